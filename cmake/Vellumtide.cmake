@@ -1,0 +1,50 @@
+# Helpers shared by every folder: one static library per folder, one GoogleTest executable
+# per folder's tests/, one benchmark executable per folder's bench/.
+
+# vt_library(<target> [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
+# Builds every .cpp directly in the current folder into a static library named <target>.
+function(vt_library target)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# vt_tests(<target> [DEPS <libs>...])
+# Builds tests/*_test.cpp of the current folder into <target>_tests and registers every
+# test case with CTest.
+function(vt_tests target)
+  if(NOT VT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target}_tests ${srcs})
+  target_link_libraries(${target}_tests PRIVATE ${target} ${A_DEPS} vt_testing GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target}_tests
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# vt_bench(<target> [DEPS <libs>...])
+# Builds bench/*.cpp of the current folder into <target>_bench (run by hand).
+function(vt_bench target)
+  if(NOT VT_BUILD_BENCH OR NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target}_bench ${srcs})
+  target_link_libraries(${target}_bench PRIVATE ${target} ${A_DEPS} benchmark::benchmark)
+endfunction()
