@@ -14,6 +14,9 @@
 
 namespace vt::win32 {
 
+// True for a UNC name (\\server\share, also with "/" separators or the \\?\UNC\ prefix).
+bool IsUncPath(const std::string& path);
+
 // Pure part (no disk): splits and normalises a Windows-form path against a drive table.
 struct DriveTable {
     // Returns the POSIX folder of a drive letter (upper case), or "" when unmapped.
@@ -21,14 +24,24 @@ struct DriveTable {
     virtual ~DriveTable() = default;
 };
 
-// Lexical mapping: drive letter to folder, "\" to "/", empty and "." components dropped,
-// ".." taking one component off (never above the drive's root). Relative paths are
-// resolved against cwdWindows (a Windows-form current directory). Returns false (out
-// untouched) for UNC names and unmapped drives.
+// The full Windows form of a path, as Windows resolves it: "X:\a\b" with an upper-case drive
+// letter, "\" separators, empty and "." components dropped, ".." taking one component off
+// (never above the drive's root), trailing dots and blanks of a name dropped ("b." is "b").
+// A relative path is resolved against cwdWindows (itself a full Windows-form path); a path
+// rooted without a drive ("\a") takes the drive of cwdWindows; "X:a" is relative to
+// cwdWindows when that is on X:, else to X:\. A POSIX path ("/a/b") becomes "Z:\a\b". Returns
+// false (out untouched) for an empty path, a UNC name, or a relative path without a usable
+// cwdWindows.
+bool NormalizeWindowsPath(const std::string& path, const std::string& cwdWindows, std::string& fullOut);
+
+// Lexical mapping: the normalised path (as above) with its drive letter replaced by the
+// drive's folder and "\" by "/". A POSIX path (one leading "/") is taken as it is. Returns
+// false (out untouched) for UNC names and unmapped drives.
 bool MapWindowsPathLexical(const std::string& windowsPath, const DriveTable& drives,
                            const std::string& cwdWindows, std::string& posixOut);
 
-// The reverse: a POSIX absolute path as a Windows-form path on drive Z:.
+// The reverse: a POSIX absolute path as a Windows-form path on drive Z: ("/" is "Z:\");
+// a relative POSIX path only gets "\" separators.
 std::string PosixToWindowsPath(const std::string& posixPath);
 
 // System part: the registry's drive table, the process's current directory, and a
@@ -36,7 +49,11 @@ std::string PosixToWindowsPath(const std::string& posixPath);
 // find it). Returns false (out untouched) for UNC names and unmapped drives.
 bool MapWindowsPath(const std::string& windowsPath, std::string& posixOut);
 
-// The folder a drive letter maps to ("" when none).
+// The process's current directory in Windows form ("" when it cannot be read).
+std::string CurrentDirectoryWindows();
+
+// The folder a drive letter maps to ("" when none): "/" for Z:, the registry value
+// HKCU\Software\Vellumtide\Drives\<letter> when set, $VELLUMTIDE_HOME/c for C:.
 std::string DriveFolder(char letter);
 
 } // namespace vt::win32

@@ -12,7 +12,7 @@ namespace vt::win32 {
 
 class TextFile {
 public:
-    enum Mode { Read, Write, Append };
+    enum class Mode { Read, Write, Append };
     // Opens a Windows-form or POSIX path (mapped through MapWindowsPath). Returns null on
     // failure with the Win32 error code in *error (when error is not null).
     static std::unique_ptr<TextFile> Open(const std::string& path, Mode mode, unsigned long* error = nullptr);
