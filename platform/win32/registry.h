@@ -7,10 +7,26 @@
 // Error contract: every call returns ERROR_SUCCESS or a Win32 error code
 // (ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_MORE_DATA when the caller's buffer
 // is too small, ERROR_NO_MORE_ITEMS at the end of an enumeration, ERROR_INVALID_HANDLE for
-// a bad key); out-parameters are untouched on failure except the size of ERROR_MORE_DATA.
+// a bad key, ERROR_KEY_DELETED when an open key was deleted meanwhile, ERROR_ACCESS_DENIED
+// for RegDeleteKey of a key that still has sub-keys, ERROR_INVALID_PARAMETER for bad
+// arguments, and ERROR_WRITE_FAULT, ERROR_READ_FAULT, ERROR_DISK_FULL or ERROR_ACCESS_DENIED
+// when the hive file cannot be read or written, in which case the hive is left as it was).
+// Out-parameters are untouched on failure, except that ERROR_MORE_DATA reports the size
+// needed (in bytes for data, in characters including the terminating zero for names) and
+// the value's type.
+//
+// Sizes: a REG_SZ value's size counts its terminating zero; a REG_DWORD is 4 bytes. Names
+// written to the enumeration calls come back with their length (without the zero) in
+// *nameSize. Names containing a line break cannot be stored (ERROR_INVALID_PARAMETER).
 #pragma once
 
 #include "platform/win32/types.h"
+
+#include <string>
+
+#ifndef ERROR_KEY_DELETED
+#define ERROR_KEY_DELETED 1018L
+#endif
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000000u)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
@@ -21,6 +37,7 @@
 #define REG_EXPAND_SZ 2
 #define REG_BINARY 3
 #define REG_DWORD 4
+#define REG_MULTI_SZ 7
 
 #define KEY_QUERY_VALUE 0x0001
 #define KEY_SET_VALUE 0x0002
@@ -47,6 +64,9 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWOR
 LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
                      LPBYTE data, LPDWORD dataSize);
 LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey);
+// Deletes subKey with everything below it; with a null or empty subKey, deletes every value
+// and sub-key of `key` and keeps the key itself.
+LSTATUS RegDeleteTree(HKEY key, LPCSTR subKey);
 LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName);
 LSTATUS RegCloseKey(HKEY key);
 
@@ -58,3 +78,18 @@ LSTATUS RegCloseKey(HKEY key);
 #define RegEnumValueA RegEnumValue
 #define RegDeleteKeyA RegDeleteKey
 #define RegDeleteValueA RegDeleteValue
+#define RegDeleteTreeA RegDeleteTree
+
+namespace vt::win32 {
+
+// The folder holding the hive files: $VELLUMTIDE_REGISTRY, else ~/.config/vellumtide.
+// Read at every call, so a test that sets the variable gets its own registry at once.
+std::string RegistryRoot();
+// The hive file of HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER or HKEY_CLASSES_ROOT
+// (e.g. <root>/HKEY_CURRENT_USER.reg); "" for any other key.
+std::string RegistryHiveFile(HKEY hive);
+// Forgets the hives read so far, so that the next call reads the files again even when a
+// hand edit kept their size and time stamp.
+void RegistryDropCache();
+
+} // namespace vt::win32
