@@ -1,0 +1,429 @@
+// CRTxtRaw.cpp: the tokenizer of the object text format (one line per Scan).
+#include "foundation/CRTxtRaw.h"
+
+#include <array>
+
+namespace {
+
+enum CharClass : unsigned char {
+    ClsIllegal,
+    ClsBlank,
+    ClsDQuote,
+    ClsSQuote,
+    ClsDot,
+    ClsSlash,
+    ClsDigit,
+    ClsLetter,
+    ClsPunct,
+    ClsEnd,
+};
+
+constexpr std::array<unsigned char, 256> MakeClassTable()
+{
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = ClsIllegal;
+        if (c == 0)
+            k = ClsEnd;
+        else if (c == 0x09 || c == 0x0B || c == 0x0C || c == 0x20)
+            k = ClsBlank;
+        else if (c == '"')
+            k = ClsDQuote;
+        else if (c == '\'')
+            k = ClsSQuote;
+        else if (c == '.')
+            k = ClsDot;
+        else if (c == '/')
+            k = ClsSlash;
+        else if (c >= '0' && c <= '9')
+            k = ClsDigit;
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+            k = ClsLetter;
+        else if (c >= 0x21 && c <= 0x7E)
+            k = ClsPunct;
+        t[static_cast<size_t>(c)] = k;
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
+
+inline unsigned char Cls(unsigned char c) { return kClass[c]; }
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool IsIdentChar(unsigned char c) { return Cls(c) == ClsLetter || Cls(c) == ClsDigit; }
+inline bool IsHexDigit(unsigned char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool IsOctDigit(unsigned char c) { return c >= '0' && c <= '7'; }
+
+// Takes the number that starts at p; returns the first byte not taken and adds the number's
+// flags to flags.
+const unsigned char* ScanNumber(const unsigned char* p, uint16_t& flags)
+{
+    enum { AfterZero, Octal, Hex, IntSuffix, Decimal, ExpSign, ExpDigits, RealSuffix, End };
+    bool pointSeen = false, uTaken = false, fTaken = false;
+    int st;
+    if (*p == '0') {
+        st = AfterZero;
+    } else if (*p == '.') {
+        flags |= CRTxtTokReal;
+        pointSeen = true;
+        st = Decimal;
+    } else {
+        st = Decimal;
+    }
+    ++p;
+    while (st != End) {
+        const unsigned char c = *p;
+        switch (st) {
+        case AfterZero:
+            if (c == 'x' || c == 'X') {
+                ++p;
+                flags |= CRTxtTokHex;
+                st = Hex;
+            } else if (c == '.') {
+                ++p;
+                flags |= CRTxtTokReal;
+                pointSeen = true;
+                st = Decimal;
+            } else {
+                flags |= CRTxtTokOctal;
+                st = Octal;
+            }
+            break;
+        case Octal:
+            if (IsOctDigit(c))
+                ++p;
+            else
+                st = IntSuffix;
+            break;
+        case Hex:
+            if (IsHexDigit(c))
+                ++p;
+            else
+                st = IntSuffix;
+            break;
+        case IntSuffix:
+            if ((c == 'u' || c == 'U') && !uTaken) {
+                ++p;
+                uTaken = true;
+            } else if ((c == 'l' || c == 'L') && !(flags & CRTxtTokLong)) {
+                ++p;
+                flags |= CRTxtTokLong;
+            } else {
+                st = End;
+            }
+            break;
+        case Decimal:
+            if (IsDigit(c)) {
+                ++p;
+            } else if (c == '.' && !pointSeen) {
+                ++p;
+                flags |= CRTxtTokReal;
+                pointSeen = true;
+            } else if (c == 'e' || c == 'E') {
+                ++p;
+                flags |= CRTxtTokReal;
+                st = ExpSign;
+            } else {
+                st = End;
+            }
+            break;
+        case ExpSign:
+            if (c == '+' || c == '-')
+                ++p;
+            st = ExpDigits;
+            break;
+        case ExpDigits:
+            if (IsDigit(c))
+                ++p;
+            else
+                st = RealSuffix;
+            break;
+        case RealSuffix:
+            if ((c == 'f' || c == 'F') && !fTaken) {
+                ++p;
+                fTaken = true;
+                flags |= CRTxtTokReal;
+            } else if ((c == 'l' || c == 'L') && !(flags & CRTxtTokLong)) {
+                ++p;
+                flags |= CRTxtTokLong;
+                st = IntSuffix;
+            } else {
+                st = End;
+            }
+            break;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+CRTxtRaw::CRTxtRaw() = default;
+CRTxtRaw::~CRTxtRaw() = default;
+
+void CRTxtRaw::Reset()
+{
+    readPos = 0;
+    count = 0;
+    error = 0;
+    errorText.Empty();
+    pending = false;
+    escapePending = false;
+    state = CRTxtRawBetween;
+    resumeState = CRTxtRawBetween;
+}
+
+CRTxtTok* CRTxtRaw::NewToken()
+{
+    if (static_cast<size_t>(count) == tokens.size())
+        tokens.push_back(std::make_unique<CRTxtTok>());
+    return tokens[static_cast<size_t>(count++)].get();
+}
+
+CRTxtTok* CRTxtRaw::NextToken()
+{
+    if (readPos >= count)
+        return nullptr;
+    return tokens[static_cast<size_t>(readPos++)].get();
+}
+
+void CRTxtRaw::SetError(int code, const char* text)
+{
+    if (error == 0) {
+        error = code;
+        errorText = text;
+    }
+}
+
+int CRTxtRaw::Finish()
+{
+    if (error)
+        return error;
+    if (!pending)
+        return 0;
+    switch (resumeState) {
+    case CRTxtRawString:
+        SetError(5, "Unclosed double quote at end of file");
+        break;
+    case CRTxtRawIdent:
+        SetError(6, "Unclosed identifier at end of file");
+        break;
+    case CRTxtRawBlockComment:
+        SetError(7, "Unclosed C style comment at end of file");
+        break;
+    default:
+        SetError(8, "Incomplete continuation of unknown type");
+        break;
+    }
+    return error;
+}
+
+int CRTxtRaw::Scan(const char* line)
+{
+    if (readPos >= count) {
+        readPos = 0;
+        count = 0;
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line ? line : "");
+
+    // The token that continues from the previous line collects its text in partial; only the
+    // first token of this line does so.
+    bool resumed = pending;
+    bool carryEscape = false;
+    uint16_t fl = 0;      // flags collected for the coming token
+    uint16_t tokFl = 0;   // flags of the token being scanned
+    const unsigned char* start = p;
+    int st = CRTxtRawBetween;
+    if (pending) {
+        st = resumeState;
+        tokFl = partial.flags;
+        carryEscape = escapePending;
+        if (st == CRTxtRawIdent) {
+            // An identifier left open by a final backslash goes on with this line: the
+            // backslash joined the two parts and is not part of the name.
+            std::string& s = partial.text.str();
+            if (!s.empty() && s.back() == '\\')
+                s.pop_back();
+        }
+    }
+    pending = false;
+    escapePending = false;
+
+    auto closeToken = [&](int type, const unsigned char* first, const unsigned char* end) {
+        CRTxtTok* t = NewToken();
+        const char* f = reinterpret_cast<const char*>(first);
+        const char* l = reinterpret_cast<const char*>(end) - 1;
+        if (resumed) {
+            partial.SetText(type, tokFl, f, l, true);
+            *t = partial;
+            resumed = false;
+        } else {
+            t->SetText(type, tokFl, f, l, false);
+        }
+    };
+    auto leaveOpen = [&](int type, const unsigned char* first, const unsigned char* end) {
+        const char* f = reinterpret_cast<const char*>(first);
+        const char* l = reinterpret_cast<const char*>(end) - 1;
+        partial.SetText(type, tokFl, f, l, resumed);
+        resumeState = st;
+        pending = true;
+        state = st;
+    };
+
+    for (;;) {
+        switch (st) {
+        case CRTxtRawBetween: {
+            const unsigned char c = *p;
+            switch (Cls(c)) {
+            case ClsEnd:
+                state = CRTxtRawDone;
+                return 0;
+            case ClsBlank:
+                fl |= CRTxtTokBlank;
+                ++p;
+                break;
+            case ClsDQuote:
+            case ClsSQuote:
+                tokFl = fl;
+                fl = 0;
+                start = ++p;
+                st = Cls(c) == ClsDQuote ? CRTxtRawString : CRTxtRawChar;
+                break;
+            case ClsDigit:
+                tokFl = fl;
+                fl = 0;
+                start = p;
+                st = CRTxtRawNumber;
+                break;
+            case ClsDot:
+                if (IsDigit(p[1])) {
+                    tokFl = fl;
+                    fl = 0;
+                    start = p;
+                    st = CRTxtRawNumber;
+                } else {
+                    NewToken()->SetPunct('.', fl);
+                    fl = 0;
+                    ++p;
+                }
+                break;
+            case ClsSlash:
+                if (p[1] == '*') {
+                    fl = 0;
+                    p += 2;
+                    st = CRTxtRawBlockComment;
+                } else if (p[1] == '/') {
+                    state = CRTxtRawDone; // a line comment takes the rest of the line
+                    return 0;
+                } else {
+                    NewToken()->SetPunct('/', fl);
+                    fl = 0;
+                    ++p;
+                }
+                break;
+            case ClsLetter:
+                tokFl = fl;
+                fl = 0;
+                start = p;
+                st = CRTxtRawIdent;
+                break;
+            case ClsPunct:
+                NewToken()->SetPunct(static_cast<char>(c), fl);
+                fl = 0;
+                ++p;
+                break;
+            default: {
+                CString msg;
+                msg.Format("Illegal character 0x%x", static_cast<unsigned>(c));
+                SetError(9, msg);
+                state = CRTxtRawDone;
+                return 2;
+            }
+            }
+            break;
+        }
+        case CRTxtRawString:
+        case CRTxtRawChar: {
+            const unsigned char quote = st == CRTxtRawString ? '"' : '\'';
+            const unsigned char* q = start;
+            bool esc = carryEscape; // the first byte of this line pairs with a final backslash
+            carryEscape = false;
+            unsigned char c;
+            for (;;) {
+                c = *q;
+                if (c == 0)
+                    break;
+                if (esc)
+                    esc = false;
+                else if (c == '\\')
+                    esc = true;
+                else if (c == quote)
+                    break;
+                ++q;
+            }
+            if (c == quote) {
+                closeToken(st == CRTxtRawString ? CRTxtTokString : CRTxtTokChar, start, q);
+                p = q + 1;
+                st = CRTxtRawBetween;
+                break;
+            }
+            const bool finalBackslash = esc && q > start;
+            if (st == CRTxtRawChar && !finalBackslash) {
+                // The end of the line closes a character literal.
+                closeToken(CRTxtTokChar, start, q);
+                state = CRTxtRawDone;
+                return 0;
+            }
+            leaveOpen(st == CRTxtRawString ? CRTxtTokString : CRTxtTokChar, start, q);
+            if (finalBackslash)
+                escapePending = true; // it pairs with the first byte of the next line
+            else
+                partial.text += '\n';
+            return 1;
+        }
+        case CRTxtRawNumber: {
+            tokFl = static_cast<uint16_t>(tokFl & CRTxtTokBlank);
+            const unsigned char* q = ScanNumber(start, tokFl);
+            closeToken(CRTxtTokNumber, start, q);
+            p = q;
+            st = CRTxtRawBetween;
+            break;
+        }
+        case CRTxtRawIdent: {
+            const unsigned char* q = start;
+            while (IsIdentChar(*q))
+                ++q;
+            if (q[0] == '\\' && q[1] == 0) {
+                // An identifier followed by a final backslash stays open.
+                leaveOpen(CRTxtTokIdent, start, q + 1);
+                return 1;
+            }
+            closeToken(CRTxtTokIdent, start, q);
+            p = q;
+            st = CRTxtRawBetween;
+            break;
+        }
+        case CRTxtRawBlockComment: {
+            const unsigned char* q = start;
+            while (*q && !(q[0] == '*' && q[1] == '/'))
+                ++q;
+            if (*q == 0) {
+                tokFl = 0;
+                leaveOpen(0, q, q);
+                return 1;
+            }
+            // A comment makes no token and is not a blank for the token after it.
+            resumed = false;
+            fl = 0;
+            p = q + 2;
+            st = CRTxtRawBetween;
+            break;
+        }
+        }
+        if (st == CRTxtRawBlockComment)
+            start = p;
+    }
+}

@@ -1,0 +1,64 @@
+// CRTxtRaw.h: the tokenizer of the object text format. Scans one line at a time into a
+// reusable list of tokens, carries a string, character literal, identifier or block comment
+// left open at the end of a line over to the next line, and records the first error.
+//
+// Token objects belong to the tokenizer and are reused from line to line (no allocation per
+// token once the list has grown); a token handed out by NextToken stays valid until the next
+// Scan. Error codes: 9 illegal character; from Finish 5 (open string), 6 (open identifier),
+// 7 (open block comment), 8 (any other open token).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "foundation/CRTxtTok.h"
+
+// Scan states.
+enum CRTxtRawState {
+    CRTxtRawBetween = 0,
+    CRTxtRawString = 1,
+    CRTxtRawChar = 2,
+    CRTxtRawNumber = 3,
+    CRTxtRawIdent = 4,
+    CRTxtRawBlockComment = 5,
+    CRTxtRawLineComment = 6,
+    CRTxtRawDone = 7,
+};
+
+class CRTxtRaw {
+public:
+    CRTxtRaw();
+    CRTxtRaw(const CRTxtRaw&) = delete;
+    CRTxtRaw& operator=(const CRTxtRaw&) = delete;
+    virtual ~CRTxtRaw();
+
+    // Empties the token list and clears the error and the open token.
+    void Reset();
+    // Tokenizes one zero-terminated line (it must not hold its line break). Returns 0 when the
+    // line is done, 1 when it ended inside an open token, 2 on an illegal character.
+    int Scan(const char* line);
+    // The next unread token, or null when all were handed out.
+    CRTxtTok* NextToken();
+    // 0 when the input may end here, else the recorded error or the open token's code.
+    int Finish();
+
+    int GetError() const { return error; }
+    const CString& GetErrorText() const { return errorText; }
+    bool IsPending() const { return pending; }
+    int GetCount() const { return count; }
+
+protected:
+    CRTxtTok* NewToken();
+    void SetError(int code, const char* text);
+
+    int state = CRTxtRawBetween;
+    int resumeState = CRTxtRawBetween;
+    bool pending = false;
+    bool escapePending = false; // the open literal's line ended in an unpartnered backslash
+    CRTxtTok partial;
+    std::vector<std::unique_ptr<CRTxtTok>> tokens;
+    int count = 0;
+    int readPos = 0;
+    int error = 0;
+    CString errorText;
+};

@@ -1,0 +1,162 @@
+// CRTxtTok.cpp: one token of the object text format and its conversions.
+#include "foundation/CRTxtTok.h"
+
+#include <cstdlib>
+
+namespace {
+
+inline int HexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+CRTxtTok::CRTxtTok(const CRTxtTok& other)
+{
+    *this = other;
+}
+
+CRTxtTok& CRTxtTok::operator=(const CRTxtTok& other)
+{
+    if (this == &other)
+        return *this;
+    type = other.type;
+    flags = other.flags;
+    if (type == CRTxtTokPunct) {
+        punct = other.punct;
+    } else {
+        punct = 0;
+        text.str().assign(other.text.str()); // keeps this token's capacity
+    }
+    return *this;
+}
+
+void CRTxtTok::SetPunct(char ch, uint16_t tokFlags)
+{
+    type = CRTxtTokPunct;
+    flags = tokFlags;
+    punct = ch;
+}
+
+void CRTxtTok::SetText(int tokType, uint16_t tokFlags, const char* first, const char* last, bool append)
+{
+    type = tokType;
+    flags = tokFlags;
+    punct = 0;
+    std::string& s = text.str();
+    if (!append)
+        s.clear();
+    if (first && last && last >= first)
+        s.append(first, static_cast<size_t>(last - first + 1));
+}
+
+bool CRTxtTok::IsInteger() const
+{
+    return type == CRTxtTokChar || (type == CRTxtTokNumber && !(flags & CRTxtTokReal));
+}
+
+int32_t CRTxtTok::GetInt() const
+{
+    if (type == CRTxtTokChar) {
+        CString s;
+        Unescape(s);
+        return s.IsEmpty() ? 0 : static_cast<int32_t>(static_cast<signed char>(s.str()[0]));
+    }
+    if (type != CRTxtTokNumber)
+        return 0;
+    const uint32_t radix = (flags & CRTxtTokOctal) ? 8 : (flags & CRTxtTokHex) ? 16 : 10;
+    uint32_t value = 0;
+    for (unsigned char c : text.str()) {
+        int d = HexValue(c);
+        if (d < 0)
+            continue; // x, suffix letters and a decimal point are skipped
+        value = value * radix + static_cast<uint32_t>(d);
+    }
+    return static_cast<int32_t>(value);
+}
+
+double CRTxtTok::GetDouble() const
+{
+    return std::strtod(text.GetString(), nullptr);
+}
+
+void CRTxtTok::Unescape(CString& out) const
+{
+    std::string& o = out.str();
+    o.clear();
+    const std::string& s = text.str();
+    const size_t n = s.size();
+    o.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c != '\\') {
+            o.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (++i >= n)
+            break; // a backslash ending the text is dropped
+        c = static_cast<unsigned char>(s[i]);
+        unsigned value;
+        switch (c) {
+        case 'a': value = 7; break;
+        case 'b': value = 8; break;
+        case 'f': value = 12; break;
+        case 'n': value = 10; break;
+        case 'r': value = 13; break;
+        case 't': value = 9; break;
+        case 'v': value = 11; break;
+        case 'x':
+        case 'X': {
+            uint8_t acc = 0;
+            while (i + 1 < n && HexValue(static_cast<unsigned char>(s[i + 1])) >= 0)
+                acc = static_cast<uint8_t>(acc * 16 + HexValue(static_cast<unsigned char>(s[++i])));
+            value = acc & 0x7F;
+            break;
+        }
+        default:
+            if (c >= '0' && c <= '7') {
+                uint8_t acc = static_cast<uint8_t>(c - '0');
+                while (i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '7')
+                    acc = static_cast<uint8_t>(acc * 8 + (s[++i] - '0'));
+                value = acc & 0x7F;
+            } else {
+                value = c;
+            }
+            break;
+        }
+        if (value == 0)
+            return; // an escape of value 0 ends the text
+        o.push_back(static_cast<char>(value));
+    }
+}
+
+void CRTxtTok::AppendTo(CString& out) const
+{
+    if (!out.IsEmpty() && (flags & CRTxtTokBlank))
+        out += ' ';
+    switch (type) {
+    case CRTxtTokPunct:
+        out += punct;
+        break;
+    case CRTxtTokChar:
+        out += '\'';
+        out += text;
+        out += '\'';
+        break;
+    case CRTxtTokString:
+        out += '"';
+        out += text;
+        out += '"';
+        break;
+    default:
+        out += text;
+        break;
+    }
+}

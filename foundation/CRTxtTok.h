@@ -1,0 +1,56 @@
+// CRTxtTok.h: one token of the object text format: its kind, flags and source text, with the
+// conversions a reader needs (integer, double, unescaped text, source form).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mfc/CString.h"
+
+// The kind of a token.
+enum CRTxtTokType {
+    CRTxtTokPunct = 1,  // one punctuation character, kept in punct
+    CRTxtTokChar = 2,   // character literal: the text between the single quotes, escapes as written
+    CRTxtTokString = 3, // string literal: the text between the double quotes, escapes as written
+    CRTxtTokNumber = 4, // number: its source characters, suffixes included
+    CRTxtTokIdent = 5,  // identifier
+};
+
+// Flag bits of a token.
+enum CRTxtTokFlag : uint16_t {
+    CRTxtTokBlank = 1, // blanks came right before the token on its line
+    CRTxtTokLong = 2,  // an l or L suffix was taken
+    CRTxtTokReal = 4,  // decimal point, exponent or f/F suffix
+    CRTxtTokHex = 8,   // began with 0x or 0X
+    CRTxtTokOctal = 16, // began with 0 followed by neither x, X nor .
+};
+
+class CRTxtTok {
+public:
+    CRTxtTok() = default;
+    // Copies type and flags, and punct for a punctuation token or the text for all others.
+    CRTxtTok(const CRTxtTok& other);
+    CRTxtTok& operator=(const CRTxtTok& other);
+    virtual ~CRTxtTok() = default;
+
+    void SetPunct(char ch, uint16_t tokFlags);
+    // Sets type and flags and replaces the text with the bytes first..last (both included; an
+    // empty range when last is first - 1), or appends them when append is set. punct becomes 0.
+    void SetText(int tokType, uint16_t tokFlags, const char* first, const char* last, bool append);
+
+    bool IsInteger() const;
+    // A character literal's first unescaped byte as a signed 8-bit value (0 when empty); a
+    // number's digits in its radix, accumulated in wrapping 32-bit arithmetic; else 0.
+    int32_t GetInt() const;
+    // The C library's string-to-double conversion of the text.
+    double GetDouble() const;
+    // The text with its escapes resolved; an escape of value 0 ends the result.
+    void Unescape(CString& out) const;
+    // Appends the token's source form (literals in their quotes), after a blank when out is
+    // not empty and the token had a blank before it.
+    void AppendTo(CString& out) const;
+
+    int32_t type = 0;
+    uint16_t flags = 0;
+    char punct = 0;
+    CString text;
+};

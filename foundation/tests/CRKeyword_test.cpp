@@ -1,0 +1,107 @@
+// CRKeyword_test.cpp: keyword lookups by name and value, and the combo box helpers.
+#include "foundation/CRKeyword.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const CRKeyword kTable[] = {
+    {10, "Width"},
+    {20, "Height"},
+    {10, "Breite"}, // values need not be distinct: the first match wins
+    {-5, ""},
+    {0, nullptr},
+};
+
+TEST(CRKeyword, FindByName)
+{
+    struct Case {
+        const char* name;
+        int value; // -999: not found
+        int index;
+    } cases[] = {
+        {"Width", 10, 0},
+        {"Breite", 10, 2},
+        {"", -5, 3},
+        {"width", -999, 4}, // case-sensitive: a miss gives the table length
+        {"Widt", -999, 4},
+        {"Width ", -999, 4},
+        {nullptr, -999, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        int index = -1;
+        const CRKeyword* k = FindKeywordByName(kTable, c.name, &index);
+        if (c.value == -999) {
+            EXPECT_EQ(k, nullptr);
+        } else {
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->value, c.value);
+        }
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(FindKeywordByName(kTable, c.name), k);
+    }
+}
+
+TEST(CRKeyword, FindByValue)
+{
+    struct Case {
+        int value;
+        const char* name; // null: not found
+        int index;
+    } cases[] = {
+        {10, "Width", 0},
+        {20, "Height", 1},
+        {-5, "", 3},
+        {0, nullptr, 4}, // the end entry's value is not used
+        {99, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int index = -1;
+        const CRKeyword* k = FindKeywordByValue(kTable, c.value, &index);
+        if (!c.name) {
+            EXPECT_EQ(k, nullptr);
+        } else {
+            ASSERT_NE(k, nullptr);
+            EXPECT_STREQ(k->name, c.name);
+        }
+        EXPECT_EQ(index, c.index);
+    }
+    const CRKeyword empty[] = {{7, nullptr}};
+    int index = -1;
+    EXPECT_EQ(FindKeywordByValue(empty, 7, &index), nullptr);
+    EXPECT_EQ(index, 0);
+}
+
+// A combo box with the members the helpers use.
+struct FakeCombo {
+    std::vector<std::string> items;
+    std::vector<intptr_t> data;
+    int sel = -1;
+    void ResetContent() { items.clear(); data.clear(); sel = -1; }
+    int AddString(const char* s) { items.push_back(s); data.push_back(0); return static_cast<int>(items.size()) - 1; }
+    void SetItemData(int i, intptr_t d) { data[static_cast<size_t>(i)] = d; }
+    intptr_t GetItemData(int i) const { return data[static_cast<size_t>(i)]; }
+    int GetCount() const { return static_cast<int>(items.size()); }
+    int SetCurSel(int i) { sel = i; return i; }
+};
+
+TEST(CRKeyword, ComboHelpers)
+{
+    FakeCombo combo;
+    combo.AddString("old");
+    FillComboFromKeywords(&combo, kTable);
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"Width", "Height", "Breite", ""}));
+    EXPECT_EQ(combo.data, (std::vector<intptr_t>{10, 20, 10, -5}));
+
+    EXPECT_EQ(SelectComboByData(&combo, 20), 1);
+    EXPECT_EQ(SelectComboByData(&combo, 10), 0); // the first item with the data
+    EXPECT_EQ(SelectComboByData(&combo, 77), 4); // none: the item count, selection kept
+    EXPECT_EQ(combo.sel, 0);
+}
+
+} // namespace
