@@ -4,6 +4,7 @@
 
 #include "platform/win32/types.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CString_resources.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CMap.h"
