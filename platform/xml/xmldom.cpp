@@ -1,0 +1,665 @@
+// xmldom.cpp: the XML DOM document over libxml2, parsing with no network, no external files and
+// no expansion of the document's own entities.
+#include "platform/xml/xmldom.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlerror.h>
+
+#include "platform/win32/path_map.h"
+
+namespace {
+
+// Parser options: no network, no error printing, compact text storage. Left out on purpose:
+// XML_PARSE_NOENT (entity substitution), XML_PARSE_DTDLOAD / DTDATTR / DTDVALID (reading or
+// applying a DTD), XML_PARSE_XINCLUDE and XML_PARSE_HUGE (which lifts the size, depth and
+// amplification limits).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+
+// The most nodes one document may hold (elements, attributes, texts, comments, processing
+// instructions and entity references). The tree takes about 130 bytes a node, so this bounds a
+// document's memory to a few hundred MB however its bytes are spent; texts that hold only
+// blanks are not counted, as they are dropped after the parse.
+constexpr long kMaxNodes = 1000000;
+
+// Every external entity, DTD or parameter entity is refused: a document is only ever read
+// from the bytes it was loaded from.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+void InitLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    });
+}
+
+// Runs f and turns an exception (an allocation failure) into a failed call.
+template <class F>
+bool Guard(F&& f) noexcept
+{
+    try {
+        return f();
+    } catch (...) {
+        return false;
+    }
+}
+
+// A parsed tree; shared by the document and every node handed out from it.
+struct Tree {
+    explicit Tree(xmlDocPtr d) : doc(d) {}
+    ~Tree() { xmlFreeDoc(doc); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+    xmlDocPtr doc;
+};
+using TreePtr = std::shared_ptr<Tree>;
+
+const char* Str(const xmlChar* s)
+{
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+DOMNodeType KindOf(xmlNodePtr n)
+{
+    switch (n->type) {
+    case XML_ELEMENT_NODE: return NODE_ELEMENT;
+    case XML_ATTRIBUTE_NODE: return NODE_ATTRIBUTE;
+    case XML_TEXT_NODE: return NODE_TEXT;
+    case XML_CDATA_SECTION_NODE: return NODE_CDATA_SECTION;
+    case XML_ENTITY_REF_NODE: return NODE_ENTITY_REFERENCE;
+    case XML_ENTITY_NODE:
+    case XML_ENTITY_DECL: return NODE_ENTITY;
+    case XML_PI_NODE: return NODE_PROCESSING_INSTRUCTION;
+    case XML_COMMENT_NODE: return NODE_COMMENT;
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE: return NODE_DOCUMENT;
+    case XML_DOCUMENT_TYPE_NODE:
+    case XML_DTD_NODE: return NODE_DOCUMENT_TYPE;
+    case XML_DOCUMENT_FRAG_NODE: return NODE_DOCUMENT_FRAGMENT;
+    case XML_NOTATION_NODE: return NODE_NOTATION;
+    default: return NODE_INVALID;
+    }
+}
+
+bool HasChildList(xmlNodePtr n)
+{
+    return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_DOCUMENT_FRAG_NODE;
+}
+
+void AppendQualifiedName(std::string& out, const xmlNs* ns, const xmlChar* name)
+{
+    if (ns && ns->prefix) {
+        out += Str(ns->prefix);
+        out += ':';
+    }
+    out += Str(name);
+}
+
+// An entity reference that is not expanded stays in the text as it was written.
+void AppendEntityReference(std::string& out, xmlNodePtr ref)
+{
+    out += '&';
+    out += Str(ref->name);
+    out += ';';
+}
+
+std::string AttributeValue(xmlAttrPtr attr)
+{
+    std::string value;
+    for (xmlNodePtr c = attr->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE)
+            value += Str(c->content);
+        else if (c->type == XML_ENTITY_REF_NODE)
+            AppendEntityReference(value, c);
+    }
+    return value;
+}
+
+// Text of every text and CDATA descendant in document order; the walk goes down elements
+// only, so it never enters an entity's declaration or a DTD.
+std::string DescendantText(xmlNodePtr root)
+{
+    std::string text;
+    xmlNodePtr n = root->children;
+    while (n) {
+        switch (n->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE: text += Str(n->content); break;
+        case XML_ENTITY_REF_NODE: AppendEntityReference(text, n); break;
+        default: break;
+        }
+        if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != root && !n->next)
+            n = n->parent;
+        if (!n || n == root)
+            break;
+        n = n->next;
+    }
+    return text;
+}
+
+bool IsXmlBlank(const xmlChar* s)
+{
+    if (!s)
+        return true;
+    for (; *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
+            return false;
+    return true;
+}
+
+// Drops the text nodes that hold only blanks (indentation between elements).
+void DropBlankText(xmlDocPtr doc)
+{
+    xmlNodePtr root = reinterpret_cast<xmlNodePtr>(doc);
+    xmlNodePtr n = root->children;
+    while (n) {
+        if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        // Move on first, then drop n when it is a blank text node.
+        xmlNodePtr cur = n;
+        while (n && n != root && !n->next)
+            n = n->parent;
+        n = (n && n != root) ? n->next : nullptr;
+        if (cur->type == XML_TEXT_NODE && IsXmlBlank(cur->content)) {
+            xmlUnlinkNode(cur);
+            xmlFreeNode(cur);
+        }
+    }
+}
+
+bool DumpXml(xmlDocPtr doc, xmlNodePtr n, std::string& out)
+{
+    if (n->type == XML_DOCUMENT_NODE) {
+        xmlChar* mem = nullptr;
+        int size = 0;
+        xmlDocDumpMemoryEnc(doc, &mem, &size, "UTF-8");
+        if (!mem)
+            return false;
+        out.assign(reinterpret_cast<const char*>(mem), static_cast<size_t>(size));
+        xmlFree(mem);
+        return true;
+    }
+    xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
+    if (!buf)
+        return false;
+    xmlNodeDumpOutput(buf, doc, n, 0, 0, "UTF-8");
+    xmlOutputBufferFlush(buf);
+    const xmlChar* content = xmlOutputBufferGetContent(buf);
+    out.assign(Str(content), xmlOutputBufferGetSize(buf));
+    xmlOutputBufferClose(buf);
+    if (n->type == XML_ATTRIBUTE_NODE && !out.empty() && out[0] == ' ')
+        out.erase(0, 1);
+    return true;
+}
+
+template <class Base>
+class RefCounted : public Base {
+public:
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        ULONG n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+class DomNodeList;
+class DomNamedNodeMap;
+
+// The node operations, shared by plain nodes and the document node.
+template <class Base>
+class NodeOps : public RefCounted<Base> {
+public:
+    bool get_nodeType(DOMNodeType* type) override
+    {
+        xmlNodePtr n = Node();
+        if (!n || !type)
+            return false;
+        *type = KindOf(n);
+        return true;
+    }
+
+    bool get_nodeName(CString& name) override
+    {
+        xmlNodePtr n = Node();
+        if (!n)
+            return false;
+        return Guard([&] {
+            std::string s;
+            switch (n->type) {
+            case XML_ELEMENT_NODE: AppendQualifiedName(s, n->ns, n->name); break;
+            case XML_ATTRIBUTE_NODE: AppendQualifiedName(s, reinterpret_cast<xmlAttrPtr>(n)->ns, n->name); break;
+            case XML_TEXT_NODE: s = "#text"; break;
+            case XML_CDATA_SECTION_NODE: s = "#cdata-section"; break;
+            case XML_COMMENT_NODE: s = "#comment"; break;
+            case XML_DOCUMENT_NODE:
+            case XML_HTML_DOCUMENT_NODE: s = "#document"; break;
+            case XML_DOCUMENT_FRAG_NODE: s = "#document-fragment"; break;
+            default: s = Str(n->name); break;
+            }
+            name = CString(std::move(s));
+            return true;
+        });
+    }
+
+    bool get_nodeValue(CString& value) override
+    {
+        xmlNodePtr n = Node();
+        if (!n)
+            return false;
+        return Guard([&] {
+            switch (n->type) {
+            case XML_ATTRIBUTE_NODE: value = CString(AttributeValue(reinterpret_cast<xmlAttrPtr>(n))); return true;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+            case XML_COMMENT_NODE:
+            case XML_PI_NODE: value = Str(n->content); return true;
+            default: return false;
+            }
+        });
+    }
+
+    bool get_text(CString& text) override
+    {
+        xmlNodePtr n = Node();
+        if (!n)
+            return false;
+        return Guard([&] {
+            switch (n->type) {
+            case XML_ATTRIBUTE_NODE: text = CString(AttributeValue(reinterpret_cast<xmlAttrPtr>(n))); return true;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+            case XML_COMMENT_NODE:
+            case XML_PI_NODE: text = Str(n->content); return true;
+            case XML_ENTITY_REF_NODE: {
+                std::string s;
+                AppendEntityReference(s, n);
+                text = CString(std::move(s));
+                return true;
+            }
+            default:
+                if (!HasChildList(n))
+                    return false;
+                text = CString(DescendantText(n));
+                return true;
+            }
+        });
+    }
+
+    bool get_xml(CString& xml) override
+    {
+        xmlNodePtr n = Node();
+        if (!n)
+            return false;
+        return Guard([&] {
+            std::string s;
+            if (!DumpXml(m_tree->doc, n, s))
+                return false;
+            xml = CString(std::move(s));
+            return true;
+        });
+    }
+
+    bool get_attributes(IXMLDOMNamedNodeMap** map) override;
+    bool hasChildNodes() override
+    {
+        xmlNodePtr n = Node();
+        return n && HasChildList(n) && n->children;
+    }
+    bool get_childNodes(IXMLDOMNodeList** list) override;
+
+protected:
+    virtual xmlNodePtr Node() = 0;
+    TreePtr m_tree;
+};
+
+class DomNode final : public NodeOps<IXMLDOMNode> {
+public:
+    DomNode(TreePtr tree, xmlNodePtr node) : m_node(node) { m_tree = std::move(tree); }
+
+protected:
+    xmlNodePtr Node() override { return m_node; }
+
+private:
+    xmlNodePtr m_node;
+};
+
+// A snapshot of nodes (children or attributes) taken when the list was asked for.
+template <class Base>
+class DomNodeVector final : public RefCounted<Base> {
+public:
+    DomNodeVector(TreePtr tree, std::vector<xmlNodePtr> nodes) : m_tree(std::move(tree)), m_nodes(std::move(nodes)) {}
+
+    bool get_length(long* length) override
+    {
+        if (!length)
+            return false;
+        *length = static_cast<long>(m_nodes.size());
+        return true;
+    }
+
+    bool get_item(long index, IXMLDOMNode** item) override
+    {
+        if (!item || index < 0 || static_cast<size_t>(index) >= m_nodes.size())
+            return false;
+        IXMLDOMNode* node = new (std::nothrow) DomNode(m_tree, m_nodes[static_cast<size_t>(index)]);
+        if (!node)
+            return false;
+        *item = node;
+        return true;
+    }
+
+private:
+    TreePtr m_tree;
+    std::vector<xmlNodePtr> m_nodes;
+};
+
+template <class Base>
+bool NodeOps<Base>::get_attributes(IXMLDOMNamedNodeMap** map)
+{
+    xmlNodePtr n = Node();
+    if (!n || !map || n->type != XML_ELEMENT_NODE)
+        return false;
+    return Guard([&] {
+        std::vector<xmlNodePtr> attrs;
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+            attrs.push_back(reinterpret_cast<xmlNodePtr>(a));
+        *map = new DomNodeVector<IXMLDOMNamedNodeMap>(m_tree, std::move(attrs));
+        return true;
+    });
+}
+
+template <class Base>
+bool NodeOps<Base>::get_childNodes(IXMLDOMNodeList** list)
+{
+    xmlNodePtr n = Node();
+    if (!n || !list)
+        return false;
+    return Guard([&] {
+        std::vector<xmlNodePtr> children;
+        if (HasChildList(n))
+            for (xmlNodePtr c = n->children; c; c = c->next)
+                children.push_back(c);
+        *list = new DomNodeVector<IXMLDOMNodeList>(m_tree, std::move(children));
+        return true;
+    });
+}
+
+// Counts the nodes the parser builds and stops it once the document holds more than
+// kMaxNodes. Installed over the tree builder's own handlers, which it calls on.
+class NodeBudget {
+public:
+    explicit NodeBudget(xmlParserCtxtPtr ctxt) : m_sax(*ctxt->sax), m_outer(t_current)
+    {
+        t_current = this;
+        xmlSAXHandlerPtr sax = ctxt->sax;
+        sax->startElementNs = StartElement;
+        sax->endElementNs = EndElement;
+        sax->characters = Characters;
+        sax->cdataBlock = CData;
+        sax->comment = Comment;
+        sax->processingInstruction = ProcessingInstruction;
+        sax->reference = Reference;
+    }
+    ~NodeBudget() { t_current = m_outer; }
+    NodeBudget(const NodeBudget&) = delete;
+    NodeBudget& operator=(const NodeBudget&) = delete;
+
+    bool Exceeded() const { return m_exceeded; }
+
+private:
+    // The parse in progress on this thread. The parser may hand the handlers a context of its
+    // own (for an entity's content), so the budget is not looked up through the context.
+    static thread_local NodeBudget* t_current;
+
+    // Takes n nodes from the budget; false, with the parser stopped, when it runs out.
+    bool Spend(void* ctx, long n)
+    {
+        m_left -= n;
+        if (m_left >= 0)
+            return true;
+        m_exceeded = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        return false;
+    }
+
+    bool Take(void* ctx, long n)
+    {
+        m_inText = false;
+        return Spend(ctx, n);
+    }
+
+    // A run of text becomes one node; it counts once it holds something besides blanks.
+    bool TakeText(void* ctx, const xmlChar* ch, int len)
+    {
+        if (!m_inText) {
+            m_inText = true;
+            m_textCounted = false;
+        }
+        if (m_textCounted)
+            return true;
+        bool blank = true;
+        for (int i = 0; i < len && blank; ++i)
+            blank = ch[i] == ' ' || ch[i] == '\t' || ch[i] == '\r' || ch[i] == '\n';
+        if (blank)
+            return true;
+        m_textCounted = true;
+        return Spend(ctx, 1);
+    }
+
+    static void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                             int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                             const xmlChar** attributes)
+    {
+        if (t_current->Take(ctx, 1 + static_cast<long>(nbAttributes)))
+            t_current->m_sax.startElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
+                                            nbDefaulted, attributes);
+    }
+    static void EndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+    {
+        t_current->m_inText = false;
+        t_current->m_sax.endElementNs(ctx, localname, prefix, uri);
+    }
+    static void Characters(void* ctx, const xmlChar* ch, int len)
+    {
+        if (t_current->TakeText(ctx, ch, len))
+            t_current->m_sax.characters(ctx, ch, len);
+    }
+    static void CData(void* ctx, const xmlChar* ch, int len)
+    {
+        if (t_current->Take(ctx, 1))
+            t_current->m_sax.cdataBlock(ctx, ch, len);
+    }
+    static void Comment(void* ctx, const xmlChar* value)
+    {
+        if (t_current->Take(ctx, 1))
+            t_current->m_sax.comment(ctx, value);
+    }
+    static void ProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data)
+    {
+        if (t_current->Take(ctx, 1))
+            t_current->m_sax.processingInstruction(ctx, target, data);
+    }
+    static void Reference(void* ctx, const xmlChar* name)
+    {
+        if (t_current->Take(ctx, 1))
+            t_current->m_sax.reference(ctx, name);
+    }
+
+    xmlSAXHandler m_sax; // the tree builder's own handlers
+    NodeBudget* m_outer;
+    long m_left = kMaxNodes;
+    bool m_exceeded = false;
+    bool m_inText = false;
+    bool m_textCounted = false;
+};
+
+thread_local NodeBudget* NodeBudget::t_current = nullptr;
+
+// The text of loadXML, handed to the parser in pieces so that it is never copied whole.
+struct MemoryInput {
+    const char* next;
+    size_t left;
+};
+
+int ReadFromMemory(void* context, char* buffer, int len)
+{
+    MemoryInput* in = static_cast<MemoryInput*>(context);
+    size_t n = std::min(in->left, static_cast<size_t>(len));
+    std::memcpy(buffer, in->next, n);
+    in->next += n;
+    in->left -= n;
+    return static_cast<int>(n);
+}
+
+int ReadFromFile(void* context, char* buffer, int len)
+{
+    FILE* f = static_cast<FILE*>(context);
+    size_t n = fread(buffer, 1, static_cast<size_t>(len), f);
+    if (n == 0 && ferror(f))
+        return -1;
+    return static_cast<int>(n);
+}
+
+int CloseFile(void* context)
+{
+    return fclose(static_cast<FILE*>(context)) == 0 ? 0 : -1;
+}
+
+class DomDocument final : public NodeOps<IXMLDOMDocument> {
+public:
+    void put_async(bool async) override { m_async = async; }
+
+    bool load(const char* path, bool* success) override
+    {
+        if (!path || !success)
+            return false;
+        return Guard([&] {
+            m_tree.reset();
+            std::string posix;
+            if (!vt::win32::MapWindowsPath(path, posix)) {
+                Fail(std::string("cannot find the path \"") + path + "\"");
+                *success = false;
+                return true;
+            }
+            FILE* f = fopen(posix.c_str(), "rb");
+            if (!f) {
+                Fail(std::string("cannot open the file \"") + path + "\"");
+                *success = false;
+                return true;
+            }
+            xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+            if (!ctxt) {
+                fclose(f);
+                return false;
+            }
+            NodeBudget budget(ctxt);
+            // The parser closes the file through CloseFile, also when it fails.
+            xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadFromFile, CloseFile, f, nullptr, nullptr, kParseOptions);
+            *success = Finish(ctxt, doc, budget);
+            return true;
+        });
+    }
+
+    bool loadXML(const char* text, int len, bool* success) override
+    {
+        if (!text || !success)
+            return false;
+        return Guard([&] {
+            m_tree.reset();
+            MemoryInput in{text, len < 0 ? std::char_traits<char>::length(text) : static_cast<size_t>(len)};
+            xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+            if (!ctxt)
+                return false;
+            NodeBudget budget(ctxt);
+            xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadFromMemory, nullptr, &in, nullptr, nullptr, kParseOptions);
+            *success = Finish(ctxt, doc, budget);
+            return true;
+        });
+    }
+
+    bool get_parseError(CString& reason) override
+    {
+        if (m_error.empty())
+            return false;
+        return Guard([&] {
+            reason = CString(m_error);
+            return true;
+        });
+    }
+
+protected:
+    xmlNodePtr Node() override { return m_tree ? reinterpret_cast<xmlNodePtr>(m_tree->doc) : nullptr; }
+
+private:
+    void Fail(std::string reason) { m_error = std::move(reason); }
+
+    // Takes the parse result: keeps a well-formed tree, else records the parser's message.
+    bool Finish(xmlParserCtxtPtr ctxt, xmlDocPtr doc, const NodeBudget& budget)
+    {
+        bool ok = doc && ctxt->wellFormed && !budget.Exceeded();
+        if (ok) {
+            m_error.clear();
+            try {
+                m_tree = std::make_shared<Tree>(doc);
+            } catch (...) {
+                xmlFreeDoc(doc);
+                xmlFreeParserCtxt(ctxt);
+                throw;
+            }
+            DropBlankText(doc);
+        } else {
+            if (doc)
+                xmlFreeDoc(doc);
+            std::string reason = "the document is not well-formed";
+            if (budget.Exceeded()) {
+                reason = "the document holds more than " + std::to_string(kMaxNodes) + " nodes";
+            } else if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->message) {
+                reason = "line " + std::to_string(e->line) + ": " + e->message;
+                while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+                    reason.pop_back();
+            }
+            Fail(std::move(reason));
+        }
+        xmlFreeParserCtxt(ctxt);
+        return ok;
+    }
+
+    bool m_async = true;
+    std::string m_error;
+};
+
+} // namespace
+
+IXMLDOMDocument* CreateXMLDOMDocument()
+{
+    InitLibrary();
+    return new (std::nothrow) DomDocument();
+}
