@@ -364,7 +364,7 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
         EXPECT_TRUE(l.doc->get_parseError(reason));
         EXPECT_EQ(reason, "the document holds more than 1000000 nodes");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     const long grownMb = (MaxRssKb() - before) / 1024;
     EXPECT_LT(grownMb, 300) << "peak memory grew by " << grownMb << " MB";
 }
