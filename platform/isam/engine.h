@@ -1,0 +1,147 @@
+// engine.h: the keyed-record engine: superfiles with named member tables and named resources,
+// unique and duplicate-allowing indexes, variable-length records, blocking record locks.
+//
+// One superfile is one SQLite file on disk. Its member tables are named "<path>!<table>"
+// by the caller; the file stores the table name only, so a moved file still opens. Every
+// change is committed (and, in write-through mode, synced) before the call returns, and any
+// number of processes may have one file open at once. Record locks are open-file-description
+// locks on a lock file beside the database ("<file>-lock"), so they block between processes
+// and between separate opens of one file, and are released by "free all locks" or when the
+// file is closed.
+//
+// Keys: an index key is built from segments of the record's fixed part and compared as
+// unsigned bytes over its whole length. On an index that allows duplicates the engine appends
+// the record's 4-byte position (big-endian, never 0) to every key, so equal texts still give
+// distinct keys and follow the order in which their records were added; such an index's key
+// length is its segment length plus 4.
+//
+// Error contract: operations return kNoError (0) or one of the codes below; a failed
+// operation leaves its out-parameters untouched. Searches and reads answer kNoError,
+// kNoSuchRecord (101, also the end of a walk) or another code. Paths are Windows-form or
+// POSIX (see platform/win32/path_map.h) and may be of any length. Calls come from one thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vt::isam {
+
+// Result codes.
+constexpr int kNoError = 0;
+constexpr int kDuplicateKey = 2;        // a unique index already holds the key
+constexpr int kNotInitialised = 10;     // the engine was not initialised
+constexpr int kCreateFailed = 11;       // the file could not be created (or already exists)
+constexpr int kOpenFailed = 12;         // the file could not be opened (or does not exist)
+constexpr int kNotEngineFile = 13;      // the file exists but is not a superfile of this engine
+constexpr int kFileBusy = 14;           // another open of the file forbids the operation
+constexpr int kBadFileNumber = 22;      // no such open file, or the number is in use
+constexpr int kNoSuchMember = 26;       // the superfile holds no member of that name
+constexpr int kMemberExists = 27;       // a member of that name already exists
+constexpr int kBadDefinition = 28;      // the definition is invalid or does not match the file
+constexpr int kIoError = 35;            // reading or writing the file failed
+constexpr int kLockFailed = 42;         // a record lock could not be taken
+constexpr int kBadRecord = 48;          // the record is shorter than its fixed part
+constexpr int kNoCurrentRecord = 100;   // no current record to step from, rewrite or delete
+constexpr int kNoSuchRecord = 101;      // no record found; also the end of a walk
+
+// File modes (bit flags).
+constexpr int kModeShared = 0x001;        // several opens and processes at once
+constexpr int kModePermanent = 0x002;
+constexpr int kModeVariable = 0x004;      // variable-length records
+constexpr int kModeWriteThrough = 0x040;  // every change synced before the call returns
+constexpr int kModeSuperfile = 0x200;
+
+// Lock modes of LockModeSet.
+constexpr int kLockFree = 0;      // free every record lock the process holds; stop locking
+constexpr int kLockBlocking = 3;  // every record found or read from now on is locked, waiting while another holds it
+
+// Resource look-up modes of ResourceGet.
+constexpr int kResourceByName = 8;
+
+// A resource record: bytes 0-3 the type (little-endian), 4-7 the number, from 8 the name
+// and its terminating NUL; the rest belongs to the caller.
+constexpr int kResourceNameOffset = 8;
+
+struct Segment {
+    int offset = 0;  // in the record
+    int length = 0;
+    int mode = 0;    // 0: the raw bytes
+};
+
+struct IndexDef {
+    int keyLength = 0;          // segment lengths, plus 4 when duplicates are allowed
+    int keyType = 0;            // 0: fixed length, uncompressed
+    bool duplicates = false;
+    bool nullKeyTest = false;   // kept for the caller; null keys are always indexed
+    char emptyChar = ' ';
+    std::vector<Segment> segments;
+};
+
+struct MemberDef {
+    std::string fileName;       // "<superfile path>!<table name>"
+    int dataMode = 0;
+    int indexMode = 0;
+    int dataExtension = 0;
+    int indexExtension = 0;
+    int fixedLength = 0;        // a record is at least this long
+    std::vector<IndexDef> indexes;
+    int dataFileNumber = -1;    // set by MemberSetCreate / MemberSetOpen; index n is this + 1 + n
+};
+
+// Engine life. EngineInit answers kNoError (also when already initialised); shutting down
+// closes every file.
+int EngineInit(int buffers, int files, int nodeSectors);
+void EngineShutdown();
+
+// The first number of a block of count consecutive unused file numbers (-1 when not
+// initialised).
+int FileNumbersReserve(int count);
+
+// The superfile host. Create fails when the file exists; open fails when it does not.
+int DataFileCreate(int fileNumber, const char* path, int recordLength, int extensionSize, int mode);
+int DataFileOpen(int fileNumber, const char* path, int mode);
+// Closes a host (with any members still open on it) or a member's data file.
+int FileClose(int fileNumber, int mode);
+
+// Resources of a host. ResourceGet copies the named resource record into the buffer (at most
+// size bytes) and answers the number of bytes copied, 0 when there is none or on failure.
+int ResourceGet(int fileNumber, const char* name, void* buffer, int size, int mode);
+int ResourceAdd(int fileNumber, const void* record, int length);
+
+// Member sets (a data part and its indexes). Create fails when the member exists.
+int MemberSetCreate(MemberDef& def);
+int MemberSetOpen(MemberDef& def);
+int MemberSetClose(MemberDef& def);
+
+int LockModeSet(int mode);
+
+// Searches on index number indexNumber (data file number + 1 + index). key has the index's
+// key length. On kNoError the record's fixed part is copied into record and it is current.
+int FindEqual(int indexNumber, const void* key, void* record);
+int FindGreaterOrEqual(int indexNumber, const void* key, void* record);
+int FindGreater(int indexNumber, const void* key, void* record);
+
+// Walks in index order; next and previous step from the current record's key on that index
+// (also when that record has been deleted since).
+int ReadFirst(int indexNumber, void* record);
+int ReadLast(int indexNumber, void* record);
+int ReadNext(int indexNumber, void* record);
+int ReadPrevious(int indexNumber, void* record);
+
+// The current record's key on an index (key length bytes, duplicates part included).
+int CurrentKey(int indexNumber, void* key);
+// The current record's length on a data file; 0 when there is none.
+int CurrentRecordLength(int dataFileNumber);
+// Copies the whole current record (at most length bytes).
+int RecordReRead(int dataFileNumber, void* buffer, int length);
+
+// Record changes; each is committed before it returns. An added record becomes current.
+int RecordAdd(int dataFileNumber, const void* record, int length);
+int RecordRewrite(int dataFileNumber, const void* record, int length);
+int RecordDelete(int dataFileNumber);
+
+// The operating-system error the engine last recorded (0 when none); false when the engine
+// is not initialised.
+bool LastSystemError(int& error);
+
+} // namespace vt::isam

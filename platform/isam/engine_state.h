@@ -1,0 +1,100 @@
+// engine_state.h: the engine's inner state (open hosts, open members, file numbers), shared
+// by the engine's source files only. The database library stays behind opaque pointers here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/isam/engine.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vt::isam::detail {
+
+// A prepared statement, finalised with its owner.
+struct Stmt {
+    sqlite3_stmt* p = nullptr;
+    Stmt() = default;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    ~Stmt();
+};
+
+struct Host;
+
+// One open member set: a SQLite table "m<id>" with the record, one key column per index.
+struct Member {
+    int dataNumber = -1;
+    Host* host = nullptr;
+    int64_t id = 0;                 // row of the member catalogue; also the lock-offset base
+    std::string table;              // the member's table name
+    MemberDef def;
+
+    // Prepared statements, made on first use: per index, the searches of SearchKind.
+    std::vector<std::unique_ptr<Stmt>> search;  // [index * kSearchKinds + kind]
+    std::unique_ptr<Stmt> byPos, insert, update, remove;
+
+    // The current record: positioned once a record was found, read or added; exists while
+    // that record has not been deleted. Keys are kept so that walks step on from them.
+    bool positioned = false;
+    bool exists = false;
+    int64_t pos = 0;
+    std::string record;
+    std::vector<std::string> keys;
+};
+
+// One open superfile.
+struct Host {
+    int fileNumber = -1;
+    std::string path;       // as the caller gave it (members name it before "!")
+    std::string posix;      // mapped path
+    int dirFd = -1;         // the folder that holds the file
+    std::string base;       // the file's name in that folder
+    int lockFd = -1;        // "<file>-lock", open-file-description locks
+    bool holdsRecordLocks = false;
+    sqlite3* db = nullptr;
+    std::unique_ptr<Stmt> resGet, resAdd;
+    std::vector<Member*> members;
+};
+
+enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kSearchKinds };
+
+struct Engine {
+    bool initialised = false;
+    int lockMode = kLockFree;
+    int lastErrno = 0;
+    std::map<int, std::unique_ptr<Host>> hosts;     // by file number
+    std::map<int, std::unique_ptr<Member>> members; // by data file number
+    std::map<int, bool> used;                       // file numbers in use
+};
+
+Engine& E();
+
+// Files and folders (files.cpp).
+int OpenFolder(const std::string& posixDir, int& fd);
+std::string LibraryPath(const Host& h);   // the path handed to the database library
+const char* LibraryVfs(const Host& h);     // null for the default
+bool SyncFolder(int dirFd);
+
+// Record locks (locks.cpp): markers on the lock file and blocking record locks.
+int MarkerLock(Host& h, bool exclusive, bool wait);
+int RecordLock(Member& m, int64_t pos);
+void FreeAllLocks();
+
+// Prepares a statement once and keeps it; Reset puts a statement back when leaving a scope,
+// so that no read stays open between two calls.
+int Prepare(Host& h, std::unique_ptr<Stmt>& s, const std::string& sql);
+struct Reset {
+    sqlite3_stmt* p;
+    ~Reset();
+};
+
+// Error bookkeeping.
+void NoteErrno(int e);
+int FromLibrary(Host& h, int rc);   // maps a database library result to an engine code
+
+} // namespace vt::isam::detail

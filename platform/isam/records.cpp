@@ -1,0 +1,360 @@
+// records.cpp: searches, walks and record changes on the members of open superfiles.
+//
+// A search runs one indexed query. Under blocking locks the found record is then locked
+// (waiting while another holder keeps it) and the search runs again, so that the record handed
+// back is the one the lock protects as it stands after the wait.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/isam/engine_state.h"
+
+namespace vt::isam {
+namespace detail {
+namespace {
+
+Member* MemberOfData(int dataNumber)
+{
+    auto it = E().members.find(dataNumber);
+    return it == E().members.end() ? nullptr : it->second.get();
+}
+
+Member* MemberOfIndex(int indexNumber, int& index)
+{
+    auto& ms = E().members;
+    auto it = ms.upper_bound(indexNumber - 1);  // first data number >= indexNumber
+    if (it == ms.begin())
+        return nullptr;
+    --it;                                       // last data number < indexNumber
+    Member* m = it->second.get();
+    index = indexNumber - m->dataNumber - 1;
+    if (index < 0 || index >= static_cast<int>(m->def.indexes.size()))
+        return nullptr;
+    return m;
+}
+
+// The key of index i without its position part: the segments of the record, zero-filled
+// where the record is shorter.
+std::string Field(const MemberDef& d, int i, const std::string& rec)
+{
+    std::string f;
+    for (const Segment& g : d.indexes[static_cast<size_t>(i)].segments) {
+        for (int k = 0; k < g.length; ++k) {
+            size_t at = static_cast<size_t>(g.offset + k);
+            f += at < rec.size() ? rec[at] : '\0';
+        }
+    }
+    return f;
+}
+
+std::string RawKey(const MemberDef& d, int i, const std::string& rec, int64_t pos)
+{
+    std::string k = Field(d, i, rec);
+    if (d.indexes[static_cast<size_t>(i)].duplicates) {
+        uint32_t p = static_cast<uint32_t>(pos);
+        k += static_cast<char>(p >> 24);
+        k += static_cast<char>(p >> 16);
+        k += static_cast<char>(p >> 8);
+        k += static_cast<char>(p);
+    }
+    return k;
+}
+
+void SetCurrent(Member& m, int64_t pos, std::string rec)
+{
+    m.positioned = m.exists = true;
+    m.pos = pos;
+    m.record = std::move(rec);
+    for (size_t i = 0; i < m.def.indexes.size(); ++i)
+        m.keys[i] = RawKey(m.def, static_cast<int>(i), m.record, pos);
+}
+
+int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
+{
+    if (m.search.empty())
+        m.search.resize(m.def.indexes.size() * kSearchKinds);
+    std::unique_ptr<Stmt>& s = m.search[static_cast<size_t>(i) * kSearchKinds + kind];
+    if (!s) {
+        const bool dup = m.def.indexes[static_cast<size_t>(i)].duplicates;
+        const std::string k = "k" + std::to_string(i);
+        const std::string col = dup ? "(" + k + ", pos)" : k;
+        const std::string arg = dup ? "(?1, ?2)" : "?1";
+        const std::string up = dup ? k + ", pos" : k;
+        const std::string down = dup ? k + " DESC, pos DESC" : k + " DESC";
+        std::string sql = "SELECT pos, rec FROM " + m.table;
+        switch (kind) {
+        case kEq: sql += dup ? " WHERE " + k + " = ?1 AND pos = ?2" : " WHERE " + k + " = ?1"; break;
+        case kGe: sql += " WHERE " + col + " >= " + arg + " ORDER BY " + up + " LIMIT 1"; break;
+        case kGt: sql += " WHERE " + col + " > " + arg + " ORDER BY " + up + " LIMIT 1"; break;
+        case kLt: sql += " WHERE " + col + " < " + arg + " ORDER BY " + down + " LIMIT 1"; break;
+        case kFirst: sql += " ORDER BY " + up + " LIMIT 1"; break;
+        case kLast: sql += " ORDER BY " + down + " LIMIT 1"; break;
+        default: break;
+        }
+        int rc = Prepare(*m.host, s, sql);
+        if (rc != kNoError)
+            return rc;
+    }
+    out = s->p;
+    return kNoError;
+}
+
+// One query: the record's position and bytes, kNoSuchRecord, or a failure.
+int Query(Member& m, int i, SearchKind kind, const std::string* key, int64_t& pos, std::string& rec)
+{
+    sqlite3_stmt* q = nullptr;
+    int rc = SearchStmt(m, i, kind, q);
+    if (rc != kNoError)
+        return rc;
+    Reset reset{q};
+    if (key) {
+        const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
+        if (x.duplicates) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(key->data()) + key->size() - 4;
+            int64_t keyPos = static_cast<int64_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+            sqlite3_bind_blob(q, 1, key->data(), static_cast<int>(key->size()) - 4, SQLITE_STATIC);
+            sqlite3_bind_int64(q, 2, keyPos);
+        } else {
+            sqlite3_bind_blob(q, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        }
+    }
+    int lrc = sqlite3_step(q);
+    if (lrc == SQLITE_DONE)
+        return kNoSuchRecord;
+    if (lrc != SQLITE_ROW)
+        return FromLibrary(*m.host, lrc);
+    pos = sqlite3_column_int64(q, 0);
+    const char* b = static_cast<const char*>(sqlite3_column_blob(q, 1));
+    rec.assign(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+    return kNoError;
+}
+
+int Search(int indexNumber, SearchKind kind, const void* key, void* record)
+{
+    Engine& e = E();
+    if (!e.initialised)
+        return kNotInitialised;
+    int i = 0;
+    Member* m = MemberOfIndex(indexNumber, i);
+    if (!m)
+        return kBadFileNumber;
+    std::string keyBytes;
+    const std::string* k = nullptr;
+    if (kind == kEq || kind == kGe || kind == kGt || kind == kLt) {
+        if (!key)
+            return kBadRecord;
+        keyBytes.assign(static_cast<const char*>(key), static_cast<size_t>(m->def.indexes[static_cast<size_t>(i)].keyLength));
+        k = &keyBytes;
+    }
+    int64_t pos = 0;
+    std::string rec;
+    int rc = Query(*m, i, kind, k, pos, rec);
+    if (rc != kNoError)
+        return rc;
+    // Under blocking locks: lock what was found, then look again; stop once the search lands
+    // on a record already locked.
+    while (e.lockMode == kLockBlocking) {
+        rc = RecordLock(*m, pos);
+        if (rc != kNoError)
+            return rc;
+        int64_t again = 0;
+        rc = Query(*m, i, kind, k, again, rec);
+        if (rc != kNoError)
+            return rc;
+        if (again == pos)
+            break;
+        pos = again;
+    }
+    SetCurrent(*m, pos, std::move(rec));
+    if (record) {
+        size_t n = std::min(m->record.size(), static_cast<size_t>(m->def.fixedLength));
+        std::memcpy(record, m->record.data(), n);
+    }
+    return kNoError;
+}
+
+// Steps from the current record's key (next and previous).
+int Step(int indexNumber, bool forward, void* record)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    int i = 0;
+    Member* m = MemberOfIndex(indexNumber, i);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->positioned)
+        return kNoCurrentRecord;
+    std::string key = m->keys[static_cast<size_t>(i)];
+    return Search(indexNumber, forward ? kGt : kLt, key.data(), record);
+}
+
+std::vector<std::string> Fields(const MemberDef& d, const std::string& rec)
+{
+    std::vector<std::string> f;
+    for (size_t i = 0; i < d.indexes.size(); ++i)
+        f.push_back(Field(d, static_cast<int>(i), rec));
+    return f;
+}
+
+void BindFields(sqlite3_stmt* q, int first, const std::vector<std::string>& f)
+{
+    for (size_t i = 0; i < f.size(); ++i)
+        sqlite3_bind_blob(q, first + static_cast<int>(i), f[i].data(), static_cast<int>(f[i].size()), SQLITE_STATIC);
+}
+
+} // namespace
+} // namespace detail
+
+using namespace detail;
+
+int FindEqual(int indexNumber, const void* key, void* record) { return Search(indexNumber, kEq, key, record); }
+int FindGreaterOrEqual(int indexNumber, const void* key, void* record) { return Search(indexNumber, kGe, key, record); }
+int FindGreater(int indexNumber, const void* key, void* record) { return Search(indexNumber, kGt, key, record); }
+int ReadFirst(int indexNumber, void* record) { return Search(indexNumber, kFirst, nullptr, record); }
+int ReadLast(int indexNumber, void* record) { return Search(indexNumber, kLast, nullptr, record); }
+int ReadNext(int indexNumber, void* record) { return Step(indexNumber, true, record); }
+int ReadPrevious(int indexNumber, void* record) { return Step(indexNumber, false, record); }
+
+int CurrentKey(int indexNumber, void* key)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    int i = 0;
+    Member* m = MemberOfIndex(indexNumber, i);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->positioned)
+        return kNoCurrentRecord;
+    const std::string& k = m->keys[static_cast<size_t>(i)];
+    std::memcpy(key, k.data(), k.size());
+    return kNoError;
+}
+
+int CurrentRecordLength(int dataFileNumber)
+{
+    Member* m = E().initialised ? MemberOfData(dataFileNumber) : nullptr;
+    return m && m->exists ? static_cast<int>(m->record.size()) : 0;
+}
+
+int RecordReRead(int dataFileNumber, void* buffer, int length)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Member* m = MemberOfData(dataFileNumber);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->exists)
+        return kNoCurrentRecord;
+    size_t n = std::min(m->record.size(), static_cast<size_t>(length > 0 ? length : 0));
+    std::memcpy(buffer, m->record.data(), n);
+    return kNoError;
+}
+
+int RecordAdd(int dataFileNumber, const void* record, int length)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Member* m = MemberOfData(dataFileNumber);
+    if (!m)
+        return kBadFileNumber;
+    if (!record || length < m->def.fixedLength)
+        return kBadRecord;
+    std::string rec(static_cast<const char*>(record), static_cast<size_t>(length));
+    std::vector<std::string> f = Fields(m->def, rec);
+    if (!m->insert) {
+        std::string sql = "INSERT INTO " + m->table + "(rec";
+        std::string vals = "?1";
+        for (size_t i = 0; i < f.size(); ++i) {
+            sql += ", k" + std::to_string(i);
+            vals += ", ?" + std::to_string(i + 2);
+        }
+        int rc = Prepare(*m->host, m->insert, sql + ") VALUES(" + vals + ")");
+        if (rc != kNoError)
+            return rc;
+    }
+    sqlite3_stmt* q = m->insert->p;
+    int lrc;
+    {
+        Reset reset{q};
+        sqlite3_bind_blob(q, 1, rec.data(), length, SQLITE_STATIC);
+        BindFields(q, 2, f);
+        lrc = sqlite3_step(q);
+    }
+    if (lrc != SQLITE_DONE)
+        return FromLibrary(*m->host, lrc);
+    int64_t pos = sqlite3_last_insert_rowid(m->host->db);
+    SetCurrent(*m, pos, std::move(rec));
+    if (pos > 0xFFFFFFFFLL) {
+        // Positions are four bytes in the keys; a file that ran out of them takes no more.
+        RecordDelete(dataFileNumber);
+        return kIoError;
+    }
+    return kNoError;
+}
+
+int RecordRewrite(int dataFileNumber, const void* record, int length)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Member* m = MemberOfData(dataFileNumber);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->exists)
+        return kNoCurrentRecord;
+    if (!record || length < m->def.fixedLength)
+        return kBadRecord;
+    std::string rec(static_cast<const char*>(record), static_cast<size_t>(length));
+    std::vector<std::string> f = Fields(m->def, rec);
+    if (!m->update) {
+        std::string sql = "UPDATE " + m->table + " SET rec = ?1";
+        for (size_t i = 0; i < f.size(); ++i)
+            sql += ", k" + std::to_string(i) + " = ?" + std::to_string(i + 2);
+        int rc = Prepare(*m->host, m->update, sql + " WHERE pos = ?" + std::to_string(f.size() + 2));
+        if (rc != kNoError)
+            return rc;
+    }
+    sqlite3_stmt* q = m->update->p;
+    int lrc;
+    {
+        Reset reset{q};
+        sqlite3_bind_blob(q, 1, rec.data(), length, SQLITE_STATIC);
+        BindFields(q, 2, f);
+        sqlite3_bind_int64(q, static_cast<int>(f.size()) + 2, m->pos);
+        lrc = sqlite3_step(q);
+    }
+    if (lrc != SQLITE_DONE)
+        return FromLibrary(*m->host, lrc);
+    if (sqlite3_changes(m->host->db) == 0) {
+        m->exists = false;   // deleted by another open since it was read
+        return kNoCurrentRecord;
+    }
+    SetCurrent(*m, m->pos, std::move(rec));
+    return kNoError;
+}
+
+int RecordDelete(int dataFileNumber)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Member* m = MemberOfData(dataFileNumber);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->exists)
+        return kNoCurrentRecord;
+    int rc = Prepare(*m->host, m->remove, "DELETE FROM " + m->table + " WHERE pos = ?1");
+    if (rc != kNoError)
+        return rc;
+    sqlite3_stmt* q = m->remove->p;
+    int lrc;
+    {
+        Reset reset{q};
+        sqlite3_bind_int64(q, 1, m->pos);
+        lrc = sqlite3_step(q);
+    }
+    if (lrc != SQLITE_DONE)
+        return FromLibrary(*m->host, lrc);
+    m->exists = false;
+    return sqlite3_changes(m->host->db) == 0 ? kNoSuchRecord : kNoError;
+}
+
+} // namespace vt::isam
