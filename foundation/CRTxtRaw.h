@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/CRTxtTok.h"
+#include "platform/mfc/CObject.h"
 
 // Scan states.
 enum CRTxtRawState {
@@ -25,12 +26,12 @@ enum CRTxtRawState {
     CRTxtRawDone = 7,
 };
 
-class CRTxtRaw {
+class CRTxtRaw : public CObject {
 public:
     CRTxtRaw();
     CRTxtRaw(const CRTxtRaw&) = delete;
     CRTxtRaw& operator=(const CRTxtRaw&) = delete;
-    virtual ~CRTxtRaw();
+    ~CRTxtRaw() override;
 
     // Empties the token list and clears the error and the open token.
     void Reset();

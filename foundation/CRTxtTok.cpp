@@ -18,7 +18,7 @@ inline int HexValue(unsigned char c)
 
 } // namespace
 
-CRTxtTok::CRTxtTok(const CRTxtTok& other)
+CRTxtTok::CRTxtTok(const CRTxtTok& other) : CObject()
 {
     *this = other;
 }

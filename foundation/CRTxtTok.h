@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
 // The kind of a token.
@@ -24,13 +25,13 @@ enum CRTxtTokFlag : uint16_t {
     CRTxtTokOctal = 16, // began with 0 followed by neither x, X nor .
 };
 
-class CRTxtTok {
+class CRTxtTok : public CObject {
 public:
     CRTxtTok() = default;
     // Copies type and flags, and punct for a punctuation token or the text for all others.
     CRTxtTok(const CRTxtTok& other);
     CRTxtTok& operator=(const CRTxtTok& other);
-    virtual ~CRTxtTok() = default;
+    ~CRTxtTok() override = default;
 
     void SetPunct(char ch, uint16_t tokFlags);
     // Sets type and flags and replaces the text with the bytes first..last (both included; an

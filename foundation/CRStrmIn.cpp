@@ -1,0 +1,538 @@
+// CRStrmIn.cpp: item values, the abstract reader, the token parser and the one-line reader.
+#include "foundation/CRStrmIn.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const CString& EmptyText()
+{
+    static const CString empty;
+    return empty;
+}
+
+inline bool IsPunct(const CRTxtTok* t, char ch)
+{
+    return t->type == CRTxtTokPunct && t->punct == ch;
+}
+
+} // namespace
+
+// ---- CRStrmVal ----
+
+CRStrmVal::CRStrmVal(const CRStrmVal& other)
+{
+    *this = other;
+}
+
+CRStrmVal& CRStrmVal::operator=(const CRStrmVal& other)
+{
+    if (this == &other)
+        return *this;
+    type = other.type;
+    switch (type) {
+    case CRStrmValBool:
+    case CRStrmValInt:
+        intValue = other.intValue;
+        break;
+    case CRStrmValDouble:
+        realValue = other.realValue;
+        break;
+    case CRStrmValIdent:
+    case CRStrmValString:
+    case CRStrmValRaw:
+        text.str().assign(other.text.str());
+        break;
+    default:
+        break;
+    }
+    return *this;
+}
+
+void CRStrmVal::SetType(int t)
+{
+    type = t;
+    switch (type) {
+    case CRStrmValBool:
+    case CRStrmValInt:
+        intValue = 0;
+        break;
+    case CRStrmValDouble:
+        realValue = 0.0;
+        break;
+    case CRStrmValIdent:
+    case CRStrmValString:
+    case CRStrmValRaw:
+        text.Empty();
+        break;
+    default:
+        break;
+    }
+}
+
+int CRStrmVal::GetBool() const
+{
+    switch (type) {
+    case CRStrmValBool:
+    case CRStrmValInt:
+        return intValue != 0;
+    case CRStrmValDouble:
+        return realValue != 0.0;
+    default:
+        return 0;
+    }
+}
+
+int32_t CRStrmVal::GetInt() const
+{
+    switch (type) {
+    case CRStrmValBool:
+    case CRStrmValInt:
+        return intValue;
+    case CRStrmValDouble: {
+        // Truncated toward zero; a value outside the 32-bit range is held at its limit.
+        if (std::isnan(realValue))
+            return 0;
+        if (realValue >= 2147483647.0)
+            return std::numeric_limits<int32_t>::max();
+        if (realValue <= -2147483648.0)
+            return std::numeric_limits<int32_t>::min();
+        return static_cast<int32_t>(realValue);
+    }
+    case CRStrmValString:
+        // The C library's atoi: strtol cut to 32 bits.
+        return static_cast<int32_t>(std::strtol(text.GetString(), nullptr, 10));
+    default:
+        return 0;
+    }
+}
+
+double CRStrmVal::GetDouble() const
+{
+    switch (type) {
+    case CRStrmValBool:
+    case CRStrmValInt:
+        return intValue;
+    case CRStrmValDouble:
+        return realValue;
+    case CRStrmValString:
+    case CRStrmValRaw:
+        return std::strtod(text.GetString(), nullptr);
+    default:
+        return 0.0;
+    }
+}
+
+const CString& CRStrmVal::GetText() const
+{
+    if (type == CRStrmValIdent || type == CRStrmValString || type == CRStrmValRaw)
+        return text;
+    return EmptyText();
+}
+
+const CString& CRStrmVal::GetRaw() const
+{
+    return type == CRStrmValRaw ? text : EmptyText();
+}
+
+// ---- CRStrmIn ----
+
+CRStrmIn::CRStrmIn() : errors(std::make_unique<CRErrorSet>()) {}
+
+CRStrmIn::CRStrmIn(const CRStrmIn& other)
+    : depth(other.depth), isObject(other.isObject), aborted(other.aborted), label(other.label),
+      name(other.name), value(other.value),
+      errors(other.errors ? std::make_unique<CRErrorSet>(*other.errors) : nullptr)
+{
+}
+
+CRStrmIn& CRStrmIn::operator=(const CRStrmIn& other)
+{
+    if (this == &other)
+        return *this;
+    depth = other.depth;
+    isObject = other.isObject;
+    aborted = other.aborted;
+    label = other.label;
+    name = other.name;
+    value = other.value;
+    errors = other.errors ? std::make_unique<CRErrorSet>(*other.errors) : nullptr;
+    return *this;
+}
+
+CRStrmIn::~CRStrmIn() = default;
+
+void CRStrmIn::GetContext(CString& out)
+{
+    out.Empty();
+}
+
+void CRStrmIn::SetName(const CString& text)
+{
+    const std::string& s = text.str();
+    name.str().assign(s, 0, s.size() > CRSTRM_MAX_NAME ? CRSTRM_MAX_NAME : s.size());
+}
+
+bool CRStrmIn::CanGet()
+{
+    if (aborted)
+        return false;
+    if (isObject) {
+        ReportError(CRStrmErrObjectData, "Data requested for Object", 0);
+        return false;
+    }
+    return true;
+}
+
+int CRStrmIn::GetBool()
+{
+    return CanGet() ? value.GetBool() : 0;
+}
+
+int32_t CRStrmIn::GetInt()
+{
+    return CanGet() ? value.GetInt() : 0;
+}
+
+double CRStrmIn::GetDouble()
+{
+    return CanGet() ? value.GetDouble() : 0.0;
+}
+
+const CString& CRStrmIn::GetString()
+{
+    return CanGet() ? value.GetText() : EmptyText();
+}
+
+const CString& CRStrmIn::GetIdent()
+{
+    if (!CanGet() || value.type != CRStrmValIdent)
+        return EmptyText();
+    return value.text;
+}
+
+const char* CRStrmIn::GetIdentOrNull()
+{
+    if (!CanGet() || value.type != CRStrmValIdent)
+        return nullptr;
+    return value.text;
+}
+
+const CString& CRStrmIn::GetRaw()
+{
+    return CanGet() ? value.GetRaw() : EmptyText();
+}
+
+int CRStrmIn::MatchString(const CRKeyword* table, int* index)
+{
+    if (!CanGet())
+        return -1;
+    const CRKeyword* k = FindKeywordByName(table, value.GetText(), index);
+    if (!k) {
+        ReportError(CRStrmErrKeyword, "Keyword search failed", 0);
+        return -2;
+    }
+    return k->value;
+}
+
+int CRStrmIn::MatchIdent(const CRKeyword* table, int* index)
+{
+    if (!CanGet())
+        return -1;
+    const CRKeyword* k = FindKeywordByName(table, value.type == CRStrmValIdent ? value.text.GetString() : "", index);
+    if (!k) {
+        ReportError(CRStrmErrKeyword, "Keyword search failed", 0);
+        return -2;
+    }
+    return k->value;
+}
+
+int CRStrmIn::MatchName(const CRKeyword* table, int* index)
+{
+    if (aborted)
+        return -1;
+    const CRKeyword* k = FindKeywordByName(table, name, index);
+    return k ? k->value : -2;
+}
+
+void CRStrmIn::ReportError(int code, const char* message, int fatal)
+{
+    CString context;
+    GetContext(context);
+    if (errors)
+        errors->Add(code, message, fatal ? 1 : 0, context);
+    // A fatal error stops the parse for good; a later non-fatal one does not resume it.
+    if (fatal)
+        aborted = true;
+}
+
+int CRStrmIn::GetErrorCount() const
+{
+    return errors ? errors->GetCount() : 0;
+}
+
+const char* CRStrmIn::GetErrorMessage(int index) const
+{
+    const char* m = errors ? errors->GetMessage(index) : nullptr;
+    return m ? m : "";
+}
+
+int CRStrmIn::GetErrorCode(int index) const
+{
+    return errors ? errors->GetCode(index) : 0;
+}
+
+const char* CRStrmIn::GetErrorContext(int index) const
+{
+    const char* c = errors ? errors->GetContext(index) : nullptr;
+    return c ? c : "";
+}
+
+int CRStrmIn::SkipObject(int level)
+{
+    if (level < 0)
+        level += depth;
+    int calls = 0;
+    while (depth > level) {
+        const int before = depth;
+        ++calls;
+        if (!NextItem() && depth >= before && !aborted)
+            break; // the input ended without closing the object (already reported)
+    }
+    return calls;
+}
+
+void CRStrmIn::DeleteErrors()
+{
+    errors.reset();
+}
+
+// ---- CRStrmChrIn ----
+
+CRStrmChrIn::CRStrmChrIn() = default;
+CRStrmChrIn::CRStrmChrIn(const CRStrmChrIn& other) : CRStrmIn(other) {}
+CRStrmChrIn::~CRStrmChrIn() = default;
+
+void CRStrmChrIn::ReportLexerError()
+{
+    ReportError(lexer.GetError(), lexer.GetErrorText(), 1);
+}
+
+int CRStrmChrIn::SyntaxError()
+{
+    ReportError(CRStrmErrSyntax, "invalid syntax", 1);
+    return 0;
+}
+
+void CRStrmChrIn::SetValueFromFirst()
+{
+    switch (first.type) {
+    case CRTxtTokNumber:
+        if (first.IsInteger()) {
+            uint32_t v = static_cast<uint32_t>(first.GetInt());
+            value.SetInt(static_cast<int32_t>(rawMinus ? 0u - v : v));
+        } else {
+            double d = first.GetDouble();
+            value.SetDouble(rawMinus ? -d : d);
+        }
+        break;
+    case CRTxtTokString:
+        value.type = CRStrmValString;
+        first.Unescape(value.text);
+        break;
+    case CRTxtTokChar:
+        value.SetInt(first.GetInt());
+        break;
+    case CRTxtTokIdent:
+        value.type = CRStrmValIdent;
+        value.text.str().assign(first.text.str());
+        break;
+    default:
+        // A lone punctuation character: kept as a Raw of its source form, so that the item
+        // never shows the previous item's value.
+        rawText.Empty();
+        if (rawMinus)
+            rawText += '-';
+        first.AppendTo(rawText);
+        value.type = CRStrmValRaw;
+        value.text.str().assign(rawText.str());
+        break;
+    }
+}
+
+int CRStrmChrIn::ParseItem()
+{
+    if (aborted) {
+        if (depth > 0)
+            --depth;
+        return 0;
+    }
+    label.Empty();
+    name.Empty();
+    isObject = false;
+
+    enum { Name = 0, AfterName = 1, ValueStart = 3, OneToken = 4, SeveralTokens = 5 };
+    int st = Name;
+    int count = 0;          // parenthesis level inside Name(...)
+    bool parenForm = false; // the value ends at the matching ")" (else only ";" ends it)
+    rawMinus = false;
+
+    for (;;) {
+        CRTxtTok* tok = GetToken();
+        if (!tok) {
+            if (st != Name && !aborted)
+                ReportError(CRStrmErrIncomplete, "last property incomplete", 1);
+            return 0;
+        }
+        bool reuse;
+        do {
+            reuse = false;
+            const bool isPunct = tok->type == CRTxtTokPunct;
+            const bool ends = isPunct && ((tok->punct == ';' && !parenForm) || (tok->punct == ')' && parenForm && count == 1));
+            switch (st) {
+            case Name:
+                if (tok->type == CRTxtTokIdent) {
+                    if (!name.IsEmpty())
+                        return SyntaxError();
+                    SetName(tok->text);
+                    st = AfterName;
+                } else if (IsPunct(tok, '}')) {
+                    if (depth == 0)
+                        ReportError(CRStrmErrClosing, "closing bracket has no opening bracket", 1);
+                    else
+                        --depth;
+                    return 0;
+                } else {
+                    st = ValueStart;
+                    reuse = true;
+                }
+                break;
+            case AfterName:
+                if (IsPunct(tok, '=')) {
+                    st = ValueStart;
+                } else if (IsPunct(tok, '(')) {
+                    count = 1;
+                    parenForm = true;
+                    st = ValueStart;
+                } else if (IsPunct(tok, '{')) {
+                    st = ValueStart;
+                    reuse = true;
+                } else if (IsPunct(tok, ':')) {
+                    label = name;
+                    name.Empty();
+                    st = Name;
+                } else {
+                    return SyntaxError();
+                }
+                break;
+            case ValueStart:
+                if (IsPunct(tok, '{')) {
+                    ++depth;
+                    isObject = true;
+                    return 1;
+                }
+                if (ends) {
+                    value.type = CRStrmValString;
+                    value.text.Empty();
+                    return aborted ? 0 : 1;
+                }
+                if (IsPunct(tok, '-')) {
+                    if (rawMinus)
+                        return SyntaxError();
+                    rawMinus = true;
+                    break;
+                }
+                if (tok->type == CRTxtTokNumber) {
+                    first = *tok;
+                } else if (!isPunct) {
+                    if (rawMinus)
+                        return SyntaxError();
+                    first = *tok;
+                } else {
+                    if (parenForm) {
+                        if (tok->punct == '(')
+                            ++count;
+                        else if (tok->punct == ')')
+                            --count;
+                    }
+                    first = *tok;
+                }
+                st = OneToken;
+                break;
+            case OneToken:
+            case SeveralTokens:
+                if (ends) {
+                    if (st == OneToken) {
+                        SetValueFromFirst();
+                    } else {
+                        value.type = CRStrmValRaw;
+                        value.text.str().assign(rawText.str());
+                    }
+                    return aborted ? 0 : 1;
+                }
+                if (IsPunct(tok, '{') || IsPunct(tok, '}'))
+                    return SyntaxError();
+                if (parenForm && isPunct) {
+                    if (tok->punct == '(')
+                        ++count;
+                    else if (tok->punct == ')')
+                        --count;
+                }
+                if (st == OneToken) {
+                    rawText.Empty();
+                    if (rawMinus)
+                        rawText += '-';
+                    first.AppendTo(rawText);
+                    st = SeveralTokens;
+                }
+                tok->AppendTo(rawText);
+                break;
+            }
+        } while (reuse);
+    }
+}
+
+// ---- CRStrmStrIn ----
+
+CRStrmStrIn::CRStrmStrIn() = default;
+
+CRStrmStrIn::CRStrmStrIn(const char* t) : text(t) {}
+
+CRStrmStrIn::~CRStrmStrIn() = default;
+
+CRStrmIn* CRStrmStrIn::SetText(const char* t)
+{
+    text = t;
+    scanned = false;
+    return this;
+}
+
+void CRStrmStrIn::GetContext(CString& out)
+{
+    out.Empty();
+}
+
+CRTxtTok* CRStrmStrIn::GetToken()
+{
+    if (!text) {
+        ReportError(CRStrmErrNoSource, "no text source", 1);
+        return nullptr;
+    }
+    if (!scanned) {
+        lexer.Reset();
+        scanned = true;
+        if (lexer.Scan(text) == 2) {
+            ReportLexerError();
+            return nullptr;
+        }
+    }
+    if (CRTxtTok* tok = lexer.NextToken())
+        return tok;
+    if (lexer.Finish() != 0)
+        ReportLexerError();
+    else if (depth != 0)
+        ReportError(CRStrmErrOpen, "open bracket has no closing bracket", 1);
+    return nullptr;
+}

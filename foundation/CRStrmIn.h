@@ -1,0 +1,184 @@
+// CRStrmIn.h: the object stream readers. CRStrmVal is the value of the current item;
+// CRStrmIn is the abstract reader (items, typed getters, keyword matching, errors);
+// CRStrmChrIn parses items from tokens; CRStrmStrIn reads a one-line text in memory.
+//
+// Failures are recorded in the reader's error set with a code, a message and the position,
+// never thrown. A fatal error stops the parse: every later NextItem returns 0 and unwinds one
+// object. After a fatal error the getters return their defaults; a non-fatal error (an
+// unknown keyword value, data asked of an object item) is recorded and reading goes on with
+// real values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/CRError.h"
+#include "foundation/CRKeyword.h"
+#include "foundation/CRTxtRaw.h"
+#include "platform/mfc/CString.h"
+
+// The type of an item's value.
+enum CRStrmValType {
+    CRStrmValBool = 0,
+    CRStrmValInt = 1,
+    CRStrmValDouble = 2,
+    CRStrmValIdent = 3,
+    CRStrmValString = 4,
+    CRStrmValRaw = 5,
+    CRStrmValNone = 6,
+};
+
+// Codes of stream errors.
+enum CRStrmErrorCode {
+    CRStrmErrKeyword = 1,      // "Keyword search failed", a record's own message, "Not all objects closed"
+    CRStrmErrObjectData = 2,   // "Data requested for Object"
+    CRStrmErrSyntax = 3,       // "invalid syntax"
+    CRStrmErrIncomplete = 4,   // "last property incomplete"
+    CRStrmErrNoSource = 11,    // "no text source", "file is not opened"
+    CRStrmErrClosing = 12,     // "closing bracket has no opening bracket"
+    CRStrmErrOpen = 13,        // "open bracket has no closing bracket"
+    CRStrmErrWrite = 14,       // "file write failed": a writer could not store all its text
+};
+
+class CRStrmVal {
+public:
+    CRStrmVal() = default;
+    // Copies the type and only the member that the type uses.
+    CRStrmVal(const CRStrmVal& other);
+    CRStrmVal& operator=(const CRStrmVal& other);
+    virtual ~CRStrmVal() = default;
+
+    void SetBool(int v) { type = CRStrmValBool; intValue = v; }
+    void SetInt(int32_t v) { type = CRStrmValInt; intValue = v; }
+    void SetDouble(double v) { type = CRStrmValDouble; realValue = v; }
+    void SetIdent(const char* t) { type = CRStrmValIdent; text = t; }
+    void SetString(const char* t) { type = CRStrmValString; text = t; }
+    void SetRaw(const char* t) { type = CRStrmValRaw; text = t; }
+    // Sets the type and clears its member.
+    void SetType(int t);
+
+    int GetBool() const;
+    int32_t GetInt() const;
+    double GetDouble() const;
+    const CString& GetText() const; // Ident, String and Raw
+    const CString& GetRaw() const;  // Raw only
+
+    int type = CRStrmValNone;
+    int32_t intValue = 0;
+    double realValue = 0.0;
+    CString text;
+};
+
+// Longest name or label of an item, in bytes; longer ones are cut to this length.
+constexpr int CRSTRM_MAX_NAME = 31;
+
+class CRStrmIn {
+public:
+    virtual ~CRStrmIn();
+
+    // The current position as text (empty in the base class).
+    virtual void GetContext(CString& out);
+    // 1 when an item was read; 0 at the end of an object, of the input, or after a fatal error.
+    virtual int NextItem() = 0;
+
+    // Typed getters for the current item (see CRStrmVal); each returns its default after a
+    // fatal error, and reports "Data requested for Object" (not fatal) for an object item.
+    // Texts stay valid until the next item is read.
+    int GetBool();
+    int32_t GetInt();
+    double GetDouble();
+    const CString& GetString();
+    const CString& GetIdent();
+    const char* GetIdentOrNull();
+    const CString& GetRaw();
+
+    // Keyword value of the value's text (String, Ident or Raw) or of the Ident; -2 and the
+    // non-fatal "Keyword search failed" when the table lacks it; -1 after a fatal error or
+    // for an object item.
+    int MatchString(const CRKeyword* table, int* index = nullptr);
+    int MatchIdent(const CRKeyword* table, int* index = nullptr);
+    // Keyword value of the item's name; -2 when absent (no error); -1 after a fatal error.
+    int MatchName(const CRKeyword* table, int* index = nullptr);
+
+    void ReportError(int code, const char* message, int fatal);
+    int GetErrorCount() const;
+    const char* GetErrorMessage(int index) const;
+    int GetErrorCode(int index) const;
+    const char* GetErrorContext(int index) const;
+    // Reads items until depth is not above level (a negative level counts back from the
+    // current depth: -1 skips the rest of the object just opened); returns the NextItem calls.
+    int SkipObject(int level);
+    // Deletes the error set; the reader then counts no errors.
+    void DeleteErrors();
+
+    int GetDepth() const { return depth; }
+    bool IsObject() const { return isObject; }
+    bool IsAborted() const { return aborted; }
+    const CString& GetLabel() const { return label; }
+    const CString& GetName() const { return name; }
+    const CRStrmVal& GetValue() const { return value; }
+    CRErrorSet* GetErrors() const { return errors.get(); }
+
+protected:
+    CRStrmIn();
+    CRStrmIn(const CRStrmIn& other);
+    CRStrmIn& operator=(const CRStrmIn& other);
+
+    bool CanGet(); // false (after reporting when due) when a getter must give its default
+    void SetName(const CString& text);
+
+    int depth = 0;
+    bool isObject = false;
+    bool aborted = false;
+    CString label;
+    CString name;
+    CRStrmVal value;
+    std::unique_ptr<CRErrorSet> errors;
+};
+
+class CRStrmChrIn : public CRStrmIn {
+public:
+    ~CRStrmChrIn() override;
+    int NextItem() override { return ParseItem(); }
+
+protected:
+    CRStrmChrIn();
+    CRStrmChrIn(const CRStrmChrIn& other);
+
+    // Parses one item from the tokens of GetToken.
+    virtual int ParseItem();
+    // The next token, or null when the source is exhausted or failed (the failure reported).
+    virtual CRTxtTok* GetToken() = 0;
+    // Reports the tokenizer's recorded error as a fatal stream error.
+    void ReportLexerError();
+
+    CRTxtRaw lexer;
+
+private:
+    int SyntaxError();
+    void SetValueFromFirst();
+
+    CRTxtTok first;   // the value's first token (tokens may be reused when a line is read)
+    CString rawText;  // a value of several tokens, being collected
+    bool rawMinus = false; // the value began with a minus
+};
+
+class CRStrmStrIn : public CRStrmChrIn {
+public:
+    CRStrmStrIn();
+    explicit CRStrmStrIn(const char* text);
+    CRStrmStrIn(const CRStrmStrIn&) = delete;
+    CRStrmStrIn& operator=(const CRStrmStrIn&) = delete;
+    ~CRStrmStrIn() override;
+
+    // Keeps the pointer (the text must outlive the reading) and marks it not yet scanned;
+    // keeps the errors, the depth and the abort state.
+    CRStrmIn* SetText(const char* text);
+    void GetContext(CString& out) override;
+
+protected:
+    CRTxtTok* GetToken() override;
+
+    const char* text = nullptr;
+    bool scanned = false;
+};
