@@ -57,6 +57,7 @@ const Message kMessages[] = {
     {ERROR_CANCELLED, "The operation was canceled by the user."},
     {ERROR_CLASS_ALREADY_EXISTS, "Class already exists."},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
+    {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
     {ERROR_NOT_CONNECTED, "This network connection does not exist."},
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/win32/registry.h"
 #include "platform/win32/wildcard.h"
 
 namespace vt::win32 {
@@ -33,9 +34,22 @@ std::string DataHome()
 }
 
 // The folder set for a drive letter in the registry ("" when none).
-std::string RegistryDriveFolder(char /*letter*/)
+std::string RegistryDriveFolder(char letter)
 {
-    return "";
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Drives", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "";
+    const char name[2] = {letter, 0};
+    std::string folder;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
+        std::vector<char> buf(size + 1, 0);
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buf.data()), &size) == ERROR_SUCCESS)
+            folder = buf.data();
+    }
+    RegCloseKey(key);
+    return folder;
 }
 
 struct SystemDrives : DriveTable {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/win32/registry.h"
 #include "testing/TempDir.h"
 
 using namespace vt::win32;
@@ -136,4 +137,46 @@ TEST(PathMap, DriveCDefaultsUnderTheDataHome)
     EXPECT_EQ(DriveFolder('z'), "/");
     EXPECT_EQ(DriveFolder('Q'), "");
     EXPECT_FALSE(MapWindowsPath("Q:\\x", out));
+}
+
+TEST(PathMap, DriveLettersFromTheRegistry)
+{
+    vt::testing::TempDir dir;
+    vt::testing::ScopedEnv home("VELLUMTIDE_HOME", dir.file("home"));
+    vt::testing::ScopedEnv reg("VELLUMTIDE_REGISTRY", dir.file("reg"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Drives", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    auto set = [&](const char* name, const std::string& value) {
+        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>(value.size() + 1)),
+                  ERROR_SUCCESS);
+    };
+    set("d", dir.file("drive-d"));    // value names without case
+    set("C", dir.file("drive-c/"));   // overrides the default of C:
+    set("E", "relative/folder");      // not a POSIX folder: ignored
+    DWORD four = 4;
+    ASSERT_EQ(RegSetValueEx(key, "F", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&four), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    struct Case {
+        const char* windows;
+        bool ok;
+        std::string posix;
+    };
+    const Case cases[] = {
+        {"D:\\Proj\\a.dwg", true, dir.file("drive-d/Proj/a.dwg")},
+        {"d:/x", true, dir.file("drive-d/x")},
+        {"C:\\Proj\\a.dwg", true, dir.file("drive-c/Proj/a.dwg")},
+        {"E:\\x", false, ""},
+        {"F:\\x", false, ""},  // a value of another type
+        {"G:\\x", false, ""},
+        {"Z:\\x", true, "/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows);
+        std::string out = "untouched";
+        EXPECT_EQ(MapWindowsPath(c.windows, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.posix : std::string("untouched"));
+    }
 }
