@@ -144,8 +144,12 @@ std::string CurrentDirectoryWindows()
 
 bool MapWindowsPath(const std::string& windowsPath, std::string& posixOut)
 {
+    // The current directory is read only for a path that is not a full one ("X:\...").
+    const std::string& p = windowsPath;
+    bool full = p.size() >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':' &&
+                (p[2] == '\\' || p[2] == '/');
     std::string lexical;
-    if (!MapWindowsPathLexical(windowsPath, SystemDrives(), CurrentDirectoryWindows(), lexical))
+    if (!MapWindowsPathLexical(windowsPath, SystemDrives(), full ? std::string() : CurrentDirectoryWindows(), lexical))
         return false;
     if (!windowsPath.empty() && windowsPath[0] == '/' && !(windowsPath.size() > 1 && (windowsPath[1] == '/' || windowsPath[1] == '\\'))) {
         posixOut = lexical; // a POSIX path is taken as it is

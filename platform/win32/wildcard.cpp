@@ -102,7 +102,23 @@ bool Contains(const std::vector<char32_t>& v, char32_t c)
 
 bool NamesEqualNoCase(const std::string& a, const std::string& b)
 {
-    return a == b || Folded(a) == Folded(b);
+    if (a == b)
+        return true;
+    // ASCII names (the common case) without decoding.
+    bool ascii = true;
+    for (char c : a)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    for (char c : b)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    return Folded(a) == Folded(b);
 }
 
 bool NameLessNoCase(const std::string& a, const std::string& b)
