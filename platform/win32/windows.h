@@ -8,6 +8,7 @@
 #include "platform/win32/time.h"
 #include "platform/win32/guid.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/windowplacement.h"
 #if __has_include("platform/win32/resources.h")
 #include "platform/win32/resources.h"
 #endif

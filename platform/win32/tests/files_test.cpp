@@ -1,5 +1,6 @@
 // files_test.cpp: the Win32 file calls over the path mapping.
 #include "platform/win32/files.h"
+#include "platform/win32/windows.h" // the umbrella header compiles with everything in it
 
 #include <gtest/gtest.h>
 
