@@ -117,3 +117,14 @@ TEST(TextMode, OpenFailuresReportTheError)
         EXPECT_EQ(GetLastError(), c.error);
     }
 }
+
+TEST(TextMode, AFullDiskIsReported)
+{
+    auto f = TextFile::Open("/dev/full", TextFile::Mode::Write);
+    ASSERT_TRUE(f);
+    f->Write("a line\n"); // buffered
+    EXPECT_FALSE(f->Flush());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_FALSE(f->Write("more\n"));
+    EXPECT_FALSE(f->Close());
+}
