@@ -1,30 +1,13 @@
 // DateText.cpp: calendar day numbers and ISO-8601 date-time text (see DateText.h).
 #include "foundation/DateText.h"
 
-#include <cstdio>
-#include <ctime>
-#include <mutex>
+#include "platform/win32/time.h"
 
 namespace {
 
-// The C library's broken-down time functions share one static buffer; every use in this
-// process goes through this lock so that the portal thread and the UI thread cannot mix
-// their results.
-std::mutex& TimeLock()
-{
-    static std::mutex m;
-    return m;
-}
-
 bool BreakDown(int64_t t, bool local, std::tm& out)
 {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::lock_guard<std::mutex> lock(TimeLock());
-    std::tm* p = local ? std::localtime(&tt) : std::gmtime(&tt);
-    if (!p)
-        return false;
-    out = *p;
-    return true;
+    return local ? vt::win32::LocalBreakdown(t, out) : vt::win32::UtcBreakdown(t, out);
 }
 
 int64_t MinutesOf(const std::tm& tm)
@@ -102,10 +85,7 @@ void FormatIsoDateTime(int64_t time, CString& out)
         diff = lm < um ? um - lm : lm - um;
         sign = lm < um ? '-' : '+';
     }
-    char buf[128] = "";
-    if (haveLoc)
-        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &loc);
-    out = buf;
+    out = haveLoc ? CString(vt::win32::FormatTime("%Y-%m-%dT%H:%M:%S", loc)) : CString();
     out.AppendFormat("%c%02d:%02d", sign, static_cast<int>(diff / 60), static_cast<int>(diff % 60));
 }
 
