@@ -67,12 +67,21 @@ void CRStrmOut::Copy(CRStrmIn* reader)
 {
     if (!reader)
         return;
-    while (reader->NextItem()) {
+    // Nested objects are followed with a counter rather than by recursion, so that a deeply
+    // nested input cannot exhaust the stack; the text written is the same.
+    int level = 0;
+    for (;;) {
+        if (!reader->NextItem()) {
+            if (level == 0)
+                break;
+            EndObject(); // the end of a nested object (or its unwinding after a fatal error)
+            --level;
+            continue;
+        }
         const char* name = reader->GetName();
         if (reader->IsObject()) {
             BeginObject(name, nullptr);
-            Copy(reader);
-            EndObject();
+            ++level;
             continue;
         }
         switch (reader->GetValue().type) {

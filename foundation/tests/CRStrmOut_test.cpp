@@ -145,6 +145,7 @@ TEST(CRStrmOut, CopyWritesWhatTheReaderDelivers)
         {"W(1.5) N(0x10) C('A') S(\"a\\x41\\n\")", "W(1.500000) N(16) C(65) S(\"aA\\n\") "},
         {"Pos: X=1; Name=;", "X(1) Name(\"\") "},
         {"A(1) B{ x y", "A(1) B{ } "},
+        {"A{ B{ C{ D(1", "A{ B{ C{ } } } "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -153,6 +154,20 @@ TEST(CRStrmOut, CopyWritesWhatTheReaderDelivers)
         out.Copy(&in);
         EXPECT_STREQ(out.GetText(), c.out);
     }
+    // Deep nesting is copied without recursion.
+    std::string deep, expected;
+    for (int i = 0; i < 200000; ++i)
+        deep += "O{ ";
+    expected = deep;
+    for (int i = 0; i < 200000; ++i) {
+        deep += "} ";
+        expected += "} ";
+    }
+    CRStrmStrIn in(deep.c_str());
+    CRStrmStrOut out;
+    out.Copy(&in);
+    EXPECT_EQ(out.GetText(), expected);
+    EXPECT_EQ(out.Close(), 1);
 }
 
 TEST(CRStrmOut, RandomValuesRoundTrip)

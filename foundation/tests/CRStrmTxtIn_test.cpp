@@ -65,6 +65,9 @@ TEST(CRStrmTxtIn, ReadsFilesLineByLine)
         {"objects left open", "A {\r\n B(1)\r\n", "A{ B=1", "13 open bracket has no closing bracket @, Line 2"},
         {"item left open", "A(1)\r\nB(", "A=1", "4 last property incomplete @B, Line 2"},
         {"open string at the end", "A(\"x\r\n", "", "5 Unclosed double quote at end of file @A, Line 1"},
+        {"open identifier at the end", "A(1)\r\nB(x\\\r\n", "A=1", "6 Unclosed identifier at end of file @B, Line 2"},
+        {"open comment at the end", "A(1) /* x\r\n y\r\n", "A=1", "7 Unclosed C style comment at end of file @, Line 2"},
+        {"open char literal at the end", "C('x\\\r\n", "", "8 Incomplete continuation of unknown type @C, Line 1"},
     };
     vt::testing::TempDir dir;
     for (const Case& c : cases) {
