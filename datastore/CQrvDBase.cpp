@@ -1,0 +1,163 @@
+// CQrvDBase.cpp: one database file: the engine superfile, its version resource and its tables.
+#include "datastore/CQrvDBase.h"
+
+#include <cstring>
+
+#include "datastore/CQrvDTbl.h"
+#include "platform/isam/engine.h"
+#include "platform/win32/files.h"
+
+namespace isam = vt::isam;
+
+namespace {
+
+constexpr int kFileMode = isam::kModeShared | isam::kModePermanent | isam::kModeVariable |
+                          isam::kModeWriteThrough | isam::kModeSuperfile;  // 0x247
+constexpr const char* kVersionName = "QRV!Version";
+constexpr int kVersionSize = 268;
+constexpr int kVersionTextAt = 20;
+
+bool g_engineInitialised = false;
+
+} // namespace
+
+void CQrvDBaseEngineClose()
+{
+    if (g_engineInitialised) {
+        isam::EngineShutdown();
+        g_engineInitialised = false;
+    }
+}
+
+CQrvDBase::CQrvDBase()
+{
+    if (!g_engineInitialised) {
+        isam::EngineInit(8, 16, 128);
+        g_engineInitialised = true;
+    }
+}
+
+CQrvDBase::~CQrvDBase()
+{
+    Close();
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+        delete m_tables.GetAt(i);
+    m_tables.RemoveAll();
+}
+
+CQrvDTbl* CQrvDBase::TblAdd(const char* name, BOOL header, int key1Length, BOOL key1Dup, int key2Length, BOOL key2Dup)
+{
+    CQrvDTbl* t = new CQrvDTbl(name, header, key1Length, key1Dup, key2Length, key2Dup);
+    INT_PTR index = m_tables.Add(t);
+    t->IfilBuild(this, static_cast<int>(index));
+    return t;
+}
+
+CQrvDTbl* CQrvDBase::TblFind(const char* name, int* index) const
+{
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i) {
+        CQrvDTbl* t = m_tables.GetAt(i);
+        if (t->NameGet().Compare(name ? name : "") == 0) {
+            if (index)
+                *index = static_cast<int>(i);
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
+{
+    Close();
+    m_versionMismatch = FALSE;
+    m_path = path;
+    m_versionStored.Empty();
+
+    m_fileNo = isam::FileNumbersReserve(2);
+    int rc = create ? isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode)
+                    : isam::DataFileOpen(m_fileNo, m_path, kFileMode);
+    if (rc != isam::kNoError) {
+        error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
+        m_fileNo = -1;
+        return FALSE;
+    }
+
+    if (!m_versionWanted.IsEmpty()) {
+        if (create) {
+            VersionWrite(m_versionWanted);
+        } else {
+            VersionRead(m_versionStored);
+            if (m_versionStored.IsEmpty())
+                m_versionStored = "0001";
+            if (m_versionStored.Compare(m_versionWanted) != 0) {
+                error.Format("\"%s\" is version \"%s\", expected is \"%s\"", m_path.GetString(),
+                             m_versionStored.GetString(), m_versionWanted.GetString());
+                isam::FileClose(m_fileNo, 0);
+                m_fileNo = -1;
+                m_versionMismatch = TRUE;
+                return FALSE;
+            }
+        }
+    }
+
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i) {
+        if (!m_tables.GetAt(i)->OpenCreate(create, error)) {
+            // Leave nothing open: the tables opened so far, then the host.
+            for (INT_PTR j = i - 1; j >= 0; --j)
+                m_tables.GetAt(j)->Close();
+            isam::FileClose(m_fileNo, 0);
+            m_fileNo = -1;
+            return FALSE;
+        }
+    }
+    m_opened = TRUE;
+    return TRUE;
+}
+
+BOOL CQrvDBase::OpenCreate(const char* path, const char* version, CString& error)
+{
+    BOOL missing = GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES;
+    m_versionWanted = version;
+    BOOL ok = Open(path, missing, error);
+    if (ok && missing) {
+        // A new file is opened again like an existing one, its version read back.
+        Close();
+        ok = Open(path, FALSE, error);
+    }
+    return ok;
+}
+
+void CQrvDBase::Close()
+{
+    if (!m_opened)
+        return;
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+        m_tables.GetAt(i)->Close();
+    isam::FileClose(m_fileNo, 0);
+    m_fileNo = -1;
+    m_opened = FALSE;
+}
+
+void CQrvDBase::VersionRead(CString& out)
+{
+    char rec[kVersionSize + 1] = {};
+    if (isam::ResourceGet(m_fileNo, kVersionName, rec, kVersionSize, isam::kResourceByName) > 0)
+        out = CString(rec + kVersionTextAt);  // rec[268] stays NUL
+    else
+        out.Empty();
+}
+
+void CQrvDBase::VersionWrite(const char* text)
+{
+    unsigned char rec[kVersionSize] = {};
+    rec[0] = 0x01;  // type 0x00010001, little-endian
+    rec[2] = 0x01;
+    rec[4] = 0x01;  // number 1
+    std::memcpy(rec + 8, kVersionName, std::strlen(kVersionName) + 1);
+    size_t n = text ? std::strlen(text) : 0;
+    if (n > static_cast<size_t>(kVersionSize - kVersionTextAt - 1))
+        n = static_cast<size_t>(kVersionSize - kVersionTextAt - 1);
+    if (n)
+        std::memcpy(rec + kVersionTextAt, text, n);
+    isam::ResourceAdd(m_fileNo, rec, kVersionSize);
+}

@@ -1,0 +1,52 @@
+// CQrvDBase.h: one database file: opens or creates the engine superfile, checks its version
+// text and owns its tables.
+//
+// The tables are declared with TblAdd before the file is opened. Open and OpenCreate answer
+// TRUE or FALSE and set the error text on failure ("CTree error %d opening "%s"" for the file,
+// "CTree error %d (%d) opening "%s"" for a table, ""%s" is version "%s", expected is "%s""
+// for a version difference, which also sets the version-mismatch flag). A failed open leaves
+// nothing open. The layer shows nothing itself. Paths may be of any length.
+#pragma once
+
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CString.h"
+
+class CQrvDTbl;
+
+class CQrvDBase {
+public:
+    CQrvDBase();
+    virtual ~CQrvDBase();
+    CQrvDBase(const CQrvDBase&) = delete;
+    CQrvDBase& operator=(const CQrvDBase&) = delete;
+
+    CQrvDTbl* TblAdd(const char* name, BOOL header, int key1Length, BOOL key1Dup, int key2Length, BOOL key2Dup);
+    CQrvDTbl* TblFind(const char* name, int* index = nullptr) const;
+    BOOL Open(const char* path, BOOL create, CString& error);
+    BOOL OpenCreate(const char* path, const char* version, CString& error);
+    void Close();
+    void VersionRead(CString& out);
+    void VersionWrite(const char* text);
+
+    BOOL IsOpen() const { return m_opened; }
+    BOOL VersionMismatchGet() const { return m_versionMismatch; }
+    const CString& PathGet() const { return m_path; }
+    const CString& VersionStoredGet() const { return m_versionStored; }
+    const CString& VersionWantedGet() const { return m_versionWanted; }
+    void VersionWantedSet(const char* version) { m_versionWanted = version; }
+    int TblCount() const { return static_cast<int>(m_tables.GetSize()); }
+    CQrvDTbl* TblGet(int index) const { return m_tables.GetAt(index); }
+
+private:
+    int m_fileNo = -1;
+    BOOL m_opened = FALSE;
+    BOOL m_versionMismatch = FALSE;
+    CString m_path;
+    CString m_versionStored;
+    CString m_versionWanted;
+    CTypedPtrArray<CPtrArray, CQrvDTbl*> m_tables;
+};
+
+// Shuts the engine down when a CQrvDBase initialised it, and clears that mark (called once at
+// unload, after every database object was deleted).
+void CQrvDBaseEngineClose();

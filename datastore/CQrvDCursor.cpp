@@ -1,0 +1,82 @@
+// CQrvDCursor.cpp: key-prefix walks, counts and deletes over one index of a table.
+#include "datastore/CQrvDCursor.h"
+
+#include <cstring>
+
+#include "datastore/CQrvDTbl.h"
+
+CQrvDCursor::CQrvDCursor(CQrvDTbl* table, int index, BOOL keyed)
+    : m_index(index), m_keyed(keyed), m_key(table->KeyBufAlloc(index)), m_table(table)
+{
+}
+
+CQrvDCursor::~CQrvDCursor() = default;
+
+BOOL CQrvDCursor::PrefixMatch()
+{
+    // A key cannot begin with a prefix longer than itself.
+    if (m_prefixLen > m_table->KeyLenGet(m_index))
+        return FALSE;
+    return std::memcmp(m_key.data(), m_prefix.GetString(), static_cast<size_t>(m_prefixLen)) == 0;
+}
+
+BOOL CQrvDCursor::Arrived(CString* payload)
+{
+    m_table->KeyCurrentGet(m_key.data(), m_index);
+    if (!PrefixMatch())
+        return FALSE;
+    return m_table->PayloadGet(0, payload);
+}
+
+BOOL CQrvDCursor::First(const char* prefix, CString* payload, BOOL lock)
+{
+    m_prefix = prefix;
+    m_prefixLen = m_prefix.GetLength();
+    m_table->KeyPad(m_key.data(), m_prefix, m_index);
+    if (m_table->Find(1, m_key.data(), m_index, lock) != 0)
+        return FALSE;
+    return Arrived(payload);
+}
+
+BOOL CQrvDCursor::Next(CString* payload, BOOL lock)
+{
+    int result = m_keyed ? m_table->Find(2, m_key.data(), m_index, lock) : m_table->Scan(2, m_index, lock);
+    if (result != 0)
+        return FALSE;
+    return Arrived(payload);
+}
+
+int CQrvDCursor::Count(const char* prefix)
+{
+    int n = 0;
+    for (BOOL more = First(prefix, nullptr, FALSE); more; more = Next(nullptr, FALSE))
+        ++n;
+    return n;
+}
+
+BOOL CQrvDCursor::Delete(BOOL unlock)
+{
+    BOOL ok = m_table->Delete(m_key.data(), m_index);
+    if (unlock)
+        m_table->Unlock();
+    return ok;
+}
+
+int CQrvDCursor::DeleteAll(const char* prefix)
+{
+    m_prefix = prefix;
+    m_prefixLen = m_prefix.GetLength();
+    m_table->KeyPad(m_key.data(), m_prefix, m_index);
+    int n = 0;
+    while (m_table->Find(1, m_key.data(), m_index, TRUE) == 0) {
+        m_table->KeyCurrentGet(m_key.data(), m_index);
+        if (!PrefixMatch())
+            break;
+        m_table->Delete(m_key.data(), m_index);
+        ++n;
+    }
+    // The last search locked the record after the matches (or nothing); free it, so that no
+    // other process waits on a record this walk never meant to hold.
+    m_table->Unlock();
+    return n;
+}

@@ -1,0 +1,42 @@
+// CQrvDCursor.h: a key-prefix cursor over one index of one table: visits, counts or deletes
+// the records whose key begins with a given text.
+//
+// The prefix is raw text: a cursor matches every key that begins with it, whatever follows
+// ("12-3" matches 12-3, 12-30 and 12-3-1; "12-3-" only the last). A keyed cursor steps by
+// searching for the next key above the last one, so it keeps working while the caller deletes
+// or rewrites records between two steps; an unkeyed cursor steps to the table's next record
+// in index order. Callers trim a prefix with CQrvDTbl::KeyTrim first.
+#pragma once
+
+#include <vector>
+
+#include "platform/mfc/CString.h"
+
+class CQrvDTbl;
+
+class CQrvDCursor {
+public:
+    CQrvDCursor(CQrvDTbl* table, int index, BOOL keyed);
+    ~CQrvDCursor();
+    CQrvDCursor(const CQrvDCursor&) = delete;
+    CQrvDCursor& operator=(const CQrvDCursor&) = delete;
+
+    BOOL First(const char* prefix, CString* payload, BOOL lock);
+    BOOL Next(CString* payload, BOOL lock);
+    BOOL PrefixMatch();
+    int Count(const char* prefix);
+    BOOL Delete(BOOL unlock);
+    // Deletes every record whose key begins with the prefix and answers how many; the lock
+    // it takes on the first record past them is released again.
+    int DeleteAll(const char* prefix);
+
+private:
+    BOOL Arrived(CString* payload);
+
+    int m_index;
+    BOOL m_keyed;
+    std::vector<char> m_key;
+    CQrvDTbl* m_table;
+    CString m_prefix;
+    int m_prefixLen = 0;
+};

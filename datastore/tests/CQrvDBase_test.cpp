@@ -1,0 +1,161 @@
+// CQrvDBase_test.cpp: creating, reopening and version-checking database files, the open
+// error texts, and paths of any length.
+#include "datastore/CQrvDBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "datastore/CQrvDCvtBaseProj.h"
+#include "datastore/CQrvDTbl.h"
+#include "platform/win32/files.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+std::unique_ptr<CQrvDBase> Proj(const char* version)
+{
+    CQrvDCvtBaseProj cvt;
+    return std::unique_ptr<CQrvDBase>(cvt.DBaseMake(version));
+}
+
+TEST(DBase, NewFileIsCreatedClosedAndReopenedWithItsHeaderRecords)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("Main.qrvprj");
+    std::unique_ptr<CQrvDBase> db = Proj("0002");
+    CString error;
+    ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+    EXPECT_TRUE(db->IsOpen());
+    CString version;
+    db->VersionRead(version);
+    EXPECT_EQ("0002", version.str());
+    EXPECT_EQ("0002", db->VersionStoredGet().str()) << "read back from the reopened file";
+    ASSERT_EQ(8, db->TblCount());
+    const char* names[] = {"ProjAlloc", "Project", "Drawing", "MenuTree", "Sheet", "Page", "EntityAsn", "SitePref"};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(names[i]);
+        int index = -1;
+        CQrvDTbl* t = db->TblFind(names[i], &index);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(i, index);
+        CString p;
+        BOOL any = t->First(&p, 0, FALSE);
+        EXPECT_EQ(i == 0, any) << "only the header table holds a record";
+        if (any) {
+            EXPECT_EQ("", p.str());
+            EXPECT_FALSE(t->Next(&p, 0, FALSE));
+        }
+    }
+    EXPECT_EQ(nullptr, db->TblFind("projalloc")) << "names compare exactly";
+    db->Close();
+    db->Close();  // a second close does nothing
+    EXPECT_FALSE(db->IsOpen());
+}
+
+TEST(DBase, VersionIsComparedAsText)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("v.qrvprj");
+    {
+        // A file without a version resource.
+        CQrvDBase plain;
+        plain.TblAdd("T", FALSE, 10, FALSE, 0, FALSE);
+        CString error;
+        ASSERT_TRUE(plain.Open(path.c_str(), TRUE, error)) << error.GetString();
+    }
+    struct Case {
+        const char* wanted;
+        bool opens;
+    } cases[] = {{"0001", true}, {"0002", false}, {"1", false}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        CQrvDBase db;
+        db.TblAdd("T", FALSE, 10, FALSE, 0, FALSE);
+        db.VersionWantedSet(c.wanted);
+        CString error;
+        EXPECT_EQ(c.opens, db.Open(path.c_str(), FALSE, error) != FALSE);
+        EXPECT_EQ(!c.opens, db.VersionMismatchGet() != FALSE);
+        if (!c.opens) {
+            CString want;
+            want.Format("\"%s\" is version \"0001\", expected is \"%s\"", path.c_str(), c.wanted);
+            EXPECT_EQ(want.str(), error.str());
+            EXPECT_FALSE(db.IsOpen());
+        }
+    }
+}
+
+TEST(DBase, OpenErrorsNameTheFileOrMemberAndLeaveNothingOpen)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("e.qrvprj");
+    {
+        CQrvDBase db;
+        db.TblAdd("A", FALSE, 10, FALSE, 0, FALSE);
+        CString error;
+        ASSERT_TRUE(db.Open(path.c_str(), TRUE, error));
+        ASSERT_TRUE(db.TblFind("A")->Write("k", "", "v"));
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* table;
+        std::string head, tail;   // the error text is head, a system error number, tail
+    } cases[] = {
+        {"missing file", dir.windows("none.qrvprj"), "A", "CTree error 12 opening \"" + dir.windows("none.qrvprj") + "\"", ""},
+        {"missing table", path, "B", "CTree error 26 (", ") opening \"" + path + "!B\""},
+        {"not a database", dir.windows("text.qrvprj"), "A", "CTree error 13 opening \"" + dir.windows("text.qrvprj") + "\"", ""},
+    };
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("text.qrvprj"), "plain text, not a database file"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQrvDBase db;
+        db.TblAdd("A", FALSE, 10, FALSE, 0, FALSE);
+        if (std::string(c.table) != "A")
+            db.TblAdd(c.table, FALSE, 10, FALSE, 0, FALSE);
+        CString error;
+        EXPECT_FALSE(db.Open(c.path.c_str(), FALSE, error));
+        std::string e = error.str();
+        if (c.tail.empty()) {
+            EXPECT_EQ(c.head, e);
+        } else {
+            ASSERT_GT(e.size(), c.head.size() + c.tail.size()) << e;
+            EXPECT_EQ(c.head, e.substr(0, c.head.size())) << e;
+            EXPECT_EQ(c.tail, e.substr(e.size() - c.tail.size())) << e;
+            std::string number = e.substr(c.head.size(), e.size() - c.head.size() - c.tail.size());
+            EXPECT_EQ(number.find_first_not_of("-0123456789"), std::string::npos) << e;
+        }
+        EXPECT_FALSE(db.IsOpen());
+    }
+    // Nothing stayed open: the file opens again and still holds its record.
+    CQrvDBase db;
+    CQrvDTbl* a = db.TblAdd("A", FALSE, 10, FALSE, 0, FALSE);
+    CString error, p;
+    ASSERT_TRUE(db.Open(path.c_str(), FALSE, error)) << error.GetString();
+    EXPECT_TRUE(a->Read("k", &p, 0, FALSE));
+    EXPECT_EQ("v", p.str());
+}
+
+TEST(DBase, PathsOfAnyLengthWork)
+{
+    vt::testing::TempDir dir;
+    std::string folder = dir.windows("");
+    for (int i = 0; i < 4; ++i) {
+        folder += std::string(1, '\\') + std::string(100, static_cast<char>('a' + i)) + " dir";
+        ASSERT_TRUE(CreateDirectory(folder.c_str(), nullptr)) << folder;
+    }
+    std::string path = folder + "\\" + std::string(80, 'p') + ".qrvprj";
+    ASSERT_GT(path.size(), 500u);
+    std::unique_ptr<CQrvDBase> db = Proj("0002");
+    CString error;
+    ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+    ASSERT_TRUE(db->TblFind("Project")->Write("1", "", "far"));
+    db = Proj("0002");
+    ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+    CString p;
+    EXPECT_TRUE(db->TblFind("Project")->Read("1", &p, 0, FALSE));
+    EXPECT_EQ("far", p.str());
+}
+
+} // namespace

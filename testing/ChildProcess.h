@@ -1,0 +1,37 @@
+// ChildProcess.h: a forked child process for tests that need a second process on the same
+// files (record locks, crashes): it runs a function, can send lines to the parent, and can be
+// waited for or killed outright.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vt::testing {
+
+class ChildProcess {
+public:
+    // Forks; the child runs body (whose answer becomes its exit code) and ends without running
+    // the parent's exit handlers or test framework.
+    explicit ChildProcess(const std::function<int(ChildProcess&)>& body);
+    ~ChildProcess();  // kills and reaps a child still running
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // In the child: sends one line to the parent.
+    void Send(const std::string& line);
+    // In the parent: the next line the child sent; false once the child closed its end.
+    bool ReadLine(std::string& line);
+    // Waits for the child: its exit code, or 128 + signal when a signal ended it.
+    int Wait();
+    // Ends the child with SIGKILL (no clean-up of any kind in the child) and reaps it.
+    void Kill();
+
+private:
+    int m_pid = -1;
+    int m_read = -1;
+    int m_write = -1;
+    std::string m_pending;
+};
+
+} // namespace vt::testing
