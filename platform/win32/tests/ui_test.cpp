@@ -1,0 +1,344 @@
+// ui_test.cpp: the user-interface layer as tests drive it (scripted) and as the terminal answers it.
+#include "platform/win32/ui.h"
+
+#include "platform/win32/error.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/ui_backend.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+using vt::testing::UiScript;
+
+TEST(UiScript, AnExpectedMessageBoxGetsItsAnswerAndIsRecorded)
+{
+    struct Case {
+        const char* id;
+        UINT type;
+        const char* text;
+        int scripted;
+        int want;
+    };
+    const Case cases[] = {
+        {"OK box", MB_OK | MB_ICONINFORMATION, "Export finished.", IDOK, IDOK},
+        {"yes/no answered no", MB_YESNO | MB_ICONQUESTION, "Delete the sheet?", IDNO, IDNO},
+        {"yes/no/cancel answered cancel", MB_YESNOCANCEL, "Save changes?", IDCANCEL, IDCANCEL},
+        {"ok/cancel answered ok", MB_OKCANCEL | MB_DEFBUTTON2, "Continue?", IDOK, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        UiScript ui;
+        ui.messageBox(c.text, c.scripted);
+        EXPECT_EQ(MessageBox(nullptr, c.text, "Vellumtide", c.type), c.want);
+        ASSERT_EQ(ui.calls().size(), 1u);
+        EXPECT_EQ(ui.calls()[0].kind, "message box");
+        EXPECT_EQ(ui.calls()[0].text, c.text);
+        EXPECT_EQ(ui.calls()[0].answer, vt::win32::ButtonName(c.want));
+    }
+
+    vt::win32::SetAppName("Plansmith");
+    HINSTANCE module = vt::win32::LoadResourceModuleFromText("STRINGTABLE { 5, \"Drawing is read-only.\" }", "t.rc");
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(module);
+    UiScript ui;
+    ui.messageBoxMatching("^Converting \".*\" from", IDOK).messageBox("read-only", IDOK);
+    AfxMessageBox("Converting \"a.mdb\" from version \"1\" to version \"2\"", MB_OK | MB_ICONWARNING);
+    AfxMessageBox(5, MB_OK);
+    EXPECT_EQ(ui.calls()[0].detail, "Plansmith MB_OK|MB_ICONWARNING");
+    EXPECT_EQ(ui.transcript()[1], "message box: Drawing is read-only. -> IDOK");
+    AfxSetResourceHandle(saved);
+    FreeResourceModule(module);
+}
+
+TEST(UiScript, APromptTheScriptDidNotExpectFailsTheTestWithItsText)
+{
+    EXPECT_NONFATAL_FAILURE(AfxMessageBox("Before uploading, you must save", MB_OK),
+                            "unexpected message box \"Before uploading, you must save\"");
+    {
+        UiScript ui;
+        ui.messageBox("Delete?", IDYES);
+        int answer = 0;
+        EXPECT_NONFATAL_FAILURE(answer = MessageBox(nullptr, "Overwrite?", "t", MB_YESNO | MB_DEFBUTTON2),
+                                "the script expected message box with \"Delete?\"");
+        EXPECT_EQ(answer, IDNO) << "an unexpected box gets its default button";
+        EXPECT_NONFATAL_FAILURE(answer = MessageBox(nullptr, "Delete?", "t", MB_OKCANCEL),
+                                "scripted answer IDYES is not a button");
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_NONFATAL_FAILURE(vt::win32::ChooseFromMenu({{1, "One"}}), "unexpected menu \"One\"");
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiScript ui;
+            ui.messageBox("Never shown", IDOK);
+        },
+        "message box with \"Never shown\" -> IDOK was never used");
+}
+
+TEST(UiScript, FileDialogsAddTheDefaultExtensionAndAskBeforeReplacing)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("old.qrvexp"), "x"));
+    vt::win32::FileDialogRequest save;
+    save.save = true;
+    save.title = "Export Project to File";
+    save.filter = "Project Export File (*.qrvexp)|*.qrvexp||";
+    save.defaultExt = "qrvexp";
+    save.flags = OFN_OVERWRITEPROMPT;
+
+    struct Case {
+        const char* id;
+        std::vector<std::string> answers; // dialog answers in order ("" cancels)
+        int replace;                      // answer to the replace question (0: none asked)
+        bool ok;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"extension added", {dir.windows("new")}, 0, true, dir.windows("new.qrvexp")},
+        {"extension kept", {dir.windows("new.txt")}, 0, true, dir.windows("new.txt")},
+        {"POSIX answer in Windows form", {dir.file("p")}, 0, true, dir.windows("p.qrvexp")},
+        {"relative to the folder", {"rel"}, 0, true, dir.windows("rel.qrvexp")},
+        {"cancelled", {""}, 0, false, "untouched"},
+        {"existing file replaced", {dir.windows("old")}, IDYES, true, dir.windows("old.qrvexp")},
+        {"existing file kept, asked again", {dir.windows("old"), dir.windows("other")}, IDNO, true,
+         dir.windows("other.qrvexp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        UiScript ui;
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            if (c.answers[i].empty())
+                ui.cancelFileDialog("Export Project");
+            else
+                ui.fileDialog("Export Project", c.answers[i]);
+            if (i == 0 && c.replace)
+                ui.messageBox("old.qrvexp already exists.", c.replace);
+        }
+        vt::win32::FileDialogRequest r = save;
+        r.initialFolder = dir.windows();
+        std::string path = "untouched";
+        EXPECT_EQ(vt::win32::FileDialog(r, path), c.ok);
+        EXPECT_EQ(path, c.path);
+    }
+
+    // An open dialog with a file that must exist says so and asks again.
+    UiScript ui;
+    ui.fileDialog("Open", dir.windows("missing.mdb"))
+        .messageBox("File not found.", IDOK)
+        .fileDialog("Open", dir.windows("OLD.QRVEXP"));
+    vt::win32::FileDialogRequest open;
+    open.filter = "QRV Keynote Database (*.mdb)|*.mdb||";
+    open.initialFile = "*.MDB";
+    open.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    std::string path;
+    EXPECT_TRUE(vt::win32::FileDialog(open, path));
+    EXPECT_EQ(path, dir.windows("OLD.QRVEXP"));
+    EXPECT_NE(ui.calls()[0].detail.find("file=\"*.MDB\""), std::string::npos) << ui.calls()[0].detail;
+
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(vt::win32::ParseFileFilter("Drawings (*.dwg)|*.dwg|All files (*.*)|*.*||"),
+              (Pairs{{"Drawings (*.dwg)", "*.dwg"}, {"All files (*.*)", "*.*"}}));
+}
+
+TEST(UiScript, PopupMenusAnswerTheChosenCommandOrNone)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 2000, "&Dim Leader");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, 2001, "&MText");
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 2004, "MText &Hexagon");
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 3000, "&Circle");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Shapes");
+    EXPECT_EQ(CheckMenuItem(menu, 2001, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(menu, 9999, MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(GetMenuItemCount(menu), 5);
+    const UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON;
+
+    struct Case {
+        const char* id;
+        std::function<void(UiScript&)> script;
+        BOOL want;
+    };
+    const Case cases[] = {
+        {"by text without accelerators", [](UiScript& s) { s.menuChoice("Dim Leader"); }, 2000},
+        {"by id", [](UiScript& s) { s.menuChoiceId(2001); }, 2001},
+        {"from a pop-up", [](UiScript& s) { s.menuChoice("Shapes > Circle"); }, 3000},
+        {"dismissed", [](UiScript& s) { s.menuNone(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        UiScript ui;
+        c.script(ui);
+        EXPECT_EQ(TrackPopupMenu(menu, flags, 0, 0, 0, nullptr, nullptr), c.want);
+        EXPECT_EQ(ui.calls()[0].text, "&Dim Leader|-|&MText[x]|(MText &Hexagon)|&Shapes > &Circle");
+    }
+
+    UiScript ui;
+    ui.menuChoice("MText Hexagon");
+    BOOL got = -1;
+    EXPECT_NONFATAL_FAILURE(got = TrackPopupMenu(menu, flags, 0, 0, 0, nullptr, nullptr), "no item the script can choose");
+    EXPECT_EQ(got, 0) << "a greyed item cannot be chosen";
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(sub), -1) << "pop-ups go with their menu";
+}
+
+TEST(UiScript, TheWaitCursorIsCountedAndRecorded)
+{
+    UiScript ui;
+    {
+        vt::win32::WaitCursor outer;
+        vt::win32::BeginWaitCursor();
+        EXPECT_TRUE(vt::win32::WaitCursorShown());
+        vt::win32::EndWaitCursor();
+        EXPECT_TRUE(vt::win32::WaitCursorShown());
+    }
+    EXPECT_FALSE(vt::win32::WaitCursorShown());
+    vt::win32::EndWaitCursor(); // one too many does nothing
+    EXPECT_EQ(ui.transcript(), (std::vector<std::string>{"wait cursor: on -> ", "wait cursor: off -> "}));
+}
+
+TEST(UiScript, ShellOpenAndLaunchGoToTheScriptWithMappedPaths)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("log.txt"), "x"));
+    UiScript ui;
+    ui.shellOpen("https://example.invalid/help")
+        .shellOpen(dir.file("log.txt"))
+        .shellOpen(dir.file("log.txt"), ERROR_FILE_NOT_FOUND)
+        .launch("setup --quiet a b", ERROR_SUCCESS, 3);
+
+    struct Case {
+        const char* id;
+        LPCSTR verb;
+        std::string file;
+        intptr_t want;
+    };
+    const Case cases[] = {
+        {"URL", "open", "https://example.invalid/help", 33},
+        {"file in Windows form", nullptr, dir.windows("LOG.TXT"), 33},
+        {"the handler fails", "open", dir.windows("log.txt"), SE_ERR_FNF},
+        {"missing file, nothing started", "open", dir.windows("none.txt"), SE_ERR_FNF},
+        {"another verb", "print", dir.windows("log.txt"), SE_ERR_NOASSOC},
+        {"no file", "open", "", SE_ERR_FNF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecute(nullptr, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOW)),
+                  c.want);
+    }
+    SHELLEXECUTEINFO info;
+    info.lpFile = "Z:\\no\\such\\file";
+    EXPECT_FALSE(ShellExecuteEx(&info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    DWORD exitCode = 0;
+    EXPECT_EQ(vt::win32::LaunchProcess({{"setup", "--quiet", "a b"}, "", true}, &exitCode), ERROR_SUCCESS);
+    EXPECT_EQ(exitCode, 3u);
+    EXPECT_EQ(vt::win32::LaunchProcess({{}, "", false}), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(TerminalUi, AnswersAreReadFromTheTerminalOrDefaultWhenThereIsNone)
+{
+    struct Case {
+        const char* id;
+        bool interactive;
+        const char* input;
+        UINT type;
+        int want;
+    };
+    const Case cases[] = {
+        {"y is yes", true, "y\n", MB_YESNO, IDYES},
+        {"word, any case", true, "No\n", MB_YESNOCANCEL, IDNO},
+        {"number", true, "3\n", MB_YESNOCANCEL, IDCANCEL},
+        {"empty line takes the default", true, "\n", MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {"nonsense asks again", true, "maybe\nc\n", MB_OKCANCEL, IDCANCEL},
+        {"end of input takes the default", true, "", MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {"not a terminal takes the default", false, "y\n", MB_YESNO | MB_DEFBUTTON2, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        vt::win32::TerminalUiBackend term(in, out, c.interactive);
+        EXPECT_EQ(term.messageBox({"Save changes?", "Vellumtide", c.type}), c.want);
+        EXPECT_NE(out.str().find("Save changes?"), std::string::npos);
+    }
+
+    std::vector<vt::win32::MenuItem> items = {{1, "&One"}, {0, "", false, false, true}, {2, "Two", true, true}, {3, "T&hree"}};
+    struct MenuCase {
+        const char* id;
+        bool interactive;
+        const char* input;
+        UINT want;
+    };
+    const MenuCase menuCases[] = {
+        {"first", true, "1\n", 1},
+        {"numbers skip what cannot be chosen", true, "2\n", 3},
+        {"out of range", true, "9\n", 0},
+        {"empty", true, "\n", 0},
+        {"not a terminal", false, "1\n", 0},
+    };
+    for (const MenuCase& c : menuCases) {
+        SCOPED_TRACE(c.id);
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        vt::win32::TerminalUiBackend term(in, out, c.interactive);
+        EXPECT_EQ(term.popupMenu(items), c.want);
+    }
+
+    std::istringstream in("Z:\\tmp\\a.dwg\n");
+    std::ostringstream out;
+    vt::win32::TerminalUiBackend term(in, out, true);
+    std::string path;
+    vt::win32::FileDialogRequest r;
+    r.title = "Open";
+    r.filter = "Drawings (*.dwg)|*.dwg||";
+    EXPECT_TRUE(term.fileDialog(r, path));
+    EXPECT_EQ(path, "Z:\\tmp\\a.dwg");
+    EXPECT_NE(out.str().find("Drawings (*.dwg)"), std::string::npos);
+    vt::win32::TerminalUiBackend quiet(in, out, false);
+    EXPECT_FALSE(quiet.fileDialog({}, path));
+}
+
+TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)
+{
+    vt::testing::TempDir dir;
+    const std::string odd = "a b;touch pwned $(id) `id` *";
+    struct Case {
+        const char* id;
+        std::vector<std::string> argv;
+        DWORD result;
+        DWORD exitCode;
+    };
+    const Case cases[] = {
+        {"arguments passed as they are", {"touch", odd}, ERROR_SUCCESS, 0},
+        {"exit status", {"false"}, ERROR_SUCCESS, 1},
+        {"missing program", {"vt-no-such-program"}, ERROR_FILE_NOT_FOUND, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        DWORD exitCode = 99;
+        EXPECT_EQ(vt::win32::SpawnProcess(c.argv, dir.path(), true, &exitCode), c.result);
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.file(odd)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
+
+    // Shell open hands the target to the opener as its one argument.
+    std::istringstream in;
+    std::ostringstream out;
+    vt::win32::TerminalUiBackend term(in, out, false, "touch");
+    const std::string target = dir.file("opened -x.txt");
+    EXPECT_EQ(term.shellOpen({"open", target, "", ""}), ERROR_SUCCESS);
+    for (int i = 0; i < 500 && !std::filesystem::exists(target); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(target));
+}

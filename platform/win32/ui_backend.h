@@ -1,0 +1,67 @@
+// ui_backend.h: the one interface every user-interface backend offers (terminal, test script,
+// later real windows), and the choice of the backend for the process.
+#pragma once
+
+#include "platform/win32/ui.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vt::win32 {
+
+struct ShellOpenRequest {
+    std::string verb;   // "open"
+    std::string target; // a URL as given, or a POSIX path (already mapped)
+    std::string parameters;
+    std::string folder;
+};
+
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+    // Answers one of the buttons MessageBoxButtons(request.type) offers.
+    virtual int messageBox(const MessageBoxRequest& request) = 0;
+    // Answers the chosen path as typed (the layer adds the default extension), or false.
+    virtual bool fileDialog(const FileDialogRequest& request, std::string& path) = 0;
+    // Answers an id of an item that can be chosen, or 0.
+    virtual UINT popupMenu(const std::vector<MenuItem>& items) = 0;
+    virtual void waitCursor(bool shown) = 0;
+    // Answers ERROR_SUCCESS or a Win32 error code.
+    virtual DWORD shellOpen(const ShellOpenRequest& request) = 0;
+    virtual DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) = 0;
+};
+
+// The backend of the process: the one installed, else the terminal backend on stdin/stderr.
+UiBackend& CurrentUiBackend();
+// Installs a backend (not owned; null goes back to the terminal). Done once at start-up, by
+// a program's main or by the test main.
+void SetUiBackend(UiBackend* backend);
+
+// The terminal backend: prompts on `out`, reads answers from `in`. When `interactive` is
+// false it does not read: message boxes answer their default button, dialogs and menus
+// cancel. Shell open starts `opener` (default xdg-open) with the target as its one argument.
+class TerminalUiBackend : public UiBackend {
+public:
+    TerminalUiBackend(std::istream& in, std::ostream& out, bool interactive, std::string opener = "xdg-open");
+    int messageBox(const MessageBoxRequest& request) override;
+    bool fileDialog(const FileDialogRequest& request, std::string& path) override;
+    UINT popupMenu(const std::vector<MenuItem>& items) override;
+    void waitCursor(bool shown) override;
+    DWORD shellOpen(const ShellOpenRequest& request) override;
+    DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) override;
+
+private:
+    bool readLine(std::string& line);
+    std::istream& m_in;
+    std::ostream& m_out;
+    bool m_interactive;
+    std::string m_opener;
+};
+
+// Starts argv with posix_spawn (PATH lookup when argv[0] has no '/'), in `folder` when not
+// empty. With `wait`, waits and gives the exit status; otherwise the child is reaped in the
+// background. Answers ERROR_SUCCESS or the Win32 code of the failure.
+DWORD SpawnProcess(const std::vector<std::string>& argv, const std::string& folder, bool wait, DWORD* exitCode);
+
+} // namespace vt::win32

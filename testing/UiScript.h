@@ -1,0 +1,64 @@
+// UiScript.h: the scripted user interface of the tests. A test lists the prompts it expects,
+// in order, with their answers; every user-interface call is answered from that list and
+// recorded. A call the script did not expect, or an answer the script left unused when it
+// ends, fails the test with the prompt's text. Nothing in a test waits for a person.
+//
+// The scripted backend is installed for every test executable by the test main, so a test
+// without a UiScript fails on its first prompt instead of blocking. Wait-cursor changes are
+// only recorded; they need no script.
+#pragma once
+
+#include "platform/win32/ui.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::testing {
+
+struct UiCall {
+    std::string kind;   // "message box", "file dialog", "menu", "wait cursor", "shell open", "launch"
+    std::string text;   // message text, dialog title, menu items ("|"-joined), target, argument vector
+    std::string detail; // caption and type, dialog settings ...
+    std::string answer; // "IDYES", the chosen path or "cancel", the chosen id, "on"/"off", result
+};
+
+class UiScript {
+public:
+    UiScript();  // becomes the script of the test
+    ~UiScript(); // fails the test for every expectation left unused
+    UiScript(const UiScript&) = delete;
+    UiScript& operator=(const UiScript&) = delete;
+
+    // Texts are found in the prompt (a substring); the ...Matching forms take an ECMAScript
+    // regular expression searched in the prompt.
+    UiScript& messageBox(const std::string& text, int answer);
+    UiScript& messageBoxMatching(const std::string& pattern, int answer);
+    // A file dialog whose title holds `title`: answered with `path`, or cancelled.
+    UiScript& fileDialog(const std::string& title, const std::string& path);
+    UiScript& cancelFileDialog(const std::string& title);
+    // A pop-up menu: the item whose text (without '&') is `itemText`, or the item `id`, or none.
+    UiScript& menuChoice(const std::string& itemText);
+    UiScript& menuChoiceId(UINT id);
+    UiScript& menuNone();
+    // A shell open of a target holding `target`, answered with `result` (ERROR_SUCCESS or a
+    // Win32 code); nothing is started.
+    UiScript& shellOpen(const std::string& target, DWORD result = ERROR_SUCCESS);
+    // A process launch whose argument vector (joined by spaces) holds `args`; nothing is started.
+    UiScript& launch(const std::string& args, DWORD result = ERROR_SUCCESS, DWORD exitCode = 0);
+
+    // Every call so far, in order, and the same as lines "kind: text -> answer".
+    std::vector<UiCall> calls() const;
+    std::vector<std::string> transcript() const;
+    size_t pending() const; // expectations not used yet
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m;
+};
+
+// Installs the scripted backend for the whole process (done by the test main).
+void InstallScriptedUi();
+
+} // namespace vt::testing
