@@ -163,12 +163,14 @@ LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut)
     return ERROR_SUCCESS;
 }
 
-// Gives the current content of a hive (under g_mutex, which the caller holds).
+// Gives the current content of a hive (under g_mutex, which the caller holds). A stat of the
+// hive tells whether the copy in memory is still the file's content: the copy holds its
+// version open, so a new version always has another inode.
 LONG CurrentHive(const HiveRef& ref, const RegKey*& root)
 {
     Cached& c = g_cache[ref.file];
-    int fd = regos::Open(ref.file.c_str(), O_RDONLY);
-    if (fd < 0) {
+    struct stat st {};
+    if (regos::Stat(ref.file.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             return FromErrno(errno, ERROR_READ_FAULT);
         DropCached(c);
@@ -176,34 +178,28 @@ LONG CurrentHive(const HiveRef& ref, const RegKey*& root)
         root = c.root.get();
         return ERROR_SUCCESS;
     }
-    struct stat st {};
-    if (regos::Fstat(fd, &st) != 0) {
-        LONG e = FromErrno(errno, ERROR_READ_FAULT);
-        regos::Close(fd);
-        return e;
-    }
-    if (c.root && c.fd >= 0 && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
-        c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
-        regos::Close(fd);
+    auto same = [&c](const struct stat& s) {
+        return c.root && c.fd >= 0 && c.dev == s.st_dev && c.ino == s.st_ino && c.size == s.st_size &&
+               c.mtime.tv_sec == s.st_mtim.tv_sec && c.mtime.tv_nsec == s.st_mtim.tv_nsec;
+    };
+    if (same(st)) {
         root = c.root.get();
         return ERROR_SUCCESS;
     }
-    std::string text;
-    if (!ReadAll(fd, text)) {
-        LONG e = FromErrno(errno, ERROR_READ_FAULT);
-        regos::Close(fd);
-        return e;
-    }
     auto fresh = std::make_unique<RegKey>();
-    vt::win32::ParseRegText(text, ref.name, *fresh);
+    int fd = -1;
+    if (LONG e = ReadHive(ref, *fresh, &fd, &st))
+        return e;
     DropCached(c);
+    c.root = std::move(fresh);
+    root = c.root.get();
+    if (fd < 0) // removed between the stat and the open
+        return ERROR_SUCCESS;
     c.fd = fd;
     c.dev = st.st_dev;
     c.ino = st.st_ino;
     c.size = st.st_size;
     c.mtime = st.st_mtim;
-    c.root = std::move(fresh);
-    root = c.root.get();
     return ERROR_SUCCESS;
 }
 

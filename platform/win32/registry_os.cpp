@@ -76,6 +76,13 @@ int Fstat(int fd, struct stat* st)
     return ::fstat(fd, st);
 }
 
+int Stat(const char* path, struct stat* st)
+{
+    if (Injected())
+        return -1;
+    return ::stat(path, st);
+}
+
 int Rename(const char* from, const char* to)
 {
     if (Injected())

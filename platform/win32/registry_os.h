@@ -16,6 +16,7 @@ ssize_t Read(int fd, void* buf, size_t size);
 ssize_t Write(int fd, const void* buf, size_t size);
 int Fsync(int fd);
 int Fstat(int fd, struct stat* st);
+int Stat(const char* path, struct stat* st);
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
 int Mkdir(const char* path, mode_t mode);
