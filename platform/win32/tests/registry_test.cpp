@@ -334,6 +334,30 @@ TEST_F(Registry, HiveFileIsReadableRegedit4Text)
     RegCloseKey(m);
 }
 
+TEST(RegistryRoot, ComesFromTheEnvironmentElseTheUsersConfigFolder)
+{
+    struct Case {
+        const char* id;
+        const char* registry; // nullptr: unset
+        const char* home;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"set", "/srv/reg", "/home/a", "/srv/reg"},
+        {"unset", nullptr, "/home/a", "/home/a/.config/vellumtide"},
+        {"empty", "", "/home/b", "/home/b/.config/vellumtide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::ScopedEnv home("HOME", c.home);
+        vt::testing::ScopedEnv reg("VELLUMTIDE_REGISTRY", c.registry ? c.registry : "");
+        if (!c.registry)
+            unsetenv("VELLUMTIDE_REGISTRY");
+        EXPECT_EQ(vt::win32::RegistryRoot(), c.want);
+        EXPECT_EQ(vt::win32::RegistryHiveFile(HKEY_LOCAL_MACHINE), c.want + "/HKEY_LOCAL_MACHINE.reg");
+    }
+}
+
 TEST_F(Registry, AChangeByAnotherWriterIsSeenByTheNextRead)
 {
     HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
