@@ -217,8 +217,10 @@ bool FileDialog(const FileDialogRequest& request, std::string& path)
             return false;
         if (!chosen.empty() && chosen[0] == '/')
             chosen = PosixToWindowsPath(chosen);
-        else if (!IsAbsoluteWindowsOrPosix(chosen) && !r.initialFolder.empty())
-            chosen = r.initialFolder + (r.initialFolder.back() == '\\' ? "" : "\\") + chosen;
+        else if (!IsAbsoluteWindowsOrPosix(chosen) && !r.initialFolder.empty()) {
+            std::string folder = r.initialFolder[0] == '/' ? PosixToWindowsPath(r.initialFolder) : r.initialFolder;
+            chosen = folder + (folder.back() == '\\' ? "" : "\\") + chosen;
+        }
         if (!r.defaultExt.empty() && NamePart(chosen).find('.') == std::string::npos)
             chosen += "." + r.defaultExt;
         if (r.save && (r.flags & OFN_OVERWRITEPROMPT) && FileExists(chosen)) {

@@ -122,7 +122,7 @@ TEST(UiScript, FileDialogsAddTheDefaultExtensionAndAskBeforeReplacing)
                 ui.messageBox("old.qrvexp already exists.", c.replace);
         }
         vt::win32::FileDialogRequest r = save;
-        r.initialFolder = dir.windows();
+        r.initialFolder = dir.path(); // POSIX or Windows form alike
         std::string path = "untouched";
         EXPECT_EQ(vt::win32::FileDialog(r, path), c.ok);
         EXPECT_EQ(path, c.path);
@@ -317,16 +317,19 @@ TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)
         std::vector<std::string> argv;
         DWORD result;
         DWORD exitCode;
+        std::string folder = "";
     };
     const Case cases[] = {
         {"arguments passed as they are", {"touch", odd}, ERROR_SUCCESS, 0},
         {"exit status", {"false"}, ERROR_SUCCESS, 1},
         {"missing program", {"vt-no-such-program"}, ERROR_FILE_NOT_FOUND, 99},
+        {"missing folder", {"true"}, ERROR_PATH_NOT_FOUND, 99, "/no/such/folder"},
+        {"folder is a file", {"true"}, ERROR_DIRECTORY, 99, "/dev/null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         DWORD exitCode = 99;
-        EXPECT_EQ(vt::win32::SpawnProcess(c.argv, dir.path(), true, &exitCode), c.result);
+        EXPECT_EQ(vt::win32::SpawnProcess(c.argv, c.folder.empty() ? dir.path() : c.folder, true, &exitCode), c.result);
         EXPECT_EQ(exitCode, c.exitCode);
     }
     EXPECT_TRUE(std::filesystem::exists(dir.file(odd)));
