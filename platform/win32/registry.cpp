@@ -258,7 +258,7 @@ LONG Transact(const HiveRef& ref, const std::function<LONG(RegKey&, bool&)>& cha
     auto fail = [&](LONG fallback) {
         LONG e = FromErrno(errno, fallback);
         regos::Close(fd);
-        ::unlink(tmp.c_str());
+        regos::Unlink(tmp.c_str());
         return e;
     };
     size_t done = 0;
