@@ -1,6 +1,8 @@
 // CRTraceLog.cpp: the process-wide trace log (see CRTraceLog.h).
 #include "foundation/CRTraceLog.h"
 
+#include "foundation/PathUtils.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/textmode.h"
 #include "platform/win32/time.h"
 
@@ -18,6 +20,22 @@ CRTraceLog*& Instance()
 {
     static CRTraceLog* log = nullptr;
     return log;
+}
+
+// A drive's root folder always exists on Windows; here a drive maps to a folder that may not
+// exist yet (the user's data folder on a fresh machine). For a file in a drive's root, such
+// as the switched-on trace path, that folder is made. True when it was made.
+bool MakeDriveRoot(const CString& path)
+{
+    CString folder(path);
+    RemovePathFileName(folder);
+    if (folder.GetLength() != 2 || folder[1] != ':')
+        return false;
+    std::string posix = vt::win32::DriveFolder(folder[0]);
+    if (posix.empty())
+        return false;
+    CString error;
+    return CreateFolderPath(vt::win32::PosixToWindowsPath(posix).c_str(), error) != FALSE;
 }
 
 } // namespace
@@ -81,6 +99,8 @@ void CRTraceLog::PrintfV(const char* format, va_list args)
         return;
     if (!m_file) {
         m_file = vt::win32::TextFile::Open(m_path.str(), vt::win32::TextFile::Mode::Append);
+        if (!m_file && MakeDriveRoot(m_path))
+            m_file = vt::win32::TextFile::Open(m_path.str(), vt::win32::TextFile::Mode::Append);
         if (!m_file)
             return; // dropped; the next message tries again
         struct tm now{};

@@ -129,3 +129,14 @@ TEST_F(TraceLog, TwoThreadsNeverBreakALine)
     EXPECT_EQ(next[0], kLines);
     EXPECT_EQ(next[1], kLines);
 }
+
+TEST_F(TraceLog, TheSwitchedOnPathLandsInTheUsersDataFolder)
+{
+    vt::testing::ScopedEnv home("VELLUMTIDE_HOME", dir.path() + "/fresh/home");
+    vt::testing::ScopedEnv reg("VELLUMTIDE_REGISTRY", dir.path() + "/reg");
+    CRTraceLog* log = CRTraceLog::Get();
+    log->SetPath(kTraceLogSwitchedOnPath);
+    log->Printf("switched on\n");
+    std::string text = ReadFileBytes(dir.file("fresh/home/c/Debug.txt"));
+    EXPECT_TRUE(std::regex_match(text, std::regex(kHeader + "switched on\r\n"))) << text;
+}
