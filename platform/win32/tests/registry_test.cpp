@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -439,6 +440,51 @@ TEST_F(Registry, TwoThreadsWritingAtOnceLoseNothing)
     b.join();
     EXPECT_EQ(failures[0] + failures[1], 0);
     ExpectAllValues({"left", "right"}, 200);
+}
+
+TEST_F(Registry, AWriterKilledMidWayLosesNoCommittedValueAndHoldsNoLock)
+{
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(acks[0]);
+        HKEY k = nullptr;
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Killed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                       nullptr);
+        for (int i = 0;; ++i) {
+            std::string name = "v" + std::to_string(i);
+            if (SetDword(k, name.c_str(), static_cast<DWORD>(i)) != ERROR_SUCCESS)
+                _exit(1);
+            if (write(acks[1], &i, sizeof i) != sizeof i) // committed: tell the parent
+                _exit(1);
+        }
+    }
+    close(acks[1]);
+    int last = -1, i = 0;
+    while (last < 40 && read(acks[0], &i, sizeof i) == sizeof i)
+        last = i;
+    kill(pid, SIGKILL);
+    while (read(acks[0], &i, sizeof i) == sizeof i) // acknowledgements already in the pipe
+        last = i;
+    close(acks[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_GE(last, 40);
+
+    vt::win32::RegistryDropCache();
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Killed", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    for (int n = 0; n <= last; ++n) {
+        DWORD v = 0, size = sizeof v;
+        std::string name = "v" + std::to_string(n);
+        ASSERT_EQ(RegQueryValueEx(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
+            << name;
+        EXPECT_EQ(v, static_cast<DWORD>(n));
+    }
+    EXPECT_EQ(SetDword(k, "after", 1), ERROR_SUCCESS) << "the dead writer's lock is gone";
+    RegCloseKey(k);
 }
 
 TEST_F(Registry, AFailedSystemCallIsReturnedAndLeavesTheHiveAsItWas)
