@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/isam/engine_state.h"
-#include "platform/isam/sys.h"
+#include "platform/isam/sys_calls.h"
 #include "platform/win32/path_map.h"
 
 namespace vt::isam {

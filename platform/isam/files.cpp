@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/isam/engine_state.h"
-#include "platform/isam/sys.h"
+#include "platform/isam/sys_calls.h"
 
 namespace vt::isam::detail {
 namespace {

@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "platform/isam/engine_state.h"
-#include "platform/isam/sys.h"
+#include "platform/isam/sys_calls.h"
 
 namespace vt::isam::detail {
 namespace {

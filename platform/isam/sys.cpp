@@ -1,5 +1,5 @@
 // sys.cpp: the engine's routed operating-system calls and the fault switch tests arm.
-#include "platform/isam/sys.h"
+#include "platform/isam/sys_calls.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

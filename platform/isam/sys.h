@@ -1,30 +1,13 @@
-// sys.h: the engine's table of operating-system calls, and a fault switch for tests.
+// sys.h: the fault switch of the engine's routed operating-system calls, for tests.
 //
 // Every file-system call the engine makes itself (lock file, folder handles, stat, unlink,
-// fsync, record locks) goes through the table below, and so do the database library's file
-// opens and writes once a fault is armed. A test arms a fault with FailAt(n): the n-th routed
-// call from then on fails with the given errno, once. The engine must then return a failure
-// and lose nothing that was committed before.
+// fsync, record locks) goes through one table of calls (sys_calls.h), and so do the database
+// library's file opens and writes once a fault is armed. A test arms a fault with FailAt(n):
+// the n-th routed call from then on fails with the given errno, once. The engine must then
+// return a failure and lose nothing that was committed before.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 namespace vt::isam::sys {
-
-struct Calls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    int (*openat)(int dirfd, const char* path, int flags, mode_t mode);
-    int (*close)(int fd);
-    int (*fcntlLock)(int fd, int cmd, struct flock* lock);
-    int (*fsync)(int fd);
-    int (*unlinkat)(int dirfd, const char* path, int flags);
-    int (*fstatat)(int dirfd, const char* path, struct stat* st, int flags);
-};
-
-// The calls the engine uses (counting, and failing when a fault is armed).
-const Calls& Get();
 
 // Arms a fault: the n-th routed call from now fails with errno error (n = 0 disarms).
 // Also routes the database library's opens and writes through the counter.
