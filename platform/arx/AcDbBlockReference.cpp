@@ -1,0 +1,153 @@
+// AcDbBlockReference.cpp: block references, their attributes, DXF groups and extents.
+#include "platform/arx/AcDbBlockReference.h"
+
+#include <cmath>
+
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbText.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", new AcDbBlockReference())
+
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_block = id;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_position = p;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& s)
+{
+    if (s.sx == 0 || s.sy == 0 || s.sz == 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_scale = s;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbBlockReference::setRotation(double r)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_rotation = r;
+    return Acad::eOk;
+}
+
+AcGeMatrix3d AcDbBlockReference::blockTransform() const
+{
+    AcGePoint3d origin;
+    if (m_block.isValid())
+        if (AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(m_block.stub()->obj)) origin = btr->origin();
+    AcGeMatrix3d scale;
+    scale.entry[0][0] = m_scale.sx;
+    scale.entry[1][1] = m_scale.sy;
+    scale.entry[2][2] = m_scale.sz;
+    return AcGeMatrix3d::translation(m_position.asVector()) * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) *
+           scale * AcGeMatrix3d::translation(-origin.asVector());
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* attr)
+{
+    if (!attr) return Acad::eNullObjectPointer;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    AcDbDatabase* db = database();
+    if (!db) return Acad::eNotInDatabase;
+    if (attr->database()) return Acad::eAlreadyInDb;
+    Acad::ErrorStatus es = db->addAcDbObject(attr);
+    if (es != Acad::eOk) return es;
+    vtBeginWrite();
+    vt::arx::DatabaseAccess::setOwner(attr, objectId());
+    m_attributes.push_back(attr->objectId());
+    id = attr->objectId();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* attr)
+{
+    AcDbObjectId id;
+    return appendAttribute(id, attr);
+}
+
+AcDbObjectIterator* AcDbBlockReference::attributeIterator() const { return new AcDbObjectIterator(m_attributes); }
+
+void AcDbBlockReference::vtOwnedIds(std::vector<AcDbObjectId>& out) const
+{
+    AcDbEntity::vtOwnedIds(out);
+    out.insert(out.end(), m_attributes.begin(), m_attributes.end());
+}
+
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    AcGeMatrix3d m = blockTransform();
+    if (m_block.isValid())
+        if (AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(m_block.stub()->obj))
+            for (const AcDbObjectId& id : btr->vtEntities()) {
+                if (!id.isValid() || id.isErased()) continue;
+                AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj);
+                AcDbExtents sub;
+                if (!ent || AcDbAttributeDefinition::cast(ent) || ent->getGeomExtents(sub) != Acad::eOk) continue;
+                const AcGePoint3d& a = sub.minPoint();
+                const AcGePoint3d& b = sub.maxPoint();
+                for (int i = 0; i < 8; ++i)
+                    e.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+            }
+    for (const AcDbObjectId& id : m_attributes) {
+        if (!id.isValid() || id.isErased()) continue;
+        AcDbExtents sub;
+        if (AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj))
+            if (ent->getGeomExtents(sub) == Acad::eOk) e.addExt(sub);
+    }
+    if (e.isEmpty()) e.addPoint(m_position);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbBlockReference");
+    bool hasAttribs = false;
+    for (const AcDbObjectId& id : m_attributes)
+        if (id.isValid() && !id.isErased()) hasAttribs = true;
+    if (hasAttribs) filer->writeInt16(66, 1);
+    std::string name;
+    if (m_block.isValid())
+        if (AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(m_block.stub()->obj)) name = r->vtName();
+    filer->writeString(2, name.c_str());
+    filer->writePoint3d(10, m_position);
+    if (m_scale.sx != 1) filer->writeDouble(41, m_scale.sx);
+    if (m_scale.sy != 1) filer->writeDouble(42, m_scale.sy);
+    if (m_scale.sz != 1) filer->writeDouble(43, m_scale.sz);
+    if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
+    return filer->filerStatus();
+}
+
+void AcDbBlockReference::vtReadGroup(const resbuf& rb)
+{
+    switch (rb.restype) {
+    case 2: m_blockName = rb.resval.rstring ? rb.resval.rstring : ""; break;
+    case 10: m_position = AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); break;
+    case 41: m_scale.sx = rb.resval.rreal; break;
+    case 42: m_scale.sy = rb.resval.rreal; break;
+    case 43: m_scale.sz = rb.resval.rreal; break;
+    case 50: m_rotation = rb.resval.rreal * M_PI / 180.0; break;
+    default: break;
+    }
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = vtReadSubclassGroups(filer);
+    AcDbDatabase* db = filer->database();
+    if (db && !m_blockName.empty()) {
+        AcDbBlockTable* bt = nullptr;
+        if (db->getBlockTable(bt, AcDb::kForRead) == Acad::eOk) {
+            bt->getAt(m_blockName.c_str(), m_block);
+            bt->close();
+        }
+    }
+    return es;
+}

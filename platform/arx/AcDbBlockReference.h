@@ -1,0 +1,70 @@
+// AcDbBlockReference.h: block references (inserts) with their attributes. The attributes are
+// owned by the reference (erased and copied with it). Extents: the block's entities placed by
+// the reference's transformation, together with the attributes.
+#pragma once
+
+#include <vector>
+
+#include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcGeMatrix3d.h"
+
+class AcDbAttribute;
+class AcDbObjectIterator;
+
+class AcDbBlockReference : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbBlockReference)
+public:
+    AcDbBlockReference() = default;
+    AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRec)
+        : m_position(position), m_block(blockTableRec) {}
+    AcDbObjectId blockTableRecord() const { return m_block; }
+    Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    AcGeScale3d scaleFactors() const { return m_scale; }
+    Acad::ErrorStatus setScaleFactors(const AcGeScale3d& s);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double r);
+    // Block coordinates to world coordinates.
+    AcGeMatrix3d blockTransform() const;
+
+    // Adds an attribute (new, not in a database) owned by this reference; it stays open for
+    // write. The reference must be open for write and in a database.
+    Acad::ErrorStatus appendAttribute(AcDbAttribute* attr);
+    Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attr);
+    // A new iterator over the attributes in order; the caller deletes it.
+    AcDbObjectIterator* attributeIterator() const;
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
+    const std::vector<AcDbObjectId>& vtAttributes() const { return m_attributes; }
+    void vtAdoptAttribute(AcDbObjectId id) { m_attributes.push_back(id); }
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+
+private:
+    AcGePoint3d m_position;
+    AcDbObjectId m_block;
+    std::string m_blockName; // as read, until resolved
+    AcGeScale3d m_scale;
+    double m_rotation = 0;
+    std::vector<AcDbObjectId> m_attributes;
+};
+
+class AcDbObjectIterator {
+public:
+    explicit AcDbObjectIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) { skipErased(); }
+    bool done() const { return m_pos >= m_ids.size(); }
+    void step() { if (!done()) { ++m_pos; skipErased(); } }
+    void start() { m_pos = 0; skipErased(); }
+    AcDbObjectId objectId() const { return done() ? AcDbObjectId::kNull : m_ids[m_pos]; }
+    AcDbEntity* entity() const { return nullptr; }
+
+private:
+    void skipErased() { while (!done() && (!m_ids[m_pos].isValid() || m_ids[m_pos].isErased())) ++m_pos; }
+    std::vector<AcDbObjectId> m_ids;
+    size_t m_pos = 0;
+};

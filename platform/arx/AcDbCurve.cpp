@@ -1,0 +1,351 @@
+// AcDbCurve.cpp: curve entities, their DXF groups and their extents.
+#include "platform/arx/AcDbCurve.h"
+
+#include <cmath>
+
+#include "platform/arx/AcDbFiler.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "", nullptr)
+VT_ARX_DEFINE_MEMBERS(AcDbLine, AcDbCurve, "LINE", new AcDbLine())
+VT_ARX_DEFINE_MEMBERS(AcDbCircle, AcDbCurve, "CIRCLE", new AcDbCircle())
+VT_ARX_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, "ELLIPSE", new AcDbEllipse())
+VT_ARX_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, "LWPOLYLINE", new AcDbPolyline())
+VT_ARX_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, "LEADER", new AcDbLeader())
+
+static AcGePoint3d pointOf(const resbuf& rb) { return AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); }
+
+// ---- line ----------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& p)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_start = p;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_end = p;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    e.addPoint(m_start);
+    e.addPoint(m_end);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbLine");
+    filer->writePoint3d(10, m_start);
+    filer->writePoint3d(11, m_end);
+    return filer->filerStatus();
+}
+void AcDbLine::vtReadGroup(const resbuf& rb)
+{
+    if (rb.restype == 10) m_start = pointOf(rb);
+    else if (rb.restype == 11) m_end = pointOf(rb);
+}
+
+// ---- circle --------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& p)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_center = p;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbCircle::setRadius(double r)
+{
+    if (r <= 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_radius = r;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbCircle::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    e.addPoint(AcGePoint3d(m_center.x - m_radius, m_center.y - m_radius, m_center.z));
+    e.addPoint(AcGePoint3d(m_center.x + m_radius, m_center.y + m_radius, m_center.z));
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbCircle");
+    filer->writePoint3d(10, m_center);
+    filer->writeDouble(40, m_radius);
+    return filer->filerStatus();
+}
+void AcDbCircle::vtReadGroup(const resbuf& rb)
+{
+    if (rb.restype == 10) m_center = pointOf(rb);
+    else if (rb.restype == 40) m_radius = rb.resval.rreal;
+    else if (rb.restype == 210) m_normal = pointOf(rb).asVector();
+}
+
+// ---- ellipse -------------------------------------------------------------------------------
+
+AcGeVector3d AcDbEllipse::minorAxis() const { return m_normal.normal().crossProduct(m_major) * m_ratio; }
+
+Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
+                                   const AcGeVector3d& majorAxis, double radiusRatio, double startAngle,
+                                   double endAngle)
+{
+    if (radiusRatio <= 0 || radiusRatio > 1 || majorAxis.isZeroLength()) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_center = center;
+    m_normal = unitNormal;
+    m_major = majorAxis;
+    m_ratio = radiusRatio;
+    m_start = startAngle;
+    m_end = endAngle;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    AcGeVector3d a = m_major, b = minorAxis();
+    double span = m_end - m_start;
+    while (span <= 0) span += 2 * M_PI;
+    if (span >= 2 * M_PI - 1e-12) {
+        AcGeVector3d r(std::hypot(a.x, b.x), std::hypot(a.y, b.y), std::hypot(a.z, b.z));
+        e.addPoint(m_center - r);
+        e.addPoint(m_center + r);
+        return Acad::eOk;
+    }
+    int steps = static_cast<int>(std::ceil(span / (M_PI / 180)));
+    for (int i = 0; i <= steps; ++i) {
+        double t = m_start + span * i / steps;
+        e.addPoint(m_center + a * std::cos(t) + b * std::sin(t));
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbEllipse");
+    filer->writePoint3d(10, m_center);
+    filer->writeVector3d(11, m_major);
+    filer->writeVector3d(210, m_normal);
+    filer->writeDouble(40, m_ratio);
+    filer->writeDouble(41, m_start);
+    filer->writeDouble(42, m_end);
+    return filer->filerStatus();
+}
+void AcDbEllipse::vtReadGroup(const resbuf& rb)
+{
+    switch (rb.restype) {
+    case 10: m_center = pointOf(rb); break;
+    case 11: m_major = pointOf(rb).asVector(); break;
+    case 210: m_normal = pointOf(rb).asVector(); break;
+    case 40: m_ratio = rb.resval.rreal; break;
+    case 41: m_start = rb.resval.rreal; break;
+    case 42: m_end = rb.resval.rreal; break;
+    default: break;
+    }
+}
+
+// ---- polyline ------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge, double sw, double ew)
+{
+    if (index > m_verts.size()) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    Vertex v;
+    v.pt = pt;
+    v.bulge = bulge;
+    v.startWidth = sw;
+    v.endWidth = ew;
+    m_verts.insert(m_verts.begin() + index, v);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index)
+{
+    if (index >= m_verts.size()) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_verts.erase(m_verts.begin() + index);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint2d& pt) const
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    pt = m_verts[i].pt;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint3d& pt) const
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    pt = AcGePoint3d(m_verts[i].pt.x, m_verts[i].pt.y, m_elevation);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int i, double& bulge) const
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    bulge = m_verts[i].bulge;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int i, double& sw, double& ew) const
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    sw = m_verts[i].startWidth < 0 ? m_constWidth : m_verts[i].startWidth;
+    ew = m_verts[i].endWidth < 0 ? m_constWidth : m_verts[i].endWidth;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double bulge)
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_verts[i].bulge = bulge;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int i, double sw, double ew)
+{
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_verts[i].startWidth = sw;
+    m_verts[i].endWidth = ew;
+    return Acad::eOk;
+}
+void AcDbPolyline::setClosed(bool closed)
+{
+    if (vtBeginWrite()) m_closed = closed;
+}
+void AcDbPolyline::setElevation(double e)
+{
+    if (vtBeginWrite()) m_elevation = e;
+}
+
+Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    size_t n = m_verts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = m_verts[i];
+        e.addPoint(AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
+        if (v.bulge == 0 || (i + 1 == n && !m_closed)) continue;
+        // The arc to the next vertex: included angle 4 atan(bulge).
+        AcGePoint2d p0 = v.pt, p1 = m_verts[(i + 1) % n].pt;
+        double theta = 4 * std::atan(v.bulge);
+        double chord = p0.distanceTo(p1);
+        if (chord == 0) continue;
+        double r = chord / (2 * std::sin(std::fabs(theta) / 2));
+        AcGeVector2d d = p1 - p0;
+        double mx = (p0.x + p1.x) / 2, my = (p0.y + p1.y) / 2;
+        double h = r * std::cos(theta / 2) * (theta > 0 ? 1 : -1);
+        double cx = mx - h * d.y / chord, cy = my + h * d.x / chord;
+        double a0 = std::atan2(p0.y - cy, p0.x - cx);
+        int steps = static_cast<int>(std::ceil(std::fabs(theta) / (M_PI / 180)));
+        for (int k = 1; k < steps; ++k) {
+            double a = a0 + theta * k / steps;
+            e.addPoint(AcGePoint3d(cx + r * std::cos(a), cy + r * std::sin(a), m_elevation));
+        }
+    }
+    return n ? Acad::eOk : Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbPolyline");
+    filer->writeInt32(90, static_cast<int32_t>(m_verts.size()));
+    filer->writeInt16(70, m_closed ? 1 : 0);
+    if (m_elevation != 0) filer->writeDouble(38, m_elevation);
+    filer->writeDouble(43, m_constWidth);
+    for (const Vertex& v : m_verts) {
+        filer->writePoint2d(10, v.pt);
+        if (v.startWidth >= 0 || v.endWidth >= 0) {
+            filer->writeDouble(40, v.startWidth);
+            filer->writeDouble(41, v.endWidth);
+        }
+        if (v.bulge != 0) filer->writeDouble(42, v.bulge);
+    }
+    return filer->filerStatus();
+}
+
+void AcDbPolyline::vtReadGroup(const resbuf& rb)
+{
+    switch (rb.restype) {
+    case 70: m_closed = (rb.resval.rint & 1) != 0; break;
+    case 38: m_elevation = rb.resval.rreal; break;
+    case 43: m_constWidth = rb.resval.rreal; break;
+    case 10: {
+        Vertex v;
+        v.pt = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
+        m_verts.push_back(v);
+        break;
+    }
+    case 40: if (!m_verts.empty()) m_verts.back().startWidth = rb.resval.rreal; break;
+    case 41: if (!m_verts.empty()) m_verts.back().endWidth = rb.resval.rreal; break;
+    case 42: if (!m_verts.empty()) m_verts.back().bulge = rb.resval.rreal; break;
+    default: break;
+    }
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
+{
+    m_verts.clear();
+    return vtReadSubclassGroups(filer);
+}
+
+// ---- leader --------------------------------------------------------------------------------
+
+bool AcDbLeader::appendVertex(const AcGePoint3d& pt)
+{
+    if (!vtBeginWrite()) return false;
+    m_verts.push_back(pt);
+    return true;
+}
+bool AcDbLeader::setVertexAt(int i, const AcGePoint3d& pt)
+{
+    if (i < 0 || i >= numVertices() || !vtBeginWrite()) return false;
+    m_verts[static_cast<size_t>(i)] = pt;
+    return true;
+}
+Acad::ErrorStatus AcDbLeader::attachAnnotation(const AcDbObjectId& annoId)
+{
+    if (annoId.isNull()) return Acad::eNullObjectId;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_annotation = annoId;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLeader::detachAnnotation()
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_annotation.setNull();
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLeader::evaluateLeader() { return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite; }
+
+Acad::ErrorStatus AcDbLeader::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    for (const AcGePoint3d& p : m_verts) e.addPoint(p);
+    return m_verts.empty() ? Acad::eNotApplicable : Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbLeader");
+    filer->writeString(3, "Standard");
+    filer->writeInt16(71, 1);
+    filer->writeInt16(72, 0);
+    filer->writeInt16(73, m_annotation.isNull() ? 3 : 0);
+    filer->writeInt16(74, 0);
+    filer->writeInt16(75, 0);
+    filer->writeInt16(76, static_cast<int16_t>(m_verts.size()));
+    for (const AcGePoint3d& p : m_verts) filer->writePoint3d(10, p);
+    if (!m_annotation.isNull()) filer->writeObjectId(340, m_annotation);
+    return filer->filerStatus();
+}
+
+void AcDbLeader::vtReadGroup(const resbuf& rb)
+{
+    if (rb.restype == 10) m_verts.push_back(pointOf(rb));
+    else if (rb.restype == 340) acdbGetObjectId(m_annotation, rb.resval.rlname);
+}

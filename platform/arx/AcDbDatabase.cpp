@@ -1,0 +1,515 @@
+// AcDbDatabase.cpp: the object table, the default drawing, header values, reactors and deep
+// cloning. Reading and saving files is in DxfFile.cpp.
+#include "platform/arx/AcDbDatabase.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDictionary.h"
+#include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbLayout.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbTable.h"
+
+using vt::arx::DatabaseAccess;
+
+VT_ARX_DEFINE_MEMBERS(AcDbDatabase, AcRxObject, "", nullptr)
+
+AcDbHostApplicationServices* acdbHostApplicationServices()
+{
+    static AcDbHostApplicationServices services;
+    return &services;
+}
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
+{
+    if (buildDefaultDrawing) buildDefault();
+}
+
+AcDbDatabase::~AcDbDatabase()
+{
+    std::vector<AcDbDatabaseReactor*> rs = m_reactors;
+    for (AcDbDatabaseReactor* r : rs) r->goodbye(this);
+    clearAll();
+    if (acdbHostApplicationServices()->workingDatabase() == this) acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+void AcDbDatabase::clearAll()
+{
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        delete stub->obj;
+        stub->obj = nullptr;
+    }
+    m_stubs.clear();
+}
+
+vt::arx::Stub* AcDbDatabase::vtStub(uint64_t handle, bool create)
+{
+    auto it = m_stubs.find(handle);
+    if (it != m_stubs.end()) return it->second.get();
+    if (!create || handle == 0) return nullptr;
+    auto stub = std::make_unique<vt::arx::Stub>();
+    stub->db = this;
+    stub->handle = handle;
+    vt::arx::Stub* raw = stub.get();
+    m_stubs.emplace(handle, std::move(stub));
+    return raw;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* obj)
+{
+    if (!obj) return Acad::eNullObjectPointer;
+    if (obj->m_stub) return Acad::eAlreadyInDb;
+    uint64_t h = m_handseed++;
+    while (m_stubs.count(h)) h = m_handseed++;
+    vt::arx::Stub* stub = vtStub(h, true);
+    stub->obj = obj;
+    obj->m_stub = stub;
+    obj->m_appendPending = true;
+    obj->m_writer = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
+{
+    Acad::ErrorStatus es = addAcDbObject(obj);
+    if (es == Acad::eOk) id = obj->objectId();
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::vtAddWithHandle(AcDbObject* obj, uint64_t handle)
+{
+    if (!obj || handle == 0) return Acad::eInvalidInput;
+    if (obj->m_stub) return Acad::eAlreadyInDb;
+    vt::arx::Stub* stub = vtStub(handle, true);
+    if (stub->obj) return Acad::eHandleInUse;
+    stub->obj = obj;
+    obj->m_stub = stub;
+    if (handle >= m_handseed) m_handseed = handle + 1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle, uint32_t)
+{
+    if (handle.isNull()) return Acad::eInvalidInput;
+    vt::arx::Stub* stub = vtStub(handle.value(), false);
+    if (!stub || !stub->obj) {
+        if (!createIfNotFound) return Acad::eUnknownHandle;
+        stub = vtStub(handle.value(), true);
+        if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
+    }
+    id = AcDbObjectId(stub);
+    return Acad::eOk;
+}
+
+// ---- the default drawing -------------------------------------------------------------------------
+
+namespace {
+template <class T>
+T* addQuiet(AcDbDatabase* db, T* obj, AcDbObjectId owner)
+{
+    db->addAcDbObject(obj);
+    DatabaseAccess::setOwner(obj, owner);
+    DatabaseAccess::closeQuietly(obj);
+    return obj;
+}
+
+AcDbObjectId addRecord(AcDbDatabase* db, AcDbSymbolTable* table, AcDbSymbolTableRecord* rec, const char* name)
+{
+    rec->setName(name);
+    addQuiet(db, rec, table->objectId());
+    table->vtAdopt(rec->objectId());
+    return rec->objectId();
+}
+
+AcDbObjectId addEntry(AcDbDatabase* db, AcDbDictionary* dict, const char* key, AcDbObject* obj)
+{
+    db->addAcDbObject(obj);
+    AcDbObjectId id;
+    bool wasWriter = dict->isWriteEnabled();
+    if (!wasWriter) dict->upgradeOpen();
+    DatabaseAccess::setFilingIn(dict, true);
+    dict->setAt(key, obj, id);
+    DatabaseAccess::setFilingIn(dict, false);
+    DatabaseAccess::setOwner(obj, dict->objectId());
+    DatabaseAccess::closeQuietly(obj);
+    return id;
+}
+} // namespace
+
+void AcDbDatabase::buildDefault()
+{
+    auto table = [this](AcDbSymbolTable* t) {
+        addQuiet(this, t, AcDbObjectId::kNull);
+        DatabaseAccess::setFilingIn(t, true);
+        return t;
+    };
+    AcDbBlockTable* bt = static_cast<AcDbBlockTable*>(table(new AcDbBlockTable()));
+    AcDbLayerTable* lt = static_cast<AcDbLayerTable*>(table(new AcDbLayerTable()));
+    AcDbTextStyleTable* st = static_cast<AcDbTextStyleTable*>(table(new AcDbTextStyleTable()));
+    AcDbLinetypeTable* ltt = static_cast<AcDbLinetypeTable*>(table(new AcDbLinetypeTable()));
+    AcDbViewTable* vt = static_cast<AcDbViewTable*>(table(new AcDbViewTable()));
+    AcDbUCSTable* ut = static_cast<AcDbUCSTable*>(table(new AcDbUCSTable()));
+    AcDbViewportTable* vpt = static_cast<AcDbViewportTable*>(table(new AcDbViewportTable()));
+    AcDbRegAppTable* rat = static_cast<AcDbRegAppTable*>(table(new AcDbRegAppTable()));
+    AcDbDimStyleTable* dst = static_cast<AcDbDimStyleTable*>(table(new AcDbDimStyleTable()));
+    AcDbDictionary* nod = addQuiet(this, new AcDbDictionary(), AcDbObjectId::kNull);
+    vtSetTableIds(bt->objectId(), lt->objectId(), st->objectId(), ltt->objectId(), vt->objectId(), ut->objectId(),
+                  vpt->objectId(), rat->objectId(), dst->objectId(), nod->objectId());
+
+    AcDbBlockTableRecord* ms = new AcDbBlockTableRecord();
+    AcDbBlockTableRecord* ps = new AcDbBlockTableRecord();
+    m_modelSpace = addRecord(this, bt, ms, ACDB_MODEL_SPACE);
+    m_paperSpace = addRecord(this, bt, ps, ACDB_PAPER_SPACE);
+    for (AcDbBlockTableRecord* b : {ms, ps}) {
+        b->vtBeginHandle = vtNewHandle();
+        b->vtEndHandle = vtNewHandle();
+    }
+    addRecord(this, lt, new AcDbLayerTableRecord(), "0");
+    m_textstyle = addRecord(this, st, new AcDbTextStyleTableRecord(), "Standard");
+    for (const char* n : {"ByBlock", "ByLayer", "Continuous"}) addRecord(this, ltt, new AcDbLinetypeTableRecord(), n);
+    addRecord(this, vpt, new AcDbViewportTableRecord(), "*Active");
+    addRecord(this, rat, new AcDbRegAppTableRecord(), "ACAD");
+    addRecord(this, dst, new AcDbDimStyleTableRecord(), "Standard");
+    for (AcDbSymbolTable* t : std::initializer_list<AcDbSymbolTable*>{bt, lt, st, ltt, vt, ut, vpt, rat, dst})
+        DatabaseAccess::setFilingIn(t, false);
+
+    DatabaseAccess::setFilingIn(nod, true);
+    nod->upgradeOpen();
+    addEntry(this, nod, "ACAD_GROUP", new AcDbDictionary());
+    AcDbDictionary* layouts = new AcDbDictionary();
+    addEntry(this, nod, "ACAD_LAYOUT", layouts);
+    AcDbDictionary* styles = new AcDbDictionary();
+    addEntry(this, nod, "ACAD_TABLESTYLE", styles);
+    DatabaseAccess::setFilingIn(nod, false);
+    DatabaseAccess::closeQuietly(nod);
+
+    AcDbLayout* model = new AcDbLayout();
+    model->vtSetLayout("Model", 0, m_modelSpace);
+    AcDbLayout* layout1 = new AcDbLayout();
+    layout1->vtSetLayout("Layout1", 1, m_paperSpace);
+    DatabaseAccess::setFilingIn(layouts, true);
+    ms->vtSetLayoutId(addEntry(this, layouts, "Model", model));
+    ps->vtSetLayoutId(addEntry(this, layouts, "Layout1", layout1));
+    DatabaseAccess::setFilingIn(layouts, false);
+    DatabaseAccess::closeQuietly(layouts);
+
+    DatabaseAccess::setFilingIn(styles, true);
+    addEntry(this, styles, "Standard", new AcDbTableStyle());
+    DatabaseAccess::setFilingIn(styles, false);
+    DatabaseAccess::closeQuietly(styles);
+}
+
+void AcDbDatabase::vtSetTableIds(AcDbObjectId bt, AcDbObjectId layer, AcDbObjectId style, AcDbObjectId ltype,
+                                 AcDbObjectId view, AcDbObjectId ucs, AcDbObjectId vport, AcDbObjectId appid,
+                                 AcDbObjectId dimstyle, AcDbObjectId nod)
+{
+    m_blockTable = bt;
+    m_layerTable = layer;
+    m_textStyleTable = style;
+    m_linetypeTable = ltype;
+    m_viewTable = view;
+    m_ucsTable = ucs;
+    m_viewportTable = vport;
+    m_regAppTable = appid;
+    m_dimStyleTable = dimstyle;
+    m_nod = nod;
+}
+
+// ---- tables and dictionaries ----------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_blockTable, m); }
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_layerTable, m); }
+Acad::ErrorStatus AcDbDatabase::getTextStyleTable(AcDbTextStyleTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_textStyleTable, m); }
+Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_linetypeTable, m); }
+Acad::ErrorStatus AcDbDatabase::getViewportTable(AcDbViewportTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_viewportTable, m); }
+Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_regAppTable, m); }
+Acad::ErrorStatus AcDbDatabase::getDimStyleTable(AcDbDimStyleTable*& t, AcDb::OpenMode m) { return acdbOpenObject(t, m_dimStyleTable, m); }
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode m) { return acdbOpenObject(d, m_nod, m); }
+
+AcDbObjectId AcDbDatabase::tableStyleDictionaryId() const
+{
+    AcDbObjectId id;
+    if (!m_nod.isValid()) return id;
+    AcDbDictionary* nod = AcDbDictionary::cast(m_nod.stub()->obj);
+    if (!nod) return id;
+    auto it = nod->vtEntries().find("ACAD_TABLESTYLE");
+    if (it != nod->vtEntries().end() && it->second.isValid() && !it->second.isErased()) id = it->second;
+    return id;
+}
+
+Acad::ErrorStatus AcDbDatabase::getTableStyleDictionary(AcDbDictionary*& d, AcDb::OpenMode m)
+{
+    AcDbObjectId id = tableStyleDictionaryId();
+    if (id.isNull()) return Acad::eKeyNotFound;
+    return acdbOpenObject(d, id, m);
+}
+
+AcDbObjectId AcDbDatabase::currentSpaceId() const { return m_tilemode ? m_modelSpace : m_paperSpace; }
+
+// ---- header values -------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbDatabase::setTilemode(bool mode) { m_tilemode = mode; return Acad::eOk; }
+Acad::ErrorStatus AcDbDatabase::setDimtxt(double v)
+{
+    if (v <= 0) return Acad::eInvalidInput;
+    m_dimtxt = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setDimscale(double v)
+{
+    if (v < 0) return Acad::eInvalidInput;
+    m_dimscale = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setTextsize(double v)
+{
+    if (v <= 0) return Acad::eInvalidInput;
+    m_textsize = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) { m_textstyle = id; return Acad::eOk; }
+Acad::ErrorStatus AcDbDatabase::setLunits(int v)
+{
+    if (v < 1 || v > 5) return Acad::eInvalidInput;
+    m_lunits = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setLuprec(int v)
+{
+    if (v < 0 || v > 8) return Acad::eInvalidInput;
+    m_luprec = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setOsmode(int v)
+{
+    if (v < 0 || v > 32767) return Acad::eInvalidInput;
+    m_osmode = v;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis)
+{
+    if (xAxis.isZeroLength() || yAxis.isZeroLength() || xAxis.crossProduct(yAxis).isZeroLength()) return Acad::eInvalidInput;
+    m_ucsorg = origin;
+    m_ucsx = xAxis.normal();
+    m_ucsy = yAxis.normal();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::updateExt(bool)
+{
+    AcDbExtents all;
+    if (m_modelSpace.isValid())
+        if (AcDbBlockTableRecord* ms = AcDbBlockTableRecord::cast(m_modelSpace.stub()->obj))
+            for (const AcDbObjectId& id : ms->vtEntities()) {
+                if (!id.isValid() || id.isErased()) continue;
+                AcDbEntity* e = AcDbEntity::cast(id.stub()->obj);
+                AcDbExtents ext;
+                if (e && e->getGeomExtents(ext) == Acad::eOk) all.addExt(ext);
+            }
+    if (all.isEmpty()) {
+        m_extmin = AcGePoint3d(1e20, 1e20, 1e20);
+        m_extmax = AcGePoint3d(-1e20, -1e20, -1e20);
+    } else {
+        m_extmin = all.minPoint();
+        m_extmax = all.maxPoint();
+    }
+    return Acad::eOk;
+}
+
+// ---- reactors ------------------------------------------------------------------------------------
+
+void AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor)
+{
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end()) m_reactors.push_back(reactor);
+}
+
+void AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor)
+{
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+void AcDbDatabase::vtNotifyErased(const AcDbObject* obj, bool erasing)
+{
+    std::vector<AcDbDatabaseReactor*> rs = m_reactors;
+    for (AcDbDatabaseReactor* r : rs) r->objectErased(this, obj, erasing);
+}
+
+void AcDbDatabase::vtNotifyAppended(const AcDbObject* obj)
+{
+    std::vector<AcDbDatabaseReactor*> rs = m_reactors;
+    for (AcDbDatabaseReactor* r : rs) r->objectAppended(this, obj);
+}
+
+void AcDbDatabase::vtNotifyModified(const AcDbObject* obj)
+{
+    std::vector<AcDbDatabaseReactor*> rs = m_reactors;
+    for (AcDbDatabaseReactor* r : rs) r->objectModified(this, obj);
+}
+
+// ---- deep cloning --------------------------------------------------------------------------------
+
+namespace {
+
+AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner, AcDbIdMapping& map, bool primary,
+                     std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made)
+{
+    AcRxClass* cls = src->isA();
+    AcDbObject* copy = cls ? AcDbObject::cast(cls->create()) : nullptr;
+    if (!copy) return nullptr;
+    AcDbDwgFiler filer(AcDb::kDeepCloneFiler);
+    DatabaseAccess::setFiling(src, true);
+    src->dwgOutFields(&filer);
+    DatabaseAccess::setFiling(src, false);
+    filer.rewind();
+    if (db->addAcDbObject(copy) != Acad::eOk) {
+        delete copy;
+        return nullptr;
+    }
+    DatabaseAccess::setFilingIn(copy, true);
+    copy->dwgInFields(&filer);
+    DatabaseAccess::setFilingIn(copy, false);
+    DatabaseAccess::xdata(copy) = src->vtXData();
+    DatabaseAccess::reactorIds(copy) = src->persistentReactorIds();
+    DatabaseAccess::setOwner(copy, owner);
+    if (primary && owner.isValid())
+        if (AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(owner.stub()->obj))
+            if (AcDbEntity::cast(copy)) btr->vtAdoptEntity(copy->objectId());
+    map.assign(AcDbIdPair(src->objectId(), copy->objectId(), true, primary));
+    made.emplace_back(src, copy);
+
+    std::vector<AcDbObjectId> owned;
+    src->vtOwnedIds(owned);
+    for (const AcDbObjectId& child : owned) {
+        if (!child.isValid() || child.isErased()) continue;
+        AcDbObject* c = cloneOne(db, child.stub()->obj, copy->objectId(), map, false, made);
+        if (!c) continue;
+        if (child == src->extensionDictionary()) DatabaseAccess::setXdict(copy, c->objectId());
+        else if (AcDbBlockReference* br = AcDbBlockReference::cast(copy)) br->vtAdoptAttribute(c->objectId());
+    }
+    return copy;
+}
+
+// Maps the ids of the copies that the filers carry (dictionary entries) to the copies.
+void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map)
+{
+    for (auto& [src, copy] : made) {
+        (void)src;
+        if (AcDbEntity::cast(copy)) continue; // entities carry handles of what they point at
+        AcDbDwgFiler f(AcDb::kIdXlateFiler);
+        DatabaseAccess::setFiling(copy, true);
+        copy->dwgOutFields(&f);
+        DatabaseAccess::setFiling(copy, false);
+        f.rewind();
+        f.setIdMapping(&map);
+        DatabaseAccess::setFilingIn(copy, true);
+        copy->dwgInFields(&f);
+        DatabaseAccess::setFilingIn(copy, false);
+        std::vector<AcDbObjectId>& rs = DatabaseAccess::reactorIds(copy);
+        for (AcDbObjectId& id : rs) {
+            AcDbIdPair p(id, AcDbObjectId::kNull, false);
+            if (map.compute(p) && !p.value().isNull()) id = p.value();
+        }
+    }
+}
+
+void tellCopied(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made)
+{
+    for (auto& [src, copy] : made) {
+        std::vector<AcDbObjectId> ids = src->persistentReactorIds();
+        for (const AcDbObjectId& rid : ids) {
+            AcDbObject* r = nullptr;
+            if (acdbOpenObject(r, rid, AcDb::kForNotify) != Acad::eOk) continue;
+            r->copied(src, copy);
+            r->close();
+        }
+    }
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
+                                                 AcDbIdMapping& idMap, bool)
+{
+    if (!owner.isValid() || owner.database() != this) return Acad::eInvalidInput;
+    idMap.setDestDb(this);
+    std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
+    for (const AcDbObjectId& id : objectIds) {
+        if (!id.isValid() || id.isErased()) return Acad::eInvalidInput;
+        if (id.database() != this) return Acad::eWrongDatabase;
+    }
+    for (const AcDbObjectId& id : objectIds) {
+        AcDbIdPair p(id, AcDbObjectId::kNull, false);
+        if (idMap.compute(p) && p.isCloned()) continue;
+        cloneOne(this, id.stub()->obj, owner, idMap, true, made);
+    }
+    translate(made, idMap);
+    tellCopied(made);
+    for (auto& [src, copy] : made) {
+        (void)src;
+        copy->close();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::deepClone(AcDbObject* pOwner, AcDbObject*& pClone, AcDbIdMapping& idMap, bool isPrimary) const
+{
+    pClone = nullptr;
+    if (!pOwner || !pOwner->database() || !m_stub) return Acad::eInvalidInput;
+    if (pOwner->database() != database()) return Acad::eWrongDatabase;
+    std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
+    AcDbObject* copy = cloneOne(pOwner->database(), this, pOwner->objectId(), idMap, isPrimary, made);
+    if (!copy) return Acad::eNotApplicable;
+    translate(made, idMap);
+    tellCopied(made);
+    for (auto& [src, c] : made) {
+        (void)src;
+        if (c != copy) c->close();
+    }
+    pClone = copy;
+    return Acad::eOk;
+}
+
+// ---- free functions ------------------------------------------------------------------------------
+
+int acdbRegApp(const ACHAR* appName)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db || !appName || !*appName) return RTERROR;
+    AcDbRegAppTable* t = nullptr;
+    if (db->getRegAppTable(t, AcDb::kForWrite) != Acad::eOk) return RTERROR;
+    int rc = RTNORM;
+    if (!t->has(appName)) {
+        AcDbRegAppTableRecord* r = new AcDbRegAppTableRecord();
+        r->setName(appName);
+        if (t->add(r) != Acad::eOk) {
+            delete r;
+            rc = RTERROR;
+        } else {
+            r->close();
+        }
+    }
+    t->close();
+    return rc;
+}
+
+bool acdbUcsMatrix(AcGeMatrix3d& mat, AcDbDatabase* db)
+{
+    if (!db) db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return false;
+    AcGeVector3d x = db->ucsxdir(), y = db->ucsydir();
+    mat.setCoordSystem(db->ucsorg(), x, y, x.crossProduct(y));
+    return true;
+}
+
+void acdbFail(const ACHAR* text) { std::fprintf(stderr, "%s\n", text ? text : ""); }
+
+Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& fileName) const
+{
+    fileName = m_fileName.c_str();
+    return Acad::eOk;
+}

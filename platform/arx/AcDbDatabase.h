@@ -1,0 +1,245 @@
+// AcDbDatabase.h: the drawing database: its objects by handle, the symbol tables and
+// dictionaries of a drawing, the header values the system reads, reactors, deep cloning, and
+// reading and saving the drawing file (ASCII DXF in files named ".dwg").
+//
+// A new database with buildDefaultDrawing holds: the nine symbol tables (block table with
+// "*Model_Space" and "*Paper_Space", layer "0", line types "ByBlock", "ByLayer", "Continuous",
+// text style "Standard", dimension style "Standard", registered application "ACAD", viewport
+// "*Active"), the named-object dictionary with "ACAD_GROUP", "ACAD_LAYOUT" (layouts "Model" and
+// "Layout1") and "ACAD_TABLESTYLE" (table style "Standard"). Handles start at 1 and come from
+// the drawing's seed ($HANDSEED), which never goes back.
+//
+// File errors: readDwgFile answers eFileNotFound, eFileAccessErr, eDwgNotSupported (a binary
+// DWG or binary DXF file: not supported), eDwgNeedsRecovery (a damaged file; nothing of it is
+// kept) or eAlreadyInDb (the database holds a drawing already). saveAs answers eFileAccessErr
+// when the file cannot be written; the previous file is then untouched. vtLastFileError gives
+// the message of the last failure, naming the line of a damaged file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/arx/AcDbObject.h"
+#include "platform/arx/AcGeMatrix3d.h"
+
+class AcDbDictionary;
+class AcDbSymbolTable;
+class AcDbBlockTable;
+class AcDbLayerTable;
+class AcDbTextStyleTable;
+class AcDbLinetypeTable;
+class AcDbViewTable;
+class AcDbUCSTable;
+class AcDbViewportTable;
+class AcDbRegAppTable;
+class AcDbDimStyleTable;
+class AcDbEntity;
+
+#define ACDB_MODEL_SPACE "*Model_Space"
+#define ACDB_PAPER_SPACE "*Paper_Space"
+#define ACDB_NAMED_OBJECTS_DICTIONARY_NAME "NamedObjects"
+
+class AcDbDatabaseReactor : public AcRxObject {
+public:
+    virtual void objectAppended(const AcDbDatabase* dwg, const AcDbObject* dbObj) { (void)dwg; (void)dbObj; }
+    virtual void objectUnAppended(const AcDbDatabase* dwg, const AcDbObject* dbObj) { (void)dwg; (void)dbObj; }
+    virtual void objectReAppended(const AcDbDatabase* dwg, const AcDbObject* dbObj) { (void)dwg; (void)dbObj; }
+    virtual void objectOpenedForModify(const AcDbDatabase* dwg, const AcDbObject* dbObj) { (void)dwg; (void)dbObj; }
+    virtual void objectModified(const AcDbDatabase* dwg, const AcDbObject* dbObj) { (void)dwg; (void)dbObj; }
+    virtual void objectErased(const AcDbDatabase* dwg, const AcDbObject* dbObj, bool erased = true)
+    {
+        (void)dwg; (void)dbObj; (void)erased;
+    }
+    virtual void headerSysVarWillChange(const AcDbDatabase* dwg, const ACHAR* name) { (void)dwg; (void)name; }
+    virtual void headerSysVarChanged(const AcDbDatabase* dwg, const ACHAR* name, bool success)
+    {
+        (void)dwg; (void)name; (void)success;
+    }
+    virtual void goodbye(const AcDbDatabase* dwg) { (void)dwg; }
+};
+
+class AcDbDatabase : public AcRxObject {
+    ACRX_DECLARE_MEMBERS(AcDbDatabase)
+public:
+    explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+    ~AcDbDatabase() override;
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    // Objects and handles.
+    Acad::ErrorStatus addAcDbObject(AcDbObject* obj);
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
+                                      uint32_t xRefId = 0);
+    AcDbHandle handseed() const { return AcDbHandle(m_handseed); }
+    int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
+
+    // Symbol tables and dictionaries.
+    AcDbObjectId blockTableId() const { return m_blockTable; }
+    AcDbObjectId layerTableId() const { return m_layerTable; }
+    AcDbObjectId textStyleTableId() const { return m_textStyleTable; }
+    AcDbObjectId linetypeTableId() const { return m_linetypeTable; }
+    AcDbObjectId viewTableId() const { return m_viewTable; }
+    AcDbObjectId UCSTableId() const { return m_ucsTable; }
+    AcDbObjectId viewportTableId() const { return m_viewportTable; }
+    AcDbObjectId regAppTableId() const { return m_regAppTable; }
+    AcDbObjectId dimStyleTableId() const { return m_dimStyleTable; }
+    AcDbObjectId namedObjectsDictionaryId() const { return m_nod; }
+    AcDbObjectId tableStyleDictionaryId() const;
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getViewportTable(AcDbViewportTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getDimStyleTable(AcDbDimStyleTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode) { return getBlockTable(table, mode); }
+    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& table, AcDb::OpenMode mode) { return getRegAppTable(table, mode); }
+    Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode) { return getTextStyleTable(table, mode); }
+    Acad::ErrorStatus getSymbolTable(AcDbViewportTable*& table, AcDb::OpenMode mode) { return getViewportTable(table, mode); }
+    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& table, AcDb::OpenMode mode) { return getLayerTable(table, mode); }
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode);
+    Acad::ErrorStatus getTableStyleDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode);
+    // Model space and paper space records of the block table.
+    AcDbObjectId modelSpaceId() const { return m_modelSpace; }
+    AcDbObjectId paperSpaceId() const { return m_paperSpace; }
+    // Model space while TILEMODE is 1, paper space while it is 0.
+    AcDbObjectId currentSpaceId() const;
+    // The viewport entity of paper space as a whole: this stand-in keeps none (null id).
+    AcDbObjectId paperSpaceVportId() const { return AcDbObjectId::kNull; }
+
+    // Header values.
+    bool tilemode() const { return m_tilemode; }
+    Acad::ErrorStatus setTilemode(bool mode);
+    double dimtxt() const { return m_dimtxt; }
+    Acad::ErrorStatus setDimtxt(double v);
+    double dimscale() const { return m_dimscale; }
+    Acad::ErrorStatus setDimscale(double v);
+    double textsize() const { return m_textsize; }
+    Acad::ErrorStatus setTextsize(double v);
+    AcDbObjectId textstyle() const { return m_textstyle; }
+    Acad::ErrorStatus setTextstyle(AcDbObjectId id);
+    int lunits() const { return m_lunits; }
+    Acad::ErrorStatus setLunits(int v);
+    int luprec() const { return m_luprec; }
+    Acad::ErrorStatus setLuprec(int v);
+    // Running object snap modes; kept with the drawing ($OSMODE).
+    int osmode() const { return m_osmode; }
+    Acad::ErrorStatus setOsmode(int v);
+    // The screen size in pixels the host reports as SCREENSIZE (a fixed value here: 1024 x 768).
+    AcGePoint2d screenSize() const { return AcGePoint2d(1024, 768); }
+    // The user coordinate system of the current space.
+    AcGePoint3d ucsorg() const { return m_ucsorg; }
+    AcGeVector3d ucsxdir() const { return m_ucsx; }
+    AcGeVector3d ucsydir() const { return m_ucsy; }
+    Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
+    AcGePoint3d insbase() const { return m_insbase; }
+    // Extents of model space ($EXTMIN/$EXTMAX); updateExt recomputes them from the entities.
+    AcGePoint3d extmin() const { return m_extmin; }
+    AcGePoint3d extmax() const { return m_extmax; }
+    Acad::ErrorStatus updateExt(bool doBestFit = false);
+
+    // Reactors (not owned).
+    void addReactor(AcDbDatabaseReactor* reactor);
+    void removeReactor(AcDbDatabaseReactor* reactor);
+
+    // Copies the objects (with their owned objects, extended data, extension dictionaries and
+    // persistent reactors) into this database under the owner (a block table record takes
+    // entities; another owner takes the copies as owner only). The copies are closed.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
+                                       AcDbIdMapping& idMap, bool deferXlation = false);
+
+    // Files.
+    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0x40, bool allowCPConversion = false,
+                                  const ACHAR* password = nullptr);
+    Acad::ErrorStatus saveAs(const ACHAR* fileName, const void* securityParams = nullptr);
+    Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
+    const ACHAR* originalFileName() const { return m_originalFileName.c_str(); }
+    const ACHAR* vtLastFileError() const { return m_lastFileError.c_str(); }
+
+    // Stand-in internals used by the file reader and writer.
+    vt::arx::Stub* vtStub(uint64_t handle, bool create);
+    const std::map<uint64_t, std::unique_ptr<vt::arx::Stub>>& vtStubs() const { return m_stubs; }
+    Acad::ErrorStatus vtAddWithHandle(AcDbObject* obj, uint64_t handle);
+    uint64_t vtNewHandle() { return m_handseed++; }
+    void vtSetHandseed(uint64_t seed) { if (seed > m_handseed) m_handseed = seed; }
+    void vtNotifyErased(const AcDbObject* obj, bool erasing);
+    void vtNotifyAppended(const AcDbObject* obj);
+    void vtNotifyModified(const AcDbObject* obj);
+    void vtSetTableIds(AcDbObjectId bt, AcDbObjectId layer, AcDbObjectId style, AcDbObjectId ltype,
+                       AcDbObjectId view, AcDbObjectId ucs, AcDbObjectId vport, AcDbObjectId appid,
+                       AcDbObjectId dimstyle, AcDbObjectId nod);
+    void vtSetSpaces(AcDbObjectId model, AcDbObjectId paper) { m_modelSpace = model; m_paperSpace = paper; }
+    // Unknown header variables read from a file, written back as they came (name -> groups).
+    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& vtExtraHeader() { return m_extraHeader; }
+    // CLASS entries of a read file that no registered class claims, written back unchanged.
+    std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
+    void vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups);
+    void vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const;
+
+private:
+    void buildDefault();
+    void clearAll();
+
+    std::map<uint64_t, std::unique_ptr<vt::arx::Stub>> m_stubs;
+    uint64_t m_handseed = 1;
+    std::vector<AcDbDatabaseReactor*> m_reactors;
+    AcDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,
+        m_viewportTable, m_regAppTable, m_dimStyleTable, m_nod, m_modelSpace, m_paperSpace;
+    bool m_tilemode = true;
+    double m_dimtxt = 0.18, m_dimscale = 1.0, m_textsize = 0.2;
+    AcDbObjectId m_textstyle;
+    int m_lunits = 4, m_luprec = 5, m_osmode = 4133;
+    AcGePoint3d m_ucsorg, m_insbase, m_extmin{1e20, 1e20, 1e20}, m_extmax{-1e20, -1e20, -1e20};
+    AcGeVector3d m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
+    std::string m_fileName, m_originalFileName, m_lastFileError;
+    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
+    std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
+};
+
+namespace vt::arx {
+// The stand-in's own access to object state that the public calls do not change directly
+// (file reading, cloning, containers).
+class DatabaseAccess {
+public:
+    static void clearOwner(AcDbObject* o) { o->m_owner.setNull(); }
+    static void setOwner(AcDbObject* o, AcDbObjectId id) { o->m_owner = id; }
+    static void setXdict(AcDbObject* o, AcDbObjectId id) { o->m_xdict = id; }
+    static void setFilingIn(AcDbObject* o, bool on) { o->m_filingIn = on; }
+    static void setFiling(const AcDbObject* o, bool on) { const_cast<AcDbObject*>(o)->m_filing = on; }
+    static std::vector<XApp>& xdata(AcDbObject* o) { return o->m_xdata; }
+    static std::vector<AcDbObjectId>& reactorIds(AcDbObject* o) { return o->m_reactors; }
+    static void setErasedRaw(AcDbObject* o, bool erased) { o->m_erased = erased; }
+    // Ends every open of a freshly read object without notifications.
+    static void closeQuietly(AcDbObject* o)
+    {
+        o->m_writer = false;
+        o->m_readers = 0;
+        o->m_notify = 0;
+        o->m_modified = false;
+        o->m_appendPending = false;
+    }
+};
+} // namespace vt::arx
+
+// The host's services: the working database (the one calls without a database act on).
+class AcDbHostApplicationServices {
+public:
+    AcDbDatabase* workingDatabase() const { return m_working; }
+    void setWorkingDatabase(AcDbDatabase* db) { m_working = db; }
+
+private:
+    AcDbDatabase* m_working = nullptr;
+};
+AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// Registers an application name for extended data in the working database.
+// RTNORM when registered (or registered already), RTERROR without a working database.
+int acdbRegApp(const ACHAR* appName);
+// The user coordinate system of the database (the working one when null) as a matrix from it to
+// world coordinates. True on success.
+bool acdbUcsMatrix(AcGeMatrix3d& mat, AcDbDatabase* db = nullptr);
+// The host's failure report: writes the text on stderr.
+void acdbFail(const ACHAR* text);

@@ -1,0 +1,210 @@
+// AcDbEntity.cpp: entity properties, the text-extent model and DXF-based binary filing.
+#include "platform/arx/AcDbEntity.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbFiler.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbEntity, AcDbObject, "", nullptr)
+
+Acad::ErrorStatus AcCmColor::setColorIndex(uint16_t index)
+{
+    if (index > 256) return Acad::eInvalidInput;
+    m_index = index;
+    return Acad::eOk;
+}
+
+void AcDbExtents::addPoint(const AcGePoint3d& p)
+{
+    if (!m_set) {
+        m_min = m_max = p;
+        m_set = true;
+        return;
+    }
+    m_min = AcGePoint3d(std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z));
+    m_max = AcGePoint3d(std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z));
+}
+
+void AcDbExtents::addExt(const AcDbExtents& e)
+{
+    if (e.isEmpty()) return;
+    addPoint(e.minPoint());
+    addPoint(e.maxPoint());
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name)
+{
+    if (!name || !*name) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_layer = name;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColorIndex(uint16_t index)
+{
+    if (index > 256) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_color.setColorIndex(index);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& c) { return setColorIndex(c.colorIndex()); }
+
+Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name)
+{
+    if (!name || !*name) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_linetype = name;
+    return Acad::eOk;
+}
+
+void AcDbEntity::setDatabaseDefaults(AcDbDatabase*)
+{
+    if (!vtBeginWrite()) return;
+    m_layer = "0";
+    m_color = AcCmColor();
+    m_linetype = "ByLayer";
+}
+
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eNotApplicable; }
+
+Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbObject::dxfOutFields(filer);
+    filer->writeString(100, "AcDbEntity");
+    AcDbDatabase* db = database();
+    if (db && ownerId() == db->paperSpaceId()) filer->writeInt16(67, 1);
+    filer->writeString(8, m_layer.c_str());
+    if (m_linetype != "ByLayer") filer->writeString(6, m_linetype.c_str());
+    if (m_color.colorIndex() != 256) filer->writeInt16(62, static_cast<int16_t>(m_color.colorIndex()));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    if (!filer->atSubclassData("AcDbEntity")) return filer->filerStatus();
+    resbuf rb;
+    while (filer->readItem(&rb) == Acad::eOk) {
+        if (rb.restype == 100) {
+            filer->pushBackItem();
+            break;
+        }
+        switch (rb.restype) {
+        case 8: if (rb.resval.rstring && *rb.resval.rstring) m_layer = rb.resval.rstring; break;
+        case 6: if (rb.resval.rstring && *rb.resval.rstring) m_linetype = rb.resval.rstring; break;
+        case 62: m_color.setColorIndex(static_cast<uint16_t>(rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint)); break;
+        default: break;
+        }
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    resbuf rb;
+    while (filer->readItem(&rb) == Acad::eOk)
+        if (rb.restype != 100) vtReadGroup(rb);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const { return vt::arx::FileOutViaDxf(this, filer); }
+Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) { return vt::arx::FileInViaDxf(this, filer); }
+
+namespace vt::arx {
+
+int CountChars(const std::string& text)
+{
+    int n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+double TextWidth(const std::string& text, double height, double widthFactor)
+{
+    return CountChars(text) * 0.6 * height * widthFactor;
+}
+
+std::vector<std::string> MTextLines(const std::string& contents)
+{
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < contents.size(); ++i) {
+        char c = contents[i];
+        if (c == '\n') { lines.emplace_back(); continue; }
+        if (c == '{' || c == '}') continue;
+        if (c != '\\' || i + 1 >= contents.size()) { lines.back() += c; continue; }
+        char code = contents[++i];
+        switch (code) {
+        case 'P': lines.emplace_back(); break;
+        case '\\': case '{': case '}': lines.back() += code; break;
+        case '~': lines.back() += ' '; break;
+        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
+        case 'S': { // stacked text a^b or a/b: shown as its characters
+            size_t end = contents.find(';', i);
+            std::string s = contents.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            for (char& ch : s) if (ch == '^' || ch == '#') ch = '/';
+            lines.back() += s;
+            i = end == std::string::npos ? contents.size() : end;
+            break;
+        }
+        default: { // \A1; \H2.5x; \fArial|b0; \C1; \Q15; \T2; \W0.8; ...: skip to ';'
+            size_t end = contents.find(';', i);
+            i = end == std::string::npos ? contents.size() : end;
+            break;
+        }
+        }
+    }
+    return lines;
+}
+
+Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
+{
+    AcDbDxfFiler tmp(obj->database());
+    DatabaseAccess::setFiling(obj, true);
+    obj->dxfOutFields(&tmp);
+    DatabaseAccess::setFiling(obj, false);
+    const auto& g = tmp.groups();
+    size_t start = 0;
+    while (start < g.size() && g[start].code != 100) ++start;
+    filer->writeUInt32(static_cast<uint32_t>(g.size() - start));
+    for (size_t i = start; i < g.size(); ++i) {
+        filer->writeInt32(g[i].code);
+        filer->writeInt32(g[i].dim);
+        filer->writeString(g[i].text.c_str());
+        for (double d : g[i].pt) filer->writeDouble(d);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
+{
+    AcDbDxfFiler tmp(obj->database());
+    uint32_t n = 0;
+    filer->readUInt32(&n);
+    for (uint32_t i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
+        DxfGroup g;
+        int32_t code = 0, dim = 0;
+        CString text;
+        filer->readInt32(&code);
+        filer->readInt32(&dim);
+        filer->readString(text);
+        for (double& d : g.pt) filer->readDouble(&d);
+        g.code = code;
+        g.dim = dim;
+        g.text = text.str();
+        tmp.vtAppend(g);
+    }
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    DatabaseAccess::setFilingIn(obj, true);
+    Acad::ErrorStatus es = obj->dxfInFields(&tmp);
+    DatabaseAccess::setFilingIn(obj, false);
+    return es;
+}
+
+} // namespace vt::arx

@@ -1,0 +1,89 @@
+// AcDbEntity.h: the drawing entity (layer, colour, line type, extents), colours and extents.
+//
+// Extents are the axis-aligned box of the entity's geometry in world coordinates. Text is
+// measured by one fixed model, the same everywhere (no fonts are read): a line of n characters
+// (UTF-8 code points, formatting codes of multi-line text removed) at height h and width factor
+// f is n x 0.6 x h x f wide and h high; multi-line text puts its lines 5/3 x h apart, so k lines
+// are h x (1 + (k - 1) x 5/3) high, and its width is that of its longest line (no wrapping).
+//
+// Built-in entity classes file themselves in binary (deep cloning) through their DXF groups.
+#pragma once
+
+#include <string>
+
+#include "platform/arx/AcDbObject.h"
+
+class AcCmColor {
+public:
+    AcCmColor() = default;
+    // Colour index 0 is by block, 256 by layer, 1 to 255 the palette.
+    Acad::ErrorStatus setColorIndex(uint16_t index);
+    uint16_t colorIndex() const { return m_index; }
+    bool isByLayer() const { return m_index == 256; }
+    bool isByBlock() const { return m_index == 0; }
+    bool operator==(const AcCmColor& o) const { return m_index == o.m_index; }
+
+private:
+    uint16_t m_index = 256;
+};
+
+class AcDbExtents {
+public:
+    AcDbExtents() = default;
+    AcDbExtents(const AcGePoint3d& mn, const AcGePoint3d& mx) : m_min(mn), m_max(mx), m_set(true) {}
+    const AcGePoint3d& minPoint() const { return m_min; }
+    const AcGePoint3d& maxPoint() const { return m_max; }
+    void addPoint(const AcGePoint3d& p);
+    void addExt(const AcDbExtents& e);
+    bool isEmpty() const { return !m_set; }
+
+private:
+    AcGePoint3d m_min, m_max;
+    bool m_set = false;
+};
+
+class AcDbEntity : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbEntity)
+public:
+    AcDbObjectId blockId() const { return ownerId(); }
+    const ACHAR* layer() const { return m_layer.c_str(); }
+    Acad::ErrorStatus setLayer(const ACHAR* name);
+    uint16_t colorIndex() const { return m_color.colorIndex(); }
+    Acad::ErrorStatus setColorIndex(uint16_t index);
+    AcCmColor color() const { return m_color; }
+    Acad::ErrorStatus setColor(const AcCmColor& c);
+    const ACHAR* linetype() const { return m_linetype.c_str(); }
+    Acad::ErrorStatus setLinetype(const ACHAR* name);
+    // Layer "0", colour by layer, line type by layer (and subclasses' own defaults, such as the
+    // text style and height of text) from the database (the working one when null).
+    virtual void setDatabaseDefaults(AcDbDatabase* db = nullptr);
+
+    // eNotApplicable when the entity has no geometry to measure.
+    virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    // Reads the groups after the entity part, handing each to vtReadGroup (100 markers skipped).
+    Acad::ErrorStatus vtReadSubclassGroups(AcDbDxfFiler* filer);
+    virtual void vtReadGroup(const resbuf& rb) { (void)rb; }
+
+private:
+    std::string m_layer = "0";
+    AcCmColor m_color;
+    std::string m_linetype = "ByLayer";
+};
+
+namespace vt::arx {
+// The text-extent model: characters counted as UTF-8 code points.
+int CountChars(const std::string& text);
+double TextWidth(const std::string& text, double height, double widthFactor = 1.0);
+// Multi-line text contents without formatting codes, split into lines.
+std::vector<std::string> MTextLines(const std::string& contents);
+// Binary filing of a built-in object through its DXF groups (object header left out).
+Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer);
+Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer);
+} // namespace vt::arx

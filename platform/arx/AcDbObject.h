@@ -1,0 +1,242 @@
+// AcDbObject.h: the database object: id, handle and owner, the open protocol, erasing,
+// extended data per registered application, the extension dictionary, persistent reactors,
+// filing and deep cloning.
+//
+// Open protocol. A new object (not yet in a database) is open for write. acdbOpenObject opens a
+// database object: for read any number of times (up to 256 readers) unless it is open for write
+// (eWasOpenForWrite, 83); for write only when nobody has it open (eWasOpenForWrite, or
+// eWasOpenForRead while readers hold it). An erased object opens only when openErased is asked
+// (eWasErased otherwise). close() ends one open; upgradeOpen turns a single read-open into a
+// write-open (eWasOpenForRead with other readers; eWasOpenForWrite when already writable),
+// downgradeOpen the reverse (closing a changed object's write part first: notifications fire).
+// Calls that change an object need it open for write and answer eNotOpenForWrite otherwise.
+//
+// Notifications, all on close of a write-open (never on read-opens):
+//   - the first close after an object was added to a database: database reactors' objectAppended;
+//   - a later close of a changed object (a setter or assertWriteEnabled ran): persistent reactors'
+//     modified, then database reactors' objectModified;
+//   - every close of a write-open: persistent reactors' objectClosed (after the above).
+// erase() notifies at once: persistent reactors' erased and database reactors' objectErased.
+// During a notification the object is open for read, so a reactor may upgradeOpen it.
+// A persistent reactor (an object of the same database) is open for notify while it is told;
+// upgradeFromNotify/downgradeToNotify let it change itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/arx/AcDbObjectId.h"
+#include "platform/arx/AcRxObject.h"
+#include "platform/arx/AcadErrorStatus.h"
+#include "platform/arx/resbuf.h"
+
+namespace AcDb {
+enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+enum FilerType {
+    kFileFiler = 0,
+    kCopyFiler = 1,
+    kUndoFiler = 2,
+    kBagFiler = 3,
+    kIdXlateFiler = 4,
+    kPageFiler = 5,
+    kDeepCloneFiler = 6,
+    kIdFiler = 7,
+    kPurgeFiler = 8,
+    kWblockCloneFiler = 9
+};
+} // namespace AcDb
+
+class AcDbDwgFiler;
+class AcDbDxfFiler;
+class AcDbIdMapping;
+class AcDbDatabase;
+
+namespace vt::arx {
+// One extended-data item of an application (the value kinds of the 1000-1071 group codes).
+struct XItem {
+    short code = 0;
+    std::string text;      // 1000, 1001-1003, 1005 (handle text), 1004 (bytes)
+    double pt[3] = {0, 0, 0};
+    double real = 0;       // 1040-1042
+    int32_t lng = 0;       // 1071
+    short shrt = 0;        // 1070
+};
+struct XApp {
+    std::string name;
+    std::vector<XItem> items;
+};
+class DatabaseAccess;
+} // namespace vt::arx
+
+class AcDbObject : public AcRxObject {
+    ACRX_DECLARE_MEMBERS(AcDbObject)
+public:
+    AcDbObject();
+    ~AcDbObject() override;
+    AcDbObject(const AcDbObject&) = delete;
+    AcDbObject& operator=(const AcDbObject&) = delete;
+
+    AcDbObjectId objectId() const;
+    AcDbObjectId ownerId() const { return m_owner; }
+    virtual Acad::ErrorStatus setOwnerId(AcDbObjectId ownerId);
+    void getAcDbHandle(AcDbHandle& handle) const;
+    AcDbDatabase* database() const;
+
+    bool isErased() const { return m_erased; }
+    bool isReadEnabled() const { return m_readers > 0 || m_writer || m_notify > 0 || m_filing; }
+    bool isWriteEnabled() const { return m_writer || m_filingIn; }
+    bool isNotifyEnabled() const { return m_notify > 0; }
+    bool isNewObject() const { return m_appendPending; }
+    bool isModified() const { return m_modified; }
+    bool isDatabaseResident() const { return m_stub != nullptr; }
+
+    // Checks the open state. A failure is logged on stderr (the call then goes on): the host
+    // treats it as a fatal programming error, the stand-in keeps running.
+    void assertReadEnabled() const;
+    void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+    void assertNotifyEnabled() const;
+
+    Acad::ErrorStatus upgradeOpen();
+    Acad::ErrorStatus downgradeOpen();
+    Acad::ErrorStatus upgradeFromNotify(bool& wasWritable);
+    Acad::ErrorStatus downgradeToNotify(bool wasWritable);
+    Acad::ErrorStatus close();
+
+    Acad::ErrorStatus erase(bool erasing = true);
+
+    // Extended data. xData gives a new chain (the caller frees it with acutRelRb): that of one
+    // application (1001 name first) or, with a null name, of all; null when there is none.
+    // setXData takes one or more applications' parts, each beginning with 1001 and its name,
+    // and replaces each named application's part (a 1001 without items removes it). A name
+    // that is not registered in the database gives eRegappIdNotFound and nothing changes.
+    virtual resbuf* xData(const ACHAR* regappName = nullptr) const;
+    virtual Acad::ErrorStatus setXData(const resbuf* xdata);
+
+    // The extension dictionary (null id when there is none). Creating one needs the object open
+    // for write and in a database; eAlreadyInDb when it has one.
+    AcDbObjectId extensionDictionary() const { return m_xdict; }
+    Acad::ErrorStatus createExtensionDictionary();
+    // Erases an empty extension dictionary; eInvalidInput when it still holds entries.
+    Acad::ErrorStatus releaseExtensionDictionary();
+
+    // Persistent reactors: objects of the database told of this object's changes.
+    void addPersistentReactor(AcDbObjectId reactorId);
+    Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactorId);
+    bool hasPersistentReactor(AcDbObjectId reactorId) const;
+    // Every reactor as a pointer value; persistent ones are recognised by
+    // acdbIsPersistentReactor and named by acdbPersistentReactorObjectId.
+    AcDbVoidPtrArray* reactors();
+    const std::vector<AcDbObjectId>& persistentReactorIds() const { return m_reactors; }
+
+    // Filing. The base class's part: nothing in binary filing (the database keeps owners,
+    // extended data, reactors and extension dictionaries itself); in DXF the object header
+    // (5 handle, 102 {ACAD_REACTORS 330... }, 102 {ACAD_XDICTIONARY 360 }, 330 owner).
+    virtual Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+    virtual Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+    virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+    virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+    // Copies this object (with its extended data, extension dictionary and persistent
+    // reactors) into the owner's database, owned by pOwner; the copy is left open for write.
+    // Every persistent reactor of the source is told copied(source, copy).
+    virtual Acad::ErrorStatus deepClone(AcDbObject* pOwner, AcDbObject*& pClone, AcDbIdMapping& idMap,
+                                        bool isPrimary = true) const;
+
+    // Notifications received by an object used as a persistent reactor. They do nothing here.
+    virtual void cancelled(const AcDbObject* dbObj);
+    virtual void copied(const AcDbObject* dbObj, const AcDbObject* newObj);
+    virtual void erased(const AcDbObject* dbObj, bool erasing = true);
+    virtual void goodbye(const AcDbObject* dbObj);
+    virtual void openedForModify(const AcDbObject* dbObj);
+    virtual void modified(const AcDbObject* dbObj);
+    virtual void subObjModified(const AcDbObject* dbObj, const AcDbObject* subObj);
+    virtual void modifyUndone(const AcDbObject* dbObj);
+    virtual void modifiedXData(const AcDbObject* dbObj);
+    virtual void unappended(const AcDbObject* dbObj);
+    virtual void reappended(const AcDbObject* dbObj);
+    virtual void objectClosed(const AcDbObjectId objId);
+
+    // Objects this one owns hard (erased and copied with it): extension dictionary, entries.
+    virtual void vtOwnedIds(std::vector<AcDbObjectId>& out) const;
+    // The extended data as stored (used by the file reader and writer).
+    const std::vector<vt::arx::XApp>& vtXData() const { return m_xdata; }
+
+protected:
+    // Setters call this: false (and nothing changes) when the object is not open for write.
+    bool vtBeginWrite();
+
+private:
+    friend class AcDbDatabase;
+    friend class vt::arx::DatabaseAccess;
+    friend Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased);
+    Acad::ErrorStatus openFor(AcDb::OpenMode mode, bool openErased);
+    void fireClose();
+    void setErasedState(bool erasing);
+
+    vt::arx::Stub* m_stub = nullptr;
+    AcDbObjectId m_owner;
+    AcDbObjectId m_xdict;
+    bool m_erased = false;
+    int m_readers = 0;
+    bool m_writer = true;
+    int m_notify = 0;
+    bool m_modified = false;
+    bool m_appendPending = false;
+    bool m_filing = false;
+    bool m_filingIn = false;
+    std::vector<vt::arx::XApp> m_xdata;
+    std::vector<AcDbObjectId> m_reactors;
+    AcDbVoidPtrArray m_reactorView;
+};
+
+// Opens the object of an id. The typed form also checks the class (eNotThatKindOfClass).
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false)
+{
+    AcDbObject* o = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(o, id, mode, openErased);
+    if (es != Acad::eOk) return es;
+    T* t = T::cast(o);
+    if (!t) {
+        o->close();
+        return Acad::eNotThatKindOfClass;
+    }
+    obj = t;
+    return Acad::eOk;
+}
+
+bool acdbIsPersistentReactor(void* reactor);
+AcDbObjectId acdbPersistentReactorObjectId(void* reactor);
+
+// The ids of a copy operation: source id to copy id.
+class AcDbIdPair {
+public:
+    AcDbIdPair() = default;
+    AcDbIdPair(AcDbObjectId key, AcDbObjectId value, bool isCloned, bool isPrimary = false)
+        : m_key(key), m_value(value), m_cloned(isCloned), m_primary(isPrimary) {}
+    AcDbObjectId key() const { return m_key; }
+    AcDbObjectId value() const { return m_value; }
+    bool isCloned() const { return m_cloned; }
+    bool isPrimary() const { return m_primary; }
+    void setKey(AcDbObjectId k) { m_key = k; }
+    void setValue(AcDbObjectId v) { m_value = v; }
+
+private:
+    AcDbObjectId m_key, m_value;
+    bool m_cloned = false, m_primary = false;
+};
+
+class AcDbIdMapping {
+public:
+    Acad::ErrorStatus assign(const AcDbIdPair& pair);
+    bool compute(AcDbIdPair& pair) const; // fills the value of the pair's key; false when absent
+    AcDbDatabase* destDb() const { return m_dest; }
+    void setDestDb(AcDbDatabase* db) { m_dest = db; }
+    const std::vector<AcDbIdPair>& pairs() const { return m_pairs; }
+
+private:
+    std::vector<AcDbIdPair> m_pairs;
+    AcDbDatabase* m_dest = nullptr;
+};

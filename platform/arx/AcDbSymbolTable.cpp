@@ -1,0 +1,365 @@
+// AcDbSymbolTable.cpp: symbol tables, their records and iterators, and their DXF groups.
+#include "platform/arx/AcDbSymbolTable.h"
+
+#include <strings.h>
+
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/mfc/CString.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject, "", nullptr)
+VT_ARX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject, "TABLE", nullptr)
+VT_ARX_DEFINE_MEMBERS(AcDbLayerTable, AcDbSymbolTable, "TABLE", new AcDbLayerTable())
+VT_ARX_DEFINE_MEMBERS(AcDbLinetypeTable, AcDbSymbolTable, "TABLE", new AcDbLinetypeTable())
+VT_ARX_DEFINE_MEMBERS(AcDbTextStyleTable, AcDbSymbolTable, "TABLE", new AcDbTextStyleTable())
+VT_ARX_DEFINE_MEMBERS(AcDbViewTable, AcDbSymbolTable, "TABLE", new AcDbViewTable())
+VT_ARX_DEFINE_MEMBERS(AcDbUCSTable, AcDbSymbolTable, "TABLE", new AcDbUCSTable())
+VT_ARX_DEFINE_MEMBERS(AcDbViewportTable, AcDbSymbolTable, "TABLE", new AcDbViewportTable())
+VT_ARX_DEFINE_MEMBERS(AcDbRegAppTable, AcDbSymbolTable, "TABLE", new AcDbRegAppTable())
+VT_ARX_DEFINE_MEMBERS(AcDbDimStyleTable, AcDbSymbolTable, "TABLE", new AcDbDimStyleTable())
+VT_ARX_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, "LAYER", new AcDbLayerTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord, "LTYPE", new AcDbLinetypeTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, "STYLE", new AcDbTextStyleTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbViewTableRecord, AcDbSymbolTableRecord, "VIEW", new AcDbViewTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbUCSTableRecord, AcDbSymbolTableRecord, "UCS", new AcDbUCSTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, "VPORT", new AcDbViewportTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbRegAppTableRecord, AcDbSymbolTableRecord, "APPID", new AcDbRegAppTableRecord())
+VT_ARX_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, "DIMSTYLE", new AcDbDimStyleTableRecord())
+
+// ---- records -------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& name) const
+{
+    assertReadEnabled();
+    name = m_name.c_str();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const
+{
+    name = acutNewString(m_name.c_str());
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(CString& name) const
+{
+    name = m_name.c_str();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name)
+{
+    if (!name || !*name) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    if (!ownerId().isNull() && ownerId().isValid()) {
+        AcDbSymbolTable* t = AcDbSymbolTable::cast(ownerId().stub()->obj);
+        AcDbObjectId other;
+        if (t && t->getAt(name, other) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
+    }
+    m_name = name;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    AcDbObject::dwgOutFields(filer);
+    filer->writeString(m_name.c_str());
+    filer->writeInt32(m_flags);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
+{
+    AcDbObject::dwgInFields(filer);
+    CString n;
+    int32_t f = 0;
+    filer->readString(n);
+    filer->readInt32(&f);
+    m_name = n.str();
+    m_flags = f;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbObject::dxfOutFields(filer);
+    filer->writeString(100, "AcDbSymbolTableRecord");
+    filer->writeString(100, vtSubclass());
+    filer->writeString(2, m_name.c_str());
+    filer->writeInt16(70, static_cast<int16_t>(m_flags));
+    vtWriteDxf(filer);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    resbuf rb;
+    while (filer->readItem(&rb) == Acad::eOk) {
+        if (rb.restype == 2) m_name = rb.resval.rstring ? rb.resval.rstring : "";
+        else if (rb.restype == 70) m_flags = rb.resval.rint;
+        else if (rb.restype != 100) vtReadDxf(rb);
+    }
+    return Acad::eOk;
+}
+
+void AcDbLayerTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
+{
+    filer->writeInt16(62, static_cast<int16_t>(m_color));
+    filer->writeString(6, m_linetype.c_str());
+}
+void AcDbLayerTableRecord::vtReadDxf(const resbuf& rb)
+{
+    if (rb.restype == 62) m_color = rb.resval.rint;
+    else if (rb.restype == 6 && rb.resval.rstring) m_linetype = rb.resval.rstring;
+}
+
+void AcDbLinetypeTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
+{
+    filer->writeString(3, m_description.c_str());
+    filer->writeInt16(72, 65);
+    filer->writeInt16(73, 0);
+    filer->writeDouble(40, 0.0);
+}
+void AcDbLinetypeTableRecord::vtReadDxf(const resbuf& rb)
+{
+    if (rb.restype == 3 && rb.resval.rstring) m_description = rb.resval.rstring;
+}
+
+Acad::ErrorStatus AcDbTextStyleTableRecord::setTextSize(double size)
+{
+    if (size < 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_size = size;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setXScale(double s)
+{
+    if (s <= 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_xscale = s;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setObliquingAngle(double a)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_oblique = a;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_font = name ? name : "";
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* name)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_bigFont = name ? name : "";
+    return Acad::eOk;
+}
+void AcDbTextStyleTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
+{
+    filer->writeDouble(40, m_size);
+    filer->writeDouble(41, m_xscale);
+    filer->writeDouble(50, m_oblique);
+    filer->writeInt16(71, 0);
+    filer->writeDouble(42, m_lastHeight);
+    filer->writeString(3, m_font.c_str());
+    filer->writeString(4, m_bigFont.c_str());
+}
+void AcDbTextStyleTableRecord::vtReadDxf(const resbuf& rb)
+{
+    switch (rb.restype) {
+    case 40: m_size = rb.resval.rreal; break;
+    case 41: m_xscale = rb.resval.rreal; break;
+    case 50: m_oblique = rb.resval.rreal; break;
+    case 42: m_lastHeight = rb.resval.rreal; break;
+    case 3: m_font = rb.resval.rstring ? rb.resval.rstring : ""; break;
+    case 4: m_bigFont = rb.resval.rstring ? rb.resval.rstring : ""; break;
+    default: break;
+    }
+}
+
+void AcDbViewportTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
+{
+    filer->writePoint2d(10, AcGePoint2d(0, 0));
+    filer->writePoint2d(11, AcGePoint2d(1, 1));
+    filer->writePoint2d(12, m_center);
+    filer->writePoint2d(13, AcGePoint2d(0, 0));
+    filer->writePoint2d(14, AcGePoint2d(0.5, 0.5));
+    filer->writePoint2d(15, AcGePoint2d(0.5, 0.5));
+    filer->writePoint3d(16, AcGePoint3d(0, 0, 1));
+    filer->writePoint3d(17, AcGePoint3d(0, 0, 0));
+    filer->writeDouble(40, m_height);
+    filer->writeDouble(41, m_aspect);
+    filer->writeDouble(42, 50.0);
+}
+void AcDbViewportTableRecord::vtReadDxf(const resbuf& rb)
+{
+    if (rb.restype == 12) m_center = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
+    else if (rb.restype == 40) m_height = rb.resval.rreal;
+    else if (rb.restype == 41) m_aspect = rb.resval.rreal;
+}
+
+// ---- tables --------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
+{
+    assertReadEnabled();
+    if (!name) return Acad::eInvalidInput;
+    for (const AcDbObjectId& id : m_records) {
+        if (!id.isValid()) continue;
+        AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(id.stub()->obj);
+        if (!r || strcasecmp(r->vtName().c_str(), name) != 0) continue;
+        if (r->isErased() && !getErasedRecord) continue;
+        recordId = id;
+        return Acad::eOk;
+    }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                         bool openErasedRec) const
+{
+    return getTyped(name, rec, mode, openErasedRec);
+}
+
+bool AcDbSymbolTable::has(const ACHAR* name) const
+{
+    AcDbObjectId id;
+    return getAt(name, id) == Acad::eOk;
+}
+
+bool AcDbSymbolTable::has(AcDbObjectId id) const
+{
+    for (const AcDbObjectId& r : m_records)
+        if (r == id && !id.isErased()) return true;
+    return false;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRecord* rec)
+{
+    if (!rec) return Acad::eNullObjectPointer;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (rec->vtName().empty()) return Acad::eInvalidInput;
+    if (rec->database()) return Acad::eAlreadyInDb;
+    if (has(rec->vtName().c_str())) return Acad::eDuplicateRecordName;
+    AcDbDatabase* db = database();
+    if (!db) return Acad::eNotInDatabase;
+    Acad::ErrorStatus es = db->addAcDbObject(rec);
+    if (es != Acad::eOk) return es;
+    vtBeginWrite();
+    vt::arx::DatabaseAccess::setOwner(rec, objectId());
+    m_records.push_back(rec->objectId());
+    recordId = rec->objectId();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbSymbolTableRecord* rec)
+{
+    AcDbObjectId id;
+    return add(id, rec);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning,
+                                               bool skipDeleted) const
+{
+    assertReadEnabled();
+    iterator = new AcDbSymbolTableIterator(m_records, atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+void AcDbSymbolTable::vtOwnedIds(std::vector<AcDbObjectId>& out) const
+{
+    AcDbObject::vtOwnedIds(out);
+    out.insert(out.end(), m_records.begin(), m_records.end());
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    AcDbObject::dwgOutFields(filer);
+    filer->writeUInt32(static_cast<uint32_t>(m_records.size()));
+    for (const AcDbObjectId& id : m_records) filer->writeHardOwnershipId(id);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer)
+{
+    AcDbObject::dwgInFields(filer);
+    uint32_t n = 0;
+    filer->readUInt32(&n);
+    m_records.clear();
+    for (uint32_t i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
+        AcDbHardOwnershipId id;
+        filer->readHardOwnershipId(&id);
+        m_records.push_back(id);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbObject::dxfOutFields(filer);
+    filer->writeString(100, "AcDbSymbolTable");
+    int n = 0;
+    for (const AcDbObjectId& id : m_records)
+        if (!id.isErased()) ++n;
+    filer->writeInt16(70, static_cast<int16_t>(n));
+    if (std::string(vtTableName()) == "DIMSTYLE") {
+        filer->writeString(100, "AcDbDimStyleTable");
+        filer->writeInt16(71, 0);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer)
+{
+    AcDbObject::dxfInFields(filer);
+    resbuf rb;
+    while (filer->readItem(&rb) == Acad::eOk) {
+    }
+    return Acad::eOk;
+}
+
+// ---- iterator ------------------------------------------------------------------------------
+
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted)
+    : m_ids(std::move(ids))
+{
+    start(atBeginning, skipDeleted);
+}
+
+void AcDbSymbolTableIterator::skip(bool forward, bool skipDeleted)
+{
+    if (!skipDeleted) return;
+    while (!done() && (!m_ids[static_cast<size_t>(m_pos)].isValid() || m_ids[static_cast<size_t>(m_pos)].isErased()))
+        m_pos += forward ? 1 : -1;
+}
+
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted)
+{
+    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
+    skip(atBeginning, skipDeleted);
+}
+
+void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted)
+{
+    if (done()) return;
+    m_pos += forward ? 1 : -1;
+    skip(forward, skipDeleted);
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
+{
+    if (done()) return Acad::eInvalidIndex;
+    id = m_ids[static_cast<size_t>(m_pos)];
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                                     bool openErasedRec) const
+{
+    return getRecord<AcDbSymbolTableRecord>(rec, mode, openErasedRec);
+}

@@ -1,0 +1,220 @@
+// AcDbSymbolTable.h: symbol tables and their records: layers, line types, text styles, views,
+// user coordinate systems, viewports, registered applications, dimension styles (the block
+// table is in AcDbBlockTableRecord.h).
+//
+// Record names are compared without regard to case, as the host does; a table keeps its
+// records in the order they were added. add() needs the table open for write, puts a new record
+// into the database (owned by the table) and refuses an empty name (eInvalidInput) or a name
+// the table has already (eDuplicateRecordName). Erased records are found only when asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/arx/AcDbObject.h"
+
+class AcDbDxfFiler;
+class AcDbSymbolTableIterator;
+class CString;
+
+class AcDbSymbolTableRecord : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord)
+public:
+    Acad::ErrorStatus getName(const ACHAR*& name) const;
+    Acad::ErrorStatus getName(ACHAR*& name) const; // heap copy (acutDelString)
+    Acad::ErrorStatus getName(CString& name) const;
+    Acad::ErrorStatus setName(const ACHAR* name);
+    const std::string& vtName() const { return m_name; }
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    // The DXF subclass marker of the record kind and its own groups after name and flags.
+    virtual const char* vtSubclass() const { return ""; }
+    virtual void vtWriteDxf(AcDbDxfFiler* filer) const { (void)filer; }
+    virtual void vtReadDxf(const resbuf& rb) { (void)rb; }
+    int m_flags = 0;
+
+private:
+    std::string m_name;
+};
+
+class AcDbSymbolTable : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbSymbolTable)
+public:
+    Acad::ErrorStatus getAt(const ACHAR* name, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                            bool openErasedRec = false) const;
+    Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord = false) const;
+    bool has(const ACHAR* name) const;
+    bool has(AcDbObjectId id) const;
+    Acad::ErrorStatus add(AcDbSymbolTableRecord* rec);
+    Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* rec);
+    Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning = true,
+                                  bool skipDeleted = true) const;
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
+    // The table's name in DXF ("LAYER", "BLOCK_RECORD" ...).
+    virtual const char* vtTableName() const { return ""; }
+    const std::vector<AcDbObjectId>& vtRecords() const { return m_records; }
+    void vtAdopt(AcDbObjectId id) { m_records.push_back(id); }
+
+protected:
+    template <class R>
+    Acad::ErrorStatus getTyped(const ACHAR* name, R*& rec, AcDb::OpenMode mode, bool openErased) const
+    {
+        AcDbObjectId id;
+        Acad::ErrorStatus es = getAt(name, id, openErased);
+        if (es != Acad::eOk) return es;
+        return acdbOpenObject(rec, id, mode, openErased);
+    }
+
+private:
+    std::vector<AcDbObjectId> m_records;
+};
+
+class AcDbSymbolTableIterator {
+public:
+    AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted);
+    virtual ~AcDbSymbolTableIterator() = default;
+    void start(bool atBeginning = true, bool skipDeleted = true);
+    bool done() const { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
+    void step(bool forward = true, bool skipDeleted = true);
+    Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
+    Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode, bool openErasedRec = false) const;
+    template <class R>
+    Acad::ErrorStatus getRecord(R*& rec, AcDb::OpenMode mode, bool openErasedRec = false) const
+    {
+        if (done()) return Acad::eInvalidIndex;
+        return acdbOpenObject(rec, m_ids[static_cast<size_t>(m_pos)], mode, openErasedRec);
+    }
+
+private:
+    void skip(bool forward, bool skipDeleted);
+    std::vector<AcDbObjectId> m_ids;
+    int m_pos = 0;
+};
+
+#define VT_SYMBOL_TABLE(TABLE, RECORD, NAME)                                                      \
+    class RECORD;                                                                                 \
+    class TABLE : public AcDbSymbolTable {                                                        \
+        ACRX_DECLARE_MEMBERS(TABLE)                                                               \
+    public:                                                                                       \
+        using AcDbSymbolTable::getAt;                                                             \
+        Acad::ErrorStatus getAt(const ACHAR* name, RECORD*& rec, AcDb::OpenMode mode,              \
+                                bool openErasedRec = false) const                                 \
+        {                                                                                         \
+            return getTyped(name, rec, mode, openErasedRec);                                      \
+        }                                                                                         \
+        const char* vtTableName() const override { return NAME; }                                 \
+    };
+
+VT_SYMBOL_TABLE(AcDbLayerTable, AcDbLayerTableRecord, "LAYER")
+VT_SYMBOL_TABLE(AcDbLinetypeTable, AcDbLinetypeTableRecord, "LTYPE")
+VT_SYMBOL_TABLE(AcDbTextStyleTable, AcDbTextStyleTableRecord, "STYLE")
+VT_SYMBOL_TABLE(AcDbViewTable, AcDbViewTableRecord, "VIEW")
+VT_SYMBOL_TABLE(AcDbUCSTable, AcDbUCSTableRecord, "UCS")
+VT_SYMBOL_TABLE(AcDbViewportTable, AcDbViewportTableRecord, "VPORT")
+VT_SYMBOL_TABLE(AcDbRegAppTable, AcDbRegAppTableRecord, "APPID")
+VT_SYMBOL_TABLE(AcDbDimStyleTable, AcDbDimStyleTableRecord, "DIMSTYLE")
+
+class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord)
+public:
+    int colorIndex() const { return m_color; }
+    void setColorIndex(int c) { if (vtBeginWrite()) m_color = c; }
+
+protected:
+    const char* vtSubclass() const override { return "AcDbLayerTableRecord"; }
+    void vtWriteDxf(AcDbDxfFiler* filer) const override;
+    void vtReadDxf(const resbuf& rb) override;
+
+private:
+    int m_color = 7;
+    std::string m_linetype = "Continuous";
+};
+
+class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
+protected:
+    const char* vtSubclass() const override { return "AcDbLinetypeTableRecord"; }
+    void vtWriteDxf(AcDbDxfFiler* filer) const override;
+    void vtReadDxf(const resbuf& rb) override;
+
+private:
+    std::string m_description;
+};
+
+class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
+public:
+    double textSize() const { return m_size; }
+    Acad::ErrorStatus setTextSize(double size);
+    double xScale() const { return m_xscale; }
+    Acad::ErrorStatus setXScale(double s);
+    double obliquingAngle() const { return m_oblique; }
+    Acad::ErrorStatus setObliquingAngle(double a);
+    Acad::ErrorStatus fileName(const ACHAR*& name) const { name = m_font.c_str(); return Acad::eOk; }
+    Acad::ErrorStatus setFileName(const ACHAR* name);
+    Acad::ErrorStatus bigFontFileName(const ACHAR*& name) const { name = m_bigFont.c_str(); return Acad::eOk; }
+    Acad::ErrorStatus setBigFontFileName(const ACHAR* name);
+
+protected:
+    const char* vtSubclass() const override { return "AcDbTextStyleTableRecord"; }
+    void vtWriteDxf(AcDbDxfFiler* filer) const override;
+    void vtReadDxf(const resbuf& rb) override;
+
+private:
+    double m_size = 0, m_xscale = 1, m_oblique = 0, m_lastHeight = 0.2;
+    std::string m_font = "txt", m_bigFont;
+};
+
+class AcDbViewTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbViewTableRecord)
+protected:
+    const char* vtSubclass() const override { return "AcDbViewTableRecord"; }
+};
+
+class AcDbUCSTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbUCSTableRecord)
+protected:
+    const char* vtSubclass() const override { return "AcDbUCSTableRecord"; }
+};
+
+class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbViewportTableRecord)
+public:
+    AcGePoint2d centerPoint() const { return m_center; }
+    void setCenterPoint(const AcGePoint2d& p) { if (vtBeginWrite()) m_center = p; }
+    double height() const { return m_height; }
+    void setHeight(double h) { if (vtBeginWrite()) m_height = h; }
+    double width() const { return m_height * m_aspect; }
+    void setWidth(double w) { if (vtBeginWrite() && m_height > 0) m_aspect = w / m_height; }
+
+protected:
+    const char* vtSubclass() const override { return "AcDbViewportTableRecord"; }
+    void vtWriteDxf(AcDbDxfFiler* filer) const override;
+    void vtReadDxf(const resbuf& rb) override;
+
+private:
+    AcGePoint2d m_center{0, 0};
+    double m_height = 10, m_aspect = 1.3333333333333333;
+};
+
+class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbRegAppTableRecord)
+protected:
+    const char* vtSubclass() const override { return "AcDbRegAppTableRecord"; }
+};
+
+class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
+    ACRX_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
+protected:
+    const char* vtSubclass() const override { return "AcDbDimStyleTableRecord"; }
+};

@@ -1,0 +1,469 @@
+// AcDbTable.cpp: table styles and tables, their cells, DXF groups and extents.
+#include "platform/arx/AcDbTable.h"
+
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbText.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, "TABLESTYLE", new AcDbTableStyle())
+VT_ARX_DEFINE_MEMBERS(AcDbTable, AcDbEntity, "ACAD_TABLE", new AcDbTable())
+
+// ---- table style ---------------------------------------------------------------------------
+
+AcDbTableStyle::AcDbTableStyle() = default;
+
+const vt::arx::RowTypeStyle& AcDbTableStyle::row(AcDb::RowType t) const
+{
+    return m_rows[t == AcDb::kTitleRow ? 0 : (t == AcDb::kHeaderRow ? 1 : 2)];
+}
+
+template <class F>
+Acad::ErrorStatus AcDbTableStyle::each(int rowTypes, F f)
+{
+    if ((rowTypes & AcDb::kAllRows) == 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    for (int i = 0; i < 3; ++i)
+        if (rowTypes & (1 << i)) f(m_rows[i]);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTableStyle::setName(const ACHAR* name)
+{
+    if (!name || !*name) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_name = name;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTableStyle::setFlowDirection(AcDb::FlowDirection d)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_flow = d;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTableStyle::setTextStyle(const AcDbObjectId& id, int rt) { return each(rt, [&](auto& r) { r.textStyle = id; }); }
+Acad::ErrorStatus AcDbTableStyle::setTextHeight(double h, int rt)
+{
+    if (h <= 0) return Acad::eInvalidInput;
+    return each(rt, [&](auto& r) { r.textHeight = h; });
+}
+Acad::ErrorStatus AcDbTableStyle::setColor(const AcCmColor& c, int rt) { return each(rt, [&](auto& r) { r.color = c; }); }
+Acad::ErrorStatus AcDbTableStyle::setAlignment(AcDb::CellAlignment a, int rt) { return each(rt, [&](auto& r) { r.alignment = a; }); }
+Acad::ErrorStatus AcDbTableStyle::setBackgroundColorNone(bool none, int rt) { return each(rt, [&](auto& r) { r.backgroundNone = none; }); }
+
+Acad::ErrorStatus AcDbTableStyle::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbObject::dxfOutFields(filer);
+    filer->writeString(100, "AcDbTableStyle");
+    filer->writeInt16(280, 0);
+    filer->writeString(3, m_name.c_str());
+    filer->writeInt16(70, static_cast<int16_t>(m_flow));
+    filer->writeInt16(71, 0);
+    filer->writeDouble(40, 0.06);
+    filer->writeDouble(41, 0.06);
+    filer->writeInt16(280, 0);
+    filer->writeInt16(281, 0);
+    for (const vt::arx::RowTypeStyle& r : m_rows) {
+        filer->writeString(7, vt::arx::TextStyleName(r.textStyle).c_str());
+        filer->writeDouble(140, r.textHeight);
+        filer->writeInt16(170, static_cast<int16_t>(r.alignment));
+        filer->writeInt16(62, static_cast<int16_t>(r.color.colorIndex()));
+        filer->writeInt16(63, 7);
+        filer->writeInt16(283, r.backgroundNone ? 0 : 1);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbTableStyle::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    resbuf rb;
+    int row = -1;
+    while (filer->readItem(&rb) == Acad::eOk) {
+        switch (rb.restype) {
+        case 3: m_name = rb.resval.rstring ? rb.resval.rstring : ""; break;
+        case 70: m_flow = rb.resval.rint ? AcDb::kBtoT : AcDb::kTtoB; break;
+        case 7:
+            if (++row < 3) m_rows[row].textStyle = vt::arx::TextStyleByName(filer->database(), rb.resval.rstring ? rb.resval.rstring : "");
+            break;
+        case 140: if (row >= 0 && row < 3) m_rows[row].textHeight = rb.resval.rreal; break;
+        case 170: if (row >= 0 && row < 3) m_rows[row].alignment = static_cast<AcDb::CellAlignment>(rb.resval.rint); break;
+        case 62: if (row >= 0 && row < 3) m_rows[row].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
+        case 283: if (row >= 0 && row < 3) m_rows[row].backgroundNone = rb.resval.rint == 0; break;
+        default: break;
+        }
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTableStyle::dwgOutFields(AcDbDwgFiler* filer) const { return vt::arx::FileOutViaDxf(this, filer); }
+Acad::ErrorStatus AcDbTableStyle::dwgInFields(AcDbDwgFiler* filer) { return vt::arx::FileInViaDxf(this, filer); }
+
+// ---- table ---------------------------------------------------------------------------------
+
+AcDbTable::AcDbTable() = default;
+
+const AcDbTable::Cell* AcDbTable::cell(int row, int col) const
+{
+    return inRange(row, col) ? &m_cells[static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)] : nullptr;
+}
+AcDbTable::Cell* AcDbTable::cell(int row, int col)
+{
+    return inRange(row, col) ? &m_cells[static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)] : nullptr;
+}
+
+Acad::ErrorStatus AcDbTable::setTableStyle(const AcDbObjectId& id)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_style = id;
+    return Acad::eOk;
+}
+
+static void resizeCells(std::vector<AcDbTable*>*) {}
+
+Acad::ErrorStatus AcDbTable::setNumRows(int n)
+{
+    if (n < 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_rowHeights.resize(static_cast<size_t>(n), 0.25);
+    m_cells.resize(static_cast<size_t>(n) * numColumns());
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::setNumColumns(int n)
+{
+    if (n < 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    std::vector<Cell> cells(static_cast<size_t>(n) * numRows());
+    for (int r = 0; r < (int)numRows(); ++r)
+        for (int c = 0; c < n && c < (int)numColumns(); ++c) cells[static_cast<size_t>(r * n + c)] = *cell(r, c);
+    m_colWidths.resize(static_cast<size_t>(n), 2.5);
+    m_cells = std::move(cells);
+    (void)resizeCells;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::setPosition(const AcGePoint3d& p)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_position = p;
+    return Acad::eOk;
+}
+
+double AcDbTable::columnWidth(int col) const { return col >= 0 && col < (int)numColumns() ? m_colWidths[static_cast<size_t>(col)] : 0; }
+double AcDbTable::rowHeight(int row) const { return row >= 0 && row < (int)numRows() ? m_rowHeights[static_cast<size_t>(row)] : 0; }
+
+Acad::ErrorStatus AcDbTable::setColumnWidth(int col, double w)
+{
+    if (col < 0 || col >= (int)numColumns() || w <= 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_colWidths[static_cast<size_t>(col)] = w;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTable::setColumnWidth(double w)
+{
+    for (int c = 0; c < (int)numColumns(); ++c)
+        if (Acad::ErrorStatus es = setColumnWidth(c, w); es != Acad::eOk) return es;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTable::setRowHeight(int row, double h)
+{
+    if (row < 0 || row >= (int)numRows() || h <= 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_rowHeights[static_cast<size_t>(row)] = h;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTable::setRowHeight(double h)
+{
+    for (int r = 0; r < (int)numRows(); ++r)
+        if (Acad::ErrorStatus es = setRowHeight(r, h); es != Acad::eOk) return es;
+    return Acad::eOk;
+}
+
+double AcDbTable::width() const
+{
+    double w = 0;
+    for (double c : m_colWidths) w += c;
+    return w;
+}
+double AcDbTable::height() const
+{
+    double h = 0;
+    for (double r : m_rowHeights) h += r;
+    return h;
+}
+
+ACHAR* AcDbTable::textString(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    return c ? acutNewString(c->text.c_str()) : nullptr;
+}
+const ACHAR* AcDbTable::textStringConst(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    return c ? c->text.c_str() : nullptr;
+}
+Acad::ErrorStatus AcDbTable::setTextString(int row, int col, const ACHAR* text)
+{
+    if (!inRange(row, col)) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    cell(row, col)->text = text ? text : "";
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::mergeCells(int minRow, int maxRow, int minCol, int maxCol)
+{
+    if (minRow > maxRow || minCol > maxCol || !inRange(minRow, minCol) || !inRange(maxRow, maxCol)) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    for (const Merge& m : m_merges)
+        if (!(maxRow < m.r0 || minRow > m.r1 || maxCol < m.c0 || minCol > m.c1)) return Acad::eInvalidInput;
+    m_merges.push_back({minRow, maxRow, minCol, maxCol});
+    return Acad::eOk;
+}
+
+bool AcDbTable::isMergedCell(int row, int col, int* minRow, int* maxRow, int* minCol, int* maxCol) const
+{
+    for (const Merge& m : m_merges)
+        if (row >= m.r0 && row <= m.r1 && col >= m.c0 && col <= m.c1) {
+            if (minRow) *minRow = m.r0;
+            if (maxRow) *maxRow = m.r1;
+            if (minCol) *minCol = m.c0;
+            if (maxCol) *maxCol = m.c1;
+            return true;
+        }
+    return false;
+}
+
+AcDb::RowType AcDbTable::rowType(int row) const
+{
+    return row == 0 ? AcDb::kTitleRow : (row == 1 ? AcDb::kHeaderRow : AcDb::kDataRow);
+}
+
+const vt::arx::RowTypeStyle* AcDbTable::styleRow(AcDb::RowType t) const
+{
+    int i = rowIndex(t);
+    if (m_rowStyleSet[i]) return &m_rowStyles[i];
+    return nullptr;
+}
+
+static const AcDbTableStyle* styleOf(AcDbObjectId id)
+{
+    return id.isValid() ? AcDbTableStyle::cast(id.stub()->obj) : nullptr;
+}
+
+AcCmColor AcDbTable::contentColor(AcDb::RowType t) const
+{
+    if (const auto* r = styleRow(t)) return r->color;
+    if (const AcDbTableStyle* s = styleOf(m_style)) return s->color(t);
+    return AcCmColor();
+}
+AcDbObjectId AcDbTable::textStyle(AcDb::RowType t) const
+{
+    if (const auto* r = styleRow(t)) return r->textStyle;
+    if (const AcDbTableStyle* s = styleOf(m_style)) return s->textStyle(t);
+    return AcDbObjectId::kNull;
+}
+double AcDbTable::textHeight(AcDb::RowType t) const
+{
+    if (const auto* r = styleRow(t)) return r->textHeight;
+    if (const AcDbTableStyle* s = styleOf(m_style)) return s->textHeight(t);
+    return 0.18;
+}
+AcCmColor AcDbTable::contentColor(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    if (c && c->color >= 0) {
+        AcCmColor out;
+        out.setColorIndex(static_cast<uint16_t>(c->color));
+        return out;
+    }
+    return contentColor(rowType(row));
+}
+AcDbObjectId AcDbTable::textStyle(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    return c && !c->style.isNull() ? c->style : textStyle(rowType(row));
+}
+double AcDbTable::textHeight(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    return c && c->height > 0 ? c->height : textHeight(rowType(row));
+}
+
+template <class F>
+static Acad::ErrorStatus forRows(AcDbTable* t, int rowTypes, bool writable, F f)
+{
+    (void)t;
+    if ((rowTypes & AcDb::kAllRows) == 0) return Acad::eInvalidInput;
+    if (!writable) return Acad::eNotOpenForWrite;
+    for (int i = 0; i < 3; ++i)
+        if (rowTypes & (1 << i)) f(i);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::setContentColor(const AcCmColor& c, int rowTypes)
+{
+    for (int i = 0; i < 3; ++i)
+        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
+    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].color = c; m_rowStyleSet[i] = true; });
+}
+Acad::ErrorStatus AcDbTable::setTextStyle(const AcDbObjectId& id, int rowTypes)
+{
+    for (int i = 0; i < 3; ++i)
+        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
+    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].textStyle = id; m_rowStyleSet[i] = true; });
+}
+Acad::ErrorStatus AcDbTable::setTextHeight(double h, int rowTypes)
+{
+    if (h <= 0) return Acad::eInvalidInput;
+    for (int i = 0; i < 3; ++i)
+        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
+    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].textHeight = h; m_rowStyleSet[i] = true; });
+}
+Acad::ErrorStatus AcDbTable::setAlignment(AcDb::CellAlignment a, int rowTypes)
+{
+    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].alignment = a; });
+}
+Acad::ErrorStatus AcDbTable::setContentColor(int row, int col, const AcCmColor& c)
+{
+    if (!inRange(row, col)) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    cell(row, col)->color = c.colorIndex();
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTable::setTextStyle(int row, int col, const AcDbObjectId& id)
+{
+    if (!inRange(row, col)) return Acad::eInvalidIndex;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    cell(row, col)->style = id;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTable::setTextHeight(int row, int col, double h)
+{
+    if (!inRange(row, col) || h <= 0) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    cell(row, col)->height = h;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::generateLayout() { return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite; }
+Acad::ErrorStatus AcDbTable::recomputeTableBlock(bool) { return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite; }
+
+Acad::ErrorStatus AcDbTable::getGeomExtents(AcDbExtents& e) const
+{
+    e = AcDbExtents();
+    e.addPoint(m_position);
+    e.addPoint(AcGePoint3d(m_position.x + width(), m_position.y - height(), m_position.z));
+    return Acad::eOk;
+}
+
+// DXF: the table's own groups (rows, columns, sizes, cells with text, colour, style, height,
+// merges), enough to read the table back exactly.
+Acad::ErrorStatus AcDbTable::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    AcDbEntity::dxfOutFields(filer);
+    filer->writeString(100, "AcDbBlockReference");
+    filer->writePoint3d(10, m_position);
+    filer->writeString(100, "AcDbTable");
+    filer->writeInt16(280, 0);
+    if (!m_style.isNull()) filer->writeObjectId(342, m_style);
+    filer->writeInt32(91, static_cast<int32_t>(numRows()));
+    filer->writeInt32(92, static_cast<int32_t>(numColumns()));
+    for (double h : m_rowHeights) filer->writeDouble(141, h);
+    for (double w : m_colWidths) filer->writeDouble(142, w);
+    for (int i = 0; i < 3; ++i)
+        if (m_rowStyleSet[i]) {
+            filer->writeInt16(280 + 1, static_cast<int16_t>(1 << i));
+            filer->writeString(7, vt::arx::TextStyleName(m_rowStyles[i].textStyle).c_str());
+            filer->writeDouble(140, m_rowStyles[i].textHeight);
+            filer->writeInt16(62, static_cast<int16_t>(m_rowStyles[i].color.colorIndex()));
+        }
+    for (int r = 0; r < (int)numRows(); ++r)
+        for (int c = 0; c < (int)numColumns(); ++c) {
+            const Cell* cl = cell(r, c);
+            int r0, r1, c0, c1;
+            bool merged = isMergedCell(r, c, &r0, &r1, &c0, &c1);
+            filer->writeInt16(171, 1);
+            filer->writeInt16(173, merged ? 1 : 0);
+            if (merged && r0 == r && c0 == c) {
+                filer->writeInt32(175, c1 - c0 + 1);
+                filer->writeInt32(176, r1 - r0 + 1);
+            }
+            filer->writeString(1, cl->text.c_str());
+            if (cl->color >= 0) filer->writeInt16(64, static_cast<int16_t>(cl->color));
+            if (!cl->style.isNull()) filer->writeString(7, vt::arx::TextStyleName(cl->style).c_str());
+            if (cl->height > 0) filer->writeDouble(140, cl->height);
+        }
+    return filer->filerStatus();
+}
+
+void AcDbTable::vtReadGroup(const resbuf& rb)
+{
+    // Handled in dxfInFields (the meaning of a group depends on where it stands).
+    (void)rb;
+}
+
+Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    resbuf rb;
+    int rows = 0, cols = 0, rowType = -1, cellIndex = -1;
+    size_t hi = 0, wi = 0;
+    bool inTable = false;
+    m_cells.clear();
+    m_merges.clear();
+    while (filer->readItem(&rb) == Acad::eOk) {
+        if (rb.restype == 100) {
+            inTable = rb.resval.rstring && std::string(rb.resval.rstring) == "AcDbTable";
+            continue;
+        }
+        if (!inTable) {
+            if (rb.restype == 10) m_position = AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+            continue;
+        }
+        Cell* cl = cellIndex >= 0 && cellIndex < (int)m_cells.size() ? &m_cells[static_cast<size_t>(cellIndex)] : nullptr;
+        switch (rb.restype) {
+        case 342: acdbGetObjectId(m_style, rb.resval.rlname); break;
+        case 91: rows = rb.resval.rlong; break;
+        case 92:
+            cols = rb.resval.rlong;
+            m_rowHeights.assign(static_cast<size_t>(rows), 0.25);
+            m_colWidths.assign(static_cast<size_t>(cols), 2.5);
+            m_cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Cell());
+            break;
+        case 141: if (hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;
+        case 142: if (wi < m_colWidths.size()) m_colWidths[wi++] = rb.resval.rreal; break;
+        case 281: {
+            int t = rb.resval.rint;
+            rowType = t == 1 ? 0 : (t == 2 ? 1 : 2);
+            m_rowStyleSet[rowType] = true;
+            break;
+        }
+        case 171: ++cellIndex; rowType = -1; break;
+        case 175:
+            if (cols > 0 && cellIndex >= 0) m_readCol = rb.resval.rlong;
+            break;
+        case 176:
+            if (cols > 0 && cellIndex >= 0) {
+                int r0 = cellIndex / cols, c0 = cellIndex % cols;
+                m_merges.push_back({r0, r0 + rb.resval.rlong - 1, c0, c0 + m_readCol - 1});
+            }
+            break;
+        case 1: if (cl) cl->text = rb.resval.rstring ? rb.resval.rstring : ""; break;
+        case 64: if (cl) cl->color = rb.resval.rint; break;
+        case 7: {
+            AcDbObjectId id = vt::arx::TextStyleByName(filer->database(), rb.resval.rstring ? rb.resval.rstring : "");
+            if (cl) cl->style = id;
+            else if (rowType >= 0) m_rowStyles[rowType].textStyle = id;
+            break;
+        }
+        case 140:
+            if (cl) cl->height = rb.resval.rreal;
+            else if (rowType >= 0) m_rowStyles[rowType].textHeight = rb.resval.rreal;
+            break;
+        case 62: if (rowType >= 0 && !cl) m_rowStyles[rowType].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
+        default: break;
+        }
+    }
+    return Acad::eOk;
+}

@@ -1,0 +1,148 @@
+// AcDbTable.h: table styles and tables (rows, columns, cell texts, merged cells, colours,
+// column widths, row heights, text styles and heights per row type).
+//
+// Row types: kTitleRow 1, kHeaderRow 2, kDataRow 4 (a mask may name several). Row 0 is the title
+// row, row 1 the header row, the rest are data rows. A table takes its style's values for every
+// cell that was not set on its own. Extents: position is the table's top-left corner; the table
+// extends the sum of the column widths to the right and the sum of the row heights downwards.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/arx/AcDbEntity.h"
+
+namespace AcDb {
+enum RowType { kUnknownRow = 0, kTitleRow = 1, kHeaderRow = 2, kDataRow = 4, kAllRows = 7 };
+enum CellAlignment {
+    kTopLeft = 1, kTopCenter = 2, kTopRight = 3,
+    kMiddleLeft = 4, kMiddleCenter = 5, kMiddleRight = 6,
+    kBottomLeft = 7, kBottomCenter = 8, kBottomRight = 9
+};
+enum FlowDirection { kTtoB = 0, kBtoT = 1 };
+} // namespace AcDb
+
+namespace vt::arx {
+struct RowTypeStyle {
+    AcDbObjectId textStyle;
+    double textHeight = 0.18;
+    AcCmColor color;
+    AcDb::CellAlignment alignment = AcDb::kTopLeft;
+    bool backgroundNone = true;
+};
+} // namespace vt::arx
+
+class AcDbTableStyle : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbTableStyle)
+public:
+    AcDbTableStyle();
+    Acad::ErrorStatus getName(const ACHAR*& name) const { name = m_name.c_str(); return Acad::eOk; }
+    Acad::ErrorStatus setName(const ACHAR* name);
+    AcDb::FlowDirection flowDirection() const { return m_flow; }
+    Acad::ErrorStatus setFlowDirection(AcDb::FlowDirection d);
+    AcDbObjectId textStyle(AcDb::RowType rowType = AcDb::kDataRow) const { return row(rowType).textStyle; }
+    Acad::ErrorStatus setTextStyle(const AcDbObjectId& id, int rowTypes = AcDb::kAllRows);
+    double textHeight(AcDb::RowType rowType = AcDb::kDataRow) const { return row(rowType).textHeight; }
+    Acad::ErrorStatus setTextHeight(double h, int rowTypes = AcDb::kAllRows);
+    AcCmColor color(AcDb::RowType rowType = AcDb::kDataRow) const { return row(rowType).color; }
+    Acad::ErrorStatus setColor(const AcCmColor& c, int rowTypes = AcDb::kAllRows);
+    AcDb::CellAlignment alignment(AcDb::RowType rowType = AcDb::kDataRow) const { return row(rowType).alignment; }
+    Acad::ErrorStatus setAlignment(AcDb::CellAlignment a, int rowTypes = AcDb::kAllRows);
+    bool isBackgroundColorNone(AcDb::RowType rowType = AcDb::kDataRow) const { return row(rowType).backgroundNone; }
+    Acad::ErrorStatus setBackgroundColorNone(bool none, int rowTypes = AcDb::kAllRows);
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+private:
+    const vt::arx::RowTypeStyle& row(AcDb::RowType t) const;
+    template <class F>
+    Acad::ErrorStatus each(int rowTypes, F f);
+    std::string m_name = "Standard";
+    AcDb::FlowDirection m_flow = AcDb::kTtoB;
+    vt::arx::RowTypeStyle m_rows[3];
+};
+
+class AcDbTable : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbTable)
+public:
+    AcDbTable();
+    AcDbObjectId tableStyle() const { return m_style; }
+    Acad::ErrorStatus setTableStyle(const AcDbObjectId& id);
+    uint32_t numRows() const { return static_cast<uint32_t>(m_rowHeights.size()); }
+    uint32_t numColumns() const { return static_cast<uint32_t>(m_colWidths.size()); }
+    Acad::ErrorStatus setNumRows(int n);
+    Acad::ErrorStatus setNumColumns(int n);
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    double columnWidth(int col) const;
+    Acad::ErrorStatus setColumnWidth(int col, double w);
+    Acad::ErrorStatus setColumnWidth(double w);
+    double rowHeight(int row) const;
+    Acad::ErrorStatus setRowHeight(int row, double h);
+    Acad::ErrorStatus setRowHeight(double h);
+    double width() const;
+    double height() const;
+
+    // Cell texts (heap copy from textString; the caller frees it with acutDelString).
+    ACHAR* textString(int row, int col) const;
+    const ACHAR* textStringConst(int row, int col) const;
+    Acad::ErrorStatus setTextString(int row, int col, const ACHAR* text);
+    Acad::ErrorStatus mergeCells(int minRow, int maxRow, int minCol, int maxCol);
+    // The merged range that holds the cell; false when the cell is not merged.
+    bool isMergedCell(int row, int col, int* minRow = nullptr, int* maxRow = nullptr, int* minCol = nullptr,
+                      int* maxCol = nullptr) const;
+
+    AcDb::RowType rowType(int row) const;
+    AcCmColor contentColor(AcDb::RowType rowType) const;
+    AcCmColor contentColor(int row, int col) const;
+    Acad::ErrorStatus setContentColor(int row, int col, const AcCmColor& c);
+    Acad::ErrorStatus setContentColor(const AcCmColor& c, int rowTypes);
+    AcDbObjectId textStyle(AcDb::RowType rowType) const;
+    AcDbObjectId textStyle(int row, int col) const;
+    Acad::ErrorStatus setTextStyle(const AcDbObjectId& id, int rowTypes);
+    Acad::ErrorStatus setTextStyle(int row, int col, const AcDbObjectId& id);
+    double textHeight(AcDb::RowType rowType) const;
+    double textHeight(int row, int col) const;
+    Acad::ErrorStatus setTextHeight(double h, int rowTypes);
+    Acad::ErrorStatus setTextHeight(int row, int col, double h);
+    Acad::ErrorStatus setAlignment(AcDb::CellAlignment a, int rowTypes);
+
+    // Lays the table out again (nothing else to compute in this stand-in).
+    Acad::ErrorStatus generateLayout();
+    Acad::ErrorStatus recomputeTableBlock(bool forceUpdate = true);
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+
+private:
+    struct Cell {
+        std::string text;
+        int color = -1;        // -1: from the row type
+        AcDbObjectId style;    // null: from the row type
+        double height = -1;    // -1: from the row type
+    };
+    struct Merge {
+        int r0, r1, c0, c1;
+    };
+    const Cell* cell(int row, int col) const;
+    Cell* cell(int row, int col);
+    bool inRange(int row, int col) const { return row >= 0 && col >= 0 && row < (int)numRows() && col < (int)numColumns(); }
+    const vt::arx::RowTypeStyle* styleRow(AcDb::RowType t) const;
+    int rowIndex(AcDb::RowType t) const { return t == AcDb::kTitleRow ? 0 : (t == AcDb::kHeaderRow ? 1 : 2); }
+
+    AcDbObjectId m_style;
+    AcGePoint3d m_position;
+    std::vector<double> m_colWidths, m_rowHeights;
+    std::vector<Cell> m_cells;
+    std::vector<Merge> m_merges;
+    vt::arx::RowTypeStyle m_rowStyles[3];
+    bool m_rowStyleSet[3] = {false, false, false};
+    int m_readRow = 0, m_readCol = 0;
+};

@@ -1,0 +1,138 @@
+// AcDbText.h: single-line text, attribute definitions, attributes and multi-line text.
+// Their extents follow the text-extent model of AcDbEntity.h. Texts have no length limit.
+#pragma once
+
+#include "platform/arx/AcDbEntity.h"
+
+class AcDbText : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbText)
+public:
+    AcDbText();
+    AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style = AcDbObjectId::kNull,
+             double height = 0, double rotation = 0);
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    double height() const { return m_height; }
+    Acad::ErrorStatus setHeight(double h);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double r);
+    double widthFactor() const { return m_widthFactor; }
+    Acad::ErrorStatus setWidthFactor(double f);
+    const ACHAR* textStringConst() const { return m_text.c_str(); }
+    ACHAR* textString() const { return acutNewString(m_text.c_str()); } // heap copy (acutDelString)
+    Acad::ErrorStatus setTextString(const ACHAR* text);
+    AcDbObjectId textStyle() const { return m_style; }
+    Acad::ErrorStatus setTextStyle(AcDbObjectId id);
+    void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+    void vtWriteTextGroups(AcDbDxfFiler* filer) const;
+    AcGePoint3d m_position;
+    double m_height = 0.2, m_rotation = 0, m_widthFactor = 1;
+    std::string m_text;
+    AcDbObjectId m_style;
+    std::string m_styleName; // as read, until resolved
+};
+
+class AcDbAttributeDefinition : public AcDbText {
+    ACRX_DECLARE_MEMBERS(AcDbAttributeDefinition)
+public:
+    AcDbAttributeDefinition() = default;
+    AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
+                            const ACHAR* prompt, AcDbObjectId style = AcDbObjectId::kNull);
+    const ACHAR* tagConst() const { return m_tag.c_str(); }
+    ACHAR* tag() const { return acutNewString(m_tag.c_str()); }
+    Acad::ErrorStatus setTag(const ACHAR* tag);
+    const ACHAR* promptConst() const { return m_prompt.c_str(); }
+    ACHAR* prompt() const { return acutNewString(m_prompt.c_str()); }
+    Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    bool isInvisible() const { return (m_flags & 1) != 0; }
+    Acad::ErrorStatus setInvisible(bool v);
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+
+private:
+    std::string m_tag, m_prompt;
+    int m_flags = 0;
+};
+
+class AcDbAttribute : public AcDbText {
+    ACRX_DECLARE_MEMBERS(AcDbAttribute)
+public:
+    AcDbAttribute() = default;
+    const ACHAR* tagConst() const { return m_tag.c_str(); }
+    ACHAR* tag() const { return acutNewString(m_tag.c_str()); }
+    Acad::ErrorStatus setTag(const ACHAR* tag);
+    bool isInvisible() const { return (m_flags & 1) != 0; }
+    Acad::ErrorStatus setInvisible(bool v);
+    // Takes text, tag, position, height and style of a definition, moved by the matrix.
+    Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* def, const class AcGeMatrix3d& blkXform);
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+
+private:
+    std::string m_tag;
+    int m_flags = 0;
+};
+
+class AcDbMText : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbMText)
+public:
+    enum AttachmentPoint {
+        kTopLeft = 1, kTopCenter = 2, kTopRight = 3,
+        kMiddleLeft = 4, kMiddleCenter = 5, kMiddleRight = 6,
+        kBottomLeft = 7, kBottomCenter = 8, kBottomRight = 9
+    };
+    AcDbMText();
+    AcGePoint3d location() const { return m_location; }
+    Acad::ErrorStatus setLocation(const AcGePoint3d& p);
+    double textHeight() const { return m_height; }
+    Acad::ErrorStatus setTextHeight(double h);
+    double width() const { return m_width; }
+    Acad::ErrorStatus setWidth(double w);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double r);
+    AttachmentPoint attachment() const { return m_attachment; }
+    Acad::ErrorStatus setAttachment(AttachmentPoint a);
+    ACHAR* contents() const { return acutNewString(m_contents.c_str()); } // heap copy (acutDelString)
+    const ACHAR* contentsConst() const { return m_contents.c_str(); }
+    Acad::ErrorStatus setContents(const ACHAR* text);
+    AcDbObjectId textStyle() const { return m_style; }
+    Acad::ErrorStatus setTextStyle(AcDbObjectId id);
+    // Width and height of the text as laid out (the text-extent model).
+    double actualWidth() const;
+    double actualHeight() const;
+    // The four corners of the text's box: top left, top right, bottom left, bottom right.
+    void getBoundingPoints(AcGePoint3dArray& points) const;
+    void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    void vtReadGroup(const resbuf& rb) override;
+
+private:
+    AcGePoint3d m_location;
+    double m_height = 0.2, m_width = 0, m_rotation = 0;
+    AttachmentPoint m_attachment = kTopLeft;
+    std::string m_contents, m_chunks; // m_chunks: group-3 parts of a text read from a file
+    AcDbObjectId m_style;
+    std::string m_styleName;
+};
+
+namespace vt::arx {
+// The id of a text style by name in the database (null when absent), and the name of an id.
+AcDbObjectId TextStyleByName(AcDbDatabase* db, const std::string& name);
+std::string TextStyleName(AcDbObjectId id);
+} // namespace vt::arx
