@@ -176,20 +176,6 @@ void CRTxtRaw::Reset()
     resumeState = CRTxtRawBetween;
 }
 
-CRTxtTok* CRTxtRaw::NewToken()
-{
-    if (static_cast<size_t>(count) == tokens.size())
-        tokens.push_back(std::make_unique<CRTxtTok>());
-    return tokens[static_cast<size_t>(count++)].get();
-}
-
-CRTxtTok* CRTxtRaw::NextToken()
-{
-    if (readPos >= count)
-        return nullptr;
-    return tokens[static_cast<size_t>(readPos++)].get();
-}
-
 void CRTxtRaw::SetError(int code, const char* text)
 {
     if (error == 0) {

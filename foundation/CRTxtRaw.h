@@ -39,7 +39,10 @@ public:
     // line is done, 1 when it ended inside an open token, 2 on an illegal character.
     int Scan(const char* line);
     // The next unread token, or null when all were handed out.
-    CRTxtTok* NextToken();
+    CRTxtTok* NextToken()
+    {
+        return readPos < count ? tokens[static_cast<size_t>(readPos++)].get() : nullptr;
+    }
     // 0 when the input may end here, else the recorded error or the open token's code.
     int Finish();
 
@@ -49,7 +52,12 @@ public:
     int GetCount() const { return count; }
 
 protected:
-    CRTxtTok* NewToken();
+    CRTxtTok* NewToken()
+    {
+        if (static_cast<size_t>(count) == tokens.size())
+            tokens.push_back(std::make_unique<CRTxtTok>());
+        return tokens[static_cast<size_t>(count++)].get();
+    }
     void SetError(int code, const char* text);
 
     int state = CRTxtRawBetween;

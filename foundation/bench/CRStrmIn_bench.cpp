@@ -159,11 +159,13 @@ void BM_PlainLineScan(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
 }
 
-BENCHMARK(BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
-// Console output plus a summary of MB/s (10^6 bytes per second) and ratios.
+// Console output plus a summary of MB/s (10^6 bytes per second) and ratios. The summary takes
+// the best repetition of each benchmark, which is the least disturbed by other load on the
+// machine.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -171,18 +173,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
-                mbps[r.benchmark_name()] = it->second.value / 1e6;
+            if (it == r.counters.end() || r.run_type != Run::RT_Iteration)
+                continue;
+            double& best = mbps[r.run_name.function_name];
+            if (it->second.value / 1e6 > best)
+                best = it->second.value / 1e6;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double base = mbps["BM_PlainLineScan/min_time:2.000"];
+        const double base = mbps["BM_PlainLineScan"];
         std::printf("\nfile %.1f MB, one-line records %.1f MB\n", GetData().fileBytes / 1e6,
                     GetData().recordBytes / 1e6);
         for (const auto& [name, v] : mbps)
-            std::printf("%-40s %9.1f MB/s  ratio to plain line scan %.3f\n", name.c_str(), v, base > 0 ? v / base : 0.0);
+            std::printf("%-18s best %9.1f MB/s  ratio to plain line scan %.3f\n", name.c_str(), v, base > 0 ? v / base : 0.0);
         std::filesystem::remove(GetData().path);
     }
 
