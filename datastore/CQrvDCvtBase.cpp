@@ -3,46 +3,16 @@
 
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
+#include "foundation/PathUtils.h"
 #include "platform/win32/files.h"
 #include "platform/win32/ui.h"
-
-namespace {
-
-BOOL FileExists(const char* path)
-{
-    return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Path utilities (seam until the foundation's path utilities land): the dot of the last
-// path component's extension, or null.
-const char* SeamFindPathExtension(const char* path)
-{
-    const char* dot = nullptr;
-    for (const char* p = path; *p; ++p) {
-        if (*p == ':' || *p == '\\' || *p == '/')
-            dot = nullptr;
-        else if (*p == '.')
-            dot = p;
-    }
-    return dot;
-}
-
-int SeamRemovePathExtension(CString& path)
-{
-    const char* dot = SeamFindPathExtension(path);
-    if (dot)
-        path.Truncate(static_cast<int>(dot - path.GetString()));
-    return path.GetLength();
-}
-
-} // namespace
 
 CString CQrvDCvtBase::SavedNameMake(const char* path, const char* oldVersion)
 {
     CString saved = path;
-    const char* dot = SeamFindPathExtension(path);
+    const char* dot = FindPathExtension(path);
     CString ext = dot ? CString(dot) : CString();
-    SeamRemovePathExtension(saved);
+    RemovePathExtension(saved);
     saved += oldVersion;
     saved += ext;
     return saved;
