@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datastore/CQrvDBase.h"
+#include "platform/isam/sys.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
@@ -142,6 +143,35 @@ TEST_F(Tables, Utf16KeysAreStoredAsUtf8)
     EXPECT_EQ("astral", p.str());
     EXPECT_TRUE(key->DeleteW(u"caf\u00E9", 0));
     EXPECT_EQ((std::vector<std::string>{"astral"}), All(key));
+}
+
+// A write that fails anywhere in the engine (the n-th system call, for every n) is reported
+// and leaves the stored record as it was; a write that reports success is stored whole.
+TEST_F(Tables, AFailedWriteIsReportedAndChangesNothing)
+{
+    ASSERT_TRUE(key->Write("1-1", "a", "before"));
+    int failures = 0;
+    for (long n = 1; n < 300; ++n) {
+        SCOPED_TRACE(n);
+        vt::isam::sys::FailAt(n);
+        BOOL ok = key->Write("1-1", "b", "after");
+        bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+        if (!ok)
+            ++failures;
+        // Look through a fresh open, as another process would.
+        db = Make();
+        CString error;
+        ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+        key = db->TblFind("Key");
+        EXPECT_EQ(ok ? "after" : "before", ReadText(key, "1-1"));
+        if (!fired)
+            break;
+        if (ok) {
+            ASSERT_TRUE(key->Write("1-1", "a", "before"));
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // Two processes each take 200 numbers from one header counter, holding its lock from the
