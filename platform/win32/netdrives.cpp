@@ -182,6 +182,20 @@ std::string NetworkMountRemoteName(const std::string& fsType, const std::string&
     return unc;
 }
 
+std::string MountFileSystemType(const std::string& posixPath)
+{
+    std::string best, type;
+    for (const Mount& m : ReadMounts()) {
+        std::string point = StripSlash(m.point);
+        bool contains = point == "/" || posixPath == point || posixPath.rfind(point + "/", 0) == 0;
+        if (contains && point.size() >= best.size()) {
+            best = point;
+            type = m.fsType;
+        }
+    }
+    return type;
+}
+
 } // namespace vt::win32
 
 DWORD WNetOpenEnum(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCE container, HANDLE* enumHandle)

@@ -128,5 +128,8 @@ void SetMountInfoPathForTesting(const std::string& path);
 // The UNC form of a network mount's source and file-system type; "" for a file system that
 // is not a network one.
 std::string NetworkMountRemoteName(const std::string& fsType, const std::string& source);
+// The file-system type of the mount that holds a POSIX path (the longest mount point that
+// contains it); "" when the mount table cannot be read.
+std::string MountFileSystemType(const std::string& posixPath);
 
 } // namespace vt::win32
