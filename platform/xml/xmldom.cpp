@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
@@ -33,6 +34,9 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 // blanks are not counted, as they are dropped after the parse.
 constexpr long kMaxNodes = 1000000;
 
+// The deepest element nesting a document may have.
+constexpr unsigned kMaxDepth = 1024;
+
 // Every external entity, DTD or parameter entity is refused: a document is only ever read
 // from the bytes it was loaded from.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
@@ -46,6 +50,9 @@ void InitLibrary()
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
+        // Catalogue trees are asked for to depth 99, and a level may take more than one
+        // element; the parser's default of 256 is too tight for that.
+        xmlParserMaxDepth = kMaxDepth;
     });
 }
 

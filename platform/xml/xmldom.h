@@ -11,7 +11,7 @@
 // Input from outside is parsed safely: no network access, no DTD or other external file is ever
 // read, and entities that a document declares itself are not expanded (their references stay in
 // the text as "&name;"). A document that tries to amplify itself through nested entities, nests
-// elements deeper than 256 levels or holds a single text, name or attribute value beyond the
+// elements deeper than 1024 levels or holds a single text, name or attribute value beyond the
 // parser's default limits (about 10 MB of text) fails to load.
 //
 // Text nodes that hold only blanks, tabs and line breaks (the indentation between elements) are

@@ -306,13 +306,27 @@ TEST(XmlDom, DeclaredEntitiesAreNotExpanded)
     }
 }
 
-TEST(XmlDom, DeepNestingIsRefused)
+TEST(XmlDom, NestingUpTo1024LevelsLoadsDeeperIsRefused)
 {
-    std::string xml;
-    for (int i = 0; i < 100000; ++i)
-        xml += "<a>";
-    Loaded l;
-    EXPECT_FALSE(LoadText(l, xml));
+    struct Case {
+        int depth;
+        bool loads;
+    };
+    const Case cases[] = {{300, true}, {1000, true}, {1100, false}, {100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        std::string xml;
+        for (int i = 0; i < c.depth; ++i)
+            xml += "<a>";
+        xml += "deep";
+        for (int i = 0; i < c.depth; ++i)
+            xml += "</a>";
+        Loaded l;
+        EXPECT_EQ(LoadText(l, xml), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(Text(l.doc.p), "deep");
+        }
+    }
 }
 
 TEST(XmlDom, FiftyMegabyteDocumentParsesInBoundedMemory)
