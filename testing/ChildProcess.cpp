@@ -10,7 +10,7 @@
 
 namespace vt::testing {
 
-ChildProcess::ChildProcess(const std::function<int(ChildProcess&)>& body)
+ChildProcess::ChildProcess(const std::function<int(ChildProcess&)>& body, unsigned timeLimitSeconds)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -25,6 +25,10 @@ ChildProcess::ChildProcess(const std::function<int(ChildProcess&)>& body)
     if (pid == 0) {
         close(fds[0]);
         m_write = fds[1];
+        if (timeLimitSeconds > 0) {
+            signal(SIGALRM, SIG_DFL);
+            alarm(timeLimitSeconds);
+        }
         int rc = body(*this);
         _exit(rc);
     }

@@ -10,6 +10,7 @@
 
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -79,6 +80,26 @@ TEST_F(Cursors, DeleteAllDeletesOnlyTheMatches)
         EXPECT_EQ(c.deleted, cur.DeleteAll(c.prefix));
         EXPECT_EQ(c.left, Walk(""));
     }
+}
+
+// DeleteAll's last search locks the first record past the matches; it must not stay locked,
+// or another process would wait on it for as long as this one stays idle.
+TEST_F(Cursors, DeleteAllLeavesNoRecordLocked)
+{
+    CQrvDCursor cur(tbl, 0, TRUE);
+    ASSERT_EQ(1, cur.DeleteAll("12-3-"));
+    std::string path = dir.windows("c.qrvprj");
+    vt::testing::ChildProcess other(
+        [path](vt::testing::ChildProcess&) {
+            CQrvDBase d;
+            CQrvDTbl* t = d.TblAdd("Page", FALSE, 30, FALSE, 20, TRUE);
+            CString error, p;
+            if (!d.OpenCreate(path.c_str(), "0002", error))
+                return 2;
+            return t->Read("12-30", &p, 0, TRUE) && p == "12-30" ? 0 : 3;
+        },
+        20);
+    EXPECT_EQ(0, other.Wait()) << "the child's locked read did not wait";
 }
 
 TEST_F(Cursors, KeyedWalkSurvivesDeletesAndRewrites)

@@ -245,6 +245,7 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
         return fail(rc);
 
     NumbersMark(fileNumber, 2, true);
+    h->serial = ++e.opens;
     e.hosts[fileNumber] = std::move(h);
     return kNoError;
 }
@@ -288,10 +289,12 @@ Host* HostOfMember(const std::string& fileName, std::string& table)
         return nullptr;
     table = fileName.substr(bang + 1);
     std::string path = fileName.substr(0, bang);
+    // With one path open twice, the newest open is the one whose tables are being opened.
+    Host* found = nullptr;
     for (auto& [number, h] : E().hosts)
-        if (h->path == path)
-            return h.get();
-    return nullptr;
+        if (h->path == path && (!found || h->serial > found->serial))
+            found = h.get();
+    return found;
 }
 
 int MemberOpen(MemberDef& def, bool create)

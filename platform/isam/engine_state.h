@@ -50,6 +50,7 @@ struct Member {
 // One open superfile.
 struct Host {
     int fileNumber = -1;
+    uint64_t serial = 0;    // order of opening: members bind to the newest open of their path
     std::string path;       // as the caller gave it (members name it before "!")
     std::string posix;      // mapped path
     int dirFd = -1;         // the folder that holds the file
@@ -67,6 +68,7 @@ struct Engine {
     bool initialised = false;
     int lockMode = kLockFree;
     int lastErrno = 0;
+    uint64_t opens = 0;
     std::map<int, std::unique_ptr<Host>> hosts;     // by file number
     std::map<int, std::unique_ptr<Member>> members; // by data file number
     std::map<int, bool> used;                       // file numbers in use

@@ -184,6 +184,22 @@ TEST_F(Engine, MembersAreFoundByTableNameAndDefinition)
     }
 }
 
+TEST_F(Engine, OneFileOpenedTwiceKeepsItsOpensApart)
+{
+    Make(Def("", "", 4, false));
+    Add("k", "", "v");
+    // A second open of the same path: its member binds to it, not to the first open.
+    int second = FileNumbersReserve(2);
+    ASSERT_EQ(kNoError, DataFileOpen(second, path.c_str(), kMode));
+    MemberDef other = def;
+    ASSERT_EQ(kNoError, MemberSetOpen(other));
+    ASSERT_EQ(kNoError, FileClose(host, 0));
+    std::vector<char> buf(4);
+    ASSERT_EQ(kNoError, ReadFirst(other.dataFileNumber + 1, buf.data())) << "closing the first open left it";
+    EXPECT_EQ("v", Payload(other));
+    EXPECT_EQ(kBadFileNumber, ReadFirst(def.dataFileNumber + 1, buf.data()));
+}
+
 TEST_F(Engine, UniqueKeysFollowUnsignedByteOrder)
 {
     Make(Def("", "", 6, false));
