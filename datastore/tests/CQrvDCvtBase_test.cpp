@@ -270,4 +270,48 @@ TEST(Convert, AFailureAfterTheRenamePutsTheOriginalBack)
     }
 }
 
+// A converter that knows no version but "0001".
+class OnlyOneCvt : public CQrvDCvtBaseProj {
+public:
+    CQrvDBase* DBaseMake(const char* version) override
+    {
+        return std::string(version) == "0001" ? CQrvDCvtBaseProj::DBaseMake(version) : nullptr;
+    }
+};
+
+TEST(Convert, ErrorTexts)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("Main.qrvprj");
+    std::string missing = dir.windows("None.qrvprj");
+    MakeProjFile(path, "0001");
+    OnlyOneCvt only;
+    CQrvDCvtBaseProj proj;
+    struct Case {
+        const char* name;
+        std::function<BOOL()> run;
+        std::string message;
+    } cases[] = {
+        {"no such file", [&] { return proj.Convert("0002", missing.c_str(), "0001"); },
+         "Data file \"" + missing + "\" doesn't exist"},
+        {"no table set for the new version", [&] { return only.Convert("0002", path.c_str(), "0001"); },
+         "Couldn't create database for version \"0002\""},
+        {"no table set for the old version", [&] { return only.Convert("0001", path.c_str(), "0000"); },
+         "Couldn't create database for version \"0000\""},
+        {"no table set for the wanted version", [&] { return only.DBaseOpen(path.c_str(), "0003") != nullptr; },
+         "Couldn't create database for version \"0003\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::UiScript ui;
+        ui.messageBox(c.message, IDOK);
+        EXPECT_FALSE(c.run());
+    }
+    // None of them touched the file.
+    std::unique_ptr<CQrvDBase> db(proj.DBaseMake("0001"));
+    CString error;
+    ASSERT_TRUE(db->Open(path.c_str(), FALSE, error)) << error.GetString();
+    ExpectRecords(db.get());
+}
+
 } // namespace
