@@ -191,6 +191,35 @@ void RawWalk(benchmark::State& state)
     Report(state, "walk", n);
 }
 
+// The same walk on raw SQLite one statement per step, as an engine call that seeks past the
+// last key does: this shows what a separate read per step costs by itself.
+void RawWalkStep(benchmark::State& state)
+{
+    const int n = Records();
+    sqlite3_stmt* s = g_raw->Prepare("SELECT k, v FROM t WHERE k > ?1 ORDER BY k LIMIT 1");
+    std::string p;
+    for (auto _ : state) {
+        int seen = 0;
+        std::string last = "1-";
+        for (;;) {
+            sqlite3_bind_blob(s, 1, last.data(), static_cast<int>(last.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(s) != SQLITE_ROW)
+                break;
+            last.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            p.assign(static_cast<const char*>(sqlite3_column_blob(s, 1)), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+            sqlite3_reset(s);
+            if (last.compare(0, 2, "1-") != 0)
+                break;
+            ++seen;
+        }
+        sqlite3_reset(s);
+        if (seen != n)
+            state.SkipWithError("walk missed records");
+    }
+    sqlite3_finalize(s);
+    Report(state, "walk", n);
+}
+
 // Keeps each benchmark's records per second for the ratios printed at the end.
 class RateKeeper : public benchmark::ConsoleReporter {
 public:
@@ -213,6 +242,7 @@ BENCHMARK(LayerRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(RawRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LayerWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawWalkStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -229,5 +259,9 @@ int main(int argc, char** argv)
         double raw = g_rate[std::string("Raw") + w + "/iterations:1/real_time"];
         std::printf("%-6s %16.0f %16.0f %8.2f\n", w, layer, raw, raw > 0 ? layer / raw : 0.0);
     }
+    double layer = g_rate["LayerWalk/iterations:1/real_time"];
+    double step = g_rate["RawWalkStep/iterations:1/real_time"];
+    std::printf("%-6s %16.0f %16.0f %8.2f   (raw SQLite with one statement per step)\n", "Walk", layer, step,
+                step > 0 ? layer / step : 0.0);
     return 0;
 }
