@@ -1,0 +1,68 @@
+// CWinThread.h: a thread of the program, started with AfxBeginThread (a function and its
+// parameter, or a CWinThread class made from its run-time class) or CWinThread::CreateThread.
+//
+// m_hThread is a kernel handle (platform/win32/sync.h): WaitForSingleObject on it returns
+// once the thread has ended, GetExitCodeThread answers its exit code. With m_bAutoDelete set
+// (the default) the thread deletes its CWinThread object when it ends; an owner that keeps
+// and deletes the object itself clears m_bAutoDelete (start suspended, or do it before the
+// thread can end). Deleting the object while the thread runs is safe for the object: the
+// thread then no longer touches it. A thread created with CREATE_SUSPENDED starts at
+// ResumeThread. Priorities are recorded and otherwise ignored (all threads run at the
+// process's priority). Starting fails (null, FALSE) when the system cannot make a thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/mfc/CObject.h"
+#include "platform/win32/sync.h"
+
+typedef UINT (*AFX_THREADPROC)(LPVOID);
+
+class CWinThread : public CObject {
+    DECLARE_DYNAMIC(CWinThread)
+public:
+    // For classes derived from CWinThread: started with CreateThread, the thread runs
+    // InitInstance, then Run when it succeeded (Run returns ExitInstance() here) or
+    // ExitInstance when it failed; the result is the exit code.
+    CWinThread();
+    // A worker thread that runs proc(param) and ends with its result as the exit code.
+    CWinThread(AFX_THREADPROC proc, LPVOID param);
+    ~CWinThread() override;
+    CWinThread(const CWinThread&) = delete;
+    CWinThread& operator=(const CWinThread&) = delete;
+
+    BOOL CreateThread(DWORD createFlags = 0, UINT stackSize = 0, LPSECURITY_ATTRIBUTES sa = nullptr);
+    // Lets a suspended thread run; answers the previous suspend count, (DWORD)-1 without a
+    // thread.
+    DWORD ResumeThread();
+    int GetThreadPriority() const { return m_nPriority; }
+    BOOL SetThreadPriority(int priority);
+
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance() { return 0; }
+    virtual int Run() { return ExitInstance(); }
+
+    operator HANDLE() const { return m_hThread; }
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
+    BOOL m_bAutoDelete = TRUE;
+    AFX_THREADPROC m_pfnThreadProc = nullptr;
+    LPVOID m_pThreadParams = nullptr;
+
+    struct Control;
+
+private:
+    static void Body(CWinThread* self, std::shared_ptr<Control> ctl);
+
+    std::shared_ptr<Control> m_ctl;
+    int m_nPriority = THREAD_PRIORITY_NORMAL;
+};
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES sa = nullptr);
+// Makes an object of cls (a DYNCREATE class derived from CWinThread) and starts it.
+CWinThread* AfxBeginThread(const CRuntimeClass* cls, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
+                           DWORD createFlags = 0, LPSECURITY_ATTRIBUTES sa = nullptr);
+// The CWinThread of the calling thread, or null for a thread not started through it.
+CWinThread* AfxGetThread();
