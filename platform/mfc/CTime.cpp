@@ -1,7 +1,9 @@
-// CTime.cpp: local and UTC breakdown through the C library (tzset, localtime_r, mktime).
+// CTime.cpp: local and UTC breakdown through the time calls of platform/win32.
 #include "platform/mfc/CTime.h"
 
 #include <string>
+
+#include "platform/win32/time.h"
 
 namespace {
 
@@ -9,9 +11,7 @@ bool Breakdown(int64_t t, bool local, struct tm* out)
 {
     if (t < 0)
         return false;
-    time_t tt = static_cast<time_t>(t);
-    tzset();
-    return (local ? localtime_r(&tt, out) : gmtime_r(&tt, out)) != nullptr;
+    return local ? vt::win32::LocalBreakdown(t, *out) : vt::win32::UtcBreakdown(t, *out);
 }
 
 CString FormatTm(int64_t t, bool local, const char* format)
@@ -19,18 +19,7 @@ CString FormatTm(int64_t t, bool local, const char* format)
     struct tm tmv {};
     if (!format || !Breakdown(t, local, &tmv))
         return CString();
-    // A marker character at the end tells an empty result from a buffer that was too small.
-    std::string fmt = std::string(format) + "|";
-    std::string buf(fmt.size() * 4 + 64, '\0');
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        size_t n = strftime(buf.data(), buf.size(), fmt.c_str(), &tmv);
-        if (n > 0) {
-            buf.resize(n - 1);
-            return CString(std::move(buf));
-        }
-        buf.resize(buf.size() * 2);
-    }
-    return CString();
+    return CString(vt::win32::FormatTime(format, tmv));
 }
 
 } // namespace
@@ -50,14 +39,12 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     tmv.tm_min = minute;
     tmv.tm_sec = second;
     tmv.tm_isdst = dst < 0 ? -1 : (dst > 0 ? 1 : 0);
-    tzset();
-    time_t t = mktime(&tmv);
-    m_time = static_cast<int64_t>(t);
+    m_time = _mktime64(&tmv);
 }
 
 CTime CTime::GetCurrentTime()
 {
-    return CTime(time(nullptr));
+    return CTime(static_cast<time_t>(vt::win32::Now()));
 }
 
 struct tm* CTime::GetLocalTm(struct tm* out) const

@@ -5,7 +5,7 @@
 // unless dst says otherwise (-1: decide, 0: standard time, 1: daylight time). Fields outside
 // their ranges (year before 1900, month 1..12, day 1..31, hour 0..23, minute and second
 // 0..59) give the invalid time -1. A time before 1970 is not broken down: every Get* answers
-// -1 and Format "". Format takes strftime formats and has no length limit.
+// -1 and Format "". Format takes strftime formats (results up to 64 KB).
 #pragma once
 
 #include <cstdint>

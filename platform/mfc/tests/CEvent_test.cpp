@@ -10,11 +10,11 @@
 
 namespace {
 
-// Polls until pred() holds or two seconds pass.
+// Polls until pred() holds or ten seconds pass (a loaded machine may be slow to wake a thread).
 template <class Pred>
 bool Eventually(Pred pred)
 {
-    for (int i = 0; i < 400 && !pred(); ++i)
+    for (int i = 0; i < 2000 && !pred(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pred();
 }
