@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev gzip
   libxml2-dev
   libsqlite3-dev
+  python3-ezdxf
   tzdata
 )
 

@@ -41,6 +41,8 @@ public:
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
     const std::vector<AcDbObjectId>& vtAttributes() const { return m_attributes; }
     void vtAdoptAttribute(AcDbObjectId id) { m_attributes.push_back(id); }
+    // Handle of the SEQEND record that ends the attributes in the file (kept for stable handles).
+    uint64_t vtSeqendHandle = 0;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;

@@ -294,9 +294,11 @@ Acad::ErrorStatus AcDbDatabase::setOsmode(int v)
 Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis)
 {
     if (xAxis.isZeroLength() || yAxis.isZeroLength() || xAxis.crossProduct(yAxis).isZeroLength()) return Acad::eInvalidInput;
+    // Adding 0.0 turns a negative zero into zero, so that a saved drawing reads the same.
+    auto tidy = [](AcGeVector3d v) { v = v.normal(); return AcGeVector3d(v.x + 0.0, v.y + 0.0, v.z + 0.0); };
     m_ucsorg = origin;
-    m_ucsx = xAxis.normal();
-    m_ucsy = yAxis.normal();
+    m_ucsx = tidy(xAxis);
+    m_ucsy = tidy(yAxis);
     return Acad::eOk;
 }
 

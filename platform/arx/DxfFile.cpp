@@ -1,7 +1,1154 @@
-// DxfFile.cpp: reading and saving drawings as ASCII DXF.
+// DxfFile.cpp: reading and saving drawings as ASCII DXF (in files named ".dwg").
+//
+// Saving writes HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS in UTF-8 (file version
+// AC1021) to a temporary file in the drawing's folder, flushes it to disk and renames it over
+// the drawing, so a failed save leaves the former file whole. Strings are written whole (no
+// length limit); control characters in them are written in caret form (a line feed as "^J")
+// and a caret itself as "^ ". Erased objects and objects no container holds are not written.
+//
+// Reading takes the same form, and also what other DXF writers produce: unknown header
+// variables and classes are kept and written back; objects of classes no registered class
+// claims become proxies that are written back unchanged. A binary DWG or binary DXF file is
+// refused (eDwgNotSupported); a damaged file (a group code that is not a number, a number
+// that does not read, a missing end) fails with eDwgNeedsRecovery and a message naming the
+// line, and the database stays empty.
 #include "platform/arx/AcDbDatabase.h"
 
-Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR*, int, bool, const ACHAR*) { return Acad::eNotImplementedYet; }
-Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR*, const void*) { return Acad::eNotImplementedYet; }
-void AcDbDatabase::vtSetHeader(const std::string&, const std::vector<std::pair<int, std::string>>&) {}
-void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>&) const {}
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDictionary.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbLayout.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/win32/path_map.h"
+
+using vt::arx::DatabaseAccess;
+using vt::arx::DxfGroup;
+
+namespace {
+
+void registerBuiltins()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (AcRxClass* c : {AcDbLine::desc(), AcDbCircle::desc(), AcDbEllipse::desc(), AcDbPolyline::desc(),
+                         AcDbLeader::desc(), AcDbText::desc(), AcDbMText::desc(), AcDbAttribute::desc(),
+                         AcDbAttributeDefinition::desc(), AcDbBlockReference::desc(), AcDbTable::desc(),
+                         AcDbTableStyle::desc(), AcDbDictionary::desc(), AcDbLayout::desc(),
+                         AcDbProxyObject::desc(), AcDbProxyEntity::desc()})
+        (void)c;
+}
+
+bool isBuiltin(const AcRxClass* c)
+{
+    return c && std::strlen(c->appName()) == 0;
+}
+
+std::string mapPath(const char* path)
+{
+    std::string out;
+    if (!path || !*path) return out;
+    if (path[0] == '/') return path;
+    if (!vt::win32::MapWindowsPath(path, out)) return "";
+    return out;
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+std::string escape(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c == '^') out += "^ ";
+        else if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+class Writer {
+public:
+    void group(int code, const std::string& value)
+    {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%3d\r\n", code);
+        m_out += buf;
+        if (acdbGroupCodeToType(code) == RTSTR) m_out += escape(value);
+        else m_out += value;
+        m_out += "\r\n";
+    }
+    void str(int code, const std::string& v) { group(code, v); }
+    void num(int code, long long v) { group(code, std::to_string(v)); }
+    void real(int code, double v) { group(code, AcDbDxfFiler::vtFormatDouble(v)); }
+    void point(int code, const AcGePoint3d& p)
+    {
+        real(code, p.x);
+        real(code + 10, p.y);
+        real(code + 20, p.z);
+    }
+    void handle(int code, uint64_t h)
+    {
+        char buf[32];
+        AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+        group(code, buf);
+    }
+    void groups(const std::vector<DxfGroup>& gs)
+    {
+        for (const DxfGroup& g : gs) {
+            if (g.dim > 0) {
+                real(g.code, g.pt[0]);
+                real(g.code + 10, g.pt[1]);
+                if (g.dim > 2) real(g.code + 20, g.pt[2]);
+            } else {
+                group(g.code, g.text);
+            }
+        }
+    }
+    std::string& text() { return m_out; }
+
+private:
+    std::string m_out;
+};
+
+void writeXData(Writer& w, const AcDbObject* obj)
+{
+    for (const vt::arx::XApp& app : obj->vtXData()) {
+        w.str(1001, app.name);
+        for (const vt::arx::XItem& it : app.items) {
+            int type = acdbGroupCodeToType(it.code);
+            if (it.code == 1004) {
+                std::string hex;
+                char b[4];
+                for (unsigned char c : it.text) {
+                    std::snprintf(b, sizeof b, "%02X", c);
+                    hex += b;
+                }
+                w.group(1004, hex);
+            } else if (type == RTSTR) {
+                w.str(it.code, it.text);
+            } else if (type == RT3DPOINT) {
+                w.point(it.code, AcGePoint3d(it.pt[0], it.pt[1], it.pt[2]));
+            } else if (type == RTREAL) {
+                w.real(it.code, it.real);
+            } else if (type == RTSHORT) {
+                w.num(it.code, it.shrt);
+            } else if (type == RTLONG) {
+                w.num(it.code, it.lng);
+            }
+        }
+    }
+}
+
+std::string typeName(const AcDbObject* obj)
+{
+    if (const AcDbProxyObject* p = AcDbProxyObject::cast(obj)) return p->originalDxfName();
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) return p->originalDxfName();
+    return obj->isA() ? obj->isA()->dxfName() : "";
+}
+
+void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
+{
+    AcDbDxfFiler f(db);
+    DatabaseAccess::setFiling(obj, true);
+    obj->dxfOutFields(&f);
+    DatabaseAccess::setFiling(obj, false);
+    w.str(0, typeName(obj));
+    std::vector<DxfGroup>& gs = f.groups();
+    if (AcDbProxyObject::cast(obj) || AcDbProxyEntity::cast(obj)) {
+        AcDbHandle h;
+        obj->getAcDbHandle(h);
+        char buf[32];
+        h.getIntoAsciiBuffer(buf, sizeof buf);
+        for (DxfGroup& g : gs)
+            if (g.code == 5) {
+                g.text = buf;
+                break;
+            }
+    }
+    w.groups(gs);
+    writeXData(w, obj);
+}
+
+bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
+
+void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
+{
+    if (!live(id)) return;
+    AcDbObject* obj = id.stub()->obj;
+    writeObject(w, obj, db);
+    if (AcDbBlockReference* br = AcDbBlockReference::cast(obj)) {
+        bool any = false;
+        for (const AcDbObjectId& a : br->vtAttributes())
+            if (live(a)) {
+                writeObject(w, a.stub()->obj, db);
+                any = true;
+            }
+        if (any) {
+            if (br->vtSeqendHandle == 0) br->vtSeqendHandle = db->vtNewHandle();
+            w.str(0, "SEQEND");
+            w.handle(5, br->vtSeqendHandle);
+            w.handle(330, id.handle().value());
+            w.str(100, "AcDbEntity");
+            w.str(8, br->layer());
+        }
+    }
+}
+
+} // namespace
+
+void AcDbDatabase::vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups)
+{
+    for (auto& [n, g] : m_extraHeader)
+        if (n == name) {
+            g = groups;
+            return;
+        }
+    m_extraHeader.emplace_back(name, groups);
+}
+
+void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const
+{
+    out = m_extraHeader;
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
+{
+    registerBuiltins();
+    std::string posix = mapPath(fileName);
+    if (posix.empty()) {
+        m_lastFileError = std::string("cannot map the path ") + (fileName ? fileName : "");
+        return Acad::eFileAccessErr;
+    }
+    updateExt();
+    Writer w;
+    auto fmtHandle = [](uint64_t h) {
+        char b[32];
+        AcDbHandle(h).getIntoAsciiBuffer(b, sizeof b);
+        return std::string(b);
+    };
+    // Make sure every handle the file will need exists before the seed is written.
+    for (const AcDbObjectId& id : {m_modelSpace, m_paperSpace}) (void)id;
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        if (AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(stub->obj)) {
+            if (!b->vtBeginHandle) b->vtBeginHandle = vtNewHandle();
+            if (!b->vtEndHandle) b->vtEndHandle = vtNewHandle();
+        }
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(stub->obj))
+            if (!br->vtSeqendHandle && !br->vtAttributes().empty()) br->vtSeqendHandle = vtNewHandle();
+    }
+
+    // HEADER
+    w.str(0, "SECTION");
+    w.str(2, "HEADER");
+    w.str(9, "$ACADVER");
+    w.str(1, "AC1021");
+    w.str(9, "$DWGCODEPAGE");
+    w.str(3, "ANSI_1252");
+    w.str(9, "$INSBASE");
+    w.point(10, m_insbase);
+    w.str(9, "$EXTMIN");
+    w.point(10, m_extmin);
+    w.str(9, "$EXTMAX");
+    w.point(10, m_extmax);
+    w.str(9, "$TEXTSIZE");
+    w.real(40, m_textsize);
+    w.str(9, "$TEXTSTYLE");
+    w.str(7, vt::arx::TextStyleName(m_textstyle));
+    w.str(9, "$CLAYER");
+    w.str(8, "0");
+    w.str(9, "$DIMSCALE");
+    w.real(40, m_dimscale);
+    w.str(9, "$DIMTXT");
+    w.real(40, m_dimtxt);
+    w.str(9, "$LUNITS");
+    w.num(70, m_lunits);
+    w.str(9, "$LUPREC");
+    w.num(70, m_luprec);
+    w.str(9, "$OSMODE");
+    w.num(70, m_osmode);
+    w.str(9, "$TILEMODE");
+    w.num(70, m_tilemode ? 1 : 0);
+    w.str(9, "$UCSORG");
+    w.point(10, m_ucsorg);
+    w.str(9, "$UCSXDIR");
+    w.point(10, AcGePoint3d(m_ucsx.x, m_ucsx.y, m_ucsx.z));
+    w.str(9, "$UCSYDIR");
+    w.point(10, AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z));
+    for (auto& [name, groups] : m_extraHeader) {
+        w.str(9, name);
+        for (auto& [code, v] : groups) w.group(code, v);
+    }
+    size_t seedAt = w.text().size();
+    w.str(0, "ENDSEC");
+
+    // CLASSES
+    w.str(0, "SECTION");
+    w.str(2, "CLASSES");
+    std::map<const AcRxClass*, int> used;
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        if (stub->obj && !stub->obj->isErased() && !isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
+    }
+    for (auto& [cls, count] : used) {
+        w.str(0, "CLASS");
+        w.str(1, cls->dxfName());
+        w.str(2, cls->name());
+        w.str(3, cls->appName());
+        w.num(90, cls->proxyFlags());
+        w.num(91, count);
+        w.num(280, 0);
+        w.num(281, cls->isDerivedFrom(AcDbEntity::desc()) ? 1 : 0);
+    }
+    for (auto& groups : m_proxyClasses) {
+        w.str(0, "CLASS");
+        for (auto& [code, v] : groups) w.group(code, v);
+    }
+    w.str(0, "ENDSEC");
+
+    // TABLES
+    w.str(0, "SECTION");
+    w.str(2, "TABLES");
+    for (AcDbObjectId tid : {m_viewportTable, m_linetypeTable, m_layerTable, m_textStyleTable, m_viewTable,
+                             m_ucsTable, m_regAppTable, m_dimStyleTable, m_blockTable}) {
+        if (!tid.isValid()) continue;
+        AcDbSymbolTable* t = AcDbSymbolTable::cast(tid.stub()->obj);
+        w.str(0, "TABLE");
+        w.str(2, t->vtTableName());
+        AcDbDxfFiler f(this);
+        t->dxfOutFields(&f);
+        w.groups(f.groups());
+        for (const AcDbObjectId& rid : t->vtRecords())
+            if (live(rid)) writeObject(w, rid.stub()->obj, this);
+        w.str(0, "ENDTAB");
+    }
+    w.str(0, "ENDSEC");
+
+    // BLOCKS
+    AcDbBlockTableRecord* bt = nullptr;
+    AcDbSymbolTable* blockTable = m_blockTable.isValid() ? AcDbSymbolTable::cast(m_blockTable.stub()->obj) : nullptr;
+    (void)bt;
+    w.str(0, "SECTION");
+    w.str(2, "BLOCKS");
+    if (blockTable)
+        for (const AcDbObjectId& rid : blockTable->vtRecords()) {
+            if (!live(rid)) continue;
+            AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
+            if (!b) continue;
+            bool paper = rid == m_paperSpace;
+            w.str(0, "BLOCK");
+            w.handle(5, b->vtBeginHandle);
+            w.handle(330, rid.handle().value());
+            w.str(100, "AcDbEntity");
+            if (paper) w.num(67, 1);
+            w.str(8, "0");
+            w.str(100, "AcDbBlockBegin");
+            w.str(2, b->vtName());
+            w.num(70, b->vtFlags());
+            w.point(10, b->origin());
+            w.str(3, b->vtName());
+            const ACHAR* path = "";
+            b->pathName(path);
+            w.str(1, path);
+            if (!b->isLayout())
+                for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
+            w.str(0, "ENDBLK");
+            w.handle(5, b->vtEndHandle);
+            w.handle(330, rid.handle().value());
+            w.str(100, "AcDbEntity");
+            if (paper) w.num(67, 1);
+            w.str(8, "0");
+            w.str(100, "AcDbBlockEnd");
+        }
+    w.str(0, "ENDSEC");
+
+    // ENTITIES
+    w.str(0, "SECTION");
+    w.str(2, "ENTITIES");
+    for (AcDbObjectId space : {m_modelSpace, m_paperSpace}) {
+        if (!space.isValid()) continue;
+        AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(space.stub()->obj);
+        if (b)
+            for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
+    }
+    w.str(0, "ENDSEC");
+
+    // OBJECTS: the root dictionary first, then every other object that a container holds.
+    w.str(0, "SECTION");
+    w.str(2, "OBJECTS");
+    if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        AcDbObject* o = stub->obj;
+        if (!o || o->isErased() || o->objectId() == m_nod) continue;
+        if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) continue;
+        AcDbObjectId owner = o->ownerId();
+        if (!live(owner)) continue;
+        writeObject(w, o, this);
+    }
+    w.str(0, "ENDSEC");
+    w.str(0, "EOF");
+
+    // The seed, now that every handle is given.
+    {
+        Writer s;
+        s.str(9, "$HANDSEED");
+        s.str(5, fmtHandle(m_handseed));
+        w.text().insert(seedAt, s.text());
+    }
+
+    // Write beside the drawing and rename over it.
+    std::string folder = ".";
+    size_t cut = posix.find_last_of('/');
+    if (cut != std::string::npos) folder = posix.substr(0, cut == 0 ? 1 : cut);
+    std::string tmpl = posix + ".XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        m_lastFileError = "cannot write in " + folder + ": " + std::strerror(errno);
+        return Acad::eFileAccessErr;
+    }
+    const std::string& data = w.text();
+    size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    std::string why = ok ? "" : std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (ok) ::chmod(tmp.data(), 0644);
+    if (ok && std::rename(tmp.data(), posix.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(tmp.data());
+        m_lastFileError = "cannot save " + std::string(fileName) + ": " + why;
+        return Acad::eFileAccessErr;
+    }
+    m_fileName = fileName;
+    m_lastFileError.clear();
+    return Acad::eOk;
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+namespace {
+
+struct RawGroup {
+    int code = 0;
+    std::string value;
+    int line = 0; // line of the group code (1-based)
+};
+
+bool isPointStart(int code)
+{
+    return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
+}
+
+std::string unescape(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '^' && i + 1 < s.size()) {
+            char n = s[++i];
+            out += n == ' ' ? '^' : static_cast<char>(n - 0x40);
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool parseInt(const std::string& s, long long& v)
+{
+    std::string t = trim(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(t.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool parseReal(const std::string& s, double& v)
+{
+    std::string t = trim(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+
+struct Damaged {
+    std::string message;
+};
+
+class Reader {
+public:
+    Reader(AcDbDatabase* db, std::vector<RawGroup> groups) : m_db(db), m_g(std::move(groups)) {}
+
+    bool run(std::string& error);
+
+private:
+    const RawGroup& at(size_t i) const { return m_g[i]; }
+    bool fail(size_t i, const std::string& what, bool valueLine = false)
+    {
+        int line = i < m_g.size() ? m_g[i].line + (valueLine ? 1 : 0) : (m_g.empty() ? 1 : m_g.back().line + 2);
+        m_error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    // Groups of one record: from after its "0 TYPE" up to the next code 0.
+    std::vector<DxfGroup> record(size_t& i, size_t& firstLine, bool& ok);
+    bool toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok);
+    AcDbObject* build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok);
+    bool readHeader(size_t& i);
+    bool readClasses(size_t& i);
+    bool readTables(size_t& i);
+    bool readBlocks(size_t& i);
+    bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
+    bool readObjects(size_t& i);
+    // Links the tables and spaces read so far; at the end also makes what is missing.
+    void finish(bool final);
+
+    AcDbDatabase* m_db;
+    std::vector<RawGroup> m_g;
+    std::string m_error;
+    std::map<std::string, AcDbObjectId> m_tables;
+    AcDbObjectId m_nod;
+    std::set<std::string> m_knownClassDxf;
+    std::string m_textStyleName = "Standard";
+    AcDbObjectId m_lastInsert;
+    AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
+};
+
+bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok)
+{
+    for (size_t i = from; i < to; ++i) {
+        const RawGroup& r = m_g[i];
+        DxfGroup g;
+        g.code = r.code;
+        int type = acdbGroupCodeToType(r.code);
+        if (isPointStart(r.code)) {
+            g.dim = 1;
+            if (!parseReal(r.value, g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
+            if (i + 1 < to && m_g[i + 1].code == r.code + 10) {
+                ++i;
+                if (!parseReal(m_g[i].value, g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + m_g[i].value + "\"", true);
+                g.dim = 2;
+                if (i + 1 < to && m_g[i + 1].code == r.code + 20) {
+                    ++i;
+                    if (!parseReal(m_g[i].value, g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + m_g[i].value + "\"", true);
+                    g.dim = 3;
+                }
+            }
+            out.push_back(g);
+            continue;
+        }
+        if (type == RTREAL || type == RT3DPOINT) {
+            double d;
+            if (!parseReal(r.value, d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
+            g.text = trim(r.value);
+        } else if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(r.code)) {
+            long long v;
+            if (!parseInt(r.value, v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
+            g.text = trim(r.value);
+        } else if (type == RTENAME || r.code == 5 || r.code == 105 || (r.code >= 320 && r.code <= 329) || r.code == 1005) {
+            g.text = trim(r.value);
+        } else if (type == RTSTR) {
+            g.text = unescape(r.value);
+        } else {
+            g.text = r.value;
+        }
+        out.push_back(std::move(g));
+    }
+    return true;
+}
+
+std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
+{
+    firstLine = i;
+    size_t start = i + 1;
+    size_t end = start;
+    while (end < m_g.size() && m_g[end].code != 0) ++end;
+    std::vector<DxfGroup> out;
+    ok = true;
+    toGroups(start, end, out, ok);
+    i = end;
+    return out;
+}
+
+// Splits off the extended data (from the first 1001) and reads it into applications.
+std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
+{
+    std::vector<vt::arx::XApp> apps;
+    size_t k = 0;
+    while (k < groups.size() && groups[k].code != 1001) ++k;
+    for (size_t j = k; j < groups.size(); ++j) {
+        const DxfGroup& g = groups[j];
+        if (g.code == 1001) {
+            apps.push_back({g.text, {}});
+            continue;
+        }
+        if (g.code < 1000 || apps.empty()) continue;
+        vt::arx::XItem it;
+        it.code = static_cast<short>(g.code);
+        int type = acdbGroupCodeToType(g.code);
+        if (g.code == 1004) {
+            for (size_t p = 0; p + 1 < g.text.size(); p += 2)
+                it.text += static_cast<char>(std::strtol(g.text.substr(p, 2).c_str(), nullptr, 16));
+        } else if (g.dim > 0) {
+            for (int d = 0; d < 3; ++d) it.pt[d] = g.pt[d];
+        } else if (type == RTSTR) {
+            it.text = g.text;
+        } else if (type == RTREAL) {
+            it.real = std::strtod(g.text.c_str(), nullptr);
+        } else if (type == RTSHORT) {
+            it.shrt = static_cast<short>(std::strtol(g.text.c_str(), nullptr, 10));
+        } else if (type == RTLONG) {
+            it.lng = static_cast<int32_t>(std::strtoll(g.text.c_str(), nullptr, 10));
+        }
+        apps.back().items.push_back(std::move(it));
+    }
+    groups.resize(k);
+    return apps;
+}
+
+uint64_t handleOf(const std::vector<DxfGroup>& groups)
+{
+    for (const DxfGroup& g : groups)
+        if (g.code == 5 || g.code == 105) return AcDbHandle(g.text.c_str()).value();
+    return 0;
+}
+
+AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok)
+{
+    std::vector<vt::arx::XApp> xdata = takeXData(groups);
+    AcRxClass* cls = vtAcrxClassByDxfName(type.c_str());
+    if (cls && (cls->isDerivedFrom(AcDbSymbolTable::desc()) || cls->isDerivedFrom(AcDbSymbolTableRecord::desc()))) cls = nullptr;
+    if (cls && entity != cls->isDerivedFrom(AcDbEntity::desc())) cls = nullptr;
+    AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;
+    if (!obj) {
+        if (entity) {
+            AcDbProxyEntity* p = new AcDbProxyEntity();
+            p->vtSetRaw(type, {});
+            obj = p;
+        } else {
+            AcDbProxyObject* p = new AcDbProxyObject();
+            p->vtSetRaw(type, {});
+            obj = p;
+        }
+    }
+    uint64_t h = handleOf(groups);
+    Acad::ErrorStatus es = h ? m_db->vtAddWithHandle(obj, h) : m_db->addAcDbObject(obj);
+    if (es == Acad::eHandleInUse) {
+        delete obj;
+        char buf[32];
+        AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+        ok = fail(line, std::string("the handle ") + buf + " is used twice");
+        return nullptr;
+    }
+    if (es != Acad::eOk) {
+        delete obj;
+        ok = fail(line, std::string("the object cannot be added: ") + acadErrorStatusText(es));
+        return nullptr;
+    }
+    AcDbDxfFiler filer(m_db);
+    filer.groups() = std::move(groups);
+    DatabaseAccess::setFilingIn(obj, true);
+    obj->dxfInFields(&filer);
+    DatabaseAccess::setFilingIn(obj, false);
+    if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
+    if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, filer.groups());
+    DatabaseAccess::xdata(obj) = std::move(xdata);
+    DatabaseAccess::closeQuietly(obj);
+    ok = true;
+    return obj;
+}
+
+bool Reader::readHeader(size_t& i)
+{
+    // i at "0 SECTION 2 HEADER" + 2
+    static const std::set<std::string> handled = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$INSBASE", "$EXTMIN",
+                                                  "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$CLAYER", "$DIMSCALE",
+                                                  "$DIMTXT", "$LUNITS", "$LUPREC", "$OSMODE", "$TILEMODE",
+                                                  "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
+    while (i < m_g.size() && m_g[i].code != 0) {
+        if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
+        std::string name = trim(m_g[i].value);
+        size_t from = i + 1, to = from;
+        while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
+        std::vector<DxfGroup> gs;
+        bool ok = true;
+        if (!toGroups(from, to, gs, ok)) return false;
+        auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
+        auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
+        auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
+        if (!handled.count(name)) {
+            std::vector<std::pair<int, std::string>> raw;
+            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(m_g[k].value) : trim(m_g[k].value));
+            m_db->vtSetHeader(name, raw);
+        } else if (name == "$HANDSEED" && !gs.empty()) {
+            m_db->vtSetHandseed(AcDbHandle(gs[0].text.c_str()).value());
+        } else if (name == "$TEXTSIZE") {
+            double v = 0.2;
+            real(v);
+            if (v > 0) m_db->setTextsize(v);
+        } else if (name == "$TEXTSTYLE" && !gs.empty()) {
+            m_textStyleName = gs[0].text;
+        } else if (name == "$DIMSCALE") {
+            double v = 1;
+            real(v);
+            m_db->setDimscale(v);
+        } else if (name == "$DIMTXT") {
+            double v = 0.18;
+            real(v);
+            if (v > 0) m_db->setDimtxt(v);
+        } else if (name == "$LUNITS") {
+            m_db->setLunits(integer());
+        } else if (name == "$LUPREC") {
+            m_db->setLuprec(integer());
+        } else if (name == "$OSMODE") {
+            m_db->setOsmode(integer());
+        } else if (name == "$TILEMODE") {
+            m_db->setTilemode(integer() != 0);
+        } else if (name == "$UCSORG") {
+            m_ucsorg = pt();
+        } else if (name == "$UCSXDIR") {
+            m_ucsx = pt();
+        } else if (name == "$UCSYDIR") {
+            m_ucsy = pt();
+        }
+        i = to;
+    }
+    return true;
+}
+
+bool Reader::readClasses(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "CLASS") {
+        size_t line;
+        bool ok;
+        size_t start = i;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string dxf;
+        for (const DxfGroup& g : gs)
+            if (g.code == 1) dxf = g.text;
+        AcRxClass* cls = vtAcrxClassByDxfName(dxf.c_str());
+        if (cls && !isBuiltin(cls)) continue; // written again from the registered class
+        if (cls) continue;
+        std::vector<std::pair<int, std::string>> raw;
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, m_g[k].value);
+        m_db->vtProxyClasses().push_back(raw);
+    }
+    return true;
+}
+
+bool Reader::readTables(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "TABLE") {
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string name;
+        for (const DxfGroup& g : gs)
+            if (g.code == 2) {
+                name = g.text;
+                break;
+            }
+        AcDbSymbolTable* table = nullptr;
+        if (name == "BLOCK_RECORD") table = new AcDbBlockTable();
+        else if (name == "LAYER") table = new AcDbLayerTable();
+        else if (name == "STYLE") table = new AcDbTextStyleTable();
+        else if (name == "LTYPE") table = new AcDbLinetypeTable();
+        else if (name == "VIEW") table = new AcDbViewTable();
+        else if (name == "UCS") table = new AcDbUCSTable();
+        else if (name == "VPORT") table = new AcDbViewportTable();
+        else if (name == "APPID") table = new AcDbRegAppTable();
+        else if (name == "DIMSTYLE") table = new AcDbDimStyleTable();
+        if (table) {
+            uint64_t h = handleOf(gs);
+            if ((h ? m_db->vtAddWithHandle(table, h) : m_db->addAcDbObject(table)) != Acad::eOk) {
+                delete table;
+                return fail(line, "the table " + name + " cannot be added");
+            }
+            DatabaseAccess::closeQuietly(table);
+            m_tables[name] = table->objectId();
+        }
+        while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) != "ENDTAB") {
+            std::string type = trim(m_g[i].value);
+            if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
+            std::vector<DxfGroup> rg = record(i, line, ok);
+            if (!ok) return false;
+            if (!table) continue;
+            AcDbSymbolTableRecord* rec = nullptr;
+            if (type == "BLOCK_RECORD") rec = new AcDbBlockTableRecord();
+            else if (type == "LAYER") rec = new AcDbLayerTableRecord();
+            else if (type == "STYLE") rec = new AcDbTextStyleTableRecord();
+            else if (type == "LTYPE") rec = new AcDbLinetypeTableRecord();
+            else if (type == "VIEW") rec = new AcDbViewTableRecord();
+            else if (type == "UCS") rec = new AcDbUCSTableRecord();
+            else if (type == "VPORT") rec = new AcDbViewportTableRecord();
+            else if (type == "APPID") rec = new AcDbRegAppTableRecord();
+            else if (type == "DIMSTYLE") rec = new AcDbDimStyleTableRecord();
+            if (!rec) continue;
+            std::vector<vt::arx::XApp> xdata = takeXData(rg);
+            uint64_t h = handleOf(rg);
+            if ((h ? m_db->vtAddWithHandle(rec, h) : m_db->addAcDbObject(rec)) != Acad::eOk) {
+                delete rec;
+                return fail(line, "the handle of a " + type + " record is used twice");
+            }
+            AcDbDxfFiler filer(m_db);
+            filer.groups() = std::move(rg);
+            DatabaseAccess::setFilingIn(rec, true);
+            rec->dxfInFields(&filer);
+            DatabaseAccess::setFilingIn(rec, false);
+            DatabaseAccess::setOwner(rec, table->objectId());
+            DatabaseAccess::xdata(rec) = std::move(xdata);
+            DatabaseAccess::closeQuietly(rec);
+            table->vtAdopt(rec->objectId());
+        }
+        if (i >= m_g.size()) return fail(i, "ENDTAB is missing");
+        ++i; // ENDTAB
+        while (i < m_g.size() && m_g[i].code != 0) ++i;
+    }
+    return true;
+}
+
+bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
+{
+    while (i < m_g.size() && m_g[i].code == 0) {
+        std::string type = trim(m_g[i].value);
+        if (type == endType || type == "ENDSEC") return true;
+        if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        if (type == "SEQEND") {
+            if (m_lastInsert.isValid())
+                if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) br->vtSeqendHandle = handleOf(gs);
+            m_lastInsert.setNull();
+            continue;
+        }
+        AcDbObject* obj = build(type, std::move(gs), true, line, ok);
+        if (!ok) return false;
+        if (!obj) continue;
+        AcDbEntity* ent = AcDbEntity::cast(obj);
+        if (AcDbAttribute::cast(obj) && m_lastInsert.isValid()) {
+            DatabaseAccess::setOwner(obj, m_lastInsert);
+            AcDbBlockReference::cast(m_lastInsert.stub()->obj)->vtAdoptAttribute(obj->objectId());
+            continue;
+        }
+        AcDbObjectId owner = obj->ownerId();
+        AcDbBlockTableRecord* btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
+        if (!btr) {
+            owner = defaultOwner;
+            bool paper = false;
+            if (ent && !defaultOwner.isNull() && defaultOwner == m_db->modelSpaceId()) {
+                // Entities of paper space in the ENTITIES section carry group 67 = 1.
+                (void)paper;
+            }
+            btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
+            DatabaseAccess::setOwner(obj, owner);
+        }
+        if (btr) btr->vtAdoptEntity(obj->objectId());
+        m_lastInsert = AcDbBlockReference::cast(obj) ? obj->objectId() : AcDbObjectId::kNull;
+    }
+    return true;
+}
+
+bool Reader::readBlocks(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "BLOCK") {
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string name, path;
+        AcGePoint3d origin;
+        int flags = 0;
+        AcDbObjectId ownerBtr;
+        for (const DxfGroup& g : gs) {
+            if (g.code == 2) name = g.text;
+            else if (g.code == 1) path = g.text;
+            else if (g.code == 70) flags = static_cast<int>(std::strtol(g.text.c_str(), nullptr, 10));
+            else if (g.code == 10) origin = AcGePoint3d(g.pt[0], g.pt[1], g.pt[2]);
+        }
+        AcDbObjectId btrId;
+        if (m_tables.count("BLOCK_RECORD")) {
+            AcDbSymbolTable* bt = AcDbSymbolTable::cast(m_tables["BLOCK_RECORD"].stub()->obj);
+            bt->getAt(name.c_str(), btrId);
+        }
+        AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
+        if (btr) {
+            btr->vtBeginHandle = handleOf(gs);
+            DatabaseAccess::setFilingIn(btr, true);
+            btr->setOrigin(origin);
+            if (!path.empty()) btr->setPathName(path.c_str());
+            btr->vtSetFlags(flags);
+            DatabaseAccess::setFilingIn(btr, false);
+        }
+        if (!readEntities(i, btrId, "ENDBLK")) return false;
+        if (i >= m_g.size() || trim(m_g[i].value) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
+        std::vector<DxfGroup> eg = record(i, line, ok);
+        if (!ok) return false;
+        if (btr) btr->vtEndHandle = handleOf(eg);
+    }
+    return true;
+}
+
+bool Reader::readObjects(size_t& i)
+{
+    bool first = true;
+    while (i < m_g.size() && m_g[i].code == 0) {
+        std::string type = trim(m_g[i].value);
+        if (type == "ENDSEC") return true;
+        if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        AcDbObject* obj = build(type, std::move(gs), false, line, ok);
+        if (!ok) return false;
+        if (first && AcDbDictionary::cast(obj)) m_nod = obj->objectId();
+        first = false;
+    }
+    return true;
+}
+
+void Reader::finish(bool final)
+{
+    auto table = [&](const char* name) -> AcDbObjectId {
+        auto it = m_tables.find(name);
+        if (it != m_tables.end()) return it->second;
+        AcDbSymbolTable* t = nullptr;
+        std::string n = name;
+        if (n == "BLOCK_RECORD") t = new AcDbBlockTable();
+        else if (n == "LAYER") t = new AcDbLayerTable();
+        else if (n == "STYLE") t = new AcDbTextStyleTable();
+        else if (n == "LTYPE") t = new AcDbLinetypeTable();
+        else if (n == "VIEW") t = new AcDbViewTable();
+        else if (n == "UCS") t = new AcDbUCSTable();
+        else if (n == "VPORT") t = new AcDbViewportTable();
+        else if (n == "APPID") t = new AcDbRegAppTable();
+        else t = new AcDbDimStyleTable();
+        m_db->addAcDbObject(t);
+        DatabaseAccess::closeQuietly(t);
+        return m_tables[name] = t->objectId();
+    };
+    if (m_nod.isNull() && final) {
+        AcDbDictionary* d = new AcDbDictionary();
+        m_db->addAcDbObject(d);
+        DatabaseAccess::closeQuietly(d);
+        m_nod = d->objectId();
+    }
+    m_db->vtSetTableIds(table("BLOCK_RECORD"), table("LAYER"), table("STYLE"), table("LTYPE"), table("VIEW"),
+                        table("UCS"), table("VPORT"), table("APPID"), table("DIMSTYLE"), m_nod);
+    AcDbSymbolTable* bt = AcDbSymbolTable::cast(m_db->blockTableId().stub()->obj);
+    AcDbObjectId ms, ps;
+    auto space = [&](const char* name) {
+        AcDbObjectId id;
+        if (bt->getAt(name, id) == Acad::eOk) return id;
+        AcDbBlockTableRecord* r = new AcDbBlockTableRecord();
+        DatabaseAccess::setFilingIn(r, true);
+        r->setName(name);
+        DatabaseAccess::setFilingIn(r, false);
+        m_db->addAcDbObject(r);
+        DatabaseAccess::setOwner(r, bt->objectId());
+        DatabaseAccess::closeQuietly(r);
+        bt->vtAdopt(r->objectId());
+        return r->objectId();
+    };
+    ms = space(ACDB_MODEL_SPACE);
+    ps = space(ACDB_PAPER_SPACE);
+    m_db->vtSetSpaces(ms, ps);
+    AcDbObjectId style = vt::arx::TextStyleByName(m_db, m_textStyleName);
+    if (style.isNull()) style = vt::arx::TextStyleByName(m_db, "Standard");
+    m_db->setTextstyle(style);
+    AcGeVector3d x(m_ucsx.x, m_ucsx.y, m_ucsx.z), y(m_ucsy.x, m_ucsy.y, m_ucsy.z);
+    if (m_db->setUcs(m_ucsorg, x, y) != Acad::eOk) m_db->setUcs(m_ucsorg, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+}
+
+bool Reader::run(std::string& error)
+{
+    size_t i = 0;
+    bool sawEof = false;
+    while (i < m_g.size()) {
+        if (m_g[i].code == 999) {
+            ++i;
+            continue;
+        }
+        if (m_g[i].code != 0) {
+            fail(i, "group code 0 is expected, found " + std::to_string(m_g[i].code));
+            break;
+        }
+        std::string v = trim(m_g[i].value);
+        if (v == "EOF") {
+            sawEof = true;
+            break;
+        }
+        if (v != "SECTION") {
+            fail(i, "SECTION is expected, found \"" + v + "\"");
+            break;
+        }
+        if (i + 1 >= m_g.size() || m_g[i + 1].code != 2) {
+            fail(i + 1, "a section name (group 2) is expected");
+            break;
+        }
+        std::string name = trim(m_g[i + 1].value);
+        i += 2;
+        bool ok = true;
+        if (name == "HEADER") ok = readHeader(i);
+        else if (name == "CLASSES") ok = readClasses(i);
+        else if (name == "TABLES") ok = readTables(i);
+        else if (name == "BLOCKS") ok = readBlocks(i);
+        else if (name == "ENTITIES") {
+            finish(false); // spaces and tables are known by now
+            ok = readEntities(i, m_db->modelSpaceId(), "ENDSEC");
+        } else if (name == "OBJECTS") ok = readObjects(i);
+        else
+            while (i < m_g.size() && !(m_g[i].code == 0 && trim(m_g[i].value) == "ENDSEC")) ++i;
+        if (!ok) break;
+        if (i >= m_g.size() || m_g[i].code != 0 || trim(m_g[i].value) != "ENDSEC") {
+            fail(i, "ENDSEC is missing for section " + name);
+            break;
+        }
+        ++i;
+    }
+    if (m_error.empty() && !sawEof) fail(m_g.size(), "EOF is missing");
+    if (!m_error.empty()) {
+        error = m_error;
+        return false;
+    }
+    finish(true);
+    return true;
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
+{
+    registerBuiltins();
+    m_lastFileError.clear();
+    std::string posix = mapPath(fileName);
+    std::string shown = fileName ? fileName : "";
+    if (posix.empty()) {
+        m_lastFileError = "cannot map the path " + shown;
+        return Acad::eFileNotFound;
+    }
+    std::ifstream in(posix, std::ios::binary);
+    if (!in) {
+        m_lastFileError = shown + ": " + std::strerror(errno);
+        return errno == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string data = ss.str();
+    if (data.compare(0, 4, "AC10") == 0 || data.compare(0, 4, "AC1.") == 0 || data.compare(0, 2, "MC") == 0) {
+        m_lastFileError = shown + " is a binary DWG drawing; only DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+        m_lastFileError = shown + " is a binary DXF drawing; only ASCII DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+    // Lines: CR LF or LF; a lone CR at the end of a line is dropped.
+    std::vector<RawGroup> groups;
+    size_t pos = 0;
+    int line = 0;
+    std::string codeLine;
+    bool haveCode = false;
+    int codeLineNo = 0;
+    std::string error;
+    while (pos < data.size()) {
+        size_t nl = data.find('\n', pos);
+        std::string l = data.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? data.size() : nl + 1;
+        ++line;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!haveCode) {
+            if (trim(l).empty() && pos >= data.size()) break;
+            long long code;
+            if (!parseInt(l, code) || code < 0 || code > 1071) {
+                error = "line " + std::to_string(line) + ": a group code is expected, found \"" + l.substr(0, 40) + "\"";
+                break;
+            }
+            codeLine = l;
+            codeLineNo = line;
+            groups.push_back({static_cast<int>(code), "", line});
+            haveCode = true;
+        } else {
+            groups.back().value = l;
+            haveCode = false;
+        }
+    }
+    (void)codeLine;
+    (void)codeLineNo;
+    if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
+    clearAll();
+    m_extraHeader.clear();
+    m_proxyClasses.clear();
+    m_handseed = 1;
+    if (error.empty()) {
+        Reader r(this, std::move(groups));
+        if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
+        else error.clear();
+    }
+    if (!error.empty()) {
+        clearAll();
+        m_handseed = 1;
+        vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_modelSpace.setNull();
+        m_paperSpace.setNull();
+        m_lastFileError = shown + ": " + error;
+        return Acad::eDwgNeedsRecovery;
+    }
+    m_fileName = shown;
+    m_originalFileName = shown;
+    return Acad::eOk;
+}

@@ -1,0 +1,92 @@
+// AcDbProxyObject.cpp: objects of unknown classes, kept as their DXF groups.
+#include "platform/arx/AcDbProxyObject.h"
+
+VT_ARX_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject, "ACAD_PROXY_OBJECT", new AcDbProxyObject())
+VT_ARX_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, "ACAD_PROXY_ENTITY", new AcDbProxyEntity())
+
+namespace {
+
+void writeRaw(const std::vector<vt::arx::DxfGroup>& groups, AcDbDxfFiler* filer)
+{
+    for (const vt::arx::DxfGroup& g : groups) filer->vtAppend(g);
+}
+
+// Binary filing keeps the type and the groups.
+Acad::ErrorStatus outRaw(const std::string& type, const std::vector<vt::arx::DxfGroup>& groups, AcDbDwgFiler* f)
+{
+    f->writeString(type.c_str());
+    f->writeUInt32(static_cast<uint32_t>(groups.size()));
+    for (const vt::arx::DxfGroup& g : groups) {
+        f->writeInt32(g.code);
+        f->writeInt32(g.dim);
+        f->writeString(g.text.c_str());
+        for (double d : g.pt) f->writeDouble(d);
+    }
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus inRaw(std::string& type, std::vector<vt::arx::DxfGroup>& groups, AcDbDwgFiler* f)
+{
+    CString t;
+    uint32_t n = 0;
+    f->readString(t);
+    f->readUInt32(&n);
+    type = t.str();
+    groups.clear();
+    for (uint32_t i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
+        vt::arx::DxfGroup g;
+        int32_t code = 0, dim = 0;
+        CString text;
+        f->readInt32(&code);
+        f->readInt32(&dim);
+        f->readString(text);
+        for (double& d : g.pt) f->readDouble(&d);
+        g.code = code;
+        g.dim = dim;
+        g.text = text.str();
+        groups.push_back(g);
+    }
+    return f->filerStatus();
+}
+
+// Reads the object header (owner, reactors, extension dictionary) and keeps every group.
+template <class Base>
+Acad::ErrorStatus readRaw(Base* self, std::vector<vt::arx::DxfGroup>& keep, AcDbDxfFiler* filer)
+{
+    keep.assign(filer->groups().begin() + static_cast<long>(filer->vtPosition()), filer->groups().end());
+    Acad::ErrorStatus es = self->AcDbObject::dxfInFields(filer);
+    resbuf rb;
+    while (filer->readItem(&rb) == Acad::eOk) {
+    }
+    return es;
+}
+
+} // namespace
+
+void AcDbProxyObject::vtSetRaw(const std::string& type, std::vector<vt::arx::DxfGroup> groups)
+{
+    m_type = type;
+    m_groups = std::move(groups);
+}
+Acad::ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) { return readRaw<AcDbObject>(this, m_groups, filer); }
+Acad::ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    writeRaw(m_groups, filer);
+    return filer->filerStatus();
+}
+Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* f) const { return outRaw(m_type, m_groups, f); }
+Acad::ErrorStatus AcDbProxyObject::dwgInFields(AcDbDwgFiler* f) { return inRaw(m_type, m_groups, f); }
+
+void AcDbProxyEntity::vtSetRaw(const std::string& type, std::vector<vt::arx::DxfGroup> groups)
+{
+    m_type = type;
+    m_groups = std::move(groups);
+}
+Acad::ErrorStatus AcDbProxyEntity::dxfInFields(AcDbDxfFiler* filer) { return readRaw<AcDbEntity>(this, m_groups, filer); }
+Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    writeRaw(m_groups, filer);
+    return filer->filerStatus();
+}
+Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* f) const { return outRaw(m_type, m_groups, f); }
+Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* f) { return inRaw(m_type, m_groups, f); }

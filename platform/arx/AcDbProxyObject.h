@@ -1,0 +1,43 @@
+// AcDbProxyObject.h: objects and entities of classes no registered class claims when a drawing
+// is read. They keep their DXF groups exactly as read (handles included) and are written back
+// unchanged; their owner, reactors and extension dictionary are known to the database, so
+// containers and copies treat them as any other object. They cannot be changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbFiler.h"
+
+class AcDbProxyObject : public AcDbObject {
+    ACRX_DECLARE_MEMBERS(AcDbProxyObject)
+public:
+    const std::string& originalDxfName() const { return m_type; }
+    void vtSetRaw(const std::string& type, std::vector<vt::arx::DxfGroup> groups);
+    const std::vector<vt::arx::DxfGroup>& vtRaw() const { return m_groups; }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+private:
+    std::string m_type;
+    std::vector<vt::arx::DxfGroup> m_groups;
+};
+
+class AcDbProxyEntity : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbProxyEntity)
+public:
+    const std::string& originalDxfName() const { return m_type; }
+    void vtSetRaw(const std::string& type, std::vector<vt::arx::DxfGroup> groups);
+    const std::vector<vt::arx::DxfGroup>& vtRaw() const { return m_groups; }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+private:
+    std::string m_type;
+    std::vector<vt::arx::DxfGroup> m_groups;
+};

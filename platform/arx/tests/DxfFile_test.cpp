@@ -1,0 +1,750 @@
+// DxfFile_test.cpp: saving and reading drawings: a round trip of every kind of content, stable
+// handles, proxies of unknown classes, refused and damaged files, atomic saves, and an
+// independent reader and writer (ezdxf) as the peer.
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbTable.h"
+#include "platform/arx/AcDbText.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A custom object with a text, filed through both filers.
+class DxfNote : public AcDbObject {
+public:
+    ACRX_DECLARE_MEMBERS(DxfNote)
+    std::string value;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* f) const override
+    {
+        AcDbObject::dwgOutFields(f);
+        return f->writeString(value.c_str());
+    }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* f) override
+    {
+        AcDbObject::dwgInFields(f);
+        CString s;
+        f->readString(s);
+        value = s.str();
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* f) const override
+    {
+        AcDbObject::dxfOutFields(f);
+        f->writeString(100, "DxfNote");
+        return f->writeString(300, value.c_str());
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* f) override
+    {
+        Acad::ErrorStatus es = AcDbObject::dxfInFields(f);
+        if (es != Acad::eOk) return es;
+        if (!f->atSubclassData("DxfNote")) return f->filerStatus();
+        resbuf rb;
+        if (f->readItem(&rb) != Acad::eOk || rb.restype != 300) {
+            f->pushBackItem();
+            return Acad::eInvalidDxfCode;
+        }
+        value = rb.resval.rstring;
+        return Acad::eOk;
+    }
+};
+ACRX_DXF_DEFINE_MEMBERS(DxfNote, AcDbObject, 25, 76, 0, DXFNOTE, NoteApp)
+
+// A second custom class, registered and removed again by the proxy test.
+class GoneObject : public DxfNote {
+public:
+    static AcRxClass* desc() { return s_desc; }
+    AcRxClass* isA() const override { return s_desc; }
+    static AcRxClass* s_desc;
+    static AcRxObject* make() { return new GoneObject(); }
+};
+AcRxClass* GoneObject::s_desc = nullptr;
+
+const bool registered = (DxfNote::rxInit(), true);
+
+struct Drawing {
+    AcDbDatabase db;
+    Drawing() { acdbHostApplicationServices()->setWorkingDatabase(&db); }
+    ~Drawing() { acdbHostApplicationServices()->setWorkingDatabase(nullptr); }
+
+    AcDbObjectId append(AcDbEntity* e, AcDbObjectId space = AcDbObjectId::kNull)
+    {
+        if (space.isNull()) space = db.modelSpaceId();
+        AcDbBlockTableRecord* btr = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(btr, space, AcDb::kForWrite));
+        AcDbObjectId id;
+        EXPECT_EQ(Acad::eOk, btr->appendAcDbEntity(id, e));
+        e->close();
+        btr->close();
+        return id;
+    }
+    void xdata(AcDbObjectId id, const char* text)
+    {
+        AcDbObject* o = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(o, id, AcDb::kForWrite));
+        resbuf* rb = acutNewRb(1001);
+        rb->resval.rstring = acutNewString("Tessaplan");
+        resbuf* t = rb->rbnext = acutNewRb(1070);
+        t->resval.rint = 1;
+        t = t->rbnext = acutNewRb(1000);
+        t->resval.rstring = acutNewString(text);
+        t = t->rbnext = acutNewRb(1002);
+        t->resval.rstring = acutNewString("{");
+        t = t->rbnext = acutNewRb(1070);
+        t->resval.rint = 3;
+        t = t->rbnext = acutNewRb(1002);
+        t->resval.rstring = acutNewString("}");
+        EXPECT_EQ(Acad::eOk, o->setXData(rb));
+        acutRelRb(rb);
+        o->close();
+    }
+};
+
+// Equal files; otherwise the place where they part, with some context.
+::testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
+{
+    if (a == b) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    size_t from = i > 120 ? i - 120 : 0;
+    return ::testing::AssertionFailure() << "files part at byte " << i << ":\n<<<" << a.substr(from, 240) << "\n>>>"
+                                         << b.substr(from, 240);
+}
+
+std::string hex(AcDbObjectId id)
+{
+    char b[32];
+    id.handle().getIntoAsciiBuffer(b, sizeof b);
+    return b;
+}
+
+template <class T>
+T* openAt(AcDbDatabase& db, const std::string& handle)
+{
+    AcDbObjectId id;
+    if (db.getAcDbObjectId(id, false, AcDbHandle(handle.c_str())) != Acad::eOk) return nullptr;
+    T* obj = nullptr;
+    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return nullptr;
+    return obj;
+}
+
+std::string xdataText(AcDbObject* o)
+{
+    resbuf* x = o->xData("Tessaplan");
+    std::string out;
+    for (resbuf* p = x; p; p = p->rbnext) {
+        if (acdbGroupCodeToType(p->restype) == RTSTR) out += std::string(p->resval.rstring) + ";";
+        else out += std::to_string(p->resval.rint) + ";";
+    }
+    acutRelRb(x);
+    return out;
+}
+
+} // namespace
+
+TEST(DxfFile, RoundTripKeepsEveryKindOfContent)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("plan.dwg");
+    std::string big(100 * 1024, 'x');
+    for (size_t i = 0; i < big.size(); i += 1000) big[i] = '\n';
+    const std::string tricky = "line one\nline two ^ caret ^J not a break \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\ttab";
+
+    std::string hMText, hBig, hText, hLine, hCircle, hEllipse, hPline, hLeader, hInsert, hTable, hNote, hFrame;
+    {
+        Drawing d;
+        ASSERT_EQ(RTNORM, acdbRegApp("Tessaplan"));
+        d.db.setTilemode(false);
+        d.db.setDimtxt(0.25);
+        d.db.setDimscale(48);
+        d.db.setOsmode(0);
+        d.db.setUcs({1, 2, 0}, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis);
+
+        AcDbMText* mt = new AcDbMText();
+        mt->setLocation({1, 2, 0});
+        mt->setAttachment(AcDbMText::kMiddleLeft);
+        mt->setTextHeight(2.5);
+        mt->setContents(tricky.c_str());
+        AcDbObjectId mtId = d.append(mt);
+        hMText = hex(mtId);
+        d.xdata(mtId, "K-1 ^ caret");
+        AcDbMText* bigText = new AcDbMText();
+        bigText->setContents(big.c_str());
+        hBig = hex(d.append(bigText));
+        hText = hex(d.append(new AcDbText({5, 5, 0}, "plain text", AcDbObjectId::kNull, 1.5, 0.5)));
+        hLine = hex(d.append(new AcDbLine({0, 0, 0}, {10, 5, 0})));
+        hCircle = hex(d.append(new AcDbCircle({3, 3, 0}, AcGeVector3d::kZAxis, 2)));
+        hEllipse = hex(d.append(new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {4, 0, 0}, 0.5)));
+        AcDbPolyline* pl = new AcDbPolyline();
+        pl->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
+        pl->addVertexAt(1, {4, 0});
+        pl->addVertexAt(2, {4, 3}, -1);
+        pl->setClosed(true);
+        hPline = hex(d.append(pl));
+        AcDbLeader* leader = new AcDbLeader();
+        leader->appendVertex({0, 0, 0});
+        leader->appendVertex({5, 5, 0});
+        AcDbObjectId leaderId = d.append(leader);
+        hLeader = hex(leaderId);
+        {
+            AcDbLeader* l = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(l, leaderId, AcDb::kForWrite));
+            l->attachAnnotation(mtId);
+            l->evaluateLeader();
+            l->close();
+        }
+        // A named block with an attribute definition, a reference with its attribute.
+        AcDbBlockTable* bt = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getBlockTable(bt, AcDb::kForWrite));
+        AcDbBlockTableRecord* blk = new AcDbBlockTableRecord();
+        blk->setName("DOORTAG");
+        AcDbObjectId blkId;
+        ASSERT_EQ(Acad::eOk, bt->add(blkId, blk));
+        blk->appendAcDbEntity(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1));
+        AcDbAttributeDefinition* def = new AcDbAttributeDefinition({0, 0, 0}, "D000", "MARK", "Mark");
+        blk->appendAcDbEntity(def);
+        def->close();
+        blk->close();
+        AcDbBlockTableRecord* xref = new AcDbBlockTableRecord();
+        xref->setName("XPLAN");
+        xref->setPathName("C:\\Projects\\other.dwg");
+        bt->add(xref);
+        xref->close();
+        bt->close();
+        AcDbBlockReference* ref = new AcDbBlockReference({20, 20, 0}, blkId);
+        AcDbObjectId refId = d.append(ref);
+        hInsert = hex(refId);
+        {
+            AcDbBlockReference* r = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(r, refId, AcDb::kForWrite));
+            AcDbAttribute* a = new AcDbAttribute();
+            a->setTag("MARK");
+            a->setTextString("D101");
+            a->setPosition({20, 20, 0});
+            ASSERT_EQ(Acad::eOk, r->appendAttribute(a));
+            a->close();
+            r->close();
+        }
+        // A table style and a table.
+        AcDbDictionary* styles = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getTableStyleDictionary(styles, AcDb::kForWrite));
+        AcDbTableStyle* ts = new AcDbTableStyle();
+        AcDbObjectId tsId;
+        ASSERT_EQ(Acad::eOk, styles->setAt("QRVTableStyle", ts, tsId));
+        ts->setName("QRVTableStyle");
+        AcCmColor red, yellow;
+        red.setColorIndex(1);
+        yellow.setColorIndex(2);
+        ts->setColor(red, AcDb::kTitleRow);
+        ts->setColor(yellow, AcDb::kHeaderRow);
+        ts->setAlignment(AcDb::kMiddleCenter, AcDb::kAllRows);
+        ts->close();
+        styles->close();
+        AcDbTable* table = new AcDbTable();
+        table->setTableStyle(tsId);
+        table->setNumColumns(2);
+        table->setNumRows(3);
+        table->setTextString(0, 0, "Door Schedule");
+        table->setTextString(1, 0, "Mark");
+        table->setTextString(1, 1, "Width");
+        table->setTextString(2, 0, "D101");
+        table->setTextString(2, 1, "3'-0\"");
+        table->mergeCells(0, 0, 0, 1);
+        table->setColumnWidth(0, 12.5);
+        table->setRowHeight(2, 7.5);
+        table->setContentColor(1, 1, red);
+        table->setPosition({30, 30, 0});
+        hTable = hex(d.append(table));
+        // Named data: a custom object in a sub-dictionary of the named-object dictionary.
+        AcDbDictionary* nod = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getNamedObjectsDictionary(nod, AcDb::kForWrite));
+        AcDbDictionary* qrv = new AcDbDictionary();
+        AcDbObjectId qrvId;
+        nod->setAt("QRV_DICTIONARY", qrv, qrvId);
+        nod->close();
+        DxfNote* note = new DxfNote();
+        note->value = tricky;
+        AcDbObjectId noteId;
+        qrv->setAt("QrvDwgDBID", note, noteId);
+        hNote = hex(noteId);
+        note->close();
+        qrv->close();
+        // An extension dictionary and a persistent reactor on the circle.
+        AcDbObjectId circleId;
+        d.db.getAcDbObjectId(circleId, false, AcDbHandle(hCircle.c_str()));
+        AcDbCircle* c = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(c, circleId, AcDb::kForWrite));
+        c->createExtensionDictionary();
+        AcDbDictionary* xd = nullptr;
+        acdbOpenObject(xd, c->extensionDictionary(), AcDb::kForWrite);
+        DxfNote* s = new DxfNote();
+        s->value = "PLACER";
+        AcDbObjectId sid;
+        xd->setAt("XQRV_STRING_SERVICE", s, sid);
+        s->close();
+        xd->close();
+        c->addPersistentReactor(noteId);
+        c->close();
+        hFrame = hCircle;
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(path.c_str())) << d.db.vtLastFileError();
+    }
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(path.c_str())) << db.vtLastFileError();
+    EXPECT_STREQ(path.c_str(), db.originalFileName());
+    EXPECT_FALSE(db.tilemode());
+    EXPECT_DOUBLE_EQ(0.25, db.dimtxt());
+    EXPECT_DOUBLE_EQ(48, db.dimscale());
+    EXPECT_EQ(0, db.osmode());
+    EXPECT_TRUE(db.ucsxdir().isEqualTo(AcGeVector3d::kYAxis));
+    EXPECT_TRUE(db.ucsorg().isEqualTo({1, 2, 0}));
+
+    AcDbMText* mt = openAt<AcDbMText>(db, hMText);
+    ASSERT_NE(nullptr, mt);
+    EXPECT_EQ(tricky, mt->contentsConst());
+    EXPECT_EQ(AcDbMText::kMiddleLeft, mt->attachment());
+    EXPECT_DOUBLE_EQ(2.5, mt->textHeight());
+    EXPECT_EQ("1;K-1 ^ caret;{;3;};", xdataText(mt).substr(std::string("Tessaplan;").size()));
+    mt->close();
+    AcDbMText* bigText = openAt<AcDbMText>(db, hBig);
+    ASSERT_NE(nullptr, bigText);
+    EXPECT_EQ(big, bigText->contentsConst());
+    bigText->close();
+    AcDbText* text = openAt<AcDbText>(db, hText);
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("plain text", text->textStringConst());
+    EXPECT_DOUBLE_EQ(1.5, text->height());
+    EXPECT_NEAR(0.5, text->rotation(), 1e-12);
+    text->close();
+    AcDbLine* line = openAt<AcDbLine>(db, hLine);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(AcGePoint3d(10, 5, 0), line->endPoint());
+    line->close();
+    AcDbEllipse* el = openAt<AcDbEllipse>(db, hEllipse);
+    ASSERT_NE(nullptr, el);
+    EXPECT_DOUBLE_EQ(0.5, el->radiusRatio());
+    EXPECT_EQ(AcGeVector3d(4, 0, 0), el->majorAxis());
+    el->close();
+    AcDbPolyline* pl = openAt<AcDbPolyline>(db, hPline);
+    ASSERT_NE(nullptr, pl);
+    ASSERT_EQ(3u, pl->numVerts());
+    double bulge = 0, sw = 0, ew = 0;
+    pl->getBulgeAt(0, bulge);
+    pl->getWidthsAt(0, sw, ew);
+    EXPECT_DOUBLE_EQ(0.5, bulge);
+    EXPECT_DOUBLE_EQ(0.1, sw);
+    EXPECT_DOUBLE_EQ(0.2, ew);
+    pl->getBulgeAt(2, bulge);
+    EXPECT_DOUBLE_EQ(-1, bulge);
+    EXPECT_TRUE(pl->isClosed());
+    pl->close();
+    AcDbLeader* leader = openAt<AcDbLeader>(db, hLeader);
+    ASSERT_NE(nullptr, leader);
+    EXPECT_EQ(2, leader->numVertices());
+    EXPECT_EQ(hMText, hex(leader->annotationObjId()));
+    leader->close();
+    AcDbBlockReference* ref = openAt<AcDbBlockReference>(db, hInsert);
+    ASSERT_NE(nullptr, ref);
+    AcDbBlockTableRecord* blk = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(blk, ref->blockTableRecord(), AcDb::kForRead));
+    EXPECT_EQ("DOORTAG", blk->vtName());
+    EXPECT_TRUE(blk->hasAttributeDefinitions());
+    blk->close();
+    AcDbObjectIterator* it = ref->attributeIterator();
+    ASSERT_FALSE(it->done());
+    AcDbAttribute* attr = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(attr, it->objectId(), AcDb::kForRead));
+    EXPECT_STREQ("MARK", attr->tagConst());
+    EXPECT_STREQ("D101", attr->textStringConst());
+    EXPECT_EQ(ref->objectId(), attr->ownerId());
+    attr->close();
+    delete it;
+    ref->close();
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForRead));
+    AcDbBlockTableRecord* xref = nullptr;
+    ASSERT_EQ(Acad::eOk, bt->getAt("xplan", xref, AcDb::kForRead)); // names without case
+    EXPECT_TRUE(xref->isFromExternalReference());
+    const ACHAR* xpath = nullptr;
+    xref->pathName(xpath);
+    EXPECT_STREQ("C:\\Projects\\other.dwg", xpath);
+    xref->close();
+    bt->close();
+    AcDbTable* table = openAt<AcDbTable>(db, hTable);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(3u, table->numRows());
+    EXPECT_EQ(2u, table->numColumns());
+    EXPECT_STREQ("Door Schedule", table->textStringConst(0, 0));
+    EXPECT_STREQ("3'-0\"", table->textStringConst(2, 1));
+    int r0 = -1, r1 = -1, c0 = -1, c1 = -1;
+    EXPECT_TRUE(table->isMergedCell(0, 1, &r0, &r1, &c0, &c1));
+    EXPECT_EQ(0, c0);
+    EXPECT_EQ(1, c1);
+    EXPECT_FALSE(table->isMergedCell(1, 1));
+    EXPECT_DOUBLE_EQ(12.5, table->columnWidth(0));
+    EXPECT_DOUBLE_EQ(7.5, table->rowHeight(2));
+    EXPECT_EQ(1, table->contentColor(1, 1).colorIndex());
+    EXPECT_EQ(2, table->contentColor(AcDb::kHeaderRow).colorIndex()); // from the style
+    AcDbTableStyle* ts = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ts, table->tableStyle(), AcDb::kForRead));
+    const ACHAR* tsName = nullptr;
+    ts->getName(tsName);
+    EXPECT_STREQ("QRVTableStyle", tsName);
+    EXPECT_EQ(AcDb::kMiddleCenter, ts->alignment(AcDb::kDataRow));
+    ts->close();
+    table->close();
+    DxfNote* note = openAt<DxfNote>(db, hNote);
+    ASSERT_NE(nullptr, note);
+    EXPECT_EQ(tricky, note->value);
+    note->close();
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(Acad::eOk, db.getNamedObjectsDictionary(nod, AcDb::kForRead));
+    AcDbObjectId qrvId;
+    EXPECT_EQ(Acad::eOk, nod->getAt("QRV_DICTIONARY", qrvId));
+    nod->close();
+    AcDbCircle* c = openAt<AcDbCircle>(db, hFrame);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(hNote, hex(c->persistentReactorIds().empty() ? AcDbObjectId() : c->persistentReactorIds()[0]));
+    AcDbDictionary* xd = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(xd, c->extensionDictionary(), AcDb::kForRead));
+    EXPECT_TRUE(xd->has("XQRV_STRING_SERVICE"));
+    xd->close();
+    c->close();
+
+    // Saved again, the file is the same: nothing is lost or renumbered on the way.
+    std::string again = dir.windows("again.dwg");
+    ASSERT_EQ(Acad::eOk, db.saveAs(again.c_str()));
+    EXPECT_TRUE(sameBytes(vt::testing::ReadFileBytes(dir.file("plan.dwg")), vt::testing::ReadFileBytes(dir.file("again.dwg"))));
+}
+
+TEST(DxfFile, HandlesOfErasedObjectsAreNotGivenAgainAfterReopening)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.file("h.dwg");
+    std::string erased, kept;
+    {
+        Drawing d;
+        AcDbObjectId a = d.append(new AcDbLine({0, 0, 0}, {1, 1, 0}));
+        AcDbObjectId b = d.append(new AcDbLine({0, 0, 0}, {2, 2, 0}));
+        erased = hex(b);
+        kept = hex(a);
+        AcDbObject* o = nullptr;
+        acdbOpenObject(o, b, AcDb::kForWrite);
+        o->erase();
+        o->close();
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(path.c_str()));
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(path.c_str()));
+    AcDbObjectId id;
+    EXPECT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle(kept.c_str())));
+    EXPECT_NE(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle(erased.c_str()))); // not saved
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+    AcDbObjectId fresh;
+    ms->appendAcDbEntity(fresh, new AcDbLine());
+    fresh.stub()->obj->close();
+    ms->close();
+    EXPECT_LT(AcDbHandle(erased.c_str()), fresh.handle());
+}
+
+TEST(DxfFile, UnknownCustomObjectIsKeptAndWrittenBackUnchanged)
+{
+    vt::testing::TempDir dir;
+    GoneObject::s_desc = newAcRxClass("GoneObject", "DxfNote", 25, 76, 0, &GoneObject::make, "GONEOBJECT", "GoneApp");
+    std::string hGone;
+    {
+        Drawing d;
+        AcDbDictionary* nod = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getNamedObjectsDictionary(nod, AcDb::kForWrite));
+        GoneObject* g = new GoneObject();
+        g->value = "kept \n as it was";
+        AcDbObjectId id;
+        nod->setAt("GONE", g, id);
+        hGone = hex(id);
+        g->close();
+        nod->close();
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("a.dwg").c_str()));
+    }
+    deleteAcRxClass(GoneObject::s_desc); // the application that knew the class is gone
+    GoneObject::s_desc = nullptr;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("a.dwg").c_str())) << db.vtLastFileError();
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle(hGone.c_str())));
+    AcDbObject* o = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(o, id, AcDb::kForRead));
+    AcDbProxyObject* proxy = AcDbProxyObject::cast(o);
+    ASSERT_NE(nullptr, proxy);
+    EXPECT_EQ("GONEOBJECT", proxy->originalDxfName());
+    o->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("b.dwg").c_str()));
+    std::string a = vt::testing::ReadFileBytes(dir.file("a.dwg"));
+    std::string b = vt::testing::ReadFileBytes(dir.file("b.dwg"));
+    auto chunk = [](const std::string& s, const std::string& from) {
+        size_t p = s.find(from);
+        return p == std::string::npos ? std::string() : s.substr(p, s.find("\r\n  0\r\n", p + from.size()) - p);
+    };
+    std::string objA = chunk(a, "GONEOBJECT\r\n  5\r\n");
+    ASSERT_FALSE(objA.empty());
+    EXPECT_EQ(objA, chunk(b, "GONEOBJECT\r\n  5\r\n"));
+    EXPECT_NE(std::string::npos, objA.find("kept ^J as it was"));
+    EXPECT_EQ(chunk(a, "CLASS\r\n  1\r\nGONEOBJECT"), chunk(b, "CLASS\r\n  1\r\nGONEOBJECT"));
+    EXPECT_TRUE(sameBytes(a, b));
+}
+
+TEST(DxfFile, RefusesBinaryAndDamagedFiles)
+{
+    vt::testing::TempDir dir;
+    {
+        Drawing d;
+        d.append(new AcDbLine({0, 0, 0}, {1, 1, 0}));
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("good.dwg").c_str()));
+    }
+    std::string good = vt::testing::ReadFileBytes(dir.file("good.dwg"));
+    auto lineOf = [&](const std::string& needle) {
+        size_t p = good.find(needle);
+        return static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(p), '\n')) + 1;
+    };
+    std::string badNumber = good;
+    size_t at = badNumber.find(" 10\r\n0.0\r\n", badNumber.find("LINE\r\n"));
+    ASSERT_NE(std::string::npos, at);
+    int badLine = static_cast<int>(std::count(badNumber.begin(), badNumber.begin() + static_cast<long>(at), '\n')) + 2;
+    badNumber.replace(at, 10, " 10\r\nzero\r\n");
+    std::string badCode = good;
+    size_t lineAt = good.find("LINE\r\n");
+    badCode.replace(lineAt - 5, 3, "abc");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Acad::ErrorStatus status;
+        std::string message;
+    } cases[] = {
+        {"binary DWG", std::string("AC1018\0\0\0\0", 10) + "garbage", Acad::eDwgNotSupported, "binary DWG"},
+        {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Acad::eDwgNotSupported, "binary DXF"},
+        {"not a number", badNumber, Acad::eDwgNeedsRecovery, "line " + std::to_string(badLine) + ":"},
+        {"not a group code", badCode, Acad::eDwgNeedsRecovery, "line " + std::to_string(lineOf("LINE\r\n") - 1) + ":"},
+        {"cut short", good.substr(0, good.size() / 2), Acad::eDwgNeedsRecovery, "missing"},
+        {"empty", "", Acad::eDwgNeedsRecovery, "EOF is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("bad.dwg"), c.bytes));
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(c.status, db.readDwgFile(dir.file("bad.dwg").c_str()));
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.message)) << db.vtLastFileError();
+        EXPECT_TRUE(db.modelSpaceId().isNull()); // nothing of a refused file is kept
+    }
+    AcDbDatabase missing(false, true);
+    EXPECT_EQ(Acad::eFileNotFound, missing.readDwgFile(dir.file("none.dwg").c_str()));
+}
+
+TEST(DxfFile, FailedSaveLeavesNoHalfWrittenFile)
+{
+    vt::testing::TempDir dir;
+    Drawing d;
+    d.append(new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    // The target is a folder: the rename fails, the folder and its content stay as they were.
+    std::filesystem::create_directory(dir.file("plan.dwg"));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("plan.dwg/inside.txt"), "x"));
+    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(dir.file("plan.dwg").c_str()));
+    EXPECT_NE(std::string(), d.db.vtLastFileError());
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"plan.dwg"}), names); // no temporary file left behind
+    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(dir.file("no/such/folder/plan.dwg").c_str()));
+    // A good save replaces an older drawing whole.
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("old.dwg"), "old contents"));
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("old.dwg").c_str()));
+    AcDbDatabase back(false, true);
+    EXPECT_EQ(Acad::eOk, back.readDwgFile(dir.file("old.dwg").c_str()));
+}
+
+// ---- the peer: ezdxf -------------------------------------------------------------------------
+
+namespace {
+
+bool haveEzdxf()
+{
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+}
+
+std::string script()
+{
+    const char* src = std::getenv("VT_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/platform/arx/tests/ezdxf_check.py";
+}
+
+std::string run(const std::string& mode, const std::string& file)
+{
+    std::string cmd = "/usr/bin/python3 '" + script() + "' " + mode + " '" + file + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool hasLine(const std::string& out, const std::string& line)
+{
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l))
+        if (l == line) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DxfFile, PeerReadsOurDrawingWithoutAuditErrors)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    std::string hLine, hText, hInsert;
+    {
+        Drawing d;
+        acdbRegApp("Tessaplan");
+        AcDbObjectId line = d.append(new AcDbLine({0, 0, 0}, {10, 5, 0}));
+        hLine = hex(line);
+        d.xdata(line, "K-17");
+        AcDbMText* mt = new AcDbMText();
+        mt->setContents("Door note\\Psecond line");
+        hText = hex(d.append(mt));
+        d.append(new AcDbCircle({3, 3, 0}, AcGeVector3d::kZAxis, 2));
+        d.append(new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {4, 0, 0}, 0.5));
+        AcDbPolyline* pl = new AcDbPolyline();
+        pl->addVertexAt(0, {0, 0}, 0.5);
+        pl->addVertexAt(1, {4, 0});
+        pl->setClosed(true);
+        d.append(pl);
+        AcDbLeader* leader = new AcDbLeader();
+        leader->appendVertex({0, 0, 0});
+        leader->appendVertex({5, 5, 0});
+        d.append(leader);
+        d.append(new AcDbText({5, 5, 0}, "plain", AcDbObjectId::kNull, 1.5));
+        AcDbBlockTable* bt = nullptr;
+        d.db.getBlockTable(bt, AcDb::kForWrite);
+        AcDbBlockTableRecord* blk = new AcDbBlockTableRecord();
+        blk->setName("DOORTAG");
+        AcDbObjectId blkId;
+        bt->add(blkId, blk);
+        blk->appendAcDbEntity(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1));
+        AcDbAttributeDefinition* def = new AcDbAttributeDefinition({0, 0, 0}, "D000", "MARK", "Mark");
+        blk->appendAcDbEntity(def);
+        def->close();
+        blk->close();
+        bt->close();
+        AcDbObjectId refId = d.append(new AcDbBlockReference({20, 20, 0}, blkId));
+        hInsert = hex(refId);
+        AcDbBlockReference* r = nullptr;
+        acdbOpenObject(r, refId, AcDb::kForWrite);
+        AcDbAttribute* a = new AcDbAttribute();
+        a->setTag("MARK");
+        a->setTextString("D101");
+        r->appendAttribute(a);
+        a->close();
+        r->close();
+        AcDbTable* table = new AcDbTable();
+        table->setTableStyle(d.db.tableStyleDictionaryId().isNull() ? AcDbObjectId::kNull : AcDbObjectId::kNull);
+        table->setNumColumns(2);
+        table->setNumRows(2);
+        table->setTextString(0, 0, "Title");
+        d.append(table);
+        AcDbDictionary* nod = nullptr;
+        d.db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
+        AcDbDictionary* qrv = new AcDbDictionary();
+        AcDbObjectId qrvId;
+        nod->setAt("QRV_DICTIONARY", qrv, qrvId);
+        nod->close();
+        DxfNote* note = new DxfNote();
+        note->value = "DB-42";
+        AcDbObjectId noteId;
+        qrv->setAt("QrvDwgDBID", note, noteId);
+        note->close();
+        qrv->close();
+        AcDbEntity* e = nullptr;
+        acdbOpenObject(e, line, AcDb::kForWrite);
+        e->createExtensionDictionary();
+        e->close();
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("ours.dwg").c_str()));
+    }
+    std::string out = run("read", dir.file("ours.dwg"));
+    SCOPED_TRACE(out);
+    EXPECT_TRUE(hasLine(out, "ERRORS 0"));
+    EXPECT_TRUE(hasLine(out, "FIXES 0"));
+    EXPECT_TRUE(hasLine(out, "ENTITY Model LINE " + hLine));
+    EXPECT_TRUE(hasLine(out, "ENTITY Model MTEXT " + hText));
+    EXPECT_TRUE(hasLine(out, "ENTITY Model INSERT " + hInsert));
+    EXPECT_TRUE(hasLine(out, "XDATA " + hLine + " 1000 K-17"));
+    EXPECT_TRUE(hasLine(out, "XDATA " + hLine + " 1070 1"));
+    EXPECT_TRUE(hasLine(out, "MTEXT " + hText + " Door note\\Psecond line"));
+    EXPECT_TRUE(hasLine(out, "ATTRIB DOORTAG MARK=D101"));
+    EXPECT_TRUE(hasLine(out, "BLOCK DOORTAG MARK"));
+    EXPECT_TRUE(hasLine(out, "DICT QRV_DICTIONARY"));
+    EXPECT_TRUE(hasLine(out, "ENTRY QRV_DICTIONARY QrvDwgDBID"));
+}
+
+TEST(DxfFile, PeerDrawingOpensWithItsContents)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    std::string out = run("make", dir.file("peer.dwg"));
+    ASSERT_TRUE(out.empty()) << out;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("peer.dwg").c_str())) << db.vtLastFileError();
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    std::vector<std::string> kinds;
+    std::string xdata, text, attrib;
+    for (; !it->done(); it->step()) {
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, it->getEntity(e, AcDb::kForRead));
+        kinds.push_back(e->isA()->dxfName());
+        if (AcDbLine::cast(e)) xdata = xdataText(e);
+        if (AcDbText* t = AcDbText::cast(e)) text = t->textStringConst();
+        if (AcDbBlockReference* r = AcDbBlockReference::cast(e)) {
+            AcDbObjectIterator* ai = r->attributeIterator();
+            for (; !ai->done(); ai->step()) {
+                AcDbAttribute* a = nullptr;
+                acdbOpenObject(a, ai->objectId(), AcDb::kForRead);
+                attrib += std::string(a->tagConst()) + "=" + a->textStringConst();
+                a->close();
+            }
+            delete ai;
+            AcDbBlockTableRecord* b = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(b, r->blockTableRecord(), AcDb::kForRead));
+            EXPECT_EQ("DOORTAG", b->vtName());
+            EXPECT_TRUE(b->hasAttributeDefinitions());
+            b->close();
+        }
+        e->close();
+    }
+    delete it;
+    ms->close();
+    EXPECT_EQ((std::vector<std::string>{"LINE", "TEXT", "INSERT"}), kinds);
+    EXPECT_EQ("Tessaplan;1;K-17;2;Door note;", xdata);
+    EXPECT_EQ("Hello peer", text);
+    EXPECT_EQ("MARK=D101", attrib);
+    // And it saves again in a form the peer still reads without errors.
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("peer2.dwg").c_str()));
+    std::string check = run("read", dir.file("peer2.dwg"));
+    EXPECT_TRUE(hasLine(check, "ERRORS 0")) << check;
+}
