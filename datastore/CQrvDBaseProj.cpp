@@ -1,0 +1,190 @@
+// CQrvDBaseProj.cpp: the project database object: opening the file, record ids, the project
+// id allocator, deletes by key prefix, site preferences and the portal user.
+#include "datastore/CQrvDBaseProj.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "datastore/CQrvDBase.h"
+#include "datastore/CQrvDCursor.h"
+#include "datastore/CQrvDCvtBaseProj.h"
+#include "datastore/CQrvDTbl.h"
+#include "datastore/PrefKeys.h"
+#include "platform/win32/files.h"
+#include "platform/win32/ui.h"
+
+const char kProjDBaseVersion[] = "0002";
+const char kProjDBaseExt[] = ".qrvprj";
+
+namespace {
+
+const char* const kTblNames[CQrvDBaseProj::TBL_COUNT] = {"ProjAlloc", "Project", "Drawing",   "MenuTree",
+                                                         "Sheet",     "Page",    "EntityAsn", "SitePref"};
+
+CQrvDBaseProj* g_projDBase = nullptr;
+
+const char* Txt(const char* s) { return s ? s : ""; }
+
+} // namespace
+
+void DBIDNumMake(CString& out, const char* prefix, int n)
+{
+    out.Format("%s%c%d", Txt(prefix), DBID_SEP, n);
+}
+
+CQrvDBaseProj* ProjDBaseGet()
+{
+    if (!g_projDBase) {
+        g_projDBase = new CQrvDBaseProj;
+        g_projDBase->Open();
+    }
+    return g_projDBase;
+}
+
+void ProjDBaseFree()
+{
+    delete g_projDBase;
+    g_projDBase = nullptr;
+}
+
+CQrvDBaseProj::CQrvDBaseProj() = default;
+
+CQrvDBaseProj::~CQrvDBaseProj()
+{
+    delete m_db;
+}
+
+BOOL CQrvDBaseProj::Open()
+{
+    if (m_db)
+        return TRUE;
+    CRPrefs* prefs = PrefsGet();
+    CString path;
+    BOOL stored = prefs->Read(kPrefDBaseProject, path);
+    BOOL asked = FALSE;
+    if (!stored || path.IsEmpty() || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
+        vt::win32::FileDialogRequest request;
+        request.title = "Open/Create a project information file";
+        request.filter = "Project Information File (*.qrvprj)|*.qrvprj||";
+        request.defaultExt = kProjDBaseExt + 1;
+        request.initialFile = path.str();
+        request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+        std::string chosen;
+        // On a cancel the name field still holds the text it started with.
+        if (vt::win32::FileDialog(request, chosen))
+            path = chosen.c_str();
+        asked = TRUE;
+    }
+    // Nothing named (the dialog was cancelled with an empty name field): no database.
+    if (path.IsEmpty())
+        return FALSE;
+    CQrvDCvtBaseProj converter;
+    m_db = converter.DBaseOpen(path, kProjDBaseVersion);
+    if (!m_db)
+        return FALSE;
+    if (asked)
+        prefs->Write(kPrefDBaseProject, path);
+    for (int i = 0; i < TBL_COUNT; ++i)
+        m_tbl[i] = m_db->TblFind(kTblNames[i]);
+    return TRUE;
+}
+
+BOOL CQrvDBaseProj::ProjDBIDAlloc(CString& out)
+{
+    CQrvDTbl* tbl = m_tbl[TBL_PROJALLOC];
+    if (!tbl)
+        return FALSE;
+    // The locked read holds the counter until it is written back, so that two processes
+    // never hand out the same number.
+    CString text;
+    if (!tbl->Read("", &text, 0, TRUE)) {
+        tbl->Unlock();
+        return FALSE;
+    }
+    out.Format("%d", std::atoi(text) + 1);
+    BOOL ok = tbl->Write("", "", out);
+    tbl->Unlock();
+    return ok;
+}
+
+BOOL CQrvDBaseProj::ProjAny()
+{
+    CQrvDTbl* tbl = m_tbl[TBL_PROJECT];
+    return tbl && tbl->First(nullptr, 0, FALSE);
+}
+
+int CQrvDBaseProj::TblPrefixDelete(const char* id, int table)
+{
+    CQrvDTbl* tbl = TblGet(table);
+    if (!tbl)
+        return 0;
+    CString prefix;
+    prefix.Format("%s%c", Txt(id), DBID_SEP);
+    tbl->KeyTrim(prefix, 0);
+    CQrvDCursor cursor(tbl, 0, TRUE);
+    return cursor.DeleteAll(prefix);
+}
+
+BOOL CQrvDBaseProj::ProjDelete(const char* projDBID)
+{
+    if (!m_db)
+        return TRUE;
+    static const int kOrder[] = {TBL_ENTITYASN, TBL_PAGE, TBL_SHEET, TBL_DRAWING, TBL_MENUTREE};
+    for (int table : kOrder)
+        TblPrefixDelete(projDBID, table);
+    if (m_tbl[TBL_MENUTREE])
+        m_tbl[TBL_MENUTREE]->Delete(Txt(projDBID), 0);
+    if (m_tbl[TBL_PROJECT])
+        m_tbl[TBL_PROJECT]->Delete(Txt(projDBID), 0);
+    return TRUE;
+}
+
+void CQrvDBaseProj::MenuTreeDelete(const char* menuDBID)
+{
+    if (!m_tbl[TBL_MENUTREE])
+        return;
+    TblPrefixDelete(menuDBID, TBL_MENUTREE);
+    m_tbl[TBL_MENUTREE]->Delete(Txt(menuDBID), 0);
+}
+
+CString CQrvDBaseProj::UserIDGet()
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    if (m_userID.IsEmpty())
+        PrefsGet()->Read(kPrefUserID, m_userID);
+    return m_userID;
+}
+
+void CQrvDBaseProj::UserIDSet(const char* id)
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    m_userID = Txt(id);
+    PrefsGet()->Write(kPrefUserID, m_userID);
+}
+
+CString CQrvDBaseProj::UserPswdGet()
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    if (m_userPswd.IsEmpty())
+        UserPswdLoad(m_userPswd);
+    return m_userPswd;
+}
+
+void CQrvDBaseProj::UserPswdSet(const char* password)
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    m_userPswd = Txt(password);
+    UserPswdStore(m_userPswd);
+}
+
+BOOL CQrvDBaseProj::SitePrefGet(const char* key, CString* text)
+{
+    CQrvDTbl* tbl = m_tbl[TBL_SITEPREF];
+    return tbl && tbl->Read(Txt(key), text, 0, FALSE);
+}
+
+BOOL CQrvDBaseProj::SitePrefPut(const char* key, const char* text)
+{
+    CQrvDTbl* tbl = m_tbl[TBL_SITEPREF];
+    return tbl && tbl->Write(Txt(key), "", Txt(text));
+}
