@@ -10,3 +10,6 @@ DWORD GetDllVersion(const char* moduleFile);
 // The serial number of the volume of rootPath, stored only when the platform's call answered
 // exactly 1.
 BOOL GetVolumeSerial(const char* rootPath, DWORD* serial);
+// Opens the existing file for reading (and writing when asked), sharing both, and closes it
+// again: TRUE. On failure error receives the platform's text for the error and FALSE.
+BOOL CheckFileAccess(const char* path, BOOL forWriting, CString& error);

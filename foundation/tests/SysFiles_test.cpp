@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "testing/TempDir.h"
 
 TEST(SysFiles, ModuleVersions)
@@ -34,4 +36,17 @@ TEST(SysFiles, VolumeSerial)
     DWORD untouched = 42;
     EXPECT_FALSE(GetVolumeSerial(dir.windows("missing\\x").c_str(), &untouched));
     EXPECT_EQ(untouched, 42u);
+}
+
+TEST(SysFiles, FileAccess)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("f.txt"), "x"));
+    CString error("stale");
+    EXPECT_TRUE(CheckFileAccess(dir.windows("f.txt").c_str(), FALSE, error));
+    EXPECT_TRUE(CheckFileAccess(dir.windows("f.txt").c_str(), TRUE, error));
+    EXPECT_TRUE(vt::testing::ReadFileBytes(dir.file("f.txt")) == "x") << "the check changes nothing";
+    EXPECT_FALSE(CheckFileAccess(dir.windows("missing.txt").c_str(), FALSE, error));
+    EXPECT_EQ(error.Find("The system cannot find the file specified."), 0) << error.GetString();
+    EXPECT_FALSE(std::ifstream(dir.file("missing.txt")).good()) << "nothing is created";
 }
