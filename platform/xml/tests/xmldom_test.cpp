@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -95,6 +94,15 @@ std::string Text(IXMLDOMNode* node)
     CString t;
     EXPECT_TRUE(node->get_text(t));
     return t.str();
+}
+
+// Processor time of this process, so that a loaded machine does not fail the test.
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 long MaxRssKb()
@@ -288,10 +296,10 @@ TEST(XmlDom, DeclaredEntitiesAreNotExpanded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         Loaded l;
         ASSERT_TRUE(l.doc->loadXML(c.xml.data(), static_cast<int>(c.xml.size()), &l.ok));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(CpuSeconds() - start, 2.0);
         if (!l.ok)
             continue; // refused
         Ref<IXMLDOMNode> root = Child(l.doc.p, 1);
@@ -370,7 +378,7 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
     xml += "</r>";
 
     const long before = MaxRssKb();
-    auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     {
         Loaded l;
         EXPECT_FALSE(LoadText(l, xml));
@@ -378,7 +386,7 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
         EXPECT_TRUE(l.doc->get_parseError(reason));
         EXPECT_EQ(reason, "the document holds more than 1000000 nodes");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(CpuSeconds() - start, 20.0);
     const long grownMb = (MaxRssKb() - before) / 1024;
     EXPECT_LT(grownMb, 300) << "peak memory grew by " << grownMb << " MB";
 }
