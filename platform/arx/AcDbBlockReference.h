@@ -63,7 +63,6 @@ public:
     void step() { if (!done()) { ++m_pos; skipErased(); } }
     void start() { m_pos = 0; skipErased(); }
     AcDbObjectId objectId() const { return done() ? AcDbObjectId::kNull : m_ids[m_pos]; }
-    AcDbEntity* entity() const { return nullptr; }
 
 private:
     void skipErased() { while (!done() && (!m_ids[m_pos].isValid() || m_ids[m_pos].isErased())) ++m_pos; }

@@ -6,6 +6,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbSymbolTable.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbEntity, AcDbObject, "", nullptr)
 
@@ -115,6 +116,29 @@ Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
 
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const { return vt::arx::FileOutViaDxf(this, filer); }
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) { return vt::arx::FileInViaDxf(this, filer); }
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased)
+{
+    return acdbOpenObject(entity, id, mode, openErased);
+}
+
+AcGePoint2d AcGiTextStyle::extents(const ACHAR* text, bool, int length, bool) const
+{
+    std::string s = text ? text : "";
+    if (length >= 0 && static_cast<size_t>(length) < s.size()) s.resize(static_cast<size_t>(length));
+    if (s.empty()) return AcGePoint2d(0, 0);
+    return AcGePoint2d(vt::arx::TextWidth(s, m_size, m_xscale), m_size);
+}
+
+Acad::ErrorStatus fromAcDbTextStyle(AcGiTextStyle& style, const AcDbObjectId& styleId)
+{
+    if (!styleId.isValid()) return Acad::eKeyNotFound;
+    AcDbTextStyleTableRecord* rec = AcDbTextStyleTableRecord::cast(styleId.stub()->obj);
+    if (!rec) return Acad::eNotThatKindOfClass;
+    style.setXScale(rec->xScale());
+    if (rec->textSize() > 0) style.setTextSize(rec->textSize());
+    return Acad::eOk;
+}
 
 namespace vt::arx {
 

@@ -77,6 +77,27 @@ private:
     std::string m_linetype = "ByLayer";
 };
 
+// Opens an entity (eNotThatKindOfClass for an object that is not one).
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+
+// A text style as the graphics system measures text with it: the style's width factor and a
+// text size; extents follow the text-extent model above.
+class AcGiTextStyle {
+public:
+    double textSize() const { return m_size; }
+    void setTextSize(double size) { m_size = size; }
+    double xScale() const { return m_xscale; }
+    void setXScale(double s) { m_xscale = s; }
+    int loadStyleRec() const { return 0; }
+    // Width (x) and height (y) of the text; the other arguments are taken for their form only.
+    AcGePoint2d extents(const ACHAR* text, bool bStandard = true, int length = -1, bool bRaw = false) const;
+
+private:
+    double m_size = 1.0, m_xscale = 1.0;
+};
+// Fills a graphics text style from a text style record (eKeyNotFound when the id is none).
+Acad::ErrorStatus fromAcDbTextStyle(AcGiTextStyle& style, const AcDbObjectId& styleId);
+
 namespace vt::arx {
 // The text-extent model: characters counted as UTF-8 code points.
 int CountChars(const std::string& text);

@@ -776,9 +776,7 @@ bool Reader::readClasses(size_t& i)
         std::string dxf;
         for (const DxfGroup& g : gs)
             if (g.code == 1) dxf = g.text;
-        AcRxClass* cls = vtAcrxClassByDxfName(dxf.c_str());
-        if (cls && !isBuiltin(cls)) continue; // written again from the registered class
-        if (cls) continue;
+        if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
         std::vector<std::pair<int, std::string>> raw;
         for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, m_g[k].value);
         m_db->vtProxyClasses().push_back(raw);

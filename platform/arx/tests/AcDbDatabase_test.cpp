@@ -529,6 +529,17 @@ TEST(AcDbDatabase, ExtentsFollowTheTextModel)
     ASSERT_EQ(4, pts.length());
     EXPECT_NEAR(12, std::fabs(pts[1].x - pts[0].x), 1e-9); // width from first and second
     EXPECT_NEAR(2, std::fabs(pts[0].y - pts[2].y), 1e-9);  // height from first and third
+    // Single-line text measured as a schedule measures a cell: three characters at height 11.
+    AcDbText text({100, 100, 0}, "ABC", AcDbObjectId::kNull, 11.0, 0.0);
+    AcDbExtents te;
+    ASSERT_EQ(Acad::eOk, text.getGeomExtents(te));
+    EXPECT_NEAR(3 * 0.6 * 11, te.maxPoint().x - te.minPoint().x, 1e-9);
+    EXPECT_NEAR(11, te.maxPoint().y - te.minPoint().y, 1e-9);
+    AcGiTextStyle gi;
+    ASSERT_EQ(Acad::eOk, fromAcDbTextStyle(gi, db.textstyle()));
+    gi.setTextSize(2);
+    EXPECT_NEAR(5 * 0.6 * 2, gi.extents("\xC3\xA9tage").x, 1e-9); // five characters, six bytes
+    EXPECT_EQ(Acad::eKeyNotFound, fromAcDbTextStyle(gi, AcDbObjectId::kNull));
     mt.setContents("ab\\Pcdef{\\H2;x}");
     EXPECT_NEAR(5 * 0.6 * 2, mt.actualWidth(), 1e-9); // longest line "cdefx", codes removed
 }

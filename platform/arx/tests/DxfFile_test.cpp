@@ -748,3 +748,57 @@ TEST(DxfFile, PeerDrawingOpensWithItsContents)
     std::string check = run("read", dir.file("peer2.dwg"));
     EXPECT_TRUE(hasLine(check, "ERRORS 0")) << check;
 }
+
+TEST(DxfFile, ExternalReferenceIsReadFromItsPath)
+{
+    vt::testing::TempDir dir;
+    std::string hLabel;
+    {
+        Drawing other;
+        AcDbMText* mt = new AcDbMText();
+        mt->setContents("inside the reference");
+        hLabel = hex(other.append(mt));
+        ASSERT_EQ(Acad::eOk, other.db.saveAs(dir.file("other.dwg").c_str()));
+    }
+    Drawing host;
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(Acad::eOk, host.db.getBlockTable(bt, AcDb::kForWrite));
+    struct Case {
+        const char* name;
+        const char* path;
+        bool resolves;
+    } cases[] = {
+        {"RELATIVE", "other.dwg", true},
+        {"ABSOLUTE", nullptr, true},
+        {"MISSING", "missing.dwg", false},
+    };
+    std::string absolute = dir.windows("other.dwg");
+    for (const Case& c : cases) {
+        AcDbBlockTableRecord* x = new AcDbBlockTableRecord();
+        x->setName(c.name);
+        x->setPathName(c.path ? c.path : absolute.c_str());
+        ASSERT_EQ(Acad::eOk, bt->add(x));
+        x->close();
+    }
+    bt->close();
+    ASSERT_EQ(Acad::eOk, host.db.saveAs(dir.windows("host.dwg").c_str()));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.windows("host.dwg").c_str()));
+    ASSERT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForRead));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbBlockTableRecord* x = nullptr;
+        ASSERT_EQ(Acad::eOk, bt->getAt(c.name, x, AcDb::kForRead));
+        EXPECT_TRUE(x->isFromExternalReference());
+        AcDbDatabase* xdb = x->xrefDatabase();
+        EXPECT_EQ(c.resolves, xdb != nullptr);
+        if (xdb) {
+            AcDbMText* label = openAt<AcDbMText>(*xdb, hLabel);
+            ASSERT_NE(nullptr, label);
+            EXPECT_STREQ("inside the reference", label->contentsConst());
+            label->close();
+        }
+        x->close();
+    }
+    bt->close();
+}
