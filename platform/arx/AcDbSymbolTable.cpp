@@ -193,14 +193,15 @@ void AcDbViewportTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
     filer->writePoint3d(16, AcGePoint3d(0, 0, 1));
     filer->writePoint3d(17, AcGePoint3d(0, 0, 0));
     filer->writeDouble(40, m_height);
-    filer->writeDouble(41, m_aspect);
+    filer->writeDouble(41, m_width / m_height);
     filer->writeDouble(42, 50.0);
 }
 void AcDbViewportTableRecord::vtReadDxf(const resbuf& rb)
 {
+    // The file gives the height and the aspect ratio (group 41, read after group 40).
     if (rb.restype == 12) m_center = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
     else if (rb.restype == 40) m_height = rb.resval.rreal;
-    else if (rb.restype == 41) m_aspect = rb.resval.rreal;
+    else if (rb.restype == 41 && rb.resval.rreal > 0) m_width = m_height * rb.resval.rreal;
 }
 
 // ---- tables --------------------------------------------------------------------------------

@@ -193,9 +193,9 @@ public:
     AcGePoint2d centerPoint() const { return m_center; }
     void setCenterPoint(const AcGePoint2d& p) { if (vtBeginWrite()) m_center = p; }
     double height() const { return m_height; }
-    void setHeight(double h) { if (vtBeginWrite()) m_height = h; }
-    double width() const { return m_height * m_aspect; }
-    void setWidth(double w) { if (vtBeginWrite() && m_height > 0) m_aspect = w / m_height; }
+    void setHeight(double h) { if (h > 0 && vtBeginWrite()) m_height = h; }
+    double width() const { return m_width; }
+    void setWidth(double w) { if (w > 0 && vtBeginWrite()) m_width = w; }
 
 protected:
     const char* vtSubclass() const override { return "AcDbViewportTableRecord"; }
@@ -204,7 +204,7 @@ protected:
 
 private:
     AcGePoint2d m_center{0, 0};
-    double m_height = 10, m_aspect = 1.3333333333333333;
+    double m_height = 10, m_width = 13.333333333333334; // kept apart: either may be set first
 };
 
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {

@@ -1148,5 +1148,6 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     }
     m_fileName = shown;
     m_originalFileName = shown;
+    updateExt(); // the extents of what was read, whatever the file's header said
     return Acad::eOk;
 }

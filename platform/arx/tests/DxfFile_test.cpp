@@ -802,3 +802,40 @@ TEST(DxfFile, ExternalReferenceIsReadFromItsPath)
     }
     bt->close();
 }
+
+TEST(DxfFile, ActiveViewportAndExtentsSurviveReopening)
+{
+    vt::testing::TempDir dir;
+    {
+        Drawing d;
+        d.append(new AcDbLine({-2, -1, 0}, {10, 5, 0}));
+        d.append(new AcDbCircle({20, 0, 0}, AcGeVector3d::kZAxis, 3));
+        ASSERT_EQ(Acad::eOk, d.db.updateExt());
+        EXPECT_TRUE(d.db.extmin().isEqualTo({-2, -3, 0}));
+        EXPECT_TRUE(d.db.extmax().isEqualTo({23, 5, 0}));
+        AcDbViewportTable* vt = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getViewportTable(vt, AcDb::kForRead));
+        AcDbViewportTableRecord* active = nullptr;
+        ASSERT_EQ(Acad::eOk, vt->getAt("*Active", active, AcDb::kForWrite));
+        vt->close();
+        // Width first, then height: neither undoes the other.
+        active->setWidth(25 * 1.005);
+        active->setHeight(8 * 1.005);
+        active->setCenterPoint({10.5, 1});
+        active->close();
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("v.dwg").c_str()));
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("v.dwg").c_str()));
+    EXPECT_TRUE(db.extmin().isEqualTo({-2, -3, 0}));
+    EXPECT_TRUE(db.extmax().isEqualTo({23, 5, 0}));
+    AcDbViewportTable* vt = nullptr;
+    ASSERT_EQ(Acad::eOk, db.getViewportTable(vt, AcDb::kForRead));
+    AcDbViewportTableRecord* active = nullptr;
+    ASSERT_EQ(Acad::eOk, vt->getAt("*ACTIVE", active, AcDb::kForRead));
+    vt->close();
+    EXPECT_NEAR(25 * 1.005, active->width(), 1e-9);
+    EXPECT_NEAR(8 * 1.005, active->height(), 1e-9);
+    EXPECT_EQ(AcGePoint2d(10.5, 1), active->centerPoint());
+    active->close();
+}
