@@ -84,7 +84,16 @@ BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
 
     if (!m_versionWanted.IsEmpty()) {
         if (create) {
-            VersionWrite(m_versionWanted);
+            // A new file without its version would read as "0001" ever after: a version that
+            // cannot be stored fails the create, and the file goes again.
+            int vrc = VersionAdd(m_versionWanted);
+            if (vrc != isam::kNoError) {
+                error.Format("CTree error %d opening \"%s\"", vrc, m_path.GetString());
+                isam::FileClose(m_fileNo, 0);
+                m_fileNo = -1;
+                DeleteFile(m_path);
+                return FALSE;
+            }
         } else {
             VersionRead(m_versionStored);
             if (m_versionStored.IsEmpty())
@@ -107,6 +116,10 @@ BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
                 m_tables.GetAt(j)->Close();
             isam::FileClose(m_fileNo, 0);
             m_fileNo = -1;
+            // A file this call created but could not complete is taken away again, so that
+            // the next open creates it afresh instead of failing on the missing tables.
+            if (create)
+                DeleteFile(m_path);
             return FALSE;
         }
     }
@@ -149,6 +162,11 @@ void CQrvDBase::VersionRead(CString& out)
 
 void CQrvDBase::VersionWrite(const char* text)
 {
+    VersionAdd(text);
+}
+
+int CQrvDBase::VersionAdd(const char* text)
+{
     unsigned char rec[kVersionSize] = {};
     rec[0] = 0x01;  // type 0x00010001, little-endian
     rec[2] = 0x01;
@@ -159,5 +177,5 @@ void CQrvDBase::VersionWrite(const char* text)
         n = static_cast<size_t>(kVersionSize - kVersionTextAt - 1);
     if (n)
         std::memcpy(rec + kVersionTextAt, text, n);
-    isam::ResourceAdd(m_fileNo, rec, kVersionSize);
+    return isam::ResourceAdd(m_fileNo, rec, kVersionSize);
 }

@@ -38,6 +38,8 @@ public:
     CQrvDTbl* TblGet(int index) const { return m_tables.GetAt(index); }
 
 private:
+    int VersionAdd(const char* text);  // the engine's answer
+
     int m_fileNo = -1;
     BOOL m_opened = FALSE;
     BOOL m_versionMismatch = FALSE;

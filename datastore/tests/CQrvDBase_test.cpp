@@ -9,6 +9,7 @@
 
 #include "datastore/CQrvDCvtBaseProj.h"
 #include "datastore/CQrvDTbl.h"
+#include "platform/isam/sys.h"
 #include "platform/win32/files.h"
 #include "testing/TempDir.h"
 
@@ -156,6 +157,43 @@ TEST(DBase, PathsOfAnyLengthWork)
     CString p;
     EXPECT_TRUE(db->TblFind("Project")->Read("1", &p, 0, FALSE));
     EXPECT_EQ("far", p.str());
+}
+
+// A new file whose making fails at any system call is either complete or gone, so the next
+// open makes it whole.
+std::unique_ptr<CQrvDBase> Small()
+{
+    auto db = std::make_unique<CQrvDBase>();
+    db->TblAdd("Alloc", TRUE, 5, FALSE, 0, FALSE);
+    db->TblAdd("Items", FALSE, 10, FALSE, 10, TRUE);
+    return db;
+}
+
+TEST(DBase, AFailedCreateLeavesNoHalfMadeFile)
+{
+    vt::testing::TempDir dir;
+    std::string path = dir.windows("n.qrvprj");
+    int failures = 0;
+    for (long n = 1; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CQrvDBase> db = Small();
+        CString error;
+        vt::isam::sys::FailAt(n);
+        BOOL ok = db->OpenCreate(path.c_str(), "0002", error);
+        bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+        if (!ok)
+            ++failures;
+        db = Small();
+        ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+        CString p;
+        EXPECT_TRUE(db->TblFind("Alloc")->First(&p, 0, FALSE)) << "the header record is there";
+        db.reset();
+        ASSERT_TRUE(DeleteFile(path.c_str()));
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 } // namespace

@@ -321,8 +321,13 @@ int MemberOpen(MemberDef& def, bool create)
     }
     auto finish = [&](int code) {
         sqlite3_finalize(q);
-        if (create)
-            Exec(*h, code == kNoError ? "COMMIT" : "ROLLBACK");
+        q = nullptr;
+        if (create) {
+            if (code == kNoError)
+                code = Exec(*h, "COMMIT");
+            if (code != kNoError && !sqlite3_get_autocommit(h->db))
+                Exec(*h, "ROLLBACK");
+        }
         return code;
     };
     sqlite3_bind_blob(q, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
