@@ -839,3 +839,64 @@ TEST(DxfFile, ActiveViewportAndExtentsSurviveReopening)
     EXPECT_EQ(AcGePoint2d(10.5, 1), active->centerPoint());
     active->close();
 }
+
+namespace {
+std::vector<std::string> g_watchLog;
+// A persistent reactor class as a plug-in keeps one in a drawing.
+class WatchNote : public AcDbObject {
+public:
+    ACRX_DECLARE_MEMBERS(WatchNote)
+    void objectClosed(const AcDbObjectId id) override { g_watchLog.push_back("closed " + hex(id)); }
+    void erased(const AcDbObject* o, bool e) override { g_watchLog.push_back((e ? "erased " : "unerased ") + hex(o->objectId())); }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* f) const override
+    {
+        AcDbObject::dxfOutFields(f);
+        return f->writeString(100, "WatchNote");
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* f) override
+    {
+        AcDbObject::dxfInFields(f);
+        f->atSubclassData("WatchNote");
+        return f->filerStatus();
+    }
+};
+ACRX_DXF_DEFINE_MEMBERS(WatchNote, AcDbObject, 25, 76, 0, WATCHNOTE, WatchApp)
+const bool watchRegistered = (WatchNote::rxInit(), true);
+} // namespace
+
+TEST(DxfFile, PersistentReactorKeepsWatchingAfterReopening)
+{
+    vt::testing::TempDir dir;
+    std::string hLine;
+    {
+        Drawing d;
+        AcDbDictionary* nod = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getNamedObjectsDictionary(nod, AcDb::kForWrite));
+        AcDbDictionary* reactors = new AcDbDictionary();
+        AcDbObjectId rdId, rid;
+        nod->setAt("ARXDBG_PERSISTENT_REACTORS", reactors, rdId);
+        nod->close();
+        WatchNote* w = new WatchNote();
+        reactors->setAt("ARXDBG_PERSISTENT_OBJ_REACTOR", w, rid);
+        w->close();
+        reactors->close();
+        AcDbObjectId line = d.append(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+        hLine = hex(line);
+        AcDbObject* o = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(o, line, AcDb::kForWrite));
+        o->addPersistentReactor(rid);
+        o->close();
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("w.dwg").c_str()));
+    }
+    g_watchLog.clear();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("w.dwg").c_str()));
+    EXPECT_TRUE(g_watchLog.empty()); // reading tells nobody
+    AcDbObjectId line;
+    ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(line, false, AcDbHandle(hLine.c_str())));
+    AcDbObject* o = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(o, line, AcDb::kForWrite));
+    o->erase();
+    o->close();
+    EXPECT_EQ((std::vector<std::string>{"erased " + hLine, "closed " + hLine}), g_watchLog);
+}
