@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,7 +143,10 @@ void deleteAcRxClass(AcRxClass* cls)
         AcRxClass* c = static_cast<AcRxClass*>(obj);
         if (c->myParent() == cls) acrx_abort("Class %s removed while %s derives from it", cls->name(), c->name());
     }
-    delete cls;
+    // Kept in memory (not freed): objects of the class may still be in an open drawing and
+    // answer isA() with it; the class is only no longer found by name.
+    static std::vector<AcRxClass*>* retired = new std::vector<AcRxClass*>();
+    retired->push_back(cls);
 }
 
 void acrxBuildClassHierarchy()

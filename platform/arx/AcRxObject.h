@@ -93,7 +93,8 @@ AcRxDictionary* vtAcrxServiceDictionary();
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVer, int maintVer,
                         int proxyFlags = 0, AcRxPseudoConstructor pseudoConstructor = nullptr,
                         const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr);
-// Removes a class from the class dictionary and frees it.
+// Removes a class from the class dictionary (at unload). Objects of the class that still exist
+// keep answering isA() with it; the class is no longer found by name or DXF name.
 void deleteAcRxClass(AcRxClass* cls);
 // Links every registered class to its parent; classes whose parent is unknown stay unlinked.
 void acrxBuildClassHierarchy();
