@@ -1,13 +1,34 @@
-// CQrvSheetPage.cpp: page values and their version history (see CQrvSheetPage.h).
+// CQrvSheetPage.cpp: page records, values and their version history (see CQrvSheetPage.h).
 #include "datastore/CQrvSheetPage.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "datastore/CQrvPropDefn.h"
+#include "datastore/RecItems.h"
+#include "foundation/CRKeyword.h"
 
 namespace {
 
 std::atomic<QrvUserIDSource> g_userIdSource{nullptr};
+
+enum {
+    kChgTime, kChgUser, kCreate, kCreateTime, kCreateUser, kDlted, kDltedX, kPage, kDwgDBID,
+    kFromWeb, kPageDBID, kPageGUID, kSheetID, kPropVal, kPgVers
+};
+const CRKeyword kKeys[] = {
+    {kChgTime, "ChgTime"},       {kChgUser, "ChgUser"},       {kCreate, "Create"},
+    {kCreateTime, "CreateTime"}, {kCreateUser, "CreateUser"}, {kDlted, "Dlted"},
+    {kDltedX, "DltedX"},         {kPage, "Page"},             {kDwgDBID, "DwgDBID"},
+    {kFromWeb, "FromWeb"},       {kPageDBID, "PageDBID"},     {kPageGUID, "PageGUID"},
+    {kSheetID, "SheetID"},       {kPropVal, "PropVal"},       {kPgVers, "PgVers"},
+    {0, nullptr}};
+
+const CRKeyword kOrigins[] = {{QRV_PAGE_CATALOG, "Catalog"}, {QRV_PAGE_COPY, "Copy"},
+                              {QRV_PAGE_ENTASN, "EntAsn"},   {QRV_PAGE_EXTERN, "Extern"},
+                              {QRV_PAGE_MANUAL, "Manual"},   {0, nullptr}};
+
+const char* const kDltTexts[] = {"N", "Y", "G"};
 
 } // namespace
 
@@ -23,10 +44,164 @@ CString QrvUserIDCurrent()
     return CString(id ? id : "");
 }
 
+CQrvSheetPage::CQrvSheetPage(const CQrvSheetPage& other)
+{
+    *this = other;
+}
+
+CQrvSheetPage& CQrvSheetPage::operator=(const CQrvSheetPage& other)
+{
+    if (this == &other)
+        return *this;
+    Create = other.Create;
+    Page = other.Page;
+    DltState = other.DltState;
+    ChgTime = other.ChgTime;
+    CreateTime = other.CreateTime;
+    ChgUser = other.ChgUser;
+    CreateUser = other.CreateUser;
+    PageDBID = other.PageDBID;
+    PageGUID = other.PageGUID;
+    SheetID = other.SheetID;
+    Sheet = other.Sheet;
+    Drawings.RemoveAll();
+    Drawings.Append(other.Drawings);
+    EntityAsnArrayCopy(EntityAsns, other.EntityAsns);
+    SheetPgVersArrayCopy(Versions, other.Versions);
+    // The copied versions belong to this page, not to the page they were copied from (which
+    // may be deleted before them).
+    for (INT_PTR i = 0; i < Versions.GetSize(); ++i)
+        Versions.GetAt(i)->OwnerPage = this;
+    PropValMapCopy(Values, other.Values);
+    return *this;
+}
+
 CQrvSheetPage::~CQrvSheetPage()
 {
     PropValMapFree(Values);
     SheetPgVersArrayFree(Versions);
+    EntityAsnArrayFree(EntityAsns);
+}
+
+int CQrvSheetPage::CreateParse(const char* keyword)
+{
+    const CRKeyword* k = FindKeywordByName(kOrigins, keyword ? keyword : "");
+    if (!k)
+        return 0;
+    Create = k->value;
+    return 1;
+}
+
+const char* CQrvSheetPage::CreateName() const
+{
+    const CRKeyword* k = FindKeywordByValue(kOrigins, Create);
+    return k ? k->name : "";
+}
+
+void CQrvSheetPage::PageDBIDSet(const char* id)
+{
+    PageDBID = id;
+    Page = 0;
+    int dash = PageDBID.ReverseFind('-');
+    if (dash > 0)
+        Page = static_cast<int>(std::strtol(PageDBID.GetString() + dash + 1, nullptr, 10));
+}
+
+int CQrvSheetPage::Read(CRStrmIn& in)
+{
+    while (in.NextItem()) {
+        int key = in.MatchName(kKeys);
+        if (in.IsObject()) {
+            if (key == kPropVal) {
+                auto* value = new CQrvPropVal;
+                value->Read(in);
+                CQrvPropVal* old = nullptr;
+                if (Values.Lookup(value->DefID, old))
+                    delete old;
+                Values.SetAt(value->DefID, value);
+            } else if (key == kPgVers) {
+                auto* vers = new CQrvSheetPgVers;
+                vers->OwnerPage = this;
+                vers->Read(in);
+                Versions.Add(vers);
+            } else {
+                in.SkipObject(-1);
+            }
+            continue;
+        }
+        switch (key) {
+        case kChgTime: ChgTime = RecTimeRead(in); break;
+        case kChgUser: ChgUser = in.GetString(); break;
+        case kCreate: CreateParse(in.GetString()); break;
+        case kCreateTime: CreateTime = RecTimeRead(in); break;
+        case kCreateUser: CreateUser = in.GetString(); break;
+        case kDlted: DltState = in.GetBool() ? QRV_PAGE_DELETED : QRV_PAGE_LIVE; break;
+        case kDltedX: {
+            const CString& text = in.GetString();
+            char first = text.IsEmpty() ? '\0' : text[0];
+            DltState = (first == 'Y' || first == 'y')   ? QRV_PAGE_DELETED
+                       : (first == 'G' || first == 'g') ? QRV_PAGE_GONE
+                                                        : QRV_PAGE_LIVE;
+            break;
+        }
+        case kPage: Page = in.GetInt(); break;
+        case kFromWeb: Create = QRV_PAGE_EXTERN; break;
+        case kPageDBID: PageDBID = in.GetString(); break;
+        case kPageGUID: PageGUID = in.GetString(); break;
+        case kSheetID: SheetID = in.GetString(); break;
+        default: break; // DwgDBID and unknown names
+        }
+    }
+    return 0;
+}
+
+void CQrvSheetPage::Write(CRStrmOut& out) const
+{
+    for (const CRKeyword* k = kKeys; k->name; ++k) {
+        switch (k->value) {
+        case kChgTime: RecTimeWrite(out, k->name, ChgTime); break;
+        case kChgUser: out.WriteString(k->name, ChgUser); break;
+        case kCreate: out.WriteString(k->name, CreateName()); break;
+        case kCreateTime: RecTimeWrite(out, k->name, CreateTime); break;
+        case kCreateUser: out.WriteString(k->name, CreateUser); break;
+        case kDltedX:
+            out.WriteString(k->name, DltState >= 0 && DltState <= 2 ? kDltTexts[DltState] : "N");
+            break;
+        case kPage: out.WriteInt(k->name, Page); break;
+        case kPageDBID:
+            if (!PageDBID.IsEmpty())
+                out.WriteString(k->name, PageDBID);
+            break;
+        case kPageGUID:
+            if (!PageGUID.IsEmpty())
+                out.WriteString(k->name, PageGUID);
+            break;
+        case kSheetID:
+            if (!SheetID.IsEmpty())
+                out.WriteString(k->name, SheetID);
+            break;
+        case kPropVal: {
+            POSITION pos = Values.GetStartPosition();
+            while (pos) {
+                CString defId;
+                CQrvPropVal* value = nullptr;
+                Values.GetNextAssoc(pos, defId, value);
+                out.BeginObject(k->name);
+                value->Write(out);
+                out.EndObject();
+            }
+            break;
+        }
+        case kPgVers:
+            for (INT_PTR i = 0; i < Versions.GetSize(); ++i) {
+                out.BeginObject(k->name);
+                Versions.GetAt(i)->Write(out);
+                out.EndObject();
+            }
+            break;
+        default: break; // Dlted, DwgDBID, FromWeb: read only
+        }
+    }
 }
 
 CQrvPropVal* CQrvSheetPage::PropValGetAdd(const char* defId, BOOL add)

@@ -1,15 +1,20 @@
-// CQrvSheetPage.h: a worksheet page: its identity, times, current values and version
-// history, and PropValSet, which sets a value and records it in the history. (The page's
-// own object text, naming, assignments and CAD exchange join it with the worksheet.)
+// CQrvSheetPage.h: a worksheet page: its identity, origin, deletion state, times, current
+// values, version history and entity assignments; its object text; PropValSet, which sets a
+// value and records it in the history. (Naming, value exchange with CAD entities and the
+// comparison of pages join it with the worksheet.)
 #pragma once
 
+#include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvPropVal.h"
 #include "datastore/CQrvSheetPgVers.h"
+#include "foundation/CRStrmIn.h"
+#include "foundation/CRStrmOut.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/time.h"
 
 class CQrvPropDefn;
+class CQrvSheet;
 
 // Where a page takes the current user id from when a caller names none: the project
 // database installs its own source; until then (and for null) the id is empty.
@@ -18,13 +23,33 @@ void QrvUserIDSourceSet(QrvUserIDSource source);
 // The current user id ("" when no source is installed or it answers null).
 CString QrvUserIDCurrent();
 
+// How a page came into being (PageOrigin).
+enum { QRV_PAGE_CATALOG = 0, QRV_PAGE_COPY = 1, QRV_PAGE_ENTASN = 2, QRV_PAGE_EXTERN = 3, QRV_PAGE_MANUAL = 4 };
+// Deletion states (PageDltState): live, deleted, gone.
+enum { QRV_PAGE_LIVE = 0, QRV_PAGE_DELETED = 1, QRV_PAGE_GONE = 2 };
+
 class CQrvSheetPage {
 public:
     CQrvSheetPage() = default;
-    CQrvSheetPage(const CQrvSheetPage&) = delete;
-    CQrvSheetPage& operator=(const CQrvSheetPage&) = delete;
-    // Deletes the values and the versions.
+    CQrvSheetPage(const CQrvSheetPage& other);
+    // Copies every field, with deep copies of the assignments, versions (numbers reset, owned
+    // by this page) and values; the previous ones are deleted first.
+    CQrvSheetPage& operator=(const CQrvSheetPage& other);
+    // Deletes the values, the versions and the assignments.
     ~CQrvSheetPage();
+
+    // Reads the page's items in the order read (Dlted, DltedX and FromWeb are applied where
+    // they stand; DwgDBID and unknown names are passed over).
+    int Read(CRStrmIn& in);
+    // The page's keywords in table order under their conditions.
+    void Write(CRStrmOut& out) const;
+    // Sets Create from an origin keyword (case-sensitive); 0 (Create kept) for another text.
+    int CreateParse(const char* keyword);
+    // The keyword of Create, empty for a code outside the table.
+    const char* CreateName() const;
+    // PageDBID = id; Page = the number after its last "-" when that "-" is not the first
+    // character, else 0.
+    void PageDBIDSet(const char* id);
 
     // The value of defId; when absent, a new empty value is entered and returned when add is
     // set, else null.
@@ -37,12 +62,15 @@ public:
     CQrvPropVal* PropValSet(const CQrvPropDefn& defn, const char* value, int issueFlag, const char* issueDesc,
                             __time64_t t, const char* user, int versionNumber);
 
-    int Create = 4; // origin
+    int Create = QRV_PAGE_MANUAL; // origin
     int Page = 0;
-    int DltState = 0;
+    int DltState = QRV_PAGE_LIVE;
     __time64_t ChgTime = 0;
     __time64_t CreateTime = 0;
     CString ChgUser, CreateUser, PageDBID, PageGUID, SheetID;
+    CQrvSheet* Sheet = nullptr; // not owned
+    CStringArray Drawings;      // ids of the drawings holding entities assigned to the page
+    CQrvEntityAsnArray EntityAsns;
     CQrvSheetPgVersArray Versions; // newest first
     CQrvPropValMap Values;         // DefID -> current value
 };

@@ -1,4 +1,5 @@
-// CQrvSheetPage_test.cpp: setting page values with their version history.
+// CQrvSheetPage_test.cpp: setting page values with their version history; the page record
+// (exact text, legacy keywords, ids, origins) and page copies.
 #include "datastore/CQrvSheetPage.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "datastore/CQrvPropDefn.h"
+#include "datastore/tests/RecordText.h"
 
 namespace {
 
@@ -145,6 +147,120 @@ TEST(CQrvSheetPage, EmptyUserTakesTheDatabaseUser)
     EXPECT_STREQ(v->ChgUser, "db-user");
     EXPECT_STREQ(page.ChgUser, "db-user");
     EXPECT_EQ(History(page), "5/db-user:A=x,B=y");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CQrvSheetPage, WritesAndReadsItsRecord)
+{
+    EXPECT_EQ(TextOf(CQrvSheetPage()),
+              "ChgTime(0) ChgUser(\"\") Create(\"Manual\") CreateTime(0) CreateUser(\"\") DltedX(\"N\") Page(0) ");
+    CQrvSheetPage page;
+    page.Create = QRV_PAGE_CATALOG;
+    page.DltState = QRV_PAGE_GONE;
+    page.CreateTime = 50;
+    page.CreateUser = "bo";
+    page.PageDBIDSet("4-2-3");
+    page.PageGUID = "{G}";
+    page.SheetID = "SN1";
+    page.PropValSet(Defn("B"), "2", 0, "", 100, "amy", 0);
+    page.PropValSet(Defn("A"), "1", 1, "why", 100, "amy", 0);
+    const std::string text = TextOf(page);
+    EXPECT_EQ(text, "ChgTime(100) ChgUser(\"amy\") Create(\"Catalog\") CreateTime(50) CreateUser(\"bo\") DltedX(\"G\") "
+                    "Page(3) PageDBID(\"4-2-3\") PageGUID(\"{G}\") SheetID(\"SN1\") "
+                    "PropVal{ ChgTime(100) ChgUser(\"amy\") IssueFlag(1) DefID(\"A\") IssueDesc(\"why\") Value(\"1\") } "
+                    "PropVal{ ChgTime(100) ChgUser(\"amy\") DefID(\"B\") Value(\"2\") } "
+                    "PgVers{ ChgTime(100) ChgUser(\"amy\") PValVers{ DefID(\"A\") IssDesc(\"why\") IssFlag(1) Value(\"1\") } "
+                    "PValVers{ DefID(\"B\") Value(\"2\") } } ");
+    CQrvSheetPage back;
+    EXPECT_EQ(ReadFrom(back, "DwgDBID(\"4-1\") Odd(1) Sub{ Page(9) } " + text), 0);
+    EXPECT_EQ(TextOf(back), text);
+    ASSERT_EQ(back.Versions.GetSize(), 1);
+    EXPECT_EQ(back.Versions.GetAt(0)->OwnerPage, &back);
+}
+
+TEST(CQrvSheetPage, LegacyKeywordsAppliedInOrder)
+{
+    struct Case {
+        const char* text;
+        int create;
+        int dlt;
+    } cases[] = {
+        {"Dlted(1)", 4, 1},
+        {"DltedX(\"G\") Dlted(0)", 4, 0},
+        {"Dlted(1) DltedX(\"g\")", 4, 2},
+        {"DltedX(\"yes\")", 4, 1},
+        {"DltedX(\"\")", 4, 0},
+        {"Create(\"Copy\") FromWeb(0)", 3, 0},
+        {"FromWeb(1) Create(\"EntAsn\")", 2, 0},
+        {"Create(\"copy\")", 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CQrvSheetPage page;
+        page.DltState = 1;
+        EXPECT_EQ(ReadFrom(page, c.text), 0);
+        EXPECT_EQ(page.Create, c.create);
+        if (std::string(c.text).find("Dlted") != std::string::npos) {
+            EXPECT_EQ(page.DltState, c.dlt);
+        }
+    }
+    CQrvSheetPage page;
+    ReadFrom(page, "PropVal{ DefID(\"A\") Value(\"1\") } PropVal{ DefID(\"A\") Value(\"2\") }");
+    ASSERT_EQ(page.Values.GetCount(), 1);
+    EXPECT_STREQ(page.PropValGetAdd("A", FALSE)->Value, "2") << "a later value of one DefID takes the entry";
+}
+
+TEST(CQrvSheetPage, PageDBIDSetAndCreateNames)
+{
+    struct Case {
+        const char* id;
+        int page;
+    } cases[] = {{"4-2-3", 3}, {"4-2-30", 30}, {"4-2-", 0}, {"-7", 0}, {"12", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CQrvSheetPage page;
+        page.Page = 77;
+        page.PageDBIDSet(c.id);
+        EXPECT_EQ(page.Page, c.page);
+        EXPECT_STREQ(page.PageDBID, c.id);
+    }
+    CQrvSheetPage page;
+    const char* names[] = {"Catalog", "Copy", "EntAsn", "Extern", "Manual"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(page.CreateParse(names[i]), 1);
+        EXPECT_EQ(page.Create, i);
+        EXPECT_STREQ(page.CreateName(), names[i]);
+    }
+    EXPECT_EQ(page.CreateParse("FromWeb"), 0);
+    EXPECT_EQ(page.Create, 4);
+    page.Create = 9;
+    EXPECT_STREQ(page.CreateName(), "");
+}
+
+TEST(CQrvSheetPage, CopyKeepsVersionsAndResetsTheirNumbers)
+{
+    auto* source = new CQrvSheetPage;
+    source->PropValSet(Defn("A"), "1", 0, "", 100, "amy", 4);
+    source->Drawings.Add("4-1");
+    auto* asn = new CQrvEntityAsn;
+    asn->PageSet("4-2-1");
+    source->EntityAsns.Add(asn);
+    CQrvSheetPage copy;
+    copy.PropValSet(Defn("Z"), "old", 0, "", 1, "x", 0);
+    copy = *source;
+    ASSERT_EQ(copy.Versions.GetSize(), 1);
+    EXPECT_EQ(source->Versions.GetAt(0)->Number, 4);
+    EXPECT_EQ(copy.Versions.GetAt(0)->Number, 0);
+    EXPECT_EQ(TextOf(copy), TextOf(*source));
+    EXPECT_EQ(copy.Drawings.GetSize(), 1);
+    ASSERT_EQ(copy.EntityAsns.GetSize(), 1);
+    EXPECT_NE(copy.EntityAsns.GetAt(0), asn);
+    delete source;
+    EXPECT_EQ(copy.Versions.GetAt(0)->OwnerPage, &copy) << "copied versions belong to the copy";
+    EXPECT_EQ(History(copy), "100/amy:A=1");
 }
 
 } // namespace
