@@ -28,6 +28,8 @@ function(vt_tests target)
   endif()
   add_executable(${target}_tests ${srcs})
   target_link_libraries(${target}_tests PRIVATE ${target} ${A_DEPS} vt_testing GTest::gtest GTest::gmock)
+  # The GoogleTest headers dominate the compile time of every test file: compile them once.
+  target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

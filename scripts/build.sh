@@ -8,5 +8,5 @@ gen=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/Makefile" ]; then
   gen=(-G Ninja)
 fi
-cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=${VT_BUILD_TYPE:-RelWithDebInfo}
+cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=${VT_BUILD_TYPE:-Release}
 cmake --build "$build" --parallel "$jobs"
