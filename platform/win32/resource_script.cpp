@@ -1,7 +1,9 @@
-// resource_script.cpp: reads a resource script's string tables and skips everything else.
+// resource_script.cpp: reads a resource script's string tables, dialog templates and bitmap
+// entries, and skips everything else.
 #include "platform/win32/resource_script.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <vector>
 
 namespace vt::win32 {
@@ -40,6 +42,75 @@ int HexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+// Symbols a script may use without #including the platform headers that define them.
+const std::unordered_map<std::string, long>& BuiltInSymbols()
+{
+    static const std::unordered_map<std::string, long> table = {
+        // window styles
+        {"WS_OVERLAPPED", 0}, {"WS_POPUP", 0x80000000L}, {"WS_CHILD", 0x40000000L}, {"WS_MINIMIZE", 0x20000000L},
+        {"WS_VISIBLE", 0x10000000L}, {"WS_DISABLED", 0x08000000L}, {"WS_CLIPSIBLINGS", 0x04000000L},
+        {"WS_CLIPCHILDREN", 0x02000000L}, {"WS_MAXIMIZE", 0x01000000L}, {"WS_CAPTION", 0x00C00000L},
+        {"WS_BORDER", 0x00800000L}, {"WS_DLGFRAME", 0x00400000L}, {"WS_VSCROLL", 0x00200000L},
+        {"WS_HSCROLL", 0x00100000L}, {"WS_SYSMENU", 0x00080000L}, {"WS_THICKFRAME", 0x00040000L},
+        {"WS_SIZEBOX", 0x00040000L}, {"WS_GROUP", 0x00020000L}, {"WS_TABSTOP", 0x00010000L},
+        {"WS_MINIMIZEBOX", 0x00020000L}, {"WS_MAXIMIZEBOX", 0x00010000L}, {"WS_OVERLAPPEDWINDOW", 0x00CF0000L},
+        {"WS_POPUPWINDOW", 0x80880000L},
+        // extended window styles
+        {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
+        {"WS_EX_ACCEPTFILES", 0x10}, {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_TOOLWINDOW", 0x80},
+        {"WS_EX_WINDOWEDGE", 0x100}, {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400},
+        {"WS_EX_RIGHT", 0x1000}, {"WS_EX_LEFT", 0}, {"WS_EX_CONTROLPARENT", 0x10000}, {"WS_EX_STATICEDGE", 0x20000},
+        {"WS_EX_APPWINDOW", 0x40000},
+        // dialog styles
+        {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
+        {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80},
+        {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800},
+        {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x48},
+        // edit styles
+        {"ES_LEFT", 0}, {"ES_CENTER", 1}, {"ES_RIGHT", 2}, {"ES_MULTILINE", 4}, {"ES_UPPERCASE", 8},
+        {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80},
+        {"ES_NOHIDESEL", 0x100}, {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
+        {"ES_NUMBER", 0x2000},
+        // static styles
+        {"SS_LEFT", 0}, {"SS_CENTER", 1}, {"SS_RIGHT", 2}, {"SS_ICON", 3}, {"SS_BLACKRECT", 4}, {"SS_GRAYRECT", 5},
+        {"SS_WHITERECT", 6}, {"SS_BLACKFRAME", 7}, {"SS_GRAYFRAME", 8}, {"SS_WHITEFRAME", 9}, {"SS_SIMPLE", 0xB},
+        {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_OWNERDRAW", 0xD}, {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10},
+        {"SS_ETCHEDVERT", 0x11}, {"SS_ETCHEDFRAME", 0x12}, {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100},
+        {"SS_CENTERIMAGE", 0x200}, {"SS_RIGHTJUST", 0x400}, {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000},
+        {"SS_PATHELLIPSIS", 0x8000},
+        // button styles
+        {"BS_PUSHBUTTON", 0}, {"BS_DEFPUSHBUTTON", 1}, {"BS_CHECKBOX", 2}, {"BS_AUTOCHECKBOX", 3},
+        {"BS_RADIOBUTTON", 4}, {"BS_3STATE", 5}, {"BS_AUTO3STATE", 6}, {"BS_GROUPBOX", 7}, {"BS_USERBUTTON", 8},
+        {"BS_AUTORADIOBUTTON", 9}, {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20}, {"BS_TEXT", 0}, {"BS_ICON", 0x40},
+        {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200}, {"BS_CENTER", 0x300}, {"BS_TOP", 0x400},
+        {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
+        {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+        // combo box styles
+        {"CBS_SIMPLE", 1}, {"CBS_DROPDOWN", 2}, {"CBS_DROPDOWNLIST", 3}, {"CBS_OWNERDRAWFIXED", 0x10},
+        {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_OEMCONVERT", 0x80}, {"CBS_SORT", 0x100},
+        {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},
+        {"CBS_UPPERCASE", 0x2000}, {"CBS_LOWERCASE", 0x4000},
+        // list box styles
+        {"LBS_NOTIFY", 1}, {"LBS_SORT", 2}, {"LBS_NOREDRAW", 4}, {"LBS_MULTIPLESEL", 8},
+        {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
+        {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},
+        {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
+        {"LBS_NODATA", 0x2000}, {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0x00A00003L},
+        // scroll bar, progress and tree view styles
+        {"SBS_HORZ", 0}, {"SBS_VERT", 1}, {"SBS_TOPALIGN", 2}, {"SBS_LEFTALIGN", 2}, {"SBS_BOTTOMALIGN", 4},
+        {"SBS_RIGHTALIGN", 4}, {"SBS_SIZEBOXTOPLEFTALIGN", 2}, {"SBS_SIZEBOXBOTTOMRIGHTALIGN", 4},
+        {"SBS_SIZEBOX", 8}, {"SBS_SIZEGRIP", 0x10}, {"PBS_SMOOTH", 1}, {"PBS_VERTICAL", 4},
+        {"TVS_HASBUTTONS", 1}, {"TVS_HASLINES", 2}, {"TVS_LINESATROOT", 4}, {"TVS_EDITLABELS", 8},
+        {"TVS_DISABLEDRAGDROP", 0x10}, {"TVS_SHOWSELALWAYS", 0x20}, {"TVS_NOTOOLTIPS", 0x80},
+        {"TVS_CHECKBOXES", 0x100}, {"TVS_TRACKSELECT", 0x200}, {"TVS_SINGLEEXPAND", 0x400},
+        {"TVS_FULLROWSELECT", 0x1000},
+        // command ids
+        {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
+        {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
+    };
+    return table;
 }
 
 class Lexer {
@@ -256,9 +327,15 @@ public:
             const Token& t = peek();
             std::string word = t.kind == Token::Ident ? Upper(t.text) : "";
             bool ok;
+            std::string type =
+                m_p + 1 < m_t.size() && m_t[m_p + 1].kind == Token::Ident ? Upper(m_t[m_p + 1].text) : "";
             if (word == "STRINGTABLE") {
                 ++m_p;
                 ok = stringTable(error);
+            } else if (type == "DIALOG" || type == "DIALOGEX") {
+                ok = dialog(error);
+            } else if (type == "BITMAP") {
+                ok = bitmap(error);
             } else if (word == "LANGUAGE") {
                 skipLine(t.line);
                 ok = true;
@@ -280,8 +357,13 @@ public:
             return true;
         }
         auto raw = m_raw.find(name);
-        if (raw == m_raw.end() || depth > 16)
-            return false;
+        if (raw == m_raw.end() || depth > 16) {
+            auto builtIn = BuiltInSymbols().find(name);
+            if (builtIn == BuiltInSymbols().end())
+                return false;
+            value = builtIn->second;
+            return true;
+        }
         std::vector<Token> tokens;
         std::string ignored;
         Lexer lex(raw->second, false);
@@ -413,6 +495,292 @@ private:
         skipLine(line);
         if (isOpen(peek()))
             return skipBlock(error); // a resource of its own type given inline
+        return true;
+    }
+
+    bool isPunct(const char* p) const { return peek().kind == Token::Punct && peek().text == p; }
+    void optionalComma()
+    {
+        if (isPunct(","))
+            ++m_p;
+    }
+
+    // The numeric id of a resource's name; false (nothing consumed) for a name that is no number.
+    bool resourceId(uint32_t& id)
+    {
+        const Token& t = peek();
+        long value = 0;
+        if (t.kind == Token::Number)
+            value = t.number;
+        else if (t.kind != Token::Ident || !symbol(t.text, value))
+            return false;
+        if (value < 0 || value > 0xFFFF)
+            return false;
+        ++m_p;
+        id = static_cast<uint32_t>(value);
+        return true;
+    }
+
+    bool number(std::string& error, int line, const char* what, int& out)
+    {
+        long value = 0;
+        if (!expression(value))
+            return fail(error, line, std::string("expected ") + what);
+        out = static_cast<int>(value);
+        optionalComma();
+        return true;
+    }
+
+    // A style: terms or'ed (or added) together; `NOT term` takes bits away.
+    bool style(uint32_t& set, uint32_t& clear)
+    {
+        set = clear = 0;
+        for (;;) {
+            bool negate = false;
+            if (peek().kind == Token::Ident && Upper(peek().text) == "NOT") {
+                negate = true;
+                ++m_p;
+            }
+            long value = 0;
+            if (!term(value))
+                return false;
+            if (negate)
+                clear |= static_cast<uint32_t>(value);
+            else
+                set |= static_cast<uint32_t>(value);
+            if (!(isPunct("|") || isPunct("+")))
+                return true;
+            ++m_p;
+        }
+    }
+
+    // A term that can start a style (a number, a symbol, NOT, a sign or a parenthesis).
+    bool styleFollows() const
+    {
+        const Token& t = peek();
+        if (t.kind == Token::Number)
+            return true;
+        if (t.kind == Token::Punct)
+            return t.text == "(" || t.text == "-" || t.text == "~";
+        return t.kind == Token::Ident && !isOpen(t) && !isClose(t) && !IsItemKeyword(Upper(t.text));
+    }
+
+    static bool IsItemKeyword(const std::string& w)
+    {
+        static const char* const words[] = {"CONTROL",   "LTEXT",      "RTEXT",    "CTEXT",    "PUSHBUTTON",
+                                            "DEFPUSHBUTTON", "CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON",
+                                            "AUTORADIOBUTTON", "STATE3", "AUTO3STATE", "GROUPBOX", "EDITTEXT",
+                                            "COMBOBOX", "LISTBOX",    "SCROLLBAR", "ICON",     "PUSHBOX"};
+        for (const char* k : words)
+            if (w == k)
+                return true;
+        return false;
+    }
+
+    // Control text: a string, or a number or symbol (an icon or bitmap id) given as "#n".
+    bool itemText(std::string& error, int line, std::string& out)
+    {
+        if (peek().kind == Token::String) {
+            out = m_t[m_p++].text;
+        } else {
+            long value = 0;
+            if (!expression(value))
+                return fail(error, line, "expected the control's text");
+            out = "#" + std::to_string(value);
+        }
+        optionalComma();
+        return true;
+    }
+
+    bool item(std::string& error, const std::string& keyword, DialogItem& it)
+    {
+        struct Shorthand {
+            const char* keyword;
+            const char* className;
+            uint32_t style;
+            bool hasText;
+        };
+        constexpr uint32_t tab = 0x00010000u, group = 0x00020000u, border = 0x00800000u;
+        static const Shorthand shorthands[] = {
+            {"LTEXT", "STATIC", 0x0 | group, true},         {"RTEXT", "STATIC", 0x2 | group, true},
+            {"CTEXT", "STATIC", 0x1 | group, true},         {"PUSHBUTTON", "BUTTON", 0x0 | tab, true},
+            {"DEFPUSHBUTTON", "BUTTON", 0x1 | tab, true},   {"CHECKBOX", "BUTTON", 0x2 | tab, true},
+            {"AUTOCHECKBOX", "BUTTON", 0x3 | tab, true},    {"RADIOBUTTON", "BUTTON", 0x4, true},
+            {"AUTORADIOBUTTON", "BUTTON", 0x9, true},       {"STATE3", "BUTTON", 0x5 | tab, true},
+            {"AUTO3STATE", "BUTTON", 0x6 | tab, true},      {"GROUPBOX", "BUTTON", 0x7, true},
+            {"PUSHBOX", "BUTTON", 0xA | tab, true},         {"EDITTEXT", "EDIT", 0x0 | border | tab, false},
+            {"COMBOBOX", "COMBOBOX", 0x1 | tab, false},     {"LISTBOX", "LISTBOX", 0x1 | border, false},
+            {"SCROLLBAR", "SCROLLBAR", 0x0, false},         {"ICON", "STATIC", 0x3, true},
+        };
+        constexpr uint32_t childVisible = 0x40000000u | 0x10000000u;
+        int line = peek().line;
+        ++m_p;
+        uint32_t set = 0, clear = 0, exSet = 0, exClear = 0;
+        if (keyword == "CONTROL") {
+            if (!itemText(error, line, it.text) || !number(error, line, "the control id", it.id))
+                return false;
+            const Token& cls = peek();
+            if (cls.kind == Token::String || cls.kind == Token::Ident)
+                it.className = cls.kind == Token::Ident ? Upper(cls.text) : cls.text;
+            else
+                return fail(error, line, "expected the control's class");
+            ++m_p;
+            optionalComma();
+            if (!style(set, clear))
+                return fail(error, line, "expected the control's style");
+            optionalComma();
+            if (!number(error, line, "x", it.x) || !number(error, line, "y", it.y) ||
+                !number(error, line, "width", it.cx) || !number(error, line, "height", it.cy))
+                return false;
+            if (styleFollows() && !style(exSet, exClear))
+                return fail(error, line, "bad extended style");
+            optionalComma();
+            long helpId = 0;
+            if (styleFollows())
+                expression(helpId);
+            it.style = (childVisible | set) & ~clear;
+            it.exStyle = exSet & ~exClear;
+            return true;
+        }
+        const Shorthand* sh = nullptr;
+        for (const Shorthand& candidate : shorthands)
+            if (keyword == candidate.keyword)
+                sh = &candidate;
+        it.className = sh->className;
+        if (sh->hasText && !itemText(error, line, it.text))
+            return false;
+        if (!number(error, line, "the control id", it.id) || !number(error, line, "x", it.x) ||
+            !number(error, line, "y", it.y))
+            return false;
+        bool icon = keyword == "ICON";
+        if (!icon || styleFollows()) {
+            if (!number(error, line, "width", it.cx) || !number(error, line, "height", it.cy))
+                return false;
+        }
+        if (styleFollows()) {
+            if (!style(set, clear))
+                return fail(error, line, "bad style");
+            optionalComma();
+            if (styleFollows()) {
+                if (!style(exSet, exClear))
+                    return fail(error, line, "bad extended style");
+                optionalComma();
+                long helpId = 0;
+                if (styleFollows())
+                    expression(helpId);
+            }
+        }
+        it.style = (childVisible | sh->style | set) & ~clear;
+        it.exStyle = exSet & ~exClear;
+        return true;
+    }
+
+    // `name DIALOG[EX] [options] x, y, cx, cy [, help id]`, its option statements and its
+    // control block. A template named by a text rather than a number is skipped.
+    bool dialog(std::string& error)
+    {
+        size_t start = m_p;
+        int line = peek().line;
+        DialogTemplate d;
+        if (!resourceId(d.id)) {
+            m_p = start;
+            return skipStatement(error);
+        }
+        const std::string kind = Upper(peek().text);
+        d.extended = kind == "DIALOGEX";
+        ++m_p;
+        while (peek().kind == Token::Ident && !isOpen(peek())) // memory options (DISCARDABLE ...)
+            ++m_p;
+        if (!number(error, line, "x", d.x) || !number(error, line, "y", d.y) || !number(error, line, "width", d.cx) ||
+            !number(error, line, "height", d.cy))
+            return false;
+        if (peek().line == line && !isOpen(peek())) {
+            long helpId = 0;
+            expression(helpId);
+        }
+        bool styleGiven = false;
+        uint32_t set = 0, clear = 0;
+        while (!isOpen(peek())) {
+            const Token& t = peek();
+            if (t.kind == Token::End)
+                return fail(error, line, kind + " without its block");
+            std::string w = t.kind == Token::Ident ? Upper(t.text) : "";
+            int optLine = t.line;
+            ++m_p;
+            if (w == "STYLE") {
+                if (!style(set, clear))
+                    return fail(error, optLine, "bad STYLE");
+                styleGiven = true;
+            } else if (w == "EXSTYLE") {
+                uint32_t exSet = 0, exClear = 0;
+                if (!style(exSet, exClear))
+                    return fail(error, optLine, "bad EXSTYLE");
+                d.exStyle = exSet & ~exClear;
+            } else if (w == "CAPTION") {
+                if (peek().kind != Token::String)
+                    return fail(error, optLine, "CAPTION without its text");
+                d.caption = m_t[m_p++].text;
+            } else if (w == "FONT") {
+                if (!number(error, optLine, "the font size", d.fontPoints))
+                    return false;
+                if (peek().kind != Token::String)
+                    return fail(error, optLine, "FONT without its face");
+                d.fontFace = m_t[m_p++].text;
+                optionalComma();
+                int italic = 0, charset = 0;
+                if (peek().line == optLine && !isOpen(peek()) && number(error, optLine, "weight", d.fontWeight) &&
+                    peek().line == optLine && !isOpen(peek()) && number(error, optLine, "italic", italic) &&
+                    peek().line == optLine && !isOpen(peek()))
+                    number(error, optLine, "charset", charset);
+                d.fontItalic = italic != 0;
+            } else if (w == "CLASS" || w == "MENU") {
+                std::string value = peek().kind == Token::Number ? std::to_string(peek().number) : peek().text;
+                ++m_p;
+                (w == "CLASS" ? d.className : d.menu) = value;
+            } else {
+                skipLine(optLine); // LANGUAGE, CHARACTERISTICS, VERSION
+            }
+        }
+        ++m_p;
+        while (!isClose(peek())) {
+            const Token& t = peek();
+            if (t.kind == Token::End)
+                return fail(error, line, kind + " without its END");
+            std::string w = t.kind == Token::Ident ? Upper(t.text) : "";
+            if (!IsItemKeyword(w))
+                return fail(error, t.line, "unknown control statement '" + t.text + "'");
+            DialogItem it;
+            if (!item(error, w, it))
+                return false;
+            d.items.push_back(std::move(it));
+        }
+        ++m_p;
+        constexpr uint32_t popupBorderSysMenu = 0x80000000u | 0x00800000u | 0x00080000u;
+        d.style = styleGiven ? set & ~clear : popupBorderSysMenu & ~clear;
+        if (!d.caption.empty())
+            d.style |= 0x00C00000u; // WS_CAPTION
+        if (!d.fontFace.empty())
+            d.style |= 0x40u; // DS_SETFONT
+        m_out.dialogs[d.id] = std::move(d);
+        return true;
+    }
+
+    // `name BITMAP [options] "file"`.
+    bool bitmap(std::string& error)
+    {
+        size_t start = m_p;
+        int line = peek().line;
+        uint32_t id = 0;
+        if (!resourceId(id)) {
+            m_p = start;
+            return skipStatement(error);
+        }
+        ++m_p;
+        while (peek().kind == Token::Ident && peek().line == line)
+            ++m_p;
+        if (peek().kind != Token::String)
+            return fail(error, line, "BITMAP without its file name");
+        m_out.bitmaps[id] = m_t[m_p++].text;
         return true;
     }
 

@@ -1,23 +1,60 @@
 // resource_script.h: the reader of a program's resource script (.rc text), the pure part.
 //
-// Understood now: STRINGTABLE blocks (BEGIN/END or { }), each entry `id, "text"` or
-// `id "text"` with C escapes and "" standing for one quote inside a string; ids are numbers
-// or symbols #define'd in the script (or in a header it #includes with quotes), optionally
-// added or or'ed together. Every other resource statement (DIALOGEX, MENU, BITMAP,
-// VERSIONINFO, ...) is skipped whole, with its block, so that the format can grow; other
-// preprocessor lines are ignored. Comments are // and /* */.
+// Understood: STRINGTABLE blocks (BEGIN/END or { }), each entry `id, "text"` or `id "text"`
+// with C escapes and "" standing for one quote inside a string; DIALOG and DIALOGEX templates
+// (position and size in dialog units, STYLE, EXSTYLE, CAPTION, FONT, CLASS, MENU, and the
+// control list: CONTROL with a class by keyword or by name, and the shorthand statements
+// LTEXT, RTEXT, CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON,
+// AUTORADIOBUTTON, STATE3, AUTO3STATE, GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR, ICON,
+// each with its default style); BITMAP entries naming an image file. Ids are numbers or
+// symbols #define'd in the script (or in a header it #includes with quotes); the usual window,
+// control and command-id symbols (WS_CHILD, ES_MULTILINE, IDOK, IDC_STATIC, ...) are known
+// without a header. Expressions add, subtract or or-together terms; in a style, `NOT X` takes
+// X's bits away, also from the statement's default style. Every other resource statement
+// (MENU, VERSIONINFO, ...) is skipped whole, with its block, so that the format can grow;
+// other preprocessor lines are ignored. Comments are // and /* */.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vt::win32 {
 
+// One control of a dialog template. Rectangles are in dialog units.
+struct DialogItem {
+    std::string className; // upper case for the standard classes (BUTTON, EDIT, STATIC, LISTBOX,
+                           // COMBOBOX, SCROLLBAR); other names as written ("SysTreeView32", "RGuiRoot")
+    std::string text;
+    int id = 0;             // IDC_STATIC is -1
+    uint32_t style = 0;     // WS_CHILD | WS_VISIBLE are always included unless taken away with NOT
+    uint32_t exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+struct DialogTemplate {
+    uint32_t id = 0;
+    bool extended = false; // DIALOGEX
+    int x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t style = 0; // DS_SETFONT added when a FONT is given, WS_CAPTION when a CAPTION is
+    uint32_t exStyle = 0;
+    std::string caption;
+    std::string fontFace; // empty without FONT
+    int fontPoints = 0;
+    int fontWeight = 0;
+    bool fontItalic = false;
+    std::string className; // CLASS, usually empty
+    std::string menu;      // MENU name or number as text, usually empty
+    std::vector<DialogItem> items; // in template order (the tab and group order)
+};
+
 struct ResourceScript {
-    std::map<uint32_t, std::string> strings; // STRINGTABLE entries by id
-    std::map<std::string, long> symbols;     // #define'd numeric symbols
+    std::map<uint32_t, std::string> strings;        // STRINGTABLE entries by id
+    std::map<std::string, long> symbols;            // #define'd numeric symbols
+    std::map<uint32_t, DialogTemplate> dialogs;     // DIALOG and DIALOGEX templates by id
+    std::map<uint32_t, std::string> bitmaps;        // BITMAP file names as written, by id
 };
 
 // Reads the text of an #include'd file by the name written in the script; false when it

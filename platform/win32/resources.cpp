@@ -18,6 +18,7 @@ namespace {
 
 struct Module {
     std::string name;
+    std::string folder; // POSIX folder of the script, "" when it came from memory
     vt::win32::ResourceScript script;
 };
 
@@ -54,6 +55,7 @@ HINSTANCE LoadResourceModuleFromText(const std::string& text, const std::string&
 {
     auto module = std::make_unique<Module>();
     module->name = name;
+    module->folder = folder;
     IncludeReader include = [&folder](const std::string& file, std::string& out) {
         if (folder.empty())
             return false;
@@ -125,6 +127,63 @@ bool FindResourceSymbol(HINSTANCE module, const std::string& name, long& value)
         return false;
     value = it->second;
     return true;
+}
+
+bool FindDialogTemplate(HINSTANCE module, UINT id, DialogTemplate& out)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const Module* m = Find(module);
+    if (!m) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    auto it = m->script.dialogs.find(id);
+    if (it == m->script.dialogs.end()) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
+{
+    std::string name, folder;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const Module* m = Find(module);
+        if (!m) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        auto it = m->script.bitmaps.find(id);
+        if (it == m->script.bitmaps.end()) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return false;
+        }
+        name = it->second;
+        folder = m->folder;
+    }
+    bool windows = name.size() > 1 && (name[1] == ':' || (name[0] == '\\' && name[1] == '\\'));
+    if (windows)
+        return MapWindowsPath(name, path);
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    path = name[0] == '/' || folder.empty() ? name : folder + "/" + name;
+    return true;
+}
+
+void DialogUnitsToPixels(int baseX, int baseY, RECT& rect)
+{
+    auto scale = [](long v, int base, int div) {
+        long long n = static_cast<long long>(v) * base;
+        return static_cast<long>(n >= 0 ? (n + div / 2) / div : -((-n + div / 2) / div));
+    };
+    rect.left = scale(rect.left, baseX, 4);
+    rect.right = scale(rect.right, baseX, 4);
+    rect.top = scale(rect.top, baseY, 8);
+    rect.bottom = scale(rect.bottom, baseY, 8);
 }
 
 std::string FormatInserts(const std::string& pattern, const char* const* inserts, size_t count)

@@ -13,6 +13,7 @@
 // unknown module (ERROR_INVALID_HANDLE).
 #pragma once
 
+#include "platform/win32/resource_script.h"
 #include "platform/win32/types.h"
 
 #include <initializer_list>
@@ -47,6 +48,20 @@ bool FindResourceString(HINSTANCE module, UINT id, std::string& out);
 // The value of a symbol #define'd in the module's script (IDS_TITLE -> 101); false when the
 // script does not define it.
 bool FindResourceSymbol(HINSTANCE module, const std::string& name, long& value);
+
+// Dialog template `id` of `module` (null: the current module). False when the module lacks it
+// (ERROR_RESOURCE_NAME_NOT_FOUND) or is not loaded (ERROR_INVALID_HANDLE); `out` is then
+// untouched.
+bool FindDialogTemplate(HINSTANCE module, UINT id, DialogTemplate& out);
+
+// The image file of BITMAP `id`, as a POSIX path (a relative name is taken from the script's
+// folder, a Windows name through the path mapping). False as for FindDialogTemplate.
+bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path);
+
+// Turns a rectangle in dialog units into pixels: horizontal units are a quarter of baseX,
+// vertical ones an eighth of baseY, where baseX is the template font's average character
+// width and baseY its character height; rounded to the nearest pixel.
+void DialogUnitsToPixels(int baseX, int baseY, RECT& rect);
 
 // Puts inserts[0] where pattern says "%1", inserts[1] for "%2", up to "%9". A marker without
 // an insert stays as it is; a null insert counts as empty; inserted text is not searched

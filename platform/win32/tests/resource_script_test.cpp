@@ -69,6 +69,8 @@ TEST(ResourceScript, OtherResourcesAreSkippedWhole)
     const std::string script = R"(#include "afxres.h"
 #define IDD_ABOUT 100
 #define IDB_LOGO 101
+#define IDC_LIST 1000
+#define LVS_REPORT 0x1
 LANGUAGE 9, 1
 IDD_ABOUT DIALOGEX 0, 0, 235, 55
 STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION
@@ -118,6 +120,158 @@ TEST(ResourceScript, ScriptsThatCannotBeReadAreRefusedWithTheirLine)
         {"id without text", "STRINGTABLE BEGIN\n1,\nEND", "line 2: string id without its text"},
         {"dialog without block", "IDD_X DIALOGEX 0,0,1,1\nCAPTION \"x\"\n", "line 1: DIALOGEX without its block"},
         {"unbalanced block", "IDD_X DIALOGEX 0,0,1,1\nBEGIN\n  BEGIN\nEND\n", "line 2: block without its END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_NE(StringOf(c.script, 1).find(c.error), std::string::npos) << StringOf(c.script, 1);
+    }
+}
+
+namespace {
+
+// Parses a script that must be readable.
+ResourceScript Parse(const std::string& script)
+{
+    ResourceScript rs;
+    std::string error;
+    EXPECT_TRUE(ParseResourceScript(script, nullptr, rs, error)) << error;
+    return rs;
+}
+
+constexpr uint32_t kChildVisible = 0x50000000u, kTab = 0x00010000u, kGroup = 0x00020000u, kBorder = 0x00800000u;
+
+} // namespace
+
+TEST(ResourceScript, DialogTemplatesKeepTheirHeaderAndControlsInOrder)
+{
+    const ResourceScript rs = Parse(R"(#define IDD_WEB 527
+#define IDC_URL 5071
+IDD_WEB DIALOGEX 10, 20, 242, 70
+STYLE DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
+EXSTYLE WS_EX_TOOLWINDOW
+CAPTION "Retrieving information from web site"
+FONT 8, "MS Sans Serif", 400, 1, 0x1
+BEGIN
+    RTEXT "Address: ",IDC_STATIC,7,7,35,14
+    EDITTEXT IDC_URL,44,7,191,14,ES_AUTOHSCROLL | ES_READONLY
+    PUSHBUTTON "Cancel",IDCANCEL,175,49,50,14
+    CONTROL "",5000,"RGuiRoot",WS_TABSTOP,7,60,20,8,WS_EX_CLIENTEDGE
+END
+)");
+    ASSERT_EQ(rs.dialogs.count(527), 1u);
+    const vt::win32::DialogTemplate& d = rs.dialogs.at(527);
+    EXPECT_TRUE(d.extended);
+    EXPECT_EQ(d.x, 10);
+    EXPECT_EQ(d.y, 20);
+    EXPECT_EQ(d.cx, 242);
+    EXPECT_EQ(d.cy, 70);
+    EXPECT_EQ(d.style, 0x80CC0880u | 0x40u); // the given bits, and DS_SETFONT for the FONT
+    EXPECT_EQ(d.exStyle, 0x80u);
+    EXPECT_EQ(d.caption, "Retrieving information from web site");
+    EXPECT_EQ(d.fontFace, "MS Sans Serif");
+    EXPECT_EQ(d.fontPoints, 8);
+    EXPECT_EQ(d.fontWeight, 400);
+    EXPECT_TRUE(d.fontItalic);
+    struct Want {
+        const char* className;
+        const char* text;
+        int id;
+        uint32_t style, exStyle;
+        int x, y, cx, cy;
+    };
+    const Want want[] = {
+        {"STATIC", "Address: ", -1, kChildVisible | kGroup | 0x2, 0, 7, 7, 35, 14},
+        {"EDIT", "", 5071, kChildVisible | kBorder | kTab | 0x80 | 0x800, 0, 44, 7, 191, 14},
+        {"BUTTON", "Cancel", 2, kChildVisible | kTab, 0, 175, 49, 50, 14},
+        {"RGuiRoot", "", 5000, kChildVisible | kTab, 0x200, 7, 60, 20, 8},
+    };
+    ASSERT_EQ(d.items.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const vt::win32::DialogItem& it = d.items[i];
+        EXPECT_EQ(it.className, want[i].className);
+        EXPECT_EQ(it.text, want[i].text);
+        EXPECT_EQ(it.id, want[i].id);
+        EXPECT_EQ(it.style, want[i].style);
+        EXPECT_EQ(it.exStyle, want[i].exStyle);
+        EXPECT_EQ(it.x, want[i].x);
+        EXPECT_EQ(it.y, want[i].y);
+        EXPECT_EQ(it.cx, want[i].cx);
+        EXPECT_EQ(it.cy, want[i].cy);
+    }
+}
+
+TEST(ResourceScript, ControlStatementsGetTheirDefaultStyles)
+{
+    struct Case {
+        const char* statement;
+        const char* className;
+        uint32_t style;
+    };
+    const Case cases[] = {
+        {"LTEXT \"a\",-1,1,2,3,4", "STATIC", kChildVisible | kGroup},
+        {"CTEXT \"a\",-1,1,2,3,4,SS_NOTIFY", "STATIC", kChildVisible | kGroup | 0x1 | 0x100},
+        {"DEFPUSHBUTTON \"OK\",IDOK,1,2,3,4", "BUTTON", kChildVisible | kTab | 0x1},
+        {"AUTOCHECKBOX \"c\",10,1,2,3,4", "BUTTON", kChildVisible | kTab | 0x3},
+        {"AUTORADIOBUTTON \"r\",10,1,2,3,4,WS_GROUP", "BUTTON", kChildVisible | kGroup | 0x9},
+        {"GROUPBOX \"g\",10,1,2,3,4", "BUTTON", kChildVisible | 0x7},
+        {"EDITTEXT 10,1,2,3,4,ES_MULTILINE | ES_WANTRETURN | NOT WS_BORDER", "EDIT", kChildVisible | kTab | 0x1004},
+        {"COMBOBOX 10,1,2,3,4,CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL", "COMBOBOX",
+         kChildVisible | kTab | 0x103 | 0x00200000u},
+        {"LISTBOX 10,1,2,3,4,LBS_SORT | NOT LBS_NOTIFY", "LISTBOX", kChildVisible | kBorder | 0x2},
+        {"SCROLLBAR 10,1,2,3,4,SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN", "SCROLLBAR", kChildVisible | 0x14},
+        {"CONTROL \"\",10,\"msctls_progress32\",WS_BORDER,1,2,3,4", "msctls_progress32", kChildVisible | kBorder},
+        {"CONTROL \"x\",10,Button,BS_OWNERDRAW | WS_TABSTOP,1,2,3,4", "BUTTON", kChildVisible | kTab | 0xB},
+        {"CONTROL \"\",10,\"SysTreeView32\",TVS_HASBUTTONS | TVS_HASLINES | NOT WS_VISIBLE,1,2,3,4",
+         "SysTreeView32", 0x40000003u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const ResourceScript rs = Parse(std::string("1 DIALOG 0,0,10,10\nBEGIN\n") + c.statement + "\nEND\n");
+        ASSERT_EQ(rs.dialogs.count(1), 1u);
+        ASSERT_EQ(rs.dialogs.at(1).items.size(), 1u);
+        const vt::win32::DialogItem& it = rs.dialogs.at(1).items[0];
+        EXPECT_EQ(it.className, c.className);
+        EXPECT_EQ(it.style, c.style) << std::hex << it.style;
+        EXPECT_EQ(it.x, 1);
+        EXPECT_EQ(it.cy, 4);
+    }
+}
+
+TEST(ResourceScript, DialogWithoutStyleAndBitmapsAndStringsTogether)
+{
+    const ResourceScript rs = Parse(R"(#define IDB_LOGO 300
+7 DIALOG DISCARDABLE 0, 0, 100, 50
+CAPTION "Plain"
+BEGIN
+END
+IDB_LOGO BITMAP DISCARDABLE "res\\logo.bmp"
+STRINGTABLE BEGIN 1, "s" END
+)");
+    ASSERT_EQ(rs.dialogs.count(7), 1u);
+    EXPECT_FALSE(rs.dialogs.at(7).extended);
+    EXPECT_EQ(rs.dialogs.at(7).style, 0x80880000u | 0x00C00000u); // popup, border, system menu, caption
+    EXPECT_TRUE(rs.dialogs.at(7).items.empty());
+    ASSERT_EQ(rs.bitmaps.count(300), 1u);
+    EXPECT_EQ(rs.bitmaps.at(300), "res\\logo.bmp");
+    EXPECT_EQ(rs.strings.at(1), "s");
+}
+
+TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* id;
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown control statement", "1 DIALOGEX 0,0,1,1\nBEGIN\n  BUTTON \"x\",1,1,1,1,1\nEND",
+         "line 3: unknown control statement 'BUTTON'"},
+        {"unknown control id", "1 DIALOGEX 0,0,1,1\nBEGIN\n  EDITTEXT IDC_NOWHERE,1,1,1,1\nEND",
+         "line 3: expected the control id"},
+        {"missing size", "1 DIALOGEX 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1\nEND", "line 3: expected width"},
+        {"missing END", "1 DIALOG 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1,1,1\n", "line 1: DIALOG without its END"},
+        {"bitmap without file", "5 BITMAP\n", "line 1: BITMAP without its file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -144,3 +144,56 @@ TEST(Resources, InsertsGoWhereTheirMarkersSay)
         EXPECT_EQ(vt::win32::FormatInserts(c.pattern, c.inserts.data(), c.inserts.size()), c.want);
     }
 }
+
+TEST(Resources, DialogTemplatesAndBitmapsAreFoundInTheirModule)
+{
+    std::string error;
+    HINSTANCE m = vt::win32::LoadResourceModuleFromText(
+        "1 DIALOGEX 0,0,50,20\nCAPTION \"One\"\nBEGIN\n  PUSHBUTTON \"OK\",IDOK,1,1,20,10\nEND\n"
+        "10 BITMAP \"img\\\\logo.bmp\"\n11 BITMAP \"/abs/x.bmp\"\n",
+        "dlg.rc", "/res/folder", &error);
+    ASSERT_NE(m, nullptr) << error;
+
+    vt::win32::DialogTemplate d;
+    d.caption = "untouched";
+    SetLastError(0);
+    EXPECT_FALSE(vt::win32::FindDialogTemplate(m, 2, d)); // a template the module lacks
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(d.caption, "untouched");
+    EXPECT_FALSE(vt::win32::FindDialogTemplate(nullptr, 1, d)); // no current module
+    ASSERT_TRUE(vt::win32::FindDialogTemplate(m, 1, d));
+    EXPECT_EQ(d.caption, "One");
+    ASSERT_EQ(d.items.size(), 1u);
+
+    std::string path;
+    ASSERT_TRUE(vt::win32::FindResourceBitmap(m, 10, path));
+    EXPECT_EQ(path, "/res/folder/img/logo.bmp");
+    ASSERT_TRUE(vt::win32::FindResourceBitmap(m, 11, path));
+    EXPECT_EQ(path, "/abs/x.bmp");
+    EXPECT_FALSE(vt::win32::FindResourceBitmap(m, 12, path));
+    EXPECT_TRUE(FreeResourceModule(m));
+}
+
+TEST(Resources, DialogUnitsBecomePixelsThroughTheFontsBaseUnits)
+{
+    struct Case {
+        const char* id;
+        int baseX, baseY;
+        RECT in, want;
+    };
+    const Case cases[] = {
+        {"8 pt sans at 96 dpi", 6, 13, {7, 7, 42, 21}, {11, 11, 63, 34}},
+        {"identity", 4, 8, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"halves round up", 5, 12, {1, 1, 2, 3}, {1, 2, 3, 5}},
+        {"negative positions", 6, 13, {-7, -7, 0, 0}, {-11, -11, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RECT r = c.in;
+        vt::win32::DialogUnitsToPixels(c.baseX, c.baseY, r);
+        EXPECT_EQ(r.left, c.want.left);
+        EXPECT_EQ(r.top, c.want.top);
+        EXPECT_EQ(r.right, c.want.right);
+        EXPECT_EQ(r.bottom, c.want.bottom);
+    }
+}
