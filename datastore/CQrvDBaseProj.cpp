@@ -9,6 +9,7 @@
 #include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvDCvtBaseProj.h"
 #include "datastore/CQrvDTbl.h"
+#include "datastore/CQrvSheetPage.h"
 #include "datastore/PrefKeys.h"
 #include "platform/win32/files.h"
 #include "platform/win32/ui.h"
@@ -23,6 +24,14 @@ const char* const kTblNames[CQrvDBaseProj::TBL_COUNT] = {"ProjAlloc", "Project",
 
 CQrvDBaseProj* g_projDBase = nullptr;
 
+// The current user id for page values set without a user: the kept portal user id.
+const char* CurrentUserID()
+{
+    static thread_local CString id;
+    id = g_projDBase ? g_projDBase->UserIDGet() : CString();
+    return id.GetString();
+}
+
 const char* Txt(const char* s) { return s ? s : ""; }
 
 } // namespace
@@ -36,6 +45,7 @@ CQrvDBaseProj* ProjDBaseGet()
 {
     if (!g_projDBase) {
         g_projDBase = new CQrvDBaseProj;
+        QrvUserIDSourceSet(CurrentUserID);
         g_projDBase->Open();
     }
     return g_projDBase;

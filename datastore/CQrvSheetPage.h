@@ -1,7 +1,7 @@
 // CQrvSheetPage.h: a worksheet page: its identity, origin, deletion state, times, current
 // values, version history and entity assignments; its object text; PropValSet, which sets a
-// value and records it in the history. (Naming, value exchange with CAD entities and the
-// comparison of pages join it with the worksheet.)
+// value and records it in the history; its name and its lists of drawings and assignments.
+// (Value exchange with CAD entities and the comparison of pages join it with the worksheet.)
 #pragma once
 
 #include "datastore/CQrvEntityAsn.h"
@@ -50,6 +50,32 @@ public:
     // PageDBID = id; Page = the number after its last "-" when that "-" is not the first
     // character, else 0.
     void PageDBIDSet(const char* id);
+
+    // Sheet = the worksheet; SheetID = its SheetID.
+    void SheetSet(CQrvSheet* sheet);
+    // The page's name: the value of the worksheet's naming definition, else the page number
+    // as "%02d".
+    void PageNameGet(CQrvSheet* sheet, CString& out);
+    // The value of defId or null (a miss is traced with the page's DefIDs).
+    CQrvPropVal* PropValGet(const char* defId);
+    // The value text of defId, or an empty text.
+    CString ValueGet(const char* defId);
+    // The number of values whose issue flag is set.
+    int IssueCntGet() const;
+
+    // Drawings and assignments (ids compare exactly).
+    BOOL DwgFind(const char* dwgId, INT_PTR* index = nullptr) const;
+    BOOL DwgAdd(const char* dwgId);
+    void DwgListSet(const CStringArray& list);
+    void DwgListRebuild();
+    BOOL EntityAsnAdd(const CQrvEntityAsn* asn);
+    CQrvEntityAsn* EntityAsnFind(const char* dwgId, const char* entInstId, INT_PTR* index = nullptr) const;
+    CQrvEntityAsn* EntityAsnFindAsn(const CQrvEntityAsn* asn, INT_PTR* index = nullptr) const;
+    int EntityAsnRemoveIds(const char* dwgId, const char* entInstId);
+    int EntityAsnRemove(const CQrvEntityAsn* asn);
+    int DwgRemove(const char* dwgId);
+    void EntityAsnCopy(CQrvEntityAsnArray& out) const;
+    int EntityAsnListForDwg(CQrvEntityAsnArray& out, const char* dwgId) const;
 
     // The value of defId; when absent, a new empty value is entered and returned when add is
     // set, else null.

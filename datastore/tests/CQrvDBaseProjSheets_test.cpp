@@ -1,0 +1,365 @@
+// CQrvDBaseProjSheets_test.cpp: worksheets, pages and entity assignments in the project
+// database: finding a worksheet by its id, page ids, GUIDs given once, page loads with their
+// own assignments only, duplicate assignments, the assignment filters and moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvDCursor.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvPropDefn.h"
+#include "datastore/CQrvPropVal.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "datastore/tests/ProjDBaseFixture.h"
+
+namespace {
+
+class ProjSheets : public vt::testing::ProjDBaseFixture {
+protected:
+    CQrvDBaseProj* db = nullptr;
+    void SetUp() override
+    {
+        ProjDBaseFixture::SetUp();
+        db = OpenNew();
+    }
+
+    CQrvSheet& Sheet(const char* dbid, const char* sheetId, int pageLast = 0)
+    {
+        sheets.emplace_back(std::make_unique<CQrvSheet>());
+        CQrvSheet& s = *sheets.back();
+        s.SheetDBID = dbid;
+        s.SheetID = sheetId;
+        s.PageLast = pageLast;
+        EXPECT_TRUE(db->SheetPut(&s));
+        return s;
+    }
+    void Page(const char* pageId, int origin = QRV_PAGE_MANUAL, const char* guid = "")
+    {
+        CQrvSheetPage p;
+        p.PageDBIDSet(pageId);
+        p.Create = origin;
+        p.PageGUID = guid;
+        ASSERT_TRUE(db->PagePut(&p));
+    }
+    void Asn(const char* dwg, const char* ent, const char* page, const char* map = "")
+    {
+        CQrvEntityAsn a;
+        a.DwgDBID = dwg;
+        a.EntInstID = ent;
+        a.EntMapID = map;
+        a.PageSet(page);
+        ASSERT_TRUE(db->EntityAsnPut(&a));
+    }
+    // "dwg/ent@page" of each assignment, in order.
+    static std::vector<std::string> Texts(const CQrvEntityAsnArray& list)
+    {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            out.push_back(list[i]->DwgDBID.str() + "/" + list[i]->EntInstID.str() + "@" + list[i]->PageDBID.str());
+        return out;
+    }
+    std::vector<std::string> Find(const char* dwg, const char* ent, const char* page)
+    {
+        CQrvEntityAsnArray found;
+        db->EntityAsnFind(dwg, ent, page, found);
+        std::vector<std::string> out = Texts(found);
+        EntityAsnArrayFree(found);
+        return out;
+    }
+
+    std::vector<std::unique_ptr<CQrvSheet>> sheets;
+};
+
+TEST_F(ProjSheets, AWorksheetIsFoundByItsExactId)
+{
+    Sheet("7-2", "D10");
+    struct Case {
+        const char* proj;
+        const char* sheetId;
+        const char* expected; // SheetDBID, or "" for none
+    } before[] = {{"7", "D1", ""}, {"7", "D10", "7-2"}, {"70", "D10", ""}};
+    for (const Case& c : before) {
+        SCOPED_TRACE(std::string(c.proj) + " " + c.sheetId);
+        std::unique_ptr<CQrvSheet> s(db->SheetGet(c.proj, c.sheetId));
+        EXPECT_EQ(c.expected, s ? s->SheetDBID.str() : "");
+    }
+    Sheet("7-3", "D1");
+    std::unique_ptr<CQrvSheet> d1(db->SheetGet("7", "D1"));
+    ASSERT_NE(nullptr, d1);
+    EXPECT_EQ("7-3", d1->SheetDBID.str());
+
+    CQrvSheetArray list;
+    list.Add(new CQrvSheet); // emptied first
+    Sheet("70-1", "D1");
+    db->SheetListGet("7", list);
+    ASSERT_EQ(2, list.GetSize());
+    EXPECT_EQ("7-2", list[0]->SheetDBID.str());
+    EXPECT_EQ("7-3", list[1]->SheetDBID.str());
+    SheetArrayFree(list);
+}
+
+TEST_F(ProjSheets, PageIdsFollowOneAnotherAndTheWorksheetRemembers)
+{
+    Sheet("7-2", "D1", 4);
+    CString a, b;
+    ASSERT_TRUE(db->PageDBIDNew("7", "D1", a));
+    ASSERT_TRUE(db->PageDBIDNew("7", "D1", b));
+    EXPECT_EQ("7-2-5", a.str());
+    EXPECT_EQ("7-2-6", b.str());
+    std::unique_ptr<CQrvSheet> stored(db->SheetGet("7", "D1"));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(6, stored->PageLast);
+    EXPECT_TRUE(stored->SpecDirty);
+
+    CString none = "unchanged";
+    EXPECT_FALSE(db->PageDBIDNew("7", "D2", none));
+    EXPECT_EQ("unchanged", none.str());
+}
+
+TEST_F(ProjSheets, LoadedPagesGetAGuidOnceAndKeepIt)
+{
+    CQrvSheet& sheet = Sheet("7-2", "D1");
+    Page("7-2-1");
+    Page("7-2-2", QRV_PAGE_MANUAL, "11111111-2222-3333-4444-555555555555");
+    Page("7-2-10");
+    Page("7-20-1");
+    std::vector<std::string> first;
+    {
+        CQrvSheet loaded;
+        loaded.SheetDBID = sheet.SheetDBID;
+        loaded.SheetID = sheet.SheetID;
+        db->SheetPagesLoad(&loaded);
+        ASSERT_EQ(3, loaded.PageCount()) << "page 7-20-1 is another worksheet's";
+        for (int i = 0; i < loaded.PageCount(); ++i) {
+            EXPECT_EQ(36, loaded.PageAt(i)->PageGUID.GetLength());
+            EXPECT_EQ(&loaded, loaded.PageAt(i)->Sheet);
+            first.push_back(loaded.PageAt(i)->PageGUID.str());
+        }
+        EXPECT_EQ("11111111-2222-3333-4444-555555555555", loaded.PageFind(2)->PageGUID.str());
+    }
+    CQrvSheet again;
+    again.SheetDBID = sheet.SheetDBID;
+    db->SheetPagesLoad(&again);
+    ASSERT_EQ(3, again.PageCount());
+    for (int i = 0; i < again.PageCount(); ++i)
+        EXPECT_EQ(first[static_cast<size_t>(i)], again.PageAt(i)->PageGUID.str());
+
+    // The page iterator hands out the same pages one by one and ends with a null cursor.
+    CQrvDCursor* cursor = nullptr;
+    std::vector<std::string> walked;
+    while (CQrvSheetPage* p = db->SheetPageNext("7-2", cursor)) {
+        walked.push_back(p->PageDBID.str() + " " + p->PageGUID.str());
+        delete p;
+        EXPECT_NE(nullptr, cursor);
+    }
+    EXPECT_EQ(nullptr, cursor);
+    EXPECT_EQ((std::vector<std::string>{"7-2-1 " + first[0], "7-2-10 " + again.PageFind(10)->PageGUID.str(),
+                                        "7-2-2 11111111-2222-3333-4444-555555555555"}),
+              walked);
+}
+
+TEST_F(ProjSheets, APageLoadsOnlyItsOwnAssignments)
+{
+    for (int n = 1; n <= 12; ++n) {
+        std::string id = "7-2-" + std::to_string(n);
+        Asn("7-1", ("E" + std::to_string(n)).c_str(), id.c_str());
+    }
+    Asn("7-4", "F1", "7-2-1");
+    CQrvSheetPage page;
+    page.PageDBIDSet("7-2-1");
+    db->PageEntityAsnLoad(&page);
+    EXPECT_EQ((std::vector<std::string>{"7-1/E1@7-2-1", "7-4/F1@7-2-1"}), Texts(page.EntityAsns));
+    ASSERT_EQ(2, page.Drawings.GetSize());
+    EXPECT_EQ("7-1", page.Drawings[0].str());
+    EXPECT_EQ("7-4", page.Drawings[1].str());
+}
+
+TEST_F(ProjSheets, DuplicateAssignmentsAreStoredTwiceAndDeletedOneAtATime)
+{
+    Asn("7-1", "1A", "7-2-1", "door");
+    Asn("7-1", "1A", "7-2-1", "window"); // the same assignment: the mapping id does not count
+    Asn("7-1", "1A0", "7-2-1");
+    Asn("7-1", "1A", "7-2-3");
+    CQrvEntityAsn gone;
+    gone.DwgDBID = "7-1";
+    gone.EntInstID = "1A";
+    gone.PageSet("7-2-1");
+    EXPECT_EQ(2u, Find("7-1", "1A", "7-2-1").size());
+    EXPECT_TRUE(db->EntityAsnDelete(&gone));
+    EXPECT_EQ(1u, Find("7-1", "1A", "7-2-1").size());
+    EXPECT_TRUE(db->EntityAsnDelete(&gone));
+    EXPECT_FALSE(db->EntityAsnDelete(&gone));
+    EXPECT_EQ((std::vector<std::string>{"7-1/1A0@7-2-1", "7-1/1A@7-2-3"}), Find("7-1", "", ""));
+    EXPECT_TRUE(db->EntityAsnExists("7-1", "1A"));
+    EXPECT_FALSE(db->EntityAsnExists("7-1", "1"));
+}
+
+TEST_F(ProjSheets, FindingAssignmentsFiltersByDrawingEntityAndPage)
+{
+    Asn("7-1", "A", "7-2-1");
+    Asn("7-1", "A", "7-2-10");
+    Asn("7-1", "B", "7-2-1");
+    Asn("7-10", "A", "7-2-1");
+    Asn("7-1", "AB", "7-2-1");
+    struct Case {
+        const char* dwg;
+        const char* ent;
+        const char* page;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"7-1", "A", "", {"7-1/A@7-2-1", "7-1/A@7-2-10"}},
+        {"7-1", "A", "7-2-1", {"7-1/A@7-2-1"}},
+        {"7-1", "", "7-2-1", {"7-1/A@7-2-1", "7-1/B@7-2-1", "7-1/AB@7-2-1"}},
+        {"7-1", "", "", {"7-1/A@7-2-1", "7-1/B@7-2-1", "7-1/AB@7-2-1", "7-1/A@7-2-10"}},
+        {"7-10", "", "", {"7-10/A@7-2-1"}},
+        {"7-2", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dwg) + "|" + c.ent + "|" + c.page);
+        EXPECT_EQ(c.expected, Find(c.dwg, c.ent, c.page));
+    }
+    CQrvEntityAsnArray all;
+    db->EntityAsnListGet("7-1", all);
+    EXPECT_EQ((std::vector<std::string>{"7-1/A@7-2-1", "7-1/A@7-2-10", "7-1/AB@7-2-1", "7-1/B@7-2-1"}), Texts(all));
+    EntityAsnArrayFree(all);
+}
+
+TEST_F(ProjSheets, MovingAssignmentsTakesOnlyTheDrawingsOwn)
+{
+    Asn("7-1", "A", "7-2-1");
+    Asn("7-1", "B", "7-2-1");
+    Asn("7-1", "C", "7-2-10");
+    Asn("7-4", "A", "7-2-1");
+    db->EntityAsnPageMove("7-1", "7-2-5", "7-2-1");
+    // Without an entity the walk is in page-id order.
+    EXPECT_EQ((std::vector<std::string>{"7-1/C@7-2-10", "7-1/A@7-2-5", "7-1/B@7-2-5"}), Find("7-1", "", ""));
+    EXPECT_EQ((std::vector<std::string>{"7-4/A@7-2-1"}), Find("7-4", "", ""));
+    CQrvEntityAsnArray moved;
+    db->EntityAsnFind("7-1", "A", "", moved);
+    ASSERT_EQ(1, moved.GetSize());
+    EXPECT_EQ(5, moved[0]->Page);
+    EntityAsnArrayFree(moved);
+    // A move onto the same page changes nothing.
+    db->EntityAsnPageMove("7-1", "7-2-5", "7-2-5");
+    EXPECT_EQ(3u, Find("7-1", "", "").size());
+}
+
+TEST_F(ProjSheets, DeletionStatesAreMarksOnTheStoredPage)
+{
+    Page("7-2-1");
+    struct Case {
+        int state;
+        const char* stored;
+    } cases[] = {{QRV_PAGE_DELETED, "Y"}, {QRV_PAGE_GONE, "G"}, {QRV_PAGE_LIVE, "N"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (c.state == QRV_PAGE_LIVE)
+            ASSERT_TRUE(db->PageUnDlt("7-2-1"));
+        else
+            ASSERT_TRUE(db->PageDltSet("7-2-1", c.state));
+        CString payload;
+        ASSERT_TRUE(db->TblGet(CQrvDBaseProj::TBL_PAGE)->Read("7-2-1", &payload, 0, FALSE));
+        EXPECT_NE(std::string::npos, payload.str().find(std::string("DltedX(\"") + c.stored + "\")")) << payload.str();
+        CQrvSheetPage page;
+        ASSERT_TRUE(db->PageGet("7-2-1", &page));
+        EXPECT_EQ(c.state, page.DltState);
+    }
+    EXPECT_FALSE(db->PageDltSet("7-2-9", QRV_PAGE_DELETED));
+    EXPECT_FALSE(db->PageUnDlt("7-2-9"));
+    CQrvSheetPage none;
+    EXPECT_FALSE(db->PageGet("7-2-9", &none));
+    ASSERT_TRUE(db->PagePutText("7-2-9", "Page(9) PageDBID(\"7-2-9\")"));
+    ASSERT_TRUE(db->PageGet("7-2-9", &none));
+    EXPECT_EQ(9, none.Page);
+}
+
+// A new page's number is stored with the worksheet at once, so that it is never handed out
+// again, even when the page itself is never stored.
+TEST_F(ProjSheets, NewPageNumbersAreStoredWithTheWorksheetAndNeverReused)
+{
+    CQrvSheet& sheet = Sheet("7-2", "D1", 98);
+    auto* mark = new CQrvPropDefn;
+    mark->DefID = "mark";
+    mark->Mutability = QRV_MU_REQD;
+    mark->DataType = QRV_DT_STRING;
+    mark->DefValue = "W";
+    sheet.PropDefnAdd(mark);
+    sheet.SpecDirty = FALSE;
+    db->UserIDSet("u-1");
+
+    CQrvSheetPage* first = sheet.PageNew(QRV_PAGE_EXTERN);
+    EXPECT_EQ("7-2-99", first->PageDBID.str());
+    EXPECT_EQ(99, first->Page);
+    EXPECT_FALSE(sheet.SpecDirty) << "pages from outside leave the flag";
+    std::unique_ptr<CQrvSheet> stored(db->SheetGet("7", "D1"));
+    EXPECT_EQ(99, stored->PageLast);
+
+    sheet.PageDltSet(99, QRV_PAGE_GONE);
+    CQrvSheetPage* second = sheet.PageNewForDwg("7-1");
+    EXPECT_EQ("7-2-100", second->PageDBID.str());
+    EXPECT_TRUE(sheet.SpecDirty);
+    EXPECT_EQ(QRV_PAGE_ENTASN, second->Create);
+    EXPECT_EQ(36, second->PageGUID.GetLength());
+    EXPECT_EQ("u-1", second->CreateUser.str());
+    EXPECT_NE(0, second->CreateTime);
+    EXPECT_TRUE(second->DwgFind("7-1"));
+    CString name;
+    second->PageNameGet(&sheet, name);
+    EXPECT_EQ("W100", name.str());
+    EXPECT_EQ(second, sheet.PageFindByName("W100", FALSE));
+    EXPECT_EQ(nullptr, sheet.PageFindByName("", FALSE)) << "the gone page is passed over";
+    EXPECT_EQ(first, sheet.PageFindByName("", TRUE));
+    EXPECT_EQ(0, sheet.PagesDltCount());
+    EXPECT_EQ(1, sheet.PagesLiveCount());
+    EXPECT_EQ(first, sheet.PageUnDlt(99));
+    EXPECT_EQ(nullptr, sheet.PageUnDlt(5));
+    EXPECT_EQ(2, sheet.PagesLiveCount());
+    stored.reset(db->SheetGet("7", "D1"));
+    EXPECT_EQ(100, stored->PageLast);
+    EXPECT_TRUE(stored->SpecDirty);
+    // Neither page was stored; the numbers are gone all the same.
+    CString next;
+    ASSERT_TRUE(db->PageDBIDNew("7", "D1", next));
+    EXPECT_EQ("7-2-101", next.str());
+}
+
+// Deleting a page's last assignments marks a page made for them deleted, in the database too.
+TEST_F(ProjSheets, APageMadeForAssignmentsIsMarkedDeletedWithItsLastAssignment)
+{
+    CQrvSheet& sheet = Sheet("7-2", "D1");
+    CQrvSheetPage* page = sheet.PageNewForDwg("7-1");
+    ASSERT_TRUE(db->PagePut(page));
+    CQrvEntityAsnArray list;
+    for (const char* ent : {"A", "B"}) {
+        auto* a = new CQrvEntityAsn;
+        a->DwgDBID = "7-1";
+        a->EntInstID = ent;
+        a->SheetID = "D1";
+        a->PageSet(page->PageDBID);
+        ASSERT_TRUE(db->EntityAsnPut(a));
+        EXPECT_FALSE(sheet.PageEntityAsnAdd(a)) << "the page lists its drawing already";
+        list.Add(a);
+    }
+    CQrvEntityAsnArray other; // another worksheet's assignment of the same number is left alone
+    other.Add(new CQrvEntityAsn(*list[0]));
+    other[0]->SheetID = "D2";
+    sheet.PageEntityAsnDelete(page->Page, other);
+    EXPECT_EQ(2, page->EntityAsns.GetSize());
+    sheet.SpecDirty = FALSE;
+    sheet.PageEntityAsnDelete(page->Page, list);
+    EXPECT_EQ(0, page->EntityAsns.GetSize());
+    EXPECT_EQ(QRV_PAGE_DELETED, page->DltState);
+    EXPECT_TRUE(Find("7-1", "", "").empty());
+    CQrvSheetPage stored;
+    ASSERT_TRUE(db->PageGet(page->PageDBID, &stored));
+    EXPECT_EQ(QRV_PAGE_DELETED, stored.DltState);
+    std::unique_ptr<CQrvSheet> storedSheet(db->SheetGet("7", "D1"));
+    EXPECT_TRUE(storedSheet->SpecDirty);
+    EntityAsnArrayFree(list);
+    EntityAsnArrayFree(other);
+}
+
+} // namespace
