@@ -1,0 +1,96 @@
+// tree_model_test.cpp: sorted and placed insertion, rows shown as items expand, caret and drop
+// highlight through deletes, and checked handles.
+#include "platform/win32/tree_model.h"
+
+#include <gtest/gtest.h>
+
+using vt::win32::TreeModel;
+
+namespace {
+
+std::string Children(const TreeModel& t, HTREEITEM parent)
+{
+    std::string out;
+    for (HTREEITEM c = parent ? t.Child(parent) : t.Root(); c; c = t.Next(c))
+        out += (out.empty() ? "" : ",") + t.Get(c)->text;
+    return out;
+}
+
+} // namespace
+
+TEST(TreeModel, InsertionPlacesItemsAmongTheirSiblings)
+{
+    struct Case {
+        const char* id;
+        std::vector<std::pair<const char*, int>> inserts; // text, 0 sort / 1 last / 2 first / 3 after the first
+        const char* want;
+    };
+    const Case cases[] = {
+        {"sorted without case, equal after", {{"b", 0}, {"C", 0}, {"a", 0}, {"B", 0}}, "a,b,B,C"},
+        {"last keeps the order", {{"b", 1}, {"a", 1}}, "b,a"},
+        {"first goes on top", {{"b", 1}, {"a", 2}}, "a,b"},
+        {"after a sibling", {{"x", 1}, {"z", 1}, {"y", 3}}, "x,y,z"},
+        {"sorted among unsorted ones stops at the first greater", {{"m", 1}, {"a", 1}, {"b", 0}}, "b,m,a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TreeModel t;
+        HTREEITEM parent = t.Insert("Division 08", 0, 0);
+        HTREEITEM first = nullptr;
+        for (auto [text, how] : c.inserts) {
+            HTREEITEM after = how == 0 ? TVI_SORT : how == 1 ? TVI_LAST : how == 2 ? TVI_FIRST : first;
+            HTREEITEM item = t.Insert(text, 2, 3, parent, after);
+            ASSERT_NE(item, nullptr);
+            if (!first)
+                first = item;
+        }
+        EXPECT_EQ(Children(t, parent), c.want);
+        EXPECT_EQ(t.Get(t.Child(parent))->image, 2);
+        EXPECT_EQ(t.Get(t.Child(parent))->selectedImage, 3);
+    }
+}
+
+TEST(TreeModel, RowsFollowExpansionAndHitRows)
+{
+    TreeModel t;
+    HTREEITEM a = t.Insert("A", 0, 0);
+    HTREEITEM a1 = t.Insert("A1", 1, 1, a);
+    HTREEITEM a1x = t.Insert("A1x", 2, 3, a1);
+    HTREEITEM b = t.Insert("B", 0, 0);
+    EXPECT_EQ(t.Rows(), (std::vector<HTREEITEM>{a, b}));
+    t.Expand(a, TVE_EXPAND);
+    EXPECT_EQ(t.Rows(), (std::vector<HTREEITEM>{a, a1, b}));
+    EXPECT_EQ(t.ItemAtRow(1), a1);
+    EXPECT_EQ(t.ItemAtRow(1, 1), b); // scrolled by one row
+    EXPECT_EQ(t.ItemAtRow(3), nullptr); // below the last item
+    EXPECT_EQ(t.ItemAtRow(-1), nullptr);
+    t.Select(a1x); // selecting opens the ancestors
+    EXPECT_EQ(t.Rows(), (std::vector<HTREEITEM>{a, a1, a1x, b}));
+    EXPECT_EQ(t.Level(a1x), 2);
+    t.Expand(a, TVE_TOGGLE);
+    EXPECT_EQ(t.Rows(), (std::vector<HTREEITEM>{a, b}));
+}
+
+TEST(TreeModel, DeletesClearCaretAndDropHighlightInsideThem)
+{
+    TreeModel t;
+    HTREEITEM a = t.Insert("A", 0, 0);
+    HTREEITEM a1 = t.Insert("A1", 0, 0, a);
+    HTREEITEM b = t.Insert("B", 0, 0);
+    ASSERT_TRUE(t.Select(a1));
+    ASSERT_TRUE(t.SetDropHighlight(b));
+    EXPECT_TRUE(t.Delete(a));
+    EXPECT_EQ(t.Selection(), nullptr);
+    EXPECT_EQ(t.DropHighlight(), b);
+    EXPECT_EQ(t.Count(), 1u);
+    // stale handles are refused
+    EXPECT_EQ(t.Get(a1), nullptr);
+    EXPECT_FALSE(t.Select(a1));
+    EXPECT_FALSE(t.Expand(a, TVE_EXPAND));
+    EXPECT_EQ(t.Insert("x", 0, 0, a), nullptr);
+    EXPECT_EQ(t.Insert("x", 0, 0, TVI_ROOT, a1), nullptr);
+    t.DeleteAll();
+    EXPECT_EQ(t.Count(), 0u);
+    EXPECT_EQ(t.DropHighlight(), nullptr);
+    EXPECT_EQ(t.Root(), nullptr);
+}
