@@ -1,7 +1,7 @@
 // main.cpp: the main job's driver. It runs the furthest workflow of the system that exists
 // today: the project database on the user's data drive (C:, under $VELLUMTIDE_HOME) is opened
-// (created or converted as needed), a project id is allocated from it, and a sample project
-// record is written out as object text.
+// (created or converted as needed), a sample project is stored under a newly allocated id,
+// and every stored project is listed with its record's object text.
 #include <cstdio>
 
 #include "datastore/CQrvDBaseProj.h"
@@ -60,10 +60,21 @@ int main()
     sample.ProjName.Format("Sample project %s", sample.ProjDBID.GetString());
     sample.ProjNum.Format("S-%s", sample.ProjDBID.GetString());
     sample.City = "Springfield";
-    CRStrmStrOut out;
-    sample.Write(out);
-    std::printf("Allocated project id %s; its record reads:\n  %s\n", sample.ProjDBID.GetString(),
-                out.GetText() ? out.GetText() : "");
+    if (!db->ProjPut(&sample)) {
+        std::printf("The sample project could not be stored.\n");
+        return 1;
+    }
+    std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
+
+    CQrvProjInfoArray projects;
+    db->ProjListGet(TRUE, projects);
+    std::printf("%d project(s) in the database, as stored:\n", static_cast<int>(projects.GetSize()));
+    for (int i = 0; i < projects.GetSize(); ++i) {
+        CRStrmStrOut out;
+        projects[i]->Write(out);
+        std::printf("  %s\n", out.GetText() ? out.GetText() : "");
+    }
+    ProjInfoArrayFree(projects);
     ProjDBaseFree();
     std::printf("The CAD host and the plug-in are not built yet.\n");
     return 0;
