@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev
   python3-ezdxf
   tzdata
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
 )
 
 missing=()

@@ -1,0 +1,447 @@
+// input.cpp: focus, capture and activation, the keyboard and pointer state, cursors, the
+// caret, input routing into the queues, and the test API of the display.
+#include "platform/win32/backend.h"
+#include "platform/win32/display.h"
+#include "platform/win32/error.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/sysparams.h"
+#include "platform/win32/window_impl.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace vt::win32::detail {
+
+void AdvanceTestClock(uint64_t ms); // backend_headless.cpp
+
+namespace {
+
+HWND g_focus = nullptr;
+HWND g_capture = nullptr;
+HWND g_active = nullptr;
+std::array<uint8_t, 256> g_keys{}; // 0x80 down, 0x01 toggled
+POINT g_cursorPos{640, 512};
+int g_cursorCount = 0;
+
+struct HCURSORInfo {
+    int id;
+};
+
+struct Caret {
+    HWND owner = nullptr;
+    POINT pos;
+    SIZE size;
+    int hidden = 1;
+};
+Caret g_caret;
+
+struct LastPress {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    uint64_t time = 0;
+    POINT pt;
+};
+LastPress g_lastPress;
+
+void SetKey(UINT vk, bool down)
+{
+    uint8_t& k = g_keys[vk & 0xFF];
+    if (down && !(k & 0x80))
+        k ^= 0x01;
+    k = static_cast<uint8_t>(down ? (k | 0x80) : (k & ~0x80));
+}
+
+WPARAM MouseKeys()
+{
+    WPARAM k = 0;
+    if (g_keys[VK_LBUTTON] & 0x80)
+        k |= MK_LBUTTON;
+    if (g_keys[VK_RBUTTON] & 0x80)
+        k |= MK_RBUTTON;
+    if (g_keys[VK_MBUTTON] & 0x80)
+        k |= MK_MBUTTON;
+    if (g_keys[VK_SHIFT] & 0x80)
+        k |= MK_SHIFT;
+    if (g_keys[VK_CONTROL] & 0x80)
+        k |= MK_CONTROL;
+    return k;
+}
+
+bool InTree(HWND root, HWND w) { return w && (w == root || IsChild(root, w)); }
+
+} // namespace
+
+void ForgetWindowState(HWND w)
+{
+    if (InTree(w, g_focus)) {
+        HWND old = g_focus;
+        g_focus = nullptr;
+        if (IsLive(old))
+            Deliver(old, WM_KILLFOCUS, 0, 0);
+    }
+    if (InTree(w, g_capture)) {
+        HWND old = g_capture;
+        g_capture = nullptr;
+        if (IsLive(old))
+            Deliver(old, WM_CAPTURECHANGED, 0, 0);
+    }
+    if (g_active == w)
+        g_active = nullptr;
+    if (g_caret.owner == w)
+        g_caret = Caret{};
+    if (g_lastPress.hwnd == w)
+        g_lastPress = LastPress{};
+}
+
+void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
+{
+    g_cursorPos = screen;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        SetKey(VK_LBUTTON, message == WM_LBUTTONDOWN);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        SetKey(VK_RBUTTON, message == WM_RBUTTONDOWN);
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        SetKey(VK_MBUTTON, message == WM_MBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+    WPARAM keys = MouseKeys() | extraKeys;
+    if (message == WM_MOUSEWHEEL) {
+        HWND target = g_focus ? g_focus : WindowFromPoint(screen);
+        if (target)
+            PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), wheelDelta),
+                        MAKELPARAM(screen.x, screen.y));
+        return;
+    }
+    HWND target = g_capture ? g_capture : WindowFromPoint(screen);
+    if (!target)
+        return;
+    if (!g_capture) {
+        LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (!IsLive(target))
+            return;
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
+        if (!IsLive(target) || hit != HTCLIENT)
+            return;
+    }
+    POINT origin = ClientOriginOnScreen(target);
+    POINT client{screen.x - origin.x, screen.y - origin.y};
+    bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    if (press) {
+        uint64_t now = Backend().now();
+        int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        bool dbl = (target->cls->wc.style & CS_DBLCLKS) && g_lastPress.hwnd == target && g_lastPress.message == message &&
+                   now - g_lastPress.time <= GetDoubleClickTime() && std::abs(screen.x - g_lastPress.pt.x) <= dx &&
+                   std::abs(screen.y - g_lastPress.pt.y) <= dy;
+        if (dbl) {
+            message += 2; // WM_xBUTTONDOWN + 2 = WM_xBUTTONDBLCLK
+            g_lastPress = LastPress{};
+        } else {
+            g_lastPress = LastPress{target, message, now, screen};
+        }
+    }
+    PostMessage(target, message, keys, MAKELPARAM(client.x, client.y));
+}
+
+void DeliverKey(UINT vk, bool down)
+{
+    SetKey(vk, down);
+    HWND target = g_focus ? g_focus : g_active;
+    if (!target)
+        return;
+    LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, vk, flags);
+}
+
+void DeliverChar(UINT ch)
+{
+    HWND target = g_focus ? g_focus : g_active;
+    if (target)
+        PostMessage(target, WM_CHAR, ch, 1);
+}
+
+} // namespace vt::win32::detail
+
+using namespace vt::win32::detail;
+
+HWND SetFocus(HWND hwnd)
+{
+    if (hwnd && !IsLive(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    HWND old = g_focus;
+    if (old == hwnd)
+        return old;
+    if (old && IsLive(old))
+        Deliver(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && !IsLive(hwnd))
+        return old;
+    g_focus = hwnd;
+    if (hwnd)
+        Deliver(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsLive(old) ? old : nullptr), 0);
+    return old;
+}
+
+HWND GetFocus() { return IsLive(g_focus) ? g_focus : nullptr; }
+
+HWND SetCapture(HWND hwnd)
+{
+    if (!IsLive(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    HWND old = g_capture;
+    if (old == hwnd)
+        return old;
+    g_capture = hwnd;
+    if (old && IsLive(old))
+        Deliver(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+HWND GetCapture() { return IsLive(g_capture) ? g_capture : nullptr; }
+
+BOOL ReleaseCapture()
+{
+    HWND old = g_capture;
+    g_capture = nullptr;
+    if (old && IsLive(old))
+        Deliver(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    if (hwnd && !IsLive(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    HWND top = hwnd ? TopLevelOf(hwnd) : nullptr;
+    HWND old = IsLive(g_active) ? g_active : nullptr;
+    if (old == top)
+        return old;
+    g_active = top;
+    if (old)
+        Deliver(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
+    if (top && IsLive(top))
+        Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
+    return old;
+}
+
+HWND GetActiveWindow() { return IsLive(g_active) ? g_active : nullptr; }
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    SetActiveWindow(hwnd);
+    return IsLive(hwnd) ? TRUE : FALSE;
+}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+SHORT GetKeyState(int vk)
+{
+    uint8_t k = g_keys[static_cast<unsigned>(vk) & 0xFF];
+    return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+}
+
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(GetKeyState(vk) & 0x8000); }
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
+{
+    static HCURSORInfo shapes[] = {{32512}, {32513}, {32514}, {32515}, {32516}, {32642}, {32643},
+                                   {32644}, {32645}, {32646}, {32648}, {32649}, {32650}};
+    if (!instance && IS_INTRESOURCE(name)) {
+        int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+        for (auto& s : shapes)
+            if (s.id == id)
+                return reinterpret_cast<HCURSOR>(&s);
+    }
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+HICON LoadIcon(HINSTANCE, LPCSTR)
+{
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+namespace {
+HCURSOR g_cursor = nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    HCURSOR old = g_cursor;
+    g_cursor = cursor;
+    if (old != cursor)
+        Backend().cursorChanged(cursor);
+    return old;
+}
+
+HCURSOR GetCursor() { return g_cursor; }
+
+namespace vt::win32::detail {
+// The standard shape id of a cursor handle (32512 for the arrow ...), 0 for none.
+int CursorShapeId(HCURSOR c) { return c ? reinterpret_cast<HCURSORInfo*>(c)->id : 0; }
+} // namespace vt::win32::detail
+
+BOOL GetCursorPos(POINT* point)
+{
+    *point = g_cursorPos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    g_cursorPos = POINT{x, y};
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) { return show ? ++g_cursorCount : --g_cursorCount; }
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
+{
+    if (!IsLive(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    g_caret = Caret{};
+    g_caret.owner = hwnd;
+    g_caret.size = SIZE{width ? width : 1, height ? height : 16};
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    bool had = g_caret.owner != nullptr;
+    g_caret = Caret{};
+    return had ? TRUE : FALSE;
+}
+
+BOOL ShowCaret(HWND hwnd)
+{
+    if (!g_caret.owner || (hwnd && hwnd != g_caret.owner) || g_caret.hidden == 0)
+        return FALSE;
+    --g_caret.hidden;
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd)
+{
+    if (!g_caret.owner || (hwnd && hwnd != g_caret.owner))
+        return FALSE;
+    ++g_caret.hidden;
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    if (!g_caret.owner)
+        return FALSE;
+    g_caret.pos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT* point)
+{
+    *point = g_caret.pos;
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return 530; }
+UINT GetDoubleClickTime() { return 500; }
+void MessageBeep(UINT) {}
+
+namespace vt::win32 {
+
+CaretState GetCaretState()
+{
+    CaretState s;
+    if (IsLive(g_caret.owner)) {
+        s.owner = g_caret.owner;
+        s.pos = g_caret.pos;
+        s.size = g_caret.size;
+        s.shown = g_caret.hidden == 0;
+    }
+    return s;
+}
+
+bool DisplayIsHeadless() { return Backend().headless(); }
+
+bool SaveWindowPng(HWND hwnd, const std::string& path)
+{
+    if (!IsLive(hwnd))
+        return false;
+    HWND top = TopLevelOf(hwnd);
+    POINT o = ClientOriginInTopLevel(hwnd);
+    RECT c = ClientRectOf(hwnd);
+    RECT r{o.x, o.y, o.x + c.right, o.y + c.bottom};
+    return top->surface->savePng(path, &r);
+}
+
+COLORREF GetWindowPixel(HWND hwnd, int x, int y)
+{
+    if (!IsLive(hwnd))
+        return CLR_INVALID;
+    RECT c = ClientRectOf(hwnd);
+    if (x < 0 || y < 0 || x >= c.right || y >= c.bottom)
+        return CLR_INVALID;
+    HWND top = TopLevelOf(hwnd);
+    POINT o = ClientOriginInTopLevel(hwnd);
+    Surface& s = *top->surface;
+    int sx = o.x + x, sy = o.y + y;
+    if (sx >= s.width() || sy >= s.height())
+        return CLR_INVALID;
+    s.flush();
+    return ColorFromPixel(s.pixel(sx, sy) & 0xFFFFFFu);
+}
+
+namespace test {
+
+void MouseInput(HWND hwnd, UINT message, int x, int y, UINT extraKeys)
+{
+    POINT p{x, y};
+    if (!ClientToScreen(hwnd, &p))
+        return;
+    DeliverMouse(message, p, extraKeys, 0);
+}
+
+void WheelInput(HWND hwnd, int delta, int x, int y)
+{
+    POINT p{x, y};
+    if (!ClientToScreen(hwnd, &p))
+        return;
+    DeliverMouse(WM_MOUSEWHEEL, p, 0, delta);
+}
+
+void KeyInput(UINT vk, bool down) { DeliverKey(vk, down); }
+void CharInput(UINT ch) { DeliverChar(ch); }
+void AdvanceClock(uint64_t ms) { AdvanceTestClock(ms); }
+
+int PumpMessages()
+{
+    int n = 0;
+    MSG msg;
+    // The bound stops a window that invalidates itself on every paint from looping forever.
+    while (n < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        ++n;
+    }
+    return n;
+}
+
+} // namespace test
+
+} // namespace vt::win32
