@@ -24,6 +24,8 @@ bool OpenX11Display(const char* name = nullptr);
 // Goes back to the headless display.
 void CloseDisplay();
 bool DisplayIsHeadless();
+// The whole X11 screen as a PNG file; false under the headless display.
+bool SaveScreenPng(const std::string& path);
 
 // The client area of a window as a PNG file; false when the window or the file fails.
 bool SaveWindowPng(HWND hwnd, const std::string& path);

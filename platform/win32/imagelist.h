@@ -1,0 +1,44 @@
+// imagelist.h: image lists: a row of equal-sized images cut from a bitmap, with a mask made
+// from a mask colour, drawn into a DC (transparently where the mask says so).
+//
+// Error contract: ImageList_Create answers null for sizes of 0 or below; ImageList_Add and
+// ImageList_AddMasked answer -1 for a bad list or bitmap; ImageList_Draw answers FALSE for a
+// bad list, DC or index.
+#pragma once
+
+#include "platform/win32/handles.h"
+#include "platform/win32/types.h"
+
+struct _IMAGELIST;
+typedef _IMAGELIST* HIMAGELIST;
+
+#define ILC_MASK 0x0001u
+#define ILC_COLOR 0x0000u
+#define ILC_COLOR4 0x0004u
+#define ILC_COLOR8 0x0008u
+#define ILC_COLOR16 0x0010u
+#define ILC_COLOR24 0x0018u
+#define ILC_COLOR32 0x0020u
+#define ILD_NORMAL 0x0000u
+#define ILD_TRANSPARENT 0x0001u
+#define ILD_MASK 0x0010u
+#ifndef CLR_NONE
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+#endif
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+// Cuts the bitmap into images of the list's width (left to right); answers the index of the
+// first one added. `mask` (monochrome, 1 = transparent) may be null.
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+// The same with the pixels of `maskColor` transparent.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
+// Draws image `index` with its top-left corner at (x, y): transparent pixels are left alone
+// unless the list has a background colour and ILD_NORMAL is asked; ILD_MASK draws the mask
+// (black where opaque, white where transparent).
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
+COLORREF ImageList_GetBkColor(HIMAGELIST list);
