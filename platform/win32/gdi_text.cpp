@@ -141,8 +141,13 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     else if (align & TA_BOTTOM)
         p.y -= tm.height;
     RECT dr{};
-    if (rect)
+    if (rect) {
         dr = ToDevice(dc, *rect);
+        if (dr.left > dr.right)
+            std::swap(dr.left, dr.right);
+        if (dr.top > dr.bottom)
+            std::swap(dr.top, dr.bottom);
+    }
     const RECT* clip = (rect && (options & ETO_CLIPPED)) ? &dr : nullptr;
     if (rect && (options & ETO_OPAQUE))
         FillOpaque(dc, t, dr, nullptr);
