@@ -14,7 +14,7 @@ namespace vt::testing {
 
 namespace {
 
-enum class Kind { MessageBox, FileDialog, Menu, ShellOpen, Launch };
+enum class Kind { MessageBox, FileDialog, Menu, ShellOpen, Launch, Dialog };
 
 const char* KindName(Kind k)
 {
@@ -24,6 +24,7 @@ const char* KindName(Kind k)
     case Kind::Menu: return "menu";
     case Kind::ShellOpen: return "shell open";
     case Kind::Launch: return "launch";
+    case Kind::Dialog: return "dialog";
     }
     return "?";
 }
@@ -40,6 +41,8 @@ struct Expectation {
     UINT menuId = 0;
     DWORD result = ERROR_SUCCESS;
     DWORD exitCode = 0;
+    UINT templateId = 0;
+    UiScript::DialogAction action;
 
     bool matches(const std::string& text) const
     {
@@ -57,6 +60,8 @@ struct Expectation {
                    win32::ButtonName(button);
         case Kind::FileDialog:
             return d + " titled \"" + needle + "\" -> " + (cancel ? "cancel" : path);
+        case Kind::Dialog:
+            return d + " " + std::to_string(templateId) + (needle.empty() ? "" : " \"" + needle + "\"");
         case Kind::Menu:
             return d + " -> " + (menuMode == 0 ? "\"" + needle + "\"" : menuMode == 1 ? std::to_string(menuId) : "none");
         default:
@@ -199,6 +204,29 @@ public:
         return finish(call, result, e ? std::to_string(result) : "(unexpected)");
     }
 
+    win32::ModalDialogAnswer modalDialog(const win32::ModalDialogRequest& r) override
+    {
+        UiCall call{"dialog", r.caption, std::to_string(r.templateId), ""};
+        UiScript::DialogAction action;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            const Expectation* e = take(Kind::Dialog, call, r.caption);
+            if (e && e->templateId != r.templateId) {
+                ADD_FAILURE() << "unexpected dialog " << r.templateId << " \"" << r.caption << "\": the script expected "
+                              << e->describe();
+                e = nullptr;
+            }
+            if (!e)
+                return finish(call, win32::ModalDialogAnswer::Refused, "(unexpected)");
+            action = e->action;
+            finish(call, 0, "scripted");
+        }
+        // Outside the lock: the action may open message boxes and nested dialogs.
+        if (action)
+            action(r);
+        return win32::ModalDialogAnswer::Scripted;
+    }
+
 private:
     // Takes the next expectation when it is of this kind and matches; fails the test
     // otherwise. Called under g_mutex.
@@ -330,6 +358,20 @@ UiScript& UiScript::launch(const std::string& args, DWORD result, DWORD exitCode
     e.result = result;
     e.exitCode = exitCode;
     return Add(*this, *m, e);
+}
+
+UiScript& UiScript::dialog(UINT templateId, const std::string& caption, DialogAction act)
+{
+    Expectation e{Kind::Dialog, caption};
+    e.templateId = templateId;
+    e.action = std::move(act);
+    return Add(*this, *m, e);
+}
+
+void UiScript::WrongDialogClass(const win32::ModalDialogRequest& r, const char* wanted)
+{
+    ADD_FAILURE() << "dialog " << r.templateId << " \"" << r.caption << "\" is a "
+                  << (r.type ? r.type->name() : "(no class)") << ", the script expected a " << wanted;
 }
 
 std::vector<UiCall> UiScript::calls() const

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "platform/win32/ui.h"
+#include "platform/win32/ui_backend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,24 @@ public:
     // A process launch whose argument vector (joined by spaces) holds `args`; nothing is started.
     UiScript& launch(const std::string& args, DWORD result = ERROR_SUCCESS, DWORD exitCode = 0);
 
+    // A modal dialog of template `templateId` whose caption holds `caption` ("" for any): when
+    // its DoModal runs, `act` gets the live dialog after OnInitDialog to set its controls and
+    // click its buttons. Nested dialogs take the next dialog expectations in order. A dialog the
+    // script does not expect fails the test and is cancelled.
+    using DialogAction = std::function<void(const win32::ModalDialogRequest&)>;
+    UiScript& dialog(UINT templateId, const std::string& caption, DialogAction act);
+    // The same with the dialog object as its class D; a dialog of another class fails the test.
+    template <class D> UiScript& dialogAs(UINT templateId, const std::string& caption, std::function<void(D&)> act)
+    {
+        return dialog(templateId, caption, [act](const win32::ModalDialogRequest& r) {
+            if (!r.type || *r.type != typeid(D) || !r.dialog) {
+                WrongDialogClass(r, typeid(D).name());
+                return;
+            }
+            act(*static_cast<D*>(r.dialog));
+        });
+    }
+
     // Every call so far, in order, and the same as lines "kind: text -> answer".
     std::vector<UiCall> calls() const;
     std::vector<std::string> transcript() const;
@@ -55,6 +75,7 @@ public:
     struct Impl;
 
 private:
+    static void WrongDialogClass(const win32::ModalDialogRequest& r, const char* wanted);
     std::unique_ptr<Impl> m;
 };
 

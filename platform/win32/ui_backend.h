@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace vt::win32 {
@@ -15,6 +16,23 @@ struct ShellOpenRequest {
     std::string target; // a URL as given, or a POSIX path (already mapped)
     std::string parameters;
     std::string folder;
+};
+
+// A modal dialog that has just run its OnInitDialog, offered to the backend before its modal
+// loop. `dialog` is the dialog object and `type` its most-derived class.
+struct ModalDialogRequest {
+    UINT templateId = 0;
+    std::string caption;
+    HWND window = nullptr;
+    void* dialog = nullptr;
+    const std::type_info* type = nullptr;
+};
+
+enum class ModalDialogAnswer {
+    RunLoop,  // not scripted: the modal loop runs with real input
+    Scripted, // a script set its controls and clicked; the loop runs what that posted and the
+              // dialog ends through its own code
+    Refused,  // the dialog was not expected: the caller ends it with IDCANCEL
 };
 
 class UiBackend {
@@ -30,6 +48,8 @@ public:
     // Answers ERROR_SUCCESS or a Win32 error code.
     virtual DWORD shellOpen(const ShellOpenRequest& request) = 0;
     virtual DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) = 0;
+    // Offered every modal dialog; the default runs its loop.
+    virtual ModalDialogAnswer modalDialog(const ModalDialogRequest& /*request*/) { return ModalDialogAnswer::RunLoop; }
 };
 
 // The backend of the process: the one installed, else the terminal backend on stdin/stderr.

@@ -345,3 +345,88 @@ TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(target));
 }
+
+namespace {
+
+struct OuterDialog {
+    int value = 0;
+};
+struct InnerDialog {
+    bool done = false;
+};
+
+// What a modal dialog does once its OnInitDialog ran: offers itself to the backend.
+template <class D> vt::win32::ModalDialogAnswer OfferDialog(UINT id, const char* caption, D& dialog)
+{
+    vt::win32::ModalDialogRequest r;
+    r.templateId = id;
+    r.caption = caption;
+    r.dialog = &dialog;
+    r.type = &typeid(D);
+    return vt::win32::CurrentUiBackend().modalDialog(r);
+}
+
+} // namespace
+
+TEST(UiScript, ModalDialogsGetTheirScriptsInOrderAlsoWhenNested)
+{
+    InnerDialog inner;
+    UiScript script;
+    script
+        .dialogAs<OuterDialog>(509, "Preferences",
+                               [&](OuterDialog& d) {
+                                   d.value = 7;
+                                   // the outer dialog's button opens a nested dialog and a message box
+                                   EXPECT_EQ(OfferDialog(510, "Division Tree", inner),
+                                             vt::win32::ModalDialogAnswer::Scripted);
+                                   AfxMessageBox("Saved", MB_OK);
+                               })
+        .dialogAs<InnerDialog>(510, "Division", [](InnerDialog& d) { d.done = true; })
+        .messageBox("Saved", IDOK);
+    OuterDialog outer;
+    EXPECT_EQ(OfferDialog(509, "Preferences", outer), vt::win32::ModalDialogAnswer::Scripted);
+    EXPECT_EQ(outer.value, 7);
+    EXPECT_TRUE(inner.done);
+    EXPECT_EQ(script.transcript(), (std::vector<std::string>{"dialog: Preferences -> scripted",
+                                                             "dialog: Division Tree -> scripted",
+                                                             "message box: Saved -> IDOK"}));
+}
+
+TEST(UiScript, AnUnexpectedDialogFailsAndIsRefused)
+{
+    struct Case {
+        const char* id;
+        std::function<void(UiScript&)> fill;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"no dialog expected", [](UiScript&) {}, "unexpected dialog"},
+        {"another template", [](UiScript& s) { s.dialog(600, "", nullptr); }, "the script expected dialog 600"},
+        {"another caption", [](UiScript& s) { s.dialog(509, "Help", nullptr); }, "the script expected dialog 509"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        OuterDialog d;
+        vt::win32::ModalDialogAnswer answer = vt::win32::ModalDialogAnswer::Scripted;
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            UiScript script;
+            c.fill(script);
+            answer = OfferDialog(509, "Preferences", d);
+        }
+        ASSERT_GE(failures.size(), 1);
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+        EXPECT_EQ(answer, vt::win32::ModalDialogAnswer::Refused);
+    }
+}
+
+TEST(UiScript, ADialogOfAnotherClassFailsTheTest)
+{
+    UiScript script;
+    script.dialogAs<InnerDialog>(509, "", [](InnerDialog&) { FAIL() << "must not run"; });
+    OuterDialog d;
+    EXPECT_NONFATAL_FAILURE(OfferDialog(509, "Preferences", d), "the script expected a");
+}
