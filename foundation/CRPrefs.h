@@ -55,4 +55,8 @@ public:
     BOOL ReadDouble(const char* name, double& value);  // integer field x 0.01
     void WriteDouble(const char* name, double value);  // value x 100 truncated toward zero
     BOOL ReadWindowPlacement(const char* name, WINDOWPLACEMENT& wp);
+    // Stores the window's placement (ten fields); nothing when it cannot be had.
+    void SaveWindowPlacement(const char* name, HWND wnd);
+    // Applies the stored placement; FALSE when absent, else the platform's answer.
+    BOOL RestoreWindowPlacement(const char* name, HWND wnd);
 };

@@ -50,6 +50,10 @@ void RectCorners(const RECT* r, POINT out[4]);
 // height. A reference without area leaves r unchanged.
 void FitRectToAspect(RECT* r, const RECT* ref, UINT mode);
 void FitRectInside(RECT* r, const RECT* bounds);
+// Keeps a window of that size on the screen's work area (the desktop window's rectangle when
+// the work area cannot be read): moved left and up so that it ends inside, but never to a
+// negative position.
+void KeepOnWorkArea(POINT* pos, int width, int height);
 // Quarter turns of a point within a w x h area (90, 180, 270; other angles leave it).
 POINT RotatePoint(POINT p, int angle, int w, int h);
 POINT UnrotatePoint(POINT p, int angle, int w, int h);

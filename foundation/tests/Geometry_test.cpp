@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/win32/sysparams.h"
+
 namespace {
 
 const POINT kSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -270,5 +272,31 @@ TEST(Geometry, QuarterTurns)
         POINT back = UnrotatePoint(r, c.angle, 20, 30);
         EXPECT_EQ(back.x, p.x);
         EXPECT_EQ(back.y, p.y);
+    }
+}
+
+TEST(Geometry, KeepOnWorkArea)
+{
+    RECT area;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    struct Case {
+        const char* id;
+        POINT pos;
+        int w, h;
+        POINT want;
+    };
+    const Case cases[] = {
+        {"inside stays", {10, 20}, 100, 100, {10, 20}},
+        {"beyond the right and bottom", {area.right - 50, area.bottom - 10}, 100, 100,
+         {area.right - 100, area.bottom - 100}},
+        {"negative", {-30, -40}, 100, 100, {0, 0}},
+        {"bigger than the area", {10, 10}, area.right + 500, area.bottom + 500, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        POINT p = c.pos;
+        KeepOnWorkArea(&p, c.w, c.h);
+        EXPECT_EQ(p.x, c.want.x);
+        EXPECT_EQ(p.y, c.want.y);
     }
 }
