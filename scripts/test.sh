@@ -3,7 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Tests build without optimisation into a folder of their own: the compile is the bulk of a
+# test run, and the programs that run.sh builds keep their release flags.
+export VT_BUILD_TYPE=${VT_BUILD_TYPE:-None}
+export VT_BUILD_DIR=${VT_BUILD_DIR:-$root/build-test}
 "$root/scripts/build.sh"
-build=${VT_BUILD_DIR:-$root/build}
+build=$VT_BUILD_DIR
 jobs=${VT_JOBS:-$(nproc)}
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
