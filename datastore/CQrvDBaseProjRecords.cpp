@@ -21,14 +21,6 @@ namespace {
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
-// Reads a record from one line of object text.
-template <class Rec>
-void RecReadText(Rec& rec, const char* payload)
-{
-    CRStrmStrIn in(payload);
-    rec.Read(in);
-}
-
 // The prefix of the records under an id: id, "-", cut to the key field of the table.
 CString SubPrefix(CQrvDTbl* tbl, const char* id, int index = 0)
 {

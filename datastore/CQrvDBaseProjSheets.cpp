@@ -13,13 +13,6 @@ namespace {
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
-template <class Rec>
-void RecReadText(Rec& rec, const char* payload)
-{
-    CRStrmStrIn in(payload);
-    rec.Read(in);
-}
-
 // A key prefix made of the parts, cut to the key field of the table's index.
 CString Prefix(CQrvDTbl* tbl, int index, const char* a, const char* b = nullptr, BOOL sep = TRUE)
 {

@@ -24,6 +24,14 @@ inline BOOL RecSkipObject(CRStrmIn& in)
     return TRUE;
 }
 
+// Reads a record with Read(CRStrmIn&) from its one line of object text.
+template <class Rec>
+void RecReadText(Rec& rec, const char* payload)
+{
+    CRStrmStrIn in(payload);
+    rec.Read(in);
+}
+
 // The one-line object text of a record with Write(CRStrmOut&).
 template <class Rec>
 CString RecWriteText(const Rec& rec)
