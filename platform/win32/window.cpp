@@ -1,6 +1,7 @@
 // window.cpp: window classes, creation and destruction, the window tree, window longs,
 // C++ subclassing, text, and DefWindowProc.
 #include "platform/win32/backend.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/surface.h"
@@ -182,6 +183,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE)
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* out)
 {
+    vt::win32::RegisterStandardControls();
     std::lock_guard<std::recursive_mutex> lock(Lock());
     auto it = Classes().find(ClassKey(className));
     if (it == Classes().end()) {
@@ -207,6 +209,7 @@ int GetClassName(HWND hwnd, LPSTR buffer, int bufferMax)
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
                     HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param)
 {
+    vt::win32::RegisterStandardControls();
     std::shared_ptr<WindowClass> cls;
     {
         std::lock_guard<std::recursive_mutex> lock(Lock());

@@ -14,6 +14,7 @@
 #include "platform/win32/sysparams.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/display.h"
+#include "platform/win32/controls.h"
 #if __has_include("platform/win32/resources.h")
 #include "platform/win32/resources.h"
 #endif
