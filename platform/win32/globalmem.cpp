@@ -3,6 +3,7 @@
 
 #include "platform/win32/error.h"
 
+#include <atomic>
 #include <limits>
 #include <new>
 #include <mutex>
@@ -17,6 +18,7 @@ struct Block {
 };
 
 std::mutex g_mutex;
+std::atomic<int> g_failAllocs{0};
 std::unordered_map<HGLOBAL, Block*>& Blocks()
 {
     static auto* blocks = new std::unordered_map<HGLOBAL, Block*>();
@@ -44,7 +46,10 @@ HGLOBAL GlobalAlloc(UINT /*flags*/, SIZE_T bytes)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* block = new (std::nothrow) Block;
+    int failing = g_failAllocs.load();
+    while (failing > 0 && !g_failAllocs.compare_exchange_weak(failing, failing - 1)) {
+    }
+    auto* block = failing > 0 ? nullptr : new (std::nothrow) Block;
     if (!block) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -120,6 +125,11 @@ size_t GlobalBlockCount()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return Blocks().size();
+}
+
+void FailNextGlobalAllocs(int count)
+{
+    g_failAllocs.store(count > 0 ? count : 0);
 }
 
 } // namespace vt::win32

@@ -41,5 +41,8 @@ namespace vt::win32 {
 
 // Number of live global blocks (a test checks that nothing leaked).
 size_t GlobalBlockCount();
+// Makes the next `count` GlobalAlloc calls of the process fail with ERROR_NOT_ENOUGH_MEMORY,
+// so that a test can reach its callers' failure paths.
+void FailNextGlobalAllocs(int count);
 
 } // namespace vt::win32
