@@ -303,6 +303,24 @@ HDC CreateCompatibleDC(HDC)
     return dc;
 }
 
+namespace vt::win32::detail {
+
+HDC CreatePageDC(int width, int height, int dpi)
+{
+    if (width <= 0 || height <= 0 || width > 32768 || height > 32768 || dpi <= 0)
+        return nullptr;
+    HDC__* dc = NewDc();
+    dc->memory = true;
+    dc->printerDpi = dpi;
+    auto* b = Register(new HBITMAP__(width, height, false, 0xFFFFFF));
+    dc->defaultBitmap = b;
+    dc->bitmap = b;
+    b->selectedInto = dc;
+    return dc;
+}
+
+} // namespace vt::win32::detail
+
 BOOL DeleteDC(HDC hdc)
 {
     HDC__* dc = AsDc(hdc);
@@ -356,7 +374,32 @@ int GetDeviceCaps(HDC hdc, int index)
     HDC__* dc = AsDc(hdc);
     if (!dc)
         return 0;
+    if (dc->printerDpi > 0) {
+        // A printer's page: the selected bitmap at the printer's resolution.
+        HBITMAP__* page = AsBitmap(dc->bitmap);
+        int width = page ? page->width : 0, height = page ? page->height : 0;
+        switch (index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return dc->printerDpi;
+        case HORZRES:
+        case PHYSICALWIDTH:
+            return width;
+        case VERTRES:
+        case PHYSICALHEIGHT:
+            return height;
+        case TECHNOLOGY:
+            return DT_RASPRINTER;
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+            return 0;
+        default:
+            break;
+        }
+    }
     switch (index) {
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
     case LOGPIXELSX:
     case LOGPIXELSY:
         return vt::win32::ScreenDpi();

@@ -97,6 +97,7 @@ struct HDC__ {
     HWND hwnd = nullptr;
     bool memory = false;
     bool screen = false;
+    int printerDpi = 0;              // a printer's DC: its dots per inch (see CreatePageDC)
     HBITMAP bitmap = nullptr;        // memory DC: the selected bitmap
     HBITMAP defaultBitmap = nullptr; // memory DC: its own 1 x 1 monochrome bitmap
     vt::win32::Region base;          // window DC: visible part, device coordinates
@@ -146,5 +147,14 @@ void DrawTextLine(Target& t, HFONT font, int x, int y, const std::string& utf8, 
 // Text as UTF-8 (invalid bytes read as Latin-1).
 std::string ToUtf8(const char* text, size_t length);
 void FreeFontData(FontData* data);
+
+} // namespace vt::win32::detail
+
+namespace vt::win32::detail {
+
+// A printer's DC (print.cpp): a memory DC whose own bitmap is a white page of width x height
+// pixels in colour, answering `dpi` and the page's size through GetDeviceCaps. Null for sizes
+// the GDI layer cannot make.
+HDC CreatePageDC(int width, int height, int dpi);
 
 } // namespace vt::win32::detail
