@@ -17,6 +17,10 @@ public:
     CDC& operator=(const CDC&) = delete;
 
     HDC m_hDC = nullptr;
+    // Set by whoever prints through this object (a print loop, a preview); drawing code asks
+    // IsPrinting to draw straight to the page.
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
     BOOL Attach(HDC hdc);

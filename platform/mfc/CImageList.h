@@ -45,6 +45,13 @@ public:
     {
         return dc ? ImageList_Draw(m_hImageList, image, dc->m_hDC, p.x, p.y, style) : FALSE;
     }
+    BOOL DrawIndirect(IMAGELISTDRAWPARAMS* params)
+    {
+        if (!params)
+            return FALSE;
+        params->himl = m_hImageList;
+        return ImageList_DrawIndirect(params);
+    }
     int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
     COLORREF SetBkColor(COLORREF c) { return ImageList_SetBkColor(m_hImageList, c); }
 };

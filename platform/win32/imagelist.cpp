@@ -3,6 +3,7 @@
 
 #include "platform/win32/gdi_impl.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -101,7 +102,11 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor)
     return AddImages(list, image, [&](int, int, uint32_t px) { return px == key; });
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style)
+namespace {
+
+// Draws the part (sx, sy, cx, cy) of image `index` at (x, y); `bk` is the colour of the
+// transparent pixels when the style asks for it (CLR_NONE: left alone).
+BOOL DrawPart(HIMAGELIST list, int index, HDC hdc, int x, int y, int sx, int sy, int cx, int cy, UINT style, COLORREF bk)
 {
     HDC__* dc = AsDc(hdc);
     Target t;
@@ -110,10 +115,10 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT styl
     t.surface->flush();
     const auto& img = list->images[static_cast<size_t>(index)];
     POINT o = ToDevice(dc, x, y);
-    bool fillBack = list->bk != CLR_NONE && !(style & ILD_TRANSPARENT);
-    for (int iy = 0; iy < list->cy; ++iy)
-        for (int ix = 0; ix < list->cx; ++ix) {
-            int dx = o.x + ix, dy = o.y + iy;
+    bool fillBack = bk != CLR_NONE && !(style & ILD_TRANSPARENT);
+    for (int iy = std::max(sy, 0); iy < list->cy && iy < sy + cy; ++iy)
+        for (int ix = std::max(sx, 0); ix < list->cx && ix < sx + cx; ++ix) {
+            int dx = o.x + ix - sx, dy = o.y + iy - sy;
             if (!t.clip.contains(dx, dy))
                 continue;
             size_t i = static_cast<size_t>(iy * list->cx + ix);
@@ -123,11 +128,53 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT styl
             else if (img.transparent[i] && !fillBack)
                 continue;
             else
-                v = img.transparent[i] ? PixelFromColor(list->bk) : img.pixels[i];
+                v = img.transparent[i] ? PixelFromColor(bk) : img.pixels[i];
             t.surface->row(t.origin.y + dy)[t.origin.x + dx] = v;
         }
     TargetDone(dc, t);
     return TRUE;
+}
+
+} // namespace
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style)
+{
+    return Find(list) ? DrawPart(list, index, hdc, x, y, 0, 0, list->cx, list->cy, style, list->bk) : FALSE;
+}
+
+BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* p)
+{
+    if (!p || !Find(p->himl) || p->i < 0 || p->i >= static_cast<int>(p->himl->images.size()))
+        return FALSE;
+    HIMAGELIST list = p->himl;
+    int cx = p->cx > 0 ? p->cx : list->cx, cy = p->cy > 0 ? p->cy : list->cy;
+    if (!(p->fStyle & ILD_ROP)) {
+        COLORREF bk = p->rgbBk == CLR_DEFAULT ? list->bk : p->rgbBk;
+        return DrawPart(list, p->i, p->hdcDst, p->x, p->y, p->xBitmap, p->yBitmap, cx, cy, p->fStyle, bk);
+    }
+    // The image's own pixels combined with the target and its brush by the raster operation:
+    // put them on a scratch bitmap, then copy that with the operation.
+    HDC scratch = CreateCompatibleDC(p->hdcDst);
+    HBITMAP bits = CreateBitmap(cx, cy, 1, 32, nullptr);
+    HGDIOBJ old = scratch && bits ? SelectObject(scratch, bits) : nullptr;
+    BOOL ok = FALSE;
+    if (old) {
+        HBITMAP__* b = AsBitmap(bits);
+        const auto& img = list->images[static_cast<size_t>(p->i)];
+        b->surface->flush();
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x) {
+                int ix = p->xBitmap + x, iy = p->yBitmap + y;
+                bool inside = ix >= 0 && iy >= 0 && ix < list->cx && iy < list->cy;
+                b->surface->row(y)[x] = inside ? img.pixels[static_cast<size_t>(iy * list->cx + ix)] : 0xFFFFFF;
+            }
+        b->surface->markDirty();
+        ok = BitBlt(p->hdcDst, p->x, p->y, cx, cy, scratch, 0, 0, p->dwRop);
+        SelectObject(scratch, old);
+    }
+    DeleteObject(bits);
+    DeleteDC(scratch);
+    return ok;
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) { return Find(list) ? static_cast<int>(list->images.size()) : 0; }

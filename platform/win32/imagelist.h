@@ -22,6 +22,8 @@ typedef _IMAGELIST* HIMAGELIST;
 #define ILD_NORMAL 0x0000u
 #define ILD_TRANSPARENT 0x0001u
 #define ILD_MASK 0x0010u
+#define ILD_IMAGE 0x0020u
+#define ILD_ROP 0x0040u
 #ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFFu
 #define CLR_DEFAULT 0xFF000000u
@@ -38,6 +40,27 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 // unless the list has a background colour and ILD_NORMAL is asked; ILD_MASK draws the mask
 // (black where opaque, white where transparent).
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
+// What ImageList_DrawIndirect draws: image i of the list, the part (xBitmap, yBitmap, cx, cy)
+// of it (cx or cy 0: the image's size) at (x, y). rgbBk CLR_DEFAULT takes the list's
+// background colour. With ILD_ROP the image's own pixels (mask not applied; outside the image:
+// white) are copied with the ternary raster operation dwRop, which may use the DC's brush.
+struct IMAGELISTDRAWPARAMS {
+    DWORD cbSize = sizeof(IMAGELISTDRAWPARAMS);
+    HIMAGELIST himl = nullptr;
+    int i = 0;
+    HDC hdcDst = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    int xBitmap = 0;
+    int yBitmap = 0;
+    COLORREF rgbBk = CLR_DEFAULT;
+    COLORREF rgbFg = CLR_DEFAULT;
+    UINT fStyle = ILD_NORMAL;
+    DWORD dwRop = 0x00CC0020u; // SRCCOPY
+};
+BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* params);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
