@@ -20,6 +20,8 @@
 
 #include <string>
 
+typedef WORD CLIPFORMAT;
+
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_DIB 8

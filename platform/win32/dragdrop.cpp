@@ -1,6 +1,8 @@
 // dragdrop.cpp: the in-process drag loop over a path of pointer steps.
 #include "platform/win32/dragdrop.h"
 
+#include "platform/win32/window.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -33,7 +35,12 @@ HWND WindowAt(POINT pt)
         std::lock_guard<std::mutex> lock(g_mutex);
         finder = Finder();
     }
-    return finder ? finder(pt) : nullptr;
+    if (finder)
+        return finder(pt);
+    for (HWND w = WindowFromPoint(pt); w; w = GetAncestor(w, GA_PARENT))
+        if (FindDropTarget(w))
+            return w;
+    return nullptr;
 }
 
 } // namespace
@@ -164,3 +171,10 @@ DROPEFFECT DoDragDrop(const DragData& data, DROPEFFECT allowed, const RECT* star
 }
 
 } // namespace vt::win32
+
+HRESULT OleInitialize(LPVOID)
+{
+    return 0;
+}
+
+void OleUninitialize() {}

@@ -9,6 +9,9 @@
 // answer is masked with the effects the source allows. A release over a target that last
 // answered an effect other than none is a drop; otherwise the target gets leave and nothing
 // is dropped. Escape (a cancel step) gives leave and none. Points are screen coordinates.
+//
+// OleInitialize and OleUninitialize are accepted and do nothing: drag and drop needs no
+// set-up in the process.
 #pragma once
 
 #include "platform/win32/globalmem.h"
@@ -23,6 +26,10 @@ typedef DWORD DROPEFFECT;
 #define DROPEFFECT_MOVE 2u
 #define DROPEFFECT_LINK 4u
 #define DROPEFFECT_SCROLL 0x80000000u
+
+// Always S_OK (0).
+HRESULT OleInitialize(LPVOID reserved);
+void OleUninitialize();
 
 namespace vt::win32 {
 
@@ -62,8 +69,8 @@ bool RegisterDropTarget(HWND window, DropTargetSink* sink);
 bool RevokeDropTarget(HWND window);
 
 // The window under a screen point that has a registered sink (the window itself or the
-// nearest ancestor that has one), or null. Installed by the window layer; the default finds
-// none.
+// nearest ancestor that has one), or null. The default (also after SetWindowFinder(nullptr))
+// asks the window layer: WindowFromPoint, then up the parents. Tests may install their own.
 using WindowFinder = std::function<HWND(POINT pt)>;
 void SetWindowFinder(WindowFinder finder);
 // The sink registered for `window`, or null.

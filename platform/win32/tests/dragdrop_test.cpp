@@ -3,6 +3,8 @@
 #include "platform/win32/dragdrop.h"
 
 #include "platform/win32/clipboard.h"
+#include "platform/win32/window.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +152,27 @@ TEST_F(DragDropTest, WithoutAPathNothingIsDragged)
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(data.IsDataAvailable(CF_TEXT));
     EXPECT_EQ(data.GetGlobalData(CF_TEXT), nullptr);
+}
+
+// Without a finder of its own, the drag asks the window layer: the window under the pointer,
+// or the nearest parent with a target.
+TEST_F(DragDropTest, TheDefaultFinderWalksUpFromTheWindowUnderThePointer)
+{
+    vt::win32::SetWindowFinder(nullptr);
+    vt::win32::testing::RegisterLogClass("VtLogWindow");
+    HWND top = CreateWindowEx(0, "VtLogWindow", "top", WS_POPUP | WS_VISIBLE, 1000, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "VtLogWindow", "child", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, top, nullptr,
+                                nullptr, nullptr);
+    Sink sink;
+    sink.log = &log;
+    vt::win32::RegisterDropTarget(top, &sink);
+    DragData data;
+    Script({{DragStep::Move, {1020, 20}, 1}, {DragStep::Move, {1300, 20}, 1}, {DragStep::Release, {1300, 20}, 0}});
+    EXPECT_EQ(vt::win32::DoDragDrop(data, DROPEFFECT_COPY, nullptr), DROPEFFECT_NONE);
+    const std::string name = std::to_string(reinterpret_cast<intptr_t>(top));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter " + name, "leave " + name}));
+    vt::win32::RevokeDropTarget(top);
+    DestroyWindow(top);
+    (void)child;
 }
