@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vt::win32 {
@@ -59,6 +60,9 @@ struct Edit {
     bool canUndo = false;
     bool typingRun = false; // the last change was typing: further typing joins its undo
     size_t typingEnd = 0;
+    // Widths of the strings measured with the current font: laying out a long text again
+    // after each change measures only what is new.
+    mutable std::unordered_map<std::string, int> widths;
 };
 
 Edit* StateOf(HWND hwnd) { return reinterpret_cast<Edit*>(GetWindowLongPtr(hwnd, 0)); }
@@ -172,8 +176,14 @@ int Width(const Edit& e, HDC dc, size_t from, size_t to)
     std::string s = Shown(e, from, to);
     if (s.empty())
         return 0;
+    auto it = e.widths.find(s);
+    if (it != e.widths.end())
+        return it->second;
     SIZE size{};
     GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &size);
+    if (e.widths.size() >= 8192)
+        e.widths.clear();
+    e.widths.emplace(std::move(s), size.cx);
     return size.cx;
 }
 
@@ -415,12 +425,11 @@ void Moved(Edit& e, bool scroll = true)
     Redraw(e);
 }
 
-// After the text changed: scroll, EN_UPDATE, the redraw, EN_CHANGE. False when the edit is
-// gone afterwards.
+// After the text changed and was laid out: scroll, EN_UPDATE, the redraw, EN_CHANGE. False when
+// the edit is gone afterwards.
 bool Changed(Edit& e)
 {
     HWND hwnd = e.hwnd;
-    Layout(e);
     ScrollCaret(e);
     PlaceCaret(e);
     if (!Notify(hwnd, EN_UPDATE))
@@ -1033,6 +1042,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFONT:
         e->font = reinterpret_cast<HFONT>(wParam);
+        e->widths.clear();
         Layout(*e);
         if (e->focused)
             SetFocusState(*e, true);

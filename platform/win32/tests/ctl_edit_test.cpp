@@ -483,6 +483,44 @@ TEST_F(EditTest, BackspaceAndCtrlKeysWorkOnWholeCharacters)
     EXPECT_EQ(TextOf(edit), "a\xC3\xA9" "a\xC3\xA9");
 }
 
+TEST_F(EditTest, CaseAndNumberStylesFilterWhatIsTypedButNotWhatIsSet)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* expected;
+    } cases[] = {
+        {"ES_UPPERCASE", ES_UPPERCASE, "Set:AB1-C"},
+        {"ES_LOWERCASE", ES_LOWERCASE, "Set:ab1-c"},
+        {"ES_NUMBER", ES_NUMBER, "Set:1"},
+        {"none", 0, "Set:aB1-c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = MakeEdit(ES_AUTOHSCROLL | c.style, "Set:");
+        SetFocus(edit);
+        SendMessage(edit, EM_SETSEL, 4, 4);
+        Type("aB1-c");
+        EXPECT_EQ(TextOf(edit), c.expected);
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(EditTest, AFontSetOnTheEditSizesItsRowsAndCaret)
+{
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "one\r\ntwo", 200, 120);
+    SetFocus(edit);
+    const int small = PosOf(edit, 5).y - PosOf(edit, 0).y;
+    const LONG smallCaret = GetCaretState().size.cy;
+    HFONT big = CreateFont(-28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    EXPECT_EQ(SendMessage(edit, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(big));
+    EXPECT_GT(PosOf(edit, 5).y - PosOf(edit, 0).y, small + 10);
+    EXPECT_GT(GetCaretState().size.cy, smallCaret + 10);
+    DestroyWindow(edit);
+    EXPECT_TRUE(DeleteObject(big)) << "the edit keeps no font selected";
+}
+
 TEST_F(EditTest, UndoPutsBackTheLastChangeAndASecondUndoRedoesIt)
 {
     HWND edit = MakeEdit(ES_AUTOHSCROLL, "base");
