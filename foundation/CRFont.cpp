@@ -2,6 +2,7 @@
 #include "foundation/CRFont.h"
 
 #include "foundation/CRKeyword.h"
+#include "platform/win32/fontdialog.h"
 #include "platform/win32/window.h"
 
 #include <cstring>
@@ -92,6 +93,24 @@ CFont* CRFont::GetFont(double scale)
         }
     }
     return font;
+}
+
+BOOL CRFont::ChooseFont(BOOL /*placeAtCursor*/)
+{
+    LOGFONT lf;
+    GetLogFont(&lf, 0);
+    CHOOSEFONT cf;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
+    if (!::ChooseFont(&cf))
+        return FALSE;
+    ptSize = cf.iPointSize / 10.0;
+    bold = lf.lfWeight == FW_BOLD;
+    italic = lf.lfItalic != 0;
+    underline = lf.lfUnderline != 0;
+    face = CString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+    DropFont();
+    return TRUE;
 }
 
 void CRFont::Load(CRStrmIn& in)

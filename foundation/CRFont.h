@@ -23,6 +23,10 @@ public:
     // The platform font for the scale, made once per scale and kept; null when the platform
     // cannot make it. The font stays this object's.
     CFont* GetFont(double scale);
+    // Opens the font dialog on this font; on OK takes the chosen font over (the platform font
+    // made before is dropped) and answers TRUE. placeAtCursor asks for the dialog at the mouse
+    // position; the dialog is the user-interface layer's, which places it itself.
+    BOOL ChooseFont(BOOL placeAtCursor);
     // Reads the items of the current object: Face, PtSize, Bold, Italic, Underline. A missing
     // face or size is a fatal error of the reader.
     void Load(CRStrmIn& in);

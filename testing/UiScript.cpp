@@ -14,13 +14,14 @@ namespace vt::testing {
 
 namespace {
 
-enum class Kind { MessageBox, FileDialog, Menu, ShellOpen, Launch, Dialog };
+enum class Kind { MessageBox, FileDialog, FontDialog, Menu, ShellOpen, Launch, Dialog };
 
 const char* KindName(Kind k)
 {
     switch (k) {
     case Kind::MessageBox: return "message box";
     case Kind::FileDialog: return "file dialog";
+    case Kind::FontDialog: return "font dialog";
     case Kind::Menu: return "menu";
     case Kind::ShellOpen: return "shell open";
     case Kind::Launch: return "launch";
@@ -43,6 +44,7 @@ struct Expectation {
     DWORD exitCode = 0;
     UINT templateId = 0;
     UiScript::DialogAction action;
+    win32::FontDialogRequest font;
 
     bool matches(const std::string& text) const
     {
@@ -60,6 +62,8 @@ struct Expectation {
                    win32::ButtonName(button);
         case Kind::FileDialog:
             return d + " titled \"" + needle + "\" -> " + (cancel ? "cancel" : path);
+        case Kind::FontDialog:
+            return d + " on \"" + needle + "\" -> " + (cancel ? "cancel" : font.face);
         case Kind::Dialog:
             return d + " " + std::to_string(templateId) + (needle.empty() ? "" : " \"" + needle + "\"");
         case Kind::Menu:
@@ -69,6 +73,22 @@ struct Expectation {
         }
     }
 };
+
+// "10.5pt bold italic underline" of a font dialog's font.
+std::string FontText(const win32::FontDialogRequest& f)
+{
+    std::string s = std::to_string(f.pointSize / 10);
+    if (f.pointSize % 10)
+        s += "." + std::to_string(f.pointSize % 10);
+    s += "pt";
+    if (f.bold)
+        s += " bold";
+    if (f.italic)
+        s += " italic";
+    if (f.underline)
+        s += " underline";
+    return s;
+}
 
 std::string TypeText(UINT type)
 {
@@ -129,6 +149,17 @@ public:
             return finish(call, fallback, win32::ButtonName(fallback));
         }
         return finish(call, e->button, win32::ButtonName(e->button));
+    }
+
+    bool fontDialog(const win32::FontDialogRequest& r, win32::FontDialogRequest& chosen) override
+    {
+        UiCall call{"font dialog", r.face, FontText(r) + " flags=" + std::to_string(r.flags), ""};
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const Expectation* e = take(Kind::FontDialog, call, r.face);
+        if (!e || e->cancel)
+            return finish(call, false, e ? "cancel" : "(unexpected)");
+        chosen = e->font;
+        return finish(call, true, e->font.face + " " + FontText(e->font));
     }
 
     bool fileDialog(const win32::FileDialogRequest& r, std::string& path) override
@@ -321,6 +352,20 @@ UiScript& UiScript::fileDialog(const std::string& title, const std::string& path
 UiScript& UiScript::cancelFileDialog(const std::string& title)
 {
     Expectation e{Kind::FileDialog, title};
+    e.cancel = true;
+    return Add(*this, *m, e);
+}
+
+UiScript& UiScript::fontDialog(const std::string& initialFace, const win32::FontDialogRequest& chosen)
+{
+    Expectation e{Kind::FontDialog, initialFace};
+    e.font = chosen;
+    return Add(*this, *m, e);
+}
+
+UiScript& UiScript::cancelFontDialog(const std::string& initialFace)
+{
+    Expectation e{Kind::FontDialog, initialFace};
     e.cancel = true;
     return Add(*this, *m, e);
 }

@@ -19,7 +19,7 @@
 namespace vt::testing {
 
 struct UiCall {
-    std::string kind;   // "message box", "file dialog", "menu", "wait cursor", "shell open", "launch"
+    std::string kind;   // "message box", "file dialog", "font dialog", "menu", "wait cursor", "shell open", "launch"
     std::string text;   // message text, dialog title, menu items ("|"-joined), target, argument vector
     std::string detail; // caption and type, dialog settings ...
     std::string answer; // "IDYES", the chosen path or "cancel", the chosen id, "on"/"off", result
@@ -39,6 +39,10 @@ public:
     // A file dialog whose title holds `title`: answered with `path`, or cancelled.
     UiScript& fileDialog(const std::string& title, const std::string& path);
     UiScript& cancelFileDialog(const std::string& title);
+    // A font dialog opened on a face holding `initialFace`: answered with the font `chosen`
+    // (sizes in tenths of a point), or cancelled.
+    UiScript& fontDialog(const std::string& initialFace, const win32::FontDialogRequest& chosen);
+    UiScript& cancelFontDialog(const std::string& initialFace);
     // A pop-up menu: the item whose text (without '&') is `itemText`, or the item `id`, or none.
     UiScript& menuChoice(const std::string& itemText);
     UiScript& menuChoiceId(UINT id);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/UiScript.h"
+
 #include <string>
 
 namespace {
@@ -133,4 +135,34 @@ TEST(CRFont, LoadDropsAFontMadeForTheOldDescription)
     ASSERT_NE(f.GetFont(1), nullptr);
     f.GetFont(1)->GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -32);
+}
+
+TEST(CRFont, ChooseFontTakesTheChosenFontOver)
+{
+    CRFont f = Font("Arial", 10, TRUE);
+    ASSERT_NE(f.GetFont(1), nullptr);
+    {
+        vt::testing::UiScript ui;
+        vt::win32::FontDialogRequest chosen;
+        chosen.face = "Courier New";
+        chosen.pointSize = 125;
+        chosen.italic = true;
+        chosen.underline = true;
+        ui.fontDialog("Arial", chosen);
+        EXPECT_TRUE(f.ChooseFont(FALSE));
+        ASSERT_EQ(ui.calls().size(), 1u);
+        EXPECT_EQ(ui.calls()[0].detail, "10pt bold flags=65603") << "opened on the font, with its flags";
+    }
+    EXPECT_STREQ(f.face, "Courier New");
+    EXPECT_DOUBLE_EQ(f.ptSize, 12.5);
+    EXPECT_FALSE(f.bold);
+    EXPECT_TRUE(f.italic);
+    EXPECT_TRUE(f.underline);
+    EXPECT_EQ(f.font, nullptr) << "the font made for the old description is dropped";
+
+    CRFont before = f;
+    vt::testing::UiScript ui;
+    ui.cancelFontDialog("Courier New");
+    EXPECT_FALSE(f.ChooseFont(TRUE));
+    EXPECT_TRUE(f.IsEqual(before));
 }

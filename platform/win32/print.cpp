@@ -33,8 +33,6 @@ std::set<PrinterHandle*>& Handles()
     return *handles;
 }
 
-thread_local DWORD t_commDlgError = 0;
-
 bool ValidName(const char* name)
 {
     return name && *name && !std::strchr(name, '\\') && std::strlen(name) < 256;
@@ -304,19 +302,19 @@ HDC CreateDC(LPCSTR, LPCSTR device, LPCSTR, const DEVMODE* devMode)
 
 BOOL PrintDlg(PRINTDLG* pd)
 {
-    t_commDlgError = 0;
+    vt::win32::SetCommDlgError(0);
     if (!pd)
         return FALSE;
     if (!(pd->Flags & PD_RETURNDEFAULT))
         return FALSE; // no print dialog headless: taken as cancelled
     if (pd->hDevMode || pd->hDevNames) {
-        t_commDlgError = PDERR_RETDEFFAILURE;
+        vt::win32::SetCommDlgError(PDERR_RETDEFFAILURE);
         return FALSE;
     }
     vt::win32::StandInPrinter p;
     std::string name = DefaultPrinterName();
     if (name.empty() || !ReadPrinter(name.c_str(), p)) {
-        t_commDlgError = PDERR_NODEFAULTPRN;
+        vt::win32::SetCommDlgError(PDERR_NODEFAULTPRN);
         return FALSE;
     }
     HGLOBAL mode = GlobalAlloc(GMEM_MOVEABLE, kDevModeBytes);
@@ -331,7 +329,7 @@ BOOL PrintDlg(PRINTDLG* pd)
             GlobalUnlock(names);
         GlobalFree(mode);
         GlobalFree(names);
-        t_commDlgError = 0x0002; // CDERR_INITIALIZATION: no memory
+        vt::win32::SetCommDlgError(CDERR_INITIALIZATION); // no memory
         return FALSE;
     }
     FillDevMode(p, *dm);
@@ -355,11 +353,6 @@ BOOL PrintDlg(PRINTDLG* pd)
     pd->hDevMode = mode;
     pd->hDevNames = names;
     return TRUE;
-}
-
-DWORD CommDlgExtendedError()
-{
-    return t_commDlgError;
 }
 
 namespace vt::win32 {

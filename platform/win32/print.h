@@ -20,6 +20,7 @@
 // answers null for a printer that does not exist.
 #pragma once
 
+#include "platform/win32/commdlg.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/globalmem.h"
 #include "platform/win32/handles.h"
@@ -180,8 +181,6 @@ typedef PRINTDLG* LPPRINTDLG;
 // (CommDlgExtendedError 0).
 BOOL PrintDlg(PRINTDLG* pd);
 #define PrintDlgA PrintDlg
-// The reason of the calling thread's last failed PrintDlg (0 for a cancel).
-DWORD CommDlgExtendedError();
 
 namespace vt::win32 {
 

@@ -28,6 +28,16 @@ struct ModalDialogRequest {
     const std::type_info* type = nullptr;
 };
 
+// The font dialog: the font it opens on, and on OK the font chosen. Sizes in tenths of a point.
+struct FontDialogRequest {
+    std::string face;
+    int pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    DWORD flags = 0; // CF_*
+};
+
 enum class ModalDialogAnswer {
     RunLoop,  // not scripted: the modal loop runs with real input
     Scripted, // a script set its controls and clicked; the loop runs what that posted and the
@@ -48,6 +58,8 @@ public:
     // Answers ERROR_SUCCESS or a Win32 error code.
     virtual DWORD shellOpen(const ShellOpenRequest& request) = 0;
     virtual DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) = 0;
+    // Answers true with the chosen font, or false (cancel, the default of a backend without one).
+    virtual bool fontDialog(const FontDialogRequest& /*request*/, FontDialogRequest& /*chosen*/) { return false; }
     // Offered every modal dialog; the default runs its loop.
     virtual ModalDialogAnswer modalDialog(const ModalDialogRequest& /*request*/) { return ModalDialogAnswer::RunLoop; }
 };
