@@ -7,8 +7,10 @@
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window_impl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace vt::win32::detail {
 
@@ -69,6 +71,38 @@ WPARAM MouseKeys()
 
 bool InTree(HWND root, HWND w) { return w && (w == root || IsChild(root, w)); }
 
+bool Passed(const std::vector<HWND>& passed, HWND w) { return std::find(passed.begin(), passed.end(), w) != passed.end(); }
+
+// The deepest visible, enabled window under a screen point inside `w`, passing over the
+// windows in `passed` (they answered HTTRANSPARENT) to the siblings beneath them.
+HWND ChildBeneath(HWND w, POINT screen, const std::vector<HWND>& passed)
+{
+    POINT origin = ClientOriginOnScreen(w);
+    POINT local{screen.x - origin.x, screen.y - origin.y};
+    RECT client = ClientRectOf(w);
+    if (local.x < client.left || local.y < client.top || local.x >= client.right || local.y >= client.bottom)
+        return w;
+    for (HWND c : std::vector<HWND>(w->children)) {
+        if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || Passed(passed, c))
+            continue;
+        if (local.x >= c->rect.left && local.y >= c->rect.top && local.x < c->rect.right && local.y < c->rect.bottom)
+            return ChildBeneath(c, screen, passed);
+    }
+    return w;
+}
+
+// What WindowFromPoint finds once the windows in `passed` are seen through; null when the
+// top-level window itself was passed over.
+HWND WindowBeneath(POINT screen, const std::vector<HWND>& passed)
+{
+    HWND found = WindowFromPoint(screen);
+    if (!found)
+        return nullptr;
+    HWND top = TopLevelOf(found);
+    HWND w = Passed(passed, top) ? nullptr : ChildBeneath(top, screen, passed);
+    return w && !Passed(passed, w) ? w : nullptr;
+}
+
 } // namespace
 
 void ForgetWindowState(HWND w)
@@ -125,11 +159,29 @@ void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
         return;
     if (!g_capture) {
         LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        // A window that answers HTTRANSPARENT (a group box) lets the pointer through to the
+        // windows beneath it.
+        std::vector<HWND> passed;
+        while (hit == HTTRANSPARENT && IsLive(target)) {
+            passed.push_back(target);
+            target = WindowBeneath(screen, passed);
+            if (!target)
+                return;
+            hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        }
         if (!IsLive(target))
             return;
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
-        if (!IsLive(target) || hit != HTCLIENT)
+        if (!IsLive(target))
             return;
+        if (hit != HTCLIENT) {
+            // Outside the client area (a frame, or a size grip answering HTBOTTOMRIGHT) the
+            // window gets the non-client form of the message: the hit code and the screen point.
+            if (hit > HTCLIENT)
+                PostMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                            MAKELPARAM(screen.x, screen.y));
+            return;
+        }
     }
     POINT origin = ClientOriginOnScreen(target);
     POINT client{screen.x - origin.x, screen.y - origin.y};
