@@ -77,6 +77,55 @@ TEST_F(InputTest, ButtonsCarryKeyStateAndASecondQuickPressIsADoubleClick)
     DestroyWindow(top);
 }
 
+TEST_F(InputTest, TransparentWindowsLetThePointerThroughAndFramesGetNonClientMessages)
+{
+    HWND top = TopLevel(100, 100, 300, 200);
+    HWND cover = Child(top, 1, 0, 0, 200, 100); // made first: above the one beneath it
+    HWND beneath = Child(top, 2, 10, 10, 50, 50);
+    HWND grip = Child(top, 3, 250, 150, 20, 20);
+    Handlers()[WM_NCHITTEST] = [&](HWND w, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (w == cover)
+            return HTTRANSPARENT;
+        if (w == grip)
+            return HTBOTTOMRIGHT;
+        return DefWindowProc(w, WM_NCHITTEST, wp, lp);
+    };
+    struct Case {
+        const char* name;
+        HWND at;         // the point is (5, 5) in this window
+        HWND target;
+        UINT message;    // what the target gets for a press there
+    } cases[] = {
+        {"through the cover to the child beneath", beneath, beneath, WM_LBUTTONDOWN},
+        {"through the cover to the parent", cover, top, WM_LBUTTONDOWN},
+        {"a bottom-right hit", grip, grip, WM_NCLBUTTONDOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::AdvanceClock(1000);
+        Log().clear();
+        test::MouseInput(c.at, WM_LBUTTONDOWN, 5, 5);
+        test::PumpMessages();
+        std::vector<Logged> presses;
+        for (const Logged& l : Log())
+            if (l.message == WM_LBUTTONDOWN || l.message == WM_NCLBUTTONDOWN)
+                presses.push_back(l);
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].hwnd, c.target);
+        EXPECT_EQ(presses[0].message, c.message);
+        if (c.message == WM_NCLBUTTONDOWN) {
+            POINT screen{5, 5};
+            ClientToScreen(grip, &screen);
+            EXPECT_EQ(presses[0].wParam, static_cast<WPARAM>(HTBOTTOMRIGHT));
+            EXPECT_EQ(GET_X_LPARAM(presses[0].lParam), screen.x);
+            EXPECT_EQ(GET_Y_LPARAM(presses[0].lParam), screen.y);
+        }
+        test::MouseInput(c.at, WM_LBUTTONUP, 5, 5);
+        test::PumpMessages();
+    }
+    DestroyWindow(top);
+}
+
 TEST_F(InputTest, FocusChangesSendThePairWithTheOtherWindow)
 {
     HWND top = TopLevel(0, 0, 100, 100);
