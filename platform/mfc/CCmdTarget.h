@@ -1,0 +1,121 @@
+// CCmdTarget.h: the base of the classes that take commands, and the message maps.
+//
+// A class lists the messages it handles in a message map:
+//
+//     class CMyDlg : public CDialog {
+//         ...
+//         afx_msg void OnAdd();
+//         DECLARE_MESSAGE_MAP()
+//     };
+//     BEGIN_MESSAGE_MAP(CMyDlg, CDialog)
+//         ON_WM_SIZE()
+//         ON_BN_CLICKED(IDC_ADD, &CMyDlg::OnAdd)
+//     END_MESSAGE_MAP()
+//
+// Handlers named in an entry are given as member pointers (`&CMyDlg::OnAdd`); the ON_WM_xxx
+// entries call the handler of the standard name and signature (OnSize(UINT, int, int) ...).
+// A map is searched in its order, then its base class's map, up to CCmdTarget's empty one: the
+// first entry that matches handles the message. The entry macros are in afxmsg.h.
+#pragma once
+
+#include "platform/mfc/CObject.h"
+#include "platform/win32/types.h"
+
+#ifndef afx_msg
+#define afx_msg
+#endif
+
+class CCmdTarget;
+
+// What a handler entry gets: the message and, for commands and notices, the id and code.
+struct AFX_MSGCALL {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    UINT nID = 0;        // control or command id (WM_COMMAND, WM_NOTIFY)
+    int nCode = 0;       // notice code
+    void* pExtra = nullptr;
+    LRESULT* pResult = nullptr; // where a handler that answers something puts it
+};
+
+// One entry of a message map. `pfn` calls the handler; it answers FALSE when the handler
+// declined the message (ON_COMMAND_EX, ON_NOTIFY_EX), so that the search goes on.
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage;            // window message; 0 ends the map
+    UINT nCode;               // notice code (WM_COMMAND, WM_NOTIFY)
+    UINT nID;                 // first control id
+    UINT nLastID;             // last control id (== nID unless a range)
+    const UINT* pRegistered;  // ON_REGISTERED_MESSAGE: where the registered id is kept
+    BOOL (*pfn)(CCmdTarget* target, const AFX_MSGCALL& call);
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+// Notice codes of WM_COMMAND that are commands rather than control notices.
+#define CN_COMMAND 0
+#define CN_UPDATE_COMMAND_UI (-1)
+
+// A message id stands for a registered message in an ON_REGISTERED_MESSAGE entry.
+#define VT_MSG_REGISTERED 0xC000u
+
+class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
+public:
+    CCmdTarget() = default;
+    ~CCmdTarget() override = default;
+
+    // Routes a command (nCode CN_COMMAND or a control notice of WM_COMMAND) or, with pExtra set
+    // to the AFX_MSGCALL of a WM_NOTIFY, a notice, through this object's message map. Answers
+    // TRUE when a handler took it.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+    // The first entry of this object's maps (its own, then its bases') that matches; null
+    // when none. `registered` entries match a message equal to the value they point to.
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+
+protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+#define DECLARE_MESSAGE_MAP()                        \
+protected:                                           \
+    static const AFX_MSGMAP* GetThisMessageMap();    \
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                               \
+    {                                                                             \
+        typedef theClass ThisClass;                                               \
+        typedef baseClass TheBaseClass;                                           \
+        static_assert(sizeof(ThisClass) > 0);                                     \
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                              \
+        {0, 0, 0, 0, nullptr, nullptr}};                                               \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+        return &messageMap;                                                            \
+    }
+
+// Commands and control notices (WM_COMMAND): the handler takes nothing and answers nothing.
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr,                \
+     [](CCmdTarget* t, const AFX_MSGCALL&) -> BOOL { (static_cast<ThisClass*>(t)->*(memberFxn))(); return TRUE; }},
+// The handler takes the id and answers whether it handled the command.
+#define ON_COMMAND_EX(id, memberFxn)                                                   \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr,    \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL { return (static_cast<ThisClass*>(t)->*(memberFxn))(c.nID); }},
+// Commands id..idLast: the handler takes the id.
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                         \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL { (static_cast<ThisClass*>(t)->*(memberFxn))(c.nID); return TRUE; }},
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                      \
+    {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+     [](CCmdTarget* t, const AFX_MSGCALL&) -> BOOL { (static_cast<ThisClass*>(t)->*(memberFxn))(); return TRUE; }},
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                            \
+    {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL { (static_cast<ThisClass*>(t)->*(memberFxn))(c.nID); return TRUE; }},
