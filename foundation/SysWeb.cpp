@@ -1,7 +1,11 @@
-// SysWeb.cpp: response streams read as text (see SysWeb.h).
+// SysWeb.cpp: response streams read as text, and URLs fetched into a text (see SysWeb.h).
 #include "foundation/SysWeb.h"
 
 #include <cstring>
+#include <memory>
+
+#include "platform/inet/afxinet.h"
+#include "platform/win32/error.h"
 
 int ReadStreamToString(CReadStream* stream, CString& out)
 {
@@ -19,4 +23,24 @@ int ReadStreamToString(CReadStream* stream, CString& out)
         out.Append(piece, static_cast<int>(std::strlen(piece)));
     }
     return total;
+}
+
+BOOL HttpGetToString(const char* agent, const char* url, CString& out)
+{
+    CInternetSession session(agent, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    std::unique_ptr<CStdioFile> reply(session.OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII, nullptr, 0));
+    BOOL whole = FALSE;
+    if (reply) {
+        ReadStreamToString(reply.get(), out);
+        // A reply cut short is not a reply: its Close reports why.
+        whole = reply->Close();
+    }
+    DWORD why = GetLastError();
+    session.Close();
+    if (!whole) {
+        out = "Couldn't open response URL";
+        SetLastError(why);
+        return FALSE;
+    }
+    return TRUE;
 }

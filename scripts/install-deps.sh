@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev gzip
   libxml2-dev
   libsqlite3-dev
+  libcurl4-openssl-dev ca-certificates
   python3-ezdxf
   tzdata
   libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
