@@ -73,4 +73,63 @@ TEST_F(ImageListTest, AMaskedImageDrawnCutToASmallerRectangle)
         DeleteObject(o);
 }
 
+TEST_F(ImageListTest, DrawIndirectDrawsAPartOrThroughARasterOperation)
+{
+    // One 4 x 4 image: left half black, right half white, the corner pixel magenta (masked).
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP sheet = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, sheet);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            SetPixel(mem, x, y, x == 0 && y == 0 ? kMagenta : x < 2 ? RGB(0, 0, 0) : kWhite);
+    SelectObject(mem, old);
+    HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR24 | ILC_MASK, 1, 1);
+    ASSERT_EQ(ImageList_AddMasked(list, sheet, kMagenta), 0);
+
+    HBITMAP target = CreateBitmap(10, 10, 1, 32, nullptr);
+    old = SelectObject(mem, target);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    RECT all{0, 0, 10, 10};
+    FillRect(mem, &all, blue);
+
+    // The part (1, 1, 2 x 2) at (5, 5): black at (5, 5), white at (6, 6); nothing beyond.
+    IMAGELISTDRAWPARAMS p;
+    p.himl = list;
+    p.hdcDst = mem;
+    p.x = 5;
+    p.y = 5;
+    p.cx = 2;
+    p.cy = 2;
+    p.xBitmap = 1;
+    p.yBitmap = 1;
+    ASSERT_TRUE(ImageList_DrawIndirect(&p));
+    EXPECT_EQ(GetPixel(mem, 5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 6, 6), kWhite);
+    EXPECT_EQ(GetPixel(mem, 7, 7), kBlue);
+    EXPECT_EQ(GetPixel(mem, 4, 5), kBlue);
+
+    // Through PSDPxax with a red brush: black pixels take the brush, white ones keep the
+    // target; the mask is not applied (the magenta corner is neither).
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ oldBrush = SelectObject(mem, red);
+    IMAGELISTDRAWPARAMS rop;
+    rop.himl = list;
+    rop.hdcDst = mem;
+    rop.fStyle = ILD_TRANSPARENT | ILD_IMAGE | ILD_ROP;
+    rop.dwRop = 0x00B8074A;
+    ASSERT_TRUE(ImageList_DrawIndirect(&rop));
+    EXPECT_EQ(GetPixel(mem, 1, 1), kRed);
+    EXPECT_EQ(GetPixel(mem, 3, 3), kBlue);
+    rop.i = 1;
+    EXPECT_FALSE(ImageList_DrawIndirect(&rop)) << "no such image";
+    SelectObject(mem, oldBrush);
+
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ImageList_Destroy(list);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(sheet), static_cast<HGDIOBJ>(target), static_cast<HGDIOBJ>(blue),
+                      static_cast<HGDIOBJ>(red)})
+        DeleteObject(o);
+}
+
 } // namespace
