@@ -12,6 +12,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/windowplacement.h"
 
+class CWnd;
+
 // Field readers.
 int ParseIntField(const char*& cursor);     // "-" anywhere marks the field negative
 DWORD ParseHexField(const char*& cursor);   // 0-9, a-f, A-F; no sign
@@ -59,4 +61,7 @@ public:
     void SaveWindowPlacement(const char* name, HWND wnd);
     // Applies the stored placement; FALSE when absent, else the platform's answer.
     BOOL RestoreWindowPlacement(const char* name, HWND wnd);
+    // The same for a window object (nothing stored, FALSE, for one without a window).
+    void SaveWindowPlacement(const char* name, CWnd& wnd);
+    BOOL RestoreWindowPlacement(const char* name, CWnd& wnd);
 };

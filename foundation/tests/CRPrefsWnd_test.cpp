@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/mfc/CWnd.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -24,7 +25,7 @@ public:
     void Write(const char* name, const char* value) override { values[name] = value; }
 };
 
-HWND MakeWindow()
+void RegisterPlacementClass()
 {
     static bool registered = false;
     if (!registered) {
@@ -34,6 +35,11 @@ HWND MakeWindow()
         RegisterClass(&wc);
         registered = true;
     }
+}
+
+HWND MakeWindow()
+{
+    RegisterPlacementClass();
     return CreateWindowEx(0, "VtPrefsPlacement", "placed", WS_OVERLAPPEDWINDOW, 120, 80, 640, 480, nullptr, nullptr,
                           nullptr, nullptr);
 }
@@ -63,4 +69,29 @@ TEST(CRPrefsWnd, SavesAndRestoresTheNormalRectangle)
     prefs.values.clear();
     prefs.SaveWindowPlacement("Gone", a); // a destroyed window has no placement
     EXPECT_TRUE(prefs.values.empty());
+}
+
+TEST(CRPrefsWnd, WindowObjectsSaveAndRestoreTheirWindowsPlacement)
+{
+    MemPrefs prefs;
+    CWnd a, b;
+    RegisterPlacementClass();
+    ASSERT_TRUE(a.CreateEx(0, "VtPrefsPlacement", "a", WS_OVERLAPPEDWINDOW, 30, 40, 200, 100, nullptr, nullptr));
+    prefs.SaveWindowPlacement("Pos", a);
+    ASSERT_EQ(prefs.values.count("Pos"), 1u);
+    EXPECT_NE(prefs.values["Pos"].find(";30;40;230;140"), std::string::npos) << prefs.values["Pos"];
+
+    ASSERT_TRUE(b.CreateEx(0, "VtPrefsPlacement", "b", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr));
+    EXPECT_TRUE(prefs.RestoreWindowPlacement("Pos", b));
+    RECT r;
+    b.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.bottom, 140);
+
+    CWnd none; // no window: nothing stored, nothing applied
+    prefs.values.clear();
+    prefs.SaveWindowPlacement("None", none);
+    EXPECT_TRUE(prefs.values.empty());
+    prefs.values["None"] = "0;1;-1;-1;-1;-1;1;2;3;4";
+    EXPECT_FALSE(prefs.RestoreWindowPlacement("None", none));
 }
