@@ -72,6 +72,8 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_CTLCOLOR()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() { m_hook.owner = this; }
@@ -759,6 +761,22 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar)
     HWND h = bar ? reinterpret_cast<CWnd*>(bar)->m_hWnd : nullptr;
     if (h && ReflectLastMsg(h))
         return;
+    Default();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis)
+{
+    if (dis && dis->CtlType != ODT_MENU && dis->hwndItem && ReflectLastMsg(dis->hwndItem))
+        return;
+    Default();
+}
+
+void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
+{
+    if (mis && mis->CtlType != ODT_MENU && id) {
+        if (HWND item = ::GetDlgItem(m_hWnd, id); item && ReflectLastMsg(item))
+            return;
+    }
     Default();
 }
 

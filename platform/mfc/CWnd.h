@@ -25,6 +25,7 @@
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/win32/ctl_button.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
@@ -267,6 +268,10 @@ protected:
     afx_msg BOOL OnQueryNewPalette();
     afx_msg void OnPaletteChanged(CWnd* focusWnd);
     afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+    // Owner-drawn controls draw and measure themselves when their object takes the reflected
+    // message (OnChildNotify); else the window's procedure gets it.
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
 
     DECLARE_MESSAGE_MAP()
 

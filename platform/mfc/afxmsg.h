@@ -138,6 +138,14 @@
 #define ON_WM_CONTEXTMENU() \
     VT_ON_MESSAGE_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(VT_WND(c.wParam), VT_LPARAM_POINT(c.lParam)))
 
+// void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT), void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT)
+#define ON_WM_DRAWITEM() \
+    VT_ON_MESSAGE_ENTRY(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); *c.pResult = TRUE)
+#define ON_WM_MEASUREITEM()                                                                                   \
+    VT_ON_MESSAGE_ENTRY(WM_MEASUREITEM, self->OnMeasureItem(static_cast<int>(c.wParam),                       \
+                                                            reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); \
+                        *c.pResult = TRUE)
+
 // LRESULT fn(WPARAM, LPARAM) for any message, or for a message registered at run time
 // (`nMessageVariable` is the UINT that RegisterWindowMessage's answer was kept in).
 #define ON_MESSAGE(message, memberFxn) \

@@ -123,7 +123,13 @@ UINT DlgCode(HWND control, const MSG* msg = nullptr)
 
 bool IsPushButton(HWND control) { return (DlgCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
-bool Usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
+// A control that can take the focus: its own style shows it and leaves it enabled (the dialog
+// itself may still be hidden).
+bool Usable(HWND w)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(w, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // The dialog's controls in their order (the order they were made in).
 std::vector<HWND> Controls(HWND dialog)
