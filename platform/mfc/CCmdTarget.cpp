@@ -31,10 +31,14 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
 {
     AFX_MSGCALL call;
-    if (pExtra)
-        call = *static_cast<const AFX_MSGCALL*>(pExtra);
-    else
+    if (nCode == CN_UPDATE_COMMAND_UI) {
         call.message = WM_COMMAND;
+        call.pExtra = pExtra; // the CCmdUI
+    } else if (pExtra) {
+        call = *static_cast<const AFX_MSGCALL*>(pExtra);
+    } else {
+        call.message = WM_COMMAND;
+    }
     call.nID = nID;
     call.nCode = nCode;
     const UINT message = call.message == WM_NOTIFY ? WM_NOTIFY : WM_COMMAND;

@@ -26,6 +26,7 @@
 #endif
 
 class CCmdTarget;
+class CCmdUI;
 
 // What a handler entry gets: the message and, for commands and notices, the id and code.
 struct AFX_MSGCALL {
@@ -67,9 +68,9 @@ public:
     CCmdTarget() = default;
     ~CCmdTarget() override = default;
 
-    // Routes a command (nCode CN_COMMAND or a control notice of WM_COMMAND) or, with pExtra set
-    // to the AFX_MSGCALL of a WM_NOTIFY, a notice, through this object's message map. Answers
-    // TRUE when a handler took it.
+    // Routes a command (nCode CN_COMMAND or a control notice of WM_COMMAND), a command update
+    // (CN_UPDATE_COMMAND_UI with pExtra the CCmdUI) or, with pExtra set to the AFX_MSGCALL of a
+    // WM_NOTIFY, a notice, through this object's message map. Answers TRUE when a handler took it.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
     // The first entry of this object's maps (its own, then its bases') that matches; null
@@ -119,3 +120,16 @@ protected:                                           \
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                            \
     {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
      [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL { (static_cast<ThisClass*>(t)->*(memberFxn))(c.nID); return TRUE; }},
+// Command updates: void fn(CCmdUI*), asked through CCmdUI::DoUpdate.
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                          \
+    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                               \
+         (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<CCmdUI*>(c.pExtra));                 \
+         return TRUE;                                                                                \
+     }},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                            \
+    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                               \
+         (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<CCmdUI*>(c.pExtra));                 \
+         return TRUE;                                                                                \
+     }},

@@ -12,4 +12,7 @@
 #include "platform/mfc/CClientDC.h"
 #include "platform/mfc/CWindowDC.h"
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/CDataExchange.h"
+#include "platform/mfc/CDialog.h"
