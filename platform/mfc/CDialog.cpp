@@ -90,10 +90,12 @@ INT_PTR CDialog::DoModal()
                 ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
             HWND self = m_hWnd;
             vt::win32::RunModalDialog(
-                self, tmpl.id, dynamic_cast<void*>(this), &typeid(*this), [this] { return !ContinueModal(); },
+                self, tmpl.id, dynamic_cast<void*>(this), &typeid(*this),
+                [this, self] { return !::IsWindow(self) || !ContinueModal(); },
                 [this](INT_PTR r) { EndDialog(static_cast<int>(r)); },
                 [self](MSG& msg) { return WalkPreTranslateTree(self, &msg) != FALSE; });
-            ContinueModal(); // takes a result that ::EndDialog left
+            if (::IsWindow(self))
+                ContinueModal(); // takes a result that ::EndDialog left
         }
         m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
     } else {

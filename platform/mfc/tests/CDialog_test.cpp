@@ -509,3 +509,14 @@ TEST_F(DialogTest, AModelessDialogLivesUntilDestroyed)
     dlg.DestroyWindow();
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
+
+TEST_F(DialogTest, AModalDialogWhoseWindowIsDestroyedEndsItsLoop)
+{
+    vt::testing::UiScript script;
+    script.dialogAs<CSampleDlg>(100, "", [](CSampleDlg& d) { d.DestroyWindow(); });
+    CSampleDlg dlg;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no wait for input";
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
