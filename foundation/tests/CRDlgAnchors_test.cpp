@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/CDialog.h"
 #include "platform/win32/ctl_scrollbar.h"
 #include "platform/win32/display.h"
+#include "platform/win32/resources.h"
+#include "testing/UiScript.h"
 
 #include <string>
 
@@ -153,4 +156,109 @@ TEST(CRWndSzGrip, ClientHitsAnswerAsTheBottomRightCorner)
     LRESULT beyond = grip.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(outside.x, outside.y));
     EXPECT_NE(beyond, HTCLIENT);
     EXPECT_NE(beyond, HTBOTTOMRIGHT);
+}
+
+namespace {
+
+const char* const kAnchorScript = R"(
+200 DIALOGEX 0, 0, 200, 120
+STYLE WS_POPUP | WS_CAPTION | WS_THICKFRAME
+CAPTION "Resizable"
+FONT 8, "MS Shell Dlg"
+BEGIN
+    EDITTEXT 1001, 7, 7, 186, 80
+    DEFPUSHBUTTON "OK", IDOK, 90, 96, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 143, 96, 50, 14
+END
+)";
+
+// A resizable dialog as the dialog bases use the anchors: registered in its set-up, attached
+// when it initialises, asked on every size change.
+class CAnchoredDlg : public CDialog {
+public:
+    CAnchoredDlg() : CDialog(200) {}
+    CRDlgAnchors anchors{TRUE};
+    int moves = 0;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        anchors.Add(1001, ANCHOR_SIZE_X | ANCHOR_SIZE_Y);
+        anchors.Add(IDOK, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
+        anchors.Add(IDCANCEL, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
+        anchors.Init(this);
+        return TRUE;
+    }
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy)
+    {
+        CDialog::OnSize(type, cx, cy);
+        if (anchors.OnSize()) {
+            ++moves;
+            anchors.Invalidate();
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAnchoredDlg, CDialog)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(CRDlgAnchors, ModalDialogResizedByItsGrip)
+{
+    std::string error;
+    HINSTANCE module = vt::win32::LoadResourceModuleFromText(kAnchorScript, "anchors.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(module);
+    {
+        vt::testing::UiScript script;
+        RECT okBefore{}, okAfter{}, editBefore{}, editAfter{}, gripAfter{};
+        RECT client{};
+        script.dialogAs<CAnchoredDlg>(200, "Resizable", [&](CAnchoredDlg& d) {
+            auto where = [&](int id) {
+                RECT r;
+                ::GetWindowRect(::GetDlgItem(d.m_hWnd, id), &r);
+                d.ScreenToClient(&r);
+                return r;
+            };
+            okBefore = where(IDOK);
+            editBefore = where(1001);
+            HWND grip = ::GetDlgItem(d.m_hWnd, 59936);
+            ASSERT_NE(grip, nullptr);
+            // The pointer's path in screen points: the grip moves with the corner under it.
+            POINT start{4, 4};
+            ::ClientToScreen(grip, &start);
+            auto mouse = [&](UINT message, int dx, int dy) {
+                POINT p{start.x + dx, start.y + dy};
+                ::ScreenToClient(grip, &p);
+                vt::win32::test::MouseInput(grip, message, p.x, p.y);
+                vt::win32::test::PumpMessages();
+            };
+            mouse(WM_LBUTTONDOWN, 0, 0);
+            mouse(WM_MOUSEMOVE, 30, 10);
+            mouse(WM_MOUSEMOVE, 60, 25);
+            mouse(WM_LBUTTONUP, 60, 25);
+            d.GetClientRect(&client);
+            okAfter = where(IDOK);
+            editAfter = where(1001);
+            gripAfter = where(59936);
+            d.EndDialog(IDOK);
+        });
+        CAnchoredDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_GT(dlg.moves, 0) << "the size changes reached the anchors through WM_SIZE";
+        EXPECT_EQ(Text(okAfter), Text(RECT{okBefore.left + 60, okBefore.top + 25, okBefore.right + 60,
+                                           okBefore.bottom + 25}));
+        EXPECT_EQ(Text(editAfter), Text(RECT{editBefore.left, editBefore.top, editBefore.right + 60,
+                                             editBefore.bottom + 25}));
+        EXPECT_EQ(gripAfter.right, client.right);
+        EXPECT_EQ(gripAfter.bottom, client.bottom);
+    }
+    AfxSetResourceHandle(previous);
+    FreeResourceModule(module);
 }
