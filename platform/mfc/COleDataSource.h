@@ -8,13 +8,13 @@
 // when the pointer is released or the drag is cancelled; the data stays cached afterwards.
 #pragma once
 
-#include "platform/mfc/CObject.h"
+#include "platform/mfc/CCmdTarget.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/dragdrop.h"
 
 class COleDropSource;
 
-class COleDataSource : public CObject {
+class COleDataSource : public CCmdTarget {
 public:
     COleDataSource() = default;
     ~COleDataSource() override = default;
