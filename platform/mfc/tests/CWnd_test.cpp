@@ -376,3 +376,39 @@ TEST_F(WndTest, PaintingGoesThroughTheMapAndCPaintDC)
     EXPECT_EQ(vt::win32::GetWindowPixel(w.m_hWnd, 5, 5), RGB(255, 0, 0));
     w.DestroyWindow();
 }
+
+// A label that answers its own colours (the parent reflects WM_CTLCOLORSTATIC to it).
+class CColouredLabel : public CWnd {
+public:
+    CBrush brush{RGB(200, 0, 0)};
+    UINT kind = 99;
+
+protected:
+    afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor)
+    {
+        kind = ctlColor;
+        dc->SetBkMode(TRANSPARENT);
+        return static_cast<HBRUSH>(brush.m_hObject);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColouredLabel, CWnd)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, AStaticControlTakesItsColoursFromItsOwnReflectedCtlColor)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr));
+    HWND h = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, parent.m_hWnd,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(5)), nullptr, nullptr);
+    CColouredLabel label;
+    ASSERT_TRUE(label.SubclassWindow(h));
+    parent.Invalidate();
+    parent.UpdateWindow();
+    vt::win32::test::PumpMessages();
+    EXPECT_EQ(label.kind, static_cast<UINT>(CTLCOLOR_STATIC));
+    EXPECT_EQ(vt::win32::GetWindowPixel(parent.m_hWnd, 30, 20), RGB(200, 0, 0));
+    parent.DestroyWindow();
+}
