@@ -10,18 +10,13 @@ const DWORD kGripStyle = 0x5000001C; // child, visible, size box with the grip, 
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CRWndSzGrip, CWnd)
+BEGIN_MESSAGE_MAP(CRWndSzGrip, CScrollBar)
 ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
-BOOL CRWndSzGrip::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CWnd::Create("SCROLLBAR", nullptr, style, rect, parent, id);
-}
-
 LRESULT CRWndSzGrip::OnNcHitTest(CPoint point)
 {
-    LRESULT hit = CWnd::OnNcHitTest(point);
+    LRESULT hit = CScrollBar::OnNcHitTest(point);
     return hit == HTCLIENT ? HTBOTTOMRIGHT : hit;
 }
 

@@ -3,6 +3,7 @@
 // moving or stretching; and the size grip put into the dialog's bottom-right corner.
 #pragma once
 
+#include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CWnd.h"
 
 // Anchor flags (combinable).
@@ -11,12 +12,9 @@
 #define ANCHOR_MOVE_Y 4u    // moves down with the height change
 #define ANCHOR_SIZE_Y 8u    // its bottom side stretches with the height change
 
-// The size grip: a size-box scroll bar (the SCROLLBAR class) that answers the hit test of its
-// client area as the bottom-right corner, so that dragging it resizes the dialog.
-class CRWndSzGrip : public CWnd {
-public:
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-
+// The size grip: a size-box scroll bar that answers the hit test of its client area as the
+// bottom-right corner, so that dragging it resizes the dialog.
+class CRWndSzGrip : public CScrollBar {
 protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     DECLARE_MESSAGE_MAP()
