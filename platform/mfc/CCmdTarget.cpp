@@ -54,3 +54,19 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
     }
     return FALSE;
 }
+
+BOOL CCmdTarget::DispatchThreadMessageEx(MSG* msg)
+{
+    if (!msg || msg->hwnd)
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), msg->message, 0, 0);
+    if (!e)
+        return FALSE;
+    LRESULT r = 0;
+    AFX_MSGCALL call;
+    call.message = msg->message;
+    call.wParam = msg->wParam;
+    call.lParam = msg->lParam;
+    call.pResult = &r;
+    return e->pfn(this, call);
+}

@@ -27,6 +27,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+struct MSG;
 
 // What a handler entry gets: the message and, for commands and notices, the id and code.
 struct AFX_MSGCALL {
@@ -76,6 +77,10 @@ public:
     // The first entry of this object's maps (its own, then its bases') that matches; null
     // when none. `registered` entries match a message equal to the value they point to.
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+
+    // Calls the ON_THREAD_MESSAGE / ON_REGISTERED_THREAD_MESSAGE handler of a message posted to
+    // the thread (no window); FALSE when the map has none. A thread's message loop calls it.
+    BOOL DispatchThreadMessageEx(MSG* msg);
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
@@ -132,4 +137,17 @@ protected:                                           \
      [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                               \
          (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<CCmdUI*>(c.pExtra));                 \
          return TRUE;                                                                                \
+     }},
+// Messages posted to a thread (no window): void fn(WPARAM, LPARAM).
+#define ON_THREAD_MESSAGE(message, memberFxn)                                             \
+    {static_cast<UINT>(message), 0, 0, 0, nullptr,                                        \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                    \
+         (static_cast<ThisClass*>(t)->*(memberFxn))(c.wParam, c.lParam);                  \
+         return TRUE;                                                                     \
+     }},
+#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn)                         \
+    {VT_MSG_REGISTERED, 0, 0, 0, &(nMessageVariable),                                     \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                    \
+         (static_cast<ThisClass*>(t)->*(memberFxn))(c.wParam, c.lParam);                  \
+         return TRUE;                                                                     \
      }},

@@ -412,3 +412,39 @@ TEST_F(WndTest, AStaticControlTakesItsColoursFromItsOwnReflectedCtlColor)
     EXPECT_EQ(vt::win32::GetWindowPixel(parent.m_hWnd, 30, 20), RGB(200, 0, 0));
     parent.DestroyWindow();
 }
+
+namespace {
+
+const UINT g_threadPing = ::RegisterWindowMessage("VtMfcThreadPing");
+
+class CThreadTarget : public CCmdTarget {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    afx_msg void OnPlain(WPARAM w, LPARAM) { seen.push_back("plain " + std::to_string(w)); }
+    afx_msg void OnPing(WPARAM, LPARAM l) { seen.push_back("ping " + std::to_string(l)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThreadTarget, CCmdTarget)
+    ON_THREAD_MESSAGE(WM_APP + 1, &CThreadTarget::OnPlain)
+    ON_REGISTERED_THREAD_MESSAGE(g_threadPing, &CThreadTarget::OnPing)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(WndTest, ThreadMessagesReachTheirHandlersThroughTheMap)
+{
+    CThreadTarget target;
+    ::PostMessage(nullptr, WM_APP + 1, 7, 0);
+    ::PostMessage(nullptr, g_threadPing, 0, 9);
+    ::PostMessage(nullptr, WM_APP + 2, 0, 0);
+    MSG msg;
+    int unhandled = 0;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!target.DispatchThreadMessageEx(&msg))
+            ++unhandled;
+    EXPECT_EQ(target.seen, (std::vector<std::string>{"plain 7", "ping 9"}));
+    EXPECT_EQ(unhandled, 1);
+}
