@@ -80,6 +80,7 @@ struct ProcState {
     HBRUSH background = nullptr;
     LPARAM initParam = 0;
     std::map<UINT, int> endOn; // command id -> EndDialog result
+    int focusOnInit = 0;       // a control WM_INITDIALOG gives the focus to (0: none)
 };
 ProcState* g_proc = nullptr;
 
@@ -90,6 +91,8 @@ INT_PTR CALLBACK TestProc(HWND h, UINT m, WPARAM w, LPARAM l)
         g_proc->initFocus = reinterpret_cast<HWND>(w);
         g_proc->initParam = l;
         SetWindowLongPtr(h, DWLP_USER, 1234);
+        if (g_proc->focusOnInit)
+            SetFocus(GetDlgItem(h, g_proc->focusOnInit));
         return g_proc->initAnswer;
     case WM_COMMAND: {
         const UINT id = LOWORD(w);
@@ -234,17 +237,27 @@ TEST_F(DialogManagerTest, AMissingTemplateOrClassLeavesNothing)
     EXPECT_EQ(DialogBoxParam(m_module, "NO_SUCH_NAME", nullptr, TestProc, 0), -1);
 }
 
-TEST_F(DialogManagerTest, InitDialogFalseLeavesTheFocusAlone)
+TEST_F(DialogManagerTest, TheInitDialogAnswerDecidesTheFocus)
 {
-    m_state.initAnswer = FALSE;
-    HWND outside = CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    SetFocus(outside);
-    HWND d = CreateDialogParam(m_module, MAKEINTRESOURCE(102), nullptr, TestProc, 0);
-    ASSERT_NE(d, nullptr);
-    // Showing activates the dialog, which then takes the focus into itself.
-    EXPECT_TRUE(IsChild(d, GetFocus()) || GetFocus() == d);
-    DestroyWindow(d);
-    DestroyWindow(outside);
+    struct Case {
+        const char* name;
+        BOOL answer;
+        int focusOnInit;
+        int focus;
+    } cases[] = {
+        {"TRUE: the first tab stop", TRUE, 0, 1001},
+        {"TRUE wins over the procedure's own choice", TRUE, 1003, 1001},
+        {"FALSE keeps the procedure's choice", FALSE, 1003, 1003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state.initAnswer = c.answer;
+        m_state.focusOnInit = c.focusOnInit;
+        HWND d = Create(100);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus);
+        DestroyWindow(d);
+    }
 }
 
 TEST_F(DialogManagerTest, ModalDialogsEndByKeysTheCloseBoxOrTheirProcedure)
