@@ -14,26 +14,6 @@
 #include <cstring>
 #include <string>
 
-// The edit messages, styles and notices the combo box uses on its EDIT child.
-#ifndef EM_GETSEL
-#define EM_GETSEL 0x00B0
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x00B1
-#endif
-#ifndef EM_LIMITTEXT
-#define EM_LIMITTEXT 0x00C5
-#endif
-#ifndef EN_CHANGE
-#define EN_CHANGE 0x0300
-#endif
-#ifndef EN_UPDATE
-#define EN_UPDATE 0x0400
-#endif
-#ifndef ES_AUTOHSCROLL
-#define ES_AUTOHSCROLL 0x0080L
-#endif
-
 namespace vt::win32 {
 
 namespace {
@@ -52,9 +32,6 @@ struct Combo {
     ListModel model;
     ListRows rows{model};
     HWND edit = nullptr;  // the EDIT child of a drop-down
-    std::string text;     // a drop-down's text when there is no EDIT class
-    int limit = 0;        // ... and its limit (0: none)
-    bool textSelected = false; // ... and whether typing replaces it all
     HWND list = nullptr;  // the dropped list while it is shown
     HFONT font = nullptr;
     int fieldHeight = 0;  // client height of the field
@@ -142,7 +119,7 @@ void UpdateMetrics(Combo& c)
 std::string EditText(const Combo& c)
 {
     if (!c.edit)
-        return c.text;
+        return std::string();
     int n = GetWindowTextLength(c.edit);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowText(c.edit, s.data(), n + 1);
@@ -163,17 +140,14 @@ void SelectAllText(Combo& c)
 {
     if (c.edit)
         SendMessage(c.edit, EM_SETSEL, 0, -1);
-    else
-        c.textSelected = true;
 }
 
 void SetEditText(Combo& c, const std::string& s)
 {
+    if (!c.edit)
+        return;
     c.settingText = true;
-    if (c.edit)
-        SetWindowText(c.edit, s.c_str());
-    else
-        c.text = s;
+    SetWindowText(c.edit, s.c_str());
     c.settingText = false;
     if (c.focused)
         SelectAllText(c);
@@ -412,10 +386,10 @@ void PaintField(Combo& c)
     RECT edge = client;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
     DrawArrowButton(dc, ButtonRect(c), false, c.list != nullptr, enabled);
-    if (!c.edit) {
+    if (c.dropList) {
         RECT r = TextRect(c);
         InflateRect(&r, -1, -1);
-        const bool selected = c.dropList && c.focused && !c.list && enabled;
+        const bool selected = c.focused && !c.list && enabled;
         if (selected) {
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
             text = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -647,10 +621,12 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
 
 // ---- the combo box's own messages --------------------------------------------------------
 
-void CreateField(Combo& c, const CREATESTRUCT& cs)
+// A drop-down's EDIT child, with the combo box's procedure put in front of the class's. False
+// when it cannot be made.
+bool CreateField(Combo& c, const CREATESTRUCT& cs)
 {
     if (c.dropList)
-        return;
+        return true;
     DWORD style = WS_CHILD | WS_VISIBLE | ((cs.style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
     if (cs.style & WS_DISABLED)
         style |= WS_DISABLED;
@@ -658,47 +634,13 @@ void CreateField(Combo& c, const CREATESTRUCT& cs)
     c.edit = CreateWindowEx(0, "EDIT", cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "", style, r.left,
                             r.top, r.right - r.left, r.bottom - r.top, c.hwnd,
                             reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)), cs.hInstance, nullptr);
-    if (!c.edit) {
-        // No EDIT class in this process: the combo box keeps the text itself.
-        c.text = cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "";
-        return;
-    }
+    if (!c.edit)
+        return false;
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc)));
     if (!g_editProc)
         g_editProc = old;
-}
-
-// Typing into a drop-down that has no EDIT child.
-void TypeIntoField(Combo& c, unsigned ch)
-{
-    const bool printable = ch >= 0x20 && ch != 0x7F;
-    if (c.textSelected && (printable || ch == '\b')) {
-        c.text.clear();
-        c.textSelected = false;
-        if (!printable) {
-            InvalidateRect(c.hwnd, nullptr, TRUE);
-            Notify(c, CBN_EDITUPDATE);
-            if (!c.dead)
-                OnUserEdit(c);
-            return;
-        }
-    }
-    if (ch == '\b') {
-        if (c.text.empty())
-            return;
-        c.text.pop_back();
-    } else if (printable) {
-        if (c.limit > 0 && static_cast<int>(c.text.size()) >= c.limit)
-            return;
-        c.text.push_back(static_cast<char>(ch));
-    } else {
-        return;
-    }
-    InvalidateRect(c.hwnd, nullptr, TRUE);
-    Notify(c, CBN_EDITUPDATE);
-    if (!c.dead)
-        OnUserEdit(c);
+    return true;
 }
 
 LRESULT CopyOut(const std::string& s, WPARAM size, LPARAM buffer)
@@ -819,30 +761,18 @@ LRESULT OnComboMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_LIMITTEXT:
         if (c.dropList)
             return CB_ERR;
-        if (c.edit)
-            SendMessage(c.edit, EM_LIMITTEXT, wParam, 0);
-        else
-            c.limit = index;
+        SendMessage(c.edit, EM_LIMITTEXT, wParam, 0);
         return TRUE;
     case CB_SETEDITSEL:
         if (c.dropList)
             return CB_ERR;
-        if (c.edit)
-            SendMessage(c.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
-                        static_cast<LPARAM>(static_cast<short>(HIWORD(lParam))));
+        SendMessage(c.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+                    static_cast<LPARAM>(static_cast<short>(HIWORD(lParam))));
         return TRUE;
-    case CB_GETEDITSEL: {
+    case CB_GETEDITSEL:
         if (c.dropList)
             return CB_ERR;
-        if (c.edit)
-            return SendMessage(c.edit, EM_GETSEL, wParam, lParam);
-        const auto n = static_cast<DWORD>(c.text.size());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = n;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = n;
-        return MAKELONG(n, n);
-    }
+        return SendMessage(c.edit, EM_GETSEL, wParam, lParam);
     case CB_SETDROPPEDWIDTH:
         if (index < 0)
             return CB_ERR;
@@ -907,7 +837,8 @@ LRESULT Handle(Combo& c, UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(hwnd, &cl);
         c.listHeight = std::max<int>(cl.bottom - c.fieldHeight, 0);
         FitField(c);
-        CreateField(c, cs);
+        if (!CreateField(c, cs))
+            return -1;
         LayoutEdit(c);
         return 0;
     }
@@ -994,7 +925,7 @@ LRESULT Handle(Combo& c, UINT message, WPARAM wParam, LPARAM lParam)
         }
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT button = ButtonRect(c);
-        if (!c.list && (c.dropList || !c.edit || PtInRect(&button, p))) {
+        if (!c.list && (c.dropList || PtInRect(&button, p))) {
             Drop(c);
             if (!c.dead && c.list)
                 c.openingPress = true;
@@ -1010,11 +941,8 @@ LRESULT Handle(Combo& c, UINT message, WPARAM wParam, LPARAM lParam)
         const auto ch = static_cast<unsigned>(wParam);
         if (c.list && (ch == '\r' || ch == 0x1B))
             return 0;
-        if (!c.dropList) {
-            if (!c.edit)
-                TypeIntoField(c, ch);
+        if (!c.dropList)
             return 0;
-        }
         if (ch >= 0x20 && ch != 0x7F) {
             const int from = c.list ? c.hot : c.model.Selection();
             MoveSelection(c, c.model.FindPrefix(from, std::string(1, static_cast<char>(ch))));

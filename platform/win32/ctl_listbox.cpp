@@ -243,30 +243,6 @@ void SendControlNotice(HWND hwnd, int code)
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void PaintControlFrame(HWND hwnd)
-{
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    const DWORD ex = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
-    HWND parent = GetParent(hwnd);
-    if (!parent || !(style & WS_CHILD) || !(style & WS_BORDER || ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
-        return;
-    // The window layer keeps room for the frame but draws none: the control draws it into its
-    // parent, where those pixels lie.
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    HDC dc = GetDC(parent);
-    if (style & WS_BORDER) {
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-        InflateRect(&r, -1, -1);
-    }
-    if (ex & WS_EX_CLIENTEDGE)
-        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    if (ex & WS_EX_STATICEDGE)
-        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    ReleaseDC(parent, dc);
-}
-
 // ---- the LISTBOX window class ------------------------------------------------------------
 
 namespace {
@@ -634,11 +610,13 @@ LRESULT Handle(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // WM_PAINT fills everything
     case WM_NCPAINT:
-        PaintControlFrame(hwnd);
+        PaintControlFrame(hwnd); // ctl_static.h
         return 0;
     case WM_PAINT:
-        SendMessage(hwnd, WM_NCPAINT, 1, 0);
         Paint(lb);
+        // The window layer paints no frames: the list box sends itself WM_NCPAINT after its
+        // client area, so that a subclass sees its non-client paint as on Windows.
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
         return 0;
     case WM_SETFONT:
         lb.font = reinterpret_cast<HFONT>(wParam);

@@ -157,8 +157,5 @@ void DrawArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enable
 int FontRowHeight(HFONT font);
 // WM_COMMAND (control id, code) with the control's handle to its parent; nothing without one.
 void SendControlNotice(HWND hwnd, int code);
-// Draws a child control's WS_BORDER / WS_EX_CLIENTEDGE / WS_EX_STATICEDGE frame, which lies
-// outside its client area, into its parent.
-void PaintControlFrame(HWND hwnd);
 
 } // namespace vt::win32
