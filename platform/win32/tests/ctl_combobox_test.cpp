@@ -478,6 +478,61 @@ TEST_F(ComboBoxTest, ADropDownsTextIsTypedAndAChoiceReplacesIt)
     DestroyWindow(cb);
 }
 
+TEST_F(ComboBoxTest, ADropDownPassesTheEditMessagesToItsEditField)
+{
+    HWND cb = Make(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    Fill(cb, kItems);
+    SetWindowText(cb, "abcdef");
+    EXPECT_EQ(SendMessage(cb, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)), TRUE);
+    DWORD from = 0, to = 0;
+    EXPECT_EQ(SendMessage(cb, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to)),
+              MAKELONG(1, 3));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 3u);
+    SendMessage(cb, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); // -1: to the end
+    EXPECT_EQ(SendMessage(cb, CB_GETEDITSEL, 0, 0), MAKELONG(0, 6));
+
+    // The limit binds typing; each change gives CBN_EDITUPDATE then CBN_EDITCHANGE.
+    EXPECT_EQ(SendMessage(cb, CB_LIMITTEXT, 3, 0), TRUE);
+    SetWindowText(cb, "");
+    SetFocus(cb);
+    test::PumpMessages();
+    Log().clear();
+    for (char ch : std::string("echo"))
+        test::CharInput(static_cast<UINT>(ch));
+    test::PumpMessages();
+    EXPECT_EQ(WindowText(cb), "ech");
+    EXPECT_EQ(Notices(cb), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE,
+                                         CBN_EDITUPDATE, CBN_EDITCHANGE}));
+
+    // With the list dropped, the focus field (the edit) wants Enter and Escape from the dialog.
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, cb);
+    EXPECT_TRUE(IsChild(cb, edit));
+    MSG escape;
+    escape.hwnd = edit;
+    escape.message = WM_KEYDOWN;
+    escape.wParam = VK_ESCAPE;
+    EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE, 0);
+    Key(VK_F4);
+    ASSERT_TRUE(Dropped(cb));
+    EXPECT_NE(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE, 0);
+    Log().clear();
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_EQ(WindowText(cb), "ech") << "Escape typed nothing";
+    EXPECT_EQ(Notices(cb), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+
+    // The focus moving between the combo box and its edit is no focus change of the whole.
+    Log().clear();
+    SetFocus(cb);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_TRUE(Notices(cb).empty());
+    SetFocus(nullptr);
+    EXPECT_EQ(Notices(cb), std::vector<int>{CBN_KILLFOCUS});
+    DestroyWindow(cb);
+}
+
 TEST_F(ComboBoxTest, PictureOfAListBoxADropDownListAndADroppedCombo)
 {
     DestroyWindow(parent);
