@@ -385,7 +385,7 @@ void PaintField(Combo& c)
     FillRect(dc, &client, bg);
     RECT edge = client;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    DrawArrowButton(dc, ButtonRect(c), false, c.list != nullptr, enabled);
+    DrawListArrowButton(dc, ButtonRect(c), false, c.list != nullptr, enabled);
     if (c.dropList) {
         RECT r = TextRect(c);
         InflateRect(&r, -1, -1);

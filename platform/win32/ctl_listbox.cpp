@@ -12,17 +12,6 @@
 #include <cstring>
 #include <string>
 
-#ifndef SB_LINEUP
-#define SB_LINEUP 0
-#define SB_LINEDOWN 1
-#define SB_PAGEUP 2
-#define SB_PAGEDOWN 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_BOTTOM 7
-#define SB_ENDSCROLL 8
-#endif
 
 namespace vt::win32 {
 
@@ -182,7 +171,7 @@ ListRows::BarPart ListRows::HitBar(const RECT& bar, POINT p, int height) const
     return BarPart::Thumb;
 }
 
-void DrawArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enabled)
+void DrawListArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enabled)
 {
     RECT r = box;
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -215,8 +204,8 @@ void ListRows::PaintBar(HDC dc, const RECT& bar, int height) const
     BarGeometry g = Geometry(bar);
     FillRect(dc, &g.track, GetSysColorBrush(COLOR_3DLIGHT));
     const bool enabled = Overflows(height);
-    DrawArrowButton(dc, g.up, true, false, enabled);
-    DrawArrowButton(dc, g.down, false, false, enabled);
+    DrawListArrowButton(dc, g.up, true, false, enabled);
+    DrawListArrowButton(dc, g.down, false, false, enabled);
     RECT thumb = ThumbRect(bar, height);
     if (thumb.bottom > thumb.top) {
         FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));

@@ -152,7 +152,7 @@ private:
 
 // Helpers the list box and the combo box share.
 // A raised button face with an up or down arrow (pressed: sunk and the arrow moved by a pixel).
-void DrawArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enabled);
+void DrawListArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enabled);
 // The height of a list row in a font (null: the default GUI font): the font's cell height.
 int FontRowHeight(HFONT font);
 // WM_COMMAND (control id, code) with the control's handle to its parent; nothing without one.

@@ -297,9 +297,9 @@ TEST_F(ListBoxTest, ScrollsByTopIndexWheelAndScrollBarAndMapsPointsToItems)
     EXPECT_EQ(Top(lb), 1);
     Click(lb, barX, client.bottom - GetSystemMetrics(SM_CXVSCROLL) - 2);
     EXPECT_EQ(Top(lb), 6);
-    SendMessage(lb, WM_VSCROLL, 7 /* SB_BOTTOM */, 0);
+    SendMessage(lb, WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(Top(lb), 15);
-    SendMessage(lb, WM_VSCROLL, 0 /* SB_LINEUP */, 0);
+    SendMessage(lb, WM_VSCROLL, SB_LINEUP, 0);
     EXPECT_EQ(Top(lb), 14);
     EXPECT_EQ(Cur(lb), LB_ERR) << "scrolling selects nothing";
     DestroyWindow(lb);
