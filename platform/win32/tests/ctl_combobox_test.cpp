@@ -4,7 +4,10 @@
 #include "WindowFixture.h"
 
 #include "platform/win32/controls.h"
+#include "platform/win32/dialog.h"
+#include "platform/win32/resource_script.h"
 #include "platform/win32/sysparams.h"
+#include "platform/win32/ui.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
@@ -531,6 +534,71 @@ TEST_F(ComboBoxTest, ADropDownPassesTheEditMessagesToItsEditField)
     SetFocus(nullptr);
     EXPECT_EQ(Notices(cb), std::vector<int>{CBN_KILLFOCUS});
     DestroyWindow(cb);
+}
+
+// In a dialog: the template's height is the field's and the list's; a dropped list takes
+// Escape from the dialog manager, which cancels the dialog only once the list is closed.
+std::vector<int> g_dialogCommands;
+
+INT_PTR CALLBACK RecordingDialog(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND)
+        g_dialogCommands.push_back(static_cast<int>(wParam));
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(ComboBoxTest, InADialogADroppedListTakesEscapeBeforeTheDialog)
+{
+    const char* script = R"(1 DIALOGEX 0, 0, 160, 100
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE
+FONT 8, "MS Sans Serif"
+BEGIN
+    COMBOBOX 11,7,7,100,60,CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+    LISTBOX 12,7,25,100,50,LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP
+    PUSHBUTTON "Cancel",IDCANCEL,110,80,45,14
+END
+)";
+    ResourceScript rs;
+    std::string error;
+    ASSERT_TRUE(ParseResourceScript(script, nullptr, rs, error)) << error;
+    HWND dlg = CreateDialogIndirectParam(nullptr, &rs.dialogs.at(1), nullptr, RecordingDialog, 0);
+    ASSERT_NE(dlg, nullptr);
+    HWND cb = GetDlgItem(dlg, 11);
+    ASSERT_NE(cb, nullptr);
+    Fill(cb, {"Metric", "Imperial"});
+    SendMessage(cb, CB_SETCURSEL, 0, 0);
+
+    RECT field, dropped, unit{7, 7, 107, 67};
+    GetWindowRect(cb, &field);
+    MapDialogRect(dlg, &unit);
+    SendMessage(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(field.bottom - field.top, FieldHeight(cb));
+    EXPECT_EQ(dropped.bottom - dropped.top, unit.bottom - unit.top) << "the template's height, list and field";
+    EXPECT_NE(SendMessage(cb, WM_GETFONT, 0, 0), 0) << "the dialog gave its font";
+
+    auto pump = [&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessage(dlg, &m))
+                DispatchMessage(&m);
+    };
+    auto key = [&](UINT vk) {
+        test::KeyInput(vk, true);
+        test::KeyInput(vk, false);
+        pump();
+    };
+    SetFocus(cb);
+    g_dialogCommands.clear();
+    key(VK_F4);
+    ASSERT_TRUE(Dropped(cb));
+    key(VK_DOWN);
+    key(VK_ESCAPE);
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_EQ(Cur(cb), 1) << "a move with the keys in the open list stays";
+    EXPECT_EQ(std::count(g_dialogCommands.begin(), g_dialogCommands.end(), IDCANCEL), 0);
+    key(VK_ESCAPE);
+    EXPECT_EQ(std::count(g_dialogCommands.begin(), g_dialogCommands.end(), IDCANCEL), 1);
+    DestroyWindow(dlg);
 }
 
 TEST_F(ComboBoxTest, PictureOfAListBoxADropDownListAndADroppedCombo)
