@@ -48,6 +48,21 @@ public:
     // A new array (owned by the caller) holding "%s - %s" for each item.
     CStringArray* MakeTextArray() const;
 
+    // The list in a combo box (any combo box class offering ResetContent, AddString,
+    // SetItemData, GetItemData, GetCount, GetCurSel and SetCurSel, as CComboBox does).
+    // Empties the combo box and adds "%s - %s" for each item with the item's index as data
+    // (an entry the combo box refused gets none).
+    template <class ComboBox> void FillCombo(ComboBox* combo) const;
+    // The item index held by the selected entry; -1 when nothing is selected or its data is
+    // not an index of this list.
+    template <class ComboBox> int GetComboSel(ComboBox* combo) const;
+    // The selected item's abbreviation and 1; an empty text and 0 when there is none.
+    template <class ComboBox> int GetComboSelAbbrv(ComboBox* combo, CString& out) const;
+    // Selects the first entry holding the item index: 1, or 0 when there is none.
+    template <class ComboBox> int SelectComboIndex(ComboBox* combo, int index) const;
+    // Selects the entry of the item with that abbreviation: 1, or 0 when there is none.
+    template <class ComboBox> int SelectComboAbbrv(ComboBox* combo, const char* abbreviation) const;
+
     // Reads Abbrv, Name and Item{ Abbrv Desc } objects. An entry without an abbreviation stops
     // the load with 0 and the fatal error "LkupItem Abbrv property required"; a repeated
     // abbreviation gets "X" appended until it is unique; a missing description becomes the
@@ -64,3 +79,55 @@ public:
 private:
     void CopyFrom(const CRLkupList& other);
 };
+
+template <class ComboBox> void CRLkupList::FillCombo(ComboBox* combo) const
+{
+    combo->ResetContent();
+    for (int i = 0; i < GetCount(); ++i) {
+        CString text;
+        GetAt(i)->Format(text);
+        int at = combo->AddString(text);
+        if (at >= 0)
+            combo->SetItemData(at, static_cast<DWORD_PTR>(i));
+    }
+}
+
+template <class ComboBox> int CRLkupList::GetComboSel(ComboBox* combo) const
+{
+    int sel = combo->GetCurSel();
+    if (sel < 0)
+        return -1;
+    DWORD_PTR data = combo->GetItemData(sel);
+    return data < static_cast<DWORD_PTR>(GetCount()) ? static_cast<int>(data) : -1;
+}
+
+template <class ComboBox> int CRLkupList::GetComboSelAbbrv(ComboBox* combo, CString& out) const
+{
+    if (CRLkupItem* item = GetAt(GetComboSel(combo))) {
+        out = item->abbrv;
+        return 1;
+    }
+    out.Empty();
+    return 0;
+}
+
+template <class ComboBox> int CRLkupList::SelectComboIndex(ComboBox* combo, int index) const
+{
+    if (index < 0)
+        return 0;
+    int count = combo->GetCount();
+    for (int i = 0; i < count; ++i)
+        if (combo->GetItemData(i) == static_cast<DWORD_PTR>(index)) {
+            combo->SetCurSel(i);
+            return 1;
+        }
+    return 0;
+}
+
+template <class ComboBox> int CRLkupList::SelectComboAbbrv(ComboBox* combo, const char* abbreviation) const
+{
+    int index = -1;
+    if (!FindAbbrv(abbreviation, &index))
+        return 0;
+    return SelectComboIndex(combo, index);
+}

@@ -1,4 +1,5 @@
-// CRLkupList_test.cpp: lookup lists: searches, copies and their object text.
+// CRLkupList_test.cpp: lookup lists: searches, copies, their object text and their entries in a
+// real combo box.
 #include "foundation/CRLkupList.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
+
+#include "ComboWindow.h"
 
 namespace {
 
@@ -137,4 +140,41 @@ TEST(CRLkupList, LoadMakesAbbreviationsUniqueAndRequiresThem)
     ASSERT_EQ(bad.GetErrorCount(), 1);
     EXPECT_EQ(bad.GetErrorCode(0), 1);
     EXPECT_STREQ(bad.GetErrorMessage(0), "LkupItem Abbrv property required");
+}
+
+TEST(CRLkupList, BoundToACombo)
+{
+    CRLkupList list;
+    list.Add("P1", "Paint");
+    list.Add("P2", "Plaster");
+    list.Add("ST", nullptr);
+    vt::testing::Combo combo(CBS_SORT);
+    combo.AddString("stale");
+    list.FillCombo(&combo);
+    ASSERT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.Text(0), "P1 - Paint");
+    EXPECT_EQ(combo.Text(2), "ST - ST");
+
+    CString abbrv = "stale";
+    EXPECT_EQ(list.GetComboSel(&combo), -1) << "nothing selected";
+    EXPECT_EQ(list.GetComboSelAbbrv(&combo, abbrv), 0);
+    EXPECT_STREQ(abbrv, "");
+
+    EXPECT_EQ(list.SelectComboAbbrv(&combo, "P2"), 1);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(list.GetComboSel(&combo), 1);
+    EXPECT_EQ(list.GetComboSelAbbrv(&combo, abbrv), 1);
+    EXPECT_STREQ(abbrv, "P2");
+
+    EXPECT_EQ(list.SelectComboAbbrv(&combo, "p2"), 0) << "abbreviations compare with case";
+    EXPECT_EQ(list.SelectComboIndex(&combo, 7), 0);
+    EXPECT_EQ(list.SelectComboIndex(&combo, -1), 0);
+    EXPECT_EQ(combo.GetCurSel(), 1) << "selection unchanged";
+    EXPECT_EQ(list.SelectComboIndex(&combo, 2), 1);
+    EXPECT_EQ(combo.Text(combo.GetCurSel()), "ST - ST");
+
+    // An entry whose data is no index of the list (5 of 3 items) counts as no selection.
+    combo.SetItemData(combo.GetCurSel(), 5);
+    EXPECT_EQ(list.GetComboSel(&combo), -1);
+    EXPECT_EQ(list.GetComboSelAbbrv(&combo, abbrv), 0);
 }
