@@ -3,6 +3,8 @@
 #include "foundation/SysCombo.h"
 
 #include "ComboWindow.h"
+#include "foundation/CRLkupList.h"
+#include "platform/mfc/CComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +47,22 @@ TEST(SysCombo, FillsFromAListWithTheTextsIndexesAsData)
     Combo empty;
     EXPECT_EQ(FillComboFromList(&empty, none), 0);
     EXPECT_EQ(empty.GetCount(), 0);
+}
+
+TEST(SysCombo, WorksThroughCComboBox)
+{
+    Combo window(CBS_SORT);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Attach(window.h));
+    const char* const items[] = {"b", "a", nullptr};
+    EXPECT_EQ(FillComboFromList(&combo, items), 2);
+    EXPECT_EQ(SelectComboByItemData(&combo, 0), 1); // "b" sorts second
+    CRLkupList list;
+    list.Add("Q", "Quartz");
+    list.FillCombo(&combo);
+    EXPECT_EQ(list.SelectComboAbbrv(&combo, "Q"), 1);
+    CString abbrv;
+    EXPECT_EQ(list.GetComboSelAbbrv(&combo, abbrv), 1);
+    EXPECT_STREQ(abbrv, "Q");
+    combo.Detach();
 }
