@@ -109,6 +109,15 @@ bool TreeModel::SetImages(HTREEITEM item, int image, int selectedImage)
     return true;
 }
 
+bool TreeModel::SetData(HTREEITEM item, intptr_t data)
+{
+    auto it = m_items.find(item);
+    if (it == m_items.end())
+        return false;
+    it->second.data = data;
+    return true;
+}
+
 HTREEITEM TreeModel::Child(HTREEITEM item) const
 {
     const Item* i = Get(item);
@@ -123,6 +132,30 @@ HTREEITEM TreeModel::Next(HTREEITEM item) const
     const std::vector<HTREEITEM>& siblings = i->parent ? Get(i->parent)->children : m_top;
     auto pos = std::find(siblings.begin(), siblings.end(), item);
     return pos + 1 < siblings.end() ? *(pos + 1) : nullptr;
+}
+
+HTREEITEM TreeModel::Previous(HTREEITEM item) const
+{
+    const Item* i = Get(item);
+    if (!i)
+        return nullptr;
+    const std::vector<HTREEITEM>& siblings = i->parent ? Get(i->parent)->children : m_top;
+    auto pos = std::find(siblings.begin(), siblings.end(), item);
+    return pos != siblings.begin() ? *(pos - 1) : nullptr;
+}
+
+bool TreeModel::SortChildren(HTREEITEM parent, bool recurse)
+{
+    std::vector<HTREEITEM>* siblings = Siblings(parent);
+    if (!siblings)
+        return false;
+    std::stable_sort(siblings->begin(), siblings->end(), [this](HTREEITEM a, HTREEITEM b) {
+        return CompareNoCase(m_items.at(a).text, m_items.at(b).text) < 0;
+    });
+    if (recurse)
+        for (HTREEITEM child : *siblings)
+            SortChildren(child, true);
+    return true;
 }
 
 HTREEITEM TreeModel::Parent(HTREEITEM item) const

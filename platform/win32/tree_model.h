@@ -50,11 +50,17 @@ public:
     const Item* Get(HTREEITEM item) const;
     bool SetText(HTREEITEM item, const std::string& text);
     bool SetImages(HTREEITEM item, int image, int selectedImage);
+    bool SetData(HTREEITEM item, intptr_t data);
 
     HTREEITEM Root() const { return m_top.empty() ? nullptr : m_top.front(); }
     HTREEITEM Child(HTREEITEM item) const;
     HTREEITEM Next(HTREEITEM item) const;
     HTREEITEM Parent(HTREEITEM item) const;
+    HTREEITEM Previous(HTREEITEM item) const;
+
+    // Sorts the children of `parent` (TVI_ROOT or null: the top level) by text without case,
+    // keeping equals in their order; `recurse` sorts every level below too.
+    bool SortChildren(HTREEITEM parent, bool recurse);
 
     // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE; false for a bad item or code.
     bool Expand(HTREEITEM item, unsigned code);

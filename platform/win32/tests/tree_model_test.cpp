@@ -94,3 +94,23 @@ TEST(TreeModel, DeletesClearCaretAndDropHighlightInsideThem)
     EXPECT_EQ(t.DropHighlight(), nullptr);
     EXPECT_EQ(t.Root(), nullptr);
 }
+
+TEST(TreeModel, SortingChildrenIgnoresCaseKeepsEqualsAndRecursesOnlyWhenAsked)
+{
+    TreeModel t;
+    HTREEITEM top = t.Insert("top", 0, 0);
+    HTREEITEM c = t.Insert("c", 0, 0, top);
+    t.Insert("B", 0, 0, top);
+    HTREEITEM b2 = t.Insert("b", 0, 0, top);
+    t.Insert("a", 0, 0, top);
+    t.Insert("z", 0, 0, c);
+    t.Insert("y", 0, 0, c);
+    EXPECT_EQ(t.Previous(b2), t.Child(top) == c ? t.Next(c) : nullptr);
+    ASSERT_TRUE(t.SortChildren(top, false));
+    EXPECT_EQ(Children(t, top), "a,B,b,c");
+    EXPECT_EQ(Children(t, c), "z,y");
+    EXPECT_EQ(t.Previous(t.Child(top)), nullptr);
+    ASSERT_TRUE(t.SortChildren(TVI_ROOT, true));
+    EXPECT_EQ(Children(t, c), "y,z");
+    EXPECT_FALSE(t.SortChildren(reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(0x7)), false));
+}
