@@ -272,7 +272,10 @@ bool TreeView::SetDropHighlight(HTREEITEM item)
 {
     if (!m_model.SetDropHighlight(item))
         return false;
+    // Drawn at once: a drag hides its image around this call and shows it over the new pixels.
     Invalidate();
+    if (m_redraw)
+        UpdateWindow(m_hwnd);
     return true;
 }
 

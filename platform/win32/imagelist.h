@@ -65,3 +65,23 @@ int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
+
+// The drag image: one per process, shown over a locked window while a drag runs. BeginDrag
+// takes image `index` of `list` with its hot spot (the list is used, not copied: keep it until
+// EndDrag); DragEnter locks a window and shows the image with its hot spot at the window
+// point (x, y); DragMove moves it; DragLeave hides it and unlocks; DragShowNolock shows or
+// hides it without locking; EndDrag hides it and ends the drag. Under the image the window's
+// pixels are kept and put back when it moves or hides, so a window must be redrawn only while
+// the image is hidden (as the standard tree view does around its drop highlight). Points are
+// client coordinates of the locked window. Calls without a drag answer FALSE.
+BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
+BOOL ImageList_DragEnter(HWND lock, int x, int y);
+BOOL ImageList_DragMove(int x, int y);
+BOOL ImageList_DragLeave(HWND lock);
+BOOL ImageList_DragShowNolock(BOOL show);
+void ImageList_EndDrag();
+// Remembers a cursor image to go with the drag image (it is not drawn: the stand-in's cursor
+// has no pixels); FALSE for a bad list or index.
+BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dxHotspot, int dyHotspot);
+// The list being dragged (null: none), the point it is at and its hot spot.
+HIMAGELIST ImageList_GetDragImage(POINT* point, POINT* hotspot);

@@ -827,6 +827,29 @@ TEST_F(TreeViewTest, PaintIntoAGivenDcDrawsTheSameRowsAndADragImageIsMade)
     ImageList_Destroy(drag);
 }
 
+TEST_F(TreeViewTest, ADragImageHiddenAroundTheDropHighlightFindsTheHighlightDrawn)
+{
+    Make();
+    HTREEITEM a = Insert("alpha");
+    HTREEITEM b = Insert("bravo");
+    test::PumpMessages();
+    auto drag = reinterpret_cast<HIMAGELIST>(SendMessage(tree, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(a)));
+    ASSERT_NE(drag, nullptr);
+    RECT r = ItemRect(b);
+    ASSERT_TRUE(ImageList_BeginDrag(drag, 0, 0, 0));
+    ImageList_DragEnter(tree, r.left, r.top);
+    // What a drag over the tree does on each move: hide, highlight the target, show again.
+    ImageList_DragLeave(tree);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(b));
+    ImageList_DragEnter(tree, r.left + 60, r.top + 40);
+    EXPECT_EQ(GetWindowPixel(tree, r.left + 1, r.top + 2), GetSysColor(COLOR_HIGHLIGHT)); // drawn at once
+    ImageList_DragLeave(tree);
+    ImageList_EndDrag();
+    test::PumpMessages();
+    EXPECT_EQ(GetWindowPixel(tree, r.left + 1, r.top + 2), GetSysColor(COLOR_HIGHLIGHT));
+    ImageList_Destroy(drag);
+}
+
 TEST_F(TreeViewTest, DestroyingTheControlDeletesItsItemsWithNotices)
 {
     Make();
