@@ -272,6 +272,47 @@ TEST_F(TreeViewTest, ItemFieldsAreReadAndWrittenByMask)
     EXPECT_FALSE(SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&set)));
 }
 
+TEST_F(TreeViewTest, SortingIndentAndRowHeightAreSetByMessage)
+{
+    Make();
+    HTREEITEM top = Insert("top");
+    Insert("c", top);
+    Insert("B", top);
+    Insert("a", top);
+    HTREEITEM z = Insert("Zed");
+    Insert("y", z);
+    Insert("x", z);
+    ASSERT_TRUE(SendMessage(tree, TVM_SORTCHILDREN, FALSE, reinterpret_cast<LPARAM>(top)));
+    EXPECT_EQ(Children(top), "a,B,c");
+    EXPECT_EQ(Children(z), "y,x");
+    ASSERT_TRUE(SendMessage(tree, TVM_SORTCHILDREN, TRUE, reinterpret_cast<LPARAM>(TVI_ROOT)));
+    EXPECT_EQ(Children(z), "x,y");
+
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(top));
+    const int height = static_cast<int>(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0));
+    HTREEITEM first = Next(TVGN_CHILD, top);
+    RECT before = ItemRect(first);
+    SendMessage(tree, TVM_SETINDENT, 30, 0);
+    EXPECT_EQ(SendMessage(tree, TVM_GETINDENT, 0, 0), 30);
+    EXPECT_EQ(ItemRect(first).left, 2 * 30); // one column for the root's lines, one for the level
+    EXPECT_NE(ItemRect(first).left, before.left);
+    EXPECT_EQ(SendMessage(tree, TVM_SETITEMHEIGHT, 25, 0), height); // answers the old height
+    EXPECT_EQ(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0), 24);       // made even
+    EXPECT_EQ(ItemRect(first).top, 24);
+    EXPECT_EQ(SendMessage(tree, TVM_GETVISIBLECOUNT, 0, 0), 160 / 24);
+    SendMessage(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(-1), 0); // back to the font's
+    EXPECT_EQ(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0), height);
+
+    // A bigger font makes taller rows; WM_GETFONT gives it back.
+    HFONT big = CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SendMessage(tree, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    EXPECT_EQ(SendMessage(tree, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(big));
+    EXPECT_GT(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0), 24);
+    DestroyWindow(parent);
+    parent = nullptr;
+    DeleteObject(big);
+}
+
 TEST_F(TreeViewTest, DeletingAllSendsOneNoticeWithItsLParamPerItemChildrenFirst)
 {
     Make();
