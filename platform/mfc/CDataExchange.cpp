@@ -3,6 +3,7 @@
 
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/RadioGroup.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
@@ -18,22 +19,7 @@
 
 namespace {
 
-// Messages of the standard controls used here (their headers define them for callers).
-constexpr UINT kEmSetSel = 0x00B1;
-constexpr UINT kEmLimitText = 0x00C5;
-constexpr UINT kBmGetCheck = 0x00F0;
-constexpr UINT kBmSetCheck = 0x00F1;
-constexpr UINT kCbGetCurSel = 0x0147;
-constexpr UINT kCbSelectString = 0x014D;
-constexpr UINT kCbSetCurSel = 0x014E;
-constexpr UINT kCbFindStringExact = 0x0158;
-constexpr UINT kLbSetCurSel = 0x0186;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbGetText = 0x0189;
-constexpr UINT kLbGetTextLen = 0x018A;
-constexpr UINT kLbSelectString = 0x018C;
-constexpr UINT kLbFindStringExact = 0x01A2;
-constexpr LRESULT kError = -1; // CB_ERR, LB_ERR
+constexpr LRESULT kError = CB_ERR; // also LB_ERR
 
 // The messages the framework shows for values it cannot take.
 const char* const kParseInt = "Please enter an integer.";
@@ -239,7 +225,7 @@ void CDataExchange::Fail()
         return;
     ::SetFocus(last);
     if (m_bEditLastControl)
-        ::SendMessage(last, kEmSetSel, 0, -1);
+        ::SendMessage(last, EM_SETSEL, 0, -1);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value)
@@ -298,11 +284,11 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
-        value = static_cast<int>(::SendMessage(hwnd, kBmGetCheck, 0, 0));
+        value = static_cast<int>(::SendMessage(hwnd, BM_GETCHECK, 0, 0));
     } else {
         if (value < 0 || value > 2)
             value = 0; // not a check state
-        ::SendMessage(hwnd, kBmSetCheck, static_cast<WPARAM>(value), 0);
+        ::SendMessage(hwnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
     }
 }
 
@@ -321,7 +307,7 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
         if (!items.empty() && (item.style & WS_GROUP))
             break;
         item.isRadio = IsRadio(c);
-        item.checked = item.isRadio && ::SendMessage(c, kBmGetCheck, 0, 0) != 0;
+        item.checked = item.isRadio && ::SendMessage(c, BM_GETCHECK, 0, 0) != 0;
         items.push_back(item);
     }
     items[0].style |= WS_GROUP; // the group starts here whatever the first control's style says
@@ -335,7 +321,7 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
     vt::mfc::WriteRadioGroup(items, value);
     for (size_t i = 0; i < n; ++i)
         if (items[i].isRadio && items[i].checked != before[i].checked)
-            ::SendMessage(controls[i], kBmSetCheck, items[i].checked ? 1 : 0, 0);
+            ::SendMessage(controls[i], BM_SETCHECK, items[i].checked ? 1 : 0, 0);
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
@@ -355,9 +341,9 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(hwnd, kCbGetCurSel, 0, 0));
+        index = static_cast<int>(::SendMessage(hwnd, CB_GETCURSEL, 0, 0));
     else
-        ::SendMessage(hwnd, kCbSetCurSel, static_cast<WPARAM>(index), 0);
+        ::SendMessage(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value)
@@ -370,7 +356,7 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
     if (pDX->m_bSaveAndValidate) {
         const std::string text = TextOf(hwnd);
         value = CString(text.c_str(), static_cast<int>(text.size()));
-    } else if (::SendMessage(hwnd, kCbSelectString, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
+    } else if (::SendMessage(hwnd, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
                kError) {
         ::SetWindowText(hwnd, value.GetString()); // the edit's text (a drop-down list ignores it)
     }
@@ -387,12 +373,12 @@ void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value)
         DDX_CBString(pDX, id, value);
         return;
     }
-    const LRESULT i = ::SendMessage(hwnd, kCbFindStringExact, static_cast<WPARAM>(-1),
+    const LRESULT i = ::SendMessage(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                     reinterpret_cast<LPARAM>(value.GetString()));
     if (i == kError)
         ::SetWindowText(hwnd, value.GetString());
     else
-        ::SendMessage(hwnd, kCbSetCurSel, static_cast<WPARAM>(i), 0);
+        ::SendMessage(hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
@@ -403,9 +389,9 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(hwnd, kLbGetCurSel, 0, 0));
+        index = static_cast<int>(::SendMessage(hwnd, LB_GETCURSEL, 0, 0));
     else
-        ::SendMessage(hwnd, kLbSetCurSel, static_cast<WPARAM>(index), 0);
+        ::SendMessage(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBString(CDataExchange* pDX, int id, CString& value)
@@ -416,18 +402,18 @@ void DDX_LBString(CDataExchange* pDX, int id, CString& value)
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
-        const LRESULT i = ::SendMessage(hwnd, kLbGetCurSel, 0, 0);
+        const LRESULT i = ::SendMessage(hwnd, LB_GETCURSEL, 0, 0);
         if (i == kError) {
             value.Empty();
             return;
         }
-        const LRESULT n = ::SendMessage(hwnd, kLbGetTextLen, static_cast<WPARAM>(i), 0);
+        const LRESULT n = ::SendMessage(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-        ::SendMessage(hwnd, kLbGetText, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        ::SendMessage(hwnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         value = text.c_str();
-    } else if (::SendMessage(hwnd, kLbSelectString, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
+    } else if (::SendMessage(hwnd, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
                kError) {
-        ::SendMessage(hwnd, kLbSetCurSel, static_cast<WPARAM>(-1), 0); // no item starts so: none selected
+        ::SendMessage(hwnd, LB_SETCURSEL, static_cast<WPARAM>(-1), 0); // no item starts so: none selected
     }
 }
 
@@ -442,9 +428,9 @@ void DDX_LBStringExact(CDataExchange* pDX, int id, CString& value)
         DDX_LBString(pDX, id, value);
         return;
     }
-    const LRESULT i = ::SendMessage(hwnd, kLbFindStringExact, static_cast<WPARAM>(-1),
+    const LRESULT i = ::SendMessage(hwnd, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                     reinterpret_cast<LPARAM>(value.GetString()));
-    ::SendMessage(hwnd, kLbSetCurSel, static_cast<WPARAM>(i == kError ? -1 : i), 0);
+    ::SendMessage(hwnd, LB_SETCURSEL, static_cast<WPARAM>(i == kError ? -1 : i), 0);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
@@ -462,7 +448,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
     if (pDX->m_idLastControl && pDX->m_bEditLastControl && pDX->m_pDlgWnd) {
         HWND last = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, static_cast<int>(pDX->m_idLastControl));
         if (last)
-            ::SendMessage(last, kEmLimitText, static_cast<WPARAM>(maxChars), 0);
+            ::SendMessage(last, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
     }
 }
 

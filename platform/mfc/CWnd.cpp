@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CDataExchange.h"
 
+#include "platform/win32/ctl_treeview.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/ui.h"
@@ -19,13 +20,6 @@
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
-
-// The header every WM_NOTIFY notice starts with (the layout of NMHDR).
-struct NotifyHeader {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
 
 std::mutex g_mapLock;
 
@@ -400,7 +394,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* nm = reinterpret_cast<const NotifyHeader*>(lParam);
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
     if (t_lockoutNotify && t_lockoutNotify == m_hWnd)
         return TRUE;
     if (nm->hwndFrom && ReflectLastMsg(nm->hwndFrom, result))
@@ -443,7 +437,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         call.nCode = HIWORD(wParam);
         e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(call.nCode), 0);
     } else if (message == WM_NOTIFY) {
-        const auto* nm = reinterpret_cast<const NotifyHeader*>(lParam);
+        const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
         if (!nm)
             return FALSE;
         call.nCode = static_cast<int>(nm->code);
