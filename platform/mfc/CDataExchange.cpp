@@ -107,8 +107,10 @@ bool ParseReal(const std::string& text, double& out)
     return true;
 }
 
-template <class T> void ExchangeSigned(CDataExchange* pDX, int id, T& value, long long minVal, long long maxVal,
-                                       const char* message)
+// The exchange of one number with an edit control: `parse` reads the edit's text into `value`
+// (false for a text it cannot take, which shows `message`), `format` writes the value back.
+template <class Parse, class Format>
+void ExchangeNumber(CDataExchange* pDX, int id, const char* message, Parse parse, Format format)
 {
     if (pDX->m_bFailed)
         return;
@@ -116,56 +118,59 @@ template <class T> void ExchangeSigned(CDataExchange* pDX, int id, T& value, lon
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!ParseSigned(TextOf(hwnd), minVal, maxVal, v)) {
+        if (!parse(TextOf(hwnd)))
             Complain(pDX, message);
-            return;
-        }
-        value = static_cast<T>(v);
     } else {
-        SetTextIfChanged(hwnd, std::to_string(static_cast<long long>(value)).c_str());
+        SetTextIfChanged(hwnd, format().c_str());
     }
+}
+
+template <class T> void ExchangeSigned(CDataExchange* pDX, int id, T& value, long long minVal, long long maxVal,
+                                       const char* message)
+{
+    ExchangeNumber(
+        pDX, id, message,
+        [&](const std::string& text) {
+            long long v = 0;
+            if (!ParseSigned(text, minVal, maxVal, v))
+                return false;
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&] { return std::to_string(static_cast<long long>(value)); });
 }
 
 template <class T> void ExchangeUnsigned(CDataExchange* pDX, int id, T& value, unsigned long long maxVal,
                                          const char* message)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareEditCtrl(id);
-    if (!hwnd)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        unsigned long long v = 0;
-        if (!ParseUnsigned(TextOf(hwnd), maxVal, v)) {
-            Complain(pDX, message);
-            return;
-        }
-        value = static_cast<T>(v);
-    } else {
-        SetTextIfChanged(hwnd, std::to_string(static_cast<unsigned long long>(value)).c_str());
-    }
+    ExchangeNumber(
+        pDX, id, message,
+        [&](const std::string& text) {
+            unsigned long long v = 0;
+            if (!ParseUnsigned(text, maxVal, v))
+                return false;
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&] { return std::to_string(static_cast<unsigned long long>(value)); });
 }
 
 template <class T> void ExchangeReal(CDataExchange* pDX, int id, T& value, int digits)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareEditCtrl(id);
-    if (!hwnd)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        double v = 0;
-        if (!ParseReal(TextOf(hwnd), v)) {
-            Complain(pDX, kParseReal);
-            return;
-        }
-        value = static_cast<T>(v);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        SetTextIfChanged(hwnd, text);
-    }
+    ExchangeNumber(
+        pDX, id, kParseReal,
+        [&](const std::string& text) {
+            double v = 0;
+            if (!ParseReal(text, v))
+                return false;
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&] {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+            return std::string(text);
+        });
 }
 
 // The window's controls from `first` on, in the window's order.
