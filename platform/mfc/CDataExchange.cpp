@@ -198,6 +198,25 @@ template <class T> void FailRange(CDataExchange* pDX, const char* pattern, T min
     Complain(pDX, message.c_str());
 }
 
+// The control an exchange step works on; null once the exchange has failed or when the
+// dialog has no such control.
+HWND ControlToExchange(CDataExchange* pDX, int id)
+{
+    return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(id);
+}
+
+// The selected index of a list or combo box, read with `getSel` or set with `setSel`.
+void ExchangeIndex(CDataExchange* pDX, int id, int& index, UINT getSel, UINT setSel)
+{
+    HWND hwnd = ControlToExchange(pDX, id);
+    if (!hwnd)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(hwnd, getSel, 0, 0));
+    else
+        ::SendMessage(hwnd, setSel, static_cast<WPARAM>(index), 0);
+}
+
 } // namespace
 
 CDataExchange::CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate)
@@ -283,9 +302,7 @@ void DDX_Text(CDataExchange* pDX, int id, float& value) { ExchangeReal(pDX, id, 
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
+    HWND hwnd = ControlToExchange(pDX, id);
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -340,22 +357,12 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
-    if (!hwnd)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(hwnd, CB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ExchangeIndex(pDX, id, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
+    HWND hwnd = ControlToExchange(pDX, id);
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -369,9 +376,7 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
 
 void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
+    HWND hwnd = ControlToExchange(pDX, id);
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -388,22 +393,12 @@ void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value)
 
 void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
-    if (!hwnd)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(hwnd, LB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ExchangeIndex(pDX, id, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_LBString(CDataExchange* pDX, int id, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
+    HWND hwnd = ControlToExchange(pDX, id);
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -424,9 +419,7 @@ void DDX_LBString(CDataExchange* pDX, int id, CString& value)
 
 void DDX_LBStringExact(CDataExchange* pDX, int id, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND hwnd = pDX->PrepareCtrl(id);
+    HWND hwnd = ControlToExchange(pDX, id);
     if (!hwnd)
         return;
     if (pDX->m_bSaveAndValidate) {
