@@ -510,6 +510,22 @@ BOOL DeleteObject(HGDIOBJ object)
 
 HGDIOBJ GetStockObject(int index) { return Stock(index); }
 
+namespace {
+
+// GetObject's answer for one description: its size when no buffer is given, nothing when the
+// buffer is too small, else the description copied into it.
+template <class T> int CopyObjectOut(const T& value, int size, void* out)
+{
+    if (!out)
+        return sizeof(T);
+    if (size < static_cast<int>(sizeof(T)))
+        return 0;
+    std::memcpy(out, &value, sizeof value);
+    return sizeof(T);
+}
+
+} // namespace
+
 int GetObject(HGDIOBJ object, int size, void* out)
 {
     GdiObject* o = FindGdiObject(object);
@@ -517,50 +533,30 @@ int GetObject(HGDIOBJ object, int size, void* out)
         return 0;
     switch (o->kind) {
     case kBitmap: {
-        if (!out)
-            return sizeof(BITMAP);
-        if (size < static_cast<int>(sizeof(BITMAP)))
-            return 0;
         auto* b = static_cast<HBITMAP__*>(o);
-        BITMAP bm;
+        BITMAP bm{};
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
         bm.bmBitsPixel = b->mono ? 1 : 32;
         bm.bmWidthBytes = b->mono ? ((b->width + 15) / 16) * 2 : b->width * 4;
-        std::memcpy(out, &bm, sizeof bm);
-        return sizeof(BITMAP);
+        return CopyObjectOut(bm, size, out);
     }
     case kFont:
-        if (!out)
-            return sizeof(LOGFONT);
-        if (size < static_cast<int>(sizeof(LOGFONT)))
-            return 0;
-        std::memcpy(out, &static_cast<HFONT__*>(o)->lf, sizeof(LOGFONT));
-        return sizeof(LOGFONT);
+        return CopyObjectOut(static_cast<HFONT__*>(o)->lf, size, out);
     case kPen: {
-        if (!out)
-            return sizeof(LOGPEN);
-        if (size < static_cast<int>(sizeof(LOGPEN)))
-            return 0;
         auto* p = static_cast<HPEN__*>(o);
-        LOGPEN lp;
+        LOGPEN lp{};
         lp.lopnStyle = static_cast<UINT>(p->style);
         lp.lopnWidth = POINT{p->width, 0};
         lp.lopnColor = p->color;
-        std::memcpy(out, &lp, sizeof lp);
-        return sizeof(LOGPEN);
+        return CopyObjectOut(lp, size, out);
     }
     case kBrush: {
-        if (!out)
-            return sizeof(LOGBRUSH);
-        if (size < static_cast<int>(sizeof(LOGBRUSH)))
-            return 0;
         auto* b = static_cast<HBRUSH__*>(o);
-        LOGBRUSH lb;
+        LOGBRUSH lb{};
         lb.lbStyle = static_cast<UINT>(b->style);
         lb.lbColor = b->color;
-        std::memcpy(out, &lb, sizeof lb);
-        return sizeof(LOGBRUSH);
+        return CopyObjectOut(lb, size, out);
     }
     default:
         return 0;
