@@ -168,22 +168,45 @@ bool ParseValueData(const std::string& text, uint32_t& type, std::string& data)
     return false;
 }
 
-void ParseValueLine(const std::string& line, RegKey& key)
+// Where the data of a value line (`"name"=data` or `@=data`) starts, with the name read;
+// npos for a line that is no value line. The name is read as a quoted string, so an '='
+// inside it is part of the name.
+size_t ValueDataStart(const std::string& line, std::string& name)
 {
-    std::string name;
-    size_t pos = 0;
-    if (line[0] == '@') {
-        pos = 1;
-    } else if (!ReadQuoted(line, pos, name)) {
-        return;
-    }
+    name.clear();
+    size_t pos = line.find_first_not_of(" \t");
+    if (pos == std::string::npos)
+        return std::string::npos;
+    if (line[pos] == '@')
+        ++pos;
+    else if (!ReadQuoted(line, pos, name))
+        return std::string::npos;
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
-        return;
+        return std::string::npos;
     ++pos;
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
+    return pos;
+}
+
+// A hex value continues over the next line while its line ends with '\'.
+bool ContinuesOnNextLine(const std::string& line)
+{
+    if (line.empty() || line.back() != '\\')
+        return false;
+    std::string name;
+    size_t data = ValueDataStart(line, name);
+    return data != std::string::npos && RegFoldCase(line.substr(data, 3)) == "hex";
+}
+
+void ParseValueLine(const std::string& line, RegKey& key)
+{
+    std::string name;
+    size_t pos = ValueDataStart(line, name);
+    if (pos == std::string::npos)
+        return;
     uint32_t type = 0;
     std::string data;
     if (ParseValueData(line.substr(pos), type, data))
@@ -372,12 +395,7 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
         pos = nl == std::string::npos ? text.size() : nl + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A hex value continues while its line ends with '\'.
-        auto isHexValue = [](const std::string& l) {
-            size_t eq = l.find('=');
-            return eq != std::string::npos && RegFoldCase(l.substr(eq + 1, 3)) == "hex";
-        };
-        while (!line.empty() && line.back() == '\\' && isHexValue(line) && pos < text.size()) {
+        while (ContinuesOnNextLine(line) && pos < text.size()) {
             line.pop_back();
             size_t nl2 = text.find('\n', pos);
             std::string next = text.substr(pos, nl2 == std::string::npos ? std::string::npos : nl2 - pos);

@@ -3,6 +3,7 @@
 #include "platform/win32/resource_script.h"
 
 #include <cctype>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -405,7 +406,21 @@ private:
         return (t.kind == Token::Punct && t.text == "}") || (t.kind == Token::Ident && Upper(t.text) == "END");
     }
 
+    // Signs and parentheses nest at most this deep: deeper is no script anyone writes, and
+    // refusing it keeps a hostile one from exhausting the stack.
+    static constexpr int kMaxNesting = 256;
+
     bool term(long& value)
+    {
+        if (m_nesting >= kMaxNesting)
+            return false;
+        ++m_nesting;
+        bool ok = nestedTerm(value);
+        --m_nesting;
+        return ok;
+    }
+
+    bool nestedTerm(long& value)
     {
         const Token& t = peek();
         if (t.kind == Token::Number) {
@@ -734,7 +749,10 @@ private:
                     number(error, optLine, "charset", charset);
                 d.fontItalic = italic != 0;
             } else if (w == "CLASS" || w == "MENU") {
-                std::string value = peek().kind == Token::Number ? std::to_string(peek().number) : peek().text;
+                const Token& v = peek();
+                if (v.line != optLine || v.kind == Token::End || v.kind == Token::Punct || isOpen(v))
+                    return fail(error, optLine, w + " without its name");
+                std::string value = v.kind == Token::Number ? std::to_string(v.number) : v.text;
                 ++m_p;
                 (w == "CLASS" ? d.className : d.menu) = value;
             } else {
@@ -819,24 +837,49 @@ private:
     std::map<std::string, std::string> m_raw;
     Parser* m_outer = nullptr;
     int m_depth = 0;
+    int m_nesting = 0;
 };
 
-// Collects the #defines of an included header (and of the headers it includes).
-void ReadIncluded(const std::string& name, const IncludeReader& include, int depth,
-                  std::map<std::string, std::string>& raw)
-{
-    std::string text;
-    if (depth > 8 || !include || !include(name, text))
-        return;
-    Lexer lex(text, true);
-    std::vector<Token> ignored;
-    std::string error;
-    lex.run(ignored, error);
-    for (const std::string& inner : lex.includes)
-        ReadIncluded(inner, include, depth + 1, raw);
-    for (auto& [k, v] : lex.defines)
-        raw[k] = v;
-}
+// Collects the #defines of the headers a script includes (and of the headers they include).
+// Each header is read once per script, however often it is included; a header that includes
+// itself, directly or through others, is refused.
+class IncludeCollector {
+public:
+    IncludeCollector(const IncludeReader& include, std::map<std::string, std::string>& raw)
+        : m_include(include), m_raw(raw)
+    {
+    }
+
+    bool read(const std::string& name, const std::string& includer, std::string& error)
+    {
+        for (const std::string& open : m_open)
+            if (open == name) {
+                error = "include cycle: \"" + name + "\" is included again by \"" + includer + "\"";
+                return false;
+            }
+        std::string text;
+        if (m_open.size() > 8 || !m_read.insert(name).second || !m_include || !m_include(name, text))
+            return true;
+        Lexer lex(text, true);
+        std::vector<Token> ignored;
+        std::string ignoredError;
+        lex.run(ignored, ignoredError);
+        m_open.push_back(name);
+        for (const std::string& inner : lex.includes)
+            if (!read(inner, name, error))
+                return false;
+        m_open.pop_back();
+        for (auto& [k, v] : lex.defines)
+            m_raw[k] = v;
+        return true;
+    }
+
+private:
+    const IncludeReader& m_include;
+    std::map<std::string, std::string>& m_raw;
+    std::vector<std::string> m_open; // the headers being read, outermost first
+    std::set<std::string> m_read;
+};
 
 } // namespace
 
@@ -848,8 +891,10 @@ bool ParseResourceScript(const std::string& text, const IncludeReader& include, 
     if (!lex.run(tokens, error))
         return false;
     std::map<std::string, std::string> raw;
+    IncludeCollector headers(include, raw);
     for (const std::string& name : lex.includes)
-        ReadIncluded(name, include, 0, raw);
+        if (!headers.read(name, "the script", error))
+            return false;
     for (auto& [k, v] : lex.defines)
         raw[k] = v;
     Parser parser(std::move(tokens), out, raw);

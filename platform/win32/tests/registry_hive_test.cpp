@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using vt::win32::FormatRegText;
 using vt::win32::ParseRegText;
 using vt::win32::RegKey;
@@ -71,4 +73,117 @@ TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
     EXPECT_EQ(a->values()[1].name, "again");
     EXPECT_EQ(root.find({"Software", "Other"}), nullptr);
     EXPECT_EQ(root.find({"Software", "B"}), nullptr);
+}
+
+TEST(RegistryHive, NamesWithEqualsSignsAndBackslashesKeepTheirValues)
+{
+    struct Case {
+        const char* id;
+        std::string name;
+        uint32_t type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"equals sign, long hex wraps", "a=b", REG_BINARY, std::string(40, '\x11')},
+        {"equals sign, long expandable text", "x=y=z", REG_EXPAND_SZ, std::string(60, 'e') + '\0'},
+        {"name that looks like hex data, text ends in a backslash", "k=hex:", REG_SZ, std::string("C:\\\0", 4)},
+        {"name ending in a backslash, long hex", "dir\\", REG_BINARY, std::string(50, '\x22')},
+        {"quote and equals in the name", "say \"=\" ", REG_BINARY, std::string(45, '\x33')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RegKey root;
+        RegKey* k = root.addChild("Software");
+        k->setValue(c.name, c.type, c.data);
+        k->setValue("after", REG_SZ, std::string("kept\0", 5));
+        const std::string text = FormatRegText(root, "HKEY_CURRENT_USER");
+        RegKey back;
+        ParseRegText(text, "HKEY_CURRENT_USER", back);
+        const RegKey* b = back.find({"Software"});
+        ASSERT_NE(b, nullptr) << text;
+        ASSERT_NE(b->value(c.name), nullptr) << text;
+        EXPECT_EQ(b->value(c.name)->type, c.type);
+        EXPECT_EQ(b->value(c.name)->data, c.data);
+        ASSERT_NE(b->value("after"), nullptr) << text;
+        EXPECT_EQ(b->value("after")->data, std::string("kept\0", 5));
+    }
+}
+
+namespace {
+
+// A name made of the pieces the text form quotes, escapes or splits on.
+std::string GeneratedName(std::mt19937& rng, bool keyName)
+{
+    static const char* const pieces[] = {"a", "Z", " ", "\t", "=", "\"", "\\", "@", ";", "[", "]", "=hex:",
+                                         "hex(7):", "dword:", "\xc3\xa9", ",", "\\\"", "-", "#", "01,02"};
+    std::string name;
+    const int n = static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) {
+        std::string piece = pieces[rng() % std::size(pieces)];
+        if (keyName && piece.find('\\') != std::string::npos)
+            piece = "k"; // a key name never holds the path separator
+        name += piece;
+    }
+    if (keyName && name.empty())
+        name = "k";
+    return name;
+}
+
+void Generate(std::mt19937& rng, RegKey& key, int depth)
+{
+    static const uint32_t types[] = {REG_SZ, REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, 0, 7, 0xffffffffu};
+    const int values = static_cast<int>(rng() % 5);
+    for (int i = 0; i < values; ++i) {
+        std::string name = GeneratedName(rng, false);
+        if (key.value(name))
+            continue;
+        const uint32_t type = types[rng() % std::size(types)];
+        std::string data;
+        const size_t length = type == REG_DWORD && rng() % 2 ? 4 : rng() % 90;
+        for (size_t j = 0; j < length; ++j) {
+            static const char bytes[] = {'a', ' ', '\\', '"', '\0', '\n', '\r', ',', '=', ';', '\xff', '['};
+            data += bytes[rng() % sizeof bytes];
+        }
+        if (type == REG_SZ && rng() % 2)
+            data += '\0';
+        key.setValue(name, type, data);
+    }
+    if (depth < 3)
+        for (int i = static_cast<int>(rng() % 3); i > 0; --i)
+            Generate(rng, *key.addChild(GeneratedName(rng, true)), depth + 1);
+}
+
+void ExpectSame(const RegKey& want, const RegKey& got, const std::string& path)
+{
+    SCOPED_TRACE(path);
+    ASSERT_EQ(got.values().size(), want.values().size());
+    for (size_t i = 0; i < want.values().size(); ++i) {
+        EXPECT_EQ(got.values()[i].name, want.values()[i].name);
+        EXPECT_EQ(got.values()[i].type, want.values()[i].type);
+        EXPECT_EQ(got.values()[i].data, want.values()[i].data);
+    }
+    ASSERT_EQ(got.childCount(), want.childCount());
+    for (size_t i = 0; i < want.childCount(); ++i) {
+        EXPECT_EQ(got.childAt(i)->name(), want.childAt(i)->name());
+        ExpectSame(*want.childAt(i), *got.childAt(i), path + "\\" + want.childAt(i)->name());
+    }
+}
+
+} // namespace
+
+TEST(RegistryHive, GeneratedHivesReadBackExactly)
+{
+    std::mt19937 rng(18);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        RegKey root;
+        Generate(rng, root, 0);
+        const std::string text = FormatRegText(root, "HKEY_CURRENT_USER");
+        RegKey back;
+        ParseRegText(text, "HKEY_CURRENT_USER", back);
+        ExpectSame(root, back, "HKEY_CURRENT_USER");
+        EXPECT_EQ(FormatRegText(back, "HKEY_CURRENT_USER"), text);
+        if (HasFailure())
+            break;
+    }
 }

@@ -335,6 +335,28 @@ TEST_F(Registry, HiveFileIsReadableRegedit4Text)
     RegCloseKey(m);
 }
 
+TEST_F(Registry, AValueWhoseNameHoldsAnEqualsSignSurvivesAFreshRead)
+{
+    HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+    const std::string bytes(40, '\x5a');
+    ASSERT_EQ(RegSetValueEx(k, "a=b", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                            static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetString(k, "next", "kept"), ERROR_SUCCESS);
+    RegCloseKey(k);
+
+    vt::win32::RegistryDropCache();
+    HKEY m = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide", 0, KEY_READ, &m), ERROR_SUCCESS);
+    BYTE buf[64];
+    DWORD size = sizeof buf, type = 0;
+    ASSERT_EQ(RegQueryValueEx(m, "a=b", nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), bytes);
+    EXPECT_EQ(GetString(m, "next"), "kept");
+    RegCloseKey(m);
+}
+
 TEST(RegistryRoot, ComesFromTheEnvironmentElseTheUsersConfigFolder)
 {
     struct Case {

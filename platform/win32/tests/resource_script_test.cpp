@@ -261,7 +261,7 @@ TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
 {
     struct Case {
         const char* id;
-        const char* script;
+        std::string script;
         const char* error;
     };
     const Case cases[] = {
@@ -272,9 +272,73 @@ TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
         {"missing size", "1 DIALOGEX 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1\nEND", "line 3: expected width"},
         {"missing END", "1 DIALOG 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1,1,1\n", "line 1: DIALOG without its END"},
         {"bitmap without file", "5 BITMAP\n", "line 1: BITMAP without its file name"},
+        {"CLASS at the end of the script", "1 DIALOG 0,0,1,1\nCLASS", "line 2: CLASS without its name"},
+        {"MENU at the end of the script", "1 DIALOG 0,0,1,1\nMENU", "line 2: MENU without its name"},
+        {"MENU with its name on the next line", "1 DIALOG 0,0,1,1\nMENU\n7\nBEGIN\nEND",
+         "line 2: MENU without its name"},
+        {"CLASS before the block", "1 DIALOG 0,0,1,1\nCLASS BEGIN END", "line 2: CLASS without its name"},
+        {"deeply nested expression", "1 DIALOG " + std::string(100000, '(') + "0", "line 1: expected x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_NE(StringOf(c.script, 1).find(c.error), std::string::npos) << StringOf(c.script, 1);
+    }
+}
+
+TEST(ResourceScript, HeadersAreReadOnceAndIncludeCyclesAreRefused)
+{
+    struct Case {
+        const char* id;
+        std::map<std::string, std::string> headers;
+        std::string want; // string 1, or the error
+        std::map<std::string, int> reads;
+    };
+    auto repeat = [](const std::string& line, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += line;
+        return out;
+    };
+    const Case cases[] = {
+        {"header included six times by itself",
+         {{"a.h", repeat("#include \"a.h\"\n", 6) + "#define IDS_ONE 1\n"}},
+         "<error include cycle: \"a.h\" is included again by \"a.h\">",
+         {{"a.h", 1}}},
+        {"cycle through another header",
+         {{"a.h", "#include \"b.h\"\n#define IDS_ONE 1\n"}, {"b.h", "#include \"a.h\"\n"}},
+         "<error include cycle: \"a.h\" is included again by \"b.h\">",
+         {{"a.h", 1}, {"b.h", 1}}},
+        {"diamond: the shared header is read once",
+         {{"a.h", "#include \"b.h\"\n#include \"c.h\"\n"},
+          {"b.h", "#include \"d.h\"\n"},
+          {"c.h", "#include \"d.h\"\n"},
+          {"d.h", "#define IDS_ONE 1\n"}},
+         "one",
+         {{"a.h", 1}, {"b.h", 1}, {"c.h", 1}, {"d.h", 1}}},
+        {"each header including the next six times",
+         {{"a.h", repeat("#include \"b.h\"\n", 6)},
+          {"b.h", repeat("#include \"c.h\"\n", 6)},
+          {"c.h", repeat("#include \"d.h\"\n", 6)},
+          {"d.h", "#define IDS_ONE 1\n"}},
+         "one",
+         {{"a.h", 1}, {"b.h", 1}, {"c.h", 1}, {"d.h", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::map<std::string, int> reads;
+        auto include = [&](const std::string& name, std::string& text) {
+            ++reads[name];
+            auto it = c.headers.find(name);
+            if (it == c.headers.end())
+                return false;
+            text = it->second;
+            return true;
+        };
+        ResourceScript rs;
+        std::string error;
+        const std::string script = "#include \"a.h\"\nSTRINGTABLE BEGIN IDS_ONE, \"one\" END";
+        std::string got = ParseResourceScript(script, include, rs, error) ? rs.strings[1] : "<error " + error + ">";
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(reads, c.reads);
     }
 }
