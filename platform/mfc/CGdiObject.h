@@ -71,6 +71,9 @@ public:
         return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
+    // BITMAP resource `id` of the current resource module (an image file beside its script);
+    // FALSE when the module has no such bitmap or the file cannot be read.
+    BOOL LoadBitmap(UINT id);
     int GetBitmap(BITMAP* out) const { return GetObject(sizeof(BITMAP), out); }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }

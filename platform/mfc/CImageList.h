@@ -23,6 +23,24 @@ public:
         m_hImageList = ImageList_Create(cx, cy, flags, initial, grow);
         return m_hImageList ? TRUE : FALSE;
     }
+    // Images of cx pixels wide cut from BITMAP resource `bitmapId` of the current resource
+    // module, `mask` marking transparent pixels; FALSE (and no list) when the bitmap is missing.
+    BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask)
+    {
+        DeleteImageList();
+        CBitmap bitmap;
+        BITMAP info{};
+        if (cx <= 0 || !bitmap.LoadBitmap(bitmapId) || !bitmap.GetBitmap(&info))
+            return FALSE;
+        const int count = info.bmWidth / cx;
+        if (!Create(cx, info.bmHeight, ILC_COLOR32 | ILC_MASK, count, grow))
+            return FALSE;
+        if (Add(&bitmap, mask) < 0) {
+            DeleteImageList();
+            return FALSE;
+        }
+        return TRUE;
+    }
     BOOL DeleteImageList()
     {
         if (!m_hImageList)
