@@ -269,6 +269,12 @@ protected:
         const std::string folder = keep && *keep ? keep : ::testing::TempDir();
         vt::win32::SaveWindowPng(root->m_hWnd, folder + "/" + name + ".png");
     }
+    // Mouse input at a client point of the root, dispatched at once.
+    void Mouse(UINT message, int x, int y, UINT keys = 0)
+    {
+        MouseInput(root->m_hWnd, message, x, y, keys);
+        PumpMessages();
+    }
     void Click(int x, int y)
     {
         MouseInput(root->m_hWnd, WM_LBUTTONDOWN, x, y);
