@@ -14,6 +14,27 @@ function(vt_library target)
   target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
+# vt_shared_platform_library(<target> [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
+# For a stand-in that keeps process-wide state (registry, windows and message queues, class
+# and object tables, resources, the UI layer): its .cpp files are compiled once and linked
+# into the one shared library vtplatform (libvtplatform.so, made in platform/), and <target>
+# is the name that programs, modules and tests link to reach it. So a program and every module
+# it loads share one copy of that state. Other stand-ins named in DEPS are reached through
+# vtplatform as well; only outside libraries are compiled against directly.
+function(vt_shared_platform_library target)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(outside ${A_DEPS})
+  list(FILTER outside EXCLUDE REGEX "^vt_platform_")
+  add_library(${target}_objects OBJECT ${srcs})
+  target_include_directories(${target}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target}_objects PUBLIC ${outside} PRIVATE ${A_PRIVATE_DEPS})
+  target_link_libraries(vtplatform PRIVATE ${target}_objects)
+  target_link_libraries(vtplatform PUBLIC ${outside})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE vtplatform ${A_DEPS})
+endfunction()
+
 # vt_tests(<target> [DEPS <libs>...])
 # Builds tests/*_test.cpp of the current folder into <target>_tests and registers every
 # test case with CTest.
