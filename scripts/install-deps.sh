@@ -13,6 +13,7 @@ PACKAGES=(
   python3-ezdxf
   tzdata
   libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
+  libjpeg-dev libpng-dev libgif-dev libtiff-dev
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/types.h"
 
+#include <cstdint>
 #include <string>
 
 // Raster operations of pens (SetROP2).
@@ -393,6 +394,14 @@ int GetTextFace(HDC hdc, int size, LPSTR face);
 
 namespace vt::win32 {
 
+// Premultiplied 0xAARRGGBB pixels (top row first, `stride` pixels from one row to the next)
+// stretched into the logical rectangle (x, y, width, height) of any DC (window, memory or
+// printer page) through its origin and clip, and blended over what is there: a pixel of
+// alpha 0 keeps the target. The DC's stretch mode picks the sampling: COLORONCOLOR (the
+// default) takes the nearest source pixel as StretchBlt does, HALFTONE averages. FALSE, and
+// nothing drawn, for a bad DC, no pixels, sizes of 0 or less, or a stride below the width.
+BOOL StretchPremultipliedPixels(HDC hdc, int x, int y, int width, int height, const uint32_t* pixels, int pixelWidth,
+                                int pixelHeight, int stride);
 // The pixels of a bitmap as PNG (for tests and for looking at a memory DC's result).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& path);
 // A bitmap read from a PNG file; null when it cannot be read.

@@ -45,13 +45,6 @@ uint32_t Rop3(DWORD rop, uint32_t pat, uint32_t src, uint32_t dst)
     return r & kMask;
 }
 
-// What a monochrome target keeps of a colour: white for light colours, black for dark ones.
-uint32_t ToMono(uint32_t px)
-{
-    unsigned r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-    return (r * 30 + g * 59 + b * 11) >= 12750 ? kMask : 0;
-}
-
 void Write(Target& t, int x, int y, uint32_t v)
 {
     uint32_t& px = t.surface->row(t.origin.y + y)[t.origin.x + x];
@@ -139,6 +132,12 @@ bool UsesPattern(DWORD rop)
 }
 
 } // namespace
+
+uint32_t ToMono(uint32_t px)
+{
+    unsigned r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+    return (r * 30 + g * 59 + b * 11) >= 12750 ? kMask : 0;
+}
 
 uint32_t BrushPixel(const HBRUSH__* b, const DcState& st, int devX, int devY)
 {

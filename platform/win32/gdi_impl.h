@@ -129,6 +129,8 @@ void TargetDone(HDC__* dc, Target& t);
 POINT ToDevice(const HDC__* dc, int x, int y);
 RECT ToDevice(const HDC__* dc, const RECT& r);
 
+// What a monochrome target keeps of a colour: white for light colours, black for dark ones.
+uint32_t ToMono(uint32_t px);
 uint32_t BrushPixel(const HBRUSH__* b, const DcState& st, int devX, int devY);
 // Fills device rectangle `r` with the brush through `rop` (PATCOPY, PATINVERT; DSTINVERT,
 // BLACKNESS and WHITENESS need no brush).

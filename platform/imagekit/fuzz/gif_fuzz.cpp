@@ -1,0 +1,7 @@
+// gif_fuzz.cpp: libFuzzer target: bytes through the kit's GIF decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_GIF, data, size);
+}

@@ -1,0 +1,7 @@
+// ico_fuzz.cpp: libFuzzer target: bytes through the kit's ICO decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_ICO, data, size);
+}

@@ -1,0 +1,7 @@
+// jpeg_fuzz.cpp: libFuzzer target: bytes through the kit's JPEG decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_JPG, data, size);
+}

@@ -1,0 +1,7 @@
+// png_fuzz.cpp: libFuzzer target: bytes through the kit's PNG decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_PNG, data, size);
+}

@@ -1,0 +1,7 @@
+// tga_fuzz.cpp: libFuzzer target: bytes through the kit's TGA decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_TGA, data, size);
+}

@@ -1,0 +1,7 @@
+// tiff_fuzz.cpp: libFuzzer target: bytes through the kit's TIFF decoder alone.
+#include "platform/imagekit/fuzz/FuzzEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return vt::imagekit::FuzzTarget(CXIMAGE_FORMAT_TIF, data, size);
+}
