@@ -151,6 +151,19 @@ void CQrvDBase::Close()
     m_opened = FALSE;
 }
 
+BOOL CQrvDBase::WorkBegin()
+{
+    return m_opened && isam::TransactionBegin(m_fileNo) == isam::kNoError;
+}
+
+BOOL CQrvDBase::WorkEnd(BOOL commit)
+{
+    if (!m_opened)
+        return FALSE;
+    int rc = commit ? isam::TransactionCommit(m_fileNo) : isam::TransactionAbort(m_fileNo);
+    return commit && rc == isam::kNoError;
+}
+
 void CQrvDBase::VersionRead(CString& out)
 {
     char rec[kVersionSize + 1] = {};

@@ -28,6 +28,12 @@ public:
     void VersionRead(CString& out);
     void VersionWrite(const char* text);
 
+    // Bulk work: the changes of every table between WorkBegin and WorkEnd(TRUE) are stored
+    // at once, or (WorkEnd(FALSE), a failure, a crash) not at all; calls nest, and only the
+    // outermost end stores. TRUE when the work is (or, nested, may still be) stored.
+    BOOL WorkBegin();
+    BOOL WorkEnd(BOOL commit);
+
     BOOL IsOpen() const { return m_opened; }
     BOOL VersionMismatchGet() const { return m_versionMismatch; }
     const CString& PathGet() const { return m_path; }
@@ -47,6 +53,29 @@ private:
     CString m_versionStored;
     CString m_versionWanted;
     CTypedPtrArray<CPtrArray, CQrvDTbl*> m_tables;
+};
+
+// Bulk work for one scope: begun by the constructor, ended by Commit or, when the scope is
+// left without it, rolled back. A closed database makes it do nothing.
+class CQrvDBaseWork {
+public:
+    explicit CQrvDBaseWork(CQrvDBase* db) : m_db(db && db->IsOpen() && db->WorkBegin() ? db : nullptr) {}
+    ~CQrvDBaseWork()
+    {
+        if (m_db)
+            m_db->WorkEnd(FALSE);
+    }
+    CQrvDBaseWork(const CQrvDBaseWork&) = delete;
+    CQrvDBaseWork& operator=(const CQrvDBaseWork&) = delete;
+    BOOL Commit()
+    {
+        CQrvDBase* db = m_db;
+        m_db = nullptr;
+        return db ? db->WorkEnd(TRUE) : FALSE;
+    }
+
+private:
+    CQrvDBase* m_db;
 };
 
 // Shuts the engine down when a CQrvDBase initialised it, and clears that mark (called once at

@@ -266,19 +266,15 @@ BOOL CQrvDTbl::Write(const char* key1, const char* key2, const char* payload)
         return FALSE;
     if (!key1)
         key1 = "";
-    KeyPad(m_keyBuf.data(), key1, 0);
-    BOOL found = Find(0, m_keyBuf.data(), 0, TRUE) == 0;
-    if (found && !KeyIdentity(key1, 0, TRUE)) {
-        // Another key that shares the cut part: never overwrite it.
-        isam::LockModeSet(isam::kLockFree);
-        return FALSE;
-    }
     size_t payloadLen = TextLen(payload);
     size_t key1Len = std::strlen(key1);
     bool cut = key1Len >= static_cast<size_t>(m_key1FieldLen);
     size_t len = static_cast<size_t>(m_fixedLen) + payloadLen + 1 + (cut ? key1Len + 1 : 0);
     QrvDBufGrow(m_recBuf, static_cast<int>(len) + 1);
     char* rec = m_recBuf.data();
+    KeyFieldPut(rec, key1, 0);
+    if (m_key2FieldLen > 0)
+        KeyFieldPut(rec, key2 ? key2 : "", 1);
     if (payloadLen)
         std::memcpy(rec + m_fixedLen, payload, payloadLen);
     rec[m_fixedLen + payloadLen] = '\0';
@@ -287,14 +283,28 @@ BOOL CQrvDTbl::Write(const char* key1, const char* key2, const char* payload)
         rec[len - 1] = '\0';
     }
     rec[len] = '\0';
-    if (m_key2FieldLen > 0)
-        KeyFieldPut(rec, key2 ? key2 : "", 1);
-    int rc;
-    if (found) {
-        rc = isam::RecordRewrite(m_def->dataFileNumber, rec, static_cast<int>(len));
-    } else {
-        KeyFieldPut(rec, key1, 0);
-        rc = isam::RecordAdd(m_def->dataFileNumber, rec, static_cast<int>(len));
+    // A new key is stored by one insert. Only when a record already holds the key (the unique
+    // index refuses the insert) is it found, under its lock, and rewritten; a record whose cut
+    // key matches but whose full key differs is never overwritten.
+    int rc = isam::RecordAdd(m_def->dataFileNumber, rec, static_cast<int>(len));
+    if (rc == isam::kDuplicateKey) {
+        std::vector<char> record(rec, rec + len + 1);
+        KeyPad(m_keyBuf.data(), key1, 0);
+        BOOL found = Find(0, m_keyBuf.data(), 0, TRUE) == 0;
+        if (found && !KeyIdentity(key1, 0, TRUE)) {
+            isam::LockModeSet(isam::kLockFree);
+            return FALSE;
+        }
+        QrvDBufGrow(m_recBuf, static_cast<int>(len) + 1);
+        rec = m_recBuf.data();
+        if (found) {
+            // The stored record keeps its key1 field as it is.
+            std::memcpy(rec + m_key1FieldLen, record.data() + m_key1FieldLen, len + 1 - static_cast<size_t>(m_key1FieldLen));
+            rc = isam::RecordRewrite(m_def->dataFileNumber, rec, static_cast<int>(len));
+        } else {
+            std::memcpy(rec, record.data(), len + 1);
+            rc = isam::RecordAdd(m_def->dataFileNumber, rec, static_cast<int>(len));
+        }
     }
     isam::LockModeSet(isam::kLockFree);
     if (rc == isam::kNoError)

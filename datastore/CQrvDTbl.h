@@ -65,6 +65,7 @@ public:
     std::vector<char> KeyBufAlloc(int index) const;
 
     const CString& NameGet() const { return m_name; }
+    CQrvDBase* OwnerGet() const { return m_owner; }
     int KeyLenGet(int index) const { return index > 0 ? m_key2KeyLen : m_key1KeyLen; }
     int FieldLenGet(int index) const { return index > 0 ? m_key2FieldLen : m_key1FieldLen; }
     BOOL DupGet(int index) const { return index > 0 ? m_key2Dup : m_key1Dup; }

@@ -3,8 +3,9 @@
 //
 // One superfile is one SQLite file on disk. Its member tables are named "<path>!<table>"
 // by the caller; the file stores the table name only, so a moved file still opens. Every
-// change is committed (and, in write-through mode, synced) before the call returns, and any
-// number of processes may have one file open at once. Record locks are open-file-description
+// change is committed (and, in write-through mode, synced) before the call returns, except
+// inside bulk work (see TransactionBegin), and any number of processes may have one file open
+// at once. Record locks are open-file-description
 // locks on a lock file beside the database ("<file>-lock"), so they block between processes
 // and between separate opens of one file, and are released by "free all locks" or when the
 // file is closed.
@@ -40,6 +41,8 @@ constexpr int kMemberExists = 27;       // a member of that name already exists
 constexpr int kBadDefinition = 28;      // the definition is invalid or does not match the file
 constexpr int kIoError = 35;            // reading or writing the file failed
 constexpr int kLockFailed = 42;         // a record lock could not be taken
+constexpr int kNoTransaction = 71;      // commit or abort without bulk work begun
+constexpr int kTransactionFailed = 72;  // the bulk work was rolled back: nothing of it is stored
 constexpr int kBadRecord = 48;          // the record is shorter than its fixed part
 constexpr int kNoCurrentRecord = 100;   // no current record to step from, rewrite or delete
 constexpr int kNoSuchRecord = 101;      // no record found; also the end of a walk
@@ -123,6 +126,18 @@ int FindGreater(int indexNumber, const void* key, void* record);
 
 // Walks in index order; next and previous step from the current record's key on that index
 // (also when that record has been deleted since).
+//
+// What a walk sees. A forward step (ReadNext, or FindGreater with the current record's key)
+// is served from records read ahead in one query, in growing batches (2, 16, 128, then 1024
+// at a time), as the file stood when the batch was read. The rows read ahead are dropped, and
+// the next step reads afresh after the current key, whenever this process adds, rewrites or
+// deletes a record of that table (through any open of the file), takes a record lock, or
+// begins or ends bulk work. So a walk always sees this process's own changes at once and
+// survives the deletion or rewrite of its current record; another process's committed
+// changes are seen by the next batch read and always by a walk that starts afresh (ReadFirst,
+// ReadLast, FindEqual, FindGreaterOrEqual or FindGreater from another key). Under blocking
+// locks nothing is read ahead: every step reads the file as it stands and locks what it
+// finds. No read stays open between two calls.
 int ReadFirst(int indexNumber, void* record);
 int ReadLast(int indexNumber, void* record);
 int ReadNext(int indexNumber, void* record);
@@ -135,10 +150,27 @@ int CurrentRecordLength(int dataFileNumber);
 // Copies the whole current record (at most length bytes).
 int RecordReRead(int dataFileNumber, void* buffer, int length);
 
-// Record changes; each is committed before it returns. An added record becomes current.
+// Record changes; each is committed before it returns, unless bulk work is open on its file.
+// An added record becomes current.
 int RecordAdd(int dataFileNumber, const void* record, int length);
 int RecordRewrite(int dataFileNumber, const void* record, int length);
 int RecordDelete(int dataFileNumber);
+
+// Bulk work on one superfile (host file number): every change of every member of the file
+// from TransactionBegin to TransactionCommit is stored at once by the commit (and synced in
+// write-through mode), or not at all: TransactionAbort, closing the file or a crash of the
+// process before the commit leaves the file as it was before the begin. Other processes see
+// none of it before the commit, and their changes wait (up to a minute, then kFileBusy) until
+// the work ends, so bulk work should be short. Begin and commit nest: only the outermost
+// commit stores; an abort at any level makes the whole work fail (the outermost commit then
+// answers kTransactionFailed and stores nothing). A change the database refuses (a duplicate
+// key) fails alone and the work goes on; a failure that ends the transaction inside the
+// library makes every later change and the commit answer kTransactionFailed. Record locks
+// work as outside; a process that waits for a record lock inside bulk work also keeps other
+// processes' changes waiting. Member sets are created outside bulk work.
+int TransactionBegin(int fileNumber);
+int TransactionCommit(int fileNumber);
+int TransactionAbort(int fileNumber);
 
 // The operating-system error the engine last recorded (0 when none); false when the engine
 // is not initialised.

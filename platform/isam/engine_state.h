@@ -26,6 +26,23 @@ struct Stmt {
 
 struct Host;
 
+// Records read ahead by a forward walk on one index: rows[next..] follow the current record
+// in key order, as the file stood when they were read. Dropped whenever this process changes
+// the table, takes a record lock or ends a piece of bulk work.
+struct ReadAhead {
+    struct Row {
+        int64_t pos = 0;
+        std::string rec;
+    };
+    int index = -1;            // -1: nothing read ahead
+    uint64_t current = 0;      // the member's current-record serial the rows follow
+    size_t next = 0;
+    size_t count = 0;          // rows[0..count) hold rows of the last fetch
+    int batch = 0;             // the size of the last fetch
+    bool complete = false;     // the last fetch reached the end of the index
+    std::vector<Row> rows;
+};
+
 // One open member set: a SQLite table "m<id>" with the record, one key column per index.
 struct Member {
     int dataNumber = -1;
@@ -45,6 +62,9 @@ struct Member {
     int64_t pos = 0;
     std::string record;
     std::vector<std::string> keys;
+    uint64_t serial = 0;            // counts changes of the current record
+    ReadAhead ahead;
+    std::vector<std::string> fields; // scratch for the key columns of a change
 };
 
 // One open superfile.
@@ -60,9 +80,11 @@ struct Host {
     sqlite3* db = nullptr;
     std::unique_ptr<Stmt> resGet, resAdd;
     std::vector<Member*> members;
+    int workDepth = 0;          // nesting of bulk work (one database transaction)
+    bool workFailed = false;    // an inner level rolled back: the outermost commit fails
 };
 
-enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kSearchKinds };
+enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kAhead, kSearchKinds };
 
 struct Engine {
     bool initialised = false;
@@ -81,6 +103,14 @@ int OpenFolder(const std::string& posixDir, int& fd);
 std::string LibraryPath(const Host& h);   // the path handed to the database library
 const char* LibraryVfs(const Host& h);     // null for the default
 bool SyncFolder(int dirFd);
+
+// Drops what walks of this process read ahead: on the members of every open of the same file
+// with the table name (all tables when table is null).
+void AheadDrop(const Host& h, const std::string* table);
+
+// Inside bulk work whose transaction the library ended (a failure), no change may run on its
+// own: answers kTransactionFailed then, kNoError otherwise (transactions.cpp).
+int WorkCheck(Host& h);
 
 // Record locks (locks.cpp): markers on the lock file and blocking record locks.
 int MarkerLock(Host& h, bool exclusive, bool wait);

@@ -35,21 +35,20 @@ Member* MemberOfIndex(int indexNumber, int& index)
 
 // The key of index i without its position part: the segments of the record, zero-filled
 // where the record is shorter.
-std::string Field(const MemberDef& d, int i, const std::string& rec)
+void Field(const MemberDef& d, int i, const char* rec, size_t size, std::string& f)
 {
-    std::string f;
+    f.clear();
     for (const Segment& g : d.indexes[static_cast<size_t>(i)].segments) {
-        for (int k = 0; k < g.length; ++k) {
-            size_t at = static_cast<size_t>(g.offset + k);
-            f += at < rec.size() ? rec[at] : '\0';
-        }
+        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
+        size_t have = at < size ? std::min(len, size - at) : 0;
+        f.append(rec + at, have);
+        f.append(len - have, '\0');
     }
-    return f;
 }
 
-std::string RawKey(const MemberDef& d, int i, const std::string& rec, int64_t pos)
+void RawKey(const MemberDef& d, int i, const std::string& rec, int64_t pos, std::string& k)
 {
-    std::string k = Field(d, i, rec);
+    Field(d, i, rec.data(), rec.size(), k);
     if (d.indexes[static_cast<size_t>(i)].duplicates) {
         uint32_t p = static_cast<uint32_t>(pos);
         k += static_cast<char>(p >> 24);
@@ -57,16 +56,17 @@ std::string RawKey(const MemberDef& d, int i, const std::string& rec, int64_t po
         k += static_cast<char>(p >> 8);
         k += static_cast<char>(p);
     }
-    return k;
 }
 
-void SetCurrent(Member& m, int64_t pos, std::string rec)
+// Makes the record current (rec is taken over; it receives the former current record's bytes).
+void SetCurrent(Member& m, int64_t pos, std::string& rec)
 {
     m.positioned = m.exists = true;
     m.pos = pos;
-    m.record = std::move(rec);
+    m.record.swap(rec);
+    ++m.serial;
     for (size_t i = 0; i < m.def.indexes.size(); ++i)
-        m.keys[i] = RawKey(m.def, static_cast<int>(i), m.record, pos);
+        RawKey(m.def, static_cast<int>(i), m.record, pos, m.keys[i]);
 }
 
 int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
@@ -89,6 +89,7 @@ int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
         case kLt: sql += " WHERE " + col + " < " + arg + " ORDER BY " + down + " LIMIT 1"; break;
         case kFirst: sql += " ORDER BY " + up + " LIMIT 1"; break;
         case kLast: sql += " ORDER BY " + down + " LIMIT 1"; break;
+        case kAhead: sql += " WHERE " + col + " > " + arg + " ORDER BY " + up + " LIMIT ?3"; break;
         default: break;
         }
         int rc = Prepare(*m.host, s, sql);
@@ -99,34 +100,111 @@ int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
     return kNoError;
 }
 
+void BindKey(Member& m, int i, sqlite3_stmt* q, const char* key, size_t size)
+{
+    const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
+    if (x.duplicates) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(key) + size - 4;
+        int64_t keyPos = static_cast<int64_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        sqlite3_bind_blob(q, 1, key, static_cast<int>(size) - 4, SQLITE_STATIC);
+        sqlite3_bind_int64(q, 2, keyPos);
+    } else {
+        sqlite3_bind_blob(q, 1, key, static_cast<int>(size), SQLITE_STATIC);
+    }
+}
+
+void ColumnsGet(sqlite3_stmt* q, int64_t& pos, std::string& rec)
+{
+    pos = sqlite3_column_int64(q, 0);
+    const char* b = static_cast<const char*>(sqlite3_column_blob(q, 1));
+    rec.assign(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+}
+
 // One query: the record's position and bytes, kNoSuchRecord, or a failure.
-int Query(Member& m, int i, SearchKind kind, const std::string* key, int64_t& pos, std::string& rec)
+int Query(Member& m, int i, SearchKind kind, const char* key, int64_t& pos, std::string& rec)
 {
     sqlite3_stmt* q = nullptr;
     int rc = SearchStmt(m, i, kind, q);
     if (rc != kNoError)
         return rc;
     Reset reset{q};
-    if (key) {
-        const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
-        if (x.duplicates) {
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(key->data()) + key->size() - 4;
-            int64_t keyPos = static_cast<int64_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-            sqlite3_bind_blob(q, 1, key->data(), static_cast<int>(key->size()) - 4, SQLITE_STATIC);
-            sqlite3_bind_int64(q, 2, keyPos);
-        } else {
-            sqlite3_bind_blob(q, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-        }
-    }
+    if (key)
+        BindKey(m, i, q, key, static_cast<size_t>(m.def.indexes[static_cast<size_t>(i)].keyLength));
     int lrc = sqlite3_step(q);
     if (lrc == SQLITE_DONE)
         return kNoSuchRecord;
     if (lrc != SQLITE_ROW)
         return FromLibrary(*m.host, lrc);
-    pos = sqlite3_column_int64(q, 0);
-    const char* b = static_cast<const char*>(sqlite3_column_blob(q, 1));
-    rec.assign(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+    ColumnsGet(q, pos, rec);
     return kNoError;
+}
+
+// Read-ahead sizes: a walk's first fetch is small (most prefix walks are short, and a walk
+// that changes the table restarts often), later ones grow to a cap.
+constexpr int kAheadFirst = 2;
+constexpr int kAheadGrowth = 8;
+constexpr int kAheadMost = 1024;
+
+// Reads the records after key on index i into the member's read-ahead rows.
+int AheadFetch(Member& m, int i, const char* key, int batch)
+{
+    ReadAhead& a = m.ahead;
+    a.index = -1;
+    sqlite3_stmt* q = nullptr;
+    int rc = SearchStmt(m, i, kAhead, q);
+    if (rc != kNoError)
+        return rc;
+    Reset reset{q};
+    BindKey(m, i, q, key, static_cast<size_t>(m.def.indexes[static_cast<size_t>(i)].keyLength));
+    sqlite3_bind_int(q, 3, batch);
+    if (a.rows.size() < static_cast<size_t>(batch))
+        a.rows.resize(static_cast<size_t>(batch));
+    size_t n = 0;
+    int lrc;
+    while ((lrc = sqlite3_step(q)) == SQLITE_ROW) {
+        ReadAhead::Row& row = a.rows[n++];
+        ColumnsGet(q, row.pos, row.rec);
+    }
+    if (lrc != SQLITE_DONE)
+        return FromLibrary(*m.host, lrc);
+    a.index = i;
+    a.next = 0;
+    a.count = n;
+    a.batch = batch;
+    a.complete = n < static_cast<size_t>(batch);
+    return kNoError;
+}
+
+// The step past the current record on index i from what was read ahead (fetching more when
+// the rows are used up).
+int AheadStep(Member& m, int i)
+{
+    ReadAhead& a = m.ahead;
+    const bool continuing = a.index == i && a.current == m.serial;
+    if (!continuing || a.next >= a.count) {
+        if (continuing && a.complete)
+            return kNoSuchRecord;
+        int batch = continuing ? std::min(a.batch * kAheadGrowth, kAheadMost) : kAheadFirst;
+        int rc = AheadFetch(m, i, m.keys[static_cast<size_t>(i)].data(), batch);
+        if (rc != kNoError)
+            return rc;
+    }
+    if (a.next >= a.count) {
+        a.index = -1;
+        return kNoSuchRecord;
+    }
+    ReadAhead::Row& row = a.rows[a.next++];
+    SetCurrent(m, row.pos, row.rec);
+    a.current = m.serial;
+    return kNoError;
+}
+
+void CopyOut(const Member& m, void* record)
+{
+    if (record) {
+        size_t n = std::min(m.record.size(), static_cast<size_t>(m.def.fixedLength));
+        std::memcpy(record, m.record.data(), n);
+    }
 }
 
 int Search(int indexNumber, SearchKind kind, const void* key, void* record)
@@ -138,13 +216,20 @@ int Search(int indexNumber, SearchKind kind, const void* key, void* record)
     Member* m = MemberOfIndex(indexNumber, i);
     if (!m)
         return kBadFileNumber;
-    std::string keyBytes;
-    const std::string* k = nullptr;
+    const char* k = nullptr;
     if (kind == kEq || kind == kGe || kind == kGt || kind == kLt) {
         if (!key)
             return kBadRecord;
-        keyBytes.assign(static_cast<const char*>(key), static_cast<size_t>(m->def.indexes[static_cast<size_t>(i)].keyLength));
-        k = &keyBytes;
+        k = static_cast<const char*>(key);
+    }
+    const std::string& current = m->keys[static_cast<size_t>(i)];
+    if (kind == kGt && e.lockMode != kLockBlocking && m->positioned &&
+        std::memcmp(k, current.data(), current.size()) == 0) {
+        // A step of a walk: served from the rows read ahead.
+        int rc = AheadStep(*m, i);
+        if (rc == kNoError)
+            CopyOut(*m, record);
+        return rc;
     }
     int64_t pos = 0;
     std::string rec;
@@ -154,6 +239,7 @@ int Search(int indexNumber, SearchKind kind, const void* key, void* record)
     // Under blocking locks: lock what was found, then look again; stop once the search lands
     // on a record already locked.
     while (e.lockMode == kLockBlocking) {
+        AheadDrop(*m->host, nullptr);
         rc = RecordLock(*m, pos);
         if (rc != kNoError)
             return rc;
@@ -165,11 +251,8 @@ int Search(int indexNumber, SearchKind kind, const void* key, void* record)
             break;
         pos = again;
     }
-    SetCurrent(*m, pos, std::move(rec));
-    if (record) {
-        size_t n = std::min(m->record.size(), static_cast<size_t>(m->def.fixedLength));
-        std::memcpy(record, m->record.data(), n);
-    }
+    SetCurrent(*m, pos, rec);
+    CopyOut(*m, record);
     return kNoError;
 }
 
@@ -188,12 +271,12 @@ int Step(int indexNumber, bool forward, void* record)
     return Search(indexNumber, forward ? kGt : kLt, key.data(), record);
 }
 
-std::vector<std::string> Fields(const MemberDef& d, const std::string& rec)
+// The key columns of a record about to be stored, in the member's scratch strings.
+void FieldsMake(Member& m, const char* rec, size_t size)
 {
-    std::vector<std::string> f;
-    for (size_t i = 0; i < d.indexes.size(); ++i)
-        f.push_back(Field(d, static_cast<int>(i), rec));
-    return f;
+    m.fields.resize(m.def.indexes.size());
+    for (size_t i = 0; i < m.fields.size(); ++i)
+        Field(m.def, static_cast<int>(i), rec, size, m.fields[i]);
 }
 
 void BindFields(sqlite3_stmt* q, int first, const std::vector<std::string>& f)
@@ -204,6 +287,17 @@ void BindFields(sqlite3_stmt* q, int first, const std::vector<std::string>& f)
 
 } // namespace
 } // namespace detail
+
+void AheadDrop(const Host& h, const std::string* table)
+{
+    for (auto& [number, other] : E().hosts) {
+        if (other.get() != &h && other->posix != h.posix)
+            continue;
+        for (Member* m : other->members)
+            if (!table || m->table == *table)
+                m->ahead.index = -1;
+    }
+}
 
 using namespace detail;
 
@@ -259,8 +353,12 @@ int RecordAdd(int dataFileNumber, const void* record, int length)
         return kBadFileNumber;
     if (!record || length < m->def.fixedLength)
         return kBadRecord;
-    std::string rec(static_cast<const char*>(record), static_cast<size_t>(length));
-    std::vector<std::string> f = Fields(m->def, rec);
+    const char* rec = static_cast<const char*>(record);
+    if (int work = WorkCheck(*m->host))
+        return work;
+    AheadDrop(*m->host, &m->table);
+    FieldsMake(*m, rec, static_cast<size_t>(length));
+    const std::vector<std::string>& f = m->fields;
     if (!m->insert) {
         std::string sql = "INSERT INTO " + m->table + "(rec";
         std::string vals = "?1";
@@ -276,14 +374,15 @@ int RecordAdd(int dataFileNumber, const void* record, int length)
     int lrc;
     {
         Reset reset{q};
-        sqlite3_bind_blob(q, 1, rec.data(), length, SQLITE_STATIC);
+        sqlite3_bind_blob(q, 1, rec, length, SQLITE_STATIC);
         BindFields(q, 2, f);
         lrc = sqlite3_step(q);
     }
     if (lrc != SQLITE_DONE)
         return FromLibrary(*m->host, lrc);
     int64_t pos = sqlite3_last_insert_rowid(m->host->db);
-    SetCurrent(*m, pos, std::move(rec));
+    std::string stored(rec, static_cast<size_t>(length));
+    SetCurrent(*m, pos, stored);
     if (pos > 0xFFFFFFFFLL) {
         // Positions are four bytes in the keys; a file that ran out of them takes no more.
         RecordDelete(dataFileNumber);
@@ -303,8 +402,12 @@ int RecordRewrite(int dataFileNumber, const void* record, int length)
         return kNoCurrentRecord;
     if (!record || length < m->def.fixedLength)
         return kBadRecord;
-    std::string rec(static_cast<const char*>(record), static_cast<size_t>(length));
-    std::vector<std::string> f = Fields(m->def, rec);
+    const char* rec = static_cast<const char*>(record);
+    if (int work = WorkCheck(*m->host))
+        return work;
+    AheadDrop(*m->host, &m->table);
+    FieldsMake(*m, rec, static_cast<size_t>(length));
+    const std::vector<std::string>& f = m->fields;
     if (!m->update) {
         std::string sql = "UPDATE " + m->table + " SET rec = ?1";
         for (size_t i = 0; i < f.size(); ++i)
@@ -317,7 +420,7 @@ int RecordRewrite(int dataFileNumber, const void* record, int length)
     int lrc;
     {
         Reset reset{q};
-        sqlite3_bind_blob(q, 1, rec.data(), length, SQLITE_STATIC);
+        sqlite3_bind_blob(q, 1, rec, length, SQLITE_STATIC);
         BindFields(q, 2, f);
         sqlite3_bind_int64(q, static_cast<int>(f.size()) + 2, m->pos);
         lrc = sqlite3_step(q);
@@ -328,7 +431,8 @@ int RecordRewrite(int dataFileNumber, const void* record, int length)
         m->exists = false;   // deleted by another open since it was read
         return kNoCurrentRecord;
     }
-    SetCurrent(*m, m->pos, std::move(rec));
+    std::string stored(rec, static_cast<size_t>(length));
+    SetCurrent(*m, m->pos, stored);
     return kNoError;
 }
 
@@ -341,6 +445,9 @@ int RecordDelete(int dataFileNumber)
         return kBadFileNumber;
     if (!m->exists)
         return kNoCurrentRecord;
+    if (int work = WorkCheck(*m->host))
+        return work;
+    AheadDrop(*m->host, &m->table);
     int rc = Prepare(*m->host, m->remove, "DELETE FROM " + m->table + " WHERE pos = ?1");
     if (rc != kNoError)
         return rc;
