@@ -140,21 +140,24 @@ BOOL CQrvDBaseProj::ProjDelete(const char* projDBID)
     if (!m_db)
         return TRUE;
     static const int kOrder[] = {TBL_ENTITYASN, TBL_PAGE, TBL_SHEET, TBL_DRAWING, TBL_MENUTREE};
+    CQrvDBaseWork work(m_db);
     for (int table : kOrder)
         TblPrefixDelete(projDBID, table);
     if (m_tbl[TBL_MENUTREE])
         m_tbl[TBL_MENUTREE]->Delete(Txt(projDBID), 0);
     if (m_tbl[TBL_PROJECT])
         m_tbl[TBL_PROJECT]->Delete(Txt(projDBID), 0);
-    return TRUE;
+    return work.Commit();
 }
 
 void CQrvDBaseProj::MenuTreeDelete(const char* menuDBID)
 {
     if (!m_tbl[TBL_MENUTREE])
         return;
+    CQrvDBaseWork work(m_db);
     TblPrefixDelete(menuDBID, TBL_MENUTREE);
     m_tbl[TBL_MENUTREE]->Delete(Txt(menuDBID), 0);
+    work.Commit();
 }
 
 CString CQrvDBaseProj::UserIDGet()

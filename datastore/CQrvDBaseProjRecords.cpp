@@ -2,6 +2,7 @@
 // project export.
 #include <cstdlib>
 
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvDTbl.h"
@@ -181,6 +182,8 @@ void CQrvDBaseProj::MenuTreeStore(const char* projDBID, const char* menuDBID, CQ
     CQrvDTbl* tbl = m_tbl[TBL_MENUTREE];
     if (!tbl || !mem)
         return;
+    // The whole tree is stored as one piece of work (the levels below join the top one).
+    CQrvDBaseWork work(m_db);
     CQrvMenuNode node;
     node.FromMem(mem);
     node.MenuDBID = Txt(menuDBID);
@@ -190,11 +193,9 @@ void CQrvDBaseProj::MenuTreeStore(const char* projDBID, const char* menuDBID, CQ
     node.WriteText(payload);
     tbl->Write(node.MenuDBID, key2, payload);
     CQrvMemCont* children = mem->FindCont(QRVMEM_CHILDREN);
-    if (!children)
-        return;
     // Children are numbered without gaps, as loading stops at the first missing number.
     int n = 0;
-    for (int i = 0; i < children->GetChildCount(); ++i) {
+    for (int i = 0; children && i < children->GetChildCount(); ++i) {
         CQrvMemNode* child = dynamic_cast<CQrvMemNode*>(children->GetChild(i));
         if (!child)
             continue;
@@ -202,6 +203,7 @@ void CQrvDBaseProj::MenuTreeStore(const char* projDBID, const char* menuDBID, CQ
         DBIDNumMake(childID, node.MenuDBID, n++);
         MenuTreeStore(projDBID, childID, child, level + 1);
     }
+    work.Commit();
 }
 
 CQrvMenuNode* CQrvDBaseProj::MenuTreeLoad(const char* menuDBID, CQrvMenuNode* parent, CMapStringToPtr& sheets,

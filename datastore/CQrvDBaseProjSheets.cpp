@@ -1,4 +1,5 @@
 // CQrvDBaseProjSheets.cpp: the project database's worksheets, pages and entity assignments.
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvDTbl.h"
@@ -8,6 +9,11 @@
 #include "datastore/RecItems.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/SysGuid.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -165,14 +171,42 @@ void CQrvDBaseProj::SheetPagesLoad(CQrvSheet* sheet)
     CQrvDTbl* tbl = m_tbl[TBL_PAGE];
     if (!tbl || !sheet)
         return;
-    CQrvDCursor cursor(tbl, 0, TRUE);
-    CString payload;
-    for (BOOL more = cursor.First(Prefix(tbl, 0, sheet->SheetDBID), &payload, FALSE); more;
-         more = cursor.Next(&payload, FALSE)) {
-        CQrvSheetPage* page = PageFromPayload(payload);
-        PageEntityAsnLoad(page);
-        sheet->PageAdd(page);
+    std::vector<CQrvSheetPage*> pages;
+    std::unordered_map<std::string, CQrvSheetPage*> byID;
+    CQrvDTbl* asnTbl = m_tbl[TBL_ENTITYASN];
+    const CString asnPrefix = asnTbl ? Prefix(asnTbl, 1, sheet->SheetDBID) : CString();
+    {
+        // GUIDs given to pages that had none are stored as one piece of work.
+        CQrvDBaseWork work(m_db);
+        CQrvDCursor cursor(tbl, 0, TRUE);
+        CString payload;
+        for (BOOL more = cursor.First(Prefix(tbl, 0, sheet->SheetDBID), &payload, FALSE); more;
+             more = cursor.Next(&payload, FALSE)) {
+            CQrvSheetPage* page = PageFromPayload(payload);
+            pages.push_back(page);
+            // A page id outside the sheet's key range has its assignments read on its own.
+            if (std::strncmp(page->PageDBID, asnPrefix, static_cast<size_t>(asnPrefix.GetLength())) == 0)
+                byID.emplace(page->PageDBID.str(), page);
+            else
+                PageEntityAsnLoad(page);
+        }
+        work.Commit();
     }
+    // The assignments of all the sheet's pages in one walk: their key2 is the page id, and
+    // every page id of the sheet begins with the sheet's id and the separator.
+    if (asnTbl && !byID.empty()) {
+        CQrvDCursor cursor(asnTbl, 1, TRUE);
+        CString payload;
+        for (BOOL more = cursor.First(asnPrefix, &payload, FALSE); more; more = cursor.Next(&payload, FALSE)) {
+            CQrvEntityAsn asn;
+            RecReadText(asn, payload);
+            auto it = byID.find(asn.PageDBID.str());
+            if (it != byID.end())
+                it->second->EntityAsnAdd(&asn);
+        }
+    }
+    for (CQrvSheetPage* page : pages)
+        sheet->PageAdd(page);
 }
 
 CQrvSheetPage* CQrvDBaseProj::SheetPageNext(const char* sheetDBID, CQrvDCursor*& cursor)

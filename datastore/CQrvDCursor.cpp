@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
 
 CQrvDCursor::CQrvDCursor(CQrvDTbl* table, int index, BOOL keyed)
@@ -67,6 +68,8 @@ int CQrvDCursor::DeleteAll(const char* prefix)
     m_prefix = prefix;
     m_prefixLen = m_prefix.GetLength();
     m_table->KeyPad(m_key.data(), m_prefix, m_index);
+    // The records go as one piece of work: all of them or, on a failure, none.
+    CQrvDBaseWork work(m_table->OwnerGet());
     int n = 0;
     while (m_table->Find(1, m_key.data(), m_index, TRUE) == 0) {
         m_table->KeyCurrentGet(m_key.data(), m_index);
@@ -78,5 +81,7 @@ int CQrvDCursor::DeleteAll(const char* prefix)
     // The last search locked the record after the matches (or nothing); free it, so that no
     // other process waits on a record this walk never meant to hold.
     m_table->Unlock();
+    if (!work.Commit() && m_table->OwnerGet() && m_table->OwnerGet()->IsOpen())
+        return 0;
     return n;
 }

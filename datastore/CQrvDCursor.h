@@ -26,8 +26,9 @@ public:
     BOOL PrefixMatch();
     int Count(const char* prefix);
     BOOL Delete(BOOL unlock);
-    // Deletes every record whose key begins with the prefix and answers how many; the lock
-    // it takes on the first record past them is released again.
+    // Deletes every record whose key begins with the prefix, as one piece of bulk work (all or
+    // none), and answers how many; the lock it takes on the first record past them is
+    // released again.
     int DeleteAll(const char* prefix);
 
 private:

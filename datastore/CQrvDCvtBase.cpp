@@ -83,6 +83,8 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
         renamed = TRUE;
         if (oldDb->Open(saved, FALSE, error) && newDb->Open(path, TRUE, error)) {
             ok = TRUE;
+            // The copy is one piece of work: the new file holds every record or none.
+            CQrvDBaseWork work(newDb);
             for (int i = 0; i < newDb->TblCount(); ++i) {
                 CQrvDCvtTbl* copier = TblCopierMake(oldDb, newDb, i);
                 if (!copier)
@@ -93,6 +95,10 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
                     ok = FALSE;
                 }
                 delete copier;
+            }
+            if (ok && !work.Commit()) {
+                error.Format("Couldn't store the records copied from \"%s\"", saved.GetString());
+                ok = FALSE;
             }
         }
     }

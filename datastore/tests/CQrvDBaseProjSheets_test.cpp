@@ -177,6 +177,45 @@ TEST_F(ProjSheets, APageLoadsOnlyItsOwnAssignments)
     EXPECT_EQ("7-4", page.Drawings[1].str());
 }
 
+TEST_F(ProjSheets, LoadingAWorksheetGivesEachPageExactlyItsOwnAssignments)
+{
+    CQrvSheet& sheet = Sheet("7-2", "D1");
+    for (const char* id : {"7-2-1", "7-2-2", "7-2-10", "7-2-11", "7-20-1"})
+        Page(id);
+    // Neighbouring ids share prefixes (7-2-1, 7-2-10, 7-2-11; 7-2 and 7-20): none may leak.
+    Asn("7-1", "E1", "7-2-1");
+    Asn("7-4", "F1", "7-2-1");
+    Asn("7-1", "E2", "7-2-10");
+    Asn("7-1", "E2", "7-2-10");   // stored twice, loaded twice
+    Asn("7-1", "E3", "7-2-11");
+    Asn("7-1", "E4", "7-20-1");
+    CQrvSheet loaded;
+    loaded.SheetDBID = sheet.SheetDBID;
+    db->SheetPagesLoad(&loaded);
+    ASSERT_EQ(4, loaded.PageCount());
+    struct Case {
+        int page;
+        std::vector<std::string> asns;
+    } cases[] = {
+        {1, {"7-1/E1@7-2-1", "7-4/F1@7-2-1"}},
+        {2, {}},
+        {10, {"7-1/E2@7-2-10", "7-1/E2@7-2-10"}},
+        {11, {"7-1/E3@7-2-11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CQrvSheetPage* page = loaded.PageFind(c.page);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(c.asns, Texts(page->EntityAsns));
+        // The same as the page's own load.
+        CQrvSheetPage alone;
+        alone.PageDBIDSet(page->PageDBID);
+        db->PageEntityAsnLoad(&alone);
+        EXPECT_EQ(Texts(alone.EntityAsns), Texts(page->EntityAsns));
+        EXPECT_EQ(alone.Drawings.GetSize(), page->Drawings.GetSize());
+    }
+}
+
 TEST_F(ProjSheets, DuplicateAssignmentsAreStoredTwiceAndDeletedOneAtATime)
 {
     Asn("7-1", "1A", "7-2-1", "door");

@@ -286,7 +286,6 @@ void BindFields(sqlite3_stmt* q, int first, const std::vector<std::string>& f)
 }
 
 } // namespace
-} // namespace detail
 
 void AheadDrop(const Host& h, const std::string* table)
 {
@@ -298,6 +297,8 @@ void AheadDrop(const Host& h, const std::string* table)
                 m->ahead.index = -1;
     }
 }
+
+} // namespace detail
 
 using namespace detail;
 

@@ -193,9 +193,11 @@ TEST_F(Transactions, NestedWorkStoresOnlyAtTheOutermostCommit)
         EXPECT_EQ(c.outerAnswer, TransactionCommit(f.host));
         Reopen();
         EXPECT_EQ(c.after, f.All());
-        for (const std::string& k : {"i", "o"})
-            if (f.Find(k) == kNoError)
+        for (const char* k : {"i", "o"}) {
+            if (f.Find(k) == kNoError) {
                 ASSERT_EQ(kNoError, RecordDelete(f.def.dataFileNumber));
+            }
+        }
     }
     EXPECT_EQ(kNoTransaction, TransactionCommit(f.host));
     EXPECT_EQ(kNoTransaction, TransactionAbort(f.host));
@@ -226,9 +228,11 @@ TEST_F(Transactions, AFaultDuringTheWorkStoresAllOrNothing)
         EXPECT_TRUE(now == before || now == all) << "half of the work was stored";
         EXPECT_EQ(rc == kNoError, now == all) << "the answer tells what was stored: " << rc;
         if (now == all && !clean) {
-            for (int i = 0; i < 50; ++i)
-                if (f.Find("n" + std::to_string(100 + i)) == kNoError)
+            for (int i = 0; i < 50; ++i) {
+                if (f.Find("n" + std::to_string(100 + i)) == kNoError) {
                     ASSERT_EQ(kNoError, RecordDelete(f.def.dataFileNumber));
+                }
+            }
         }
     }
     EXPECT_TRUE(clean) << "the work ran clean at last";
@@ -381,15 +385,17 @@ TEST_F(Transactions, WalksSeeTheirOwnAndAnotherProcesssChanges)
             std::string r = Rec("k1101", "mine");
             ASSERT_EQ(kNoError, RecordRewrite(f.def.dataFileNumber, r.data(), static_cast<int>(r.size())));
         }
-        if (k == "k1102")
+        if (k == "k1102") {
             EXPECT_EQ(kNoSuchRecord, f.Find("k1100")) << "its own delete is seen at once";
+        }
     }
     EXPECT_EQ(0, child.Wait());
     // Every record that nobody touched was visited once, in order.
     for (const std::string& s : start) {
         std::string k = s.substr(0, s.find('='));
-        if (k != "k1200")
+        if (k != "k1200") {
             EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), k)) << k;
+        }
     }
     EXPECT_FALSE(std::binary_search(seen.begin(), seen.end(), std::string("k1000a"))) << "behind the walk";
     // A walk that starts afresh sees all of it.
