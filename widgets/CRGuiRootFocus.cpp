@@ -116,10 +116,10 @@ void CRGuiRoot::BeginEdit(CRGui* widget, BOOL dropButton)
         RECT frame = {0, 0, 0, 0};
         AdjustFrameRect(&frame, state);
         // AdjustFrameRect moved the empty rectangle's edges inward by the frame widths.
-        m_editInsets.left += -frame.left;
-        m_editInsets.top += -frame.top;
-        m_editInsets.right -= -frame.left;
-        m_editInsets.bottom -= -frame.top;
+        m_editInsets.left += frame.left;
+        m_editInsets.top += frame.top;
+        m_editInsets.right += frame.right;
+        m_editInsets.bottom += frame.bottom;
     }
     if (dropButton) {
         RECT button;
