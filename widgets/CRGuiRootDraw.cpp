@@ -415,7 +415,6 @@ void CRGuiRoot::DrawImageButton(const RECT* r, int kind, BOOL pressed, UINT stat
 {
     RECT inner = *r;
     DrawBtnFrame(&inner, state, pressed);
-    FillRect(&inner, m_colors[RGC_CLR_FACE]);
     const BOOL active = (state & RGS_FOCUS) && !(state & RGS_READONLY);
     DrawImageCentered(nullptr, &inner, 20, 20, GetButtonImage(kind, active));
 }

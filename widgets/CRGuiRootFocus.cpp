@@ -52,7 +52,7 @@ void CRGuiRoot::ApplyFocus(CRGui* widget)
         if (before)
             before->OnFocusChange(old, now);
     }
-    CRGuiCont::OnFocusChange(old, now);
+    OnFocusChange(old, now); // the container part
     for (int depth = 1; depth <= RGUI_MAX_LEVEL; ++depth) {
         CRGui* w = now.GetAncestor(depth);
         if (!w)
