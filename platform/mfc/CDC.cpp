@@ -4,6 +4,7 @@
 #include "platform/win32/sysparams.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,17 +12,27 @@ namespace {
 
 std::mutex g_wrappersLock;
 
-// Wrappers made by FromHandle for handles no object owns; they own nothing and are kept.
+// Frees a wrapper at the end of the process without touching its handle, which it never owned.
+struct WrapperDeleter {
+    void operator()(CGdiObject* w) const
+    {
+        w->m_hObject = nullptr;
+        delete w;
+    }
+};
+
+// Wrappers made by FromHandle for handles no object owns; they own nothing and are kept until
+// the process ends.
 template <class T, class H> T* Permanent(H h)
 {
-    static std::unordered_map<H, T*> wrappers;
+    static std::unordered_map<H, std::unique_ptr<T, WrapperDeleter>> wrappers;
     std::lock_guard<std::mutex> lock(g_wrappersLock);
     auto it = wrappers.find(h);
     if (it != wrappers.end())
-        return it->second;
+        return it->second.get();
     T* w = new T;
     w->m_hObject = h;
-    wrappers[h] = w;
+    wrappers[h].reset(w);
     return w;
 }
 
@@ -163,14 +174,15 @@ CDC* CDC::FromHandle(HDC hdc)
 {
     if (!hdc)
         return nullptr;
-    static std::unordered_map<HDC, CDC*> wrappers;
+    // Wrappers own no DC (their destructor leaves the handle alone) and live until the end.
+    static std::unordered_map<HDC, std::unique_ptr<CDC>> wrappers;
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
-    CDC*& w = wrappers[hdc];
+    std::unique_ptr<CDC>& w = wrappers[hdc];
     if (!w)
-        w = new CDC;
+        w = std::make_unique<CDC>();
     w->m_hDC = hdc;
-    return w;
+    return w.get();
 }
 
 CPoint CDC::SetWindowOrg(int x, int y)

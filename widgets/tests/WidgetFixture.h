@@ -231,6 +231,7 @@ protected:
         root = nullptr;
         host.DestroyWindow();
         PumpMessages();
+        CWnd::DeleteTempMap();
         EXPECT_EQ(vt::win32::WindowCount(), 0u) << "a test left windows behind";
         CRGuiRoot::SetEditorFactory(nullptr);
     }
