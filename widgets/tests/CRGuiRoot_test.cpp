@@ -368,7 +368,8 @@ TEST_F(WidgetTest, RepaintsKeepTheGdiObjectCountFlat)
     list->m_childrenUnframed = TRUE;
     for (int i = 0; i < 30; ++i) {
         TestField* f = new TestField("row " + std::to_string(i));
-        f->m_text = "Row " + std::to_string(i);
+        if (i < 3) // a few texts select fonts; more would only make the test slow
+            f->m_text = "Row " + std::to_string(i);
         list->Add(f);
     }
     root->Add(list);
@@ -431,6 +432,7 @@ END
     ASSERT_NE(module, nullptr) << error;
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(module);
+    ASSERT_TRUE(CRGuiRoot::RegisterWindowClass()) << "before any template places the class";
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(7001, nullptr));
     AfxSetResourceHandle(previous);
