@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev gzip
-  libxml2-dev
+  libxml2-dev libcpp-httplib-dev
   libsqlite3-dev
   libcurl4-openssl-dev ca-certificates
   python3-ezdxf

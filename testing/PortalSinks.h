@@ -1,0 +1,84 @@
+// PortalSinks.h: recording stand-ins for what portal requests report to (a progress dialog
+// and a list widget), and a message pump for the user-interface thread. Header only: used by
+// the tests of the catalogue client, which link it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/message.h"
+#include "portal/CQrvMem.h"
+#include "portal/CQrvWebDlg.h"
+#include "portal/CQrvWebItem.h"
+
+namespace vt::testing {
+
+// A progress dialog that records every status and lets a test wait for the end (2 or 3).
+class RecordingWebDlg : public CQrvWebDlg {
+public:
+    void SetStatus(int code, const char* text) override
+    {
+        CQrvWebDlg::SetStatus(code, text);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        statuses.push_back(std::to_string(code) + " " + (text ? text : ""));
+        if (code == STATUS_COMPLETE || code == STATUS_ERROR)
+            m_ended = true;
+        m_cv.notify_all();
+    }
+    // True when the request ended within the time.
+    bool WaitEnd(int seconds = 20)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_ended; });
+    }
+    std::vector<std::string> Statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return statuses;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_ended = false;
+    std::vector<std::string> statuses;
+};
+
+// A list widget that records each result it is handed and the thread it ran on.
+class RecordingListSink : public CQrvDynListSink {
+public:
+    void OnDynListLoaded(CQrvMemRoot* doc) override
+    {
+        ++calls;
+        withDocument = doc != nullptr;
+        thread = std::this_thread::get_id();
+        if (onLoaded)
+            onLoaded(doc);
+    }
+    int calls = 0;
+    bool withDocument = false;
+    std::thread::id thread;
+    std::function<void(CQrvMemRoot*)> onLoaded;
+};
+
+// Dispatches this thread's messages until done() is true or the time is up; answers done().
+inline bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+} // namespace vt::testing
