@@ -17,6 +17,9 @@ enum RootKey {
     R_MAPPING, R_PROJ, R_QUERYFAILURE,
 };
 
+// Section elements carry their container kind above this base.
+constexpr int kSection = R_SECTION_BASE;
+
 const CRKeyword kRootKeys[] = {
     {R_ACTIVESYSTEM, "activeSystem"},
     {R_CVREF, "cvREF"},
@@ -35,13 +38,13 @@ const CRKeyword kRootKeys[] = {
     {R_SAMENODE, "pmcatalog"},
     {R_SAMENODE, "aecdatamodel"},
     {R_DISCOVERY, "discovery"},
-    {R_SECTION_BASE + QRVMEM_PMBREAKDOWN, "pmbreakdown"},
-    {R_SECTION_BASE + QRVMEM_MFG, "manufacturer"},
-    {R_SECTION_BASE + QRVMEM_LISTS, "globalList"},
-    {R_SECTION_BASE + QRVMEM_UOM, "unitofmeasure"},
-    {R_SECTION_BASE + QRVMEM_GRAPHIC, "graphic"},
-    {R_SECTION_BASE + QRVMEM_HISTORY, "changeHistory"},
-    {R_SECTION_BASE + QRVMEM_DATAMAPPING, "datamapping"},
+    {kSection + QRVMEM_PMBREAKDOWN, "pmbreakdown"},
+    {kSection + QRVMEM_MFG, "manufacturer"},
+    {kSection + QRVMEM_LISTS, "globalList"},
+    {kSection + QRVMEM_UOM, "unitofmeasure"},
+    {kSection + QRVMEM_GRAPHIC, "graphic"},
+    {kSection + QRVMEM_HISTORY, "changeHistory"},
+    {kSection + QRVMEM_DATAMAPPING, "datamapping"},
     {R_PROJECT, "project"},
     {R_SYSTEM, "system"},
     {R_MFG, "mfg"},
