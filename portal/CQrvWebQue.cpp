@@ -51,8 +51,9 @@ unsigned long long Setting(const char* name, unsigned long long fallback)
 LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == CQrvWebQue::WM_QRV_RESULT) {
-        if (g_webQue && g_webQue->GetNotifyWindow() == hwnd)
-            g_webQue->DeliverResult(static_cast<long long>(wp));
+        // The queue that made the window; the window goes before the queue does.
+        if (auto* que = reinterpret_cast<CQrvWebQue*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)))
+            que->DeliverResult(static_cast<long long>(wp));
         return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
@@ -131,6 +132,8 @@ CQrvWebQue::CQrvWebQue()
     m_session.SetMaxReplySize(Setting("PortalMaxReplyBytes", 256ull << 20));
     m_maxInflated = Setting("PortalMaxInflatedBytes", 256ull << 20);
     m_notify = MakeNotifyWindow();
+    if (m_notify)
+        SetWindowLongPtr(m_notify, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 CQrvWebQue::~CQrvWebQue()

@@ -177,6 +177,13 @@ int PortalServer::Stop()
     return code;
 }
 
+int PortalServer::Terminate()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGTERM);
+    return Stop();
+}
+
 std::string PortalServer::Url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;

@@ -41,6 +41,8 @@ public:
     std::string Upload(const std::string& name) const;
     const TempDir& dir() const { return m_dir; }
 
+    // Sends the program SIGTERM and waits for it, like Stop.
+    int Terminate();
     // Closes the program's standard input and waits for it: its exit code (128 + signal), or
     // -1 when it had not ended after 10 s (it is then killed).
     int Stop();

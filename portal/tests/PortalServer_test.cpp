@@ -36,7 +36,7 @@ TEST(PortalServer, TwoServersListenOnTheirOwnPortsAndEndWhenTheirInputCloses)
     EXPECT_FALSE(Has(body, "<sys")) << "an unknown user has no systems";
     EXPECT_EQ(a.Stop(), 0);
     EXPECT_EQ(b.Get("/qrvonline/userDiscovery.do?username=ann"), 200) << "the other one still serves";
-    EXPECT_EQ(b.Stop(), 0);
+    EXPECT_EQ(b.Terminate(), 0) << "SIGTERM ends it as well";
 }
 
 TEST(PortalServer, BadArgumentsOrDataEndWithAMessageAndCode2)
