@@ -1,11 +1,14 @@
 // AcDbBlockReference.cpp: block references, their attributes, DXF groups and extents.
 #include "platform/arx/AcDbBlockReference.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", new AcDbBlockReference())
@@ -79,22 +82,39 @@ void AcDbBlockReference::vtOwnedIds(std::vector<AcDbObjectId>& out) const
     out.insert(out.end(), m_attributes.begin(), m_attributes.end());
 }
 
+namespace {
+
+// The blocks whose contents are being measured, outermost first. A reference to one of them
+// met again inside is a cycle (a block that inserts itself, directly or through others): it
+// adds nothing of its block. Nesting deeper than any drawing needs is treated the same way,
+// so that a hostile file cannot exhaust the stack.
+thread_local std::vector<AcDbObjectId> t_measuring;
+constexpr size_t kMaxBlockNesting = 256;
+
+} // namespace
+
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
 {
     e = AcDbExtents();
     AcGeMatrix3d m = blockTransform();
-    if (m_block.isValid())
-        if (AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(m_block.stub()->obj))
-            for (const AcDbObjectId& id : btr->vtEntities()) {
-                if (!id.isValid() || id.isErased()) continue;
-                AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj);
-                AcDbExtents sub;
-                if (!ent || AcDbAttributeDefinition::cast(ent) || ent->getGeomExtents(sub) != Acad::eOk) continue;
-                const AcGePoint3d& a = sub.minPoint();
-                const AcGePoint3d& b = sub.maxPoint();
-                for (int i = 0; i < 8; ++i)
-                    e.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-            }
+    AcDbBlockTableRecord* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->obj) : nullptr;
+    if (btr && (t_measuring.size() >= kMaxBlockNesting ||
+                std::find(t_measuring.begin(), t_measuring.end(), m_block) != t_measuring.end()))
+        btr = nullptr;
+    if (btr) {
+        t_measuring.push_back(m_block);
+        for (const AcDbObjectId& id : btr->vtEntities()) {
+            if (!id.isValid() || id.isErased()) continue;
+            AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj);
+            AcDbExtents sub;
+            if (!ent || AcDbAttributeDefinition::cast(ent) || ent->getGeomExtents(sub) != Acad::eOk) continue;
+            const AcGePoint3d& a = sub.minPoint();
+            const AcGePoint3d& b = sub.maxPoint();
+            for (int i = 0; i < 8; ++i)
+                e.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+        }
+        t_measuring.pop_back();
+    }
     for (const AcDbObjectId& id : m_attributes) {
         if (!id.isValid() || id.isErased()) continue;
         AcDbExtents sub;
@@ -150,4 +170,9 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer)
         }
     }
     return es;
+}
+
+void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
+{
+    if (m_block.isNull() && !m_blockName.empty()) blockTable.getAt(m_blockName.c_str(), m_block);
 }

@@ -1,6 +1,7 @@
 // AcDbBlockReference.h: block references (inserts) with their attributes. The attributes are
 // owned by the reference (erased and copied with it). Extents: the block's entities placed by
-// the reference's transformation, together with the attributes.
+// the reference's transformation, together with the attributes; a reference met again inside
+// its own block (a block that inserts itself, directly or through others) adds nothing of it.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@
 
 class AcDbAttribute;
 class AcDbObjectIterator;
+class AcDbSymbolTable;
 
 class AcDbBlockReference : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(AcDbBlockReference)
@@ -41,6 +43,9 @@ public:
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
     const std::vector<AcDbObjectId>& vtAttributes() const { return m_attributes; }
     void vtAdoptAttribute(AcDbObjectId id) { m_attributes.push_back(id); }
+    // After a drawing is read: finds the block named in the file when it was not known yet
+    // (a reference inside a block definition is read before the spaces are set up).
+    void vtResolveBlock(const AcDbSymbolTable& blockTable);
     // Handle of the SEQEND record that ends the attributes in the file (kept for stable handles).
     uint64_t vtSeqendHandle = 0;
 

@@ -146,6 +146,15 @@ public:
     const std::vector<vt::arx::DxfGroup>& groups() const { return m_groups; }
     void vtAppend(const vt::arx::DxfGroup& g) { m_groups.push_back(g); }
     size_t vtPosition() const { return m_pos; }
+    // Groups not read yet.
+    size_t vtRemaining() const { return m_pos < m_groups.size() ? m_groups.size() - m_pos : 0; }
+    // An object refuses what it read (a size no drawing can have); the reader fails with `why`.
+    void vtRefuse(std::string why)
+    {
+        m_status = Acad::eInvalidDxfCode;
+        m_refusal = std::move(why);
+    }
+    const std::string& vtRefusal() const { return m_refusal; }
     // The text of a double in DXF (the shortest form that reads back to the same value).
     static std::string vtFormatDouble(double v);
 
@@ -155,4 +164,5 @@ private:
     std::vector<vt::arx::DxfGroup> m_groups;
     size_t m_pos = 0;
     std::deque<std::string> m_texts;
+    std::string m_refusal;
 };

@@ -4,6 +4,8 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbText.h"
 
+#include <string>
+
 VT_ARX_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, "TABLESTYLE", new AcDbTableStyle())
 VT_ARX_DEFINE_MEMBERS(AcDbTable, AcDbEntity, "ACAD_TABLE", new AcDbTable())
 
@@ -402,6 +404,25 @@ void AcDbTable::vtReadGroup(const resbuf& rb)
     (void)rb;
 }
 
+namespace {
+
+// Why a table of `rows` x `cols` read from a file cannot be made (empty when it can). Every
+// cell takes at least one group of the file, so a table may have no more cells than groups
+// are left to describe them, and never more than a fixed limit.
+std::string sizeRefusal(long long rows, long long cols, size_t groupsLeft)
+{
+    constexpr long long kMaxCells = 1000000;
+    if (rows < 0) return "a table cannot have " + std::to_string(rows) + " rows";
+    if (cols < 0) return "a table cannot have " + std::to_string(cols) + " columns";
+    const long long cells = rows * cols;
+    if (rows > kMaxCells || cols > kMaxCells || cells > kMaxCells || cells > static_cast<long long>(groupsLeft))
+        return "a table of " + std::to_string(rows) + " x " + std::to_string(cols) +
+               " cells is more than the drawing describes";
+    return "";
+}
+
+} // namespace
+
 Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
 {
     Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
@@ -425,12 +446,18 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         switch (rb.restype) {
         case 342: acdbGetObjectId(m_style, rb.resval.rlname); break;
         case 91: rows = rb.resval.rlong; break;
-        case 92:
+        case 92: {
             cols = rb.resval.rlong;
+            std::string why = sizeRefusal(rows, cols, filer->vtRemaining());
+            if (!why.empty()) {
+                filer->vtRefuse(why);
+                return filer->filerStatus();
+            }
             m_rowHeights.assign(static_cast<size_t>(rows), 0.25);
             m_colWidths.assign(static_cast<size_t>(cols), 2.5);
             m_cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Cell());
             break;
+        }
         case 141: if (hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;
         case 142: if (wi < m_colWidths.size()) m_colWidths[wi++] = rb.resval.rreal; break;
         case 281: {
@@ -445,8 +472,14 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             break;
         case 176:
             if (cols > 0 && cellIndex >= 0) {
-                int r0 = cellIndex / cols, c0 = cellIndex % cols;
-                m_merges.push_back({r0, r0 + rb.resval.rlong - 1, c0, c0 + m_readCol - 1});
+                const long long r0 = cellIndex / cols, c0 = cellIndex % cols;
+                const long long rowSpan = rb.resval.rlong, colSpan = m_readCol;
+                if (rowSpan < 1 || colSpan < 1 || r0 + rowSpan > rows || c0 + colSpan > cols) {
+                    filer->vtRefuse("a merged cell reaches outside the table or holds no cell");
+                    return filer->filerStatus();
+                }
+                m_merges.push_back({static_cast<int>(r0), static_cast<int>(r0 + rowSpan - 1), static_cast<int>(c0),
+                                    static_cast<int>(c0 + colSpan - 1)});
             }
             break;
         case 1: if (cl) cl->text = rb.resval.rstring ? rb.resval.rstring : ""; break;

@@ -551,6 +551,9 @@ private:
     bool readObjects(size_t& i);
     // Links the tables and spaces read so far; at the end also makes what is missing.
     void finish(bool final);
+    // The record of a symbol table by name (null when there is none), the table opened for
+    // the look-up as any caller must.
+    static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
 
     AcDbDatabase* m_db;
     std::vector<RawGroup> m_g;
@@ -560,6 +563,7 @@ private:
     std::set<std::string> m_knownClassDxf;
     std::string m_textStyleName = "Standard";
     AcDbObjectId m_lastInsert;
+    std::vector<AcDbObjectId> m_inserts; // every block reference read
     AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
 };
 
@@ -699,6 +703,12 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     DatabaseAccess::setFilingIn(obj, true);
     obj->dxfInFields(&filer);
     DatabaseAccess::setFilingIn(obj, false);
+    if (!filer.vtRefusal().empty()) {
+        DatabaseAccess::closeQuietly(obj);
+        ok = fail(line, type + ": " + filer.vtRefusal());
+        return nullptr;
+    }
+    if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
     if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, filer.groups());
     DatabaseAccess::xdata(obj) = std::move(xdata);
@@ -917,10 +927,7 @@ bool Reader::readBlocks(size_t& i)
             else if (g.code == 10) origin = AcGePoint3d(g.pt[0], g.pt[1], g.pt[2]);
         }
         AcDbObjectId btrId;
-        if (m_tables.count("BLOCK_RECORD")) {
-            AcDbSymbolTable* bt = AcDbSymbolTable::cast(m_tables["BLOCK_RECORD"].stub()->obj);
-            bt->getAt(name.c_str(), btrId);
-        }
+        if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
         if (btr) {
             btr->vtBeginHandle = handleOf(gs);
@@ -958,6 +965,17 @@ bool Reader::readObjects(size_t& i)
     return true;
 }
 
+AcDbObjectId Reader::recordNamed(AcDbObjectId table, const std::string& name)
+{
+    AcDbObjectId id;
+    AcDbSymbolTable* t = nullptr;
+    if (acdbOpenObject(t, table, AcDb::kForRead) == Acad::eOk) {
+        t->getAt(name.c_str(), id);
+        t->close();
+    }
+    return id;
+}
+
 void Reader::finish(bool final)
 {
     auto table = [&](const char* name) -> AcDbObjectId {
@@ -989,8 +1007,8 @@ void Reader::finish(bool final)
     AcDbSymbolTable* bt = AcDbSymbolTable::cast(m_db->blockTableId().stub()->obj);
     AcDbObjectId ms, ps;
     auto space = [&](const char* name) {
-        AcDbObjectId id;
-        if (bt->getAt(name, id) == Acad::eOk) return id;
+        AcDbObjectId id = recordNamed(bt->objectId(), name);
+        if (!id.isNull()) return id;
         AcDbBlockTableRecord* r = new AcDbBlockTableRecord();
         DatabaseAccess::setFilingIn(r, true);
         r->setName(name);
@@ -1063,6 +1081,14 @@ bool Reader::run(std::string& error)
         return false;
     }
     finish(true);
+    // References read before the block table was set up (those inside block definitions)
+    // find their blocks now that every block is known.
+    AcDbSymbolTable* blocks = nullptr;
+    if (acdbOpenObject(blocks, m_db->blockTableId(), AcDb::kForRead) == Acad::eOk) {
+        for (const AcDbObjectId& id : m_inserts)
+            if (AcDbBlockReference* br = AcDbBlockReference::cast(id.stub()->obj)) br->vtResolveBlock(*blocks);
+        blocks->close();
+    }
     return true;
 }
 
@@ -1129,6 +1155,10 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     (void)codeLineNo;
     if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
     clearAll();
+    // The ids of the former tables and spaces point at objects just deleted.
+    vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    m_modelSpace.setNull();
+    m_paperSpace.setNull();
     m_extraHeader.clear();
     m_proxyClasses.clear();
     m_handseed = 1;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -899,4 +900,99 @@ TEST(DxfFile, PersistentReactorKeepsWatchingAfterReopening)
     o->erase();
     o->close();
     EXPECT_EQ((std::vector<std::string>{"erased " + hLine, "closed " + hLine}), g_watchLog);
+}
+
+namespace {
+
+// The blocks of a drawing as "name: TYPE TYPE>inserted ..." lines, model space included.
+std::string WalkBlocks(AcDbDatabase& db)
+{
+    std::string out;
+    AcDbBlockTable* bt = nullptr;
+    EXPECT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForRead));
+    AcDbSymbolTableIterator* it = nullptr;
+    bt->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbBlockTableRecord* b = nullptr;
+        EXPECT_EQ(Acad::eOk, it->getRecord(b, AcDb::kForRead));
+        const ACHAR* name = "";
+        b->getName(name);
+        out += std::string(name) + ":";
+        AcDbBlockTableRecordIterator* e = nullptr;
+        b->newIterator(e);
+        for (; !e->done(); e->step()) {
+            AcDbEntity* ent = nullptr;
+            EXPECT_EQ(Acad::eOk, e->getEntity(ent, AcDb::kForRead));
+            out += std::string(" ") + ent->isA()->dxfName();
+            if (AcDbBlockReference* r = AcDbBlockReference::cast(ent)) {
+                AcDbBlockTableRecord* target = nullptr;
+                const ACHAR* targetName = "?";
+                if (acdbOpenObject(target, r->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
+                    target->getName(targetName);
+                    out += std::string(">") + targetName;
+                    target->close();
+                } else {
+                    out += ">?";
+                }
+            }
+            ent->close();
+        }
+        delete e;
+        b->close();
+        out += "\n";
+    }
+    delete it;
+    bt->close();
+    return out;
+}
+
+} // namespace
+
+TEST(DxfFile, NestedAndSelfInsertingBlocksReadWalkAndSaveBackUnchanged)
+{
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, std::vector<std::string>>> blocks; // name, blocks it inserts
+        std::string walk;
+    };
+    const Case cases[] = {
+        {"nested", {{"OUTER", {"INNER"}}, {"INNER", {}}},
+         "*Model_Space: INSERT>OUTER\n*Paper_Space:\nOUTER: LINE INSERT>INNER\nINNER: LINE\n"},
+        {"self", {{"SELF", {"SELF"}}}, "*Model_Space: INSERT>SELF\n*Paper_Space:\nSELF: LINE INSERT>SELF\n"},
+        {"cycle", {{"PING", {"PONG"}}, {"PONG", {"PING"}}},
+         "*Model_Space: INSERT>PING\n*Paper_Space:\nPING: LINE INSERT>PONG\nPONG: LINE INSERT>PING\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        {
+            Drawing d;
+            std::map<std::string, AcDbObjectId> ids;
+            AcDbBlockTable* bt = nullptr;
+            ASSERT_EQ(Acad::eOk, d.db.getBlockTable(bt, AcDb::kForWrite));
+            for (const auto& [name, inserts] : c.blocks) {
+                AcDbBlockTableRecord* b = new AcDbBlockTableRecord();
+                b->setName(name.c_str());
+                ASSERT_EQ(Acad::eOk, bt->add(ids[name], b));
+                b->close();
+            }
+            bt->close();
+            for (const auto& [name, inserts] : c.blocks) {
+                d.append(new AcDbLine({0, 0, 0}, {1, 1, 0}), ids[name]);
+                for (const std::string& inner : inserts) d.append(new AcDbBlockReference({5, 0, 0}, ids[inner]), ids[name]);
+            }
+            d.append(new AcDbBlockReference({0, 0, 0}, ids[c.blocks[0].first]));
+            ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("first.dwg").c_str()));
+        }
+        Drawing d;
+        ::testing::internal::CaptureStderr();
+        const Acad::ErrorStatus es = d.db.readDwgFile(dir.file("first.dwg").c_str());
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(Acad::eOk, es) << d.db.vtLastFileError();
+        EXPECT_EQ("", printed); // reading prints nothing
+        EXPECT_EQ(c.walk, WalkBlocks(d.db));
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("second.dwg").c_str()));
+        EXPECT_TRUE(sameBytes(vt::testing::ReadFileBytes(dir.file("first.dwg")),
+                              vt::testing::ReadFileBytes(dir.file("second.dwg"))));
+    }
 }
