@@ -1,13 +1,73 @@
 // CRStrmOut.cpp: the abstract writer, typed value texts and the one-line writer.
 #include "foundation/CRStrmOut.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/CRStrmIn.h"
+#include "foundation/CRTxtRaw.h"
 
 namespace {
 
 inline const char* Safe(const char* s) { return s ? s : ""; }
+
+// What the reader would make of a free text (an identifier or raw text) as a value.
+struct ValueShape {
+    bool whole = false;       // one line of tokens, nothing dropped (no comment), no brace
+    bool paired = true;       // parentheses pair up in order
+    bool semicolon = false;   // holds a ';', which ends a keyword=value; item
+    bool nameFirst = false;   // starts with an identifier: without a keyword it would be a name
+};
+
+std::string WithoutBlanks(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ' && c != '\t')
+            out += c;
+    return out;
+}
+
+ValueShape ShapeOf(const char* text)
+{
+    ValueShape shape;
+    if (!*text || std::strpbrk(text, "\r\n"))
+        return shape;
+    CRTxtRaw raw;
+    if (raw.Scan(text) != 0 || raw.Finish() != 0)
+        return shape;
+    CString joined;
+    int depth = 0, index = 0;
+    bool minusFirst = false;
+    for (CRTxtTok* t = raw.NextToken(); t; t = raw.NextToken(), ++index) {
+        t->AppendTo(joined);
+        if (t->type == CRTxtTokPunct) {
+            if (t->punct == '{' || t->punct == '}')
+                return shape;
+            if (t->punct == '(')
+                ++depth;
+            else if (t->punct == ')' && --depth < 0)
+                shape.paired = false;
+            else if (t->punct == ';')
+                shape.semicolon = true;
+        }
+        // After a leading '-' only a number or a punctuation character other than '-' reads.
+        if (index == 0)
+            minusFirst = t->type == CRTxtTokPunct && t->punct == '-';
+        else if (index == 1 && minusFirst && (t->type != CRTxtTokNumber && (t->type != CRTxtTokPunct || t->punct == '-')))
+            return shape;
+        if (index == 0)
+            shape.nameFirst = t->type == CRTxtTokIdent;
+    }
+    if (index == 0 || (minusFirst && index == 1))
+        return shape;
+    if (depth != 0)
+        shape.paired = false;
+    shape.whole = WithoutBlanks(joined.str()) == WithoutBlanks(text);
+    return shape;
+}
 
 } // namespace
 
@@ -113,34 +173,61 @@ void CRStrmOut::Copy(CRStrmIn* reader)
 
 CRStrmChrOut::CRStrmChrOut() = default;
 
+void CRStrmChrOut::Put(const char* keyword, const char* valueText, bool freeText)
+{
+    const bool named = keyword && *keyword;
+    if (!freeText) { // a number or a quoted string
+        if (named)
+            WriteProperty(keyword, valueText);
+        else
+            WriteTerminated("", valueText);
+        return;
+    }
+    if (named && !*valueText) { // keyword() reads back as an empty string, as it always has
+        WriteProperty(keyword, valueText);
+        return;
+    }
+    const ValueShape shape = ShapeOf(valueText);
+    if (shape.whole && named && shape.paired)
+        WriteProperty(keyword, valueText);
+    else if (shape.whole && !shape.semicolon && (named || !shape.nameFirst))
+        WriteTerminated(named ? keyword : "", valueText);
+    else
+        ReportError(CRStrmErrSyntax, "a value that would not read back cannot be written");
+}
+
 void CRStrmChrOut::WriteBool(const char* keyword, int flag)
 {
-    WriteProperty(keyword, flag ? "1" : "0");
+    Put(keyword, flag ? "1" : "0", false);
 }
 
 void CRStrmChrOut::WriteDouble(const char* keyword, double value, int decimals)
 {
+    if (!std::isfinite(value)) {
+        ReportError(CRStrmErrSyntax, "a number that is not finite cannot be written");
+        return;
+    }
     if (decimals < 0)
         decimals = 0;
     // The same text as the format "%<decimals+1>.<decimals>lf".
     scratch.Format("%*.*f", decimals + 1, decimals, value);
-    WriteProperty(keyword, scratch);
+    Put(keyword, scratch, false);
 }
 
 void CRStrmChrOut::WriteIdent(const char* keyword, const char* text)
 {
-    WriteProperty(keyword, Safe(text));
+    Put(keyword, Safe(text), true);
 }
 
 void CRStrmChrOut::WriteInt(const char* keyword, int value)
 {
     scratch.Format("%d", value);
-    WriteProperty(keyword, scratch);
+    Put(keyword, scratch, false);
 }
 
 void CRStrmChrOut::WriteRaw(const char* keyword, const char* text)
 {
-    WriteProperty(keyword, Safe(text));
+    Put(keyword, Safe(text), true);
 }
 
 void CRStrmChrOut::QuoteString(CString& out, const char* text)
@@ -170,7 +257,7 @@ void CRStrmChrOut::QuoteString(CString& out, const char* text)
 void CRStrmChrOut::WriteString(const char* keyword, const char* text)
 {
     QuoteString(scratch, text);
-    WriteProperty(keyword, scratch);
+    Put(keyword, scratch, false);
 }
 
 // ---- CRStrmStrOut ----
@@ -235,6 +322,17 @@ void CRStrmStrOut::WriteProperty(const char* keyword, const char* valueText)
     *p++ = ' ';
     *p = '\0';
     length += kl + vl + 3;
+}
+
+void CRStrmStrOut::WriteTerminated(const char* keyword, const char* valueText)
+{
+    // "%s=%s; ", or "%s; " without a keyword
+    const char* k = Safe(keyword);
+    Append(k);
+    if (*k)
+        Append("=", 1);
+    Append(Safe(valueText));
+    Append("; ", 2);
 }
 
 void CRStrmStrOut::WriteLabel(const char* label)

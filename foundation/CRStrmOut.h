@@ -4,6 +4,9 @@
 //
 // Every character written is fixed: stored records depend on it byte for byte. Errors are
 // recorded (always fatal) and writing goes on; Close answers 1 only when none was recorded.
+// What is written reads back as the same items: a value that no layout would read back (a
+// number that is not finite, an identifier without a name, raw text with an open string or
+// with both a ';' and unpaired parentheses) is refused with error 3 and left out.
 #pragma once
 
 #include <memory>
@@ -69,9 +72,20 @@ public:
 
 protected:
     CRStrmChrOut();
+    // The usual layout: keyword(value).
     virtual void WriteProperty(const char* keyword, const char* valueText) = 0;
+    // keyword=value; (only value; without a keyword): for an item without a name, and for an
+    // identifier or raw text whose parentheses do not pair up, which keyword(value) would not
+    // read back.
+    virtual void WriteTerminated(const char* keyword, const char* valueText) = 0;
 
     CString scratch; // value text being built, reused
+
+private:
+    // Writes a value in the layout that reads back as the same item. `freeText` is set for
+    // identifiers and raw text, which are checked token by token; a value no layout would
+    // read back is refused with an error and not written.
+    void Put(const char* keyword, const char* valueText, bool freeText);
 };
 
 class CRStrmStrOut : public CRStrmChrOut {
@@ -98,6 +112,7 @@ public:
 
 protected:
     void WriteProperty(const char* keyword, const char* valueText) override;
+    void WriteTerminated(const char* keyword, const char* valueText) override;
     void Reserve(int extra);
 
     std::unique_ptr<char[]> buffer;

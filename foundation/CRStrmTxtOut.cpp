@@ -61,6 +61,18 @@ void CRStrmTxtOut::WriteProperty(const char* keyword, const char* valueText)
     Put(line);
 }
 
+void CRStrmTxtOut::WriteTerminated(const char* keyword, const char* valueText)
+{
+    // "%s%s=%s;\n", or "%s%s;\n" without a keyword
+    line.assign(indent.str());
+    line += Safe(keyword);
+    if (keyword && *keyword)
+        line += '=';
+    line += Safe(valueText);
+    line += ";\n";
+    Put(line);
+}
+
 void CRStrmTxtOut::WriteLabel(const char* label)
 {
     // "%s:\n", at the start of the line whatever the indent

@@ -37,6 +37,7 @@ public:
 
 protected:
     void WriteProperty(const char* keyword, const char* valueText) override;
+    void WriteTerminated(const char* keyword, const char* valueText) override;
     void Put(const std::string& text);
     void ReportWriteFailure();
 

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/CRStrmIn.h"
+#include "foundation/CRStrmTxtIn.h"
+#include "foundation/CRStrmTxtOut.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -56,7 +62,8 @@ TEST(CRStrmStrOut, ValueTexts)
         {"int", [](CRStrmOut& o) { o.WriteInt("N", -7); }, "N(-7) "},
         {"label", [](CRStrmOut& o) { o.WriteLabel("Pos"); o.WriteInt("W", 3); }, "Pos:W(3) "},
         {"typed object", [](CRStrmOut& o) { o.BeginObject("K", "T"); o.EndObject(); }, "K.T{ } "},
-        {"nameless", [](CRStrmOut& o) { o.WriteInt("", 5); o.BeginObject(""); o.EndObject(); }, "(5) { } "},
+        {"nameless", [](CRStrmOut& o) { o.WriteInt("", 5); o.BeginObject(""); o.EndObject(); }, "5; { } "},
+        {"raw with an unpaired parenthesis", [](CRStrmOut& o) { o.WriteRaw("E", "a)"); }, "E=a); "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +211,107 @@ TEST(CRStrmOut, RandomValuesRoundTrip)
         EXPECT_EQ(in.NextItem(), 0);
         EXPECT_EQ(in.NextItem(), 0);
         EXPECT_EQ(in.GetErrorCount(), 0);
+    }
+}
+
+// Every item a reader delivers, one line each: its name, then "{" for an object, "}" for
+// its end, or the value's type and text (doubles as written with six decimals).
+std::vector<std::string> Items(CRStrmIn& in)
+{
+    std::vector<std::string> items;
+    int level = 0;
+    for (;;) {
+        if (!in.NextItem()) {
+            if (level == 0)
+                break;
+            --level;
+            items.push_back("}");
+            continue;
+        }
+        std::string item = std::string(in.GetName()) + " ";
+        if (in.IsObject()) {
+            ++level;
+            items.push_back(item + "{");
+            continue;
+        }
+        char number[64];
+        switch (in.GetValue().type) {
+        case CRStrmValInt: item += "int " + std::to_string(in.GetInt()); break;
+        case CRStrmValDouble:
+            std::snprintf(number, sizeof number, "%.6f", in.GetDouble());
+            item += std::string("double ") + number;
+            break;
+        case CRStrmValIdent: item += "ident " + in.GetIdent().str(); break;
+        case CRStrmValString: item += "string " + in.GetString().str(); break;
+        case CRStrmValRaw: item += "raw " + in.GetRaw().str(); break;
+        default: item += "other"; break;
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+TEST(CRStrmOut, CopiesReadBackAsTheSameItems)
+{
+    const char* const cases[] = {
+        ";",                        // a nameless item (an empty string)
+        "\"text\"; 5; -2.5; 'A';",  // nameless values of each kind
+        "(a b); 1 2; -(x);",        // nameless values of several tokens
+        "E=a);",                    // a closing parenthesis without its opening one
+        "E=) (; F=(; G=a (b;",      // parentheses out of order or left open
+        "E(a;b) F(\"(\" x) G((a) b)", // balanced, a ';' inside, a parenthesis inside a string
+        "O{ ; E=a); I{ X=1 ); } } T(1)",
+        "Pos: X=1; Name=; L(a b) K(Door)",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        CRStrmStrIn original(text);
+        const std::vector<std::string> want = Items(original);
+        ASSERT_EQ(original.GetErrorCount(), 0);
+
+        CRStrmStrIn source(text);
+        CRStrmStrOut copy;
+        copy.Copy(&source);
+        EXPECT_EQ(copy.Close(), 1);
+        CRStrmStrIn back(copy.GetText());
+        EXPECT_EQ(Items(back), want) << copy.GetText();
+        EXPECT_EQ(back.GetErrorCount(), 0) << copy.GetText();
+
+        // The file layout reads back the same way.
+        vt::testing::TempDir dir;
+        CRStrmStrIn again(text);
+        CRStrmTxtOut file;
+        ASSERT_EQ(file.Open(dir.file("copy.txt").c_str()), 1);
+        file.Copy(&again);
+        EXPECT_EQ(file.Close(), 1);
+        CRStrmTxtIn fileBack;
+        ASSERT_EQ(fileBack.Open(dir.file("copy.txt").c_str()), 1);
+        EXPECT_EQ(Items(fileBack), want);
+        EXPECT_EQ(fileBack.GetErrorCount(), 0);
+    }
+}
+
+TEST(CRStrmOut, ValuesNoReaderCouldReadBackAreRefused)
+{
+    struct Case {
+        const char* id;
+        std::function<void(CRStrmOut&)> write;
+    } cases[] = {
+        {"infinity", [](CRStrmOut& o) { o.WriteDouble("D", INFINITY, 2); }},
+        {"minus infinity", [](CRStrmOut& o) { o.WriteDouble("D", -INFINITY, 0); }},
+        {"not a number", [](CRStrmOut& o) { o.WriteDouble("D", NAN, 6); }},
+        {"nameless identifier", [](CRStrmOut& o) { o.WriteIdent("", "Door"); }},
+        {"raw with ';' and a lone parenthesis", [](CRStrmOut& o) { o.WriteRaw("R", "a ; )"); }},
+        {"raw with an open string", [](CRStrmOut& o) { o.WriteRaw("R", "\"open"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CRStrmStrOut out;
+        out.WriteInt("Before", 1);
+        c.write(out);
+        out.WriteInt("After", 2);
+        EXPECT_EQ(out.Close(), 0);
+        EXPECT_STREQ(out.GetText(), "Before(1) After(2) ");
     }
 }
 
