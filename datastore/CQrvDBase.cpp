@@ -70,60 +70,120 @@ BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
 {
     Close();
     m_versionMismatch = FALSE;
-    m_path = path;
     m_versionStored.Empty();
+    if (create)
+        return Create(path, error) && Open(path, FALSE, error);
+    m_path = path;
 
     m_fileNo = isam::FileNumbersReserve(2);
-    int rc = create ? isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode)
-                    : isam::DataFileOpen(m_fileNo, m_path, kFileMode);
+    int rc = isam::DataFileOpen(m_fileNo, m_path, kFileMode);
     if (rc != isam::kNoError) {
-        error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
         m_fileNo = -1;
+        if (rc == isam::kNotEngineFile && RemovedBlank(path))
+            return Open(path, TRUE, error);
+        error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
         return FALSE;
     }
 
     if (!m_versionWanted.IsEmpty()) {
-        if (create) {
-            // A new file without its version would read as "0001" ever after: a version that
-            // cannot be stored fails the create, and the file goes again.
-            int vrc = VersionAdd(m_versionWanted);
-            if (vrc != isam::kNoError) {
-                error.Format("CTree error %d opening \"%s\"", vrc, m_path.GetString());
-                isam::FileClose(m_fileNo, 0);
+        VersionRead(m_versionStored);
+        if (m_versionStored.IsEmpty()) {
+            // No version: either a file left empty by an interrupted creation, which is made
+            // afresh (offering no conversion), or a file of the first version.
+            isam::FileClose(m_fileNo, 0);
+            m_fileNo = -1;
+            if (RemovedBlank(path))
+                return Open(path, TRUE, error);
+            rc = isam::DataFileOpen(m_fileNo = isam::FileNumbersReserve(2), m_path, kFileMode);
+            if (rc != isam::kNoError) {
                 m_fileNo = -1;
-                DeleteFile(m_path);
+                error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
                 return FALSE;
             }
-        } else {
-            VersionRead(m_versionStored);
-            if (m_versionStored.IsEmpty())
-                m_versionStored = "0001";
-            if (m_versionStored.Compare(m_versionWanted) != 0) {
-                error.Format("\"%s\" is version \"%s\", expected is \"%s\"", m_path.GetString(),
-                             m_versionStored.GetString(), m_versionWanted.GetString());
-                isam::FileClose(m_fileNo, 0);
-                m_fileNo = -1;
-                m_versionMismatch = TRUE;
-                return FALSE;
-            }
+            m_versionStored = "0001";
+        }
+        if (m_versionStored.Compare(m_versionWanted) != 0) {
+            error.Format("\"%s\" is version \"%s\", expected is \"%s\"", m_path.GetString(),
+                         m_versionStored.GetString(), m_versionWanted.GetString());
+            isam::FileClose(m_fileNo, 0);
+            m_fileNo = -1;
+            m_versionMismatch = TRUE;
+            return FALSE;
         }
     }
 
     for (INT_PTR i = 0; i < m_tables.GetSize(); ++i) {
-        if (!m_tables.GetAt(i)->OpenCreate(create, error)) {
+        if (!m_tables.GetAt(i)->OpenCreate(FALSE, error)) {
             // Leave nothing open: the tables opened so far, then the host.
             for (INT_PTR j = i - 1; j >= 0; --j)
                 m_tables.GetAt(j)->Close();
             isam::FileClose(m_fileNo, 0);
             m_fileNo = -1;
-            // A file this call created but could not complete is taken away again, so that
-            // the next open creates it afresh instead of failing on the missing tables.
-            if (create)
-                DeleteFile(m_path);
+            if (RemovedBlank(path)) // no tables at all: an interrupted creation's leftover
+                return Open(path, TRUE, error);
             return FALSE;
         }
     }
     m_opened = TRUE;
+    return TRUE;
+}
+
+BOOL CQrvDBase::RemovedBlank(const char* path)
+{
+    bool removed = false;
+    return isam::DataFileRemoveIfBlank(path, removed) == isam::kNoError && removed;
+}
+
+BOOL CQrvDBase::Create(const char* path, CString& error)
+{
+    // Built whole under a temporary name beside the file, then moved into place: a crash
+    // leaves either no file or a complete one under the user's name.
+    const std::string temp = isam::DataFileTempPath(path);
+    isam::DataFileDiscard(temp.c_str()); // left by an earlier process of the same number
+    m_path = temp.c_str();
+    auto fail = [&](const CString& why) {
+        m_path = path;
+        error = why;
+        error.Replace(temp.c_str(), path); // the user knows the file by its own name
+        isam::DataFileDiscard(temp.c_str());
+        return FALSE;
+    };
+    CString why;
+    m_fileNo = isam::FileNumbersReserve(2);
+    int rc = isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode);
+    if (rc != isam::kNoError) {
+        m_fileNo = -1;
+        why.Format("CTree error %d opening \"%s\"", rc, path);
+        return fail(why);
+    }
+    // A new file without its version would read as "0001" ever after: a version that cannot
+    // be stored fails the create.
+    if (!m_versionWanted.IsEmpty() && (rc = VersionAdd(m_versionWanted)) != isam::kNoError) {
+        isam::FileClose(m_fileNo, 0);
+        m_fileNo = -1;
+        why.Format("CTree error %d opening \"%s\"", rc, path);
+        return fail(why);
+    }
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i) {
+        if (!m_tables.GetAt(i)->OpenCreate(TRUE, why)) {
+            for (INT_PTR j = i - 1; j >= 0; --j)
+                m_tables.GetAt(j)->Close();
+            isam::FileClose(m_fileNo, 0);
+            m_fileNo = -1;
+            return fail(why);
+        }
+    }
+    for (INT_PTR i = 0; i < m_tables.GetSize(); ++i)
+        m_tables.GetAt(i)->Close();
+    isam::FileClose(m_fileNo, 0);
+    m_fileNo = -1;
+    // kIoError here means the file is in place but its folder may not be synced yet.
+    rc = isam::DataFilePublish(temp.c_str(), path);
+    if (rc != isam::kNoError && rc != isam::kIoError) {
+        why.Format("CTree error %d opening \"%s\"", rc, path);
+        return fail(why);
+    }
+    m_path = path;
     return TRUE;
 }
 

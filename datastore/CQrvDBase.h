@@ -6,6 +6,10 @@
 // "CTree error %d (%d) opening "%s"" for a table, ""%s" is version "%s", expected is "%s""
 // for a version difference, which also sets the version-mismatch flag). A failed open leaves
 // nothing open. The layer shows nothing itself. Paths may be of any length.
+//
+// A new file is made whole (tables, header records and version) under a temporary name beside
+// it and only then moved to its name, so a crash never leaves a half-made file there; a file
+// that an interrupted creation of an earlier version left empty is made afresh on open.
 #pragma once
 
 #include "platform/mfc/CArray.h"
@@ -45,6 +49,11 @@ public:
 
 private:
     int VersionAdd(const char* text);  // the engine's answer
+    // Makes the file whole under a temporary name and moves it into place; nothing is left
+    // open.
+    BOOL Create(const char* path, CString& error);
+    // Removes a file that an interrupted creation left empty (no tables, no version).
+    static BOOL RemovedBlank(const char* path);
 
     int m_fileNo = -1;
     BOOL m_opened = FALSE;

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <memory>
+#include <random>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "datastore/CQrvDCvtBaseProj.h"
 #include "datastore/CQrvDTbl.h"
+#include "platform/isam/engine.h"
 #include "platform/isam/sys.h"
 #include "platform/win32/files.h"
 #include "testing/TempDir.h"
@@ -197,3 +204,115 @@ TEST(DBase, AFailedCreateLeavesNoHalfMadeFile)
 }
 
 } // namespace
+
+namespace {
+
+// Makes the leftovers that an interrupted creation of an earlier version could leave.
+void MakeLeftover(const std::string& kind, const std::string& posix, const std::string& windows)
+{
+    if (kind == "no bytes") {
+        ASSERT_TRUE(vt::testing::WriteFileBytes(posix, ""));
+        return;
+    }
+    // The engine's catalogue only, or with a resource or a member in it.
+    CQrvDBase keepEngine;
+    const int n = vt::isam::FileNumbersReserve(2);
+    ASSERT_EQ(vt::isam::kNoError, vt::isam::DataFileCreate(n, windows.c_str(), 0, 0, 0x247));
+    if (kind == "a resource") {
+        unsigned char rec[32] = {1, 0, 1, 0, 1, 0, 0, 0, 'X', 0};
+        ASSERT_EQ(vt::isam::kNoError, vt::isam::ResourceAdd(n, rec, sizeof rec));
+    }
+    if (kind == "a table") {
+        vt::isam::MemberDef def;
+        def.fileName = windows + "!Other";
+        def.fixedLength = 4;
+        vt::isam::IndexDef x;
+        x.keyLength = 4;
+        x.segments = {{0, 4, 0}};
+        def.indexes = {x};
+        ASSERT_EQ(vt::isam::kNoError, vt::isam::MemberSetCreate(def));
+    }
+    vt::isam::FileClose(n, 0);
+}
+
+} // namespace
+
+TEST(DBase, AFileLeftEmptyByAnInterruptedCreationIsMadeAfresh)
+{
+    struct Case {
+        const char* kind;
+        bool madeAfresh; // else the file is kept and refused as before
+    } cases[] = {
+        {"no bytes", true},
+        {"the catalogue only", true},
+        {"a resource", false},
+        {"a table", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        vt::testing::TempDir dir;
+        const std::string path = dir.windows("p.qrvprj");
+        MakeLeftover(c.kind, dir.file("p.qrvprj"), path);
+        const std::string before = vt::testing::ReadFileBytes(dir.file("p.qrvprj"));
+        for (const char* version : {"0002", ""}) {
+            SCOPED_TRACE(std::string("version wanted: '") + version + "'");
+            std::unique_ptr<CQrvDBase> db = Small();
+            CString error;
+            const BOOL ok = *version ? db->OpenCreate(path.c_str(), version, error) : db->Open(path.c_str(), FALSE, error);
+            EXPECT_EQ(c.madeAfresh, ok != FALSE) << error.GetString();
+            if (c.madeAfresh) {
+                EXPECT_FALSE(db->VersionMismatchGet());
+                CString p;
+                EXPECT_TRUE(db->TblFind("Alloc")->First(&p, 0, FALSE)) << "the header record is there";
+                db.reset();
+                ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("p.qrvprj"), ""));
+            } else {
+                db.reset();
+                EXPECT_EQ(before, vt::testing::ReadFileBytes(dir.file("p.qrvprj"))) << "a file with data is kept";
+            }
+        }
+    }
+}
+
+TEST(DBase, CreationKilledAtAnyMomentLeavesNoFileOrAWholeOne)
+{
+    vt::testing::TempDir dir;
+    const std::string path = dir.windows("k.qrvprj");
+    auto createInChild = [&](long delayMicros) {
+        pid_t child = fork();
+        if (child == 0) {
+            std::unique_ptr<CQrvDBase> db = Small();
+            CString error;
+            _exit(db->OpenCreate(path.c_str(), "0002", error) ? 0 : 1);
+        }
+        if (delayMicros >= 0) {
+            usleep(static_cast<useconds_t>(delayMicros));
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    // How long one creation takes here, to spread the kills over it.
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, createInChild(-1));
+    const long span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(DeleteFile(path.c_str()));
+    std::mt19937 rng(18);
+    int killed = 0;
+    for (int round = 0; round < 30; ++round) {
+        const long delay = static_cast<long>(rng() % static_cast<unsigned long>(span + 1));
+        SCOPED_TRACE("killed after " + std::to_string(delay) + " us of " + std::to_string(span));
+        const int status = createInChild(delay);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        std::unique_ptr<CQrvDBase> db = Small();
+        CString error;
+        ASSERT_TRUE(db->OpenCreate(path.c_str(), "0002", error)) << error.GetString();
+        CString p;
+        EXPECT_TRUE(db->TblFind("Alloc")->First(&p, 0, FALSE)) << "the header record is there";
+        EXPECT_EQ("0002", db->VersionStoredGet().str());
+        db.reset();
+        ASSERT_TRUE(DeleteFile(path.c_str()));
+    }
+    EXPECT_GT(killed, 0);
+}

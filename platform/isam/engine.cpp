@@ -18,8 +18,6 @@
 namespace vt::isam {
 namespace detail {
 
-constexpr int kApplicationId = 0x56544953;  // marks a file as a superfile of this engine
-
 Stmt::~Stmt()
 {
     if (p)

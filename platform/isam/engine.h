@@ -106,6 +106,22 @@ int DataFileOpen(int fileNumber, const char* path, int mode);
 // Closes a host (with any members still open on it) or a member's data file.
 int FileClose(int fileNumber, int mode);
 
+// Creating a superfile that a crash cannot leave half made: the caller creates it under
+// DataFileTempPath(path) (in the same folder, named after this process), adds its members and
+// resources, closes it and publishes it. DataFilePublish moves the closed file to its final
+// name at once, synced, and only when no file of that name exists (kCreateFailed then); so
+// the final name is either absent or names a whole file. DataFileDiscard removes a file that
+// was never published (with its logs and lock file); kNoError also when there was none.
+std::string DataFileTempPath(const char* path);
+int DataFilePublish(const char* tempPath, const char* path);
+int DataFileDiscard(const char* tempPath);
+// Removes the file at path when it holds nothing a user could lose: no bytes at all, or a
+// superfile of this engine (or a database file without tables) with no member and no
+// resource, as an interrupted creation of an earlier version left it. Never removes a file
+// that another open holds or that holds anything else. kNoError with `removed` telling
+// whether it went; kFileBusy when it is open elsewhere.
+int DataFileRemoveIfBlank(const char* path, bool& removed);
+
 // Resources of a host. ResourceGet copies the named resource record into the buffer (at most
 // size bytes) and answers the number of bytes copied, 0 when there is none or on failure.
 int ResourceGet(int fileNumber, const char* name, void* buffer, int size, int mode);

@@ -98,6 +98,8 @@ struct Engine {
 
 Engine& E();
 
+constexpr int kApplicationId = 0x56544953;  // marks a file as a superfile of this engine
+
 // Files and folders (files.cpp).
 int OpenFolder(const std::string& posixDir, int& fd);
 std::string LibraryPath(const Host& h);   // the path handed to the database library

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace vt::isam::sys {
 namespace {
@@ -57,7 +58,23 @@ int FstatAt(int dirfd, const char* path, struct stat* st, int flags)
     return Trip() ? -1 : ::fstatat(dirfd, path, st, flags);
 }
 
-const Calls g_calls = {Open, OpenAt, Close, FcntlLock, Fsync, UnlinkAt, FstatAt};
+int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (Trip())
+        return -1;
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    // A file system without the no-replace rename: a hard link fails the same way on an
+    // existing name, and the old name is dropped after.
+    if (::linkat(fromDir, from, toDir, to, 0) != 0)
+        return -1;
+    ::unlinkat(fromDir, from, 0);
+    return 0;
+}
+
+const Calls g_calls = {Open, OpenAt, Close, FcntlLock, Fsync, UnlinkAt, FstatAt, RenameNoReplace};
 
 // The database library's own calls, routed once a fault is armed.
 typedef int (*OpenFn)(const char*, int, int);

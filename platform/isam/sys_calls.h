@@ -18,6 +18,8 @@ struct Calls {
     int (*fsync)(int fd);
     int (*unlinkat)(int dirfd, const char* path, int flags);
     int (*fstatat)(int dirfd, const char* path, struct stat* st, int flags);
+    // Renames within or across folders, failing with EEXIST when the new name exists.
+    int (*renameNoReplace)(int fromDir, const char* from, int toDir, const char* to);
 };
 
 const Calls& Get();
