@@ -71,3 +71,39 @@ function(vt_bench target)
   add_executable(${target}_bench ${srcs})
   target_link_libraries(${target}_bench PRIVATE ${target} ${A_DEPS} benchmark::benchmark)
 endfunction()
+
+# Fuzz targets. Under clang (with its libFuzzer runtime) each fuzz/<Name>_fuzz.cpp becomes the
+# fuzzer <Name>_fuzz, built with address and undefined-behaviour checks (scripts/fuzz.sh builds
+# and runs one); under any compiler its seeds in fuzz/corpus/<Name>/ are replayed by the test
+# <Name>_fuzz_replay.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-fsanitize=fuzzer")
+  check_cxx_source_compiles(
+    "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }"
+    VT_FUZZ_SUPPORTED)
+  unset(CMAKE_REQUIRED_FLAGS)
+endif()
+
+# vt_fuzz(<target> [DEPS <libs>...])
+function(vt_fuzz target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" base ${name})
+    if(VT_BUILD_TESTS)
+      add_executable(${name}_replay ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+      target_compile_definitions(${name}_replay PRIVATE VT_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${base}")
+      target_link_libraries(${name}_replay PRIVATE ${target} ${A_DEPS} GTest::gtest GTest::gtest_main)
+      add_test(NAME ${name}_replay COMMAND ${name}_replay)
+      set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endif()
+    if(VT_FUZZ_SUPPORTED)
+      add_executable(${name} ${src})
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_libraries(${name} PRIVATE ${target} ${A_DEPS})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,50 @@
+// CRXmlNode_fuzz.cpp: the XML document reader and walker take any text: a document that loads
+// is walked through every element to the bottom, its texts and source asked for, and the
+// entity decoder runs over the raw input, without a fault.
+#include <cstdint>
+#include <string>
+
+#include "foundation/CRXmlNode.h"
+
+namespace {
+
+class WalkAll : public CRXmlNode {
+public:
+    WalkAll(IXMLDOMNode* n, int depth) : CRXmlNode(TRUE, TRUE, n), m_depth(depth) {}
+
+    void OnValue(const char* name, const char* text, IXMLDOMNode* child) override
+    {
+        (void)name;
+        (void)text;
+        if (!child || m_depth > 200)
+            return;
+        CString s;
+        GetXmlNodeName(child, s);
+        GetXmlNodeValue(child, s);
+        GetXmlNodeText(child, s);
+        WalkAll inner(child, m_depth + 1);
+        inner.Walk();
+    }
+    void OnText(const char* text) override { (void)text; }
+
+private:
+    int m_depth;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    WalkAll walker(nullptr, 0);
+    CString error;
+    if (walker.LoadText(text.c_str(), error)) {
+        walker.Walk();
+        CString xml;
+        GetXmlNodeXml(walker.node, xml);
+        GetXmlNodeText(walker.node, xml);
+    }
+    CString raw(text.c_str());
+    DecodeXmlEntities(raw);
+    return 0;
+}

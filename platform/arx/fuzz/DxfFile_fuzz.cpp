@@ -1,0 +1,71 @@
+// DxfFile_fuzz.cpp: the drawing reader takes any file; a drawing it reads is walked (every
+// entity of every block asked for its extents), saved, read again and saved again, and the
+// two saved files are the same.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "testing/FuzzCheck.h"
+
+namespace {
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Walk(AcDbDatabase& db)
+{
+    AcDbBlockTable* bt = nullptr;
+    if (db.getBlockTable(bt, AcDb::kForRead) != Acad::eOk)
+        return;
+    AcDbSymbolTableIterator* it = nullptr;
+    bt->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbBlockTableRecord* b = nullptr;
+        if (it->getRecord(b, AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbBlockTableRecordIterator* e = nullptr;
+        b->newIterator(e);
+        for (; e && !e->done(); e->step()) {
+            AcDbEntity* ent = nullptr;
+            if (e->getEntity(ent, AcDb::kForRead) != Acad::eOk)
+                continue;
+            AcDbExtents ext;
+            (void)ent->getGeomExtents(ext);
+            ent->close();
+        }
+        delete e;
+        b->close();
+    }
+    delete it;
+    bt->close();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string in = vt::testing::FuzzFile("in.dwg", data, size);
+    const std::string first = vt::testing::FuzzFolder() + "/first.dwg";
+    const std::string second = vt::testing::FuzzFolder() + "/second.dwg";
+    {
+        AcDbDatabase db(false, true);
+        if (db.readDwgFile(in.c_str()) != Acad::eOk)
+            return 0;
+        Walk(db);
+        VT_FUZZ_CHECK(db.saveAs(first.c_str()) == Acad::eOk);
+    }
+    AcDbDatabase again(false, true);
+    VT_FUZZ_CHECK(again.readDwgFile(first.c_str()) == Acad::eOk);
+    Walk(again);
+    VT_FUZZ_CHECK(again.saveAs(second.c_str()) == Acad::eOk);
+    VT_FUZZ_CHECK(Bytes(first) == Bytes(second));
+    return 0;
+}
