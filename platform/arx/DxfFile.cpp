@@ -14,14 +14,16 @@
 // line, and the database stays empty.
 #include "platform/arx/AcDbDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -468,10 +470,12 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
 
 namespace {
 
+// One group as it stands in the file: its code, and where its value lies in the file's text
+// (the value is not copied). Every group takes two lines, so group i starts on line 2i + 1.
 struct RawGroup {
+    size_t at = 0;
+    uint32_t length = 0;
     int code = 0;
-    std::string value;
-    int line = 0; // line of the group code (1-based)
 };
 
 bool isPointStart(int code)
@@ -479,7 +483,7 @@ bool isPointStart(int code)
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-std::string unescape(const std::string& s)
+std::string unescape(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
@@ -494,15 +498,20 @@ std::string unescape(const std::string& s)
     return out;
 }
 
-std::string trim(const std::string& s)
+std::string_view trimView(std::string_view s)
 {
     size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
+    if (a == std::string_view::npos) return {};
     size_t b = s.find_last_not_of(" \t");
     return s.substr(a, b - a + 1);
 }
 
-bool parseInt(const std::string& s, long long& v)
+std::string trim(std::string_view s)
+{
+    return std::string(trimView(s));
+}
+
+bool parseInt(std::string_view s, long long& v)
 {
     std::string t = trim(s);
     if (t.empty()) return false;
@@ -512,7 +521,7 @@ bool parseInt(const std::string& s, long long& v)
     return errno == 0 && end && *end == '\0';
 }
 
-bool parseReal(const std::string& s, double& v)
+bool parseReal(std::string_view s, double& v)
 {
     std::string t = trim(s);
     if (t.empty()) return false;
@@ -527,7 +536,10 @@ struct Damaged {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, std::vector<RawGroup> groups) : m_db(db), m_g(std::move(groups)) {}
+    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups)
+        : m_db(db), m_text(text), m_g(std::move(groups))
+    {
+    }
 
     bool run(std::string& error);
 
@@ -535,7 +547,7 @@ private:
     const RawGroup& at(size_t i) const { return m_g[i]; }
     bool fail(size_t i, const std::string& what, bool valueLine = false)
     {
-        int line = i < m_g.size() ? m_g[i].line + (valueLine ? 1 : 0) : (m_g.empty() ? 1 : m_g.back().line + 2);
+        size_t line = 2 * std::min(i, m_g.size()) + 1 + (valueLine && i < m_g.size() ? 1 : 0);
         m_error = "line " + std::to_string(line) + ": " + what;
         return false;
     }
@@ -556,6 +568,9 @@ private:
     static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
 
     AcDbDatabase* m_db;
+    std::string_view value(size_t i) const { return m_text.substr(m_g[i].at, m_g[i].length); }
+
+    std::string_view m_text;
     std::vector<RawGroup> m_g;
     std::string m_error;
     std::map<std::string, AcDbObjectId> m_tables;
@@ -576,14 +591,14 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
         int type = acdbGroupCodeToType(r.code);
         if (isPointStart(r.code)) {
             g.dim = 1;
-            if (!parseReal(r.value, g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
+            if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             if (i + 1 < to && m_g[i + 1].code == r.code + 10) {
                 ++i;
-                if (!parseReal(m_g[i].value, g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + m_g[i].value + "\"", true);
+                if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
                 g.dim = 2;
                 if (i + 1 < to && m_g[i + 1].code == r.code + 20) {
                     ++i;
-                    if (!parseReal(m_g[i].value, g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + m_g[i].value + "\"", true);
+                    if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
                     g.dim = 3;
                 }
             }
@@ -592,18 +607,18 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
         }
         if (type == RTREAL || type == RT3DPOINT) {
             double d;
-            if (!parseReal(r.value, d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
-            g.text = trim(r.value);
+            if (!parseReal(value(i), d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            g.text = trim(value(i));
         } else if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(r.code)) {
             long long v;
-            if (!parseInt(r.value, v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + r.value + "\"", true);
-            g.text = trim(r.value);
+            if (!parseInt(value(i), v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            g.text = trim(value(i));
         } else if (type == RTENAME || r.code == 5 || r.code == 105 || (r.code >= 320 && r.code <= 329) || r.code == 1005) {
-            g.text = trim(r.value);
+            g.text = trim(value(i));
         } else if (type == RTSTR) {
-            g.text = unescape(r.value);
+            g.text = unescape(value(i));
         } else {
-            g.text = r.value;
+            g.text = std::string(value(i));
         }
         out.push_back(std::move(g));
     }
@@ -726,7 +741,7 @@ bool Reader::readHeader(size_t& i)
                                                   "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
     while (i < m_g.size() && m_g[i].code != 0) {
         if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
-        std::string name = trim(m_g[i].value);
+        std::string name = trim(value(i));
         size_t from = i + 1, to = from;
         while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
         std::vector<DxfGroup> gs;
@@ -737,7 +752,7 @@ bool Reader::readHeader(size_t& i)
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
         if (!handled.count(name)) {
             std::vector<std::pair<int, std::string>> raw;
-            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(m_g[k].value) : trim(m_g[k].value));
+            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(value(k)) : trim(value(k)));
             m_db->vtSetHeader(name, raw);
         } else if (name == "$HANDSEED" && !gs.empty()) {
             m_db->vtSetHandseed(AcDbHandle(gs[0].text.c_str()).value());
@@ -777,7 +792,7 @@ bool Reader::readHeader(size_t& i)
 
 bool Reader::readClasses(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "CLASS") {
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "CLASS") {
         size_t line;
         bool ok;
         size_t start = i;
@@ -788,7 +803,7 @@ bool Reader::readClasses(size_t& i)
             if (g.code == 1) dxf = g.text;
         if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
         std::vector<std::pair<int, std::string>> raw;
-        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, m_g[k].value);
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, std::string(value(k)));
         m_db->vtProxyClasses().push_back(raw);
     }
     return true;
@@ -796,7 +811,7 @@ bool Reader::readClasses(size_t& i)
 
 bool Reader::readTables(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "TABLE") {
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "TABLE") {
         size_t line;
         bool ok;
         std::vector<DxfGroup> gs = record(i, line, ok);
@@ -826,8 +841,8 @@ bool Reader::readTables(size_t& i)
             DatabaseAccess::closeQuietly(table);
             m_tables[name] = table->objectId();
         }
-        while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) != "ENDTAB") {
-            std::string type = trim(m_g[i].value);
+        while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
+            std::string type = trim(value(i));
             if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
             std::vector<DxfGroup> rg = record(i, line, ok);
             if (!ok) return false;
@@ -869,7 +884,7 @@ bool Reader::readTables(size_t& i)
 bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
 {
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = trim(m_g[i].value);
+        std::string type = trim(value(i));
         if (type == endType || type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
         size_t line;
@@ -911,7 +926,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
 
 bool Reader::readBlocks(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(m_g[i].value) == "BLOCK") {
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "BLOCK") {
         size_t line;
         bool ok;
         std::vector<DxfGroup> gs = record(i, line, ok);
@@ -938,7 +953,7 @@ bool Reader::readBlocks(size_t& i)
             DatabaseAccess::setFilingIn(btr, false);
         }
         if (!readEntities(i, btrId, "ENDBLK")) return false;
-        if (i >= m_g.size() || trim(m_g[i].value) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
+        if (i >= m_g.size() || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
         std::vector<DxfGroup> eg = record(i, line, ok);
         if (!ok) return false;
         if (btr) btr->vtEndHandle = handleOf(eg);
@@ -950,7 +965,7 @@ bool Reader::readObjects(size_t& i)
 {
     bool first = true;
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = trim(m_g[i].value);
+        std::string type = trim(value(i));
         if (type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
         size_t line;
@@ -1042,7 +1057,7 @@ bool Reader::run(std::string& error)
             fail(i, "group code 0 is expected, found " + std::to_string(m_g[i].code));
             break;
         }
-        std::string v = trim(m_g[i].value);
+        std::string v = trim(value(i));
         if (v == "EOF") {
             sawEof = true;
             break;
@@ -1055,7 +1070,7 @@ bool Reader::run(std::string& error)
             fail(i + 1, "a section name (group 2) is expected");
             break;
         }
-        std::string name = trim(m_g[i + 1].value);
+        std::string name = trim(value(i + 1));
         i += 2;
         bool ok = true;
         if (name == "HEADER") ok = readHeader(i);
@@ -1067,9 +1082,9 @@ bool Reader::run(std::string& error)
             ok = readEntities(i, m_db->modelSpaceId(), "ENDSEC");
         } else if (name == "OBJECTS") ok = readObjects(i);
         else
-            while (i < m_g.size() && !(m_g[i].code == 0 && trim(m_g[i].value) == "ENDSEC")) ++i;
+            while (i < m_g.size() && !(m_g[i].code == 0 && trim(value(i)) == "ENDSEC")) ++i;
         if (!ok) break;
-        if (i >= m_g.size() || m_g[i].code != 0 || trim(m_g[i].value) != "ENDSEC") {
+        if (i >= m_g.size() || m_g[i].code != 0 || trim(value(i)) != "ENDSEC") {
             fail(i, "ENDSEC is missing for section " + name);
             break;
         }
@@ -1104,14 +1119,32 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileError = "cannot map the path " + shown;
         return Acad::eFileNotFound;
     }
-    std::ifstream in(posix, std::ios::binary);
-    if (!in) {
-        m_lastFileError = shown + ": " + std::strerror(errno);
-        return errno == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
+    // The file is read once into one text; the groups point into it.
+    std::string data;
+    {
+        int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            int e = errno;
+            if (fd >= 0) ::close(fd);
+            m_lastFileError = shown + ": " + std::strerror(e);
+            return e == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
+        }
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        int e = errno;
+        ::close(fd);
+        if (got < data.size()) {
+            m_lastFileError = shown + ": " + std::strerror(got == 0 && e ? e : EIO);
+            return Acad::eFileAccessErr;
+        }
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string data = ss.str();
     if (data.compare(0, 4, "AC10") == 0 || data.compare(0, 4, "AC1.") == 0 || data.compare(0, 2, "MC") == 0) {
         m_lastFileError = shown + " is a binary DWG drawing; only DXF drawings can be read";
         return Acad::eDwgNotSupported;
@@ -1120,39 +1153,38 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileError = shown + " is a binary DXF drawing; only ASCII DXF drawings can be read";
         return Acad::eDwgNotSupported;
     }
-    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
     // Lines: CR LF or LF; a lone CR at the end of a line is dropped.
     std::vector<RawGroup> groups;
-    size_t pos = 0;
-    int line = 0;
-    std::string codeLine;
+    size_t pos = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t line = 0;
     bool haveCode = false;
-    int codeLineNo = 0;
     std::string error;
-    while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
-        std::string l = data.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? data.size() : nl + 1;
+    const std::string_view text(data);
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        const size_t at = pos;
+        std::string_view l = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
         ++line;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         if (!haveCode) {
-            if (trim(l).empty() && pos >= data.size()) break;
+            if (trimView(l).empty() && pos >= text.size()) break;
             long long code;
             if (!parseInt(l, code) || code < 0 || code > 1071) {
-                error = "line " + std::to_string(line) + ": a group code is expected, found \"" + l.substr(0, 40) + "\"";
+                error = "line " + std::to_string(line) + ": a group code is expected, found \"" + std::string(l.substr(0, 40)) + "\"";
                 break;
             }
-            codeLine = l;
-            codeLineNo = line;
-            groups.push_back({static_cast<int>(code), "", line});
+            groups.push_back({0, 0, static_cast<int>(code)});
             haveCode = true;
+        } else if (l.size() > UINT32_MAX) {
+            error = "line " + std::to_string(line) + ": the value is too long";
+            break;
         } else {
-            groups.back().value = l;
+            groups.back().at = at;
+            groups.back().length = static_cast<uint32_t>(l.size());
             haveCode = false;
         }
     }
-    (void)codeLine;
-    (void)codeLineNo;
     if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
     clearAll();
     // The ids of the former tables and spaces point at objects just deleted.
@@ -1163,7 +1195,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_proxyClasses.clear();
     m_handseed = 1;
     if (error.empty()) {
-        Reader r(this, std::move(groups));
+        Reader r(this, text, std::move(groups));
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
         else error.clear();
     }
