@@ -741,7 +741,7 @@ bool Reader::readHeader(size_t& i)
                                                   "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
     while (i < m_g.size() && m_g[i].code != 0) {
         if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
-        std::string name = trim(value(i));
+        std::string name = unescape(trim(value(i))); // written escaped, as every text
         size_t from = i + 1, to = from;
         while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
         std::vector<DxfGroup> gs;
@@ -803,7 +803,7 @@ bool Reader::readClasses(size_t& i)
             if (g.code == 1) dxf = g.text;
         if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
         std::vector<std::pair<int, std::string>> raw;
-        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, std::string(value(k)));
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(value(k)) : std::string(value(k)));
         m_db->vtProxyClasses().push_back(raw);
     }
     return true;
@@ -842,7 +842,7 @@ bool Reader::readTables(size_t& i)
             m_tables[name] = table->objectId();
         }
         while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
-            std::string type = trim(value(i));
+            std::string type = unescape(trim(value(i)));
             if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
             std::vector<DxfGroup> rg = record(i, line, ok);
             if (!ok) return false;
@@ -884,7 +884,7 @@ bool Reader::readTables(size_t& i)
 bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
 {
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = trim(value(i));
+        std::string type = unescape(trim(value(i)));
         if (type == endType || type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
         size_t line;
@@ -965,7 +965,7 @@ bool Reader::readObjects(size_t& i)
 {
     bool first = true;
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = trim(value(i));
+        std::string type = unescape(trim(value(i)));
         if (type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
         size_t line;
