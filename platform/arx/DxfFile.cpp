@@ -183,11 +183,19 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
         obj->getAcDbHandle(h);
         char buf[32];
         h.getIntoAsciiBuffer(buf, sizeof buf);
+        bool found = false;
         for (DxfGroup& g : gs)
             if (g.code == 5) {
                 g.text = buf;
+                found = true;
                 break;
             }
+        if (!found) { // read without one: it keeps the handle it was given from now on
+            DxfGroup g;
+            g.code = 5;
+            g.text = buf;
+            gs.insert(gs.begin(), g);
+        }
     }
     w.groups(gs);
     writeXData(w, obj);
@@ -518,7 +526,7 @@ bool parseInt(std::string_view s, long long& v)
     char* end = nullptr;
     errno = 0;
     v = std::strtoll(t.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    return errno == 0 && end == t.c_str() + t.size(); // all of it, a zero byte included
 }
 
 bool parseReal(std::string_view s, double& v)
@@ -527,7 +535,7 @@ bool parseReal(std::string_view s, double& v)
     if (t.empty()) return false;
     char* end = nullptr;
     v = std::strtod(t.c_str(), &end);
-    return end && *end == '\0';
+    return end == t.c_str() + t.size();
 }
 
 struct Damaged {
