@@ -26,6 +26,7 @@ class CRGuiCtrl;
 class CRGuiMenuItem;
 class CRGuiMsHndlr;
 class CRGuiRootDrop;
+class CxImage;
 
 // Colour table indexes.
 enum {
@@ -123,6 +124,8 @@ public:
     void DrawImageButton(const RECT* r, int kind, BOOL pressed, UINT state);
     void DrawCheckMark(const RECT* r, BOOL set);
     void DrawBitmap(CBitmap* bitmap, const RECT* src, const RECT* dst);
+    // A decoded picture stretched into the rectangle; nothing without one.
+    void DrawImage(const CxImage* image, const RECT* r);
     void DrawFieldBack(const RECT* r, BOOL thumb, UINT state);
     void DrawTreeLines(int kind, const RECT* r, COLORREF c);
     void DrawTrackLineH(int y);

@@ -7,6 +7,7 @@
 #include "widgets/CRGuiCtrl.h"
 #include "widgets/CRGuiMenuItem.h"
 
+#include "platform/imagekit/CxImage.h"
 #include "platform/win32/ui.h"
 
 #include <cstring>
@@ -439,6 +440,15 @@ void CRGuiRoot::DrawBitmap(CBitmap* bitmap, const RECT* src, const RECT* dst)
         dc->BitBlt(x, y, cw, ch, &memory, src->left + (sw - cw) / 2, src->top + (sh - ch) / 2, SRCCOPY);
         memory.SelectObject(old);
     }
+    ReleasePaintDC();
+}
+
+void CRGuiRoot::DrawImage(const CxImage* image, const RECT* r)
+{
+    if (!image || !image->IsValid() || !r)
+        return;
+    if (CDC* dc = GetPaintDC())
+        image->Draw(dc->m_hDC, *r);
     ReleasePaintDC();
 }
 

@@ -6,7 +6,12 @@
 #include "widgets/CRGuiMenuItem.h"
 #include "widgets/tests/WidgetFixture.h"
 
+#include "foundation/CRStrmIn.h"
+#include "platform/imagekit/CxImage.h"
 #include "testing/UiScript.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <functional>
 
@@ -243,6 +248,86 @@ TEST_F(DrawTest, TrackMenuShowsCheckedAndGreyItems)
     const std::string line = ui.transcript()[0];
     EXPECT_NE(line.find("(Both[x])"), std::string::npos) << line;
     EXPECT_NE(line.find("More > Deep[x]"), std::string::npos) << line;
+}
+
+TEST_F(DrawTest, MeasuringPutsThePreviousFontBack)
+{
+    class Big : public TestField {
+    public:
+        Big() : TestField("big") {}
+    };
+    Big* big = new Big;
+    CRStrmStrIn in("Font{ Face(\"Arial\") PtSize(20.00) } ");
+    big->Load(&in);
+    root->Add(big);
+    root->RecalcLayout();
+    SIZE small{}, large{};
+    root->GetTextExtent(&small, "Wide text", nullptr);
+    root->GetTextExtent(&large, "Wide text", big);
+    EXPECT_GT(large.cx, small.cx);
+    EXPECT_GT(root->GetTextHeight(big), root->GetTextHeight(nullptr));
+    EXPECT_EQ(root->MeasureMaxWidth({"a", "Wide text", "mid"}, big), large.cx);
+    EXPECT_EQ(root->MeasureMaxWidth({}, big), 0);
+    const int one = root->CalcTextHeight("word", 200, nullptr);
+    EXPECT_GT(root->CalcTextHeight("word word word word word", 40, nullptr), 2 * one) << "wrapped";
+    root->GetPaintDC();
+    root->SelectFont(big->GetFontIndex());
+    const int selected = root->m_curFont;
+    EXPECT_GT(root->GetAveCharWidth(nullptr), 0);
+    EXPECT_EQ(root->m_curFont, selected) << "the font selected before is selected again";
+    root->ReleasePaintDC();
+}
+
+TEST_F(DrawTest, TextFillsFirstAndFramesKeepTheirEdges)
+{
+    Paint([](CRGuiRoot* r, RECT) {
+        RECT back = {0, 0, 200, 100};
+        r->FillRect(&back, RGB(0, 0, 255));
+        RECT text = {10, 10, 60, 30};
+        r->DrawText(&text, 0, 0, RGB(0, 0, 0), RGB(0, 255, 0), "", FALSE);
+        RECT round = {80, 10, 120, 30};
+        r->DrawRoundFrame(&round, RGB(255, 0, 0));
+        RECT raised = {130, 10, 170, 30};
+        r->Draw3DFrame(nullptr, &raised, 2);
+    });
+    for (int y = 10; y < 30; y += 5)
+        for (int x = 10; x < 60; x += 7)
+            EXPECT_EQ(At(x, y), RGB(0, 255, 0)) << "an empty text only fills, at " << x << "," << y;
+    ExpectPixel(80, 10, RGB(0, 0, 255), "the round frame's corner is cut");
+    ExpectPixel(81, 10, RGB(255, 0, 0), "its top edge");
+    ExpectPixel(80, 11, RGB(255, 0, 0), "its left edge");
+    ExpectPixel(119, 29, RGB(0, 0, 255), "the far corner is cut too");
+    ExpectPixel(130, 29, root->m_colors[RGC_CLR_DARK], "raised: bottom-left with the dark pen");
+    ExpectPixel(130, 10, root->m_colors[RGC_CLR_LIGHT], "raised: top-left with the light pen");
+    ExpectPixel(169, 10, root->m_colors[RGC_CLR_DARK], "raised: top-right with the dark pen");
+}
+
+TEST_F(DrawTest, DecodedPictureIsStretchedIntoTheRectangle)
+{
+    std::string png = VT_WIDGET_RESOURCES;
+    png = png.substr(0, png.rfind('/')) + "/widgets.png";
+    std::ifstream file(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CxImage picture;
+    ASSERT_TRUE(picture.Decode(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                               CXIMAGE_FORMAT_UNKNOWN))
+        << picture.GetLastError();
+    ASSERT_EQ(picture.GetWidth(), 360u);
+    CxImage empty;
+    Paint([&](CRGuiRoot* r, RECT) {
+        RECT back = {0, 0, 200, 100};
+        r->FillRect(&back, RGB(0, 128, 0));
+        RECT stretched = {10, 10, 46, 12}; // a tenth of the size
+        r->DrawImage(&picture, &stretched);
+        RECT none = {60, 10, 80, 30};
+        r->DrawImage(&empty, &none);
+        r->DrawImage(nullptr, &none);
+    });
+    ExpectPixel(10, 10, RGB(255, 0, 255), "the picture's first pixel");
+    ExpectPixel(45, 11, RGB(255, 0, 255), "its last");
+    ExpectPixel(46, 10, RGB(0, 128, 0), "nothing past the rectangle");
+    ExpectPixel(10, 12, RGB(0, 128, 0), "nor below it");
+    ExpectPixel(70, 20, RGB(0, 128, 0), "no picture, nothing drawn");
 }
 
 } // namespace
