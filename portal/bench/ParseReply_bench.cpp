@@ -2,9 +2,11 @@
 // it, against bare libxml2 parsing of the same bytes with the same options (the baseline).
 // The reply is generated: a system tree with property definitions, value lists, units and
 // history references, VT_BENCH_MB megabytes (default 32). Each benchmark reports MB/s and its
-// peak memory above what the process held before, as a multiple of the reply's size.
+// peak memory above what the process held before, as a multiple of the reply's size. Run one
+// benchmark per process (--benchmark_filter) for a clean peak.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,9 @@ template <class F>
 void Measure(benchmark::State& state, F parse)
 {
     const std::string& reply = Reply();
+    // Memory freed by an earlier run goes back to the system first, so that the peak counts
+    // this run's own allocations.
+    malloc_trim(0);
     ResetPeak();
     const long before = StatusKb("VmRSS:");
     for (auto _ : state)
