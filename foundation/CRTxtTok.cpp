@@ -2,6 +2,7 @@
 #include "foundation/CRTxtTok.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -90,19 +91,22 @@ double CRTxtTok::GetDouble() const
 void CRTxtTok::Unescape(CString& out) const
 {
     std::string& o = out.str();
-    o.clear();
     const std::string& s = text.str();
     const size_t n = s.size();
-    o.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
+    const char* b = s.data();
+    o.clear();
+    size_t i = 0;
+    for (;;) {
+        // The bytes up to the next backslash go over as they are.
+        const char* bs = static_cast<const char*>(std::memchr(b + i, '\\', n - i));
+        const size_t stop = bs ? static_cast<size_t>(bs - b) : n;
+        o.append(b + i, stop - i);
+        if (!bs)
+            return;
+        i = stop + 1;
+        if (i >= n)
+            return; // a backslash ending the text is dropped
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c != '\\') {
-            o.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (++i >= n)
-            break; // a backslash ending the text is dropped
-        c = static_cast<unsigned char>(s[i]);
         unsigned value;
         switch (c) {
         case 'a': value = 7; break;
@@ -134,6 +138,7 @@ void CRTxtTok::Unescape(CString& out) const
         if (value == 0)
             return; // an escape of value 0 ends the text
         o.push_back(static_cast<char>(value));
+        ++i;
     }
 }
 

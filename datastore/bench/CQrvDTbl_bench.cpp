@@ -1,31 +1,48 @@
-// CQrvDTbl_bench.cpp: writes, exact reads and a prefix-cursor walk of 100,000 records through
-// CQrvDTbl, beside the same work done on raw SQLite with the same durability (write-ahead log,
-// full sync, one commit per write); prints records per second for each and the ratio.
+// CQrvDTbl_bench.cpp: the database layer beside raw SQLite doing the same work, in interleaved
+// rounds (medians printed with their ratios): a prefix walk of VT_BENCH_RECORDS records
+// (100,000 by default) through CQrvDCursor against one range query; CQrvDTbl::Write against a
+// prepared insert with the same durability (write-ahead log, full sync, one commit per write),
+// CPU time, on tmpfs; exact reads. Then a project of 1,000, 10,000 and 100,000 pages built as
+// one piece of bulk work and opened and loaded whole (SheetListGet, SheetPagesLoad).
 //
 // The baseline talks to SQLite directly, which the product's code never does: it is the
-// yardstick the engine stand-in is measured against. VT_BENCH_RECORDS sets the record count.
+// yardstick the engine stand-in is measured against. VT_BENCH_ROUNDS sets the rounds (3),
+// VT_BENCH_PAGES the largest project (100,000).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datastore/CQrvDBase.h"
+#include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDCursor.h"
+#include "datastore/CQrvDCvtBaseProj.h"
 #include "datastore/CQrvDTbl.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvPropVal.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+#include "platform/win32/resources.h"
 
 namespace {
 
-int Records()
+int EnvInt(const char* name, int fallback)
 {
-    const char* env = std::getenv("VT_BENCH_RECORDS");
+    const char* env = std::getenv(name);
     int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 100000;
+    return n > 0 ? n : fallback;
 }
+
+int Records() { return EnvInt("VT_BENCH_RECORDS", 100000); }
 
 std::string Key(int i)
 {
@@ -38,25 +55,18 @@ std::string Key(int i)
 const std::string kPayload = "{PageDBID=\"1-2-3\" PageNum=\"A-101\" Values=(\"Width\" \"3'-0\\\"\" \"Height\" \"7'-0\\\"\" "
                              "\"Material\" \"Hollow metal\" \"Finish\" \"Painted\")}";
 
+// A folder on tmpfs when there is one, so that the write figures are CPU, not the disk.
 struct Folder {
     std::filesystem::path path;
     Folder()
     {
-        path = std::filesystem::temp_directory_path() / ("vt-bench-" + std::to_string(std::rand()) + "-" +
-                                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                          : std::filesystem::temp_directory_path();
+        path = base / ("vt-bench-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(path);
     }
     ~Folder() { std::filesystem::remove_all(path); }
 };
-
-std::map<std::string, double> g_rate;  // records per second by benchmark name
-
-void Report(benchmark::State& state, const char* name, int n)
-{
-    state.counters["records/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.SetItemsProcessed(n);
-    (void)name;
-}
 
 // The layer: one table like the project database's pages (key1 30, no key2).
 struct Layer {
@@ -92,26 +102,30 @@ struct Raw {
     }
 };
 
-std::unique_ptr<Layer> g_layer;
+std::unique_ptr<Layer> g_layer;  // filled by the write benchmark, walked and read later
 std::unique_ptr<Raw> g_raw;
 
 void LayerWrite(benchmark::State& state)
 {
     const int n = Records();
     for (auto _ : state) {
+        state.PauseTiming();
         g_layer = std::make_unique<Layer>();
+        state.ResumeTiming();
         for (int i = 0; i < n; ++i)
             if (!g_layer->tbl->Write(Key(i).c_str(), "", kPayload.c_str()))
                 state.SkipWithError("write failed");
     }
-    Report(state, "write", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void RawWrite(benchmark::State& state)
 {
     const int n = Records();
     for (auto _ : state) {
+        state.PauseTiming();
         g_raw = std::make_unique<Raw>();
+        state.ResumeTiming();
         sqlite3_stmt* s = g_raw->Prepare("INSERT INTO t(k, v) VALUES(?1, ?2)");
         for (int i = 0; i < n; ++i) {
             std::string k = Key(i);
@@ -123,7 +137,7 @@ void RawWrite(benchmark::State& state)
         }
         sqlite3_finalize(s);
     }
-    Report(state, "write", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void LayerRead(benchmark::State& state)
@@ -134,7 +148,7 @@ void LayerRead(benchmark::State& state)
         for (int i = 0; i < n; ++i)
             if (!g_layer->tbl->Read(Key(i).c_str(), &p, 0, FALSE))
                 state.SkipWithError("read failed");
-    Report(state, "read", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void RawRead(benchmark::State& state)
@@ -153,7 +167,7 @@ void RawRead(benchmark::State& state)
         }
     }
     sqlite3_finalize(s);
-    Report(state, "read", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void LayerWalk(benchmark::State& state)
@@ -168,7 +182,7 @@ void LayerWalk(benchmark::State& state)
         if (seen != n)
             state.SkipWithError("walk missed records");
     }
-    Report(state, "walk", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void RawWalk(benchmark::State& state)
@@ -188,47 +202,151 @@ void RawWalk(benchmark::State& state)
             state.SkipWithError("walk missed records");
     }
     sqlite3_finalize(s);
-    Report(state, "walk", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The same walk on raw SQLite one statement per step, as an engine call that seeks past the
-// last key does: this shows what a separate read per step costs by itself.
-void RawWalkStep(benchmark::State& state)
-{
-    const int n = Records();
-    sqlite3_stmt* s = g_raw->Prepare("SELECT k, v FROM t WHERE k > ?1 ORDER BY k LIMIT 1");
-    std::string p;
-    for (auto _ : state) {
-        int seen = 0;
-        std::string last = "1-";
-        for (;;) {
-            sqlite3_bind_blob(s, 1, last.data(), static_cast<int>(last.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(s) != SQLITE_ROW)
-                break;
-            last.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-            p.assign(static_cast<const char*>(sqlite3_column_blob(s, 1)), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-            sqlite3_reset(s);
-            if (last.compare(0, 2, "1-") != 0)
-                break;
-            ++seen;
-        }
-        sqlite3_reset(s);
-        if (seen != n)
-            state.SkipWithError("walk missed records");
+// The project database: the process-wide object over a file named in the preferences.
+struct Project {
+    Folder folder;
+    std::string path = (folder.path / "bench.qrvprj").string();
+    HINSTANCE module = nullptr;
+    Project()
+    {
+        setenv("VELLUMTIDE_REGISTRY", (folder.path / "registry").c_str(), 1);
+        std::string error;
+        module = vt::win32::LoadResourceModuleFromText(
+            "STRINGTABLE\nBEGIN\n    33100 \"Software\\\\QRV\\\\LUMO\\\\Preferences\"\nEND\n", "prefs.rc", "", &error);
+        AfxSetResourceHandle(module);
+        // The file is made first, so that opening it asks nothing.
+        CQrvDCvtBaseProj converter;
+        delete converter.DBaseOpen(path.c_str(), kProjDBaseVersion);
+        PrefsGet()->Write(kPrefDBaseProject, path.c_str());
     }
-    sqlite3_finalize(s);
-    Report(state, "walk", n);
+    ~Project()
+    {
+        ProjDBaseFree();
+        PrefsFree();
+        if (module)
+            FreeResourceModule(module);
+    }
+};
+
+constexpr int kPagesPerSheet = 100;
+
+// Sheets of 100 pages, each page with a GUID and a few values; every tenth page has an
+// entity assignment. All of it as one piece of bulk work.
+bool ProjectBuild(int pages)
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    if (!db->IsOpen())
+        return false;
+    CQrvDBaseWork work(db->DBaseGet());
+    bool ok = true;
+    for (int s = 0; s * kPagesPerSheet < pages; ++s) {
+        CQrvSheet sheet;
+        sheet.SheetDBID.Format("1-%d", s);
+        sheet.SheetID.Format("S%d", s);
+        sheet.PageLast = kPagesPerSheet;
+        ok = db->SheetPut(&sheet) && ok;
+        for (int p = 1; p <= kPagesPerSheet && s * kPagesPerSheet + p <= pages; ++p) {
+            CQrvSheetPage page;
+            CString id;
+            id.Format("1-%d-%d", s, p);
+            page.PageDBIDSet(id);
+            page.PageGUID.Format("%08d-2222-3333-4444-555555555555", s * kPagesPerSheet + p);
+            for (const char* def : {"Width", "Height", "Material"}) {
+                CQrvPropVal* v = page.PropValGetAdd(def, TRUE);
+                v->Value.Format("%s of %d", def, p);
+            }
+            ok = db->PagePut(&page) && ok;
+            if (p % 10 == 0) {
+                CQrvEntityAsn asn;
+                asn.DwgDBID = "1-900";
+                asn.EntInstID.Format("E%d", s * kPagesPerSheet + p);
+                asn.PageSet(id);
+                ok = db->EntityAsnPut(&asn) && ok;
+            }
+        }
+    }
+    return work.Commit() && ok;
 }
 
-// Keeps each benchmark's records per second for the ratios printed at the end.
-class RateKeeper : public benchmark::ConsoleReporter {
+// Opens the project and loads every page of every worksheet; answers the pages loaded.
+int ProjectLoad()
+{
+    ProjDBaseFree();
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CTypedPtrArray<CPtrArray, CQrvSheet*> sheets;
+    db->SheetListGet("1", sheets);
+    int pages = 0;
+    for (INT_PTR i = 0; i < sheets.GetSize(); ++i) {
+        db->SheetPagesLoad(sheets[i]);
+        pages += sheets[i]->PageCount();
+    }
+    SheetArrayFree(sheets);
+    return pages;
+}
+
+std::map<int, std::unique_ptr<Project>> g_projects;
+
+void ProjectBuildBench(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_projects.clear();
+        auto project = std::make_unique<Project>();
+        state.ResumeTiming();
+        if (!ProjectBuild(pages))
+            state.SkipWithError("build failed");
+        state.PauseTiming();
+        ProjDBaseFree();
+        g_projects[pages] = std::move(project);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+
+void ProjectLoadBench(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        if (ProjectLoad() != pages)
+            state.SkipWithError("pages missing");
+    state.SetItemsProcessed(state.iterations() * pages);
+    ProjDBaseFree();
+}
+
+struct Times {
+    std::vector<double> real, cpu;  // seconds per item
+};
+std::map<std::string, Times> g_times;  // by benchmark family
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Keeps each run's time per item for the medians and ratios printed at the end.
+class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            auto it = r.counters.find("records/s");
-            if (it != r.counters.end())
-                g_rate[r.benchmark_name()] = it->second.value;
+            if (r.error_occurred)
+                continue;
+            auto items = r.counters.find("items_per_second");
+            if (items == r.counters.end() || items->second.value <= 0)
+                continue;
+            double perItem = r.GetAdjustedRealTime() / 1e9 * 1.0;  // ns (Unit kNanosecond)
+            double n = items->second.value * r.GetAdjustedRealTime() / 1e9;
+            std::string family = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            g_times[family].real.push_back(r.GetAdjustedRealTime() / 1e9 / n);
+            g_times[family].cpu.push_back(r.GetAdjustedCPUTime() / 1e9 / n);
+            (void)perItem;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -236,32 +354,51 @@ public:
 
 } // namespace
 
-BENCHMARK(LayerWrite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawWrite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LayerRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LayerWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawWalkStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RateKeeper reporter;
+    const int rounds = EnvInt("VT_BENCH_ROUNDS", 3);
+    // Interleaved rounds: each pair of layer and baseline runs back to back, round after round.
+    for (int r = 0; r < rounds; ++r) {
+        benchmark::RegisterBenchmark("LayerWrite", LayerWrite)->Iterations(1)->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark("RawWrite", RawWrite)->Iterations(1)->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark("LayerWalk", LayerWalk)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        benchmark::RegisterBenchmark("RawWalk", RawWalk)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        benchmark::RegisterBenchmark("LayerRead", LayerRead)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        benchmark::RegisterBenchmark("RawRead", RawRead)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+    }
+    const int most = EnvInt("VT_BENCH_PAGES", 100000);
+    for (int pages = 1000; pages <= most; pages *= 10) {
+        benchmark::RegisterBenchmark("ProjectBuild", ProjectBuildBench)->Arg(pages)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        benchmark::RegisterBenchmark("ProjectLoad", ProjectLoadBench)->Arg(pages)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+    }
+    TimeKeeper reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_layer.reset();
     g_raw.reset();
+    g_projects.clear();
     CQrvDBaseEngineClose();
-    std::printf("\n%-6s %16s %16s %8s   (%d records)\n", "work", "CQrvDTbl rec/s", "raw SQLite rec/s", "ratio",
+
+    std::printf("\nMedians of %d interleaved rounds, %d records; time per record (us); ratio layer/raw\n", rounds,
                 Records());
-    for (const char* w : {"Write", "Read", "Walk"}) {
-        double layer = g_rate[std::string("Layer") + w + "/iterations:1/real_time"];
-        double raw = g_rate[std::string("Raw") + w + "/iterations:1/real_time"];
-        std::printf("%-6s %16.0f %16.0f %8.2f\n", w, layer, raw, raw > 0 ? layer / raw : 0.0);
+    auto row = [](const char* work, const char* layer, const char* raw, bool cpu, const char* goal) {
+        const Times& l = g_times[layer];
+        const Times& b = g_times[raw];
+        double a = Median(cpu ? l.cpu : l.real) * 1e6, z = Median(cpu ? b.cpu : b.real) * 1e6;
+        std::printf("%-26s %10.3f %10.3f %8.2fx   (goal %s)\n", work, a, z, z > 0 ? a / z : 0.0, goal);
+    };
+    std::printf("%-26s %10s %10s %9s\n", "work", "layer", "raw", "ratio");
+    row("prefix walk (real)", "LayerWalk", "RawWalk", false, "<= 1.5x");
+    row("write (CPU, tmpfs)", "LayerWrite", "RawWrite", true, "<= 1.2x");
+    row("exact read (real)", "LayerRead", "RawRead", false, "-");
+    std::printf("\nProject of sheets of %d pages, built as one piece of work, then opened and loaded whole\n",
+                kPagesPerSheet);
+    std::printf("%8s %12s %14s %12s %14s\n", "pages", "build s", "build us/page", "load s", "load us/page");
+    for (int pages = 1000; pages <= most; pages *= 10) {
+        const Times& b = g_times["ProjectBuild/" + std::to_string(pages)];
+        const Times& l = g_times["ProjectLoad/" + std::to_string(pages)];
+        double bp = Median(b.real), lp = Median(l.real);
+        std::printf("%8d %12.3f %14.2f %12.3f %14.2f\n", pages, bp * pages, bp * 1e6, lp * pages, lp * 1e6);
     }
-    double layer = g_rate["LayerWalk/iterations:1/real_time"];
-    double step = g_rate["RawWalkStep/iterations:1/real_time"];
-    std::printf("%-6s %16.0f %16.0f %8.2f   (raw SQLite with one statement per step)\n", "Walk", layer, step,
-                step > 0 ? layer / step : 0.0);
     return 0;
 }

@@ -1,12 +1,14 @@
 // CRStrmIn_bench.cpp: reading speed of the object stream readers. A generated export-layout
 // file (VT_BENCH_MB megabytes, 32 by default) is read through CRStrmTxtIn, the same records
 // in their one-line database form through CRStrmStrIn, and the same file bytes by a plain
-// line scan (the text-mode line reader alone, no tokenizing) as the baseline. Prints MB/s of
-// each and the readers' ratios to the baseline.
+// line scan (the text-mode line reader alone, no tokenizing), and the C library's fgets over the
+// file and over a file of the one-line records (one per line) as the baselines. Prints MB/s of
+// each and the readers' speed as a share of fgets over the same lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,6 +57,7 @@ void WriteRecord(CRStrmOut& out, int n)
 
 struct Data {
     std::string path;
+    std::string linesPath;  // the one-line records, one per line
     size_t fileBytes = 0;
     std::vector<std::string> records; // one-line form
     size_t recordBytes = 0;
@@ -89,6 +92,14 @@ Data& GetData()
         out.Close();
         out.CloseFile();
         d.fileBytes = static_cast<size_t>(std::filesystem::file_size(d.path));
+        d.linesPath = d.path + ".lines";
+        if (FILE* f = std::fopen(d.linesPath.c_str(), "wb")) {
+            for (const std::string& r : d.records) {
+                std::fwrite(r.data(), 1, r.size(), f);
+                std::fputc('\n', f);
+            }
+            std::fclose(f);
+        }
         return d;
     }();
     return data;
@@ -159,6 +170,38 @@ void BM_PlainLineScan(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
 }
 
+// fgets over a file into a buffer large enough for every line, touching each line's bytes.
+size_t Fgets(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    static char line[1 << 16];
+    size_t bytes = 0;
+    while (std::fgets(line, sizeof line, f))
+        bytes += std::strlen(line);
+    std::fclose(f);
+    return bytes;
+}
+
+void BM_FgetsFile(benchmark::State& state)
+{
+    Data& d = GetData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Fgets(d.path));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
+}
+
+void BM_FgetsRecords(benchmark::State& state)
+{
+    Data& d = GetData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Fgets(d.linesPath));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.recordBytes));
+}
+
+BENCHMARK(BM_FgetsFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_FgetsRecords)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
@@ -188,7 +231,14 @@ public:
                     GetData().recordBytes / 1e6);
         for (const auto& [name, v] : mbps)
             std::printf("%-18s best %9.1f MB/s  ratio to plain line scan %.3f\n", name.c_str(), v, base > 0 ? v / base : 0.0);
+        const double file = mbps["BM_FileReader"], fgetsFile = mbps["BM_FgetsFile"];
+        const double str = mbps["BM_StringReader"], fgetsLines = mbps["BM_FgetsRecords"];
+        std::printf("CRStrmTxtIn against fgets over the same file:  %.3f of its speed (goal >= 0.5)\n",
+                    fgetsFile > 0 ? file / fgetsFile : 0.0);
+        std::printf("CRStrmStrIn against fgets over the same lines: %.3f of its speed (goal >= 0.33)\n",
+                    fgetsLines > 0 ? str / fgetsLines : 0.0);
         std::filesystem::remove(GetData().path);
+        std::filesystem::remove(GetData().linesPath);
     }
 
 private:

@@ -46,6 +46,49 @@ TEST(CRKeyword, FindByName)
     }
 }
 
+// Names given twice (the first entry wins), and names that differ only in case or length.
+const CRKeyword kRepeats[] = {
+    {1, "Page"}, {2, "PageID"}, {3, "page"}, {4, "Page"}, {5, "PageIDs"}, {6, "PageID"}, {0, nullptr},
+};
+
+TEST(CRKeyword, FirstMatchWinsOnRepeatedLookups)
+{
+    struct Case {
+        const char* name;
+        int index;  // 6, the table's length: not found
+    } cases[] = {
+        {"Page", 0}, {"PageID", 1}, {"page", 2}, {"PageIDs", 4}, {"PAGE", 6}, {"Pag", 6}, {"PageIDsX", 6},
+    };
+    // Asked again and again, in both orders: the answers never change.
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int index = -1;
+            const CRKeyword* k = FindKeywordByName(kRepeats, c.name, &index);
+            EXPECT_EQ(c.index, index);
+            EXPECT_EQ(c.index < 6 ? &kRepeats[c.index] : nullptr, k);
+        }
+    }
+}
+
+TEST(CRKeyword, TablesMadeAtRunTimeAreReadAsTheyStandNow)
+{
+    // One buffer holding one table after another: every lookup sees the present entries.
+    std::vector<CRKeyword> table = {{1, "Alpha"}, {2, "Beta"}, {0, nullptr}};
+    EXPECT_EQ(1, FindKeywordByName(table.data(), "Alpha")->value);
+    EXPECT_EQ(nullptr, FindKeywordByName(table.data(), "Gamma"));
+    table[0] = {3, "Gamma"};
+    int index = -1;
+    ASSERT_NE(nullptr, FindKeywordByName(table.data(), "Gamma", &index));
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(nullptr, FindKeywordByName(table.data(), "Alpha", &index));
+    EXPECT_EQ(2, index);
+    CRKeyword local[] = {{7, "Beta"}, {8, "Beta"}, {0, nullptr}};
+    EXPECT_EQ(7, FindKeywordByName(local, "Beta")->value);
+    local[0].name = "Delta";
+    EXPECT_EQ(8, FindKeywordByName(local, "Beta")->value);
+}
+
 TEST(CRKeyword, FindByValue)
 {
     struct Case {

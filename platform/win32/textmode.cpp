@@ -21,7 +21,10 @@ public:
 
     bool ReadLine(std::string& line) override
     {
-        std::string out;
+        // The line is built in the caller's string, so that a reader reusing one string
+        // allocates nothing per line.
+        std::string& out = line;
+        out.clear();
         bool any = false;
         for (;;) {
             if (m_pos == m_in.size() && !Fill())
@@ -35,16 +38,12 @@ public:
                 m_pos += n + 1;
                 if (!out.empty() && out.back() == '\r')
                     out.pop_back();
-                line = std::move(out);
                 return true;
             }
             out.append(start, m_in.size() - m_pos);
             m_pos = m_in.size();
         }
-        if (!any)
-            return false;
-        line = std::move(out);
-        return true;
+        return any;
     }
 
     size_t Read(char* buf, size_t n) override
