@@ -212,8 +212,10 @@ BOOL CQrvDTbl::PayloadGet(int result, CString* payload) const
     if (result != 0)
         return FALSE;
     if (payload) {
+        // Assigned in place: a caller reading record after record into one string allocates
+        // nothing once it has grown.
         if (m_recLen > m_fixedLen)
-            *payload = CString(m_recBuf.data() + m_fixedLen);
+            payload->str().assign(m_recBuf.data() + m_fixedLen);
         else
             payload->Empty();
     }

@@ -4,6 +4,38 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The readers of this thread; the first `used` are lent out (nested reads take the next one).
+struct RecTextReaders {
+    std::vector<std::unique_ptr<CRStrmStrIn>> readers;
+    size_t used = 0;
+};
+
+RecTextReaders& Readers()
+{
+    thread_local RecTextReaders readers;
+    return readers;
+}
+
+} // namespace
+
+RecTextIn::RecTextIn(const char* payload)
+{
+    RecTextReaders& r = Readers();
+    if (r.used == r.readers.size())
+        r.readers.push_back(std::make_unique<CRStrmStrIn>());
+    m_in = r.readers[r.used++].get();
+    m_in->Restart(payload);
+}
+
+RecTextIn::~RecTextIn()
+{
+    --Readers().used;
+}
 
 void RecTimeWrite(CRStrmOut& out, const char* keyword, __time64_t time)
 {

@@ -24,12 +24,26 @@ inline BOOL RecSkipObject(CRStrmIn& in)
     return TRUE;
 }
 
+// A one-line reader lent for one record: readers are kept per thread (one per nesting level)
+// and started over for each text, so that reading records allocates nothing per token.
+class RecTextIn {
+public:
+    explicit RecTextIn(const char* payload);
+    ~RecTextIn();
+    RecTextIn(const RecTextIn&) = delete;
+    RecTextIn& operator=(const RecTextIn&) = delete;
+    CRStrmStrIn& operator*() const { return *m_in; }
+
+private:
+    CRStrmStrIn* m_in;
+};
+
 // Reads a record with Read(CRStrmIn&) from its one line of object text.
 template <class Rec>
 void RecReadText(Rec& rec, const char* payload)
 {
-    CRStrmStrIn in(payload);
-    rec.Read(in);
+    RecTextIn in(payload);
+    rec.Read(*in);
 }
 
 // The one-line object text of a record with Write(CRStrmOut&).

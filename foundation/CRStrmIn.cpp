@@ -509,6 +509,23 @@ CRStrmIn* CRStrmStrIn::SetText(const char* t)
     return this;
 }
 
+CRStrmIn* CRStrmStrIn::Restart(const char* t)
+{
+    text = t;
+    scanned = false;
+    depth = 0;
+    isObject = false;
+    aborted = false;
+    label.Empty();
+    name.Empty();
+    value.SetType(CRStrmValNone);
+    if (errors)
+        errors->RemoveAll();
+    else
+        errors = std::make_unique<CRErrorSet>();
+    return this;
+}
+
 void CRStrmStrIn::GetContext(CString& out)
 {
     out.Empty();

@@ -174,6 +174,10 @@ public:
     // Keeps the pointer (the text must outlive the reading) and marks it not yet scanned;
     // keeps the errors, the depth and the abort state.
     CRStrmIn* SetText(const char* text);
+    // Starts over on a new text as a new reader would: no errors, depth 0, nothing aborted;
+    // the tokenizer's buffers are kept, so a reader used for one text after another
+    // allocates nothing once they have grown.
+    CRStrmIn* Restart(const char* text);
     void GetContext(CString& out) override;
 
 protected:

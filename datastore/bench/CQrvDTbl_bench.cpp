@@ -142,6 +142,10 @@ void RawWrite(benchmark::State& state)
 
 void LayerRead(benchmark::State& state)
 {
+    if (!g_layer) {
+        state.SkipWithError("run the write benchmarks first");
+        return;
+    }
     const int n = Records();
     CString p;
     for (auto _ : state)
@@ -153,6 +157,10 @@ void LayerRead(benchmark::State& state)
 
 void RawRead(benchmark::State& state)
 {
+    if (!g_raw) {
+        state.SkipWithError("run the write benchmarks first");
+        return;
+    }
     const int n = Records();
     sqlite3_stmt* s = g_raw->Prepare("SELECT v FROM t WHERE k = ?1");
     std::string p;
@@ -172,6 +180,10 @@ void RawRead(benchmark::State& state)
 
 void LayerWalk(benchmark::State& state)
 {
+    if (!g_layer) {
+        state.SkipWithError("run the write benchmarks first");
+        return;
+    }
     const int n = Records();
     for (auto _ : state) {
         CQrvDCursor c(g_layer->tbl, 0, TRUE);
@@ -187,6 +199,10 @@ void LayerWalk(benchmark::State& state)
 
 void RawWalk(benchmark::State& state)
 {
+    if (!g_raw) {
+        state.SkipWithError("run the write benchmarks first");
+        return;
+    }
     const int n = Records();
     // The prefix as a key range: "1-" up to the next text after every key that begins with it.
     sqlite3_stmt* s = g_raw->Prepare("SELECT k, v FROM t WHERE k >= CAST('1-' AS BLOB) AND k < CAST('1.' AS BLOB) ORDER BY k");

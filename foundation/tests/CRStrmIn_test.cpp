@@ -348,6 +348,29 @@ TEST(CRStrmStrIn, SetTextReadsRecordsOneAfterAnother)
     EXPECT_EQ(reader.GetErrorCount(), 1);
 }
 
+TEST(CRStrmStrIn, RestartReadsEachTextAsANewReaderWould)
+{
+    // Whatever state the last text left (an error, an abort, an open object, a long value,
+    // deleted errors), the next text reads exactly as in a new reader.
+    const char* before[] = {"x y", "A{B(1)", "S(\"a long string value that outgrows any small buffer\")", "}"};
+    const char* texts[] = {"A(1) B(\"two\")", "O{I(-3) R(a b)} T(x)", "Bad(", ""};
+    for (const char* b : before) {
+        for (const char* t : texts) {
+            SCOPED_TRACE(std::string(b) + " | " + t);
+            CRStrmStrIn fresh(t);
+            const std::string want = Dump(fresh);
+            const std::string wantErrors = Errors(fresh);
+            CRStrmStrIn reused(b);
+            Dump(reused);
+            reused.DeleteErrors();
+            EXPECT_EQ(want, Dump(*reused.Restart(t)));
+            EXPECT_EQ(wantErrors, Errors(reused));
+            EXPECT_EQ(fresh.GetDepth(), reused.GetDepth());
+            EXPECT_EQ(fresh.IsAborted(), reused.IsAborted());
+        }
+    }
+}
+
 TEST(CRStrmIn, DeleteErrorsStopsCounting)
 {
     CRStrmStrIn in("Kind(Bogus) }");

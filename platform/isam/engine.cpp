@@ -354,7 +354,9 @@ int MemberOpen(MemberDef& def, bool create)
             return finish(FromLibrary(*h, lrc));
         id = sqlite3_last_insert_rowid(h->db);
         std::string t = "m" + std::to_string(id);
-        std::string sql = "CREATE TABLE " + t + "(pos INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB NOT NULL";
+        // A new record's position is one above the highest in the table, so that a commit
+        // writes no sequence row beside the record (files made earlier keep theirs).
+        std::string sql = "CREATE TABLE " + t + "(pos INTEGER PRIMARY KEY, rec BLOB NOT NULL";
         for (size_t i = 0; i < def.indexes.size(); ++i)
             sql += ", k" + std::to_string(i) + " BLOB NOT NULL";
         sql += ");";

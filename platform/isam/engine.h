@@ -14,7 +14,8 @@
 // unsigned bytes over its whole length. On an index that allows duplicates the engine appends
 // the record's 4-byte position (big-endian, never 0) to every key, so equal texts still give
 // distinct keys and follow the order in which their records were added; such an index's key
-// length is its segment length plus 4.
+// length is its segment length plus 4. A new record's position is one above the highest in
+// its table (the position of the last record, once deleted, may be given again).
 //
 // Error contract: operations return kNoError (0) or one of the codes below; a failed
 // operation leaves its out-parameters untouched. Searches and reads answer kNoError,
