@@ -10,8 +10,10 @@
 #include "foundation/CRStrmIn.h"
 #include "foundation/SysGuid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -205,7 +207,19 @@ void CQrvDBaseProj::SheetPagesLoad(CQrvSheet* sheet)
                 it->second->EntityAsnAdd(&asn);
         }
     }
-    for (CQrvSheetPage* page : pages)
+    // The worksheet keeps its pages in name order, each added page going in behind the last
+    // one with a lower name. Added in that order already (equal names in the order read),
+    // each page goes in at once instead of passing over the pages after it.
+    std::vector<std::pair<CString, CQrvSheetPage*>> named;
+    named.reserve(pages.size());
+    for (CQrvSheetPage* page : pages) {
+        CString name;
+        page->PageNameGet(sheet, name);
+        named.emplace_back(std::move(name), page);
+    }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
+    for (auto& [name, page] : named)
         sheet->PageAdd(page);
 }
 

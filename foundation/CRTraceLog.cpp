@@ -92,11 +92,11 @@ void CRTraceLog::Printf(const char* format, ...)
 
 void CRTraceLog::PrintfV(const char* format, va_list args)
 {
-    CString message;
-    message.FormatV(format, args);
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_path.IsEmpty())
-        return;
+        return;  // no log: nothing is formatted either
+    CString message;
+    message.FormatV(format, args);
     if (!m_file) {
         m_file = vt::win32::TextFile::Open(m_path.str(), vt::win32::TextFile::Mode::Append);
         if (!m_file && MakeDriveRoot(m_path))

@@ -193,6 +193,11 @@ TEST_F(ProjSheets, LoadingAWorksheetGivesEachPageExactlyItsOwnAssignments)
     loaded.SheetDBID = sheet.SheetDBID;
     db->SheetPagesLoad(&loaded);
     ASSERT_EQ(4, loaded.PageCount());
+    // Read in key order (1, 10, 11, 2), kept in name order ("01", "02", "10", "11").
+    std::vector<std::string> order;
+    for (int i = 0; i < loaded.PageCount(); ++i)
+        order.push_back(loaded.PageAt(i)->PageDBID.str());
+    EXPECT_EQ((std::vector<std::string>{"7-2-1", "7-2-2", "7-2-10", "7-2-11"}), order);
     struct Case {
         int page;
         std::vector<std::string> asns;
