@@ -1,0 +1,176 @@
+// bstr.cpp: BSTR allocation and the UTF-8 / UTF-16 conversions (see bstr.h).
+#include "platform/com/bstr.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The byte count sits in the four bytes before the text.
+constexpr size_t kPrefix = sizeof(uint32_t);
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one character at text[i], advancing i; malformed input gives U+FFFD and skips one byte.
+char32_t decodeUtf8(std::string_view text, size_t& i)
+{
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    int extra;
+    char32_t c;
+    char32_t min;
+    if (b < 0x80) {
+        ++i;
+        return b;
+    } else if ((b & 0xE0) == 0xC0) {
+        extra = 1, c = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2, c = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3, c = b & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + extra >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char n = static_cast<unsigned char>(text[i + k]);
+        if ((n & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (n & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += extra + 1;
+    return c;
+}
+
+} // namespace
+
+BSTR SysAllocStringLen(LPCOLESTR text, UINT length)
+{
+    size_t bytes = static_cast<size_t>(length) * sizeof(OLECHAR);
+    if (bytes > 0xFFFFFFF0u)
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(kPrefix + bytes + sizeof(OLECHAR)));
+    if (!block)
+        return nullptr;
+    uint32_t count = static_cast<uint32_t>(bytes);
+    std::memcpy(block, &count, kPrefix);
+    BSTR s = reinterpret_cast<BSTR>(block + kPrefix);
+    if (text)
+        std::memcpy(s, text, bytes);
+    else
+        std::memset(s, 0, bytes);
+    s[length] = 0;
+    return s;
+}
+
+BSTR SysAllocString(LPCOLESTR text)
+{
+    if (!text)
+        return nullptr;
+    return SysAllocStringLen(text, static_cast<UINT>(vt::com::OleStrLen(text)));
+}
+
+void SysFreeString(BSTR text)
+{
+    if (text)
+        std::free(reinterpret_cast<unsigned char*>(text) - kPrefix);
+}
+
+UINT SysStringByteLen(BSTR text)
+{
+    if (!text)
+        return 0;
+    uint32_t count;
+    std::memcpy(&count, reinterpret_cast<unsigned char*>(text) - kPrefix, kPrefix);
+    return count;
+}
+
+UINT SysStringLen(BSTR text)
+{
+    return SysStringByteLen(text) / sizeof(OLECHAR);
+}
+
+namespace vt::com {
+
+size_t OleStrLen(LPCOLESTR text)
+{
+    size_t n = 0;
+    if (text)
+        while (text[n])
+            ++n;
+    return n;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = decodeUtf8(text, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const char16_t* text, size_t length)
+{
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+BSTR Utf8ToBstr(std::string_view text)
+{
+    std::u16string w = Utf8ToUtf16(text);
+    return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+}
+
+std::string BstrToUtf8(BSTR text)
+{
+    return Utf16ToUtf8(text, SysStringLen(text));
+}
+
+} // namespace vt::com
