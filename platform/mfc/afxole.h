@@ -7,8 +7,8 @@
 #include "platform/mfc/COleDropTarget.h"
 #include "platform/win32/dragdrop.h"
 
-// Drag and drop needs no set-up in the process: always TRUE.
+// Initialises OLE for the thread (a second call is no failure): TRUE.
 inline BOOL AfxOleInit()
 {
-    return OleInitialize(nullptr) == 0 ? TRUE : FALSE;
+    return OleInitialize(nullptr) >= 0 ? TRUE : FALSE;
 }

@@ -171,10 +171,3 @@ DROPEFFECT DoDragDrop(const DragData& data, DROPEFFECT allowed, const RECT* star
 }
 
 } // namespace vt::win32
-
-HRESULT OleInitialize(LPVOID)
-{
-    return 0;
-}
-
-void OleUninitialize() {}

@@ -10,8 +10,8 @@
 // answered an effect other than none is a drop; otherwise the target gets leave and nothing
 // is dropped. Escape (a cancel step) gives leave and none. Points are screen coordinates.
 //
-// OleInitialize and OleUninitialize are accepted and do nothing: drag and drop needs no
-// set-up in the process.
+// Drag and drop needs no set-up in the process; OleInitialize and OleUninitialize (defined by
+// the COM stand-in, platform/com/runtime.cpp) only count the thread's initialisations.
 #pragma once
 
 #include "platform/win32/globalmem.h"
