@@ -18,6 +18,7 @@
 // first entry that matches handles the message. The entry macros are in afxmsg.h.
 #pragma once
 
+#include "platform/com/interfaces.h"
 #include "platform/mfc/CObject.h"
 #include "platform/win32/types.h"
 
@@ -28,6 +29,9 @@
 class CCmdTarget;
 class CCmdUI;
 struct MSG;
+struct AFX_MODULE_STATE;
+struct AFX_DISPMAP;
+struct AFX_INTERFACEMAP;
 
 // What a handler entry gets: the message and, for commands and notices, the id and code.
 struct AFX_MSGCALL {
@@ -63,11 +67,39 @@ struct AFX_MSGMAP {
 // A message id stands for a registered message in an ON_REGISTERED_MESSAGE entry.
 #define VT_MSG_REGISTERED 0xC000u
 
+// Automation (see DispatchMap.h): a target that calls EnableAutomation answers IDispatch
+// from its dispatch map, and the interface ids of its interface map, through one dispatch
+// part that counts references on the object: the object starts with one reference (its
+// creator's) and OnFinalRelease (by default: delete this) runs when the count reaches 0. An
+// object with automation counts as one object of its module (AfxOleCanExitApp, the library's
+// DllCanUnloadNow) until it is destroyed. Calls through the dispatch part run under the module
+// state that was current when the object was made.
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
-    CCmdTarget() = default;
-    ~CCmdTarget() override = default;
+    CCmdTarget();
+    CCmdTarget(const CCmdTarget& other);
+    CCmdTarget& operator=(const CCmdTarget&) { return *this; }
+    ~CCmdTarget() override;
+
+    void EnableAutomation();
+    // The object's IDispatch (null without automation), with one more reference when addRef.
+    LPDISPATCH GetIDispatch(BOOL addRef);
+    // The target behind an IDispatch of a target, or null.
+    static CCmdTarget* FromIDispatch(LPDISPATCH dispatch);
+    LPUNKNOWN GetControllingUnknown() { return reinterpret_cast<LPUNKNOWN>(GetIDispatch(FALSE)); }
+    DWORD InternalAddRef();
+    DWORD InternalRelease();
+    DWORD ExternalAddRef() { return InternalAddRef(); }
+    DWORD ExternalRelease() { return InternalRelease(); }
+    // IUnknown, IDispatch and the ids of the interface map answer the dispatch part;
+    // anything else (IMarshal included) E_NOINTERFACE.
+    HRESULT InternalQueryInterface(const IID* iid, LPVOID* out);
+    HRESULT ExternalQueryInterface(const IID* iid, LPVOID* out) { return InternalQueryInterface(iid, out); }
+    virtual void OnFinalRelease();
+
+    AFX_MODULE_STATE* m_pModuleState;
+    long m_dwRef = 1;
 
     // Routes a command (nCode CN_COMMAND or a control notice of WM_COMMAND), a command update
     // (CN_UPDATE_COMMAND_UI with pExtra the CCmdUI) or, with pExtra set to the AFX_MSGCALL of a
@@ -85,6 +117,16 @@ public:
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+protected:
+    static const AFX_DISPMAP* GetThisDispatchMap();
+    virtual const AFX_DISPMAP* GetDispatchMap() const;
+    static const AFX_INTERFACEMAP* GetThisInterfaceMap();
+    virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+
+private:
+    struct XDispatch;
+    XDispatch* m_xDispatch = nullptr;
 };
 
 #define DECLARE_MESSAGE_MAP()                        \

@@ -1,6 +1,8 @@
 // CString.cpp: the 8-bit string value class (see CString.h for the contract).
 #include "platform/mfc/CString.h"
 
+#include "platform/com/comerror.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -371,3 +373,11 @@ CString operator+(const CString& a, const char* b) { CString r(a); r += b; retur
 CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
 CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
 CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+
+char16_t* CString::AllocSysString() const
+{
+    BSTR s = vt::com::Utf8ToBstr(m_s);
+    if (!s)
+        _com_issue_error(E_OUTOFMEMORY);
+    return s;
+}

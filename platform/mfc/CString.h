@@ -104,6 +104,10 @@ public:
     // String resources of the current resource module (platform/win32 resources).
     BOOL LoadString(UINT id);
 
+    // A new BSTR (UTF-16) holding the text, for an automation result; the caller owns it.
+    // Throws E_OUTOFMEMORY as a _com_error when it cannot be allocated.
+    char16_t* AllocSysString() const;
+
 private:
     std::string m_s;
 };
