@@ -400,6 +400,7 @@ CQrvSheetPage* CQrvSheet::PageNew(int origin)
 CQrvSheetPage* CQrvSheet::PageNewForDwg(const char* dwgDBID)
 {
     CQrvSheetPage* page = PageNew(QRV_PAGE_ENTASN);
+    const CString before = PageNameOf(page);
     page->DwgAdd(dwgDBID);
     __time64_t now = _time64(nullptr);
     CString user = ProjDBaseGet()->UserIDGet();
@@ -408,6 +409,8 @@ CQrvSheetPage* CQrvSheet::PageNewForDwg(const char* dwgDBID)
     CreateGuidString(page->PageGUID);
     PageDefaultsSet(page);
     PageNameInit(page);
+    // The page went in by its number; its name is known only now.
+    PageResortPage(page, before);
     return page;
 }
 

@@ -4,6 +4,7 @@
 // the naming of pages.
 #pragma once
 
+#include "coordination/CCadPropUpd.h"
 #include "datastore/CQrvPropVal.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
@@ -11,10 +12,16 @@
 #include "platform/mfc/CMap.h"
 #include "platform/mfc/CString.h"
 
+class CCadEntity;
+class CQrvEntMapWks;
+class CQrvMemInst;
+class CQrvMemNode;
+class CQrvMemPmNode;
 class CQrvProject;
 class CQrvPropDefn;
 class CQrvSheetPage;
 class CQrvEntityAsn;
+class CRLogSet;
 
 typedef CTypedPtrMap<CMapStringToPtr, CString, CQrvPropDefn*> CQrvPropDefnMap;
 
@@ -34,6 +41,9 @@ public:
     int Read(CRStrmIn& in);
     // The keywords in table order, each only when it is not initial.
     void Write(CRStrmOut& out) const;
+    // Fills the worksheet from a catalogue system node: its texts and flag, and the property
+    // definitions the project's system code may show (by each definition's display list).
+    void FromMem(const CQrvMemNode* node, const char* systemCode);
 
     // Definitions.
     void PropDefnAdd(CQrvPropDefn* defn);  // ownership passes
@@ -81,7 +91,39 @@ public:
     // A page made for a drawing: origin EntAsn, the drawing listed, times now, the current
     // user, a new GUID, default values and name.
     CQrvSheetPage* PageNewForDwg(const char* dwgDBID);
-    // Sets the page's deletion state; SpecDirty is set and the worksheet stored, also when
+    // A page for an entity (values taken from it through the mapping and the entity assigned)
+    // or, without one, with default values; a new GUID; values carry now and the current user.
+    CQrvSheetPage* PageNewFromEntity(int origin, CCadEntity* entity, const CQrvEntMapWks* map, int versionNumber);
+    // A copy of the source's values (with their issue marks) on a new page of the origin
+    // (Manual for a negative one); null without a source.
+    CQrvSheetPage* PageCopy(const CQrvSheetPage* source, int origin, int versionNumber);
+    // A page received from the portal: origin Extern, state, times, users and GUID from the
+    // instance, default values (the instance's values are merged by PageMergeInst).
+    CQrvSheetPage* PageNewFromInst(const CQrvMemInst* inst);
+    // Merges a downloaded instance into the page: its page fields when the instance changed
+    // later, and each value of a definition of this worksheet unless the page's is newer.
+    void PageInstMerge(CQrvSheetPage* page, const CQrvMemInst* inst);
+    // PageInstMerge on the numbered page, keeping the issue total and the order.
+    CQrvSheetPage* PageMergeInst(int number, const CQrvMemInst* inst);
+    // Takes an incoming copy's differing values into the stored page of its number.
+    CQrvSheetPage* PageMerge(const CQrvSheetPage* incoming, int versionNumber);
+    // Sets the page's values from DefID -> text pairs, keeping their issue marks.
+    CQrvSheetPage* PageValuesSetById(int number, const CMapStringToString& values, int versionNumber);
+    // Sets the page's values from a catalogue product's values, by each definition's
+    // ProductDesc.
+    CQrvSheetPage* PageValuesSetByName(int number, const CQrvMemPmNode* product);
+    // Takes the entity's CAD values (translated) into the page's linked values, logging each
+    // change; the page when a value changed, else null.
+    CQrvSheetPage* PageValuesFromEntity(int number, CCadEntity* entity, const CQrvEntMapWks* map, int versionNumber,
+                                        CRLogSet* log);
+    // TRUE unless a value taken from a CAD property differs from the page's.
+    BOOL PageMatchesEntity(const CQrvSheetPage* page, CCadEntity* entity, const CQrvEntMapWks* map) const;
+    // With property matching, the first page matching the entity; without it, every page's
+    // values go into the entity and null is returned.
+    CQrvSheetPage* PageFindForEntity(CCadEntity* entity, const CQrvEntMapWks* map);
+    // The catalogue filter query of the page's filter values ("&p[0]=...&v[0]=...").
+    void CatalogFilterGet(const CQrvSheetPage* page, CString& out) const;
+    // Sets the deletion state; SpecDirty is set and the worksheet stored, also when
     // no page has the number.
     void PageDltSet(int number, int state);
     // Makes the page live again, sets SpecDirty and stores the worksheet; null when no page
@@ -95,6 +137,10 @@ public:
     // TRUE when the page is left without assignments and was made for an entity assignment.
     BOOL PageEntityAsnRemove(const CQrvEntityAsn* asn);
     int PageDwgRemove(int number, const char* dwgDBID);
+    // Assigns the entity to the numbered page.
+    void PageEntityAdd(int number, CCadEntity* entity);
+    // Records the outcome of CAD updates on the numbered page; TRUE when a Link changed.
+    BOOL PageLinksSet(int number, const CCadPropUpdArray& updates);
     // Removes the listed assignments of this worksheet's page from it and from the database;
     // a page made for assignments that has none left is marked deleted and stored, with the
     // worksheet.
@@ -121,6 +167,8 @@ private:
     // The page's name for ordering.
     CString PageNameOf(CQrvSheetPage* page);
     INT_PTR PageInsertAt(const CString& name) const;
+    // Puts a page back in name order after a change from oldName.
+    void PageResortPage(CQrvSheetPage* page, const CString& oldName);
 
     int m_issueTotal = 0;
     CQrvProject* m_owner;

@@ -9,10 +9,14 @@
 #include "datastore/CQrvSheetPgVers.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
+#include "coordination/CCadPropUpd.h"
 #include "platform/mfc/CArray.h"
+#include "platform/mfc/CMap.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/time.h"
 
+class CCadEntity;
+class CQrvEntMapWks;
 class CQrvPropDefn;
 class CQrvSheet;
 
@@ -62,6 +66,36 @@ public:
     CString ValueGet(const char* defId);
     // The number of values whose issue flag is set.
     int IssueCntGet() const;
+    // The value of defId (created when absent) takes the page number as text; returns 1.
+    int PageNumValueSet(const char* defId);
+
+    // Takes the value of the definition from the entity through the mapping (a fixed value,
+    // or the CAD property's value translated into the worksheet value it pairs with; else the
+    // definition's default), keeping the value's issue mark, and marks it read-only or linked
+    // as the mapping says. Nothing happens without a definition, entity or mapping.
+    void PropValFromEntity(const CQrvPropDefn* defn, CCadEntity* entity, const CQrvEntMapWks* map, __time64_t t,
+                           const char* user, int versionNumber);
+    // Records the outcome of CAD updates: Link 1 for each written update's value, 2 for the
+    // others (values created when missing). TRUE when a Link changed.
+    BOOL LinksSet(const CCadPropUpdArray& updates);
+    // Prunes sheetA's definitions against sheetB (with this page's values of the removed
+    // ones) and marks each value that differs from the other page's as MultVal.
+    void ValuesDiffMark(CQrvSheet* sheetA, const CQrvSheet* sheetB, const CQrvSheetPage* other);
+    // TRUE when every value the other page holds non-empty (but skipDefId) agrees with this
+    // page's; an empty value here is compared through the defaults, or becomes a default.
+    BOOL DCmp(const CQrvSheetPage* other, const char* skipDefId, CMapStringToString& defaults);
+
+    // Appends one update per value that differs from the other page's (every value without
+    // one) and whose definition has a property mapping; the value is translated for the CAD
+    // side. A mapping without a CAD property gives an update of state 0. Uses the other
+    // page's worksheet when given, else this page's; returns the number appended (0 without a
+    // worksheet).
+    int CadPropUpdBuild(CQrvSheetPage* other, const CQrvEntMapWks* map, CCadPropUpdArray& out);
+    // Writes the page's values into the entity through the mapping (nothing without a
+    // worksheet).
+    void CadEntitySet(CCadEntity* entity, const CQrvEntMapWks* map);
+    // Appends an assignment of the entity to this page and lists its drawing.
+    void EntityAdd(CCadEntity* entity);
 
     // Drawings and assignments (ids compare exactly).
     BOOL DwgFind(const char* dwgId, INT_PTR* index = nullptr) const;
