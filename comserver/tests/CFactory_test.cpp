@@ -12,12 +12,11 @@
 
 namespace {
 
-CStringArray Handles(std::initializer_list<const char*> list)
+void Handles(std::initializer_list<const char*> list, CStringArray& out)
 {
-    CStringArray out;
+    out.RemoveAll();
     for (const char* h : list)
         out.Add(h);
-    return out;
 }
 
 TEST(CFactory, NamedDataReplacesTheFirstEntryAndKeepsLongValues)
@@ -66,7 +65,8 @@ TEST(CFactory, SetEntityValuesWritesEveryUpdateIntoEveryListedHandle)
         updates.Add(new CCadPropUpd("d1", "Width", "36", c.states[0]));
         updates.Add(c.states[1] == CAD_UPD_NONE ? new CCadPropUpd("d2", CAD_UPD_NONE)
                                                  : new CCadPropUpd("d2", "Mark", "D-01", c.states[1]));
-        CStringArray handles = Handles(c.handles);
+        CStringArray handles;
+        Handles(c.handles, handles);
         EXPECT_EQ(c.result, f.SetEntityValues(handles, updates, "ignored.dwg"));
         EXPECT_EQ(c.after[0], updates[0]->state);
         EXPECT_EQ(c.after[1], updates[1]->state);
@@ -74,8 +74,9 @@ TEST(CFactory, SetEntityValuesWritesEveryUpdateIntoEveryListedHandle)
         for (INT_PTR i = 0; i < f.entity.pairs.GetSize(); ++i)
             pairs += f.entity.pairs[i]->name.str() + "=" + f.entity.pairs[i]->value.str() + ";";
         EXPECT_EQ(c.pairs, pairs);
-        if (handles.GetSize())
+        if (handles.GetSize()) {
             EXPECT_EQ(handles[handles.GetSize() - 1].str(), f.entity.handle.str());
+        }
         CadPropUpdArrayFree(updates);
     }
 }
@@ -121,7 +122,9 @@ TEST(CFactory, ShowEntitiesFollowsEveryHandleWithACommaAndAsksToClose)
         CFactory f;
         vt::testing::UiScript ui;
         ui.messageBox(c.text, c.answer);
-        EXPECT_EQ(c.result, f.ShowEntities(Handles(c.handles), ""));
+        CStringArray handles;
+        Handles(c.handles, handles);
+        EXPECT_EQ(c.result, f.ShowEntities(handles, ""));
         ASSERT_EQ(1u, ui.calls().size());
         EXPECT_EQ(c.text, ui.calls()[0].text);
     }

@@ -133,7 +133,7 @@ TEST(CQrvSheetPageCad, CadPropUpdBuildSendsWhatDiffersTranslatedForTheCadSide)
 
     CCadPropUpdArray all;
     EXPECT_EQ(3, page.CadPropUpdBuild(nullptr, &door.map, all));
-    EXPECT_EQ("f::=/0;m:TAG=D-1/1;w:W=3'-0\"/1;", Updates(all)) << "a fixed value has no CAD property: state 0";
+    EXPECT_EQ("f:=/0;m:TAG=D-1/1;w:W=3'-0\"/1;", Updates(all)) << "a fixed value has no CAD property: state 0";
 
     CQrvSheetPage same(page);
     CCadPropUpdArray none;
