@@ -129,7 +129,11 @@ public:
     // Makes the page live again, sets SpecDirty and stores the worksheet; null when no page
     // has the number.
     CQrvSheetPage* PageUnDlt(int number);
-    CQrvSheetPage* PageAt(INT_PTR index) const { return m_pages.GetAt(index); }
+    // The page at a list index; null outside the list.
+    CQrvSheetPage* PageAt(INT_PTR index) const
+    {
+        return index >= 0 && index < m_pages.GetSize() ? m_pages.GetAt(index) : nullptr;
+    }
 
     // Assignments of drawing entities, on the page of the assignment's Page or of the number.
     BOOL PageEntityAsnAdd(const CQrvEntityAsn* asn);

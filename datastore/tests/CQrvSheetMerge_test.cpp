@@ -12,6 +12,7 @@
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "datastore/RecItems.h"
 #include "datastore/tests/ProjDBaseFixture.h"
 #include "foundation/CRLogSet.h"
 #include "portal/CQrvMemMfg.h"
@@ -320,8 +321,25 @@ TEST_F(SheetMerge, PageValuesFromEntityLogsEachChangeUnderOneHeading)
     EXPECT_EQ(nullptr, sheet.PageValuesFromEntity(999, door.get(), &map, 7, nullptr));
 }
 
+// Times past 2038 are kept whole through the page's record.
+TEST_F(SheetMerge, AnInstanceTimeBeyond32BitsSurvivesThePageRecord)
+{
+    CQrvMemInst inst;
+    inst.change_date = "2099-12-31T00:00:00Z";
+    inst.create_date = "1901-01-01T00:00:00Z";
+    CQrvSheetPage* page = sheet.PageNewFromInst(&inst);
+    EXPECT_EQ(4102358400LL, page->ChgTime);
+    EXPECT_EQ(-2177452800LL, page->CreateTime);
+    CQrvSheetPage back;
+    RecReadText(back, RecWriteText(*page));
+    EXPECT_EQ(page->ChgTime, back.ChgTime);
+    EXPECT_EQ(page->CreateTime, back.CreateTime);
+}
+
 TEST_F(SheetMerge, PageMembersOfAMissingNumberAnswerNotFound)
 {
+    EXPECT_EQ(nullptr, sheet.PageAt(0));
+    EXPECT_EQ(nullptr, sheet.PageAt(-1));
     auto door = MakeEntity("2F4", "Door");
     CCadPropUpdArray none;
     EXPECT_FALSE(sheet.PageLinksSet(5, none));
