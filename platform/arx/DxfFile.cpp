@@ -877,6 +877,12 @@ bool Reader::readTables(size_t& i)
             DatabaseAccess::setFilingIn(rec, true);
             rec->dxfInFields(&filer);
             DatabaseAccess::setFilingIn(rec, false);
+            // Records are found by name (a block's definition joins its record that way): a
+            // name given twice would leave one of them unreachable.
+            if (!rec->vtName().empty() && !recordNamed(table->objectId(), rec->vtName()).isNull()) {
+                DatabaseAccess::closeQuietly(rec);
+                return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
+            }
             DatabaseAccess::setOwner(rec, table->objectId());
             DatabaseAccess::xdata(rec) = std::move(xdata);
             DatabaseAccess::closeQuietly(rec);
