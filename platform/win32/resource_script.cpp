@@ -239,20 +239,22 @@ private:
         }
     }
 
+    // Numbers wrap around as the script's 32-bit numbers do (arithmetic in unsigned, which
+    // cannot overflow).
     void readNumber(Token& t)
     {
-        long v = 0;
+        unsigned long v = 0;
         if (m_s[m_i] == '0' && (next() == 'x' || next() == 'X')) {
             m_i += 2;
             while (m_i < m_s.size() && HexValue(m_s[m_i]) >= 0)
-                v = v * 16 + HexValue(m_s[m_i++]);
+                v = v * 16 + static_cast<unsigned long>(HexValue(m_s[m_i++]));
         } else {
             while (m_i < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_i])))
-                v = v * 10 + (m_s[m_i++] - '0');
+                v = v * 10 + static_cast<unsigned long>(m_s[m_i++] - '0');
         }
         while (m_i < m_s.size() && (m_s[m_i] == 'L' || m_s[m_i] == 'l' || m_s[m_i] == 'U' || m_s[m_i] == 'u'))
             ++m_i;
-        t.number = v;
+        t.number = static_cast<long>(v);
     }
 
     // Reads a quoted string starting at the opening quote; "" inside is one quote.
@@ -287,7 +289,7 @@ private:
             case 'x': {
                 int v = 0, n = 0;
                 while (n < 2 && m_i < m_s.size() && HexValue(m_s[m_i]) >= 0) {
-                    v = v * 16 + HexValue(m_s[m_i++]);
+                    v = v * 16 + static_cast<unsigned long>(HexValue(m_s[m_i++]));
                     ++n;
                 }
                 out += n ? static_cast<char>(v) : 'x';
@@ -389,7 +391,8 @@ public:
             long rhs = 0;
             if (!term(rhs))
                 return false;
-            value = op == '+' ? value + rhs : op == '-' ? value - rhs : (value | rhs);
+            const unsigned long a = static_cast<unsigned long>(value), b = static_cast<unsigned long>(rhs);
+            value = static_cast<long>(op == '+' ? a + b : op == '-' ? a - b : (a | b));
         }
         return true;
     }
@@ -432,7 +435,7 @@ private:
             ++m_p;
             if (!term(value))
                 return false;
-            value = t.text == "-" ? -value : ~value;
+            value = t.text == "-" ? static_cast<long>(0UL - static_cast<unsigned long>(value)) : ~value;
             return true;
         }
         if (t.kind == Token::Punct && t.text == "(") {
