@@ -146,11 +146,12 @@ void CRXmlNode::Walk()
         Held<IXMLDOMNamedNodeMap> map;
         long count = 0;
         if (node->get_attributes(map.out()) && map->get_length(&count)) {
+            // One name and one value for all attributes, so that their buffers are reused.
+            CString name, value;
             for (long i = 0; i < count && !stop; ++i) {
                 Held<IXMLDOMNode> attr;
                 if (!map->get_item(i, attr.out()))
                     continue;
-                CString name, value;
                 GetXmlNodeName(attr.get(), name);
                 GetXmlNodeValue(attr.get(), value);
                 OnAttribute(name, value);
@@ -161,17 +162,16 @@ void CRXmlNode::Walk()
         Held<IXMLDOMNodeList> list;
         long count = 0;
         if (node->get_childNodes(list.out()) && list->get_length(&count)) {
+            CString name, text;
             for (long i = 0; i < count && !stop; ++i) {
                 Held<IXMLDOMNode> child;
                 DOMNodeType type = NODE_INVALID;
                 if (!list->get_item(i, child.out()) || !child->get_nodeType(&type))
                     continue;
                 if (type == NODE_ELEMENT) {
-                    CString name;
                     GetXmlNodeName(child.get(), name);
                     OnElement(name, child.get());
                 } else if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
-                    CString text;
                     GetXmlNodeValue(child.get(), text);
                     OnText(text);
                 }
@@ -182,6 +182,11 @@ void CRXmlNode::Walk()
 
 void CRXmlNode::OnAttribute(const char* name, const char* value)
 {
+    // Only a value with a reference left in it needs a decoded copy.
+    if (!value || !std::strchr(value, '&')) {
+        OnValue(name, value ? value : "", nullptr);
+        return;
+    }
     CString decoded(value);
     DecodeXmlEntities(decoded);
     OnValue(name, decoded, nullptr);

@@ -138,6 +138,19 @@ std::string AttributeValue(xmlAttrPtr attr)
     return value;
 }
 
+// Sets out to an attribute's value; a value held in one text node (the usual case) is copied
+// straight from the tree.
+void SetAttributeValue(xmlAttrPtr attr, CString& out)
+{
+    xmlNodePtr c = attr->children;
+    if (!c)
+        out.Empty();
+    else if (!c->next && c->type == XML_TEXT_NODE)
+        out = Str(c->content);
+    else
+        out = CString(AttributeValue(attr));
+}
+
 // Text of every text and CDATA descendant in document order; the walk goes down elements
 // only, so it never enters an entity's declaration or a DTD.
 std::string DescendantText(xmlNodePtr root)
@@ -221,6 +234,99 @@ bool DumpXml(xmlDocPtr doc, xmlNodePtr n, std::string& out)
     return true;
 }
 
+// Node wrappers and lists are made and dropped once per node a walker visits. Each thread keeps
+// a few freed blocks of each kind and hands them out again, so that a walk does not go through
+// malloc for every node. A block freed on another thread joins that thread's blocks. Under
+// AddressSanitizer every block goes back to the heap, so that a use after release is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kPooledBlocks = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kPooledBlocks = 0;
+#else
+constexpr size_t kPooledBlocks = 64;
+#endif
+#else
+constexpr size_t kPooledBlocks = 64;
+#endif
+
+template <size_t Size>
+class BlockPool {
+public:
+    ~BlockPool()
+    {
+        while (m_head) {
+            Block* next = m_head->next;
+            ::operator delete(m_head);
+            m_head = next;
+        }
+        m_closed = true;
+    }
+    static BlockPool& Local()
+    {
+        static thread_local BlockPool pool;
+        return pool;
+    }
+    void* Get()
+    {
+        if (!m_head)
+            return ::operator new(Size);
+        Block* b = m_head;
+        m_head = b->next;
+        --m_count;
+        return b;
+    }
+    void* TryGet() noexcept
+    {
+        if (!m_head)
+            return ::operator new(Size, std::nothrow);
+        return Get();
+    }
+    void Put(void* p) noexcept
+    {
+        if (!p)
+            return;
+        if (m_closed || m_count >= kPooledBlocks) {
+            ::operator delete(p);
+            return;
+        }
+        Block* b = static_cast<Block*>(p);
+        b->next = m_head;
+        m_head = b;
+        ++m_count;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static_assert(Size >= sizeof(Block));
+    Block* m_head = nullptr;
+    size_t m_count = 0;
+    bool m_closed = false; // the thread is ending: blocks go straight back to the heap
+};
+
+// Gives a final class its blocks from the thread's pool for its size.
+template <class T>
+struct Pooled {
+    static void* operator new(size_t size)
+    {
+        return size == sizeof(T) ? BlockPool<sizeof(T)>::Local().Get() : ::operator new(size);
+    }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept
+    {
+        return size == sizeof(T) ? BlockPool<sizeof(T)>::Local().TryGet() : ::operator new(size, std::nothrow);
+    }
+    static void operator delete(void* p, size_t size) noexcept
+    {
+        if (size == sizeof(T))
+            BlockPool<sizeof(T)>::Local().Put(p);
+        else
+            ::operator delete(p);
+    }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { BlockPool<sizeof(T)>::Local().Put(p); }
+};
+
 template <class Base>
 class RefCounted : public Base {
 public:
@@ -259,6 +365,14 @@ public:
         if (!n)
             return false;
         return Guard([&] {
+            // An element or attribute without a prefix: its name as the tree holds it.
+            const xmlNs* ns = n->type == XML_ELEMENT_NODE     ? n->ns
+                              : n->type == XML_ATTRIBUTE_NODE ? reinterpret_cast<xmlAttrPtr>(n)->ns
+                                                              : nullptr;
+            if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && !(ns && ns->prefix)) {
+                name = Str(n->name);
+                return true;
+            }
             std::string s;
             switch (n->type) {
             case XML_ELEMENT_NODE: AppendQualifiedName(s, n->ns, n->name); break;
@@ -283,7 +397,7 @@ public:
             return false;
         return Guard([&] {
             switch (n->type) {
-            case XML_ATTRIBUTE_NODE: value = CString(AttributeValue(reinterpret_cast<xmlAttrPtr>(n))); return true;
+            case XML_ATTRIBUTE_NODE: SetAttributeValue(reinterpret_cast<xmlAttrPtr>(n), value); return true;
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
             case XML_COMMENT_NODE:
@@ -300,7 +414,7 @@ public:
             return false;
         return Guard([&] {
             switch (n->type) {
-            case XML_ATTRIBUTE_NODE: text = CString(AttributeValue(reinterpret_cast<xmlAttrPtr>(n))); return true;
+            case XML_ATTRIBUTE_NODE: SetAttributeValue(reinterpret_cast<xmlAttrPtr>(n), text); return true;
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
             case XML_COMMENT_NODE:
@@ -347,7 +461,7 @@ protected:
     TreePtr m_tree;
 };
 
-class DomNode final : public NodeOps<IXMLDOMNode> {
+class DomNode final : public NodeOps<IXMLDOMNode>, public Pooled<DomNode> {
 public:
     DomNode(TreePtr tree, xmlNodePtr node) : m_node(node) { m_tree = std::move(tree); }
 
@@ -358,25 +472,40 @@ private:
     xmlNodePtr m_node;
 };
 
-// A snapshot of nodes (children or attributes) taken when the list was asked for.
+// A snapshot of nodes (children or attributes) taken when the list was asked for. A short list
+// (the usual attribute or child list) is held inside the object, so that taking it costs no
+// allocation beyond the object itself.
 template <class Base>
-class DomNodeVector final : public RefCounted<Base> {
+class DomNodeVector final : public RefCounted<Base>, public Pooled<DomNodeVector<Base>> {
 public:
-    DomNodeVector(TreePtr tree, std::vector<xmlNodePtr> nodes) : m_tree(std::move(tree)), m_nodes(std::move(nodes)) {}
+    DomNodeVector(TreePtr tree, xmlNodePtr first, bool attributes) : m_tree(std::move(tree))
+    {
+        for (xmlNodePtr n = first; n; n = Next(n, attributes)) {
+            if (m_length < kInline)
+                m_inline[m_length] = n;
+            else {
+                if (m_more.empty())
+                    m_more.assign(m_inline, m_inline + kInline);
+                m_more.push_back(n);
+            }
+            ++m_length;
+        }
+    }
 
     bool get_length(long* length) override
     {
         if (!length)
             return false;
-        *length = static_cast<long>(m_nodes.size());
+        *length = static_cast<long>(m_length);
         return true;
     }
 
     bool get_item(long index, IXMLDOMNode** item) override
     {
-        if (!item || index < 0 || static_cast<size_t>(index) >= m_nodes.size())
+        if (!item || index < 0 || static_cast<size_t>(index) >= m_length)
             return false;
-        IXMLDOMNode* node = new (std::nothrow) DomNode(m_tree, m_nodes[static_cast<size_t>(index)]);
+        const size_t i = static_cast<size_t>(index);
+        IXMLDOMNode* node = new (std::nothrow) DomNode(m_tree, m_length <= kInline ? m_inline[i] : m_more[i]);
         if (!node)
             return false;
         *item = node;
@@ -384,8 +513,17 @@ public:
     }
 
 private:
+    static constexpr size_t kInline = 16;
+
+    static xmlNodePtr Next(xmlNodePtr n, bool attributes)
+    {
+        return attributes ? reinterpret_cast<xmlNodePtr>(reinterpret_cast<xmlAttrPtr>(n)->next) : n->next;
+    }
+
     TreePtr m_tree;
-    std::vector<xmlNodePtr> m_nodes;
+    size_t m_length = 0;
+    xmlNodePtr m_inline[kInline];
+    std::vector<xmlNodePtr> m_more; // every node, once the list is longer than kInline
 };
 
 template <class Base>
@@ -395,10 +533,7 @@ bool NodeOps<Base>::get_attributes(IXMLDOMNamedNodeMap** map)
     if (!n || !map || n->type != XML_ELEMENT_NODE)
         return false;
     return Guard([&] {
-        std::vector<xmlNodePtr> attrs;
-        for (xmlAttrPtr a = n->properties; a; a = a->next)
-            attrs.push_back(reinterpret_cast<xmlNodePtr>(a));
-        *map = new DomNodeVector<IXMLDOMNamedNodeMap>(m_tree, std::move(attrs));
+        *map = new DomNodeVector<IXMLDOMNamedNodeMap>(m_tree, reinterpret_cast<xmlNodePtr>(n->properties), true);
         return true;
     });
 }
@@ -410,11 +545,7 @@ bool NodeOps<Base>::get_childNodes(IXMLDOMNodeList** list)
     if (!n || !list)
         return false;
     return Guard([&] {
-        std::vector<xmlNodePtr> children;
-        if (HasChildList(n))
-            for (xmlNodePtr c = n->children; c; c = c->next)
-                children.push_back(c);
-        *list = new DomNodeVector<IXMLDOMNodeList>(m_tree, std::move(children));
+        *list = new DomNodeVector<IXMLDOMNodeList>(m_tree, HasChildList(n) ? n->children : nullptr, false);
         return true;
     });
 }

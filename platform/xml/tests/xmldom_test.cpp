@@ -142,6 +142,59 @@ TEST(XmlDom, NodeKindsNamesAndValues)
     EXPECT_FALSE(l.doc->get_attributes(none.out()));
 }
 
+// Child and attribute lists of any length give every node in document order, read in any
+// order and again; attribute values come out whole whatever text or references they hold.
+TEST(XmlDom, ListsOfEveryLengthAndAttributeValues)
+{
+    struct Case {
+        int count;
+    };
+    const Case cases[] = {{0}, {1}, {15}, {16}, {17}, {40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::string xml = "<r";
+        std::vector<std::string> wantAttrs, wantChildren;
+        for (int i = 0; i < c.count; ++i) {
+            xml += " a" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+            wantAttrs.push_back("a" + std::to_string(i) + "=v" + std::to_string(i));
+        }
+        xml += ">";
+        for (int i = 0; i < c.count; ++i) {
+            xml += "<c" + std::to_string(i) + "/>";
+            wantChildren.push_back("1:c" + std::to_string(i));
+        }
+        xml += "</r>";
+        Loaded l;
+        ASSERT_TRUE(LoadText(l, xml));
+        Ref<IXMLDOMNode> root = Child(l.doc.p, 0);
+        ASSERT_TRUE(root.p);
+        EXPECT_EQ(Attributes(root.p), wantAttrs);
+        EXPECT_EQ(Describe(root.p), wantChildren);
+
+        // Backwards, from one list, with the list's nodes held while more are taken.
+        Ref<IXMLDOMNodeList> list;
+        ASSERT_TRUE(root->get_childNodes(list.out()));
+        std::vector<Ref<IXMLDOMNode>> held(static_cast<size_t>(c.count));
+        for (int i = c.count - 1; i >= 0; --i) {
+            ASSERT_TRUE(list->get_item(i, held[static_cast<size_t>(i)].out()));
+            CString name;
+            ASSERT_TRUE(held[static_cast<size_t>(i)]->get_nodeName(name));
+            EXPECT_EQ(name.str(), "c" + std::to_string(i));
+        }
+        Ref<IXMLDOMNode> none;
+        EXPECT_FALSE(list->get_item(c.count, none.out()));
+        EXPECT_FALSE(list->get_item(-1, none.out()));
+    }
+
+    Loaded l;
+    ASSERT_TRUE(LoadText(l, "<!DOCTYPE r [<!ENTITY e \"x\">]>"
+                            "<r empty=\"\" plain=\"one\" refs=\"a&amp;b&#233;\" ent=\"p&e;q\" sp=\" s \"/>"));
+    Ref<IXMLDOMNode> root = Child(l.doc.p, 1);
+    ASSERT_TRUE(root.p);
+    EXPECT_EQ(Attributes(root.p),
+              (std::vector<std::string>{"empty=", "plain=one", "refs=a&b\xC3\xA9", "ent=p&e;q", "sp= s "}));
+}
+
 TEST(XmlDom, ReferencesAndEncodingsComeOutAsUtf8)
 {
     struct Case {
