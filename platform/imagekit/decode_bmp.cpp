@@ -238,14 +238,16 @@ bool DecodeDib(const uint8_t* data, size_t size, size_t header, size_t pixelOffs
     }
     if (pixelOffset && !r.seek(pixelOffset))
         return Fail(error, "Truncated file");
+    const bool rle = d.compression == kRle8 || d.compression == kRle4;
+    // Uncompressed pixels must all be there before their memory is taken.
+    uint64_t rowBytes = (static_cast<uint64_t>(d.width) * d.bpp + 31) / 32 * 4;
+    const uint8_t* pixels = rle ? nullptr : r.take(rowBytes * static_cast<uint64_t>(d.height));
+    if (!rle && !pixels)
+        return Fail(error, "Truncated pixel data");
     if (!AllocatePicture(out, static_cast<uint64_t>(d.width), static_cast<uint64_t>(d.height), error))
         return false;
-    if (d.compression == kRle8 || d.compression == kRle4)
+    if (rle)
         return DecodeRle(r, d, out, error);
-    uint64_t rowBytes = (static_cast<uint64_t>(d.width) * d.bpp + 31) / 32 * 4;
-    const uint8_t* pixels = r.take(rowBytes * static_cast<uint64_t>(d.height));
-    if (!pixels)
-        return Fail(error, "Truncated pixel data");
     for (int64_t i = 0; i < d.height; ++i)
         DecodeRow(pixels + static_cast<size_t>(i) * rowBytes, d,
                   out.row(static_cast<uint32_t>(d.topDown ? i : d.height - 1 - i)));

@@ -53,6 +53,11 @@ bool DecodePcx(const uint8_t* data, size_t size, Picture& out, std::string& erro
         for (int i = 0; i < 16; ++i)
             palette[i] = Opaque(h[16 + i * 3], h[17 + i * 3], h[18 + i * 3]);
     }
+    // Two bytes of runs give at most 63 bytes of lines: data too short for the lines fails
+    // before their memory is taken.
+    const uint64_t needed = static_cast<uint64_t>(bytesPerLine) * planes * height;
+    if (end < 128 || (end - 128) / 2 < needed / 63)
+        return Fail(error, "Truncated pixel data");
     if (!AllocatePicture(out, width, height, error))
         return false;
     const size_t lineBytes = static_cast<size_t>(bytesPerLine) * planes;

@@ -80,9 +80,15 @@ bool DecodeTga(const uint8_t* data, size_t size, Picture& out, std::string& erro
                 map[i] = Colour(m + static_cast<size_t>(i) * entryBytes, cmapDepth, false, alpha16 || cmapDepth == 32);
         }
     }
+    const uint32_t bytes = (depth + 7) / 8;
+    // Raw pixels must all be there before their memory is taken; a run packet gives at most
+    // 128 pixels.
+    if (!rle && r.left() / bytes < static_cast<uint64_t>(width) * height)
+        return Fail(error, "Truncated pixel data");
+    if (rle && r.left() / (1 + bytes) < static_cast<uint64_t>(width) * height / 128)
+        return Fail(error, "Truncated pixel data");
     if (!AllocatePicture(out, width, height, error))
         return false;
-    const uint32_t bytes = (depth + 7) / 8;
     auto pixel = [&](const uint8_t* p) -> uint32_t {
         if (!mapped)
             return Colour(p, depth, grey, alpha16);
