@@ -106,7 +106,9 @@ void Kit(benchmark::State& state, const std::vector<uint8_t>& file)
 void BM_KitJpeg(benchmark::State& state) { Kit(state, JpegFile()); }
 void BM_KitPng(benchmark::State& state) { Kit(state, PngFile()); }
 
-void BM_BareLibjpeg(benchmark::State& state)
+// The bare calls into RGB rows (what a program would write), or into the 4-byte BGRA rows
+// the kit needs for blending (the same work as the kit's but for its checks).
+void BareLibjpeg(benchmark::State& state, J_COLOR_SPACE space, int bytes)
 {
     const std::vector<uint8_t>& file = JpegFile();
     for (auto _ : state) {
@@ -116,11 +118,11 @@ void BM_BareLibjpeg(benchmark::State& state)
         jpeg_create_decompress(&d);
         jpeg_mem_src(&d, file.data(), file.size());
         jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_RGB;
+        d.out_color_space = space;
         jpeg_start_decompress(&d);
-        std::vector<uint8_t> pixels(static_cast<size_t>(d.output_width) * d.output_height * 3);
+        std::vector<uint8_t> pixels(static_cast<size_t>(d.output_width) * d.output_height * bytes);
         while (d.output_scanline < d.output_height) {
-            JSAMPROW row = &pixels[static_cast<size_t>(d.output_scanline) * d.output_width * 3];
+            JSAMPROW row = &pixels[static_cast<size_t>(d.output_scanline) * d.output_width * bytes];
             jpeg_read_scanlines(&d, &row, 1);
         }
         jpeg_finish_decompress(&d);
@@ -129,6 +131,9 @@ void BM_BareLibjpeg(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
+
+void BM_BareLibjpeg(benchmark::State& state) { BareLibjpeg(state, JCS_RGB, 3); }
+void BM_BareLibjpegBgra(benchmark::State& state) { BareLibjpeg(state, JCS_EXT_BGRA, 4); }
 
 void BM_BareLibpng(benchmark::State& state)
 {
@@ -165,6 +170,7 @@ void BM_BareLibpng(benchmark::State& state)
 
 BENCHMARK(BM_KitJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLibjpegBgra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLibpng)->Unit(benchmark::kMillisecond);
 
