@@ -10,19 +10,41 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
+// Open addressing over the names' hashes; a slot holds an entry's position + 1 (0: empty).
 struct NameIndex {
     const char* firstName = nullptr;  // the table's first name when indexed (a moved table shows)
     int count = 0;                    // entries before the ending one
-    std::unordered_map<std::string_view, int> first;  // name -> position of its first entry
+    uint32_t mask = 0;
+    std::vector<int32_t> slots;
+    std::vector<uint32_t> hashes;
+
+    int Find(const CRKeyword* table, const char* name, uint32_t h) const
+    {
+        for (uint32_t j = h & mask; slots[j]; j = (j + 1) & mask)
+            if (hashes[j] == h && std::strcmp(table[slots[j] - 1].name, name) == 0)
+                return slots[j] - 1;
+        return -1;
+    }
 };
+
+uint32_t NameHash(const char* s)
+{
+    uint32_t h = 2166136261u;
+    for (; *s; ++s) {
+        h ^= static_cast<unsigned char>(*s);
+        h *= 16777619u;
+    }
+    return h;
+}
 
 // Every index made, by table; entries are never removed, so the pointers handed out stay valid.
 struct Registry {
@@ -50,10 +72,26 @@ const NameIndex* Build(const CRKeyword* table)
     if (!slot || slot->firstName != table[0].name) {
         auto index = std::make_unique<NameIndex>();
         index->firstName = table[0].name;
-        int i = 0;
-        for (; table[i].name; ++i)
-            index->first.emplace(std::string_view(table[i].name), i);
-        index->count = i;
+        int n = 0;
+        while (table[n].name)
+            ++n;
+        uint32_t size = 8;
+        while (size < 2 * static_cast<uint32_t>(n))
+            size *= 2;
+        index->count = n;
+        index->mask = size - 1;
+        index->slots.assign(size, 0);
+        index->hashes.assign(size, 0);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t h = NameHash(table[i].name);
+            if (index->Find(table, table[i].name, h) >= 0)
+                continue;  // a later entry of a name already indexed is never the first match
+            uint32_t j = h & index->mask;
+            while (index->slots[j])
+                j = (j + 1) & index->mask;
+            index->slots[j] = i + 1;
+            index->hashes[j] = h;
+        }
         slot = std::move(index);
     }
     return slot.get();
@@ -85,11 +123,10 @@ const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int
     int i = 0;
     if (table && name) {
         if (const NameIndex* x = IndexOf(table)) {
-            auto it = x->first.find(std::string_view(name));
-            i = it == x->first.end() ? x->count : it->second;
+            const int at = x->Find(table, name, NameHash(name));
             if (index)
-                *index = i;
-            return it == x->first.end() ? nullptr : &table[i];
+                *index = at < 0 ? x->count : at;
+            return at < 0 ? nullptr : &table[at];
         }
         for (const CRKeyword* k = table; k->name; ++k, ++i) {
             if (std::strcmp(k->name, name) == 0) {
