@@ -79,7 +79,7 @@ std::string FontText(const win32::FontDialogRequest& f)
 {
     std::string s = std::to_string(f.pointSize / 10);
     if (f.pointSize % 10)
-        s += "." + std::to_string(f.pointSize % 10);
+        s.append(".").append(std::to_string(f.pointSize % 10));
     s += "pt";
     if (f.bold)
         s += " bold";

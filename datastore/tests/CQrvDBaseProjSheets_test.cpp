@@ -164,8 +164,9 @@ TEST_F(ProjSheets, LoadedPagesGetAGuidOnceAndKeepIt)
 TEST_F(ProjSheets, APageLoadsOnlyItsOwnAssignments)
 {
     for (int n = 1; n <= 12; ++n) {
-        std::string id = "7-2-" + std::to_string(n);
-        Asn("7-1", ("E" + std::to_string(n)).c_str(), id.c_str());
+        const std::string number = std::to_string(n);
+        const std::string id = "7-2-" + number, entity = "E" + number;
+        Asn("7-1", entity.c_str(), id.c_str());
     }
     Asn("7-4", "F1", "7-2-1");
     CQrvSheetPage page;

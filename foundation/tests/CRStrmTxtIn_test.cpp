@@ -21,13 +21,18 @@ std::string ReadAll(CRStrmIn& in)
         out += in.GetName().str();
         if (in.IsObject()) {
             std::string inner = ReadAll(in);
-            out += "{" + (inner.empty() ? "" : " " + inner) + (in.IsAborted() ? "" : " }");
+            out += '{';
+            if (!inner.empty())
+                out.append(" ").append(inner);
+            if (!in.IsAborted())
+                out += " }";
             continue;
         }
+        out += '=';
         if (in.GetValue().type == CRStrmValInt)
-            out += "=" + std::to_string(in.GetInt());
+            out += std::to_string(in.GetInt());
         else
-            out += "=" + in.GetString().str();
+            out += in.GetString().str();
     }
     return out;
 }

@@ -64,9 +64,9 @@ Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name)
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase*)
 {
     if (!vtBeginWrite()) return;
-    m_layer = "0";
+    m_layer = std::string("0");
     m_color = AcCmColor();
-    m_linetype = "ByLayer";
+    m_linetype = std::string("ByLayer");
 }
 
 Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eNotApplicable; }

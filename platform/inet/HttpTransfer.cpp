@@ -220,7 +220,7 @@ size_t HttpTransfer::Impl::OnHeader(const char* data, size_t len)
         return len;
     }
     if ((line[0] == ' ' || line[0] == '\t') && !headers.empty()) { // a folded line
-        headers.back().second += " " + Trim(line);
+        headers.back().second.append(" ").append(Trim(line));
         return len;
     }
     size_t colon = line.find(':');

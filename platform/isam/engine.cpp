@@ -254,8 +254,11 @@ std::string DefText(const MemberDef& d)
     std::string s = "fixed=" + std::to_string(d.fixedLength);
     for (const IndexDef& x : d.indexes) {
         s += x.duplicates ? ";dup" : ";uniq";
-        for (const Segment& g : x.segments)
-            s += " " + std::to_string(g.offset) + ":" + std::to_string(g.length) + ":" + std::to_string(g.mode);
+        for (const Segment& g : x.segments) {
+            s.append(" ").append(std::to_string(g.offset));
+            s.append(":").append(std::to_string(g.length));
+            s.append(":").append(std::to_string(g.mode));
+        }
     }
     return s;
 }
@@ -381,7 +384,7 @@ int MemberOpen(MemberDef& def, bool create)
     m->dataNumber = number;
     m->host = h;
     m->id = id;
-    m->table = "m" + std::to_string(id);
+    m->table = std::string("m").append(std::to_string(id));
     m->def = def;
     m->def.dataFileNumber = number;
     m->keys.resize(def.indexes.size());

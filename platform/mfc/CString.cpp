@@ -165,6 +165,14 @@ int CString::CompareNoCase(const char* s) const
     return static_cast<int>(Fold(*a)) - static_cast<int>(Fold(*b));
 }
 
+// Kept out of line: inlined into every caller, the optimiser's string-copy checks misread the
+// null test and warn about copies that cannot happen.
+CString& CString::operator=(const char* s)
+{
+    m_s = s ? s : "";
+    return *this;
+}
+
 CString& CString::MakeUpper()
 {
     for (char& c : m_s)

@@ -37,7 +37,7 @@ public:
     std::string& str() { return m_s; }
 
     // Assignment and concatenation
-    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
+    CString& operator=(const char* s);
     CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
     CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
     CString& operator+=(const char* s) { if (s) m_s += s; return *this; }

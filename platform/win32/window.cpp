@@ -43,9 +43,11 @@ std::string ClassKey(LPCSTR name)
 {
     if (!name)
         return std::string();
-    if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-    return name;
+    if (!IS_INTRESOURCE(name))
+        return name;
+    std::string key = "#";
+    key += std::to_string(reinterpret_cast<ULONG_PTR>(name));
+    return key;
 }
 
 void FreeIfDone(HWND w)

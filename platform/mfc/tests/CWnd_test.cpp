@@ -180,8 +180,9 @@ TEST_F(WndTest, FromHandleGivesATemporaryObjectForAWindowWithoutOne)
     CWnd::DeleteTempMap();
     EXPECT_EQ(CWnd::FromHandle(h), nullptr);
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    // The calls that take another window pass no window on when given none.
     CWnd* none = nullptr;
-    EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(attached.IsChild(none));
 }
 
 TEST_F(WndTest, TheObjectIsDestroyedWithItsWindowWhenItDeletesItself)

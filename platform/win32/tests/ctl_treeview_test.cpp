@@ -98,8 +98,11 @@ protected:
     std::string Children(HTREEITEM under)
     {
         std::string out;
-        for (HTREEITEM c = Next(TVGN_CHILD, under); c; c = Next(TVGN_NEXT, c))
-            out += (out.empty() ? "" : ",") + Text(c);
+        for (HTREEITEM c = Next(TVGN_CHILD, under); c; c = Next(TVGN_NEXT, c)) {
+            if (!out.empty())
+                out += ',';
+            out += Text(c);
+        }
         return out;
     }
     UINT State(HTREEITEM item)

@@ -476,7 +476,7 @@ TEST_F(Registry, AWriterKilledMidWayLosesNoCommittedValueAndHoldsNoLock)
         RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Killed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
                        nullptr);
         for (int i = 0;; ++i) {
-            std::string name = "v" + std::to_string(i);
+            std::string name = std::string("v").append(std::to_string(i));
             if (SetDword(k, name.c_str(), static_cast<DWORD>(i)) != ERROR_SUCCESS)
                 _exit(1);
             if (write(acks[1], &i, sizeof i) != sizeof i) // committed: tell the parent
@@ -500,7 +500,7 @@ TEST_F(Registry, AWriterKilledMidWayLosesNoCommittedValueAndHoldsNoLock)
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vellumtide\\Killed", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
     for (int n = 0; n <= last; ++n) {
         DWORD v = 0, size = sizeof v;
-        std::string name = "v" + std::to_string(n);
+        std::string name = std::string("v").append(std::to_string(n));
         ASSERT_EQ(RegQueryValueEx(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
             << name;
         EXPECT_EQ(v, static_cast<DWORD>(n));
