@@ -45,6 +45,7 @@ TEST(CQrvList, FindsFirstExactMatch)
     list.ItemAdd("a.png", "Oak");
     list.ItemAdd("b.png", "oak");
     list.ItemAdd("c.png", "Oak");
+    list.ItemAdd("d.png", "");
     struct Case {
         const char* id;
         bool byLabel;
@@ -56,7 +57,9 @@ TEST(CQrvList, FindsFirstExactMatch)
         {"label lower", true, "oak", 1},
         {"image", false, "c.png", 2},
         {"image missing", false, "C.png", -1},
-        {"null text matches an empty label only", true, nullptr, -1},
+        {"null text matches the empty label", true, nullptr, 3},
+        {"empty text matches the empty label", true, "", 3},
+        {"null text matches no image: none is empty", false, nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -65,7 +68,7 @@ TEST(CQrvList, FindsFirstExactMatch)
         EXPECT_EQ(item, c.want < 0 ? nullptr : list.GetAt(c.want));
         EXPECT_EQ(index, c.want < 0 ? 99 : c.want);
     }
-    EXPECT_EQ(list.GetAt(3), nullptr);
+    EXPECT_EQ(list.GetAt(4), nullptr);
     EXPECT_EQ(list.GetAt(-1), nullptr);
 }
 

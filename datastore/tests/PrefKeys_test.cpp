@@ -86,7 +86,7 @@ TEST_F(PrefKeysTest, AnEmptyRegistryGivesEveryDefault)
         {"XRefTransfer", [] { return std::to_string(PrefXRefTransferGet()); }, "-1"},
         {"XRefCombine", [] { return std::to_string(PrefXRefCombineGet()); }, "0"},
         {"PortalUser", [] { return PortalUserGet().str(); }, "qsfcpnwvc-oop-rogr"},
-        {"UserMasterURL", [] { return UserMasterURLGet().str(); }, kUserMasterURLDefault},
+        {"UserMasterURL", [] { return UserMasterURLGet().str(); }, "https://portal.qorvane.com/qrvonline/"},
         {"UserPswd", [] { CString p; return std::string(UserPswdLoad(p) ? "found " : "absent ") + p.str(); }, "absent "},
     };
     for (const Case& c : cases) {
@@ -94,7 +94,6 @@ TEST_F(PrefKeysTest, AnEmptyRegistryGivesEveryDefault)
         EXPECT_EQ(c.expected, c.read());
     }
     EXPECT_EQ("GridCnfg-Pages", PrefGridCnfgKey("Pages").str());
-    EXPECT_EQ("/qrvonline/", std::string(kUserMasterURLDefault).substr(std::string(kUserMasterURLDefault).find('/', 8)));
 
     // The portal password falls back to the built-in one, which is then found stored scrambled
     // for the user (and nowhere in plain text).

@@ -44,19 +44,33 @@ TEST(Rc4Crypt, StoredPasswordRoundTrip)
 
 TEST(Rc4Crypt, FormEncodedForms)
 {
-    const char* key = "k";
-    CString form;
-    ASSERT_TRUE(Rc4Crypt("a b", key, form, RC4_OUT_FORM));
-    CString hex;
-    ASSERT_TRUE(Rc4Crypt("a b", key, hex, RC4_OUT_HEX));
-    // Every byte of the form output is a letter, a digit or a "%XX" of the same byte.
-    CString back;
-    ASSERT_TRUE(Rc4Crypt(form, key, back, RC4_IN_FORM));
-    EXPECT_STREQ(back, "a b");
+    // The hex form is the cipher's bytes, two upper-case digits each; the form-encoded one
+    // keeps ASCII letters and digits as themselves and writes every other byte as "%XX".
+    struct Case {
+        const char* key;
+        const char* plain;
+        const char* hex;
+        const char* form;
+    } cases[] = {
+        {"Key", "Plaintext", "BBF316E8D940AF0AD3", "%BB%F3%16%E8%D9%40%AF%0A%D3"},
+        {"k", "Vellumtide 1", "3987CC3DB2A2D2E7FF03C48F", "9%87%CC%3D%B2%A2%D2%E7%FF%03%C4%8F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        CString hex, form, back;
+        ASSERT_TRUE(Rc4Crypt(c.plain, c.key, hex, RC4_OUT_HEX));
+        EXPECT_STREQ(hex, c.hex);
+        ASSERT_TRUE(Rc4Crypt(c.plain, c.key, form, RC4_OUT_FORM));
+        EXPECT_STREQ(form, c.form);
+        ASSERT_TRUE(Rc4Crypt(form, c.key, back, RC4_IN_FORM));
+        EXPECT_STREQ(back, c.plain);
+        ASSERT_TRUE(Rc4Crypt(hex, c.key, back, RC4_IN_HEX));
+        EXPECT_STREQ(back, c.plain);
+    }
     // "+" reads as a blank and a "%" without hex digits as itself.
     CString x1, x2;
-    Rc4Crypt("+%zz", key, x1, RC4_IN_FORM | RC4_OUT_HEX);
-    Rc4Crypt(" %zz", key, x2, RC4_OUT_HEX);
+    Rc4Crypt("+%zz", "k", x1, RC4_IN_FORM | RC4_OUT_HEX);
+    Rc4Crypt(" %zz", "k", x2, RC4_OUT_HEX);
     EXPECT_STREQ(x1, x2);
 }
 

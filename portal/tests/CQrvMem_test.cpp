@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "datastore/CQrvList.h"
 #include "portal/CQrvMemMfg.h"
@@ -254,6 +255,18 @@ TEST(CQrvMem, ExportToAndDisplayList)
     EXPECT_FALSE(defn.IsInDisplayList(nullptr));
 }
 
+// Nodes that count themselves, so that a test sees that every one was freed.
+int g_live = 0;
+template <class T>
+struct Counted : T {
+    template <class... A>
+    explicit Counted(A&&... a) : T(std::forward<A>(a)...)
+    {
+        ++g_live;
+    }
+    ~Counted() override { --g_live; }
+};
+
 TEST(CQrvMem, DeleteDocumentFromALeafFreesEverything)
 {
     struct Case {
@@ -262,24 +275,27 @@ TEST(CQrvMem, DeleteDocumentFromALeafFreesEverything)
     } cases[] = {{"leaf value", 0}, {"user in metadata", 1}, {"contact", 2}, {"root", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        auto* root = new CQrvMemRoot;
-        auto* mfgs = new CQrvMemCont(QRVMEM_MFG);
+        g_live = 0;
+        auto* root = new Counted<CQrvMemRoot>;
+        auto* mfgs = new Counted<CQrvMemCont>(QRVMEM_MFG);
         root->AddChild(mfgs);
-        auto* mfg = Add<CQrvMemMfg>(mfgs, "M");
-        auto* data = new CQrvMemCont(QRVMEM_PMDATA);
+        auto* mfg = Add<Counted<CQrvMemMfg>>(mfgs, "M");
+        auto* data = new Counted<CQrvMemCont>(QRVMEM_PMDATA);
         mfg->AddChild(data);
-        auto* group = Add<CQrvMemPmGroup>(data, "G");
-        auto* products = new CQrvMemCont(QRVMEM_PRODUCT);
+        auto* group = Add<Counted<CQrvMemPmGroup>>(data, "G");
+        auto* products = new Counted<CQrvMemCont>(QRVMEM_PRODUCT);
         group->AddChild(products);
-        auto* product = Add<CQrvMemPmNode>(products, "P");
+        auto* product = Add<Counted<CQrvMemPmNode>>(products, "P");
         auto* value = Products::Value(product, "w", "1");
-        auto* projects = new CQrvMemCont(QRVMEM_PROJECT);
+        auto* projects = new Counted<CQrvMemCont>(QRVMEM_PROJECT);
         root->AddChild(projects);
-        auto* proj = Add<CQrvMemProj>(projects, "");
-        auto* user = Add<CQrvMemUser>(proj->metadata, "");
+        auto* proj = Add<Counted<CQrvMemProj>>(projects, "");
+        auto* user = Add<Counted<CQrvMemUser>>(proj->metadata, "");
         CQrvMem* nodes[] = {value, user, mfg->GetContact(), root};
         root->Link();
-        nodes[c.pick]->DeleteDocument(); // the leak checker and the address checker see the rest
+        ASSERT_EQ(g_live, 10);
+        nodes[c.pick]->DeleteDocument();
+        EXPECT_EQ(g_live, 0) << "nodes left alive";
     }
 }
 

@@ -258,6 +258,16 @@ TEST_F(GdiDrawTest, PolygonFillsInsideAndOutlinesWithThePen)
     POINT tri[] = {{0, 0}, {6, 0}, {0, 6}};
     Polygon(c.dc(), tri, 3);
     c.expect({"#####...", "####....", "###.....", "##......", "#.......", "........"});
+
+    // With a pen the outline closes back to the first point, over the fill's edge pixels.
+    Canvas d;
+    SelectObject(d.dc(), GetStockObject(GRAY_BRUSH));
+    SelectObject(d.dc(), GetStockObject(BLACK_PEN));
+    POINT square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    Polygon(d.dc(), square, 4);
+    d.expect({"..........", "..........", "..######..", "..#oooo#..", "..#oooo#..", "..#oooo#..",
+              "..#oooo#..", "..######..", ".........."});
+    SelectObject(d.dc(), GetStockObject(WHITE_BRUSH));
     SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
     SelectObject(c.dc(), GetStockObject(BLACK_PEN));
 }
