@@ -2,7 +2,9 @@
 // folder, and folder creation along a path.
 #include "foundation/PathUtils.h"
 
+#include "platform/win32/error.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 
 namespace {
 
@@ -53,11 +55,14 @@ BOOL CreateFolderPath(const char* path, CString& error)
         DWORD a = GetFileAttributes(sofar);
         if (a == INVALID_FILE_ATTRIBUTES) {
             if (!CreateDirectory(sofar, nullptr)) {
-                error.Format("Unable to create \"%s\"", sofar.GetString());
+                // The folder as the user knows it, and why the system refused it.
+                std::string reason = vt::win32::LastErrorReason();
+                error.Format("Unable to create \"%s\": %s", vt::win32::PathForUser(sofar.str()).c_str(),
+                             reason.c_str());
                 return FALSE;
             }
         } else if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
-            error.Format("\"%s\"exists but isn't a folder", sofar.GetString());
+            error.Format("\"%s\" exists but isn't a folder", vt::win32::PathForUser(sofar.str()).c_str());
             return FALSE;
         }
     }

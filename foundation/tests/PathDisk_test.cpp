@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing/TempDir.h"
 
 using vt::testing::TempDir;
@@ -20,10 +22,31 @@ TEST(PathDisk, CreateFolderPathMakesEveryMissingFolder)
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("a/file"), "x"));
     std::string blocked = dir.windows("a\\file\\sub");
     EXPECT_FALSE(CreateFolderPath(blocked.c_str(), error));
-    EXPECT_EQ(error.str(), "\"" + dir.windows("a\\file") + "\"exists but isn't a folder");
+    const std::string file = dir.file("a/file");
+    EXPECT_EQ(error.str(), "\"" + file + "\" exists but isn't a folder") << "the POSIX form";
+
+    // A folder the system refuses is named as the user knows it, with the system's reason.
+    std::string longName(300, 'n');
+    EXPECT_FALSE(CreateFolderPath(dir.windows("a\\" + longName + "\\x").c_str(), error));
+    const std::string refused = dir.file("a/" + longName);
+    EXPECT_EQ(error.str(), "Unable to create \"" + refused + "\": File name too long");
 
     EXPECT_FALSE(CreateFolderPath("\\\\server\\share\\x", error));
-    EXPECT_STREQ(error, "Unable to create \"\\\\server\"");
+    EXPECT_EQ(error.str().rfind("Unable to create \"\\\\server\": ", 0), 0u) << error.str();
+    EXPECT_GT(error.GetLength(), 28) << "a reason follows";
+}
+
+TEST(PathDisk, ErrorsNameDataDriveFoldersInBothForms)
+{
+    TempDir home;
+    vt::testing::ScopedEnv env("VELLUMTIDE_HOME", home.path());
+    std::filesystem::create_directories(home.file("c"));
+    CString error;
+    ASSERT_TRUE(CreateFolderPath("C:\\Data", error)) << error.GetString();
+    ASSERT_TRUE(vt::testing::WriteFileBytes(home.file("c/Data/file"), "x"));
+    EXPECT_FALSE(CreateFolderPath("C:\\Data\\file\\sub", error));
+    const std::string onDrive = home.file("c/Data/file");
+    EXPECT_EQ(error.str(), "\"" + onDrive + " (C:\\Data\\file)\" exists but isn't a folder");
 }
 
 TEST(PathDisk, FindExistingFolderCutsBackToAFolder)

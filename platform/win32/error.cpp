@@ -11,6 +11,9 @@
 namespace {
 
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+// The errno the last error came from (0 when it was set as a Win32 code), for the reason
+// shown to a person in the system's own words.
+thread_local int t_lastErrno = 0;
 
 struct Message {
     DWORD code;
@@ -72,6 +75,7 @@ DWORD GetLastError()
 void SetLastError(DWORD code)
 {
     t_lastError = code;
+    t_lastErrno = 0;
 }
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes)
@@ -167,6 +171,7 @@ DWORD SetLastErrorFromErrno(int err)
 {
     DWORD code = Win32ErrorFromErrno(err);
     SetLastError(code);
+    t_lastErrno = err;
     return code;
 }
 
@@ -178,10 +183,23 @@ DWORD SetLastErrorFromErrno(int err, const std::string& posixPath)
         struct stat st;
         if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             SetLastError(ERROR_PATH_NOT_FOUND);
+            t_lastErrno = err;
             return ERROR_PATH_NOT_FOUND;
         }
     }
     return SetLastErrorFromErrno(err);
+}
+
+std::string LastErrorReason()
+{
+    if (t_lastErrno != 0)
+        return std::strerror(t_lastErrno);
+    std::string text = SystemMessageText(t_lastError);
+    if (text.empty())
+        return std::string("error ").append(std::to_string(t_lastError));
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
 const char* SystemMessageText(DWORD code)

@@ -84,5 +84,9 @@ DWORD SetLastErrorFromErrno(int err);
 DWORD SetLastErrorFromErrno(int err, const std::string& posixPath);
 // The system's text of a code without the trailing "\r\n"; "" when there is none.
 const char* SystemMessageText(DWORD code);
+// The reason of the thread's last error as a person reads it: the C library's text when the
+// error came from errno ("Permission denied", "No such file or directory", "Not a
+// directory"), else the system text of the code without its final full stop.
+std::string LastErrorReason();
 
 } // namespace vt::win32

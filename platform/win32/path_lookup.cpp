@@ -28,9 +28,8 @@ std::string HomeFolder()
 
 std::string DataHome()
 {
-    if (const char* v = std::getenv("VELLUMTIDE_HOME"); v && *v == '/')
-        return v;
-    return HomeFolder() + "/.local/share/vellumtide";
+    std::string set = EnvFolder("VELLUMTIDE_HOME");
+    return set.empty() ? HomeFolder() + "/.local/share/vellumtide" : set;
 }
 
 // The folder set for a drive letter in the registry ("" when none).
@@ -140,6 +139,41 @@ std::string CurrentDirectoryWindows()
         buf.resize(buf.size() * 2);
     }
     return PosixToWindowsPath(buf.data());
+}
+
+std::string EnvFolder(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return "";
+    if (*v == '/')
+        return v;
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE || buf.size() > (1u << 20))
+            return v; // no current folder to start from: the value as given
+        buf.resize(buf.size() * 2);
+    }
+    std::string folder = buf.data();
+    std::string rel = v;
+    while (rel.compare(0, 2, "./") == 0)
+        rel.erase(0, 2);
+    if (rel == ".")
+        return folder;
+    return (folder == "/" ? "" : folder) + "/" + rel;
+}
+
+std::string PathForUser(const std::string& path)
+{
+    std::string posix;
+    if (path.empty() || path[0] == '/' || !MapWindowsPath(path, posix))
+        return path;
+    std::string windows = path;
+    for (char& c : windows)
+        if (c == '/')
+            c = '\\';
+    bool otherDrive = windows.size() >= 2 && windows[1] == ':' && windows[0] != 'Z' && windows[0] != 'z';
+    return otherDrive ? posix + " (" + windows + ")" : posix;
 }
 
 bool MapWindowsPath(const std::string& windowsPath, std::string& posixOut)

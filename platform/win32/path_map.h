@@ -56,4 +56,13 @@ std::string CurrentDirectoryWindows();
 // HKCU\Software\Vellumtide\Drives\<letter> when set, $VELLUMTIDE_HOME/c for C:.
 std::string DriveFolder(char letter);
 
+// A path as the person at the machine knows it: its POSIX form, followed by the Windows form
+// in brackets when that names a drive other than Z: ("/home/a/.local/share/vellumtide/c/x
+// (C:\x)"). A POSIX path, and one that cannot be mapped (UNC names), come back as given.
+std::string PathForUser(const std::string& path);
+
+// The folder an environment value names, made absolute from the current folder when it is
+// relative; "" when the value is not set or empty.
+std::string EnvFolder(const char* name);
+
 } // namespace vt::win32

@@ -8,6 +8,7 @@
 // step leaves the hive file as it was and is returned.
 #include "platform/win32/registry.h"
 
+#include "platform/win32/path_map.h"
 #include "platform/win32/registry_hive.h"
 #include "platform/win32/registry_os.h"
 
@@ -327,6 +328,24 @@ LONG CopyName(const std::string& name, LPSTR buf, LPDWORD size)
     return ERROR_SUCCESS;
 }
 
+// The key a call opens or creates: its handle resolved, and subKey joined to the handle's path.
+LONG ResolveSubKey(HKEY key, LPCSTR subKey, HKEY* result, HiveRef& ref, HiveRef& target)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    if (!Resolve(key, ref))
+        return ERROR_INVALID_HANDLE;
+    target = ref;
+    target.path = Join(ref.path, subKey);
+    return ERROR_SUCCESS;
+}
+
+// The key holding the key at path (not empty), or null when it is gone.
+RegKey* ParentOf(RegKey& root, const std::vector<std::string>& path)
+{
+    return root.find(std::vector<std::string>(path.begin(), path.end() - 1));
+}
+
 template <class F>
 LSTATUS Guarded(F&& f)
 {
@@ -345,8 +364,8 @@ namespace vt::win32 {
 
 std::string RegistryRoot()
 {
-    if (const char* env = std::getenv("VELLUMTIDE_REGISTRY"); env && *env)
-        return env;
+    if (std::string set = EnvFolder("VELLUMTIDE_REGISTRY"); !set.empty())
+        return set;
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h) {
         home = h;
@@ -381,13 +400,9 @@ void RegistryDropCache()
 LSTATUS RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result)
 {
     return Guarded([&]() -> LSTATUS {
-        if (!result)
-            return ERROR_INVALID_PARAMETER;
-        HiveRef ref;
-        if (!Resolve(key, ref))
-            return ERROR_INVALID_HANDLE;
-        HiveRef target = ref;
-        target.path = Join(ref.path, subKey);
+        HiveRef ref, target;
+        if (LONG e = ResolveSubKey(key, subKey, result, ref, target))
+            return e;
         {
             std::lock_guard<std::mutex> lock(g_mutex);
             const RegKey* root = nullptr;
@@ -407,13 +422,9 @@ LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, voi
                        LPDWORD disposition)
 {
     return Guarded([&]() -> LSTATUS {
-        if (!result)
-            return ERROR_INVALID_PARAMETER;
-        HiveRef ref;
-        if (!Resolve(key, ref))
-            return ERROR_INVALID_HANDLE;
-        HiveRef target = ref;
-        target.path = Join(ref.path, subKey);
+        HiveRef ref, target;
+        if (LONG e = ResolveSubKey(key, subKey, result, ref, target))
+            return e;
         for (const std::string& n : target.path)
             if (!ValidName(n))
                 return ERROR_INVALID_PARAMETER;
@@ -580,8 +591,7 @@ LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey)
         return Transact(ref, [&](RegKey& root, bool& changed) -> LONG {
             if (!root.find(ref.path))
                 return ERROR_KEY_DELETED;
-            std::vector<std::string> parentPath(target.begin(), target.end() - 1);
-            RegKey* parent = root.find(parentPath);
+            RegKey* parent = ParentOf(root, target);
             RegKey* k = parent ? parent->child(target.back()) : nullptr;
             if (!k)
                 return ERROR_FILE_NOT_FOUND;
@@ -612,8 +622,7 @@ LSTATUS RegDeleteTree(HKEY key, LPCSTR subKey)
                 *k = RegKey(name);
                 return ERROR_SUCCESS;
             }
-            std::vector<std::string> parentPath(target.begin(), target.end() - 1);
-            RegKey* parent = root.find(parentPath);
+            RegKey* parent = ParentOf(root, target);
             if (!parent || !parent->removeChild(target.back()))
                 return ERROR_FILE_NOT_FOUND;
             changed = true;
