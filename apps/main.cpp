@@ -2,8 +2,21 @@
 // today: the project database on the user's data drive (C:, under $VELLUMTIDE_HOME) is opened
 // (created or converted as needed), a sample project is stored under a newly allocated id,
 // and every stored project is listed with its record's object text.
+//
+// It runs unattended: the system's own dialogs are answered from a scenario (the one shipped
+// in share/vellumtide/scenarios, or the file --scenario names), each answer is printed, and
+// standard input is never read. Every path it prints is the one really used, in the form the
+// user knows.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
 
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/PrefKeys.h"
@@ -11,57 +24,161 @@
 #include "foundation/CRStrmOut.h"
 #include "foundation/PathUtils.h"
 #include "platform/mfc/afx.h"
+#include "platform/win32/error.h"
+#include "platform/win32/install_layout.h"
 #include "platform/win32/path_map.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/ui_scenario.h"
 
 namespace {
 
 const char kDataFolder[] = "C:\\Vellumtide";
 const char kDefaultDatabase[] = "C:\\Vellumtide\\Projects.qrvprj";
 
+// The scenario backend, remembering the name the file dialog was answered with, so that a
+// failure names the file that was tried.
+class MainJobUi : public vt::win32::ScenarioUiBackend {
+public:
+    using ScenarioUiBackend::ScenarioUiBackend;
+    bool fileDialog(const vt::win32::FileDialogRequest& request, std::string& path) override
+    {
+        bool ok = ScenarioUiBackend::fileDialog(request, path);
+        tried = ok ? path : request.initialFile;
+        if (ok && !request.defaultExt.empty() && path.find_last_of('.') == std::string::npos)
+            tried += "." + request.defaultExt;
+        return ok;
+    }
+    std::string tried;
+};
+
+int Usage(FILE* to, int rc)
+{
+    std::fprintf(to, "usage: vellumtide [--scenario <file>]\n"
+                     "  Runs the main job unattended; the system's dialogs are answered from the scenario\n"
+                     "  (default: %s).\n",
+                 vt::win32::SharedFile("scenarios/first-run.scenario").c_str());
+    return rc;
+}
+
+// Where a folder set by an environment value comes from, for the user.
+std::string Origin(const char* env)
+{
+    const char* v = std::getenv(env);
+    return v && *v ? std::string("set by $") + env : std::string("the default; $") + env + " moves it";
+}
+
+// Makes the folder and checks that a file can be created in it; "" or the system's reason.
+std::string WritableFolder(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return ec.message();
+    std::string probe = folder + "/.write-test-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // Lines reach a log or a pipe in the order they were printed, errors among them.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string scenario = vt::win32::SharedFile("scenarios/first-run.scenario");
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--scenario" && i + 1 < argc)
+            scenario = argv[++i];
+        else if (a == "--help" || a == "-h")
+            return Usage(stdout, 0);
+        else
+            return Usage(stderr, 2);
+    }
+    // The folders are fixed for the whole run: relative values are taken from the folder the
+    // job was started in.
+    for (const char* env : {"VELLUMTIDE_HOME", "VELLUMTIDE_REGISTRY"})
+        if (std::string abs = vt::win32::EnvFolder(env); !abs.empty())
+            ::setenv(env, abs.c_str(), 1);
+
     std::printf("Vellumtide main job: project database on the embedded default.\n");
+    const std::string driveRoot = vt::win32::DriveFolder('C');
+    const std::string settings = vt::win32::RegistryRoot();
+    std::printf("Data drive C: is %s (%s)\n", driveRoot.c_str(), Origin("VELLUMTIDE_HOME").c_str());
+    std::printf("Settings are in %s (%s)\n", settings.c_str(), Origin("VELLUMTIDE_REGISTRY").c_str());
+    if (std::string why = WritableFolder(settings); !why.empty()) {
+        std::fprintf(stderr, "The settings folder %s cannot be written (%s): %s\n", settings.c_str(),
+                     Origin("VELLUMTIDE_REGISTRY").c_str(), why.c_str());
+        return 1;
+    }
+
+    std::vector<vt::win32::ScenarioRule> rules;
+    std::string error;
+    if (!vt::win32::LoadScenarioFile(scenario, rules, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    MainJobUi ui(std::move(rules), std::cout);
+    vt::win32::SetUiBackend(&ui);
+    std::printf("Answers come from the scenario %s\n", scenario.c_str());
 
     // The plug-in's resource module names the preference key and holds the messages.
-    HINSTANCE resources = LoadResourceModule(VT_PLUGIN_RESOURCES);
+    const std::string resourcePath = vt::win32::SharedFile("Tessaplan.rc");
+    HINSTANCE resources = vt::win32::LoadResourceModuleFile(resourcePath, &error);
     if (!resources) {
-        std::printf("Cannot load the resource module %s\n", VT_PLUGIN_RESOURCES);
+        std::string reason = vt::win32::LastErrorReason();
+        std::fprintf(stderr, "Cannot load the resource module %s: %s\n", error.c_str(), reason.c_str());
         return 1;
     }
     AfxSetResourceHandle(resources);
 
     // The data drive's own folder comes first: a new user has none yet.
-    CString error;
-    const std::string driveRoot = vt::win32::PosixToWindowsPath(vt::win32::DriveFolder('C'));
-    if (!CreateFolderPath(driveRoot.c_str(), error) || !CreateFolderPath(kDataFolder, error)) {
-        std::printf("Cannot create the data folder: %s\n", error.GetString());
+    CString folderError;
+    if (!CreateFolderPath(vt::win32::PosixToWindowsPath(driveRoot).c_str(), folderError) ||
+        !CreateFolderPath(kDataFolder, folderError)) {
+        std::fprintf(stderr, "Cannot create the data folder: %s\n", folderError.GetString());
         return 1;
     }
     CString stored;
-    if (!PrefsGet()->Read(kPrefDBaseProject, stored) || stored.IsEmpty())
+    if (!PrefsGet()->Read(kPrefDBaseProject, stored) || stored.IsEmpty()) {
         PrefsGet()->Write(kPrefDBaseProject, kDefaultDatabase);
-    PrefsGet()->Read(kPrefDBaseProject, stored);
+        if (!PrefsGet()->Read(kPrefDBaseProject, stored) || stored.Compare(kDefaultDatabase) != 0) {
+            std::fprintf(stderr, "The settings in %s could not be written (%s).\n", settings.c_str(),
+                         Origin("VELLUMTIDE_REGISTRY").c_str());
+            return 1;
+        }
+    }
+    ui.tried = stored.str();
 
     CQrvDBaseProj* db = ProjDBaseGet();
     if (!db || !db->IsOpen()) {
-        std::printf("The project database %s could not be opened.\n", stored.GetString());
+        if (ui.tried.empty())
+            std::fprintf(stderr, "No project database was named.\n");
+        else
+            std::fprintf(stderr, "The project database %s could not be opened.\n",
+                         vt::win32::PathForUser(ui.tried).c_str());
+        ProjDBaseFree();
         return 1;
     }
-    std::printf("Opened %s\n", stored.GetString());
+    std::printf("Opened %s\n", vt::win32::PathForUser(db->DBaseGet()->PathGet().str()).c_str());
 
     CQrvProjInfo sample;
     if (!db->ProjDBIDAlloc(sample.ProjDBID)) {
-        std::printf("No project id could be allocated.\n");
+        std::fprintf(stderr, "No project id could be allocated.\n");
+        ProjDBaseFree();
         return 1;
     }
     sample.ProjName.Format("Sample project %s", sample.ProjDBID.GetString());
     sample.ProjNum.Format("S-%s", sample.ProjDBID.GetString());
     sample.City = "Springfield";
     if (!db->ProjPut(&sample)) {
-        std::printf("The sample project could not be stored.\n");
+        std::fprintf(stderr, "The sample project could not be stored.\n");
+        ProjDBaseFree();
         return 1;
     }
     std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
@@ -76,6 +193,9 @@ int main()
     }
     ProjInfoArrayFree(projects);
     ProjDBaseFree();
+    PrefsFree();
+    vt::win32::SetUiBackend(nullptr);
+    FreeResourceModule(resources);
     std::printf("The CAD host and the plug-in are not built yet.\n");
     return 0;
 }

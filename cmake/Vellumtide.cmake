@@ -106,4 +106,39 @@ function(vt_fuzz target)
       target_link_libraries(${name} PRIVATE ${target} ${A_DEPS})
     endif()
   endforeach()
+
+# Programs and what they ship. The build tree is laid out as an installed prefix is:
+# programs in <build>/bin, shipped files in <build>/share/vellumtide, so that a program finds
+# its files beside itself (../share/vellumtide) wherever it runs from. `cmake --install`
+# copies the same set into <prefix>/bin and <prefix>/share/vellumtide.
+set(VT_SHARE_DIR share/vellumtide)
+if(NOT TARGET vt_programs)
+  add_custom_target(vt_programs)
+endif()
+
+# vt_program(<target> <sources>... [DEPS <libs>...])
+# A program users start: built into <build>/bin, installed into <prefix>/bin, and part of the
+# vt_programs target (what scripts/run.sh builds).
+function(vt_program target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_executable(${target} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
+    INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+  add_dependencies(vt_programs ${target})
+endfunction()
+
+# vt_share(<subfolder> <files>...)
+# Files the programs ship: copied into <build>/share/vellumtide/<subfolder> (at configure
+# time, and again whenever one changes) and installed into <prefix>/share/vellumtide/<subfolder>.
+# "." puts them in share/vellumtide itself.
+function(vt_share sub)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    get_filename_component(name ${f} NAME)
+    configure_file(${abs} ${PROJECT_BINARY_DIR}/${VT_SHARE_DIR}/${sub}/${name} COPYONLY)
+  endforeach()
+  install(FILES ${ARGN} DESTINATION ${VT_SHARE_DIR}/${sub})
 endfunction()

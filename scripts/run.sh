@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# run.sh: installs what is missing, builds, and runs the main job on its embedded default.
+# run.sh: installs what is missing, builds the programs (not the tests) and runs the main job
+# unattended on its embedded defaults. Arguments go to the main job (--scenario <file>).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+VT_PROGRAMS_ONLY=1 "$root/scripts/build.sh"
 build=${VT_BUILD_DIR:-$root/build}
-exec "$build/apps/vellumtide" "$@"
+exec "$build/bin/vellumtide" "$@"

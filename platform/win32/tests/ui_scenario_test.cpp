@@ -1,0 +1,218 @@
+// ui_scenario_test.cpp: the unattended backend: scenario rules as read from text, and every
+// kind of prompt answered through the user-interface layer with the line it reports.
+#include "platform/win32/ui_scenario.h"
+
+#include "platform/win32/dialog.h"
+#include "platform/win32/error.h"
+#include "platform/win32/path_map.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/ui.h"
+#include "platform/win32/window.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unistd.h>
+
+using namespace vt::win32;
+
+namespace {
+
+// A scenario backend installed for the scope of a test; the test main's backend after it.
+class Scenario {
+public:
+    explicit Scenario(const std::string& text)
+    {
+        std::vector<ScenarioRule> rules;
+        std::string error;
+        EXPECT_TRUE(ParseScenario(text, rules, error)) << error;
+        m_backend = std::make_unique<ScenarioUiBackend>(std::move(rules), m_report);
+        SetUiBackend(m_backend.get());
+    }
+    ~Scenario() { SetUiBackend(&m_saved); }
+    std::string report() const { return m_report.str(); }
+
+private:
+    UiBackend& m_saved = CurrentUiBackend();
+    std::ostringstream m_report;
+    std::unique_ptr<ScenarioUiBackend> m_backend;
+};
+
+TEST(ScenarioParse, ReadsRulesAndNamesTheLineOfAFault)
+{
+    std::vector<ScenarioRule> rules;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("# comment\n\n  Message   Box \"Save \\\"x\\\"?\" -> IDNO\r\n"
+                              "file dialog \"Open\" -> /tmp/a b.dwg\n"
+                              "menu \"Copy\" -> choose\n",
+                              rules, error))
+        << error;
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].kind, "message box");
+    EXPECT_EQ(rules[0].text, "Save \"x\"?");
+    EXPECT_EQ(rules[0].answer, "IDNO");
+    EXPECT_EQ(rules[0].line, 3);
+    EXPECT_EQ(rules[1].answer, "/tmp/a b.dwg");
+
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"message box Save -> IDOK", "line 1: the prompt text must be in double quotes"},
+        {"\n\nwindow \"x\" -> IDOK", "line 3: unknown kind \"window\""},
+        {"menu \"x -> choose", "line 1: the prompt text has no closing quote"},
+        {"menu \"x\" choose", "line 1: \"->\" must follow the prompt text"},
+        {"message box \"x\" -> YES", "line 1: \"YES\" is no answer to a message box"},
+        {"dialog \"x\" -> IDYES", "line 1: \"IDYES\" is no answer to a dialog"},
+        {"file dialog \"x\" ->", "line 1: \"\" is no answer to a file dialog"},
+        {"launch \"x\" -> yes", "line 1: \"yes\" is no answer to a launch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ScenarioRule> kept(1);
+        EXPECT_FALSE(ParseScenario(c.text, kept, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(kept.size(), 1u) << "nothing kept on a fault";
+    }
+}
+
+TEST(ScenarioParse, AFileThatCannotBeReadSaysWhy)
+{
+    vt::testing::TempDir dir;
+    std::vector<ScenarioRule> rules;
+    std::string error;
+    EXPECT_FALSE(LoadScenarioFile(dir.file("none.scenario"), rules, error));
+    const std::string none = dir.file("none.scenario"), bad = dir.file("bad.scenario");
+    EXPECT_EQ(error, "Cannot read the scenario " + none + ": No such file or directory");
+    ASSERT_TRUE(vt::testing::WriteFileBytes(bad, "menu x\n"));
+    EXPECT_FALSE(LoadScenarioFile(bad, rules, error));
+    EXPECT_EQ(error.rfind("The scenario " + bad + ", line 1:", 0), 0u) << error;
+}
+
+TEST(ScenarioUi, MessageBoxesTakeTheFirstMatchingRuleOrTheirDefault)
+{
+    Scenario s("message box \"Delete\" -> IDYES\n"
+               "message box \"Delete the sheet\" -> IDNO\n"
+               "message box \"Retry\" -> IDRETRY\n");
+    struct Case {
+        const char* text;
+        UINT type;
+        int want;
+        const char* line;
+    } cases[] = {
+        {"Delete the sheet?", MB_YESNO, IDYES, "message box \"Delete the sheet?\" -> IDYES\n"},
+        {"Delete the sheet?\nIt has pages.", MB_YESNOCANCEL | MB_DEFBUTTON3, IDYES,
+         "message box \"Delete the sheet? / It has pages.\" -> IDYES\n"},
+        {"Save changes?", MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO,
+         "message box \"Save changes?\" -> IDNO (not in the scenario: the default)\n"},
+        {"Retry the upload?", MB_OKCANCEL, IDOK,
+         "message box \"Retry the upload?\" -> IDOK (the scenario's IDRETRY is not offered: the default)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string before = s.report();
+        EXPECT_EQ(MessageBox(nullptr, c.text, "Vellumtide", c.type), c.want);
+        EXPECT_EQ(s.report().substr(before.size()), std::string("scenario: ") + c.line);
+    }
+}
+
+TEST(ScenarioUi, FileDialogsGetTheOfferedNameAPathOrACancel)
+{
+    vt::testing::TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    Scenario s("file dialog \"Open project\" -> offered\n"
+               "file dialog \"Export\" -> out/list\n"
+               "file dialog \"Import\" -> " + dir.file("in.csv") + "\n"
+               "file dialog \"Save\" -> cancel\n");
+    struct Case {
+        const char* title;
+        const char* offered;
+        bool ok;
+        std::string path;
+    } cases[] = {
+        {"Open project", "C:\\Vellumtide\\Projects", true, "C:\\Vellumtide\\Projects.qrvprj"},
+        {"Export sheet", "", true, PosixToWindowsPath(std::string(cwd) + "/out/list") + ".qrvprj"},
+        {"Import", "", true, PosixToWindowsPath(dir.file("in.csv"))},
+        {"Save As", "x.qrvprj", false, "untouched"},
+        {"Open project", "", false, "untouched"},
+        {"Print", "C:\\a.txt", false, "untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        FileDialogRequest r;
+        r.title = c.title;
+        r.initialFile = c.offered;
+        r.defaultExt = "qrvprj";
+        std::string path = "untouched";
+        EXPECT_EQ(FileDialog(r, path), c.ok);
+        EXPECT_EQ(path, c.path);
+    }
+    EXPECT_NE(s.report().find("scenario: file dialog \"Print\" -> cancel (not in the scenario: the default)\n"),
+              std::string::npos)
+        << s.report();
+    EXPECT_NE(s.report().find("scenario: file dialog \"Open project\" -> cancel (the dialog offers no name)\n"),
+              std::string::npos)
+        << s.report();
+}
+
+TEST(ScenarioUi, MenusLaunchesAndShellOpens)
+{
+    Scenario s("menu \"Paste\" -> choose\nmenu \"Cut\" -> choose\n"
+               "launch \"never-run\" -> skip\n");
+    std::vector<MenuItem> items{{1, "&Cut", false, true, false}, {0, "", false, false, true}, {2, "&Paste\tCtrl+V"}};
+    EXPECT_EQ(ChooseFromMenu(items), 2u) << "a greyed item is never chosen";
+    EXPECT_EQ(ChooseFromMenu({{3, "Delete"}}), 0u);
+    LaunchRequest launch;
+    launch.argv = {"/nonexistent/never-run", "--now"};
+    EXPECT_EQ(LaunchProcess(launch), static_cast<DWORD>(ERROR_CANCELLED));
+    EXPECT_LE(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "https://example.test/", nullptr, nullptr, SW_SHOW)),
+              32);
+    EXPECT_EQ(s.report(), "scenario: menu \"Cut|Paste\" -> Paste\n"
+                          "scenario: menu \"Delete\" -> none (not in the scenario: the default)\n"
+                          "scenario: launch \"/nonexistent/never-run --now\" -> not started\n"
+                          "scenario: shell open \"https://example.test/\" -> not opened (not in the scenario: the default)\n");
+}
+
+INT_PTR CALLBACK EndOnCommand(HWND h, UINT msg, WPARAM wp, LPARAM)
+{
+    if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+        EndDialog(h, LOWORD(wp));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+TEST(ScenarioUi, ModalDialogsAreClickedOrCancelled)
+{
+    std::string error;
+    HINSTANCE module = LoadResourceModuleFromText(R"(
+200 DIALOGEX 0, 0, 100, 40
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Choose a sheet"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 4, 4, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 50, 4, 40, 14
+END
+201 DIALOGEX 0, 0, 100, 40
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Unexpected"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 4, 4, 40, 14
+END
+)",
+                                                  "scenario.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    {
+        Scenario s("dialog \"Choose\" -> IDOK\n");
+        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(200), nullptr, EndOnCommand, 0), IDOK);
+        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(201), nullptr, EndOnCommand, 0), IDCANCEL);
+        EXPECT_EQ(s.report(), "scenario: dialog \"Choose a sheet\" -> IDOK\n"
+                              "scenario: dialog \"Unexpected\" -> IDCANCEL (not in the scenario: the default)\n");
+    }
+    FreeResourceModule(module);
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+// ui_scenario.cpp: the unattended backend: scenario rules read from text, each prompt
+// answered by the first matching rule (or a safe default) and reported on one line.
+#include "platform/win32/ui_scenario.h"
+
+#include "platform/win32/error.h"
+#include "platform/win32/ctl_button.h"
+#include "platform/win32/message.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#ifndef ERROR_CANCELLED
+#define ERROR_CANCELLED 1223L
+#endif
+
+namespace vt::win32 {
+
+namespace {
+
+const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch"};
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::string CollapseBlanks(const std::string& s)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : Trim(s)) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            blank = true;
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+int ButtonId(const std::string& name)
+{
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+        if (name == ButtonName(id))
+            return id;
+    return 0;
+}
+
+bool AnswerFits(const std::string& kind, const std::string& answer)
+{
+    if (kind == "message box")
+        return ButtonId(answer) != 0;
+    if (kind == "file dialog")
+        return !answer.empty();
+    if (kind == "menu")
+        return answer == "choose" || answer == "none";
+    if (kind == "dialog")
+        return answer == "IDOK" || answer == "IDCANCEL";
+    if (kind == "shell open")
+        return answer == "open" || answer == "skip";
+    return answer == "run" || answer == "skip"; // launch
+}
+
+// A prompt on one line: line breaks shown as " / ".
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            continue;
+        out += text[i] == '\n' ? std::string(" / ") : std::string(1, text[i]);
+    }
+    return out;
+}
+
+std::string MenuText(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            out += text[++i];
+            continue;
+        }
+        if (text[i] == '\t')
+            break;
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+bool ParseScenario(const std::string& text, std::vector<ScenarioRule>& rules, std::string& error)
+{
+    std::vector<ScenarioRule> parsed;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        auto fail = [&](const std::string& why) {
+            error = "line ";
+            error.append(std::to_string(number)).append(": ").append(why).append(": ").append(t);
+            return false;
+        };
+        size_t open = t.find('"');
+        if (open == std::string::npos)
+            return fail("the prompt text must be in double quotes");
+        ScenarioRule rule;
+        rule.line = number;
+        rule.kind = CollapseBlanks(t.substr(0, open));
+        bool known = false;
+        for (const char* k : kKinds)
+            known = known || rule.kind == k;
+        if (!known)
+            return fail("unknown kind \"" + rule.kind + "\"");
+        size_t i = open + 1;
+        bool closed = false;
+        for (; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size() && (t[i + 1] == '"' || t[i + 1] == '\\')) {
+                rule.text += t[++i];
+            } else if (t[i] == '"') {
+                closed = true;
+                break;
+            } else {
+                rule.text += t[i];
+            }
+        }
+        if (!closed)
+            return fail("the prompt text has no closing quote");
+        std::string rest = Trim(t.substr(i + 1));
+        if (rest.compare(0, 2, "->") != 0)
+            return fail("\"->\" must follow the prompt text");
+        rule.answer = Trim(rest.substr(2));
+        if (!AnswerFits(rule.kind, rule.answer))
+            return fail("\"" + rule.answer + "\" is no answer to a " + rule.kind);
+        parsed.push_back(std::move(rule));
+    }
+    rules = std::move(parsed);
+    return true;
+}
+
+bool LoadScenarioFile(const std::string& posixPath, std::vector<ScenarioRule>& rules, std::string& error)
+{
+    std::ifstream in(posixPath, std::ios::binary);
+    if (!in) {
+        error = "Cannot read the scenario " + posixPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!ParseScenario(text.str(), rules, error)) {
+        error = "The scenario " + posixPath + ", " + error;
+        return false;
+    }
+    return true;
+}
+
+ScenarioUiBackend::ScenarioUiBackend(std::vector<ScenarioRule> rules, std::ostream& report)
+    : m_rules(std::move(rules)), m_report(report)
+{
+}
+
+const ScenarioRule* ScenarioUiBackend::find(const char* kind, const std::string& prompt) const
+{
+    for (const ScenarioRule& r : m_rules)
+        if (r.kind == kind && prompt.find(r.text) != std::string::npos)
+            return &r;
+    return nullptr;
+}
+
+void ScenarioUiBackend::tell(const char* kind, const std::string& prompt, const std::string& answer,
+                             const ScenarioRule* rule)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_report << "scenario: " << kind << " \"" << OneLine(prompt) << "\" -> " << answer;
+    if (!rule)
+        m_report << " (not in the scenario: the default)";
+    m_report << "\n";
+    m_report.flush();
+}
+
+int ScenarioUiBackend::messageBox(const MessageBoxRequest& request)
+{
+    const ScenarioRule* rule = find("message box", request.text);
+    int answer = MessageBoxDefault(request.type);
+    std::string note;
+    if (rule) {
+        int wanted = ButtonId(rule->answer);
+        bool offered = false;
+        for (int b : MessageBoxButtons(request.type))
+            offered = offered || b == wanted;
+        if (offered)
+            answer = wanted;
+        else
+            note = " (the scenario's " + rule->answer + " is not offered: the default)";
+    }
+    tell("message box", request.text, ButtonName(answer) + note, rule);
+    return answer;
+}
+
+bool ScenarioUiBackend::fileDialog(const FileDialogRequest& request, std::string& path)
+{
+    const ScenarioRule* rule = find("file dialog", request.title);
+    if (!rule || rule->answer == "cancel") {
+        tell("file dialog", request.title, "cancel", rule);
+        return false;
+    }
+    if (rule->answer == "offered") {
+        path = request.initialFile;
+    } else {
+        path = rule->answer;
+        // A relative POSIX name is taken from the current folder, as a shell would.
+        bool windowsForm = path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+        if (path[0] != '/' && !windowsForm) {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd))
+                path = std::string(cwd) + "/" + path;
+        }
+    }
+    if (path.empty()) {
+        tell("file dialog", request.title, "cancel (the dialog offers no name)", rule);
+        return false;
+    }
+    tell("file dialog", request.title, path, rule);
+    return true;
+}
+
+UINT ScenarioUiBackend::popupMenu(const std::vector<MenuItem>& items)
+{
+    std::string shown;
+    for (const MenuItem& item : items) {
+        if (item.separator)
+            continue;
+        if (!shown.empty())
+            shown += '|';
+        shown += MenuText(item.text);
+    }
+    for (const ScenarioRule& r : m_rules) {
+        if (r.kind != "menu" || r.answer != "choose")
+            continue;
+        for (const MenuItem& item : items) {
+            if (!item.separator && !item.greyed && MenuText(item.text).find(r.text) != std::string::npos) {
+                tell("menu", shown, MenuText(item.text), &r);
+                return item.id;
+            }
+        }
+    }
+    const ScenarioRule* none = find("menu", shown);
+    tell("menu", shown, "none", none && none->answer == "none" ? none : nullptr);
+    return 0;
+}
+
+void ScenarioUiBackend::waitCursor(bool)
+{
+}
+
+DWORD ScenarioUiBackend::shellOpen(const ShellOpenRequest& request)
+{
+    const ScenarioRule* rule = find("shell open", request.target);
+    if (!rule || rule->answer != "open") {
+        tell("shell open", request.target, "not opened", rule);
+        return ERROR_CANCELLED;
+    }
+    DWORD rc = SpawnProcess({"xdg-open", request.target}, "", false, nullptr);
+    tell("shell open", request.target, rc == ERROR_SUCCESS ? "opened" : SystemMessageText(rc), rule);
+    return rc;
+}
+
+DWORD ScenarioUiBackend::launchProcess(const LaunchRequest& request, DWORD* exitCode)
+{
+    std::string args;
+    for (const std::string& a : request.argv)
+        args += (args.empty() ? "" : " ") + a;
+    const ScenarioRule* rule = find("launch", args);
+    if (!rule || rule->answer != "run") {
+        tell("launch", args, "not started", rule);
+        return ERROR_CANCELLED;
+    }
+    DWORD rc = SpawnProcess(request.argv, request.folder, request.wait, exitCode);
+    tell("launch", args, rc == ERROR_SUCCESS ? "started" : SystemMessageText(rc), rule);
+    return rc;
+}
+
+ModalDialogAnswer ScenarioUiBackend::modalDialog(const ModalDialogRequest& request)
+{
+    const ScenarioRule* rule = find("dialog", request.caption);
+    if (!rule || !request.window) {
+        tell("dialog", request.caption, "IDCANCEL", nullptr);
+        return ModalDialogAnswer::Refused;
+    }
+    tell("dialog", request.caption, rule->answer, rule);
+    PostMessage(request.window, WM_COMMAND, MAKEWPARAM(ButtonId(rule->answer), BN_CLICKED), 0);
+    return ModalDialogAnswer::Scripted;
+}
+
+} // namespace vt::win32
