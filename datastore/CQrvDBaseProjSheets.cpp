@@ -32,6 +32,20 @@ CString Prefix(CQrvDTbl* tbl, int index, const char* a, const char* b = nullptr,
     return prefix;
 }
 
+// Every record of the table whose first key starts with id and the separator, read into a
+// new object appended to out.
+template <class T>
+void ListUnder(CQrvDTbl* tbl, const char* id, CTypedPtrArray<CPtrArray, T*>& out)
+{
+    CQrvDCursor cursor(tbl, 0, TRUE);
+    CString payload;
+    for (BOOL more = cursor.First(Prefix(tbl, 0, id), &payload, FALSE); more; more = cursor.Next(&payload, FALSE)) {
+        T* record = new T;
+        RecReadText(*record, payload);
+        out.Add(record);
+    }
+}
+
 CString SheetKey2(const CQrvSheet& sheet)
 {
     CString proj, key2;
@@ -70,17 +84,8 @@ CQrvSheet* CQrvDBaseProj::SheetGet(const char* projDBID, const char* sheetID)
 void CQrvDBaseProj::SheetListGet(const char* projDBID, CTypedPtrArray<CPtrArray, CQrvSheet*>& out)
 {
     SheetArrayFree(out);
-    CQrvDTbl* tbl = m_tbl[TBL_SHEET];
-    if (!tbl)
-        return;
-    CQrvDCursor cursor(tbl, 0, TRUE);
-    CString payload;
-    for (BOOL more = cursor.First(Prefix(tbl, 0, projDBID), &payload, FALSE); more;
-         more = cursor.Next(&payload, FALSE)) {
-        CQrvSheet* sheet = new CQrvSheet;
-        RecReadText(*sheet, payload);
-        out.Add(sheet);
-    }
+    if (CQrvDTbl* tbl = m_tbl[TBL_SHEET])
+        ListUnder(tbl, projDBID, out);
 }
 
 BOOL CQrvDBaseProj::SheetPut(CQrvSheet* sheet)
@@ -316,17 +321,8 @@ BOOL CQrvDBaseProj::EntityAsnExists(const char* dwgDBID, const char* entInstID)
 
 void CQrvDBaseProj::EntityAsnListGet(const char* dwgDBID, CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out)
 {
-    CQrvDTbl* tbl = m_tbl[TBL_ENTITYASN];
-    if (!tbl)
-        return;
-    CQrvDCursor cursor(tbl, 0, TRUE);
-    CString payload;
-    for (BOOL more = cursor.First(Prefix(tbl, 0, dwgDBID), &payload, FALSE); more;
-         more = cursor.Next(&payload, FALSE)) {
-        CQrvEntityAsn* asn = new CQrvEntityAsn;
-        RecReadText(*asn, payload);
-        out.Add(asn);
-    }
+    if (CQrvDTbl* tbl = m_tbl[TBL_ENTITYASN])
+        ListUnder(tbl, dwgDBID, out);
 }
 
 void CQrvDBaseProj::PageEntityAsnLoad(CQrvSheetPage* page)

@@ -1,6 +1,7 @@
 // CQrvPropVal.cpp: current property values and version values (see CQrvPropVal.h).
 #include "datastore/CQrvPropVal.h"
 
+#include "datastore/OwnedMaps.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
 
@@ -112,55 +113,22 @@ void CQrvPropValVers::Write(CRStrmOut& out) const
     }
 }
 
-namespace {
-
-template <class T>
-void MapFree(CTypedPtrMap<CMapStringToPtr, CString, T*>& map)
-{
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString key;
-        T* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        delete value;
-    }
-    map.RemoveAll();
-}
-
-template <class T>
-void MapCopy(CTypedPtrMap<CMapStringToPtr, CString, T*>& target,
-             const CTypedPtrMap<CMapStringToPtr, CString, T*>& source)
-{
-    if (&target == &source)
-        return;
-    MapFree(target);
-    POSITION pos = source.GetStartPosition();
-    while (pos) {
-        CString key;
-        T* value = nullptr;
-        source.GetNextAssoc(pos, key, value);
-        target.SetAt(key, new T(*value));
-    }
-}
-
-} // namespace
-
 void PropValVersMapFree(CQrvPropValVersMap& map)
 {
-    MapFree(map);
+    OwnedMapFree(map);
 }
 
 void PropValVersMapCopy(CQrvPropValVersMap& target, const CQrvPropValVersMap& source)
 {
-    MapCopy(target, source);
+    OwnedMapCopy(target, source);
 }
 
 void PropValMapFree(CQrvPropValMap& map)
 {
-    MapFree(map);
+    OwnedMapFree(map);
 }
 
 void PropValMapCopy(CQrvPropValMap& target, const CQrvPropValMap& source)
 {
-    MapCopy(target, source);
+    OwnedMapCopy(target, source);
 }

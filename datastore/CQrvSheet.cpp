@@ -6,6 +6,7 @@
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheetPage.h"
 #include "datastore/QrvDBID.h"
+#include "datastore/OwnedMaps.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
 #include "foundation/SysGuid.h"
@@ -504,36 +505,15 @@ void SheetArrayFree(CQrvSheetArray& array)
 
 void SheetMapFree(CQrvSheetMap& map)
 {
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString key;
-        CQrvSheet* sheet = nullptr;
-        map.GetNextAssoc(pos, key, sheet);
-        delete sheet;
-    }
-    map.RemoveAll();
+    OwnedMapFree(map);
 }
 
 void SheetPageMapFree(CTypedPtrMap<CMapStringToPtr, CString, CQrvSheetPage*>& map)
 {
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString key;
-        CQrvSheetPage* page = nullptr;
-        map.GetNextAssoc(pos, key, page);
-        delete page;
-    }
-    map.RemoveAll();
+    OwnedMapFree(map);
 }
 
 void PropDefnMapFree(CQrvPropDefnMap& map)
 {
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString key;
-        CQrvPropDefn* defn = nullptr;
-        map.GetNextAssoc(pos, key, defn);
-        delete defn;
-    }
-    map.RemoveAll();
+    OwnedMapFree(map);
 }

@@ -37,6 +37,25 @@ int BlockSizeFor(ULONGLONG size)
     return static_cast<int>(quarter);
 }
 
+// Opens a file for reading beside other readers, at its start, with the block size set for
+// its length; false when it cannot be opened.
+bool OpenSized(CFile& file, const char* path, int& blockSize)
+{
+    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    ULONGLONG size = file.SeekToEnd();
+    if (size != static_cast<ULONGLONG>(-1))
+        blockSize = BlockSizeFor(size);
+    file.SeekToBegin();
+    return true;
+}
+
+// A file as Fill reads it.
+auto FileReader(CFile& file)
+{
+    return [&file](char* dst, int n) { return static_cast<int>(file.Read(dst, static_cast<UINT>(n))); };
+}
+
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
 // Each alphabet character's index, "=" 64, every other code 255.
@@ -187,21 +206,14 @@ int CRCodec::ReadFile(const char* path)
 void CRCodec::SetBlockSizeForFile(const char* path)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return;
-    ULONGLONG size = file.SeekToEnd();
-    if (size != static_cast<ULONGLONG>(-1))
-        blockSize = BlockSizeFor(size);
+    OpenSized(file, path, blockSize);
 }
 
 int CRCodec::ReadGzipFile(const char* path, int maxSize)
 {
     CFile sizing;
-    if (!path || !sizing.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    if (!OpenSized(sizing, path, blockSize))
         return -1;
-    ULONGLONG size = sizing.SeekToEnd();
-    if (size != static_cast<ULONGLONG>(-1))
-        blockSize = BlockSizeFor(size);
     sizing.Close();
 
     std::string posix;
@@ -250,16 +262,12 @@ int CRCodec::ReadGzipFile(const char* path, int maxSize)
 int CRCodec::ReadBase64File(const char* path)
 {
     CFile file;
-    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    if (!OpenSized(file, path, blockSize))
         return -1;
-    ULONGLONG size = file.SeekToEnd();
-    if (size != static_cast<ULONGLONG>(-1))
-        blockSize = BlockSizeFor(size);
     blockSize -= blockSize % 4;
-    file.SeekToBegin();
     Clear();
     std::unique_ptr<char[]> text(new char[static_cast<size_t>(blockSize)]);
-    auto read = [&file](char* dst, int n) { return static_cast<int>(file.Read(dst, static_cast<UINT>(n))); };
+    auto read = FileReader(file);
     for (;;) {
         int n = Fill(text.get(), blockSize, read);
         if (n <= 0)
@@ -276,16 +284,12 @@ int CRCodec::ReadBase64File(const char* path)
 int CRCodec::ReadFileBase64(const char* path)
 {
     CFile file;
-    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    if (!OpenSized(file, path, blockSize))
         return -1;
-    ULONGLONG size = file.SeekToEnd();
-    if (size != static_cast<ULONGLONG>(-1))
-        blockSize = BlockSizeFor(size);
     blockSize = (blockSize + 2) / 3 * 3;
-    file.SeekToBegin();
     Clear();
     std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(blockSize)]);
-    auto read = [&file](char* dst, int n) { return static_cast<int>(file.Read(dst, static_cast<UINT>(n))); };
+    auto read = FileReader(file);
     for (;;) {
         int n = Fill(bytes.get(), blockSize, read);
         if (n <= 0)

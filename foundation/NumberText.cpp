@@ -122,6 +122,11 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
         char c = *p;
         bool digit = IsDigit(c);
         int v = digit ? c - '0' : 0;
+        // A blank is allowed only between the inch digits and a fraction.
+        if (c == ' ' && st != Inch) {
+            error = kMsgSpaces;
+            return FALSE;
+        }
         if (st == Feet) {
             if (digit) {
                 f = f * 10 + v;
@@ -132,9 +137,6 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
                 st = Dash;
             } else if (c == '/') {
                 error = kMsgGeneral;
-                return FALSE;
-            } else if (c == ' ') {
-                error = kMsgSpaces;
                 return FALSE;
             } else {
                 return FALSE; // the end (digits alone or nothing) or a foreign character
@@ -151,10 +153,6 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
                 i = v;
                 st = Inch;
                 continue;
-            }
-            if (c == ' ') {
-                error = kMsgSpaces;
-                return FALSE;
             }
             break;
         case Inch:
@@ -183,10 +181,6 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
                 st = Num;
                 continue;
             }
-            if (c == ' ') {
-                error = kMsgSpaces;
-                return FALSE;
-            }
             break;
         case Num:
             if (digit) {
@@ -197,10 +191,6 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
                 st = Slash;
                 continue;
             }
-            if (c == ' ') {
-                error = kMsgSpaces;
-                return FALSE;
-            }
             break;
         case Slash:
             if (digit) {
@@ -208,19 +198,11 @@ BOOL ParseFeetInch(const char* text, double& feet, CString& error)
                 st = Den;
                 continue;
             }
-            if (c == ' ') {
-                error = kMsgSpaces;
-                return FALSE;
-            }
             break;
         case Den:
             if (digit) {
                 d = d * 10 + v;
                 continue;
-            }
-            if (c == ' ') {
-                error = kMsgSpaces;
-                return FALSE;
             }
             if (c == '\0') {
                 if (d == 0) {
