@@ -356,7 +356,7 @@ int MemberOpen(MemberDef& def, bool create)
         if (lrc != SQLITE_DONE)
             return finish(FromLibrary(*h, lrc));
         id = sqlite3_last_insert_rowid(h->db);
-        std::string t = "m" + std::to_string(id);
+        std::string t = std::string("m").append(std::to_string(id));
         // A new record's position is one above the highest in the table, so that a commit
         // writes no sequence row beside the record (files made earlier keep theirs).
         std::string sql = "CREATE TABLE " + t + "(pos INTEGER PRIMARY KEY, rec BLOB NOT NULL";

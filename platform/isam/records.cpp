@@ -76,7 +76,7 @@ int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
     std::unique_ptr<Stmt>& s = m.search[static_cast<size_t>(i) * kSearchKinds + kind];
     if (!s) {
         const bool dup = m.def.indexes[static_cast<size_t>(i)].duplicates;
-        const std::string k = "k" + std::to_string(i);
+        const std::string k = std::string("k").append(std::to_string(i));
         const std::string col = dup ? "(" + k + ", pos)" : k;
         const std::string arg = dup ? "(?1, ?2)" : "?1";
         const std::string up = dup ? k + ", pos" : k;

@@ -620,7 +620,8 @@ Bytes TgaBytes(const Rgba& p, TgaKind kind)
     b[14] = static_cast<uint8_t>(p.height);
     b[16] = static_cast<uint8_t>(depth);
     b[17] = static_cast<uint8_t>((topLeft ? 0x20 : 0) | (depth == 32 ? 8 : 0));
-    b.insert(b.end(), {'i', 'd', '!'});
+    for (char c : {'i', 'd', '!'})
+        b.push_back(static_cast<uint8_t>(c));
     if (mapped)
         for (uint32_t c : pal.colours)
             b.insert(b.end(), {B(c), G(c), R(c)});

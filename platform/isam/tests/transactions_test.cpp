@@ -210,7 +210,7 @@ TEST_F(Transactions, AFaultDuringTheWorkStoresAllOrNothing)
     const std::vector<std::string> before = f.All();
     std::vector<std::string> all = before;
     for (int i = 0; i < 50; ++i)
-        all.push_back("n" + std::to_string(100 + i) + "=x");
+        all.push_back(std::string("n").append(std::to_string(100 + i)) + "=x");
     std::sort(all.begin(), all.end());
     // Fail the n-th routed system call from the begin on, for every n until the work runs clean.
     bool clean = false;
@@ -219,7 +219,7 @@ TEST_F(Transactions, AFaultDuringTheWorkStoresAllOrNothing)
         sys::FailAt(n);
         int rc = TransactionBegin(f.host);
         for (int i = 0; i < 50 && rc == kNoError; ++i)
-            rc = f.Add("n" + std::to_string(100 + i), "x");
+            rc = f.Add(std::string("n").append(std::to_string(100 + i)), "x");
         rc = rc == kNoError ? TransactionCommit(f.host) : (TransactionAbort(f.host), rc);
         clean = !sys::Fired();
         sys::FailAt(0);
@@ -229,7 +229,7 @@ TEST_F(Transactions, AFaultDuringTheWorkStoresAllOrNothing)
         EXPECT_EQ(rc == kNoError, now == all) << "the answer tells what was stored: " << rc;
         if (now == all && !clean) {
             for (int i = 0; i < 50; ++i) {
-                if (f.Find("n" + std::to_string(100 + i)) == kNoError) {
+                if (f.Find(std::string("n").append(std::to_string(100 + i))) == kNoError) {
                     ASSERT_EQ(kNoError, RecordDelete(f.def.dataFileNumber));
                 }
             }
@@ -245,7 +245,7 @@ TEST_F(Transactions, AKilledProcessLeavesAllOrNothing)
     ASSERT_EQ(kNoError, f.Add("old", "here"));
     std::vector<std::string> work;
     for (int i = 0; i < 300; ++i)
-        work.push_back("w" + std::to_string(1000 + i) + "=new");
+        work.push_back(std::string("w").append(std::to_string(1000 + i)) + "=new");
     struct Case {
         const char* name;
         bool commit;
@@ -264,7 +264,7 @@ TEST_F(Transactions, AKilledProcessLeavesAllOrNothing)
             if (g.Open(false) != kNoError || TransactionBegin(g.host) != kNoError)
                 return 2;
             for (int i = 0; i < 300; ++i)
-                if (g.Add("w" + std::to_string(1000 + i), "new") != kNoError)
+                if (g.Add(std::string("w").append(std::to_string(1000 + i)), "new") != kNoError)
                     return 3;
             if (g.Find("old") != kNoError || RecordDelete(g.def.dataFileNumber) != kNoError)
                 return 4;
@@ -332,7 +332,7 @@ TEST_F(Transactions, WalksSeeTheirOwnAndAnotherProcesssChanges)
 {
     std::vector<std::string> start;
     for (int i = 0; i < 300; ++i) {
-        std::string k = "k" + std::to_string(1000 + i);
+        std::string k = std::string("k").append(std::to_string(1000 + i));
         ASSERT_EQ(kNoError, f.Add(k, "v"));
         start.push_back(k + "=v");
     }

@@ -277,7 +277,7 @@ TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
         {"MENU with its name on the next line", "1 DIALOG 0,0,1,1\nMENU\n7\nBEGIN\nEND",
          "line 2: MENU without its name"},
         {"CLASS before the block", "1 DIALOG 0,0,1,1\nCLASS BEGIN END", "line 2: CLASS without its name"},
-        {"deeply nested expression", "1 DIALOG " + std::string(100000, '(') + "0", "line 1: expected x"},
+        {"deeply nested expression", std::string("1 DIALOG ").append(100000, '(').append("0"), "line 1: expected x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
