@@ -106,6 +106,7 @@ function(vt_fuzz target)
       target_link_libraries(${name} PRIVATE ${target} ${A_DEPS})
     endif()
   endforeach()
+endfunction()
 
 # Programs and what they ship. The build tree is laid out as an installed prefix is:
 # programs in <build>/bin, shipped files in <build>/share/vellumtide, so that a program finds
