@@ -2,8 +2,10 @@
 #include "datastore/CQrvDTbl.h"
 
 #include <cstring>
+#include <string>
 
 #include "datastore/CQrvDBase.h"
+#include "platform/com/bstr.h"
 #include "platform/isam/engine.h"
 
 namespace isam = vt::isam;
@@ -17,37 +19,9 @@ constexpr int kExtension = 0x4000;
 // UTF-16 to the 8-bit text of the system (UTF-8); an unpaired surrogate becomes U+FFFD.
 CString FromUtf16(const char16_t* s)
 {
-    CString out;
     if (!s)
-        return out;
-    auto put = [&](char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (; *s; ++s) {
-        char32_t c = *s;
-        if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-            ++s;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        put(c);
-    }
-    return out;
+        return CString();
+    return CString(vt::com::Utf16ToUtf8(s, std::char_traits<char16_t>::length(s)).c_str());
 }
 
 size_t TextLen(const char* s) { return s ? std::strlen(s) : 0; }
