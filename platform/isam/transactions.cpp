@@ -8,10 +8,16 @@ namespace vt::isam {
 namespace detail {
 namespace {
 
-Host* HostOfNumber(int fileNumber)
+// The open superfile a transaction call names, or why there is none.
+int WorkHost(int fileNumber, Host** host)
 {
+    if (!E().initialised)
+        return kNotInitialised;
     auto it = E().hosts.find(fileNumber);
-    return it == E().hosts.end() ? nullptr : it->second.get();
+    if (it == E().hosts.end())
+        return kBadFileNumber;
+    *host = it->second.get();
+    return kNoError;
 }
 
 int Run(Host& h, const char* sql)
@@ -59,11 +65,9 @@ using namespace detail;
 
 int TransactionBegin(int fileNumber)
 {
-    if (!E().initialised)
-        return kNotInitialised;
-    Host* h = HostOfNumber(fileNumber);
-    if (!h)
-        return kBadFileNumber;
+    Host* h = nullptr;
+    if (int rc = WorkHost(fileNumber, &h); rc != kNoError)
+        return rc;
     if (h->workDepth > 0) {
         ++h->workDepth;
         return kNoError;
@@ -81,11 +85,9 @@ int TransactionBegin(int fileNumber)
 
 int TransactionCommit(int fileNumber)
 {
-    if (!E().initialised)
-        return kNotInitialised;
-    Host* h = HostOfNumber(fileNumber);
-    if (!h)
-        return kBadFileNumber;
+    Host* h = nullptr;
+    if (int rc = WorkHost(fileNumber, &h); rc != kNoError)
+        return rc;
     if (h->workDepth == 0)
         return kNoTransaction;
     if (h->workDepth > 1) {
@@ -97,11 +99,9 @@ int TransactionCommit(int fileNumber)
 
 int TransactionAbort(int fileNumber)
 {
-    if (!E().initialised)
-        return kNotInitialised;
-    Host* h = HostOfNumber(fileNumber);
-    if (!h)
-        return kBadFileNumber;
+    Host* h = nullptr;
+    if (int rc = WorkHost(fileNumber, &h); rc != kNoError)
+        return rc;
     if (h->workDepth == 0)
         return kNoTransaction;
     if (h->workDepth > 1) {
