@@ -622,7 +622,10 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             if (!parseInt(value(i), v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             g.text = trim(value(i));
         } else if (type == RTENAME || r.code == 5 || r.code == 105 || (r.code >= 320 && r.code <= 329) || r.code == 1005) {
-            g.text = trim(value(i));
+            // Handles written as text (5, 105, 320-329, 1005) are escaped like every text when
+            // saved, so they are unescaped here; otherwise a stray control character in one
+            // would grow a caret at every save.
+            g.text = type == RTSTR ? unescape(trimView(value(i))) : trim(value(i));
         } else if (type == RTSTR) {
             g.text = unescape(value(i));
         } else {
@@ -878,8 +881,8 @@ bool Reader::readTables(size_t& i)
             rec->dxfInFields(&filer);
             DatabaseAccess::setFilingIn(rec, false);
             // Records are found by name (a block's definition joins its record that way): a
-            // name given twice would leave one of them unreachable.
-            if (!rec->vtName().empty() && !recordNamed(table->objectId(), rec->vtName()).isNull()) {
+            // name given twice, the empty name too, would leave one of them unreachable.
+            if (!recordNamed(table->objectId(), rec->vtName()).isNull()) {
                 DatabaseAccess::closeQuietly(rec);
                 return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
             }
