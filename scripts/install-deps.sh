@@ -14,6 +14,7 @@ PACKAGES=(
   tzdata
   libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
   libjpeg-dev libpng-dev libgif-dev libtiff-dev
+  liblitehtml-dev
 )
 
 missing=()

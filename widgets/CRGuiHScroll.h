@@ -1,16 +1,16 @@
-// CRGuiHScroll.h: the model of a horizontal scroll bar (the grid's): as the vertical one along
-// x, with separate back and forward steps and no minimum thumb length; drawn through a root
-// given to Draw.
+// CRGuiHScroll.h: the model of a horizontal scroll bar (the grid's): the shared model
+// (CRGuiScrollModel) along x, with separate back and forward steps and no minimum thumb
+// length; drawn through a root given to Draw.
 //
 // Hit parts: 0 none, 1 the left arrow, 2 the page area before the thumb, 3 the thumb, 4 the
 // page area after it, 5 the right arrow.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "widgets/CRGuiScrollModel.h"
 
 class CRGuiRoot;
 
-class CRGuiHScroll {
+class CRGuiHScroll : public CRGuiScrollModel {
 public:
     void Set(int total, int page, int position, int step);
     void SetSteps(int back, int forward);
@@ -18,14 +18,7 @@ public:
     void HitTest(const RECT* bar, int x, int y, int* grab);
     void Draw(CRGuiRoot* root, const RECT* bar, UINT flags);
     void DragTo(const RECT* bar, int thumbStart);
-    void Clamp();
 
-    int m_total = 1;
-    int m_page = 1;
-    int m_pos = 0;
     int m_backStep = 1;
     int m_fwdStep = 1;
-    int m_thumbOffset = 0;
-    int m_hit = 0;
-    BOOL m_active = TRUE;
 };

@@ -3,6 +3,7 @@
 #include "widgets/CRGuiMsHndlr.h"
 
 #include "widgets/CRGui.h"
+#include "widgets/CRGuiChkBox.h"
 #include "widgets/CRGuiRoot.h"
 
 namespace {
@@ -39,6 +40,20 @@ int CRGuiMsHndlrBtn::OnMouse(int event, UINT, int x, int y)
         return RGMR_USED_REMOVE;
     }
     return RGMR_USED;
+}
+
+CRGuiMsHndlrChkBox::CRGuiMsHndlrChkBox(CRGuiChkBox* target, const RECT* square)
+    : CRGuiMsHndlr(target), m_box(target), m_square(*square)
+{
+}
+
+int CRGuiMsHndlrChkBox::OnMouse(int event, UINT, int x, int y)
+{
+    if (event != RGM_LUP && event != RGM_RUP)
+        return RGMR_USED;
+    if (event == RGM_LUP && Inside(m_square, x, y))
+        m_box->Toggle();
+    return RGMR_USED_REMOVE;
 }
 
 CRGuiMsHndlrCMenu::CRGuiMsHndlrCMenu(CRGui* target, const RECT* rect) : CRGuiMsHndlr(target), m_rect(*rect) {}

@@ -10,6 +10,7 @@
 #include "platform/win32/types.h"
 
 class CRGui;
+class CRGuiChkBox;
 class CRGuiRoot;
 
 class CRGuiMsHndlr {
@@ -41,6 +42,17 @@ public:
 
 private:
     RECT m_rect;
+};
+
+// A press on a check box: a left release inside the square toggles it; any release ends.
+class CRGuiMsHndlrChkBox : public CRGuiMsHndlr {
+public:
+    CRGuiMsHndlrChkBox(CRGuiChkBox* target, const RECT* square);
+    int OnMouse(int event, UINT flags, int x, int y) override;
+
+private:
+    CRGuiChkBox* m_box;
+    RECT m_square;
 };
 
 // A context menu: RGC_CONTEXTMENU with the point on a right release inside.

@@ -5,6 +5,7 @@
 #include "widgets/CRGuiRoot.h"
 
 #include "widgets/CRGuiCtrl.h"
+#include "widgets/CRGuiCtrlEdit.h"
 #include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiRootDrop.h"
 #include "widgets/CRGuiVisitor.h"
@@ -18,7 +19,7 @@ namespace {
 
 // One flag for every root of the process: a paint is running.
 BOOL g_painting = FALSE;
-CRGuiRoot::EditorFactory g_editorFactory = nullptr;
+CRGuiRoot::EditorFactory g_editorFactory = &CRGuiCtrlEdit::Make;
 
 } // namespace
 

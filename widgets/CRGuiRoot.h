@@ -22,7 +22,12 @@
 #include <vector>
 
 class CCmdUI;
+class CRGuiChkBox;
+class CRGuiCombo;
 class CRGuiCtrl;
+class CRGuiEdit;
+class CRGuiGrid;
+class CRGuiTabSet;
 class CRGuiMenuItem;
 class CRGuiMsHndlr;
 class CRGuiRootDrop;
@@ -50,7 +55,8 @@ public:
 
     // Registers the "RGuiRoot" window class once; TRUE when it exists.
     static BOOL RegisterWindowClass();
-    // The in-place editor every root makes on its first BeginEdit (null: no editor).
+    // The in-place editor every root makes on its first BeginEdit: CRGuiCtrlEdit unless
+    // another factory is set (null: no editor).
     using EditorFactory = CRGuiCtrl* (*)(CRGuiRoot* root);
     static void SetEditorFactory(EditorFactory factory);
     static EditorFactory GetEditorFactory();
@@ -137,6 +143,15 @@ public:
     void SetCursorShape(int shape);
     void GetCheckRect(CRGui* w, RECT* out);
     UINT TrackMenu(CRGuiMenuItem* items, int x, int y);
+
+    // Painters of the basic controls, so that all fields look alike (CRGuiRootPaint.cpp).
+    void DrawChkBox(CRGuiChkBox* box);
+    void DrawCombo(CRGuiCombo* combo);
+    void DrawEdit(CRGuiEdit* edit);
+    void DrawEditDrop(CRGuiEdit* edit, BOOL button, BOOL pressed, BOOL busy, const char* text);
+    void DrawTab(CRGuiTabSet* tabs, int index);
+    void DrawHeaderCell(const RECT* r, const char* text, int fontIndex, BOOL highlight);
+    void DrawRowHeaderCell(CRGuiGrid* grid, int row, const RECT* r, const char* text);
 
     // Focus and editor (CRGuiRootFocus.cpp).
     BOOL SetFocusWidget(CRGui* widget, BOOL force);

@@ -120,6 +120,9 @@ void CRGuiRootDrop::Show(CRGui* owner, int current, int maxRows, BOOL activate)
     }
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, r.left, top, width, height,
                    SWP_SHOWWINDOW | (activate ? 0u : static_cast<UINT>(SWP_NOACTIVATE)));
+    // A list shown again may still count as the active window: give it the keys explicitly.
+    if (activate && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
     RecalcLayout();
     EnsureCurrentVisible();
     InvalidateArea(nullptr);

@@ -1,19 +1,13 @@
-// CRGuiVScroll.cpp: vertical scroll-bar geometry. Arrows are squares of the bar's width; the
-// track between them maps units to pixels; the thumb is at least the minimum thumb length.
+// CRGuiVScroll.cpp: the vertical scroll bar: the shared geometry along y, with the minimum
+// thumb length, and its drawing.
 #include "widgets/CRGuiVScroll.h"
 
 #include "widgets/CRGuiRoot.h"
 
-#include <cmath>
-
-namespace {
-
-int Round(double v)
+int CRGuiVScroll::MinThumb() const
 {
-    return static_cast<int>(std::floor(v + 0.5));
+    return m_root ? m_root->m_metrics[RGM_MINTHUMB] : 8;
 }
-
-} // namespace
 
 void CRGuiVScroll::Set(int total, int page, int position, int step)
 {
@@ -23,88 +17,21 @@ void CRGuiVScroll::Set(int total, int page, int position, int step)
     m_step = step;
 }
 
-void CRGuiVScroll::Clamp()
-{
-    const int max = m_total - m_page;
-    if (m_pos > max)
-        m_pos = max;
-    if (m_pos < 0)
-        m_pos = 0;
-}
-
 double CRGuiVScroll::Layout(const RECT* bar, int* arrowEnd, int* trackEnd, int* thumbStart, int* thumbEnd) const
 {
-    const int a = bar->top, b = bar->bottom, t = bar->right - bar->left;
-    int start = a + t, end = b - t;
-    double ratio = 0;
-    if (start < end) {
-        // A total below 1 counts as 1, so no layout divides by zero.
-        ratio = static_cast<double>(end - start) / (m_total < 1 ? 1 : m_total);
-    } else {
-        start = a;
-        end = b;
-    }
-    int ts = start + Round(m_pos * ratio) + m_thumbOffset;
-    int te = start + Round((m_pos + m_page) * ratio) + m_thumbOffset;
-    const int minThumb = m_root ? m_root->m_metrics[RGM_MINTHUMB] : 8;
-    if (te - ts < minThumb) {
-        te = ts + minThumb;
-        if (te > end) {
-            te = end;
-            ts = end - minThumb;
-        }
-    }
-    if (arrowEnd)
-        *arrowEnd = start;
-    if (trackEnd)
-        *trackEnd = end;
-    if (thumbStart)
-        *thumbStart = ts;
-    if (thumbEnd)
-        *thumbEnd = te;
-    return ratio;
+    return LayoutAxis(bar->top, bar->bottom, bar->right - bar->left, MinThumb(), arrowEnd, trackEnd, thumbStart,
+                      thumbEnd);
 }
 
 void CRGuiVScroll::HitTest(const RECT* bar, int x, int y, int* grab)
 {
     POINT p = {x, y};
-    if (!::PtInRect(bar, p)) {
-        m_hit = 0;
-        return;
-    }
-    int arrowEnd, trackEnd, ts, te;
-    Layout(bar, &arrowEnd, &trackEnd, &ts, &te);
-    if (y < arrowEnd)
-        m_hit = 1;
-    else if (y >= trackEnd)
-        m_hit = 5;
-    else if (y < ts)
-        m_hit = 2;
-    else if (y < te) {
-        m_hit = 3;
-        if (grab)
-            *grab = y - ts;
-    } else
-        m_hit = 4;
+    HitAxis(::PtInRect(bar, p), bar->top, bar->bottom, bar->right - bar->left, MinThumb(), y, grab);
 }
 
 void CRGuiVScroll::DragTo(const RECT* bar, int thumbStart)
 {
-    int trackStart, trackEnd;
-    const double ratio = Layout(bar, &trackStart, &trackEnd, nullptr, nullptr);
-    // Without a track there is nothing to drag along: the position stays.
-    if (ratio <= 0)
-        return;
-    if (thumbStart <= trackStart) {
-        m_pos = 0;
-        m_thumbOffset = 0;
-    } else if (thumbStart + Round(m_page * ratio) >= trackEnd) {
-        m_pos = m_total - m_page > 0 ? m_total - m_page : 0;
-        m_thumbOffset = 0;
-    } else {
-        m_pos = Round((thumbStart - trackStart) / ratio);
-        m_thumbOffset = thumbStart - trackStart - Round(m_pos * ratio);
-    }
+    DragAxis(bar->top, bar->bottom, bar->right - bar->left, MinThumb(), thumbStart);
 }
 
 void CRGuiVScroll::Draw(const RECT* bar, UINT flags)

@@ -1,16 +1,15 @@
-// CRGuiVScroll.h: the model of a vertical scroll bar drawn by the root: total, page, position
-// and step in units, the thumb's pixel lag while dragged, the part under a press, and the
-// geometry that turns them into arrows, track and thumb.
+// CRGuiVScroll.h: the model of a vertical scroll bar drawn by the root: the shared model
+// (CRGuiScrollModel) along y, with one step and the root's minimum thumb length.
 //
 // Hit parts: 0 none, 1 the up arrow, 2 the page area above the thumb, 3 the thumb, 4 the page
 // area below it, 5 the down arrow.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "widgets/CRGuiScrollModel.h"
 
 class CRGuiRoot;
 
-class CRGuiVScroll {
+class CRGuiVScroll : public CRGuiScrollModel {
 public:
     explicit CRGuiVScroll(CRGuiRoot* root = nullptr) : m_root(root) {}
 
@@ -22,15 +21,10 @@ public:
     void Draw(const RECT* bar, UINT flags);
     // Positions the thumb to start at `thumbStart`; the position moves in whole units.
     void DragTo(const RECT* bar, int thumbStart);
-    // Keeps the position within 0 .. total - page.
-    void Clamp();
 
-    int m_total = 1;
-    int m_page = 1;
-    int m_pos = 0;
     int m_step = 1;
-    int m_thumbOffset = 0;
-    BOOL m_active = TRUE;
-    int m_hit = 0;
     CRGuiRoot* m_root = nullptr;
+
+private:
+    int MinThumb() const;
 };

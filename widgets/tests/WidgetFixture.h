@@ -6,6 +6,7 @@
 
 #include "widgets/CRGuiCont.h"
 #include "widgets/CRGuiCtrl.h"
+#include "widgets/CRGuiCtrlEdit.h"
 #include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiPath.h"
 #include "widgets/CRGuiRoot.h"
@@ -233,7 +234,7 @@ protected:
         PumpMessages();
         CWnd::DeleteTempMap();
         EXPECT_EQ(vt::win32::WindowCount(), 0u) << "a test left windows behind";
-        CRGuiRoot::SetEditorFactory(nullptr);
+        CRGuiRoot::SetEditorFactory(&CRGuiCtrlEdit::Make);
     }
     void MakeHost(int cx, int cy)
     {

@@ -1,0 +1,42 @@
+// CRGuiEdit.h: the text field. It is drawn by the root like any widget; while it has the focus
+// the root lays the in-place editor (CRGuiCtrlEdit) over it, and the typed text reaches the
+// widget only when it is committed (focus change, Return, Tab). A subclass validates and
+// stores the text (StoreText), gives the limit (GetMaxLength) and re-reads the bound value
+// (LoadText).
+#pragma once
+
+#include "widgets/CRGui.h"
+
+class CRGuiEdit : public CRGui {
+public:
+    CRGuiEdit();
+
+    void GetText(CString& text) override;
+    void Draw(const RECT* clip) override;
+    // Commits the editor's text; a refusal shows its message and keeps the focus.
+    BOOL CanLoseFocus() override;
+    // Throws the typed text away (the editor shows the stored text again); FALSE without an
+    // active editor.
+    BOOL CancelEdit() override;
+    // Copy of a focused field without an editor (read-only fields).
+    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
+    // A press offers the text as a drag first; without a drop it focuses the field.
+    BOOL OnMouse(int event, UINT flags, int x, int y) override;
+    BOOL Refresh(int flags) override;
+    void CalcSize(int cx, int cy) override;
+    void Accept(CRGuiVisitor* v) override;
+
+    virtual CString GetEditText();
+    // Validates and stores the text (in the bound data and m_text); FALSE with a message in
+    // `error` refuses it.
+    virtual BOOL StoreText(const char* text, CString& error) = 0;
+    virtual int GetMaxLength() = 0;
+    // Re-reads the bound value into m_text; TRUE when it changed.
+    virtual BOOL LoadText(int flags) = 0;
+    virtual void BeginEdit();
+
+    BOOL m_multiLine = FALSE;
+    BOOL m_forceStore = FALSE;
+    CString m_text;
+};
