@@ -176,3 +176,17 @@ void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
 {
     if (m_block.isNull() && !m_blockName.empty()) blockTable.getAt(m_blockName.c_str(), m_block);
 }
+
+// The insertion point moves with the matrix, and so do the reference's attributes.
+Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_position = xform * m_position;
+    for (const AcDbObjectId& id : m_attributes) {
+        AcDbAttribute* att = nullptr;
+        if (acdbOpenObject(att, id, AcDb::kForWrite) != Acad::eOk) continue;
+        att->transformBy(xform);
+        att->close();
+    }
+    return Acad::eOk;
+}

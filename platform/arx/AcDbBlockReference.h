@@ -38,6 +38,7 @@ public:
     AcDbObjectIterator* attributeIterator() const;
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;

@@ -349,3 +349,48 @@ void AcDbLeader::vtReadGroup(const resbuf& rb)
     if (rb.restype == 10) m_verts.push_back(pointOf(rb));
     else if (rb.restype == 340) acdbGetObjectId(m_annotation, rb.resval.rlname);
 }
+
+// ---- transforms: points move with the matrix, directions turn with it -------------------------
+
+Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_start = xform * m_start;
+    m_end = xform * m_end;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    AcGePoint3d edge = m_center + AcGeVector3d(m_radius, 0, 0);
+    m_center = xform * m_center;
+    AcGePoint3d movedEdge = xform * edge;
+    m_radius = (movedEdge - m_center).length();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_center = xform * m_center;
+    m_major = xform * m_major;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    for (Vertex& v : m_verts) {
+        AcGePoint3d p = xform * AcGePoint3d(v.pt.x, v.pt.y, m_elevation);
+        v.pt = AcGePoint2d(p.x, p.y);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    for (AcGePoint3d& p : m_verts) p = xform * p;
+    return Acad::eOk;
+}

@@ -22,6 +22,7 @@ public:
     Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
     Acad::ErrorStatus setEndPoint(const AcGePoint3d& p);
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
@@ -44,6 +45,7 @@ public:
     Acad::ErrorStatus setRadius(double r);
     AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
@@ -74,6 +76,7 @@ public:
     Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal, const AcGeVector3d& majorAxis,
                           double radiusRatio, double startAngle = 0.0, double endAngle = 6.283185307179586);
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
@@ -106,6 +109,7 @@ public:
     double elevation() const { return m_elevation; }
     void setElevation(double e);
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
@@ -136,6 +140,7 @@ public:
     // Re-evaluates the leader against its annotation (nothing to lay out in this stand-in).
     Acad::ErrorStatus evaluateLeader();
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 

@@ -232,3 +232,9 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
 }
 
 } // namespace vt::arx
+
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
+{
+    (void)xform;
+    return Acad::eNotApplicable;
+}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/arx/AcDbObject.h"
+#include "platform/arx/AcGeMatrix3d.h"
 
 class AcCmColor {
 public:
@@ -60,6 +61,9 @@ public:
 
     // eNotApplicable when the entity has no geometry to measure.
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+    // Moves, turns or scales the entity by the matrix (it must be open for write); entities
+    // that cannot be transformed answer eNotApplicable.
+    virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

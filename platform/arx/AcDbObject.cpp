@@ -522,10 +522,23 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
 
 // ---- opening by id -----------------------------------------------------------------------------
 
+namespace {
+vt::arx::WriteOpenCheck g_writeOpenCheck = nullptr;
+} // namespace
+
+void vt::arx::SetWriteOpenCheck(WriteOpenCheck check)
+{
+    g_writeOpenCheck = check;
+}
+
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased)
 {
     if (id.isNull()) return Acad::eNullObjectId;
     if (!id.isValid()) return Acad::eUnknownHandle;
+    if (mode == AcDb::kForWrite && g_writeOpenCheck) {
+        Acad::ErrorStatus locked = g_writeOpenCheck(id.database());
+        if (locked != Acad::eOk) return locked;
+    }
     AcDbObject* o = id.stub()->obj;
     Acad::ErrorStatus es = o->openFor(mode, openErased);
     if (es == Acad::eOk) obj = o;

@@ -190,6 +190,14 @@ private:
 };
 
 // Opens the object of an id. The typed form also checks the class (eNotThatKindOfClass).
+namespace vt::arx {
+// The host's check of a write-open: asked with the object's database before acdbOpenObject
+// opens anything for write; a status other than eOk (the host answers eLockViolation for a
+// document it has not write-locked) is returned and nothing is opened. Null: no check.
+typedef Acad::ErrorStatus (*WriteOpenCheck)(AcDbDatabase* db);
+void SetWriteOpenCheck(WriteOpenCheck check);
+} // namespace vt::arx
+
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
 template <class T>

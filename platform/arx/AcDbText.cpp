@@ -296,3 +296,17 @@ Acad::ErrorStatus AcDbMText::dxfInFields(AcDbDxfFiler* filer)
     m_style = resolveStyle(AcDbObjectId::kNull, m_styleName, filer->database());
     return es;
 }
+
+Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_position = xform * m_position;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_location = xform * m_location;
+    return Acad::eOk;
+}

@@ -25,6 +25,7 @@ public:
     Acad::ErrorStatus setTextStyle(AcDbObjectId id);
     void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
@@ -116,6 +117,7 @@ public:
     void getBoundingPoints(AcGePoint3dArray& points) const;
     void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 

@@ -40,6 +40,7 @@ enum ErrorStatus {
     eWasOpenForNotify = 84,
     eWasNotOpenForWrite = 85,
     eAtMaxReaders = 86,
+    eLockViolation = 87,
     eIllegalReplacement = 90,
     eRegappIdNotFound = 100,
     eBadDxfSequence = 110,

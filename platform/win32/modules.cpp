@@ -36,6 +36,39 @@ const char* fileNameOf(void* handle)
     return map->l_name;
 }
 
+// Tells the library's exported DllMain, when it has one; true when it has none.
+bool tellDllMain(void* handle, DWORD reason)
+{
+    void* sym = dlsym(handle, "DllMain");
+    if (!sym) return true;
+    DllMainProc proc = reinterpret_cast<DllMainProc>(sym);
+    return proc(static_cast<HMODULE>(handle), reason, nullptr) != FALSE;
+}
+
+std::string lowered(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string baseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True when the library file answers to the name (both lower case, folder removed).
+bool answersTo(const std::string& file, const std::string& name)
+{
+    if (file == name) return true;
+    std::string stem = file;
+    if (stem.size() > 3 && stem.compare(0, 3, "lib") == 0) stem = stem.substr(3);
+    size_t so = stem.rfind(".so");
+    if (so != std::string::npos) stem = stem.substr(0, so);
+    return name == stem || name == stem + ".arx" || name == stem + ".dll";
+}
+
 } // namespace
 
 namespace vt::win32 {
@@ -70,11 +103,18 @@ HMODULE LoadLibrary(LPCSTR path)
     }
     Loaded& l = loaded();
     std::lock_guard<std::recursive_mutex> g(l.lock);
-    if (l.counts[h]++ == 0 && l.attached && !l.attached(static_cast<HMODULE>(h), fileNameOf(h))) {
-        l.counts.erase(h);
-        dlclose(h);
-        SetLastError(ERROR_DLL_INIT_FAILED);
-        return nullptr;
+    if (l.counts[h]++ == 0) {
+        bool hooked = !l.attached || l.attached(static_cast<HMODULE>(h), fileNameOf(h));
+        if (hooked && !tellDllMain(h, DLL_PROCESS_ATTACH)) {
+            if (l.detaching) l.detaching(static_cast<HMODULE>(h), fileNameOf(h));
+            hooked = false;
+        }
+        if (!hooked) {
+            l.counts.erase(h);
+            dlclose(h);
+            SetLastError(ERROR_DLL_INIT_FAILED);
+            return nullptr;
+        }
     }
     return static_cast<HMODULE>(h);
 }
@@ -105,9 +145,28 @@ BOOL FreeLibrary(HMODULE module)
         auto it = l.counts.find(module);
         if (it != l.counts.end() && --it->second == 0) {
             l.counts.erase(it);
+            tellDllMain(module, DLL_PROCESS_DETACH);
             if (l.detaching)
                 l.detaching(module, fileNameOf(module));
         }
     }
     return dlclose(static_cast<void*>(module)) == 0 ? TRUE : FALSE;
+}
+
+HMODULE GetModuleHandle(LPCSTR name)
+{
+    if (!name) {
+        void* self = dlopen(nullptr, RTLD_NOW);
+        if (self) dlclose(self); // the program stays loaded; only the handle is wanted
+        return static_cast<HMODULE>(self);
+    }
+    std::string wanted = lowered(baseName(name));
+    Loaded& l = loaded();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    for (const auto& entry : l.counts) {
+        if (answersTo(lowered(baseName(fileNameOf(entry.first))), wanted))
+            return static_cast<HMODULE>(entry.first);
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }

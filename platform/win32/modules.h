@@ -6,6 +6,13 @@
 // states) may watch both through SetModuleHooks, and its attach hook may refuse the library
 // (LoadLibrary then unloads it again and answers null with ERROR_DLL_INIT_FAILED).
 //
+// A library that exports "DllMain" (the DllMainProc signature) is told DLL_PROCESS_ATTACH
+// after the attach hook when its first LoadLibrary returns, and a FALSE answer refuses it as the
+// hook's does; it is told DLL_PROCESS_DETACH before the detach hook when its last FreeLibrary
+// runs, before the library is closed. GetModuleHandle finds a library loaded by LoadLibrary by
+// its file name, without case: "lib<name>.so" answers to "lib<name>.so", "<name>", "<name>.arx"
+// and "<name>.dll" (a folder in the name is ignored); a null name is the program itself.
+//
 // Error contract: LoadLibrary answers null with ERROR_MOD_NOT_FOUND, GetProcAddress null with
 // ERROR_PROC_NOT_FOUND (or ERROR_INVALID_HANDLE for a null module); FreeLibrary answers FALSE
 // with ERROR_INVALID_HANDLE for a null module. A Windows-form path goes through the
@@ -28,9 +35,21 @@
 
 typedef void (*FARPROC)();
 
+#ifndef DLL_PROCESS_ATTACH
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#endif
+#ifndef WINAPI
+#define WINAPI
+#endif
+typedef BOOL (*DllMainProc)(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
 HMODULE LoadLibrary(LPCSTR path);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
+// Null with ERROR_MOD_NOT_FOUND when no loaded library answers to the name.
+HMODULE GetModuleHandle(LPCSTR name);
+#define GetModuleHandleA GetModuleHandle
 #define LoadLibraryA LoadLibrary
 
 namespace vt::win32 {

@@ -1,0 +1,332 @@
+// AcApDocManager.cpp: documents, locks, queues, and the host's open, switch, close and save
+// sequences with their notifications (order in AcApDocManager.h).
+#include "platform/host/AcApDocManager.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/HostImpl.h"
+#include "platform/host/aced.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/install_layout.h"
+#include "platform/win32/path_map.h"
+
+namespace vt::host {
+AcDbDatabaseReactor* NewModificationReactor();
+} // namespace vt::host
+
+using namespace vt::host;
+
+// ---- documents ---------------------------------------------------------------------------------
+
+AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> db)
+    : m_db(std::move(db)), m_modReactor(NewModificationReactor()), m_statusBar(std::make_unique<AcApStatusBar>())
+{
+    m_db->addReactor(m_modReactor.get());
+}
+
+AcApDocument::~AcApDocument()
+{
+    if (m_db) m_db->removeReactor(m_modReactor.get());
+}
+
+void AcApDocument::vtSetFileName(const std::string& windowsPath, bool saved)
+{
+    m_fileName = windowsPath;
+    if (saved) {
+        m_cDoc.SetPathName(windowsPath.c_str());
+    } else {
+        m_cDoc.SetPathName("");
+        m_cDoc.SetTitle(windowsPath.c_str());
+    }
+}
+
+bool AcApDocument::vtUnlock()
+{
+    if (m_locks == 0) return false;
+    --m_locks;
+    return true;
+}
+
+bool AcApDocument::isQuiescent() const
+{
+    Host::Impl* h = CurrentImpl();
+    return !h || h->frames.empty();
+}
+
+// ---- the manager -------------------------------------------------------------------------------
+
+AcApDocManager* acDocManagerPtr()
+{
+    Host::Impl* h = CurrentImpl();
+    return h ? h->docs.get() : nullptr;
+}
+
+AcApDocument* AcApDocManager::document(const AcDbDatabase* db) const
+{
+    if (!db) return nullptr;
+    for (const auto& d : m_docs)
+        if (d->database() == db) return d.get();
+    return nullptr;
+}
+
+AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const
+{
+    std::vector<AcApDocument*> docs;
+    for (const auto& d : m_docs) docs.push_back(d.get());
+    return new AcApDocumentIterator(std::move(docs));
+}
+
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode mode, const ACHAR*, const ACHAR*,
+                                               bool)
+{
+    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (mode != AcAp::kWrite && mode != AcAp::kAutoWrite && mode != AcAp::kProtectedAutoWrite &&
+        mode != AcAp::kXWrite)
+        return Acad::eOk; // read locks do not change what may be written
+    doc->vtLock();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc)
+{
+    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    return doc->vtUnlock() ? Acad::eOk : Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc, AcAp::DocLockMode mode, bool activate)
+{
+    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (activate) return activateDocument(doc);
+    m_current = doc;
+    if (mode == AcAp::kWrite) doc->vtLock();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* doc, bool)
+{
+    Host::Impl* h = CurrentImpl();
+    if (!h || !doc || !document(doc->database())) return Acad::eInvalidInput;
+    h->activate(doc);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* str, bool activate, bool,
+                                                      bool bEchoString)
+{
+    if (!doc || !str || !document(doc->database())) return Acad::eInvalidInput;
+    QueuedInput q;
+    q.text = str;
+    q.echo = bEchoString;
+    doc->vtPending().push_back(q);
+    if (activate && doc != m_active) activateDocument(doc);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* pszDrawingName)
+{
+    Host::Impl* h = CurrentImpl();
+    if (!h || !pszDrawingName) return Acad::eInvalidInput;
+    return h->openDocument(pszDrawingName, false) ? Acad::eOk : Acad::eFileNotFound;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR*)
+{
+    Host::Impl* h = CurrentImpl();
+    if (!h) return Acad::eInvalidInput;
+    return h->openDocument("", true) ? Acad::eOk : Acad::eFileNotFound;
+}
+
+Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* doc)
+{
+    Host::Impl* h = CurrentImpl();
+    if (!h || !doc || !document(doc->database())) return Acad::eInvalidInput;
+    h->closeDocument(doc, false);
+    return Acad::eOk;
+}
+
+void AcApDocManager::addReactor(AcApDocManagerReactor* reactor)
+{
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+        m_reactors.push_back(reactor);
+}
+
+void AcApDocManager::removeReactor(AcApDocManagerReactor* reactor)
+{
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+void AcApDocManager::pushResourceHandle(HINSTANCE hNewResourceHandle)
+{
+    m_resourceStack.push_back(AfxGetResourceHandle());
+    AfxSetResourceHandle(hNewResourceHandle);
+}
+
+void AcApDocManager::popResourceHandle()
+{
+    if (m_resourceStack.empty()) return;
+    AfxSetResourceHandle(m_resourceStack.back());
+    m_resourceStack.pop_back();
+}
+
+AcApDocument* AcApDocManager::vtAdd(std::unique_ptr<AcApDocument> doc)
+{
+    m_docs.push_back(std::move(doc));
+    return m_docs.back().get();
+}
+
+std::unique_ptr<AcApDocument> AcApDocManager::vtRemove(AcApDocument* doc)
+{
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
+        if (it->get() == doc) {
+            std::unique_ptr<AcApDocument> d = std::move(*it);
+            m_docs.erase(it);
+            if (m_current == doc) m_current = nullptr;
+            if (m_active == doc) m_active = nullptr;
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+// ---- the host's sequences ----------------------------------------------------------------------
+
+namespace vt::host {
+
+std::string Host::Impl::templatePath() const
+{
+    return vt::win32::PosixToWindowsPath(vt::win32::SharedFile("host/template.dwg"));
+}
+
+void Host::Impl::sendToApps(AcRx::AppMsgCode msg, void* pkt)
+{
+    std::vector<LoadedApp*> list;
+    for (auto& a : apps) list.push_back(a.get());
+    for (LoadedApp* a : list)
+        if (a->entry) a->entry(msg, pkt);
+}
+
+void Host::Impl::activate(AcApDocument* doc, bool tellActivated)
+{
+    AcApDocument* old = docs->mdiActiveDocument();
+    if (old == doc && docs->curDocument() == doc) return;
+    std::vector<AcApDocManagerReactor*> rs = docs->vtReactors();
+    if (old && old != doc)
+        for (AcApDocManagerReactor* r : rs) r->documentToBeDeactivated(old);
+    for (AcApDocManagerReactor* r : rs) r->documentToBeActivated(doc);
+    docs->vtSetCurrent(doc);
+    docs->vtSetActive(doc);
+    acdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    for (AcApDocManagerReactor* r : rs) r->documentBecameCurrent(doc);
+    if (tellActivated)
+        for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentActivated(doc);
+}
+
+AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
+{
+    std::string windowsPath;
+    if (!isNew) {
+        bool posix = !path.empty() && path[0] == '/';
+        windowsPath = posix ? vt::win32::PosixToWindowsPath(path) : path;
+        std::string full;
+        if (!posix && vt::win32::NormalizeWindowsPath(windowsPath, vt::win32::CurrentDirectoryWindows(), full))
+            windowsPath = full;
+    }
+    std::unique_ptr<AcDbDatabase> db;
+    if (isNew) {
+        db = std::make_unique<AcDbDatabase>(false, true);
+        std::string tmpl = templatePath();
+        if (db->readDwgFile(tmpl.c_str()) != Acad::eOk) db = std::make_unique<AcDbDatabase>(true, true);
+    } else {
+        db = std::make_unique<AcDbDatabase>(false, true);
+        Acad::ErrorStatus es = db->readDwgFile(windowsPath.c_str());
+        if (es != Acad::eOk) {
+            print("\nCannot open " + path + ": " + db->vtLastFileError() + "\n");
+            return nullptr;
+        }
+    }
+    std::vector<AcApDocManagerReactor*> rs = docs->vtReactors();
+    auto owned = std::make_unique<AcApDocument>(std::move(db));
+    AcApDocument* doc = owned.get();
+    if (isNew)
+        doc->vtSetFileName("Drawing" + std::to_string(++drawingCounter) + ".dwg", false);
+    else
+        doc->vtSetFileName(windowsPath, true);
+    for (AcApDocManagerReactor* r : rs) r->documentCreateStarted(doc);
+    doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
+    docs->vtAdd(std::move(owned));
+    activate(doc, false);
+    sendToApps(AcRx::kLoadDwgMsg, doc);
+    for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentCreated(doc);
+    for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentActivated(doc);
+    if (!isNew && editor) {
+        std::string name = doc->fileName();
+        for (AcEditorReactor* r : editor->vtReactors()) r->dwgFileOpened(doc->database(), name.data());
+    }
+    doc->vtSetModified(false);
+    return doc;
+}
+
+bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
+{
+    if (askToSave && doc->vtModified()) {
+        std::string answer;
+        int rc = prompt(std::string("\nSave changes to ") + doc->fileName() + "? [Yes/No] <Yes>: ", answer);
+        if (rc == RTCAN) return false;
+        std::string a = Upper(answer);
+        if (rc == RTNONE || a == "Y" || a == "YES") {
+            std::string target = doc->cDoc()->GetPathName().GetString();
+            if (target.empty()) {
+                std::string name;
+                if (prompt("\nSave drawing as <" + std::string(doc->fileName()) + ">: ", name) != RTNORM) return false;
+                target = name[0] == '/' ? vt::win32::PosixToWindowsPath(name) : name;
+            }
+            if (!saveDocument(doc, target, false)) return false;
+        }
+    }
+    AcApDocument* wasCurrent = cur();
+    docs->vtSetCurrent(doc);
+    sendToApps(AcRx::kUnloadDwgMsg, doc);
+    for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentToBeDestroyed(doc);
+    doc->drawingStatusBar()->RemoveAll(FALSE);
+    lastErased.erase(doc);
+    std::string name = doc->fileName();
+    std::unique_ptr<AcApDocument> gone = docs->vtRemove(doc);
+    if (acdbHostApplicationServices()->workingDatabase() == gone->database())
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    gone.reset();
+    for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentDestroyed(name.c_str());
+    AcApDocument* next = (wasCurrent && wasCurrent != doc) ? wasCurrent : nullptr;
+    if (!next && !docs->vtDocuments().empty()) next = docs->vtDocuments().back().get();
+    if (next) activate(next);
+    return true;
+}
+
+bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave)
+{
+    AcDbDatabase* db = doc->database();
+    std::vector<AcEditorReactor*> rs = editor ? editor->vtReactors() : std::vector<AcEditorReactor*>();
+    for (AcEditorReactor* r : rs) r->beginSave(db, windowsPath.c_str());
+    Acad::ErrorStatus es = db->saveAs(windowsPath.c_str());
+    if (es != Acad::eOk) {
+        for (AcEditorReactor* r : editor->vtReactors()) r->abortSave(db);
+        print(std::string("\nCannot save ") + windowsPath + ": " + db->vtLastFileError() + "\n");
+        return false;
+    }
+    if (!autosave) {
+        doc->vtSetFileName(windowsPath, true);
+        doc->vtSetModified(false);
+        doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
+    }
+    for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
+    return true;
+}
+
+} // namespace vt::host
+
+std::string Host::autosaveFolder() const
+{
+    return vt::win32::DriveFolder('C') + "/Vellumtide/Autosave";
+}

@@ -1,0 +1,423 @@
+// BuiltinCommands.cpp: the host's own drawing commands (LINE, ERASE, OOPS, COPY, MOVE, MTEXT,
+// INSERT, ZOOM, REDRAW) and the script-only commands that stand for mouse actions.
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcEdUIContext.h"
+#include "platform/host/AcadWinApp.h"
+#include "platform/host/HostImpl.h"
+#include "platform/host/aced.h"
+
+namespace vt::host {
+
+BuiltinResult FileNew(Host::Impl& h);
+BuiltinResult FileOpen(Host::Impl& h);
+BuiltinResult FileQsave(Host::Impl& h);
+BuiltinResult FileSave(Host::Impl& h);
+BuiltinResult FileSaveAs(Host::Impl& h);
+BuiltinResult FileClose(Host::Impl& h);
+BuiltinResult FileQuit(Host::Impl& h);
+BuiltinResult AppArx(Host::Impl& h);
+BuiltinResult AppAppload(Host::Impl& h);
+BuiltinResult VtAutosave(Host::Impl& h);
+BuiltinResult ViewPngout(Host::Impl& h);
+
+namespace {
+
+BuiltinResult cancelled(int rc)
+{
+    return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
+}
+
+int getPoint(const char* prompt, double p[3])
+{
+    return acedGetPoint(nullptr, prompt, p);
+}
+
+// Appends a new entity to the current space; false (and the entity deleted) on failure.
+bool appendToSpace(Host::Impl& h, AcDbEntity* e, AcDbObjectId* idOut = nullptr)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, h.cur()->database()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete e;
+        return false;
+    }
+    e->setDatabaseDefaults(h.cur()->database());
+    AcDbObjectId id;
+    Acad::ErrorStatus es = space->appendAcDbEntity(id, e);
+    space->close();
+    if (es != Acad::eOk) {
+        delete e;
+        return false;
+    }
+    e->close();
+    if (idOut) *idOut = id;
+    return true;
+}
+
+// The ids of a selection made at the command's prompts; empty when none or cancelled.
+int selectIds(std::vector<AcDbObjectId>& ids)
+{
+    ads_name ss;
+    int rc = acedSSGet(nullptr, nullptr, nullptr, nullptr, ss);
+    if (rc != RTNORM) return rc;
+    int32_t n = 0;
+    acedSSLength(ss, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        ads_name e;
+        AcDbObjectId id;
+        if (acedSSName(ss, i, e) == RTNORM && acdbGetObjectId(id, e) == Acad::eOk) ids.push_back(id);
+    }
+    acedSSFree(ss);
+    return RTNORM;
+}
+
+BuiltinResult cmdLine(Host::Impl& h)
+{
+    double a[3];
+    int rc = getPoint("Specify first point: ", a);
+    if (rc != RTNORM) return cancelled(rc);
+    for (;;) {
+        double b[3];
+        rc = getPoint("Specify next point or [Undo]: ", b);
+        if (rc == RTNONE) return BuiltinResult::kOk;
+        if (rc != RTNORM) return cancelled(rc);
+        appendToSpace(h, new AcDbLine(AcGePoint3d(a[0], a[1], a[2]), AcGePoint3d(b[0], b[1], b[2])));
+        for (int i = 0; i < 3; ++i) a[i] = b[i];
+    }
+}
+
+BuiltinResult cmdErase(Host::Impl& h)
+{
+    std::vector<AcDbObjectId> ids;
+    int rc = selectIds(ids);
+    if (rc == RTCAN) return BuiltinResult::kCancelled;
+    std::vector<AcDbObjectId> erased;
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (o->erase() == Acad::eOk) erased.push_back(id);
+        o->close();
+    }
+    if (!erased.empty()) h.lastErased[h.cur()] = erased;
+    return BuiltinResult::kOk;
+}
+
+BuiltinResult cmdOops(Host::Impl& h)
+{
+    auto it = h.lastErased.find(h.cur());
+    if (it == h.lastErased.end() || it->second.empty()) {
+        h.print("Nothing to restore.\n");
+        return BuiltinResult::kFailed;
+    }
+    for (const AcDbObjectId& id : it->second) {
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForWrite, true) != Acad::eOk) continue;
+        o->erase(false);
+        o->close();
+    }
+    h.lastErased.erase(it);
+    return BuiltinResult::kOk;
+}
+
+// COPY and MOVE: a selection, a base point and a second point.
+BuiltinResult copyOrMove(Host::Impl& h, bool copy)
+{
+    std::vector<AcDbObjectId> ids;
+    int rc = selectIds(ids);
+    if (rc == RTCAN) return BuiltinResult::kCancelled;
+    if (ids.empty()) return BuiltinResult::kOk;
+    double a[3], b[3];
+    rc = getPoint("Specify base point: ", a);
+    if (rc != RTNORM) return cancelled(rc);
+    rc = getPoint("Specify second point: ", b);
+    if (rc != RTNORM) return cancelled(rc);
+    AcGeMatrix3d m = AcGeMatrix3d::translation(AcGeVector3d(b[0] - a[0], b[1] - a[1], b[2] - a[2]));
+    std::vector<AcDbObjectId> targets;
+    if (copy) {
+        AcDbObjectIdArray source;
+        for (const AcDbObjectId& id : ids) source.append(id);
+        AcDbIdMapping map;
+        AcDbObjectId owner = h.cur()->database()->currentSpaceId();
+        if (h.cur()->database()->deepCloneObjects(source, owner, map) != Acad::eOk) return BuiltinResult::kFailed;
+        for (const AcDbIdPair& p : map.pairs())
+            if (p.isCloned() && p.isPrimary()) targets.push_back(p.value());
+    } else {
+        targets = ids;
+    }
+    for (const AcDbObjectId& id : targets) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
+        e->transformBy(m);
+        e->close();
+    }
+    return BuiltinResult::kOk;
+}
+
+BuiltinResult cmdCopy(Host::Impl& h)
+{
+    return copyOrMove(h, true);
+}
+
+BuiltinResult cmdMove(Host::Impl& h)
+{
+    return copyOrMove(h, false);
+}
+
+BuiltinResult cmdMtext(Host::Impl& h)
+{
+    double p[3];
+    int rc = getPoint("Specify insertion point: ", p);
+    if (rc != RTNORM) return cancelled(rc);
+    std::string text;
+    rc = h.prompt("Enter text: ", text, false);
+    if (rc == RTCAN) return BuiltinResult::kCancelled;
+    if (text.empty()) return BuiltinResult::kOk;
+    AcDbMText* mt = new AcDbMText();
+    mt->setLocation(AcGePoint3d(p[0], p[1], p[2]));
+    mt->setContents(text.c_str());
+    return appendToSpace(h, mt) ? BuiltinResult::kOk : BuiltinResult::kFailed;
+}
+
+BuiltinResult cmdInsert(Host::Impl& h)
+{
+    std::string name;
+    int rc = h.prompt("Enter block name: ", name);
+    if (rc != RTNORM) return cancelled(rc);
+    AcDbDatabase* db = h.cur()->database();
+    AcDbBlockTable* table = nullptr;
+    AcDbObjectId blockId;
+    if (db->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
+        table->getAt(name.c_str(), blockId);
+        table->close();
+    }
+    if (blockId.isNull()) {
+        h.print("Block \"" + name + "\" not found.\n");
+        return BuiltinResult::kFailed;
+    }
+    double p[3];
+    rc = getPoint("Specify insertion point: ", p);
+    if (rc != RTNORM) return cancelled(rc);
+    AcDbBlockReference* ref = new AcDbBlockReference(AcGePoint3d(p[0], p[1], p[2]), blockId);
+    AcDbObjectId refId;
+    if (!appendToSpace(h, ref, &refId)) return BuiltinResult::kFailed;
+    // One attribute per definition of the block, its value asked for.
+    std::vector<AcDbObjectId> defs;
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) == Acad::eOk) {
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (block->newIterator(it) == Acad::eOk) {
+            for (; !it->done(); it->step()) {
+                AcDbObjectId id;
+                if (it->getEntityId(id) == Acad::eOk && id.objectClass() == AcDbAttributeDefinition::desc())
+                    defs.push_back(id);
+            }
+            delete it;
+        }
+        block->close();
+    }
+    for (const AcDbObjectId& defId : defs) {
+        AcDbAttributeDefinition* def = nullptr;
+        if (acdbOpenObject(def, defId, AcDb::kForRead) != Acad::eOk) continue;
+        ACHAR* tag = def->tag();
+        std::string value;
+        rc = h.prompt(std::string("Enter attribute value ") + tag + " <" + def->textStringConst() + ">: ", value, false);
+        acutDelString(tag);
+        if (rc == RTCAN) {
+            def->close();
+            return BuiltinResult::kCancelled;
+        }
+        if (acdbOpenObject(ref, refId, AcDb::kForWrite) == Acad::eOk) {
+            AcDbAttribute* att = new AcDbAttribute();
+            att->setAttributeFromBlock(def, ref->blockTransform());
+            if (!value.empty()) att->setTextString(value.c_str());
+            if (ref->appendAttribute(att) == Acad::eOk)
+                att->close();
+            else
+                delete att;
+            ref->close();
+        }
+        def->close();
+    }
+    return BuiltinResult::kOk;
+}
+
+BuiltinResult cmdZoom(Host::Impl& h)
+{
+    std::string answer;
+    int rc = h.prompt("Specify corner of window, enter a scale factor (nX) or [Extents/Window]: ", answer);
+    if (rc != RTNORM) return cancelled(rc);
+    Host::Impl::View& v = h.view(h.cur());
+    std::string up = Upper(answer);
+    double a[3], b[3];
+    if (up == "W" || up == "WINDOW" || ParsePoint(answer, a)) {
+        if (up == "W" || up == "WINDOW") {
+            rc = getPoint("Specify first corner: ", a);
+            if (rc != RTNORM) return cancelled(rc);
+        }
+        rc = getPoint("Specify opposite corner: ", b);
+        if (rc != RTNORM) return cancelled(rc);
+        v.center[0] = (a[0] + b[0]) / 2;
+        v.center[1] = (a[1] + b[1]) / 2;
+        double width = std::fabs(b[0] - a[0]), height = std::fabs(b[1] - a[1]);
+        v.size = std::max(height, width * 768.0 / 1024.0);
+        if (v.size <= 0) v.size = 1;
+        return BuiltinResult::kOk;
+    }
+    if (up == "E" || up == "EXTENTS") {
+        AcDbExtents all;
+        bool any = false;
+        for (const AcDbObjectId& id : CurrentSpaceEntities(h.cur())) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) == Acad::eOk) {
+                all.addExt(ext);
+                any = true;
+            }
+            e->close();
+        }
+        if (any) {
+            v.center[0] = (all.minPoint().x + all.maxPoint().x) / 2;
+            v.center[1] = (all.minPoint().y + all.maxPoint().y) / 2;
+            double width = all.maxPoint().x - all.minPoint().x, height = all.maxPoint().y - all.minPoint().y;
+            v.size = std::max(height, width * 768.0 / 1024.0);
+            if (v.size <= 0) v.size = 1;
+        }
+        return BuiltinResult::kOk;
+    }
+    if (up.size() > 1 && up.back() == 'X') {
+        char* end = nullptr;
+        double f = std::strtod(up.c_str(), &end);
+        if (end && *end == 'X' && f > 0) {
+            v.size /= f;
+            return BuiltinResult::kOk;
+        }
+    }
+    h.print("Invalid option.\n");
+    return BuiltinResult::kFailed;
+}
+
+BuiltinResult cmdRedraw(Host::Impl& h)
+{
+    h.temporaryVectors = 0;
+    return BuiltinResult::kOk;
+}
+
+// VTMENU group popup index: runs the macro of a menu item as input.
+BuiltinResult cmdVtMenu(Host::Impl& h)
+{
+    std::string group, popup, index;
+    if (h.prompt("Menu group: ", group) != RTNORM || h.prompt("Pop-up menu: ", popup) != RTNORM ||
+        h.prompt("Item index: ", index) != RTNORM)
+        return BuiltinResult::kCancelled;
+    AcadMenuGroups* groups = h.winApp->GetAcadApplication()->MenuGroups();
+    for (int32_t g = 0; g < groups->Count(); ++g) {
+        AcadMenuGroup* mg = groups->Item(g);
+        if (strcasecmp(mg->Name().c_str(), group.c_str()) != 0) continue;
+        for (int32_t i = 0; i < mg->Menus()->Count(); ++i) {
+            AcadPopupMenu* pm = mg->Menus()->Item(i);
+            std::string name = pm->Name();
+            std::string bare;
+            for (char c : name)
+                if (c != '&') bare += c;
+            if (strcasecmp(bare.c_str(), popup.c_str()) != 0 && strcasecmp(name.c_str(), popup.c_str()) != 0) continue;
+            const AcadPopupMenuItem* item = pm->Item(std::atoi(index.c_str()));
+            if (!item) break;
+            acDocManagerPtr()->sendStringToExecute(h.cur(), item->macro.c_str(), false, false, true);
+            return BuiltinResult::kOk;
+        }
+    }
+    h.print("No such menu item.\n");
+    return BuiltinResult::kFailed;
+}
+
+// VTRCLICK #h1 #h2 ... (empty ends) then the item id: a right-click on entities.
+BuiltinResult cmdVtRclick(Host::Impl& h)
+{
+    AcDbObjectIdArray ids;
+    for (;;) {
+        std::string answer;
+        int rc = h.prompt("Right-click on: ", answer);
+        if (rc == RTCAN) return BuiltinResult::kCancelled;
+        if (rc == RTNONE) break;
+        AcDbObjectId id = EntityByHandle(h.cur(), answer);
+        if (!id.isNull()) ids.append(id);
+    }
+    if (ids.isEmpty()) return BuiltinResult::kOk;
+    AcRxClass* cls = ids[0].objectClass();
+    for (const ContextMenuEntry& e : h.contextMenus) {
+        if (!cls || !cls->isDerivedFrom(e.cls)) continue;
+        void* menu = e.menu->getMenuContext(cls, ids);
+        if (!menu) continue;
+        e.menu->OnUpdateMenu();
+        std::string item;
+        int rc = h.prompt("Menu item: ", item);
+        if (rc == RTNORM) e.menu->onCommand(static_cast<uint32_t>(std::strtoul(item.c_str(), nullptr, 10)));
+        return BuiltinResult::kOk;
+    }
+    h.print("No context menu.\n");
+    return BuiltinResult::kOk;
+}
+
+// VTPANE index [L|R]: a click on a pane of the current document's status bar.
+BuiltinResult cmdVtPane(Host::Impl& h)
+{
+    std::string index, button;
+    if (h.prompt("Pane index: ", index) != RTNORM) return BuiltinResult::kCancelled;
+    if (h.prompt("Button [L/R] <L>: ", button) == RTCAN) return BuiltinResult::kCancelled;
+    AcPane* pane = h.cur()->drawingStatusBar()->GetPane(std::atoi(index.c_str()));
+    if (!pane) {
+        h.print("No such pane.\n");
+        return BuiltinResult::kFailed;
+    }
+    if (Upper(button) == "R")
+        pane->OnRButtonDown(0, CPoint(0, 0));
+    else
+        pane->OnLButtonDown(0, CPoint(0, 0));
+    return BuiltinResult::kOk;
+}
+
+// VTDROP x,y text: a text dropped on the view becomes an MText at the point.
+BuiltinResult cmdVtDrop(Host::Impl& h)
+{
+    double p[3];
+    int rc = getPoint("Drop point: ", p);
+    if (rc != RTNORM) return cancelled(rc);
+    std::string text;
+    if (h.prompt("Dropped text: ", text, false) != RTNORM) return BuiltinResult::kCancelled;
+    AcDbMText* mt = new AcDbMText();
+    mt->setLocation(AcGePoint3d(p[0], p[1], p[2]));
+    mt->setContents(text.c_str());
+    h.dropping = true;
+    bool ok = appendToSpace(h, mt);
+    h.dropping = false;
+    return ok ? BuiltinResult::kOk : BuiltinResult::kFailed;
+}
+
+} // namespace
+
+const std::vector<Builtin>& Builtins()
+{
+    static const std::vector<Builtin> list = {
+        {"LINE", cmdLine, false},        {"ERASE", cmdErase, false},       {"OOPS", cmdOops, false},
+        {"COPY", cmdCopy, false},        {"MOVE", cmdMove, false},         {"MTEXT", cmdMtext, false},
+        {"INSERT", cmdInsert, false},    {"ZOOM", cmdZoom, true},          {"REDRAW", cmdRedraw, true},
+        {"NEW", FileNew, false},         {"OPEN", FileOpen, false},        {"QSAVE", FileQsave, false},
+        {"SAVE", FileSave, false},       {"SAVEAS", FileSaveAs, false},    {"CLOSE", FileClose, false},
+        {"QUIT", FileQuit, false},       {"ARX", AppArx, false},           {"APPLOAD", AppAppload, false},
+        {"PNGOUT", ViewPngout, false},   {"VTAUTOSAVE", VtAutosave, false}, {"VTMENU", cmdVtMenu, false},
+        {"VTRCLICK", cmdVtRclick, false}, {"VTPANE", cmdVtPane, false},    {"VTDROP", cmdVtDrop, false},
+    };
+    return list;
+}
+
+} // namespace vt::host

@@ -1,0 +1,453 @@
+// Host.cpp: the host's life, its transcript, its input and its command loop.
+//
+// The command loop reads a token at "Command: ", finds a registered command (by local, then
+// global name; "_" global only) or a built-in one ("." built-in only), and runs it with the
+// current document write-locked. Text queued for the current document by sendStringToExecute is
+// read before the main input, but only at the command prompt: a command's own prompts never
+// read what it queued itself.
+#include "platform/host/HostImpl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/host/AcadWinApp.h"
+#include "platform/host/aced.h"
+
+namespace vt::host {
+
+namespace {
+Host::Impl* g_current = nullptr;
+
+Acad::ErrorStatus checkWriteLock(AcDbDatabase* db)
+{
+    Host::Impl* h = g_current;
+    if (!h || !h->docs || !db) return Acad::eOk;
+    AcApDocument* doc = h->docs->document(db);
+    if (doc && doc->vtLocks() == 0) return Acad::eLockViolation;
+    return Acad::eOk;
+}
+
+// Marks a document changed whenever its database changes (DBMOD).
+class ModificationReactor : public AcDbDatabaseReactor {
+public:
+    void objectAppended(const AcDbDatabase* db, const AcDbObject*) override { mark(db); }
+    void objectModified(const AcDbDatabase* db, const AcDbObject*) override { mark(db); }
+    void objectErased(const AcDbDatabase* db, const AcDbObject*, bool) override { mark(db); }
+
+private:
+    static void mark(const AcDbDatabase* db)
+    {
+        if (!g_current || !g_current->docs) return;
+        if (AcApDocument* d = g_current->docs->document(db)) d->vtSetModified(true);
+    }
+};
+} // namespace
+
+Host::Impl* CurrentImpl()
+{
+    return g_current;
+}
+
+Host* CurrentHost()
+{
+    return g_current ? g_current->self : nullptr;
+}
+
+bool DropInProgress()
+{
+    return g_current && g_current->dropping;
+}
+
+AcDbDatabaseReactor* NewModificationReactor()
+{
+    return new ModificationReactor();
+}
+
+// ---- text helpers ------------------------------------------------------------------------------
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool ParsePoint(const std::string& text, double out[3])
+{
+    double v[3] = {0, 0, 0};
+    size_t start = 0;
+    int n = 0;
+    while (n < 3) {
+        size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (part.empty()) return false;
+        char* end = nullptr;
+        v[n] = std::strtod(part.c_str(), &end);
+        if (!end || *end != '\0') return false;
+        ++n;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (n < 2) return false;
+    for (int i = 0; i < 3; ++i) out[i] = v[i];
+    return true;
+}
+
+std::string FormatNumber(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string FormatPoint(const double p[3])
+{
+    std::string s = FormatNumber(p[0]) + "," + FormatNumber(p[1]);
+    if (p[2] != 0) s += "," + FormatNumber(p[2]);
+    return s;
+}
+
+std::vector<AcDbObjectId> CurrentSpaceEntities(AcApDocument* doc)
+{
+    std::vector<AcDbObjectId> ids;
+    if (!doc) return ids;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, doc->database()->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return ids;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (space->newIterator(it) == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            if (it->getEntityId(id) == Acad::eOk && !id.isErased()) ids.push_back(id);
+        }
+        delete it;
+    }
+    space->close();
+    return ids;
+}
+
+AcDbObjectId EntityByHandle(AcApDocument* doc, const std::string& text)
+{
+    std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    if (hex.empty() || !doc) return AcDbObjectId::kNull;
+    AcDbHandle handle(hex.c_str());
+    for (const AcDbObjectId& id : CurrentSpaceEntities(doc))
+        if (id.handle() == handle) return id;
+    return AcDbObjectId::kNull;
+}
+
+// ---- output and input --------------------------------------------------------------------------
+
+void Host::Impl::print(const std::string& text)
+{
+    std::string t = text;
+    // Messages begin with a line end; at the start of a line it would only leave an empty line.
+    if (!t.empty() && t[0] == '\n' && (transcript.empty() || transcript.back() == '\n')) t.erase(0, 1);
+    transcript += t;
+    if (opts.echoToStdout && !t.empty()) {
+        std::fwrite(t.data(), 1, t.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+namespace {
+// Reads one token from text at pos: up to a blank (when blanksEnd) or a line end, or the end.
+// False when nothing is left.
+bool takeToken(const std::string& text, size_t& pos, bool blanksEnd, bool endsAtEnd, std::string& token)
+{
+    if (pos >= text.size()) return false;
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && !(blanksEnd && text[end] == ' ')) ++end;
+    if (end == text.size() && !endsAtEnd) return false;
+    token = text.substr(pos, end - pos);
+    if (!token.empty() && token.back() == '\r') token.pop_back();
+    pos = end < text.size() ? end + 1 : end;
+    return true;
+}
+} // namespace
+
+bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo)
+{
+    echo = true;
+    if (!injected.empty()) {
+        token = injected.front();
+        injected.erase(injected.begin());
+        return true;
+    }
+    if (AcApDocument* d = cur()) {
+        QueuedInput& a = d->vtActive();
+        if (a.pos >= a.text.size() && commandLevel && !d->vtPending().empty()) {
+            a = d->vtPending().front();
+            d->vtPending().pop_front();
+        }
+        if (a.pos < a.text.size()) {
+            echo = a.echo;
+            return takeToken(a.text, a.pos, blanksEnd, true, token);
+        }
+    }
+    for (;;) {
+        if (takeToken(main, mainPos, blanksEnd, false, token)) return true;
+        std::string more_;
+        if (more && more(more_)) {
+            main.erase(0, mainPos);
+            mainPos = 0;
+            main += more_;
+            continue;
+        }
+        // The last token of the input ends at its end.
+        return takeToken(main, mainPos, blanksEnd, true, token);
+    }
+}
+
+int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd)
+{
+    for (;;) {
+        bool echo = true;
+        std::string token;
+        if (!readToken(token, blanksEnd, false, echo)) {
+            print(text);
+            print("*Cancel*\n");
+            std::string shown = text;
+            while (!shown.empty() && shown[0] == '\n') shown.erase(0, 1);
+            unanswered.push_back(shown);
+            if (CommandFrame* f = frame()) f->cancelled = true;
+            return RTCAN;
+        }
+        print(text);
+        print((echo ? token : std::string()) + "\n");
+        if (token == "^C") {
+            print("*Cancel*\n");
+            if (CommandFrame* f = frame()) f->cancelled = true;
+            return RTCAN;
+        }
+        if (token.size() > 1 && token[0] == '\'') {
+            execute(token, true);
+            continue;
+        }
+        answer = token;
+        return token.empty() ? RTNONE : RTNORM;
+    }
+}
+
+// ---- the command loop --------------------------------------------------------------------------
+
+void Host::Impl::runLoop()
+{
+    while (running && !quit) {
+        bool echo = true;
+        std::string token;
+        if (!readToken(token, true, true, echo)) break;
+        if (echo) print("Command: " + token + "\n");
+        if (token.empty() || token == "^C") continue;
+        execute(token, false);
+        AutosaveWhenDue(*this);
+    }
+}
+
+void Host::Impl::execute(const std::string& input, bool transparentOnly)
+{
+    std::string name = input;
+    bool global = false, builtinOnly = false;
+    while (!name.empty() && (name[0] == '_' || name[0] == '.' || name[0] == '\'')) {
+        if (name[0] == '_') global = true;
+        if (name[0] == '.') builtinOnly = true;
+        name.erase(0, 1);
+    }
+    if (name.empty()) return;
+    if (!builtinOnly && cmds) {
+        AcEdCommand* c = global ? cmds->lookupGlobalCmd(name.c_str()) : cmds->lookupCmd(name.c_str());
+        if (c) {
+            if (transparentOnly && !(c->commandFlags() & ACRX_CMD_TRANSPARENT)) {
+                print("** That command may not be invoked transparently **\n");
+                return;
+            }
+            runRegistered(c);
+            return;
+        }
+    }
+    if (runBuiltin(name, transparentOnly, false)) return;
+    print("Unknown command \"" + Upper(name) + "\".\n");
+    if (editor) {
+        for (AcEditorReactor* r : editor->vtReactors()) r->unknownCommand(Upper(name).c_str(), nullptr);
+    }
+}
+
+void Host::Impl::fireCommandEnd(const CommandFrame& f)
+{
+    if (!editor) return;
+    for (AcEditorReactor* r : editor->vtReactors()) {
+        if (f.cancelled)
+            r->commandCancelled(f.name.c_str());
+        else if (f.failed)
+            r->commandFailed(f.name.c_str());
+        else
+            r->commandEnded(f.name.c_str());
+    }
+}
+
+void Host::Impl::runRegistered(AcEdCommand* cmd)
+{
+    CommandFrame f;
+    f.name = Upper(cmd->globalName());
+    AcRxFunctionPtr fn = cmd->functionAddr();
+    bool modal = !(cmd->commandFlags() & ACRX_CMD_TRANSPARENT);
+    if (editor)
+        for (AcEditorReactor* r : editor->vtReactors()) r->commandWillStart(f.name.c_str());
+    AcApDocument* doc = cur();
+    if (doc && modal) doc->vtLock();
+    frames.push_back(f);
+    fn();
+    f = frames.back();
+    frames.pop_back();
+    if (doc && modal && docs && docs->document(doc->database()) == doc) doc->vtUnlock();
+    fireCommandEnd(f);
+}
+
+bool Host::Impl::runBuiltin(const std::string& name, bool transparentOnly, bool quiet, BuiltinResult* result)
+{
+    const Builtin* b = nullptr;
+    for (const Builtin& c : Builtins())
+        if (strcasecmp(c.name, name.c_str()) == 0) b = &c;
+    if (!b) return false;
+    if (transparentOnly && !b->transparent) {
+        print("** That command may not be invoked transparently **\n");
+        return true;
+    }
+    CommandFrame f;
+    f.name = Upper(b->name);
+    if (editor && !quiet)
+        for (AcEditorReactor* r : editor->vtReactors()) r->commandWillStart(f.name.c_str());
+    AcApDocument* doc = cur();
+    if (doc) doc->vtLock();
+    frames.push_back(f);
+    BuiltinResult res = b->fn(*this);
+    f = frames.back();
+    frames.pop_back();
+    if (res == BuiltinResult::kCancelled) f.cancelled = true;
+    if (res == BuiltinResult::kFailed) f.failed = true;
+    if (result) *result = f.cancelled ? BuiltinResult::kCancelled : f.failed ? BuiltinResult::kFailed : BuiltinResult::kOk;
+    // The document may have been closed by the command.
+    if (doc && docs && docs->document(doc->database()) == doc) doc->vtUnlock();
+    if (!quiet) fireCommandEnd(f);
+    return true;
+}
+
+// ---- life --------------------------------------------------------------------------------------
+
+} // namespace vt::host
+
+using namespace vt::host;
+
+Host::Host() : m(std::make_unique<Impl>())
+{
+    m->self = this;
+}
+
+Host::~Host()
+{
+    stop();
+}
+
+bool Host::start(const HostOptions& options)
+{
+    if (m->running || g_current) return false;
+    m->opts = options;
+    g_current = m.get();
+    m->running = true;
+    m->quit = false;
+    m->editor = std::make_unique<AcEditor>();
+    acrxSysRegistry()->atPut("AcEditor", m->editor.get());
+    m->cmds = std::make_unique<AcEdCommandStack>();
+    m->docs = std::make_unique<AcApDocManager>();
+    m->winApp = std::make_unique<AcadWinApp>(options.aec);
+    m->hostVars["SAVETIME"] = "10";
+    vt::arx::SetWriteOpenCheck(&checkWriteLock);
+    if (!m->openDocument(options.drawing, options.drawing.empty())) {
+        if (options.drawing.empty()) return false;
+        m->print("Could not open the drawing; a new drawing is used instead.\n");
+        m->openDocument("", true);
+    }
+    return true;
+}
+
+bool Host::load(const std::string& app)
+{
+    return m->running && m->loadApp(app, false);
+}
+
+void Host::feed(const std::string& text)
+{
+    m->main.erase(0, m->mainPos);
+    m->mainPos = 0;
+    m->main += text;
+    run();
+}
+
+void Host::setMoreInput(std::function<bool(std::string&)> more)
+{
+    m->more = std::move(more);
+}
+
+void Host::run()
+{
+    if (m->running) m->runLoop();
+}
+
+void Host::stop()
+{
+    if (!m->running) return;
+    // Applications first (they are told kUnloadDwgMsg and kUnloadAppMsg while documents exist).
+    while (!m->apps.empty()) {
+        LoadedApp* a = m->apps.back().get();
+        a->locked = false;
+        std::string name = a->name;
+        if (!m->unloadApp(name, true)) break;
+    }
+    while (m->docs && m->cur()) m->closeDocument(m->cur(), false);
+    while (m->docs && !m->docs->vtDocuments().empty()) m->closeDocument(m->docs->vtDocuments().front().get(), false);
+    for (auto& a : m->apps)
+        if (a->module) FreeLibrary(a->module);
+    m->apps.clear();
+    // Applications kept in memory because they left registrations behind stay loaded for the
+    // life of the process: their code may still be reached through what they left.
+    m->pinned.clear();
+    vt::arx::SetWriteOpenCheck(nullptr);
+    acrxSysRegistry()->remove("AcEditor");
+    m->contextMenus.clear();
+    m->winApp.reset();
+    m->cmds.reset();
+    m->docs.reset();
+    m->editor.reset();
+    m->running = false;
+    g_current = nullptr;
+}
+
+bool Host::running() const
+{
+    return m->running;
+}
+
+bool Host::quitRequested() const
+{
+    return m->quit;
+}
+
+const std::string& Host::transcript() const
+{
+    return m->transcript;
+}
+
+std::string Host::takeTranscript()
+{
+    std::string t = m->transcript.substr(m->taken);
+    m->taken = m->transcript.size();
+    return t;
+}
+
+const std::vector<std::string>& Host::unansweredPrompts() const
+{
+    return m->unanswered;
+}

@@ -1,0 +1,143 @@
+// HostImpl.h: the running host's state shared by its source files (not for applications).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/AcApDocManager.h"
+#include "platform/host/AcEdCommandStack.h"
+#include "platform/host/AcEditor.h"
+#include "platform/host/AcRxArxApp.h"
+#include "platform/host/Host.h"
+#include "platform/win32/modules.h"
+
+class AcEdUIContext;
+
+namespace vt::host {
+
+class AcadWinApp;
+
+// One loaded application.
+struct LoadedApp {
+    std::string name; // the file's stem, as ARX lists it ("vthosttestplugin")
+    std::string path; // the file loaded
+    HMODULE module = nullptr;
+    AcrxEntryPointFn entry = nullptr;
+    bool locked = true;
+    bool mdiAware = false;
+};
+
+// A command being run (commands nest through transparent commands and acedCommand).
+struct CommandFrame {
+    std::string name;
+    bool cancelled = false;
+    bool failed = false;
+};
+
+enum class BuiltinResult { kOk, kCancelled, kFailed };
+typedef BuiltinResult (*BuiltinFn)(Host::Impl& h);
+struct Builtin {
+    const char* name;
+    BuiltinFn fn;
+    bool transparent;
+};
+const std::vector<Builtin>& Builtins();
+
+struct ContextMenuEntry {
+    AcRxClass* cls;
+    AcEdUIContext* menu;
+    const void* appId;
+};
+
+struct Host::Impl {
+    Host* self = nullptr;
+    HostOptions opts;
+    bool running = false;
+    bool quit = false;
+    std::string transcript;
+    size_t taken = 0;
+    std::vector<std::string> unanswered;
+
+    // Input: tokens injected by acedCommand, the documents' queues, then the main input.
+    std::vector<std::string> injected;
+    std::string main;
+    size_t mainPos = 0;
+    std::function<bool(std::string&)> more;
+
+    std::unique_ptr<AcEditor> editor;
+    std::unique_ptr<AcEdCommandStack> cmds;
+    std::unique_ptr<AcApDocManager> docs;
+    std::vector<std::unique_ptr<LoadedApp>> apps;
+    std::vector<HMODULE> pinned; // unloaded applications kept in memory (registrations left)
+    std::vector<CommandFrame> frames;
+    std::vector<ContextMenuEntry> contextMenus;
+    std::unique_ptr<AcadWinApp> winApp;
+    int drawingCounter = 0;
+    bool dropping = false;
+    std::string statusLine;
+    std::map<int64_t, std::vector<AcDbObjectId>> selectionSets;
+    int64_t nextSelectionSet = 1;
+    std::map<AcApDocument*, std::vector<AcDbObjectId>> lastErased;
+    std::map<std::string, std::string> hostVars; // SAVETIME and other session values
+    struct View {
+        double center[3] = {0, 0, 0};
+        double size = 10; // height of the view in drawing units
+    };
+    std::map<AcApDocument*, View> views;
+    int temporaryVectors = 0;
+    double lastAutosave = 0;
+    View& view(AcApDocument* doc) { return views[doc]; }
+
+    // Output.
+    void print(const std::string& text);
+    // Reads one token for a prompt; false when no input is left. echo: whether to echo it.
+    bool readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo);
+    // Prompts and reads one answer: RTNORM, RTNONE (empty), RTCAN ("^C" or no input).
+    // "'NAME" runs a transparent command and asks again.
+    int prompt(const std::string& text, std::string& answer, bool blanksEnd = true);
+
+    // Commands.
+    void runLoop();
+    void execute(const std::string& input, bool transparentOnly);
+    bool runBuiltin(const std::string& name, bool transparentOnly, bool quiet, BuiltinResult* result = nullptr);
+    void runRegistered(AcEdCommand* cmd);
+    void fireCommandEnd(const CommandFrame& f);
+    CommandFrame* frame() { return frames.empty() ? nullptr : &frames.back(); }
+
+    // Documents.
+    AcApDocument* cur() const { return docs ? docs->curDocument() : nullptr; }
+    AcApDocument* openDocument(const std::string& path, bool isNew);
+    // Makes the document current and active; documentActivated is told unless an opening
+    // sequence tells it itself later.
+    void activate(AcApDocument* doc, bool tellActivated = true);
+    bool closeDocument(AcApDocument* doc, bool askToSave);
+    bool saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave);
+    std::string templatePath() const;
+    void sendToApps(AcRx::AppMsgCode msg, void* pkt);
+
+    // Applications.
+    bool loadApp(const std::string& name, bool quiet);
+    bool unloadApp(const std::string& name, bool quiet);
+    std::string findApp(const std::string& name) const;
+    void removeRegistrationsOf(LoadedApp& app);
+};
+
+Host::Impl* CurrentImpl();
+// Saves the document into the autosave folder as "<title>_<n>.sv$"; its name and DBMOD stay.
+bool Autosave(Host::Impl& h, AcApDocument* doc);
+// Autosaves the current document when SAVETIME minutes have passed since its last save.
+void AutosaveWhenDue(Host::Impl& h);
+
+// Text helpers.
+std::string Upper(std::string s);
+bool ParsePoint(const std::string& text, double out[3]);
+std::string FormatPoint(const double p[3]);
+std::string FormatNumber(double v);
+// The entity of the current space with that handle text ("#2A" or "2A"), or null id.
+AcDbObjectId EntityByHandle(AcApDocument* doc, const std::string& text);
+// The entities of the current space, in handle order.
+std::vector<AcDbObjectId> CurrentSpaceEntities(AcApDocument* doc);
+
+} // namespace vt::host

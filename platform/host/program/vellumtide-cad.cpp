@@ -1,0 +1,76 @@
+// vellumtide-cad.cpp: the CAD host program. Opens the drawing given (or a new one), loads the
+// applications named with --load, then reads commands from the script (QUIT at its end) or the
+// terminal; the transcript goes to standard output. Exits non-zero when an application or the
+// script cannot be loaded.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/Host.h"
+
+namespace {
+int usage()
+{
+    std::fprintf(stderr, "usage: vellumtide-cad [--script FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vt::host::HostOptions options;
+    options.echoToStdout = true;
+    std::string script;
+    std::vector<std::string> loads;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--script" && i + 1 < argc) script = argv[++i];
+        else if (a == "--load" && i + 1 < argc) loads.push_back(argv[++i]);
+        else if (a == "--aec") options.aec = true;
+        else if (a == "--display") options.display = true;
+        else if (!a.empty() && a[0] == '-') return usage();
+        else if (options.drawing.empty()) options.drawing = a;
+        else return usage();
+    }
+    std::string scriptText;
+    if (!script.empty()) {
+        std::ifstream in(script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "vellumtide-cad: cannot read the script %s\n", script.c_str());
+            return 1;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        scriptText = all.str();
+    }
+    vt::host::Host host;
+    if (!host.start(options)) {
+        std::fprintf(stderr, "vellumtide-cad: cannot start\n");
+        return 1;
+    }
+    for (const std::string& l : loads) {
+        if (!host.load(l)) {
+            host.stop();
+            std::fprintf(stderr, "vellumtide-cad: cannot load %s\n", l.c_str());
+            return 1;
+        }
+    }
+    if (!script.empty()) {
+        if (!scriptText.empty() && scriptText.back() != '\n') scriptText += '\n';
+        host.feed(scriptText);
+        if (!host.quitRequested()) host.feed("QUIT\n");
+    } else {
+        host.setMoreInput([](std::string& line) {
+            if (!std::getline(std::cin, line)) return false;
+            line += '\n';
+            return true;
+        });
+        host.run();
+    }
+    host.stop();
+    return 0;
+}

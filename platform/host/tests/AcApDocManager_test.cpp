@@ -1,0 +1,140 @@
+// AcApDocManager_test.cpp: the order of document notifications, saves, and document locks.
+#include "platform/host/tests/HostFixture.h"
+
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/host/aced.h"
+#include "platform/win32/path_map.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DocumentOrder : public HostFixture {
+protected:
+    Lines notices()
+    {
+        return logOf({"document", "k", "dwgFileOpened", "beginSave", "saveComplete", "abortSave"});
+    }
+};
+
+TEST_F(DocumentOrder, NewOpenSwitchCloseAndSaveNotifyInTheHostsOrder)
+{
+    ASSERT_TRUE(loadPlugin());
+    std::string saved = tmp.file("plan.dwg");
+    clearLog();
+    run("SAVEAS " + saved + "\n");
+    std::string win = vt::win32::PosixToWindowsPath(saved);
+    EXPECT_EQ(notices(), (Lines{"beginSave " + win, "saveComplete " + win}));
+
+    clearLog();
+    run("NEW\n");
+    EXPECT_EQ(notices(), (Lines{"documentCreateStarted Drawing2.dwg", "documentToBeDeactivated plan.dwg",
+                                "documentToBeActivated Drawing2.dwg", "documentBecameCurrent Drawing2.dwg",
+                                "kLoadDwgMsg Drawing2.dwg", "documentCreated Drawing2.dwg",
+                                "documentActivated Drawing2.dwg"}));
+
+    clearLog();
+    run("OPEN " + saved + "\n");
+    EXPECT_EQ(notices(), (Lines{"documentCreateStarted plan.dwg", "documentToBeDeactivated Drawing2.dwg",
+                                "documentToBeActivated plan.dwg", "documentBecameCurrent plan.dwg",
+                                "kLoadDwgMsg plan.dwg", "documentCreated plan.dwg", "documentActivated plan.dwg",
+                                "dwgFileOpened " + win}));
+
+    clearLog();
+    AcApDocument* second = nullptr;
+    for (const auto& d : acDocManager->vtDocuments())
+        if (std::string(d->docTitle()) == "Drawing2.dwg") second = d.get();
+    ASSERT_NE(second, nullptr);
+    acDocManager->activateDocument(second);
+    EXPECT_EQ(notices(), (Lines{"documentToBeDeactivated plan.dwg", "documentToBeActivated Drawing2.dwg",
+                                "documentBecameCurrent Drawing2.dwg", "documentActivated Drawing2.dwg"}));
+
+    clearLog();
+    run("CLOSE\n");
+    Lines n = notices();
+    ASSERT_GE(n.size(), 3u);
+    EXPECT_EQ(Lines(n.begin(), n.begin() + 3),
+              (Lines{"kUnloadDwgMsg Drawing2.dwg", "documentToBeDestroyed Drawing2.dwg", "documentDestroyed Drawing2.dwg"}));
+}
+
+TEST_F(DocumentOrder, FailedSaveAbortsAndKeepsTheName)
+{
+    ASSERT_TRUE(loadPlugin());
+    clearLog();
+    std::string t = run("SAVEAS /nonexistent/folder/x.dwg\n");
+    EXPECT_EQ(notices(), (Lines{"beginSave Z:\\nonexistent\\folder\\x.dwg", "abortSave"}));
+    EXPECT_STREQ(acDocManager->curDocument()->fileName(), "Drawing1.dwg");
+    EXPECT_NE(t.find("Cannot save"), std::string::npos) << t;
+}
+
+TEST_F(DocumentOrder, NewDrawingHasANumberedNameWithoutAPath)
+{
+    AcApDocument* doc = acDocManager->curDocument();
+    EXPECT_STREQ(doc->fileName(), "Drawing1.dwg");
+    EXPECT_STREQ(doc->cDoc()->GetPathName().GetString(), "");
+    EXPECT_STREQ(doc->docTitle(), "Drawing1.dwg");
+}
+
+TEST_F(DocumentOrder, ChangedDrawingAsksBeforeClosing)
+{
+    run("LINE 0,0 1,0 \n");
+    resbuf rb;
+    ASSERT_EQ(acedGetVar("DBMOD", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 1);
+    std::string t = run("CLOSE N\n");
+    EXPECT_NE(t.find("Save changes to Drawing1.dwg? [Yes/No] <Yes>: N"), std::string::npos) << t;
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+}
+
+TEST_F(DocumentOrder, AutosaveWritesAPrivateFileAndLeavesNameAndDbmod)
+{
+    run("LINE 0,0 1,0 \n");
+    std::string t = run("VTAUTOSAVE\n");
+    std::string file = host.autosaveFolder() + "/Drawing1_1.sv$";
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0) << t;
+    ASSERT_EQ(stat(host.autosaveFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_STREQ(acDocManager->curDocument()->fileName(), "Drawing1.dwg");
+    resbuf rb;
+    ASSERT_EQ(acedGetVar("DBMOD", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 1);
+}
+
+class DocumentLocks : public HostFixture {};
+
+TEST_F(DocumentLocks, ACommandRunsWriteLockedAndLocksNest)
+{
+    ASSERT_TRUE(loadPlugin());
+    AcApDocument* doc = acDocManager->curDocument();
+    EXPECT_EQ(doc->myLockMode(), AcAp::kNone);
+    std::string t = run("TESTLOCK\n");
+    EXPECT_NE(t.find("lock 4 4 4"), std::string::npos) << t;
+    EXPECT_EQ(doc->myLockMode(), AcAp::kNone);
+}
+
+TEST_F(DocumentLocks, WriteOpenWithoutTheLockIsALockViolation)
+{
+    run("LINE 0,0 1,0 \n");
+    AcDbObjectId id = vt::host::CurrentSpaceEntities(acDocManager->curDocument()).front();
+    AcDbEntity* e = nullptr;
+    EXPECT_EQ(acdbOpenObject(e, id, AcDb::kForWrite), Acad::eLockViolation);
+    ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForRead), Acad::eOk);
+    e->close();
+    AcApDocument* doc = acDocManager->curDocument();
+    ASSERT_EQ(acDocManager->lockDocument(doc), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForWrite), Acad::eOk);
+    e->close();
+    EXPECT_EQ(acDocManager->unlockDocument(doc), Acad::eOk);
+    EXPECT_EQ(acDocManager->unlockDocument(doc), Acad::eNotApplicable);
+    // A database that belongs to no document needs no lock.
+    AcDbDatabase loose(true, true);
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(acdbOpenObject(ms, loose.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    ms->close();
+}
+
+} // namespace
