@@ -40,6 +40,9 @@ CCadDwg* CCadDwgMgr::Find(const char* name) const
 
 CCadDwg* CCadDwgMgr::FindByDwgDBID(const char* dwgDBID) const
 {
+    // An empty id is no drawing's: it would match every drawing not yet attached.
+    if (!dwgDBID || !*dwgDBID)
+        return nullptr;
     for (INT_PTR i = 0; i < drawings.GetSize(); ++i) {
         CCadDwg* dwg = drawings.GetAt(i);
         if (dwg->qrvInterface && dwg->qrvInterface->GetDwgDBID().Compare(dwgDBID ? dwgDBID : "") == 0)

@@ -9,6 +9,7 @@
 
 class CCadFactory;
 class CQrvInterface;
+class CQrvInterfaceX;
 
 class CCadDwg {
 public:
@@ -37,8 +38,10 @@ public:
     // The index of the record of that name (exact comparison), -1 when none.
     int FindIndex(const char* name) const;
     CCadDwg* Find(const char* name) const;
-    // The first record whose interface reports that drawing id, or null.
+    // The first record whose interface reports that drawing id, or null (also for an empty id).
     CCadDwg* FindByDwgDBID(const char* dwgDBID) const;
+    // The drawing's interface, making the record (factory, interface) on first use.
+    CQrvInterfaceX* GetInterface(const char* name);
     // Appends a record (ownership passes) and makes it the current drawing.
     void Add(CCadDwg* dwg);
     // Deletes the record of that name with its interface and factory; FALSE when none.

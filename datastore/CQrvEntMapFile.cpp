@@ -1,6 +1,7 @@
 // CQrvEntMapFile.cpp: the entity-mapping file: opening it, its records, export and import.
 #include "datastore/CQrvEntMapFile.h"
 
+#include "coordination/CQrvProjMgr.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
 #include "datastore/CQrvEntMap.h"
@@ -187,6 +188,9 @@ BOOL CQrvEntMapFile::Import(const char* path, CString* error)
 CQrvEntMapFile* EntMapFileGet()
 {
     if (!g_file) {
+        // The project manager exists before the file: the mapping dialogs it opens read the
+        // open projects' menu trees and worksheets.
+        ProjMgrGet();
         g_file = new CQrvEntMapFile;
         g_file->Open();
     }

@@ -154,6 +154,7 @@ public:
     void ProjDBIDGet(CString& out) const;
     int IssueTotalGet() const { return m_issueTotal; }
     CQrvProject* OwnerGet() const { return m_owner; }
+    void OwnerSet(CQrvProject* owner) { m_owner = owner; }
 
     // Attachments.
     void AttachAdd(const char* path) { Attach.Add(CString(path ? path : "")); }

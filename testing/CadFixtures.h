@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "comserver/CEntity.h"
 #include "comserver/CFactory.h"
@@ -48,6 +50,27 @@ public:
     CString GetDwgDBID() override { return dwgId; }
     void Own(CCadEntity& entity) { entity.owner = this; }
 
+    // The rest of the interface does nothing here.
+    BOOL GetMapCadInfo(const char*, CString&) override { return FALSE; }
+    int IsCmdChecked(int) override { return 0; }
+    int IsCmdEnabled(int) override { return 1; }
+    BOOL IsEntityAssigned(const char*) override { return FALSE; }
+    BOOL MapExists(const char*) override { return FALSE; }
+    void DoCommand(int) override {}
+    void OnDwgClose() override {}
+    BOOL OnDwgOpen(const char*) override { return FALSE; }
+    void OnDwgSave(const char*) override {}
+    int OnEntityAdd(CCadEntity*, BOOL) override { return 0; }
+    int OnEntityChg(CCadEntity*) override { return 0; }
+    void OnEntityDlt(const char*) override {}
+    void PreviewEntitySpec(const char*) override {}
+    void OnEntityUnDlt(const char*) override {}
+    int OnEntityAddNewPage(CCadEntity*) override { return 0; }
+    void AssignManually(const CStringArray&) override {}
+    int OnXRefAttach(const char*, const char*) override { return 0; }
+    CQrvProject* GetProject() override { return nullptr; }
+    void GetProjectTitle(CString& out) override { out.Empty(); }
+
     CString dwgId;
 };
 
@@ -61,6 +84,27 @@ public:
     int DataDelete(const char*) override { return 0; }
     int DataGet(const char*, CString&) override { return 0; }
     int DataSet(const char*, const char*) override { return 0; }
+};
+
+// A host-less drawing that records the command states it is asked to show and answers
+// SelectEntity with the entity queued in `selectable` (none: null).
+class RecordingDrawing : public CFactory {
+public:
+    explicit RecordingDrawing(const char* drawingName = "") { name = drawingName ? drawingName : ""; }
+    void SetButtonState(int command, BOOL checked, BOOL enabled) override
+    {
+        states.push_back(std::to_string(command) + ":" + std::to_string(checked) + ":" + std::to_string(enabled));
+    }
+    CCadEntity* SelectEntity(const char* purpose) override
+    {
+        purposes.push_back(purpose ? purpose : "");
+        return selectable.release();
+    }
+    HWND GetMainWnd() override { return nullptr; }
+
+    std::vector<std::string> states;   // "command:checked:enabled", in order
+    std::vector<std::string> purposes; // of SelectEntity
+    std::unique_ptr<CCadEntity> selectable;
 };
 
 } // namespace vt::testing

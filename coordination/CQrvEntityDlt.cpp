@@ -1,0 +1,136 @@
+// CQrvEntityDlt.cpp: the erased-entity record: collecting what the erase takes, restoring it,
+// and writing the erase or its undoing to the project database.
+#include "coordination/CQrvEntityDlt.h"
+
+#include "coordination/CQrvProject.h"
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvSheetPage.h"
+
+CQrvEntityDlt::CQrvEntityDlt(const char* dwgDBID, const char* entInstId, CQrvProject* project)
+    : m_dwgDBID(dwgDBID ? dwgDBID : ""), m_entInstId(entInstId ? entInstId : ""), m_project(project)
+{
+}
+
+CQrvEntityDlt::~CQrvEntityDlt()
+{
+    for (INT_PTR i = m_pages.GetSize() - 1; i >= 0; --i)
+        delete m_pages[i];
+    m_pages.RemoveAll();
+    EntityAsnArrayFree(m_asns);
+}
+
+void CQrvEntityDlt::Load()
+{
+    if (!m_project)
+        return;
+    m_project->GetEntityAsns(m_dwgDBID, m_entInstId, nullptr, m_asns);
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        CQrvEntityAsn* asn = m_asns[i];
+        if (!m_project->PageAsnRemove(asn))
+            continue;
+        auto* copy = new CQrvSheetPage;
+        if (m_project->DeleteSheetPage(asn->SheetID, asn->Page, copy))
+            m_pages.Add(copy);
+        else
+            delete copy;
+    }
+}
+
+void CQrvEntityDlt::Restore()
+{
+    if (!m_project)
+        return;
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i)
+        m_project->UndeletePage(m_pages[i], nullptr);
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
+        m_project->PageAsnAdd(m_asns[i]);
+}
+
+void CQrvEntityDlt::Apply()
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
+        db->EntityAsnDelete(m_asns[i]);
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        CQrvSheetPage* page = m_pages[i];
+        if (page->DltState == QRV_PAGE_LIVE) {
+            if (m_project)
+                m_project->AddMenuCounts(page->SheetID, -page->IssueCntGet(), 0);
+            db->PageDltSet(page->PageDBID, QRV_PAGE_DELETED);
+        } else {
+            if (m_project)
+                m_project->AddMenuCounts(page->SheetID, 0, -1);
+            db->PageDltSet(page->PageDBID, QRV_PAGE_GONE);
+        }
+    }
+}
+
+void CQrvEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
+{
+    // The save-as copy plan comes with the drawing copy; without one nothing is written.
+    (void)plan;
+}
+
+void CQrvEntityDlt::Undo()
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        CQrvSheetPage* page = m_pages[i];
+        db->PagePut(page);
+        if (m_project)
+            m_project->AddMenuCounts(page->SheetID, page->IssueCntGet(), 1);
+    }
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
+        db->EntityAsnPut(m_asns[i]);
+}
+
+void CQrvEntityDlt::UndoSaveAs(CQrvDwgCopyPlan* plan)
+{
+    (void)plan;
+}
+
+void CQrvEntityDlt::OnPageDelete(const char* sheetID, int page)
+{
+    const CString sheet(sheetID ? sheetID : "");
+    for (INT_PTR i = m_asns.GetSize() - 1; i >= 0; --i) {
+        if (m_asns[i]->Page == page && m_asns[i]->SheetID.Compare(sheet) == 0) {
+            delete m_asns[i];
+            m_asns.RemoveAt(i);
+        }
+    }
+    for (INT_PTR i = m_pages.GetSize() - 1; i >= 0; --i) {
+        if (m_pages[i]->Page == page && m_pages[i]->SheetID.Compare(sheet) == 0) {
+            delete m_pages[i];
+            m_pages.RemoveAt(i);
+        }
+    }
+}
+
+BOOL CQrvEntityDlt::RefersToPage(const char* sheetID, int page) const
+{
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        if (m_pages[i]->Page == page && m_pages[i]->SheetID.Compare(sheetID ? sheetID : "") == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CQrvEntityDlt::CollectAsns(CQrvEntityAsnArray& out, const char* dwgDBID, const char* entInstId,
+                                const char* pageDBID) const
+{
+    if (m_dwgDBID.Compare(dwgDBID ? dwgDBID : "") != 0)
+        return;
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        const CQrvEntityAsn* asn = m_asns[i];
+        if (entInstId && *entInstId && asn->EntInstID.Compare(entInstId) != 0)
+            continue;
+        if (pageDBID && *pageDBID && asn->PageDBID.Compare(pageDBID) != 0)
+            continue;
+        out.Add(new CQrvEntityAsn(*asn));
+    }
+}
+
+void CQrvEntityDlt::SubtractAsns(CQrvEntityAsnArray& asns) const
+{
+    EntityAsnArraySubtract(m_asns, asns);
+}

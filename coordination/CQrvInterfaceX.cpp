@@ -1,0 +1,349 @@
+// CQrvInterfaceX.cpp: the drawing interface: construction, command states, the data-manager
+// commands with the options menu and the entity-mapping commands, the entity events' guards,
+// the specification preview menu and the drawing id kept in the drawing.
+#include "coordination/CQrvInterfaceX.h"
+
+#include "coordination/CCadEntity.h"
+#include "coordination/CCadFactory.h"
+#include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvProject.h"
+#include "coordination/CQrvResourceGuard.h"
+#include "coordination/QrvStandIns.h"
+#include "coordination/QrvStartup.h"
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntMapFile.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvProjInfo.h"
+#include "foundation/CRTraceLog.h"
+#include "platform/win32/ui.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+// Shows a pop-up menu at the cursor, owned by the drawing's main window; the chosen id or 0.
+UINT TrackAtCursor(HMENU menu, CCadFactory* factory)
+{
+    POINT pt{0, 0};
+    GetCursorPos(&pt);
+    HWND owner = factory ? factory->GetMainWnd() : nullptr;
+    return static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr));
+}
+
+} // namespace
+
+CQrvInterfaceX::CQrvInterfaceX(CCadFactory* factory) : CQrvInterface(factory)
+{
+    QrvStartup();
+    if (m_factory) {
+        for (int command = cmdOnOff; command < cmdCount; ++command)
+            m_factory->SetButtonState(command, 0, 0);
+    }
+}
+
+CQrvInterfaceX::~CQrvInterfaceX()
+{
+    if (m_project)
+        ProjMgrGet()->DwgLeave(this);
+    m_project = nullptr;
+    m_workPages.RemoveAll();
+}
+
+BOOL CQrvInterfaceX::GetMapCadInfo(const char* mapId, CString& out)
+{
+    CQrvEntMap* map = EntMapFileGet()->MapGet(mapId);
+    if (!map)
+        return FALSE;
+    out = map->CadInfo;
+    delete map;
+    return TRUE;
+}
+
+int CQrvInterfaceX::IsCmdChecked(int command)
+{
+    if (command == cmdOnOff)
+        return m_on;
+    if (command >= cmdPanelCatalog && command <= cmdPanelWorksheets)
+        return m_project ? m_project->IsPanelShown(command) : 0;
+    return 1;
+}
+
+int CQrvInterfaceX::IsCmdEnabled(int)
+{
+    return 1;
+}
+
+BOOL CQrvInterfaceX::IsEntityAssigned(const char* entInstId)
+{
+    if (!m_project)
+        return FALSE;
+    CQrvEntityAsnArray asns;
+    int n = m_project->GetEntityAsns(m_dwgDBID, entInstId, nullptr, asns);
+    EntityAsnArrayFree(asns);
+    return n > 0;
+}
+
+BOOL CQrvInterfaceX::MapExists(const char* mapId)
+{
+    return EntMapFileGet()->MapExists(mapId);
+}
+
+void CQrvInterfaceX::DoCommand(int command)
+{
+    CQrvResourceGuard guard(GetResourceModule());
+    switch (command) {
+    case cmdOnOff:
+        if (m_on) {
+            if (!QrvStandIn::UserDiscover()) {
+                if (m_factory)
+                    m_factory->SetButtonState(cmdOnOff, 1, 0);
+                return;
+            }
+            if (!m_project && !ProjMgrGet()->DwgNew(this))
+                m_on = 0;
+        } else if (m_project) {
+            m_project->OnDwgOff(this);
+        }
+        break;
+    case cmdOptionsMenu: {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, ID_QRV_EDIT_ENTMAP, "Edit Entity Mappings...");
+        AppendMenu(menu, MF_STRING, ID_QRV_EDIT_WEBPREFS, "Edit Website Preferences...");
+        AppendMenu(menu, MF_STRING, ID_QRV_EDIT_PROJINFO, "Edit Project Information...");
+        AppendMenu(menu, MF_STRING, ID_QRV_EDIT_SYSSETUP, "Edit System Setup...");
+        UINT id = TrackAtCursor(menu, m_factory);
+        DestroyMenu(menu);
+        if (id)
+            EditEntityMapping(id);
+        break;
+    }
+    case cmdEntityMapping:
+        EditEntityMapping(ID_QRV_EDIT_ENTMAP);
+        break;
+    case cmdPortalPrefs:
+    case cmdSystemSetup:
+        ProjMgrGet()->DoCommand(command);
+        break;
+    case cmdProjectInfo:
+        if (m_project)
+            m_project->DoCommand(command, this);
+        else
+            ProjMgrGet()->DoCommand(command);
+        break;
+    case cmdEntSchedule:
+    case cmdEntWorksheet:
+    case cmdPanelCatalog:
+    case cmdPanelSchedules:
+    case cmdPanelSpecs:
+    case cmdPanelWorksheets:
+        if (m_project)
+            m_project->DoCommand(command, this);
+        break;
+    default:
+        break;
+    }
+}
+
+void CQrvInterfaceX::EditEntityMapping(UINT id)
+{
+    CQrvResourceGuard guard(GetResourceModule());
+    switch (id) {
+    case ID_QRV_EDIT_ENTMAP: {
+        CCadEntity* entity = m_factory ? m_factory->SelectEntity("Entity Mapping") : nullptr;
+        if (!entity) {
+            AfxMessageBox("No Entity Selected");
+            return;
+        }
+        CString mapId;
+        if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
+            AfxMessageBox("Selected entity has no Mapping ID");
+        } else {
+            QrvStandIn::CQrvDlgEntMap dlg(m_project, entity, nullptr);
+            dlg.DoModal();
+        }
+        delete entity;
+        break;
+    }
+    case ID_QRV_EDIT_WEBPREFS:
+        ProjMgrGet()->DoCommand(cmdPortalPrefs);
+        break;
+    case ID_QRV_EDIT_PROJINFO:
+        if (m_project)
+            m_project->DoCommand(cmdProjectInfo, this);
+        else
+            ProjMgrGet()->DoCommand(cmdProjectInfo);
+        break;
+    case ID_QRV_EDIT_SYSSETUP:
+        ProjMgrGet()->DoCommand(cmdSystemSetup);
+        break;
+    default:
+        break;
+    }
+}
+
+void CQrvInterfaceX::OnDwgClose()
+{
+    // The close, open and save hooks are the drawing hooks' part.
+}
+
+BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
+{
+    (void)dwgDBID;
+    m_opened = TRUE;
+    return m_project != nullptr;
+}
+
+void CQrvInterfaceX::OnDwgSave(const char* path)
+{
+    (void)path;
+}
+
+int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
+{
+    if (!entity || !m_project)
+        return 0;
+    CString handle;
+    entity->GetHandle(handle);
+    if (!m_on)
+        return 0;
+    if (ProjDBaseGet()->EntityAsnExists(m_dwgDBID, handle))
+        return 0; // a known entity, for instance an erase that was undone
+    entity->owner = this;
+    if (!newPage)
+        return m_project->AddEntityToPages(entity, m_workPages);
+
+    CQrvResourceGuard guard(GetResourceModule());
+    m_workPages.RemoveAll();
+    CString mapId;
+    if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
+        const char text[] = "CQrvInterface::OnEntityAdd - null MapID\n";
+        CRTraceLog::Get()->Printf("%s", text);
+        AfxMessageBox(text);
+        return 0;
+    }
+    CQrvEntMap* map = EntMapFileGet()->MapGet(mapId);
+    if (!map) {
+        CString text;
+        text.Format("CQrvInterface::OnEntityAdd - no map for \"%s\"\n", mapId.GetString());
+        CRTraceLog::Get()->Printf("%s", text.GetString());
+        AfxMessageBox(text);
+        return 0;
+    }
+    int n = m_project->OnEntityAdd(map, entity, m_workPages);
+    delete map;
+    return n;
+}
+
+int CQrvInterfaceX::OnEntityChg(CCadEntity* entity)
+{
+    if (!entity || !m_project || !m_on)
+        return 0;
+    CQrvResourceGuard guard(GetResourceModule());
+    entity->owner = this;
+    CString mapId;
+    if (!entity->GetMapId(mapId) || mapId.IsEmpty())
+        return 0;
+    CQrvEntMap* map = EntMapFileGet()->MapGet(mapId);
+    if (!map) {
+        CRTraceLog::Get()->Printf("CQrvInterface::OnEntityChg - no map for \"%s\"\n", mapId.GetString());
+        return 0;
+    }
+    int n = m_project->OnEntityChg(map, entity);
+    delete map;
+    return n;
+}
+
+void CQrvInterfaceX::OnEntityDlt(const char* entInstId)
+{
+    if (m_project)
+        m_project->OnEntityDlt(m_dwgDBID, entInstId);
+}
+
+void CQrvInterfaceX::OnEntityUnDlt(const char* entInstId)
+{
+    if (m_project)
+        m_project->OnEntityUnDlt(m_dwgDBID, entInstId);
+}
+
+void CQrvInterfaceX::PreviewEntitySpec(const char* entInstId)
+{
+    if (!m_project)
+        return;
+    CQrvResourceGuard guard(GetResourceModule());
+    CQrvEntityAsnArray asns;
+    m_project->GetEntityAsns(m_dwgDBID, entInstId, nullptr, asns);
+    if (asns.GetSize() == 0) {
+        AfxMessageBox("This entity isn't assigned to any worksheets");
+        return;
+    }
+    INT_PTR index = 0;
+    if (asns.GetSize() > 1) {
+        HMENU menu = CreatePopupMenu();
+        for (INT_PTR i = 0; i < asns.GetSize(); ++i) {
+            CQrvSheet* sheet = m_project->GetSheet(asns[i]->SheetID);
+            if (sheet)
+                AppendMenu(menu, MF_STRING, static_cast<UINT_PTR>(100 + i), sheet->Name);
+        }
+        index = static_cast<INT_PTR>(TrackAtCursor(menu, m_factory)) - 100;
+        DestroyMenu(menu);
+    }
+    if (index >= 0 && index < asns.GetSize())
+        m_project->PreviewSpec(asns[index]->SheetID);
+    EntityAsnArrayFree(asns);
+}
+
+int CQrvInterfaceX::OnEntityAddNewPage(CCadEntity* entity)
+{
+    return OnEntityAdd(entity, 1);
+}
+
+void CQrvInterfaceX::AssignManually(const CStringArray& handles)
+{
+    if (!m_project)
+        return;
+    if (!m_project->IsSaved()) {
+        AfxMessageBox("Before assigning, you must save all\nCAD changes for drawings in this project.");
+        return;
+    }
+    // The manual assignment itself comes with its own dialog.
+    (void)handles;
+}
+
+int CQrvInterfaceX::OnXRefAttach(const char* blockHandle, const char* refDwgDBID)
+{
+    return m_project ? m_project->OnXRefAttach(this, blockHandle, refDwgDBID) : 0;
+}
+
+void CQrvInterfaceX::GetProjectTitle(CString& out)
+{
+    out.Empty();
+    if (m_project && m_project->GetProjInfo()) {
+        const CQrvProjInfo* info = m_project->GetProjInfo();
+        out.Format("%s (%s)", info->ProjName.GetString(), info->ProjNum.GetString());
+    }
+}
+
+BOOL CQrvInterfaceX::ReadDwgDBID(CString& out)
+{
+    return m_factory && m_factory->DataGet(kQrvDwgDBIDKey, out) ? TRUE : FALSE;
+}
+
+void CQrvInterfaceX::SetDwgDBID(const char* id)
+{
+    m_dwgDBID = id ? id : "";
+    if (m_factory)
+        m_factory->DataSet(kQrvDwgDBIDKey, m_dwgDBID);
+}
+
+void CQrvInterfaceX::ClearDwgDBID()
+{
+    m_dwgDBID.Empty();
+    if (m_factory)
+        m_factory->DataDelete(kQrvDwgDBIDKey);
+}
+
+void CQrvInterfaceX::GetProjDBID(CString& out)
+{
+    ProjIdFromDbId(m_dwgDBID, out);
+}

@@ -1,0 +1,64 @@
+// CQrvInterfaceX.h: the data-manager interface of one open drawing: the drawing's id in the
+// project database (kept in the drawing's named data under "QrvDwgDBID"), its path as the
+// database knows it, its open project, and the commands and events the host hands it.
+#pragma once
+
+#include "coordination/CQrvInterface.h"
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CString.h"
+
+class CQrvSheetPage;
+
+class CQrvInterfaceX : public CQrvInterface {
+public:
+    // Starts detached, runs the one-time start-up and shows every command off.
+    explicit CQrvInterfaceX(CCadFactory* factory);
+    // Leaves the project (unloading it when no drawing of it is left); never writes the drawing.
+    ~CQrvInterfaceX() override;
+
+    BOOL GetMapCadInfo(const char* mapId, CString& out) override;
+    int IsCmdChecked(int command) override;
+    int IsCmdEnabled(int command) override;
+    CString GetDwgDBID() override { return m_dwgDBID; }
+    BOOL IsEntityAssigned(const char* entInstId) override;
+    BOOL MapExists(const char* mapId) override;
+    void DoCommand(int command) override;
+    void OnDwgClose() override;
+    BOOL OnDwgOpen(const char* dwgDBID) override;
+    void OnDwgSave(const char* path) override;
+    int OnEntityAdd(CCadEntity* entity, BOOL newPage) override;
+    int OnEntityChg(CCadEntity* entity) override;
+    void OnEntityDlt(const char* entInstId) override;
+    void PreviewEntitySpec(const char* entInstId) override;
+    void OnEntityUnDlt(const char* entInstId) override;
+    int OnEntityAddNewPage(CCadEntity* entity) override;
+    void AssignManually(const CStringArray& handles) override;
+    int OnXRefAttach(const char* blockHandle, const char* refDwgDBID) override;
+    CQrvProject* GetProject() override { return m_project; }
+    void GetProjectTitle(CString& out) override;
+
+    // The drawing id in the drawing's named data; FALSE when it holds none.
+    BOOL ReadDwgDBID(CString& out);
+    // Keeps the id and writes it into the drawing.
+    void SetDwgDBID(const char* id);
+    // Forgets the id and removes it from the drawing.
+    void ClearDwgDBID();
+    void GetProjDBID(CString& out);
+    // The options menu commands 33110 to 33113.
+    void EditEntityMapping(UINT id);
+
+    int m_newDwg = 0;     // registered as new until the next save writes its record
+    BOOL m_opened = FALSE;
+    CString m_dwgDBID;
+    CString m_dwgPath;
+    CQrvProject* m_project = nullptr; // not owned
+    CTypedPtrArray<CPtrArray, CQrvSheetPage*> m_workPages; // not owned
+};
+
+// The options menu of command 3.
+enum {
+    ID_QRV_EDIT_ENTMAP = 33110,
+    ID_QRV_EDIT_WEBPREFS = 33111,
+    ID_QRV_EDIT_PROJINFO = 33112,
+    ID_QRV_EDIT_SYSSETUP = 33113
+};

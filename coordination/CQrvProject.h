@@ -1,0 +1,197 @@
+// CQrvProject.h: one project open in the process: its record, the worksheets loaded so far,
+// its division menu tree with the counts, its pending drawing transactions, the interfaces of
+// its open drawings, the records of entities erased in them, and the windows that show it.
+// Worksheet and page changes are written at once, or, when they follow from a drawing, wait
+// as transactions for that drawing's save.
+#pragma once
+
+#include "coordination/QrvStandIns.h"
+#include "datastore/CQrvSheet.h"
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CMap.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/types.h"
+
+class CCadEntity;
+class CQrvDwgInfo;
+class CQrvEntMap;
+class CQrvEntMapWks;
+class CQrvEntityAsn;
+class CQrvEntityDlt;
+class CQrvInterface;
+class CQrvInterfaceX;
+class CQrvMemInst;
+class CQrvMemNode;
+class CQrvMenuNode;
+class CQrvProjInfo;
+class CQrvSheetPage;
+class CQrvTrx;
+class CQrvTrxMgr;
+class CQrvWebActvSys;
+class CRGui;
+class CRGuiVisitor;
+class CRLogSet;
+class CRStrmOut;
+class CSpecInterfaceBase;
+
+using QrvStandIn::CQrvDlgAdv;
+
+typedef CTypedPtrArray<CPtrArray, CQrvSheetPage*> CQrvSheetPageArray;
+typedef CTypedPtrArray<CPtrArray, CQrvInterfaceX*> CQrvInterfaceXArray;
+typedef CTypedPtrArray<CPtrArray, CQrvEntityDlt*> CQrvEntityDltArray;
+typedef CTypedPtrArray<CPtrArray, CQrvDlgAdv*> CQrvDlgAdvArray;
+typedef CTypedPtrMap<CMapStringToPtr, CString, CQrvMenuNode*> CQrvMenuNodeMap;
+
+// Panel windows, by index: catalogue, worksheet schedules, specifications, worksheets.
+enum { QRV_PANEL_COUNT = 4 };
+// The panel index of a command (8 to 11 give 0 to 3; -1 for any other) and back.
+int PanelIndex(int command);
+int PanelCommand(int index);
+
+class CQrvProject {
+public:
+    CQrvProject();
+    // Destroys the windows, then deletes the worksheets, the record, the menu tree, the
+    // transactions and the erased-entity records.
+    ~CQrvProject();
+    CQrvProject(const CQrvProject&) = delete;
+    CQrvProject& operator=(const CQrvProject&) = delete;
+
+    // Project record.
+    void SetProjInfo(const CQrvProjInfo* info);
+    const CQrvProjInfo* GetProjInfo() const { return m_info; }
+    CString GetProjDBID() const;
+    CString GetActvSys() const;
+    BOOL IsProjInfoComplete() const;
+    CQrvWebActvSys* GetActvSysRec();
+    // ProjDBID-n with n the record's LastSubID + 1; the record is written at once.
+    void NewSheetDBID(CString& out);
+
+    // Drawings of the project.
+    void AddInterface(CQrvInterfaceX* iface);
+    void RemoveInterface(CQrvInterfaceX* iface);
+    CQrvInterfaceX* FindInterface(const char* dwgDBID);
+    void RemoveDwg(CQrvInterfaceX* iface);
+    BOOL GetDwgName(const char* dwgDBID, CString& out);
+    void AddTrx(CQrvTrx* trx);
+    BOOL IsSaved() const;
+    CQrvTrxMgr* GetTrxMgr() const { return m_trxMgr; }
+    const CQrvInterfaceXArray& Drawings() const { return m_drawings; }
+    CQrvEntityDltArray& ErasedEntities() { return m_erased; }
+
+    // Worksheets.
+    CQrvSheet* GetSheet(const char* sheetID);
+    CQrvSheet* FindSheet(const char* sheetID) { return GetSheet(sheetID); }
+    CQrvSheet* GetOrAddSheet(const char* sheetID);
+    CQrvSheet* SheetAdd(const char* sheetID);
+    CQrvSheet* AddSheet(const char* sheetID) { return SheetAdd(sheetID); }
+    CQrvSheet* SheetFromNode(CQrvMemNode* node);
+    void RegisterSheet(CQrvSheet* sheet);
+    void GetSheetsByDBID(CTypedPtrMap<CMapStringToPtr, CString, CQrvSheet*>& out);
+    void GetDirtySheets(CStringArray& out);
+    void SetAllSheetsDirty();
+    void ClearSheetDirty(const char* sheetID);
+    void AddSheetAttachment(const char* sheetID, const char* fileName);
+    void RemoveSheetAttachment(const char* sheetID, const char* fileName);
+    void SetSheetSchedFile(const char* sheetID, const char* fileName);
+    void GetPropValues(const char* sheetID, const char* defID, CStringArray& out);
+    // The loaded worksheets (keyed by SheetID).
+    const CQrvSheetMap& Sheets() const { return m_sheets; }
+
+    // Pages.
+    CQrvSheetPage* GetPage(const char* sheetID, int page);
+    CQrvSheetPage* NewPage(const char* sheetID, const CQrvMemPmNode* values);
+    CQrvSheetPage* CopyPage(const CQrvSheetPage* page);
+    CQrvSheetPage* NewPageForDwg(const char* sheetID, const char* dwgDBID);
+    int DeletePage(const CQrvSheetPage* page);
+    int DeleteSheetPage(const char* sheetID, int page, CQrvSheetPage* copy);
+    int UndeletePage(const CQrvSheetPage* page, CRGui* source);
+    void PageUpdate(const CQrvMemInst* inst, BOOL merge);
+    void PageAsnAdd(const CQrvEntityAsn* asn);
+    int PageAsnRemove(const CQrvEntityAsn* asn);
+    void PageAsnDelete(const char* sheetID, int page, const CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& list);
+    void SetPageLinks(const char* sheetID, int page, const CCadPropUpdArray& updates);
+    void DwgPagesRemove(const char* dwgDBID);
+    // Destroys every window and unloads the worksheets (the menu tree stays).
+    void CloseAllAndUnload();
+
+    // Menu tree and counts.
+    CQrvMenuNode* LoadMenuTree();
+    void ReloadMenu(CRLogSet* log);
+    void RecountMenuTree(CQrvMenuNode* node);
+    void RecountMenuNode(CQrvMenuNode* node);
+    void AddLiveCounts(const char* sheetID, int issues, int pages);
+    void AddMenuCounts(const char* sheetID, int issues, int pages);
+    void SetMenuReqdCnt(const char* sheetID, int count);
+    CQrvMenuNode* FindMenuNode(const char* sheetID);
+    CQrvMenuNode* FindMenuNodeBySheet(const char* sheetID) { return FindMenuNode(sheetID); }
+    CQrvMenuNode* FindMenuNodeFor(const CQrvEntMapWks* wks);
+    void GetMenuPath(const char* sheetID, CTypedPtrArray<CPtrArray, CQrvMenuNode*>& out);
+    CQrvMenuNode* MenuRoot() const { return m_menuRoot; }
+
+    // Windows and commands.
+    void DoCommand(int command, CQrvInterface* iface);
+    int IsPanelShown(int command) const;
+    void RefreshCmdStates(int command);
+    CQrvDlgAdv* CreatePanel(int index);
+    void OpenWorksheetWnd(CQrvSheetPage* page);
+    void OpenScheduleWnd(CQrvSheetPage* page);
+    void OpenSpecWnd(const char* text);
+    int ShowPage(const char* sheetID, int page, CString* message);
+    CQrvSheetPage* GetEntityPage(const char* dwgDBID, const char* entInstId);
+    int OnWndClose(CQrvDlgAdv* wnd);
+    void OnWndDestroy(CQrvDlgAdv* wnd);
+    int OnDwgOff(CQrvInterface* iface);
+    void NotifyPanels(CRGuiVisitor* visitor);
+    CQrvDlgAdv* Panel(int index) const { return index >= 0 && index < QRV_PANEL_COUNT ? m_panels[index] : nullptr; }
+    const CQrvDlgAdvArray& Windows() const { return m_windows; }
+
+    // Entity events and drawing synchronisation (the entity and drawing issue).
+    int OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageArray& pages);
+    int AddEntityToPages(CCadEntity* entity, CQrvSheetPageArray& pages);
+    int OnEntityChg(CQrvEntMap* map, CCadEntity* entity);
+    void OnEntityDlt(const char* dwgDBID, const char* entInstId);
+    void OnEntityUnDlt(const char* dwgDBID, const char* entInstId);
+    void PushEntityValues(CQrvSheetPage* page, CCadEntity* entity, const CQrvEntMapWks* wks);
+    CQrvSheetPage* UpdateCadFromPage(CQrvSheetPage* page);
+    void AssignEntityToPage(CQrvEntityAsn* asn, CCadEntity* entity, const CQrvEntMapWks* wks, BOOL read);
+    // Empties the array (deleting its elements), then lists the stored assignments that
+    // match and the pending ones; the caller owns them. Returns the number listed.
+    int GetEntityAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
+                      CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
+    int ShowAssignedEntities(const CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& asns);
+    CQrvEntMapWks* FindMapWks(CQrvEntMap* map, const char* sheetID, INT_PTR* index);
+    void SyncDwg(CQrvDwgInfo* dwg, CRLogSet* log);
+    void SyncEntity(CCadEntity* entity, CQrvEntityAsn* asn, const CQrvEntMapWks* wks, CRLogSet* log);
+
+    // External references, export, schedules and specifications (a later issue).
+    int OnXRefAttach(CQrvInterface* iface, const char* blockHandle, const char* refDwgDBID);
+    void PreviewSpec(const char* sheetID);
+
+    int m_pageVersion = 1;
+    int m_panelShown[QRV_PANEL_COUNT] = {};
+    CQrvDlgAdv* m_panels[QRV_PANEL_COUNT] = {};
+    CSpecInterfaceBase* m_specInterface = nullptr; // set by the plug-in shell
+    HWND m_talkBack = nullptr;                     // set by the COM server edition
+
+private:
+    // Destroys a window of the list, once, allowing for it leaving the list itself.
+    void DestroyListWindow(CQrvDlgAdv* wnd);
+    // Destroys every panel and list window.
+    void DestroyAllWindows();
+    // Downloads the system tree of the project's ActvSys: the tree's root node, or null.
+    CQrvMemNode* DownloadSysTree();
+    void WritePage(CQrvSheetPage* page);
+    void WriteSheet(CQrvSheet* sheet);
+
+    CQrvProjInfo* m_info;
+    CQrvTrxMgr* m_trxMgr;
+    CQrvDlgAdvArray m_windows;
+    CQrvEntityDltArray m_erased;
+    CQrvInterfaceXArray m_drawings;
+    CQrvMenuNode* m_menuRoot = nullptr;
+    CQrvWebActvSys* m_actvSys = nullptr;
+    CQrvSheetMap m_sheets;
+    CQrvMenuNodeMap m_nodesBySheet;
+    CQrvMenuNodeMap m_nodesByProduct;
+};

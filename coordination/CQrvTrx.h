@@ -1,0 +1,84 @@
+// CQrvTrx.h: pending drawing transactions: changes to the project database that follow from
+// something in a drawing, kept in recording order until that drawing is saved, and the
+// manager that holds them for one project.
+#pragma once
+
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/types.h"
+
+class CQrvDwgCopyPlan;
+class CQrvProject;
+class CQrvSheetPage;
+
+class CQrvTrx {
+public:
+    CQrvTrx(CQrvProject* project, const char* dwgDBID) : m_project(project), m_dwgDBID(dwgDBID ? dwgDBID : "") {}
+    virtual ~CQrvTrx() = default;
+    CQrvTrx(const CQrvTrx&) = delete;
+    CQrvTrx& operator=(const CQrvTrx&) = delete;
+
+    void Mark(const char*) { m_marked = 1; }
+    BOOL IsMarked(const char*) const { return m_marked; }
+    void Unmark(const char*) { m_marked = 0; }
+    void SetPending(const char*) { m_pending = 1; }
+    BOOL IsPending(const char*) const { return m_pending; }
+    void ClearPending(const char*) { m_pending = 0; }
+    virtual void ApplySaveAs(CQrvDwgCopyPlan* plan);
+    // Writes the change; done afterwards.
+    virtual void Apply(const char* dwgDBID) { (void)dwgDBID; m_done = 1; }
+    BOOL IsDone(const char*) const { return m_done; }
+    BOOL IsForDwg(const char* dwgDBID) const { return m_dwgDBID.Compare(dwgDBID ? dwgDBID : "") == 0; }
+    virtual BOOL OnPageDelete(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
+    virtual BOOL RefersToPage(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
+    virtual void Trace() = 0;
+
+    CQrvProject* m_project; // not owned
+    CString m_dwgDBID;
+    BOOL m_marked = 0;
+    BOOL m_pending = 0;
+    BOOL m_done = 0;
+};
+
+// A drawing newly registered in the project: its record is written at the drawing's save.
+class CQrvTrxDwgNew : public CQrvTrx {
+public:
+    CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const char* path);
+    void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
+    void Apply(const char* dwgDBID) override;
+    void Trace() override;
+
+    CQrvDwgInfo m_dwg;
+};
+
+class CQrvTrxMgr {
+public:
+    explicit CQrvTrxMgr(CQrvProject* owner) : m_project(owner) {}
+    // Deletes every transaction, last first.
+    ~CQrvTrxMgr();
+    CQrvTrxMgr(const CQrvTrxMgr&) = delete;
+    CQrvTrxMgr& operator=(const CQrvTrxMgr&) = delete;
+
+    // Marks the transaction, sets it pending and appends it (ownership passes).
+    void Add(CQrvTrx* trx);
+    void OnDwgSave(const char* dwgDBID);
+    void OnDwgSaveAs(CQrvDwgCopyPlan* plan);
+    // Unmarks the drawing's transactions and drops the finished ones.
+    void OnDwgClose(const char* dwgDBID);
+    // Drops every transaction that the deletion of that page ends.
+    void RemovePageTrx(const char* sheetID, int page);
+    BOOL HasPageTrx(const char* sheetID, int page);
+    void CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
+                            CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
+    int CollectPendingPages(const char* entInstId, CTypedPtrArray<CPtrArray, CQrvSheetPage*>& out);
+    void Trace();
+    BOOL IsEmpty() const { return m_trx.GetSize() == 0; }
+    INT_PTR GetCount() const { return m_trx.GetSize(); }
+    CQrvTrx* GetAt(INT_PTR i) const { return m_trx.GetAt(i); }
+
+private:
+    CQrvProject* m_project; // the owner
+    CTypedPtrArray<CPtrArray, CQrvTrx*> m_trx; // owned, in the order added
+};

@@ -1,0 +1,241 @@
+// QrvStandIns.h: headless stand-ins for what the coordination layer needs of the subsystems
+// that are not built yet: the portal client's user check, progress dialog, template download
+// and project registration; the user interface's dialogs, panel windows, widget visitors,
+// page-selection rows and image store. Each sits in the QrvStandIn namespace under the name of
+// the class or operation it stands for and is deleted when the real one lands.
+//
+// Dialogs are offered to the user-interface layer as modal dialogs of their template id and
+// caption (tests answer them with UiScript::dialogAs and set the public members); a dialog
+// that no script answers ends with IDCANCEL and its option -1. Every other stand-in writes one
+// line to Script().log and answers from Script(), which a test fills and Reset() empties.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/types.h"
+#include "platform/win32/ui.h"
+#include "widgets/CRGui.h"
+#include "widgets/CRGuiVisitor.h"
+
+class CCadEntity;
+class CQrvEntMapWks;
+class CQrvMem;
+class CQrvMenuNode;
+class CQrvProjInfo;
+class CQrvProject;
+class CQrvSheetPage;
+class CQrvWebItem;
+
+namespace QrvStandIn {
+
+// What the stand-ins answer, and what they were asked.
+struct ScriptState {
+    struct WebReply {
+        int result = IDCANCEL; // what the progress dialog's DoModal answers
+        CQrvMem* node = nullptr; // the result node (its document passes to the caller)
+    };
+    std::vector<std::string> log;
+    BOOL userCheck = TRUE;          // CQrvWebQue::UserDiscover
+    BOOL specPanelBuilt = TRUE;     // CQrvDlgAdv::CreateSpecificationsMenu gives a window
+    std::deque<WebReply> webReplies; // one per progress dialog, in order; none: cancelled
+    HINSTANCE resourceModule = nullptr; // GetResourceModule
+    int liveWindows = 0;            // CQrvDlgAdv windows not yet destroyed
+
+    // Frees unused replies and empties everything.
+    void Reset();
+};
+ScriptState& Script();
+void Log(const std::string& line);
+
+// Portal client.
+BOOL UserDiscover();
+// Runs the progress dialog (template 527) for the request (the dialog owns it): IDOK with the
+// result node, or another answer with none.
+int WebDlgRun(CQrvWebItem* item, CQrvMem*& result);
+// The template download dialog for the project, from the catalogue (new project) or from the
+// project's template.
+void WebDlgTmpltRun(CQrvProject* project, BOOL newProject);
+// Registers the project on the portal.
+BOOL SpecMgrProjectAdd(CQrvProject* project);
+// Deletes the widget image store.
+void ImgStoreRelease();
+
+// A modal dialog offered to the user-interface layer.
+class StandInDialog {
+public:
+    StandInDialog(UINT templateId, const char* caption) : m_templateId(templateId), m_caption(caption) {}
+    virtual ~StandInDialog() = default;
+    StandInDialog(const StandInDialog&) = delete;
+    StandInDialog& operator=(const StandInDialog&) = delete;
+    // IDOK unless the script ended it otherwise; IDCANCEL when nothing answered it.
+    INT_PTR DoModal();
+    void EndDialog(int result) { m_result = result; }
+
+    UINT m_templateId;
+    CString m_caption;
+    int m_result = IDOK;
+
+protected:
+    // What a dialog nobody answered leaves in its members.
+    virtual void Dismissed() {}
+};
+
+// "Project Selection": option -1 dismissed, 0 existing project (m_selection), 1 new, 2 none.
+class CQrvDlgProjSel : public StandInDialog {
+public:
+    explicit CQrvDlgProjSel(void* parent = nullptr) : StandInDialog(521, "Project Selection") { (void)parent; }
+    int m_option = -1;
+    int m_selection = 0;
+
+protected:
+    void Dismissed() override { m_option = -1; }
+};
+
+// "Select a Project for the New File": option -1 dismissed, 0 existing (m_selection), 1 new.
+class CQrvDlgProjSelCpy : public StandInDialog {
+public:
+    CQrvDlgProjSelCpy(CQrvProject* project, void* parent = nullptr)
+        : StandInDialog(533, "Select a Project for the New File"), m_project(project)
+    {
+        (void)parent;
+    }
+    CQrvProject* m_project;
+    int m_option = -1;
+    int m_selection = 0;
+
+protected:
+    void Dismissed() override { m_option = -1; }
+};
+
+// The project information dialog: fills the record; m_fromPortal when the project was picked
+// from the portal's project list.
+class CQrvDlgProject : public StandInDialog {
+public:
+    CQrvDlgProject(CQrvProjInfo* info, void* parent = nullptr) : StandInDialog(518, "Project Information"), m_info(info)
+    {
+        (void)parent;
+    }
+    CQrvProjInfo* m_info;
+    BOOL m_fromPortal = FALSE;
+};
+
+class CQrvDlgUser : public StandInDialog {
+public:
+    explicit CQrvDlgUser(void* parent = nullptr) : StandInDialog(528, "User Information") { (void)parent; }
+};
+
+class CQrvDlgPrefs : public StandInDialog {
+public:
+    explicit CQrvDlgPrefs(void* parent = nullptr) : StandInDialog(509, "Preferences") { (void)parent; }
+};
+
+// The entity-mapping dialog of the entity's mapping id.
+class CQrvDlgEntMap : public StandInDialog {
+public:
+    CQrvDlgEntMap(CQrvProject* project, CCadEntity* entity, void* parent = nullptr)
+        : StandInDialog(511, "Entity Mapping"), m_project(project), m_entity(entity)
+    {
+        (void)parent;
+    }
+    CQrvProject* m_project;
+    CCadEntity* m_entity;
+};
+
+// A modeless data-manager window of a project. Destroying it (DestroyWindow) frees it and,
+// while it still knows its project, reports CQrvProject::OnWndDestroy.
+class CQrvDlgAdv {
+public:
+    enum Kind { Catalogue, WorksheetSchedules, SpecificationsMenu, Worksheets, Worksheet, Schedule, Specifications,
+                ProjectList };
+
+    CQrvDlgAdv(Kind kind, CQrvProject* project, const char* detail);
+    virtual ~CQrvDlgAdv();
+    CQrvDlgAdv(const CQrvDlgAdv&) = delete;
+    CQrvDlgAdv& operator=(const CQrvDlgAdv&) = delete;
+
+    static CQrvDlgAdv* CreateCatalogue(CQrvProject* project, void* parent);
+    static CQrvDlgAdv* CreateWorksheetSchedules(CQrvProject* project, void* parent);
+    static CQrvDlgAdv* CreateSpecificationsMenu(CQrvProject* project, void* parent);
+    static CQrvDlgAdv* CreateWorksheets(CQrvProject* project, void* parent);
+    static CQrvDlgAdv* CreateWorksheet(CQrvProject* project, CQrvSheetPage* page, void* parent);
+    static CQrvDlgAdv* CreateSchedule(CQrvProject* project, CQrvSheetPage* page, void* parent);
+    static CQrvDlgAdv* CreateSpecifications(CQrvProject* project, const char* text, void* parent);
+    static CQrvDlgAdv* CreateProjectList(CQrvProject* project, void* parent);
+
+    // Whether the window may close (m_canClose, as the page editors would answer).
+    virtual BOOL CanClose();
+    BOOL ShowWindow(int show);
+    BOOL IsWindowVisible() const { return m_visible; }
+    // Frees the window.
+    BOOL DestroyWindow();
+    INT_PTR DoModal();
+    // The user closes the window with its close box.
+    void UserClose();
+    // Hands the visitor to the window's widget tree.
+    void Accept(CRGuiVisitor* visitor);
+
+    Kind m_kind;
+    CQrvProject* m_project; // null once the window forgot it
+    CString m_detail;       // the page or the address shown
+    BOOL m_visible = FALSE;
+    BOOL m_canClose = TRUE;
+    std::vector<std::string> m_visits; // the visitors' kinds, in order
+    static const char* KindName(Kind kind);
+};
+
+// Page and menu change visitors, made on the caller's stack.
+class CRGuiVisitorQrvPage : public CRGuiVisitor {
+public:
+    CRGuiVisitorQrvPage(const char* kind, CRGui* source, CQrvSheetPage* page)
+        : m_kind(kind), m_source(source), m_page(page)
+    {
+    }
+    const char* m_kind;
+    CRGui* m_source;
+    CQrvSheetPage* m_page;
+};
+class CRGuiVisitorQrvPageAdd : public CRGuiVisitorQrvPage {
+public:
+    CRGuiVisitorQrvPageAdd(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageAdd", source, page) {}
+};
+class CRGuiVisitorQrvPageChg : public CRGuiVisitorQrvPage {
+public:
+    CRGuiVisitorQrvPageChg(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageChg", source, page) {}
+};
+class CRGuiVisitorQrvPageDlt : public CRGuiVisitorQrvPage {
+public:
+    CRGuiVisitorQrvPageDlt(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageDlt", source, page) {}
+};
+class CRGuiVisitorQrvPageUnDlt : public CRGuiVisitorQrvPage {
+public:
+    CRGuiVisitorQrvPageUnDlt(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageUnDlt", source, page) {}
+};
+class CRGuiVisitorQrvMenuReload : public CRGuiVisitorQrvPage {
+public:
+    explicit CRGuiVisitorQrvMenuReload(CQrvProject* project)
+        : CRGuiVisitorQrvPage("MenuReload", nullptr, nullptr), m_project(project)
+    {
+    }
+    CQrvProject* m_project;
+};
+
+// A row of the page-selection list: a heading for a menu node, or a check-box row for one
+// page of a worksheet mapping ("New Page" without a page).
+class CRGuiLRowEntPgSel : public CRGui {
+public:
+    explicit CRGuiLRowEntPgSel(CQrvMenuNode* node);
+    CRGuiLRowEntPgSel(CQrvEntMapWks* wks, int level, CQrvSheetPage* page);
+    // The menu text, the page's name, or "New Page".
+    void GetText(CString& text) override;
+    void CalcSize(int cx, int cy) override;
+
+    CQrvMenuNode* m_node = nullptr;
+    CQrvEntMapWks* m_wks = nullptr;
+    CQrvSheetPage* m_page = nullptr;
+    int m_rowLevel = 0;
+};
+
+} // namespace QrvStandIn

@@ -1,0 +1,326 @@
+// CQrvProjMgr_test.cpp: the project manager: binding a new drawing to a project, registering
+// it, new projects, drawings leaving and removed, project deletion, its commands, worksheet
+// loading, an entity's pages and the page display.
+#include "coordination/CQrvProjMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "coordination/CQrvTrx.h"
+#include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+
+namespace {
+
+using vt::testing::CoordFixture;
+using vt::testing::RecordingDrawing;
+using QrvStandIn::CQrvDlgProject;
+using QrvStandIn::CQrvDlgProjSel;
+using QrvStandIn::CQrvDlgProjSelCpy;
+
+class ProjMgr : public CoordFixture {
+protected:
+    CQrvInterfaceX* Detached(const char* name = "C:\\d.dwg")
+    {
+        auto* f = new RecordingDrawing(name);
+        factories.emplace_back(f);
+        drawings.push_back(std::make_unique<CQrvInterfaceX>(f));
+        return drawings.back().get();
+    }
+    static void Fill(CQrvDlgProject& d)
+    {
+        d.m_info->ProjName = "New";
+        d.m_info->ProjNum = "N-1";
+    }
+};
+
+TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
+{
+    CQrvInterfaceX* iface = Detached();
+    // Cancelled: the selection comes next; "do not use" gives no project and no id.
+    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
+    ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
+    CQrvProject* out = reinterpret_cast<CQrvProject*>(1);
+    EXPECT_EQ(nullptr, ProjMgrGet()->DwgNew(iface, &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ("", iface->GetDwgDBID().str());
+    CString stored;
+    EXPECT_FALSE(iface->ReadDwgDBID(stored));
+
+    // The project dialog completed: a new registered project, the drawing in it.
+    ui.dialogAs<CQrvDlgProject>(518, "", Fill);
+    CQrvProject* p = ProjMgrGet()->DwgNew(iface, &out);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(p, out);
+    EXPECT_EQ(p, iface->GetProject());
+    EXPECT_EQ(1, p->Drawings().GetSize());
+    const std::string id = p->GetProjDBID().str();
+    EXPECT_EQ(id + "-1", iface->GetDwgDBID().str());
+    ASSERT_TRUE(iface->ReadDwgDBID(stored));
+    EXPECT_EQ(id + "-1", stored.str());
+    EXPECT_EQ("C:\\d.dwg", iface->m_dwgPath.str());
+    EXPECT_EQ(1, iface->m_newDwg);
+    EXPECT_FALSE(p->IsSaved()) << "the drawing record waits for the save";
+    EXPECT_EQ((std::vector<std::string>{"SpecMgr.ProjectAdd " + id, "WebDlgTmplt " + id + " new=1"}), Log());
+    CQrvDwgInfo dwg;
+    EXPECT_FALSE(ProjDBaseGet()->DwgGet(stored, &dwg));
+    p->GetTrxMgr()->GetAt(0)->Apply(stored);
+    EXPECT_TRUE(ProjDBaseGet()->DwgGet(stored, &dwg));
+    EXPECT_EQ("C:\\d.dwg", dwg.Pathname.str());
+}
+
+TEST_F(ProjMgr, DwgNewPasses)
+{
+    CQrvProject* existing = MakeProject("Tower", "T-1");
+    const std::string id = existing->GetProjDBID().str();
+    PrefsGet()->WriteInt(kPrefRefrDwgNew, 1);
+    struct Case {
+        const char* name;
+        std::vector<int> options; // one per selection dialog, -1 dismissed
+        bool fromPortal;
+        bool attached;
+    } cases[] = {
+        {"existing project", {0}, false, true},
+        {"dismissed", {-1}, false, false},
+        {"do not use", {2}, false, false},
+        {"new from the portal's list", {1}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQrvInterfaceX* iface = Detached();
+        for (int option : c.options) {
+            const int selection = atoi(id.c_str());
+            ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [option, selection](CQrvDlgProjSel& d) {
+                d.m_option = option;
+                d.m_selection = selection;
+                if (option < 0)
+                    d.EndDialog(IDCANCEL);
+            });
+        }
+        if (c.options.back() == 1) {
+            const bool portal = c.fromPortal;
+            ui.dialogAs<CQrvDlgProject>(518, "", [portal](CQrvDlgProject& d) {
+                Fill(d);
+                d.m_fromPortal = portal;
+            });
+        }
+        Log().clear();
+        CQrvProject* p = ProjMgrGet()->DwgNew(iface);
+        EXPECT_EQ(c.attached, p != nullptr);
+        if (c.options.back() == 0) {
+            EXPECT_EQ(existing, p);
+            EXPECT_TRUE(Logged("WebDlgTmplt " + id + " new=0")) << "RefrDwgNew refreshes the template";
+        }
+        if (c.fromPortal) {
+            for (const std::string& line : Log())
+                EXPECT_EQ(std::string::npos, line.find("SpecMgr.ProjectAdd")) << "picked from the portal: not registered again";
+        }
+    }
+}
+
+TEST_F(ProjMgr, NewProjectKeepRegisterTemplate)
+{
+    CQrvProjInfo info;
+    info.ProjName = "Kept";
+    CQrvProject* kept = ProjMgrGet()->NewProject(&info, TRUE, TRUE);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(kept, ProjMgrGet()->FindProject(info.ProjDBID));
+    EXPECT_EQ((std::vector<std::string>{"SpecMgr.ProjectAdd " + info.ProjDBID.str(), "WebDlgTmplt " + info.ProjDBID.str() + " new=1"}),
+              Log());
+
+    Log().clear();
+    CQrvProjInfo other;
+    other.ProjName = "Dropped";
+    EXPECT_EQ(nullptr, ProjMgrGet()->NewProject(&other, FALSE, FALSE));
+    EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(other.ProjDBID)) << "not kept open";
+    CQrvProjInfo stored;
+    ASSERT_TRUE(ProjDBaseGet()->ProjGet(other.ProjDBID, &stored)) << "the database keeps it";
+    EXPECT_EQ("Dropped", stored.ProjName.str());
+    EXPECT_NE(info.ProjDBID, other.ProjDBID);
+    EXPECT_EQ(std::vector<std::string>{"WebDlgTmplt " + other.ProjDBID.str() + " new=1"}, Log());
+}
+
+TEST_F(ProjMgr, SelectProjectForCopy)
+{
+    CQrvProject* source = MakeProject("Tower", "T-1", "ARCH");
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.m_option = 1; });
+    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) {
+        EXPECT_EQ("ARCH", d.m_info->ActvSys.str()) << "the source's active system";
+        d.EndDialog(IDCANCEL);
+    });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.EndDialog(IDCANCEL); });
+    EXPECT_EQ(nullptr, ProjMgrGet()->SelectProjectForCopy(source)) << "a dismissed selection gives no project";
+
+    const int number = atoi(source->GetProjDBID());
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [number](CQrvDlgProjSelCpy& d) {
+        d.m_option = 0;
+        d.m_selection = number;
+    });
+    EXPECT_EQ(source, ProjMgrGet()->SelectProjectForCopy(source));
+}
+
+TEST_F(ProjMgr, DwgLeaveUnloadsTheLastDrawingsProject)
+{
+    CQrvProject* p = MakeProject();
+    const CString id = p->GetProjDBID();
+    CQrvInterfaceX* a = Attach(p, "C:\\a.dwg");
+    CQrvInterfaceX* b = Attach(p, "C:\\b.dwg");
+    ProjMgrGet()->UnloadProject(id);
+    EXPECT_EQ(p, ProjMgrGet()->FindProject(id)) << "drawings still attached";
+    ProjMgrGet()->DwgLeave(a);
+    EXPECT_EQ(p, ProjMgrGet()->FindProject(id));
+    EXPECT_EQ(1, p->Drawings().GetSize());
+    EXPECT_EQ(nullptr, a->GetProject());
+    ProjMgrGet()->DwgLeave(b);
+    EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(id)) << "the last drawing unloads the project";
+    EXPECT_EQ(nullptr, b->GetProject());
+}
+
+TEST_F(ProjMgr, DwgRemoveOfAnOpenDrawing)
+{
+    CQrvProject* p = MakeProject();
+    const CString projId = p->GetProjDBID();
+    CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
+    const CString dwgId = iface->GetDwgDBID();
+    CQrvDwgInfo dwg;
+    dwg.DwgDBID = dwgId;
+    dwg.Pathname = "C:\\a.dwg";
+    ASSERT_TRUE(ProjDBaseGet()->DwgPut(&dwg));
+    EXPECT_TRUE(ProjMgrGet()->DwgRemove(&dwg));
+    EXPECT_EQ(0, iface->m_on);
+    EXPECT_EQ("", iface->GetDwgDBID().str());
+    CString stored;
+    EXPECT_FALSE(iface->ReadDwgDBID(stored)) << "the id leaves the drawing";
+    EXPECT_EQ(std::vector<std::string>{"0:0:0"}, FactoryOf(iface)->states);
+    EXPECT_EQ(nullptr, iface->GetProject());
+    EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(projId)) << "no drawing left: unloaded";
+    CQrvDwgInfo gone;
+    EXPECT_FALSE(ProjDBaseGet()->DwgGet(dwgId, &gone));
+}
+
+TEST_F(ProjMgr, DwgRemoveOfAClosedDrawing)
+{
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* open = Attach(p, "C:\\open.dwg");
+    CQrvDwgInfo dwg;
+    dwg.DwgDBID = p->GetProjDBID() + "-9";
+    dwg.Pathname = "C:\\closed.dwg";
+    ASSERT_TRUE(ProjDBaseGet()->DwgPut(&dwg));
+    EXPECT_TRUE(ProjMgrGet()->DwgRemove(&dwg));
+    CQrvDwgInfo gone;
+    EXPECT_FALSE(ProjDBaseGet()->DwgGet(dwg.DwgDBID, &gone));
+    EXPECT_EQ(p, open->GetProject()) << "the other drawing stays";
+    EXPECT_EQ(p, ProjMgrGet()->FindProject(p->GetProjDBID()));
+}
+
+TEST_F(ProjMgr, ProjectDeleteIsRefusedWhileOpen)
+{
+    CQrvProject* p = MakeProject();
+    const CString id = p->GetProjDBID();
+    ui.messageBox("Close all drawings of this project first", IDOK);
+    EXPECT_FALSE(ProjMgrGet()->ProjectDelete(id));
+    CQrvProjInfo info;
+    EXPECT_TRUE(ProjDBaseGet()->ProjGet(id, &info));
+
+    ProjMgrGet()->UnloadProject(id);
+    ASSERT_EQ(nullptr, ProjMgrGet()->FindProject(id));
+    EXPECT_TRUE(ProjMgrGet()->ProjectDelete(id));
+    EXPECT_FALSE(ProjDBaseGet()->ProjGet(id, &info));
+}
+
+TEST_F(ProjMgr, CommandsBehindTheUserCheck)
+{
+    struct Case {
+        int command;
+        UINT dialog;
+        std::vector<std::string> log;
+    } cases[] = {
+        {5, 528, {"UserDiscover -> 1"}},
+        {6, 0, {"UserDiscover -> 1", "Create ProjectList (none)", "DoModal ProjectList"}},
+        {7, 509, {"UserDiscover -> 1"}},
+        {8, 0, {"UserDiscover -> 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Log().clear();
+        if (c.dialog)
+            ui.dialog(c.dialog, "", nullptr);
+        ProjMgrGet()->DoCommand(c.command);
+        EXPECT_EQ(c.log, Log());
+    }
+    QrvStandIn::Script().userCheck = FALSE;
+    for (int command : {5, 6, 7}) {
+        Log().clear();
+        ProjMgrGet()->DoCommand(command);
+        EXPECT_EQ(std::vector<std::string>{"UserDiscover -> 0"}, Log());
+    }
+}
+
+TEST_F(ProjMgr, LoadAllSheetsLoadsEachOnce)
+{
+    CQrvProject* p = MakeProject();
+    const CString id = p->GetProjDBID();
+    MakeSheet(p, "W1", "Doors");
+    MakeSheet(p, "W2", "Windows");
+    ProjMgrGet()->UnloadProject(id);
+    p = ProjMgrGet()->GetProject(id);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0, p->Sheets().GetCount());
+    CQrvSheet* w1 = p->GetSheet("W1");
+    ASSERT_NE(nullptr, w1);
+    EXPECT_EQ(p, w1->OwnerGet());
+    ProjMgrGet()->LoadAllSheets(p);
+    ProjMgrGet()->LoadAllSheets(p);
+    EXPECT_EQ(2, p->Sheets().GetCount());
+    EXPECT_EQ(w1, p->GetSheet("W1")) << "a loaded worksheet is kept";
+    EXPECT_EQ(p, p->GetSheet("W2")->OwnerGet());
+    EXPECT_EQ(nullptr, ProjMgrGet()->GetProject("999"));
+}
+
+TEST_F(ProjMgr, EntityPagesOnePerWorksheet)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheet* w1 = MakeSheet(p, "W1", "Doors");
+    CQrvSheet* w2 = MakeSheet(p, "W2", "Windows");
+    CQrvSheetPage* a = p->NewPage("W1", nullptr);
+    CQrvSheetPage* b = p->NewPage("W1", nullptr);
+    CQrvSheetPage* c = p->NewPage("W2", nullptr);
+    for (CQrvSheetPage* page : {a, b, c}) {
+        CQrvEntityAsn asn;
+        asn.DwgDBID = "5-1";
+        asn.EntInstID = "1F";
+        asn.SheetID = page->SheetID;
+        asn.PageSet(page->PageDBID);
+        ASSERT_TRUE(ProjDBaseGet()->EntityAsnPut(&asn));
+    }
+    CTypedPtrArray<CPtrArray, CQrvSheetPage*> pages;
+    EXPECT_EQ(2, ProjMgrGet()->EntityPagesGet(p, "5-1", "1F", pages));
+    ASSERT_EQ(2, pages.GetSize());
+    EXPECT_EQ(w1, pages[0]->Sheet);
+    EXPECT_EQ(a, pages[0]) << "the worksheet's first assignment";
+    EXPECT_EQ(w2, pages[1]->Sheet);
+    EXPECT_EQ(0, ProjMgrGet()->EntityPagesGet(p, "5-1", "2F", pages));
+}
+
+TEST_F(ProjMgr, PageDisplayMessages)
+{
+    CQrvProject* p = MakeProject();
+    MakeSheet(p, "W1", "Doors");
+    CQrvSheetPage* page = p->NewPage("W1", nullptr);
+    CString message = "unchanged";
+    EXPECT_FALSE(ProjMgrGet()->PageDisplay("999-1-1", &message));
+    EXPECT_EQ("Project \"999\" has been deleted", message.str());
+    CString missing = p->GetProjDBID() + "-1-77";
+    EXPECT_FALSE(ProjMgrGet()->PageDisplay(missing, &message));
+    EXPECT_EQ("Page \"" + missing.str() + "\" has been deleted", message.str());
+    message = "unchanged";
+    EXPECT_TRUE(ProjMgrGet()->PageDisplay(page->PageDBID, &message));
+    EXPECT_EQ("unchanged", message.str());
+    EXPECT_EQ(1, p->Windows().GetSize());
+    EXPECT_TRUE(Logged("Create Worksheet W1/" + std::to_string(page->Page)));
+    p->CloseAllAndUnload();
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// CQrvProject_test.cpp: the open project: drawing ids, worksheets on demand and from the
+// portal, new, copied, deleted, restored and downloaded pages with their counts and panel
+// notices, drawings removed from pages, and unloading.
+#include "coordination/CQrvProject.h"
+
+#include <gtest/gtest.h>
+
+#include "coordination/CQrvTrx.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "coordination/tests/CoordFixture.h"
+#include "portal/CQrvMemProj.h"
+
+namespace {
+
+using vt::testing::CoordFixture;
+using vt::testing::MemNode;
+
+class Project : public CoordFixture {
+protected:
+    // A progress dialog answer carrying a worksheet node.
+    void ReplyWithSheet(const char* sheetID, const char* name)
+    {
+        QrvStandIn::Script().webReplies.push_back({IDOK, MemNode(sheetID, name, true)});
+    }
+    CQrvMenuNode* Node(CQrvProject* p, const char* sheetID) { return p->FindMenuNode(sheetID); }
+};
+
+// A pending change that the deletion of its page ends.
+class PageTrx : public CQrvTrx {
+public:
+    PageTrx(CQrvProject* p, int page) : CQrvTrx(p, "x-1"), m_page(page) {}
+    BOOL OnPageDelete(const char*, int page) override { return page == m_page; }
+    void Trace() override {}
+    int m_page;
+};
+
+TEST_F(Project, NewSheetDBIDIsStoredAtOnce)
+{
+    CQrvProject* p = MakeProject();
+    const std::string id = p->GetProjDBID().str();
+    CString a, b;
+    p->NewSheetDBID(a);
+    p->NewSheetDBID(b);
+    EXPECT_EQ(id + "-1", a.str());
+    EXPECT_EQ(id + "-2", b.str());
+    CQrvProjInfo stored;
+    ASSERT_TRUE(ProjDBaseGet()->ProjGet(id.c_str(), &stored));
+    EXPECT_EQ(2, stored.LastSubID) << "no worksheet was stored, the counter was";
+}
+
+TEST_F(Project, GetSheetNeverDownloadsGetOrAddSheetDoes)
+{
+    CQrvProject* p = MakeProject();
+    ReplyWithSheet("W9", "Hardware");
+    EXPECT_EQ(nullptr, p->GetSheet("W9"));
+    EXPECT_TRUE(Log().empty());
+    CQrvSheet* sheet = p->GetOrAddSheet("W9");
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(std::vector<std::string>{"WebDlg 527 -> 1"}, Log());
+    EXPECT_EQ("Hardware", sheet->Name.str());
+    EXPECT_EQ(p->GetProjDBID() + "-1", sheet->SheetDBID);
+    EXPECT_EQ(p, sheet->OwnerGet());
+    EXPECT_EQ(sheet, p->GetOrAddSheet("W9")) << "known now: no second download";
+    EXPECT_EQ(1u, Log().size());
+    CQrvSheet* stored = ProjDBaseGet()->SheetGet(p->GetProjDBID(), "W9");
+    ASSERT_NE(nullptr, stored) << "written to the database";
+    delete stored;
+
+    // Cancelled, or a reply without a node: nothing.
+    EXPECT_EQ(nullptr, p->GetOrAddSheet("W8"));
+    QrvStandIn::Script().webReplies.push_back({IDOK, nullptr});
+    EXPECT_EQ(nullptr, p->GetOrAddSheet("W8"));
+    EXPECT_EQ(nullptr, p->NewPage("W8", nullptr));
+}
+
+TEST_F(Project, DirtySheetsIncludeOnesNotLoaded)
+{
+    CQrvProject* p = MakeProject();
+    const CString id = p->GetProjDBID();
+    MakeSheet(p, "W1", "Doors")->SpecDirty = FALSE;
+    p->ClearSheetDirty("W1");
+    CQrvSheet* w2 = MakeSheet(p, "W2", "Windows");
+    w2->SpecDirty = TRUE;
+    ProjDBaseGet()->SheetPut(w2);
+    ProjMgrGet()->UnloadProject(id);
+    p = ProjMgrGet()->GetProject(id);
+    CStringArray dirty;
+    p->GetDirtySheets(dirty);
+    ASSERT_EQ(1, dirty.GetSize());
+    EXPECT_EQ("W2", dirty[0].str());
+}
+
+TEST_F(Project, NewCopyAndDrawingPagesCountAndNotify)
+{
+    CQrvProject* p = MakeProject();
+    MakeTree(p);
+    MakeSheet(p, "W1", "Doors");
+    p->DoCommand(cmdPanelCatalog, nullptr);
+    CQrvMenuNode* w1 = Node(p, "W1");
+    ASSERT_NE(nullptr, w1);
+    CQrvMenuNode* d1 = w1->Parent;
+
+    CQrvSheetPage* page = p->NewPage("W1", nullptr);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(QRV_PAGE_MANUAL, page->Create);
+    EXPECT_EQ(1, w1->PageCnt);
+    EXPECT_EQ(1, w1->PageTotal);
+    EXPECT_EQ(1, d1->PageCnt) << "live counts reach the ancestors";
+    CQrvSheetPage stored;
+    EXPECT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+
+    CQrvSheetPage* copy = p->CopyPage(page);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(page->PageDBID, copy->PageDBID);
+    EXPECT_EQ(QRV_PAGE_MANUAL, copy->Create);
+    EXPECT_EQ(2, w1->PageCnt);
+
+    CQrvSheetPage* forDwg = p->NewPageForDwg("W1", "5-3");
+    ASSERT_NE(nullptr, forDwg);
+    EXPECT_EQ(QRV_PAGE_ENTASN, forDwg->Create);
+    EXPECT_EQ(3, w1->PageCnt);
+    EXPECT_EQ(3, w1->PageTotal);
+    // Only the page made for a drawing tells the panels.
+    EXPECT_EQ(std::vector<std::string>{"PageAdd"}, p->Panel(0)->m_visits);
+}
+
+TEST_F(Project, DeletePageOnceThenForGood)
+{
+    CQrvProject* p = MakeProject();
+    MakeTree(p);
+    MakeSheet(p, "W1", "Doors");
+    CQrvSheetPage* page = p->NewPage("W1", nullptr);
+    CQrvPropVal* v = page->PropValGetAdd("X", TRUE);
+    v->IssueFlag = 1;
+    CQrvMenuNode* w1 = Node(p, "W1");
+    w1->IssueCnt = w1->IssueTotal = 1;
+    const int number = page->Page;
+    p->AddTrx(new PageTrx(p, number));
+    p->AddTrx(new PageTrx(p, number + 1));
+
+    CQrvSheetPage first(*page);
+    ASSERT_EQ(1, p->DeletePage(&first));
+    EXPECT_EQ(QRV_PAGE_DELETED, page->DltState);
+    EXPECT_EQ(1, w1->PageCnt) << "the page still counts";
+    EXPECT_EQ(0, w1->IssueCnt) << "its issues do not";
+    EXPECT_EQ(1, p->GetTrxMgr()->GetCount()) << "its pending change is dropped";
+    CQrvSheetPage stored;
+    ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+    EXPECT_EQ(QRV_PAGE_DELETED, stored.DltState);
+
+    CQrvSheetPage second(*page);
+    ASSERT_EQ(1, p->DeletePage(&second));
+    EXPECT_EQ(QRV_PAGE_GONE, page->DltState);
+    EXPECT_EQ(0, w1->PageCnt);
+    EXPECT_EQ(1, p->GetTrxMgr()->GetCount()) << "a second deletion leaves the transactions";
+    ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+    EXPECT_EQ(QRV_PAGE_GONE, stored.DltState);
+
+    CQrvSheetPage unknown;
+    unknown.SheetID = "W7";
+    EXPECT_EQ(0, p->DeletePage(&unknown));
+}
+
+TEST_F(Project, DeleteSheetPageCopyAndUndelete)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
+    CQrvSheetPage* page = p->NewPage("W1", nullptr);
+    CQrvSheetPage copy;
+    ASSERT_EQ(1, p->DeleteSheetPage("W1", page->Page, &copy));
+    EXPECT_EQ(page->PageDBID, copy.PageDBID);
+    EXPECT_EQ(sheet, copy.Sheet);
+    EXPECT_EQ(QRV_PAGE_DELETED, page->DltState);
+    EXPECT_EQ(0, p->DeleteSheetPage("W7", 1, nullptr));
+
+    p->DoCommand(cmdPanelWorksheets, nullptr);
+    EXPECT_EQ(1, p->UndeletePage(&copy, nullptr));
+    EXPECT_EQ(QRV_PAGE_LIVE, page->DltState);
+    EXPECT_EQ(std::vector<std::string>{"PageUnDlt"}, p->Panel(3)->m_visits);
+    CQrvSheetPage missing(copy);
+    missing.Page = 99;
+    EXPECT_EQ(0, p->UndeletePage(&missing, nullptr));
+}
+
+TEST_F(Project, PageUpdateWithAndWithoutMerge)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
+    p->DoCommand(cmdPanelCatalog, nullptr);
+    CQrvMemInst inst;
+    inst.extClass = "W1";
+    inst.instID = "GUID-1";
+    inst.change_date = "2020-01-01T00:00:00";
+
+    p->PageUpdate(&inst, FALSE);
+    ASSERT_EQ(1, sheet->PageCount());
+    EXPECT_EQ(QRV_PAGE_EXTERN, sheet->PageAt(0)->Create);
+    EXPECT_TRUE(p->Panel(0)->m_visits.empty()) << "without merge no panel is told";
+    p->PageUpdate(&inst, FALSE);
+    EXPECT_EQ(2, sheet->PageCount()) << "without merge always a new page";
+
+    p->PageUpdate(&inst, TRUE);
+    EXPECT_EQ(2, sheet->PageCount()) << "the page of that GUID takes the instance";
+    EXPECT_EQ(std::vector<std::string>{"PageChg"}, p->Panel(0)->m_visits);
+    inst.instID = "GUID-2";
+    p->PageUpdate(&inst, TRUE);
+    EXPECT_EQ(3, sheet->PageCount());
+    EXPECT_EQ((std::vector<std::string>{"PageChg", "PageAdd"}), p->Panel(0)->m_visits);
+}
+
+TEST_F(Project, DwgPagesRemoveVisitsEveryPageOnce)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
+    CQrvSheetPage* a = p->NewPageForDwg("W1", "5-1");
+    CQrvSheetPage* b = p->NewPageForDwg("W1", "5-1");
+    CQrvSheetPage* shared = p->NewPageForDwg("W1", "5-1");
+    shared->DwgAdd("5-2");
+    CQrvSheetPage* manual = p->NewPage("W1", nullptr);
+    for (CQrvSheetPage* page : {shared, manual}) {
+        CQrvEntityAsn asn;
+        asn.DwgDBID = "5-1";
+        asn.EntInstID = "1F";
+        asn.SheetID = "W1";
+        asn.PageSet(page->PageDBID);
+        page->EntityAsnAdd(&asn);
+        page->DwgAdd("5-1");
+    }
+    p->DoCommand(cmdPanelCatalog, nullptr);
+    p->DwgPagesRemove("5-1");
+    EXPECT_EQ(QRV_PAGE_DELETED, a->DltState);
+    EXPECT_EQ(QRV_PAGE_DELETED, b->DltState);
+    EXPECT_EQ(QRV_PAGE_LIVE, shared->DltState);
+    EXPECT_FALSE(shared->DwgFind("5-1"));
+    EXPECT_TRUE(shared->DwgFind("5-2"));
+    EXPECT_EQ(QRV_PAGE_LIVE, manual->DltState);
+    EXPECT_FALSE(manual->DwgFind("5-1"));
+    EXPECT_EQ(0, manual->EntityAsns.GetSize()) << "the drawing's assignments leave the page";
+    EXPECT_EQ((std::vector<std::string>{"PageDlt", "PageDlt"}), p->Panel(0)->m_visits) << "each page once";
+    EXPECT_EQ(4, sheet->PageCount()) << "deleted pages stay listed";
+}
+
+TEST_F(Project, DrawingsAndUnloading)
+{
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
+    const CString id = iface->GetDwgDBID();
+    EXPECT_EQ(iface, p->FindInterface(id));
+    CString upper = id;
+    upper += "X";
+    EXPECT_EQ(nullptr, p->FindInterface(upper));
+    CString name;
+    EXPECT_TRUE(p->GetDwgName(id, name));
+    EXPECT_EQ("C:\\a.dwg", name.str());
+    EXPECT_FALSE(p->GetDwgName("1-99", name));
+
+    MakeSheet(p, "W1", "Doors");
+    MakeTree(p);
+    p->DoCommand(cmdPanelCatalog, nullptr);
+    p->OpenWorksheetWnd(nullptr);
+    p->OpenSpecWnd("http://portal/spec");
+    p->CloseAllAndUnload();
+    EXPECT_EQ(0, QrvStandIn::Script().liveWindows);
+    EXPECT_EQ(nullptr, p->Panel(0));
+    EXPECT_EQ(0, p->IsPanelShown(cmdPanelCatalog));
+    EXPECT_EQ(0, p->Windows().GetSize());
+    EXPECT_EQ(0, p->Sheets().GetCount());
+    EXPECT_NE(nullptr, p->MenuRoot()) << "the menu tree stays";
+    EXPECT_NE(nullptr, p->GetSheet("W1")) << "read again on next use";
+}
+
+} // namespace
