@@ -87,5 +87,5 @@ public:
 };
 
 // A new factory for the drawing of that name or path, made by the CAD layer the program links
-// (the caller deletes it at once after use).
+// (the caller deletes it at once after use); null in a program without a CAD layer.
 CCadFactory* CreateCadFactory(const char* name);

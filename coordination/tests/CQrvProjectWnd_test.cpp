@@ -204,4 +204,33 @@ TEST_F(Windows, ShowPageMessages)
     EXPECT_EQ(1, p->Windows().GetSize());
 }
 
+TEST_F(Windows, ClosingTheProjectDestroysEachWindowOnce)
+{
+    for (bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "CloseAllAndUnload" : "destructor");
+        CQrvProject* p = MakeProject();
+        const CString id = p->GetProjDBID();
+        for (int command : {8, 10, 11})
+            p->DoCommand(command, nullptr);
+        p->OpenWorksheetWnd(nullptr);
+        p->OpenScheduleWnd(nullptr);
+        p->OpenSpecWnd("http://x");
+        p->Panel(2)->UserClose(); // hidden panels are destroyed too
+        Log().clear();
+        if (unload)
+            p->CloseAllAndUnload();
+        else
+            ProjMgrGet()->UnloadProject(id);
+        int destroyed = 0;
+        for (const std::string& line : Log())
+            destroyed += line.rfind("Destroy ", 0) == 0;
+        EXPECT_EQ(6, destroyed);
+        EXPECT_EQ(0, QrvStandIn::Script().liveWindows);
+        if (unload) {
+            EXPECT_EQ(0, p->Windows().GetSize());
+            ProjMgrGet()->UnloadProject(id);
+        }
+    }
+}
+
 } // namespace
