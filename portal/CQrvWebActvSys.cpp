@@ -4,9 +4,13 @@
 
 #include <strings.h>
 
+#include "datastore/CQrvDBaseProj.h"
 #include "datastore/PrefKeys.h"
+#include "platform/win32/ui.h"
 #include "foundation/SysText.h"
 #include "portal/CQrvMemProj.h"
+#include "portal/CQrvPortalSeams.h"
+#include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebQue.h"
 
 void CQrvWebActvSys::UriAbsolute(const char* uri, CString& out)
@@ -94,4 +98,32 @@ BOOL CQrvWebQue::GetBaseUrl(int baseKind, const char* sysCode, CString& out)
 BOOL CQrvWebQue::GetBaseUrl(CQrvWebItem* item, CString& out)
 {
     return GetBaseUrl(item->m_baseKind, item->m_sysCode, out);
+}
+
+BOOL CQrvWebQue::UserDiscover()
+{
+    if (ProjDBaseGet()->UserIDGet().IsEmpty() && QrvRunDlgUser() != IDOK)
+        return FALSE;
+    BOOL retry = FALSE;
+    while (GetActvSysCount() == 0) {
+        if (ProjDBaseGet()->UserIDGet().IsEmpty() || retry) {
+            if (QrvRunDlgUser() != IDOK)
+                break;
+        }
+        {
+            CQrvWebDlg dlg(IDD_QRV_WEBDLG, new CQrvWebItemActvSys, nullptr);
+            if (dlg.DoModal() == IDOK) {
+                if (CQrvMemRoot* doc = dlg.TakeResultDoc()) {
+                    ParseDiscovery(doc);
+                    delete doc;
+                }
+            }
+        }
+        if (GetActvSysCount() > 0)
+            break;
+        if (AfxMessageBox("Do you want to modify your user information?", MB_YESNO) != IDYES)
+            break;
+        retry = TRUE;
+    }
+    return GetActvSysCount() > 0;
 }

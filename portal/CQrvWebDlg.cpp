@@ -1,20 +1,52 @@
-// CQrvWebDlg.cpp: the progress dialog's report side: texts, status and result under a lock.
+// CQrvWebDlg.cpp: the progress dialog: the report side (texts, status and result under a
+// lock, posted commands), queueing and cancelling its request by ticket, and the window
+// (anchors, saved placement, the Cancel button that turns into Close after an error).
 #include "portal/CQrvWebDlg.h"
 
+#include "datastore/PrefKeys.h"
+#include "platform/mfc/CDataExchange.h"
 #include "platform/win32/message.h"
+#include "platform/win32/ui.h"
 #include "portal/CQrvMem.h"
+#include "portal/CQrvWebItem.h"
+#include "portal/CQrvWebQue.h"
+
+CQrvWebDlg::CQrvWebDlg() = default;
+
+CQrvWebDlg::CQrvWebDlg(UINT templateId, CQrvWebItem* request, CWnd* parent)
+    : CDialog(templateId, parent), m_item(request)
+{
+}
 
 CQrvWebDlg::~CQrvWebDlg()
 {
+    CancelPending();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_postTo = nullptr;
+    }
+    delete m_item;
     delete m_resultDoc;
     if (m_resultNode)
         m_resultNode->DeleteDocument();
 }
 
+BEGIN_MESSAGE_MAP(CQrvWebDlg, CDialog)
+    ON_COMMAND(ID_WEBDLG_STATUS, &CQrvWebDlg::OnStatus)
+    ON_COMMAND(ID_WEBDLG_COMPLETE, &CQrvWebDlg::OnComplete)
+    ON_COMMAND(ID_WEBDLG_ERROR, &CQrvWebDlg::OnError)
+    ON_WM_MOVE()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// The report side.
+
 void CQrvWebDlg::Post(UINT command)
 {
-    if (m_hWnd)
-        ::PostMessage(m_hWnd, WM_COMMAND, command, 0);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_postTo)
+        ::PostMessage(m_postTo, WM_COMMAND, command, 0);
 }
 
 void CQrvWebDlg::SetAddress(const char* text)
@@ -102,4 +134,142 @@ void CQrvWebDlg::SetRequest(long long ticket)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_request = ticket;
+}
+
+// Queueing and cancelling.
+
+CQrvWebQue* CQrvWebDlg::GetQueue()
+{
+    return WebQueGet();
+}
+
+void CQrvWebDlg::SetItem(CQrvWebItem* request)
+{
+    if (m_item != request)
+        delete m_item;
+    m_item = request;
+}
+
+void CQrvWebDlg::QueueItem()
+{
+    if (!m_item)
+        return;
+    CQrvWebQue* que = GetQueue();
+    if (!que) {
+        SetStatus(STATUS_ERROR, "ERROR: WebQue unavailable");
+        return;
+    }
+    CQrvWebItem* item = m_item;
+    m_item = nullptr;
+    item->m_dlg = this;
+    SetStatus(STATUS_WAITING, "Waiting in queue");
+    m_que = que;
+    // The worker may report (and even complete) before Add returns: the ticket is stored
+    // first only when the request is still pending, which SetStatus tells by clearing it.
+    const long long ticket = que->Add(item);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_statusCode != STATUS_COMPLETE && m_statusCode != STATUS_ERROR)
+        m_request = ticket;
+}
+
+void CQrvWebDlg::CancelPending()
+{
+    long long ticket;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ticket = m_request;
+        m_request = 0;
+    }
+    // The queue may have gone (unload) while the dialog lived: only the live one is asked.
+    if (ticket && m_que && m_que == WebQuePeek())
+        m_que->Cancel(ticket);
+}
+
+void CQrvWebDlg::OnCancel()
+{
+    CancelPending();
+    CDialog::OnCancel();
+}
+
+// The window.
+
+BOOL CQrvWebDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_anchors.Add(IDC_WEBDLG_ADDRESS, ANCHOR_SIZE_X);
+    m_anchors.Add(IDC_WEBDLG_STATUS, ANCHOR_SIZE_X);
+    m_anchors.Add(IDCANCEL, ANCHOR_MOVE_X);
+    m_anchors.Init(this);
+    PrefsGet()->RestoreWindowPlacement(m_posKey, *this);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_postTo = m_hWnd;
+    }
+    m_tracking = TRUE;
+    ShowWindow(SW_SHOW);
+    QueueItem();
+    return TRUE;
+}
+
+void CQrvWebDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_WEBDLG_ADDRESS, m_shownAddress);
+    DDX_Text(pDX, IDC_WEBDLG_STATUS, m_shownStatus);
+}
+
+void CQrvWebDlg::OnStatus()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_shownAddress = m_address;
+        m_shownStatus = m_statusText;
+    }
+    if (m_hWnd)
+        UpdateData(FALSE);
+}
+
+void CQrvWebDlg::OnComplete()
+{
+    EndDialog(IDOK);
+}
+
+void CQrvWebDlg::ShowClose()
+{
+    if (CWnd* button = GetDlgItem(IDCANCEL))
+        button->SetWindowText("Close");
+}
+
+void CQrvWebDlg::OnError()
+{
+    ShowClose();
+}
+
+void CQrvWebDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    if (m_tracking)
+        PrefsGet()->SaveWindowPlacement(m_posKey, *this);
+}
+
+void CQrvWebDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (m_tracking) {
+        if (m_anchors.OnSize())
+            m_anchors.Invalidate();
+        PrefsGet()->SaveWindowPlacement(m_posKey, *this);
+    }
+}
+
+void CQrvWebDlg::OnDestroy()
+{
+    // Nothing is posted to a window that is going; a pending request is cancelled.
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_postTo = nullptr;
+    }
+    m_tracking = FALSE;
+    CancelPending();
+    CDialog::OnDestroy();
 }

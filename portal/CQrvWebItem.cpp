@@ -2,7 +2,10 @@
 // completions.
 #include "portal/CQrvWebItem.h"
 
+#include <vector>
+
 #include "datastore/CQrvDBaseProj.h"
+#include "platform/imagekit/CxImage.h"
 #include "foundation/CRTraceLog.h"
 #include "foundation/SysText.h"
 #include "portal/CQrvMemMfg.h"
@@ -365,4 +368,79 @@ int CQrvWebItemTmplt::OnDnldCmplt(const char* reply, CStdioFile*)
     CQrvMem* proj = projects ? dynamic_cast<CQrvMemProj*>(projects->GetChild(0)) : nullptr;
     NodeResult(this, doc, proj, error, "CQrvWebItemTmplt", reply);
     return 1;
+}
+
+// Catalogue image.
+
+CQrvWebItemImg::CQrvWebItemImg(CQrvImageSink* sink, const char* imageName, const char* sysCode)
+    : CQrvWebItem(BASE_PORTAL, sysCode), m_sink(sink), m_name(imageName ? imageName : "")
+{
+}
+
+CString CQrvWebItemImg::EncodeName(const char* name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    CString out;
+    for (const char* p = name ? name : ""; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= 0x20 || c >= 0x7F || c == '#' || c == '?' || c == '%') {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int CQrvWebItemImg::BuildUrl(const char* base, CString& url)
+{
+    url.Format("%scatalog_images/%s", base, EncodeName(m_name).GetString());
+    if (m_que)
+        m_que->AppendCredentials(m_baseKind, url);
+    return FETCH_FILE;
+}
+
+CxImage* CQrvWebItemImg::Decode(CStdioFile* file, const char* name)
+{
+    if (!file)
+        return nullptr;
+    std::vector<BYTE> bytes;
+    BYTE block[8192];
+    for (;;) {
+        const UINT n = file->Read(block, sizeof block);
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    if (bytes.empty())
+        return nullptr; // nothing came: no image, nothing to say
+    auto* image = new CxImage;
+    if (!image->Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_UNKNOWN) ||
+        image->GetWidth() == 0 || image->GetHeight() == 0) {
+        CRTraceLog::Get()->Printf("CQrvWebItemImg: image \"%s\" could not be decoded: %s\n", name ? name : "",
+                                  image->GetLastError());
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+int CQrvWebItemImg::OnDnldCmplt(const char*, CStdioFile* file)
+{
+    if (m_cancelled)
+        return 1;
+    CxImage* image = Decode(file, m_name);
+    if (m_que)
+        m_que->PostImage(this, m_sink, image); // frees it when the request was cancelled meanwhile
+    else
+        delete image;
+    return 1;
+}
+
+void CQrvWebItemImg::OnError()
+{
+    if (m_que)
+        m_que->PostImage(this, m_sink, nullptr);
 }

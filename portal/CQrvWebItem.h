@@ -14,6 +14,7 @@
 
 class CQrvMem;
 class CQrvMemRoot;
+class CxImage;
 class CQrvWebDlg;
 class CQrvWebQue;
 
@@ -23,6 +24,15 @@ class CQrvDynListSink {
 public:
     virtual ~CQrvDynListSink() = default;
     virtual void OnDynListLoaded(CQrvMemRoot* doc) = 0;
+};
+
+// What a widget that shows a catalogue image implements. Called on the user-interface thread;
+// image is null when the request failed or the bytes were not a picture; otherwise the sink
+// takes ownership of it.
+class CQrvImageSink {
+public:
+    virtual ~CQrvImageSink() = default;
+    virtual void OnImageLoaded(CxImage* image) = 0;
 };
 
 class CQrvWebItem {
@@ -171,4 +181,25 @@ public:
     int OnDnldCmplt(const char* reply, CStdioFile* file) override;
 
     CString m_projNumber;
+};
+
+// A catalogue image from the system's portal site, decoded from memory by the image kit and
+// handed to the widget's sink. The name goes into the URL with blanks, '#', '?', '%', control
+// and non-ASCII bytes percent-encoded ('/' kept). A failure traces its reason and hands the
+// sink no image; nothing is shown to the user from the worker.
+class CQrvWebItemImg : public CQrvWebItem {
+public:
+    CQrvWebItemImg(CQrvImageSink* sink, const char* imageName, const char* sysCode);
+    int BuildUrl(const char* base, CString& url) override;
+    int OnDnldCmplt(const char* reply, CStdioFile* file) override;
+    // Hands the sink no image.
+    void OnError() override;
+
+    // The decoded picture of the downloaded bytes, or null (reason traced).
+    static CxImage* Decode(CStdioFile* file, const char* name);
+    // The image name as a URL path.
+    static CString EncodeName(const char* name);
+
+    CQrvImageSink* m_sink;
+    CString m_name;
 };

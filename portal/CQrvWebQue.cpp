@@ -21,6 +21,7 @@
 #include "portal/CQrvWebActvSys.h"
 #include "portal/CQrvWebLogon.h"
 #include "portal/CQrvXmlRoot.h"
+#include "platform/imagekit/CxImage.h"
 
 namespace {
 
@@ -117,6 +118,11 @@ CQrvWebQue* WebQueGet()
     return g_webQue;
 }
 
+CQrvWebQue* WebQuePeek()
+{
+    return g_webQue;
+}
+
 void WebQueFree()
 {
     CQrvWebQue* que = g_webQue;
@@ -161,7 +167,7 @@ CQrvWebQue::~CQrvWebQue()
     for (INT_PTR i = 0; i < m_logons.GetSize(); ++i)
         delete m_logons[i];
     for (auto& r : m_results)
-        delete r.second.doc;
+        FreeResult(r.second);
     if (m_notify)
         DestroyWindow(m_notify);
     m_session.Close();
@@ -213,28 +219,47 @@ void CQrvWebQue::Cancel(long long ticket)
     }
     auto it = m_results.find(ticket);
     if (it != m_results.end()) {
-        delete it->second.doc;
+        FreeResult(it->second);
         m_results.erase(it);
+    }
+}
+
+void CQrvWebQue::FreeResult(Result& result)
+{
+    delete result.doc;
+    delete result.image;
+    result.doc = nullptr;
+    result.image = nullptr;
+}
+
+void CQrvWebQue::PostResult(CQrvWebItem* item, const Result& r)
+{
+    Result result = r;
+    CQrvWebQueLock lock(m_lock);
+    if ((!result.sink && !result.imageSink) || item->m_cancelled || !m_notify) {
+        FreeResult(result);
+        return;
+    }
+    m_results[item->m_ticket] = result;
+    if (!PostMessage(m_notify, WM_QRV_RESULT, static_cast<WPARAM>(item->m_ticket), 0)) {
+        m_results.erase(item->m_ticket);
+        FreeResult(result);
     }
 }
 
 void CQrvWebQue::PostDynList(CQrvWebItem* item, CQrvDynListSink* sink, CQrvMemRoot* doc)
 {
-    CQrvWebQueLock lock(m_lock);
-    if (!sink || item->m_cancelled || !m_notify) {
-        delete doc;
-        return;
-    }
-    m_results[item->m_ticket] = Result{sink, doc};
-    if (!PostMessage(m_notify, WM_QRV_RESULT, static_cast<WPARAM>(item->m_ticket), 0)) {
-        m_results.erase(item->m_ticket);
-        delete doc;
-    }
+    PostResult(item, Result{sink, doc, nullptr, nullptr});
+}
+
+void CQrvWebQue::PostImage(CQrvWebItem* item, CQrvImageSink* sink, CxImage* image)
+{
+    PostResult(item, Result{nullptr, nullptr, sink, image});
 }
 
 void CQrvWebQue::DeliverResult(long long ticket)
 {
-    Result result{nullptr, nullptr};
+    Result result{nullptr, nullptr, nullptr, nullptr};
     {
         CQrvWebQueLock lock(m_lock);
         auto it = m_results.find(ticket);
@@ -242,6 +267,10 @@ void CQrvWebQue::DeliverResult(long long ticket)
             return; // cancelled on the way
         result = it->second;
         m_results.erase(it);
+    }
+    if (result.imageSink) {
+        result.imageSink->OnImageLoaded(result.image); // the sink owns the image now
+        return;
     }
     result.sink->OnDynListLoaded(result.doc);
     delete result.doc;

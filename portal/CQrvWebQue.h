@@ -85,15 +85,21 @@ public:
     void AppendCredentials(int baseKind, CString& url);
     void SetClock(QrvWebClock clock) { m_clock = clock; }
 
-    // Active systems (CQrvWebActvSys.cpp).
+    // Active systems (CQrvWebActvSys.cpp). UserDiscover makes sure a user is set and the
+    // discovery list is loaded (user information dialog, progress dialog, and the question
+    // whether to correct the user information after a failure); TRUE when it holds a system.
+    // User-interface thread, with the plug-in's resource module current.
+    BOOL UserDiscover();
     void ParseDiscovery(CQrvMemRoot* doc);
     CQrvWebActvSys* FindActvSys(const char* sysCode);
     BOOL GetBaseUrl(int baseKind, const char* sysCode, CString& out);
     BOOL GetBaseUrl(CQrvWebItem* item, CString& out);
     int GetActvSysCount();
 
-    // For requests: hands a widget result to the user-interface thread (doc may be null).
+    // For requests: hands a widget result to the user-interface thread (doc or image may be
+    // null); a result of a cancelled request is freed.
     void PostDynList(CQrvWebItem* item, CQrvDynListSink* sink, CQrvMemRoot* doc);
+    void PostImage(CQrvWebItem* item, CQrvImageSink* sink, CxImage* image);
     // The queue lock (recursive), for requests that report while the worker builds a URL.
     CCriticalSection& Lock() { return m_lock; }
 
@@ -118,7 +124,11 @@ private:
     struct Result {
         CQrvDynListSink* sink;
         CQrvMemRoot* doc;
+        CQrvImageSink* imageSink;
+        CxImage* image;
     };
+    void PostResult(CQrvWebItem* item, const Result& result);
+    static void FreeResult(Result& result);
 
     void Run();
     // One turn of the worker for the request at the head: download and completion; true
@@ -135,6 +145,8 @@ private:
 
 // The process-wide queue, made on the first call (user-interface thread).
 CQrvWebQue* WebQueGet();
+// The process-wide queue when one exists, without making one.
+CQrvWebQue* WebQuePeek();
 // Destroys it (unload).
 void WebQueFree();
 
