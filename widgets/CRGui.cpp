@@ -278,14 +278,19 @@ void CRGui::DrawText(const RECT* rect, int justify, const char* text, BOOL wordB
     m_root->DrawText(rect, justify, GetFontIndex(), m_color, back, text, wordBreak);
 }
 
+COleDataSource* CRGui::GetDragSource()
+{
+    static COleDataSource source;
+    return &source;
+}
+
 BOOL CRGui::StartTextDrag()
 {
     CString text;
     GetText(text);
     if (text.IsEmpty() || !m_root)
         return FALSE;
-    // One data source for the whole process, emptied before each drag.
-    static COleDataSource* source = new COleDataSource;
+    COleDataSource* source = GetDragSource();
     source->Empty();
     HGLOBAL mem = AllocGlobalText(text);
     if (!mem)

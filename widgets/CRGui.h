@@ -11,6 +11,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 
+class COleDataSource;
 class CRFont;
 class CRGuiCnfg;
 class CRGuiCont;
@@ -96,6 +97,8 @@ public:
     void DrawText(const RECT* rect, int justify, const char* text, BOOL wordBreak);
     // Drags GetText as CF_TEXT (copy) from the widget's screen rectangle; TRUE when dropped.
     BOOL StartTextDrag();
+    // The one data source of the process for text and grid drags, emptied before each drag.
+    static COleDataSource* GetDragSource();
 
     // An entry of the root's metric or colour table (the initial values without a root).
     int Metric(int index) const;

@@ -22,3 +22,8 @@ void CRGuiMenuItem::Append(CRGuiMenuItem* item)
         last = last->m_next;
     last->m_next = item;
 }
+
+void CRGuiMenuItem::AddItem(UINT id, const char* text, UINT flags)
+{
+    Append(new CRGuiMenuItem(id, text, flags));
+}

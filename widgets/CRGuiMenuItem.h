@@ -16,6 +16,8 @@ public:
 
     // Links the item after the last item of the chain.
     void Append(CRGuiMenuItem* item);
+    // Creates an item and appends it (a separator: id 0, empty text, flag SEPARATOR).
+    void AddItem(UINT id, const char* text, UINT flags = 0);
 
     UINT m_id;
     UINT m_flags;

@@ -6,6 +6,7 @@
 
 #include "widgets/CRGuiCtrl.h"
 #include "widgets/CRGuiCtrlEdit.h"
+#include "widgets/CRGuiDropTarget.h"
 #include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiRootDrop.h"
 #include "widgets/CRGuiVisitor.h"
@@ -88,6 +89,8 @@ CRGuiRoot::~CRGuiRoot()
     m_activeCtrl = nullptr;
     delete m_editor;
     m_editor = nullptr;
+    delete m_dropTarget;
+    m_dropTarget = nullptr;
     delete m_dropList;
     m_dropList = nullptr;
     for (INT_PTR i = 0; i < m_fonts.GetSize(); ++i)
@@ -118,10 +121,20 @@ BOOL CRGuiRoot::AttachToControl(CWnd* dialog, UINT id)
     return TRUE;
 }
 
+void CRGuiRoot::EnableDrop()
+{
+    if (!m_dropTarget)
+        m_dropTarget = new CRGuiDropTarget(this);
+    if (m_ready && m_hWnd)
+        m_dropTarget->Register(this);
+}
+
 void CRGuiRoot::InitWindow()
 {
     m_ready = TRUE;
     m_focusFirst = TRUE;
+    if (m_dropTarget)
+        m_dropTarget->Register(this);
     HDC dc = ::GetDC(m_hWnd);
     if (!dc)
         return;
@@ -298,6 +311,8 @@ void CRGuiRoot::ForgetSubtree(const CRGui* w)
         m_editor->Detach();
     if (m_focus && m_focus->IsWithin(w))
         ApplyFocus(nullptr);
+    if (m_dropTarget)
+        m_dropTarget->Forget(w);
     if (m_handler && m_handler->GetTarget() && m_handler->GetTarget()->IsWithin(w))
         SetMouseHandler(nullptr);
     CRGui* owner = GetDropOwner();
@@ -433,6 +448,8 @@ int CRGuiRoot::OnCreate(LPCREATESTRUCT cs)
 
 void CRGuiRoot::OnDestroy()
 {
+    if (m_dropTarget)
+        m_dropTarget->Revoke();
     CWnd::OnDestroy();
     ApplyFocus(nullptr);
     SetMouseHandler(nullptr);

@@ -25,6 +25,7 @@ class CCmdUI;
 class CRGuiChkBox;
 class CRGuiCombo;
 class CRGuiCtrl;
+class CRGuiDropTarget;
 class CRGuiEdit;
 class CRGuiGrid;
 class CRGuiTabSet;
@@ -72,6 +73,8 @@ public:
 
     // Window part.
     void InitWindow();
+    // Makes the root accept drops (its drop target registered while the window exists).
+    void EnableDrop();
     virtual void BeginEdit(CRGui* widget, BOOL dropButton);
     virtual void OnEditKillFocus(CRGuiCtrl* control, CWnd* newFocus);
     virtual void RecalcLayout();
@@ -216,6 +219,7 @@ public:
     CRGuiMsHndlr* m_handler = nullptr;
     CRGuiPath* m_path = nullptr;
     CRGuiRootDrop* m_dropList = nullptr;
+    CRGuiDropTarget* m_dropTarget = nullptr;
     CTypedPtrArray<CPtrArray, CRGuiFont*> m_fonts;
 
 protected:
