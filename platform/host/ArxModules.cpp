@@ -5,8 +5,9 @@
 // (HKLM\Software\Vellumtide\Host, folders separated by ';'; default: the program's folder), as
 // "lib<name>.so" or "<name>.so" without case; a trailing ".arx" or ".dll" is dropped first.
 // After kUnloadAppMsg the host removes every command, context menu and reactor whose code lies
-// in the application, names each in the transcript, and keeps the library in memory instead
-// of unloading code that the host might still call.
+// in the application, names each in the transcript (and the objects of its classes that open
+// drawings still hold), and keeps the library in memory instead of unloading code that the host
+// might still call.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <strings.h>
@@ -209,6 +210,15 @@ void Host::Impl::removeRegistrationsOf(LoadedApp& app)
                     editor->removeReactor(r);
                     left.push_back("editor reactor");
                 }
+        if (docs) {
+            // Objects of the application's classes still in open drawings.
+            for (const auto& d : docs->vtDocuments()) {
+                int count = 0;
+                for (const auto& entry : d->database()->vtStubs())
+                    if (entry.second->obj && inModule(vtableOf(entry.second->obj), base)) ++count;
+                if (count > 0) left.push_back(std::to_string(count) + " objects of its classes in " + d->docTitle());
+            }
+        }
         if (docs)
             for (AcApDocManagerReactor* r : docs->vtReactors())
                 if (inModule(vtableOf(r), base)) {

@@ -7,6 +7,8 @@
 // read what it queued itself.
 #include "platform/host/HostImpl.h"
 
+#include "platform/aec/AecDbObjects.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -60,6 +62,11 @@ Host* CurrentHost()
 bool DropInProgress()
 {
     return g_current && g_current->dropping;
+}
+
+bool AddOnPresent()
+{
+    return g_current && g_current->opts.aec;
 }
 
 AcDbDatabaseReactor* NewModificationReactor()
@@ -365,6 +372,7 @@ bool Host::start(const HostOptions& options)
     m->winApp = std::make_unique<AcadWinApp>(options.aec);
     m->hostVars["SAVETIME"] = "10";
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
+    if (options.aec) vt::aec::RegisterClasses();
     if (!m->openDocument(options.drawing, options.drawing.empty())) {
         if (options.drawing.empty()) return false;
         m->print("Could not open the drawing; a new drawing is used instead.\n");
@@ -399,15 +407,16 @@ void Host::run()
 void Host::stop()
 {
     if (!m->running) return;
-    // Applications first (they are told kUnloadDwgMsg and kUnloadAppMsg while documents exist).
+    // Documents first (each application is told kUnloadDwgMsg), then the applications, as
+    // QUIT does: objects of an application's classes die with their drawings before its code.
+    while (m->docs && m->cur()) m->closeDocument(m->cur(), false);
+    while (m->docs && !m->docs->vtDocuments().empty()) m->closeDocument(m->docs->vtDocuments().front().get(), false);
     while (!m->apps.empty()) {
         LoadedApp* a = m->apps.back().get();
         a->locked = false;
         std::string name = a->name;
         if (!m->unloadApp(name, true)) break;
     }
-    while (m->docs && m->cur()) m->closeDocument(m->cur(), false);
-    while (m->docs && !m->docs->vtDocuments().empty()) m->closeDocument(m->docs->vtDocuments().front().get(), false);
     for (auto& a : m->apps)
         if (a->module) FreeLibrary(a->module);
     m->apps.clear();
@@ -415,6 +424,7 @@ void Host::stop()
     // life of the process: their code may still be reached through what they left.
     m->pinned.clear();
     vt::arx::SetWriteOpenCheck(nullptr);
+    if (m->opts.aec) vt::aec::UnregisterClasses();
     acrxSysRegistry()->remove("AcEditor");
     m->contextMenus.clear();
     m->winApp.reset();

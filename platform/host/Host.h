@@ -72,5 +72,7 @@ private:
 Host* CurrentHost();
 // True while the host appends the MText of a text drop on the view.
 bool DropInProgress();
+// True while a host runs with the architectural add-on (--aec).
+bool AddOnPresent();
 
 } // namespace vt::host

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/host/Host.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcEdUIContext.h"
@@ -84,7 +88,39 @@ public:
     void OnUpdateMenu() override { logLine("OnUpdateMenu"); }
 };
 
+// The application's custom class: a persistent reactor that logs what happens to the objects
+// it is attached to.
+class VtTestReactor : public AcDbObject {
+public:
+    ACRX_DECLARE_MEMBERS(VtTestReactor);
+    void erased(const AcDbObject* obj, bool erasing) override
+    {
+        logLine(std::string(erasing ? "erased " : "unerased ") + handleOf(obj));
+    }
+    void copied(const AcDbObject* obj, const AcDbObject* copy) override
+    {
+        logLine("copied " + handleOf(obj) + " to " + handleOf(copy));
+    }
+    static std::string handleOf(const AcDbObject* o)
+    {
+        char buf[20] = "";
+        o->objectId().handle().getIntoAsciiBuffer(buf, sizeof buf);
+        return buf;
+    }
+};
+ACRX_DXF_DEFINE_MEMBERS(VtTestReactor, AcDbObject, 0, 0, 0, VTTESTREACTOR, VtTest)
+
+// Logs every MText appended, and whether the host said a drop was in progress.
+class LogDbReactor : public AcDbDatabaseReactor {
+public:
+    void objectAppended(const AcDbDatabase*, const AcDbObject* obj) override
+    {
+        if (AcDbMText::cast(obj)) logLine(std::string("appended MText drop=") + (vt::host::DropInProgress() ? "1" : "0"));
+    }
+};
+
 LogEditorReactor* g_editorReactor = nullptr;
+LogDbReactor* g_dbReactor = nullptr;
 LogDocReactor* g_docReactor = nullptr;
 LogContextMenu* g_menu = nullptr;
 
@@ -174,6 +210,38 @@ void cmdLeakHelper()
 {
 }
 
+// TESTTAG: extended data, an extension dictionary and the persistent reactor on an entity.
+void cmdTag()
+{
+    ads_name en;
+    ads_point pt;
+    if (acedEntSel("\nTag: ", en, pt) != RTNORM) return;
+    AcDbObjectId id;
+    acdbGetObjectId(id, en);
+    acdbRegApp("VTTEST");
+    AcDbDatabase* db = id.database();
+    VtTestReactor* reactor = new VtTestReactor();
+    AcDbDictionary* nod = nullptr;
+    AcDbObjectId reactorId;
+    if (db->getNamedObjectsDictionary(nod, AcDb::kForWrite) == Acad::eOk) {
+        nod->setAt(("VTTEST_REACTOR_" + std::to_string(nod->numEntries())).c_str(), reactor, reactorId);
+        reactor->close();
+        nod->close();
+    }
+    AcDbEntity* e = nullptr;
+    if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) return;
+    resbuf* xd = acutNewRb(1001);
+    xd->resval.rstring = acutNewString("VTTEST");
+    xd->rbnext = acutNewRb(1000);
+    xd->rbnext->resval.rstring = acutNewString("tagged");
+    e->setXData(xd);
+    acutRelRb(xd);
+    e->createExtensionDictionary();
+    e->addPersistentReactor(reactorId);
+    e->close();
+    acutPrintf("\ntagged");
+}
+
 } // namespace
 
 EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID)
@@ -198,12 +266,16 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         acedRegCmds->addCommand("VTTEST", "TESTRUNLINE", "TESTRUNLINE", ACRX_CMD_MODAL, cmdRunLine);
         acedRegCmds->addCommand("VTTEST", "TESTPANE", "TESTPANE", ACRX_CMD_MODAL, cmdPane);
         acedRegCmds->addCommand("VTTEST", "TESTMENU", "TESTMENU", ACRX_CMD_MODAL, cmdMenu);
+        acedRegCmds->addCommand("VTTEST", "TESTTAG", "TESTTAG", ACRX_CMD_MODAL, cmdTag);
         acedRegCmds->addCommand("VTLEAK", "TESTLEAK", "TESTLEAK", ACRX_CMD_MODAL, cmdLeakHelper);
         g_editorReactor = new LogEditorReactor();
         acedEditor->addReactor(g_editorReactor);
         g_docReactor = new LogDocReactor();
         acDocManager->addReactor(g_docReactor);
         g_menu = new LogContextMenu();
+        VtTestReactor::rxInit();
+        acrxBuildClassHierarchy();
+        g_dbReactor = new LogDbReactor();
         break;
     case AcRx::kUnloadAppMsg:
         logLine("kUnloadAppMsg");
@@ -211,6 +283,11 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         acedRemoveObjectContextMenu(AcDbEntity::desc(), g_menu);
         delete g_menu;
         g_menu = nullptr;
+        for (AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator(); it; delete it, it = nullptr)
+            for (; !it->done(); it->step()) it->document()->database()->removeReactor(g_dbReactor);
+        delete g_dbReactor;
+        g_dbReactor = nullptr;
+        deleteAcRxClass(VtTestReactor::desc());
         acDocManager->removeReactor(g_docReactor);
         delete g_docReactor;
         g_docReactor = nullptr;
@@ -223,9 +300,11 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         break;
     case AcRx::kLoadDwgMsg:
         logLine("kLoadDwgMsg " + title(acDocManager->curDocument()));
+        acDocManager->curDocument()->database()->addReactor(g_dbReactor);
         break;
     case AcRx::kUnloadDwgMsg:
         logLine("kUnloadDwgMsg " + title(acDocManager->curDocument()));
+        acDocManager->curDocument()->database()->removeReactor(g_dbReactor);
         break;
     default:
         break;

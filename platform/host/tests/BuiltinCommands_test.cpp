@@ -1,0 +1,197 @@
+// BuiltinCommands_test.cpp: the host's drawing commands on the test application's data, panes,
+// context menus, the menu-bar model and text drops.
+#include "platform/host/tests/HostFixture.h"
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcadWinApp.h"
+#include "platform/host/aced.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string handleText(const AcDbObjectId& id)
+{
+    char buf[20];
+    id.handle().getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
+std::vector<AcDbObjectId> entities()
+{
+    return vt::host::CurrentSpaceEntities(acDocManager->curDocument());
+}
+
+class Builtins : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        ASSERT_TRUE(loadPlugin());
+        run("LINE 0,0 10,0 \n");
+        line = entities().front();
+        run("TESTTAG #" + handleText(line) + "\n");
+        clearLog();
+    }
+    AcDbObjectId line;
+};
+
+TEST_F(Builtins, EraseAndOopsNotifyTheReactor)
+{
+    std::string h = handleText(line);
+    run("ERASE #" + h + " \n");
+    EXPECT_TRUE(entities().empty());
+    run("OOPS\n");
+    EXPECT_EQ(entities().size(), 1u);
+    EXPECT_EQ(logOf({"erased", "unerased"}), (Lines{"erased " + h, "unerased " + h}));
+    std::string t = run("OOPS\n");
+    EXPECT_NE(t.find("Nothing to restore."), std::string::npos);
+    EXPECT_EQ(logOf({"commandFailed"}), (Lines{"commandFailed OOPS"}));
+}
+
+TEST_F(Builtins, CopyCarriesTheApplicationsDataAndTellsCopied)
+{
+    run("COPY #" + handleText(line) + "  0,0 0,3\n");
+    std::vector<AcDbObjectId> ids = entities();
+    ASSERT_EQ(ids.size(), 2u);
+    AcDbObjectId copy = ids[1];
+    EXPECT_EQ(logOf({"copied"}), (Lines{"copied " + handleText(line) + " to " + handleText(copy)}));
+    AcDbLine* l = nullptr;
+    ASSERT_EQ(acdbOpenObject(l, copy, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(l->startPoint().y, 3.0);
+    resbuf* xd = l->xData("VTTEST");
+    ASSERT_NE(xd, nullptr);
+    ASSERT_NE(xd->rbnext, nullptr);
+    EXPECT_STREQ(xd->rbnext->resval.rstring, "tagged");
+    acutRelRb(xd);
+    EXPECT_FALSE(l->extensionDictionary().isNull());
+    EXPECT_EQ(l->persistentReactorIds().size(), 1u);
+    l->close();
+}
+
+TEST_F(Builtins, MoveTransformsInPlace)
+{
+    run("MOVE #" + handleText(line) + "  0,0 2,1\n");
+    AcDbLine* l = nullptr;
+    ASSERT_EQ(acdbOpenObject(l, line, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(l->startPoint().x, 2.0);
+    EXPECT_DOUBLE_EQ(l->endPoint().y, 1.0);
+    l->close();
+}
+
+TEST_F(Builtins, InsertAsksForEachAttribute)
+{
+    AcDbDatabase* db = acDocManager->curDocument()->database();
+    ASSERT_EQ(acDocManager->lockDocument(acDocManager->curDocument()), Acad::eOk);
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(db->getBlockTable(bt, AcDb::kForWrite), Acad::eOk);
+    AcDbBlockTableRecord* rec = new AcDbBlockTableRecord();
+    rec->setName("TAGBLOCK");
+    AcDbObjectId recId;
+    ASSERT_EQ(bt->add(recId, rec), Acad::eOk);
+    bt->close();
+    AcDbAttributeDefinition* def = new AcDbAttributeDefinition(AcGePoint3d(0, 0, 0), "A-1", "ROOM", "Room?");
+    rec->appendAcDbEntity(def);
+    def->close();
+    rec->close();
+    acDocManager->unlockDocument(acDocManager->curDocument());
+    std::string t = run("INSERT TAGBLOCK 5,5 B-2\n");
+    EXPECT_NE(t.find("Enter attribute value ROOM <A-1>: B-2"), std::string::npos) << t;
+    AcDbBlockReference* ref = nullptr;
+    ASSERT_EQ(acdbOpenObject(ref, entities().back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(ref->position().x, 5.0);
+    AcDbObjectIterator* it = ref->attributeIterator();
+    ASSERT_FALSE(it->done());
+    AcDbAttribute* att = nullptr;
+    ASSERT_EQ(acdbOpenObject(att, it->objectId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(att->textStringConst(), "B-2");
+    att->close();
+    delete it;
+    ref->close();
+    EXPECT_NE(run("INSERT NOSUCH\n").find("Block \"NOSUCH\" not found."), std::string::npos);
+}
+
+TEST_F(Builtins, DropIsTheOnlyAppendWithTheFlag)
+{
+    run("VTDROP 1,1 QRVCLIPTEXT|K1|Key one\n");
+    run("MTEXT 2,2 QRVCLIPTEXT|typed\n");
+    run("COPY L  0,0 1,0\n");
+    EXPECT_EQ(logOf({"appended"}), (Lines{"appended MText drop=1", "appended MText drop=0", "appended MText drop=0"}));
+    EXPECT_FALSE(vt::host::DropInProgress());
+}
+
+TEST_F(Builtins, PanesBelongToTheirDocumentAndTakeClicks)
+{
+    std::string t = run("TESTPANE\n");
+    EXPECT_NE(t.find("pane 0 width "), std::string::npos) << t;
+    EXPECT_EQ(t.find("width 0"), std::string::npos) << "text width measured: " << t;
+    AcApDocument* first = acDocManager->curDocument();
+    run("NEW\n");
+    EXPECT_EQ(acDocManager->curDocument()->drawingStatusBar()->GetPaneCount(), 0);
+    EXPECT_NE(run("VTPANE 0 \n").find("No such pane."), std::string::npos);
+    acDocManager->activateDocument(first);
+    clearLog();
+    run("VTPANE 0 \n");
+    EXPECT_EQ(logOf({"pane"}), (Lines{"pane clicked Drawing1.dwg"}));
+    // Closing the document takes its panes off its bar (the application deletes them).
+    AcPane* pane = first->drawingStatusBar()->GetPane(0);
+    run("CLOSE N\n");
+    delete pane;
+}
+
+TEST_F(Builtins, ContextMenuForEntities)
+{
+    run("TESTMENU\n");
+    run("VTRCLICK #" + handleText(line) + "  32795\n");
+    EXPECT_EQ(logOf({"getMenuContext", "OnUpdateMenu", "onCommand"}),
+              (Lines{"getMenuContext AcDbLine 1", "OnUpdateMenu", "onCommand 32795"}));
+}
+
+TEST_F(Builtins, MenuBarModelAndMacros)
+{
+    vt::host::AcadApplication* app = acedGetAcadWinApp()->GetAcadApplication();
+    vt::host::AcadMenuGroups* groups = app->MenuGroups();
+    ASSERT_EQ(groups->Count(), 1) << "the plain host has only its own group";
+    vt::host::AcadMenuGroup* acad = groups->Item(0);
+    EXPECT_EQ(acad->Name(), "ACAD");
+    EXPECT_EQ(groups->Item(1), nullptr);
+    // The sequence an application follows: add a pop-up, put it at the end of the menu bar,
+    // fill it; later take it off the menu bar and delete a toolbar.
+    vt::host::AcadPopupMenu* qrv = acad->Menus()->Add("QRV");
+    int32_t count = acad->Menus()->Count();
+    EXPECT_TRUE(acad->Menus()->InsertMenuInMenuBar("qrv", count));
+    EXPECT_TRUE(qrv->AddMenuItem(0, "QRV &Help", "TESTECHO frommenu "));
+    EXPECT_EQ(app->MenuBar()->Item(app->MenuBar()->Count() - 1), qrv);
+    std::string t = run("VTMENU ACAD QRV 0\n");
+    EXPECT_NE(t.find("Command: TESTECHO\nEcho: frommenu\necho frommenu"), std::string::npos) << t;
+    EXPECT_TRUE(qrv->RemoveFromMenuBar());
+    EXPECT_FALSE(qrv->OnMenuBar());
+    EXPECT_EQ(acad->Menus()->Item(count - 1), qrv) << "still in its group";
+    vt::host::AcadToolbar* bar = acad->Toolbars()->Add("QRV APPLICATION");
+    EXPECT_TRUE(acad->Toolbars()->Delete(bar));
+    EXPECT_EQ(acad->Toolbars()->Count(), 0);
+}
+
+class AecHost : public HostFixture {
+protected:
+    vt::host::HostOptions options() override
+    {
+        vt::host::HostOptions o;
+        o.aec = true;
+        return o;
+    }
+};
+
+TEST_F(AecHost, AddOnBringsItsMenuGroup)
+{
+    vt::host::AcadMenuGroups* groups = acedGetAcadWinApp()->GetAcadApplication()->MenuGroups();
+    ASSERT_EQ(groups->Count(), 2);
+    EXPECT_EQ(groups->Item(1)->Name(), "ADT");
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// acedPrompts_test.cpp: each prompt kind answered, cancelled and left empty; selection sets;
+// system variables; printing.
+#include "platform/host/tests/HostFixture.h"
+
+#include <cstring>
+
+#include "platform/host/aced.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Prompts : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        ASSERT_TRUE(loadPlugin());
+        run("LINE 0,0 10,0 \nLINE 0,5 10,5 \n"); // handles of two lines in the current space
+        std::vector<AcDbObjectId> ids = vt::host::CurrentSpaceEntities(acDocManager->curDocument());
+        ASSERT_EQ(ids.size(), 2u);
+        char buf[20];
+        ids[0].handle().getIntoAsciiBuffer(buf, sizeof buf);
+        first = std::string("#") + buf;
+        ids[1].handle().getIntoAsciiBuffer(buf, sizeof buf);
+        second = std::string("#") + buf;
+    }
+    std::string first, second;
+};
+
+TEST_F(Prompts, EachKindAnsweredEmptyAndCancelled)
+{
+    struct Case {
+        std::string input;
+        std::string expect;
+    } cases[] = {
+        {"TESTPROMPTS 1.5,2 word 2.25 7 " + first + "\n", "point 5100 1.5,2\nWord: word\nstring 5100 word\nNumber: 2.25\nreal 5100 2.25\nInteger: 7\nint 5100 7\nEntity: " + std::string(first.c_str()) + "\nentsel 5100"},
+        {"TESTPROMPTS     \n", "point 5000 0,0\nWord: \nstring 5100 \nNumber: \nreal 5000 0\nInteger: \nint 5000 0\nEntity: \nentsel -5001"},
+        {"TESTPROMPTS ^C ^C ^C ^C ^C\n", "point -5002 0,0\nWord: ^C\n*Cancel*\nstring -5002 \nNumber: ^C\n*Cancel*\nreal -5002 0\nInteger: ^C\n*Cancel*\nint -5002 0\nEntity: ^C\n*Cancel*\nentsel -5002"},
+        {"TESTPROMPTS x 1,1 w 1.0.0 3 99999 5 #FFFF " + first + "\n", "Invalid point.\nPoint: 1,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string t = run(c.input);
+        EXPECT_NE(t.find(c.expect), std::string::npos) << t;
+    }
+    std::string t = run("TESTPROMPTS x 1,1 w 1.0.0 3 99999 5 #FFFF " + first + "\n");
+    EXPECT_NE(t.find("Requires numeric value."), std::string::npos) << t;
+    EXPECT_NE(t.find("Requires an integer between -32768 and 32767."), std::string::npos) << t;
+    EXPECT_NE(t.find("*Invalid selection*"), std::string::npos) << t;
+    // The last cancelled prompt ended the command as cancelled.
+    EXPECT_EQ(logOf({"commandCancelled"}), (Lines{"commandCancelled TESTPROMPTS"}));
+}
+
+TEST_F(Prompts, TooLongTextIsRefusedWhole)
+{
+    std::string longWord(200, 'x');
+    std::string t = run("TESTPROMPTS 0,0 " + longWord + " 1 1 " + first + "\n");
+    EXPECT_NE(t.find("The text is too long.\nstring -5001 \n"), std::string::npos) << t;
+}
+
+TEST_F(Prompts, SelectionModes)
+{
+    struct Case {
+        std::string input;
+        std::string expect;
+    } cases[] = {
+        {"TESTSELECT _A\n", "selected 5100 2"},
+        {"TESTSELECT  " + first + " " + first + "  \n", "Select objects: " + first + "\n1 found\nSelect objects: " + first + "\n1 found\nSelect objects: \nselected 5100 1"},
+        {"TESTSELECT  ALL \n", "selected 5100 2"},
+        {"TESTSELECT  L \n", "selected 5100 1"},
+        {"TESTSELECT  W -1,-1 11,1 \n", "1 found\nSelect objects: \nselected 5100 1"},
+        {"TESTSELECT  \n", "selected -5001 0"},
+        {"TESTSELECT  ^C\n", "selected -5002 0"},
+        {"TESTSELECT _:$ " + second + " \n", "Pick some: " + second + "\n1 found\nPick some: \nselected 5100 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string t = run(c.input);
+        EXPECT_NE(t.find(c.expect), std::string::npos) << t;
+    }
+}
+
+TEST_F(Prompts, SelectionSetCalls)
+{
+    ads_name ss, result;
+    ASSERT_EQ(acedSSAdd(nullptr, nullptr, ss), RTNORM);
+    int32_t n = -1;
+    EXPECT_EQ(acedSSLength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 0);
+    ads_name en;
+    acdbGetAdsName(en, vt::host::CurrentSpaceEntities(acDocManager->curDocument()).front());
+    EXPECT_EQ(acedSSAdd(en, ss, result), RTNORM);
+    EXPECT_EQ(acedSSAdd(en, ss, result), RTNORM); // once only
+    EXPECT_EQ(acedSSLength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 1);
+    ads_name back;
+    EXPECT_EQ(acedSSName(ss, 0, back), RTNORM);
+    EXPECT_EQ(acedSSName(ss, 1, back), RTERROR);
+    EXPECT_EQ(acedSSFree(ss), RTNORM);
+    EXPECT_EQ(acedSSLength(ss, &n), RTERROR);
+}
+
+TEST_F(Prompts, SystemVariables)
+{
+    resbuf rb;
+    struct Case {
+        const char* name;
+        int type;
+    } cases[] = {{"DBMOD", RTSHORT},   {"dwgname", RTSTR},  {"SAVETIME", RTSHORT}, {"VIEWCTR", RTPOINT},
+                 {"VIEWSIZE", RTREAL}, {"OSMODE", RTSHORT}, {"DIMSCALE", RTREAL},  {"TILEMODE", RTSHORT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(acedGetVar(c.name, &rb), RTNORM);
+        EXPECT_EQ(rb.restype, c.type);
+        if (rb.restype == RTSTR) acad_free(rb.resval.rstring);
+    }
+    EXPECT_EQ(acedGetVar("NOSUCHVAR", &rb), RTERROR);
+    resbuf set;
+    set.restype = RTSHORT;
+    set.resval.rint = 0;
+    EXPECT_EQ(acedSetVar("OSMODE", &set), RTNORM);
+    ASSERT_EQ(acedGetVar("OSMODE", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 0);
+    EXPECT_EQ(acedSetVar("DBMOD", &set), RTERROR) << "read only";
+    run("ZOOM W 0,0 8,6\n");
+    ASSERT_EQ(acedGetVar("VIEWSIZE", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(rb.resval.rreal, 6.0);
+    ASSERT_EQ(acedGetVar("VIEWCTR", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[0], 4.0);
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[1], 3.0);
+    run("ZOOM 2X\n");
+    ASSERT_EQ(acedGetVar("VIEWSIZE", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(rb.resval.rreal, 3.0);
+}
+
+TEST_F(Prompts, PrintingHasNoLengthLimit)
+{
+    std::string big(5000, 'y');
+    host.takeTranscript();
+    acutPrintf("\n%s|%d", big.c_str(), 7);
+    EXPECT_EQ(host.takeTranscript(), big + "|7");
+}
+
+TEST_F(Prompts, GraphicsRequests)
+{
+    ads_point a = {0, 0, 0}, b = {1, 1, 0};
+    acedGrDraw(a, b, 1, 0);
+    acedGrDraw(a, b, 1, 0);
+    EXPECT_EQ(host.temporaryVectors(), 2);
+    run("REDRAW\n");
+    EXPECT_EQ(host.temporaryVectors(), 0);
+    acedGrText(-1, "QRV Project: Demo", 1);
+    EXPECT_EQ(host.statusLine(), "QRV Project: Demo");
+    host.takeTranscript();
+    acedHelp("QRVHelpfile.chm", "", 0);
+    EXPECT_EQ(host.takeTranscript(), "Help: QRVHelpfile.chm\n");
+    host.feed("");
+}
+
+} // namespace
