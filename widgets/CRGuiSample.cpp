@@ -1,45 +1,149 @@
-// CRGuiSample.cpp: the sample tree: a stacked layout of prompts over fields, a row of buttons,
-// a scrolling list of 40 unframed rows, with the first field focused and a drop-down list open
-// under the last field. The host window can quit the message loop when it is closed.
+// CRGuiSample.cpp: the sample tree: prompts over text fields, a combo and a check box, a row
+// of buttons, a tab set, and a splitter with a grid over 100,000 computed records beside an
+// HTML pane on a file page with a picture; the first field focused (the in-place editor over
+// it) and the combo's drop-down list open. The host window can quit the loop when closed.
 #include "widgets/CRGuiSample.h"
 
+#include "widgets/CRGuiBtn.h"
+#include "widgets/CRGuiChkBox.h"
+#include "widgets/CRGuiCombo.h"
 #include "widgets/CRGuiContH.h"
 #include "widgets/CRGuiContV.h"
-#include "widgets/CRGuiContVSB.h"
-#include "widgets/CRGuiMsHndlr.h"
+#include "widgets/CRGuiEdit.h"
+#include "widgets/CRGuiGrid.h"
+#include "widgets/CRGuiHtml.h"
 #include "widgets/CRGuiPrompt.h"
 #include "widgets/CRGuiRootDrop.h"
+#include "widgets/CRGuiSpltV.h"
+#include "widgets/CRGuiTabSet.h"
+#include "widgets/CRHtmlCtrl.h"
 
 #include "platform/mfc/CWnd.h"
 #include "platform/win32/display.h"
+#include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
-// A single-line field: framed text on the field background.
-class SampleField : public CRGui {
+// A text field over a string of its own.
+class SampleEdit : public CRGuiEdit {
 public:
-    explicit SampleField(const char* text, BOOL readOnly = FALSE) : m_text(text)
+    explicit SampleEdit(const char* text, BOOL readOnly = FALSE)
     {
-        m_tabStop = TRUE;
+        m_text = text;
         m_readOnly = readOnly;
     }
+    BOOL StoreText(const char* text, CString&) override
+    {
+        m_text = text;
+        return TRUE;
+    }
+    int GetMaxLength() override { return 64; }
+    BOOL LoadText(int) override { return FALSE; }
+};
+
+// A combo over the finishes.
+class SampleCombo : public CRGuiCombo {
+public:
+    static constexpr const char* kFinishes[] = {"Matt", "Satin", "Gloss", "High gloss", "Oiled", "Waxed", "Lacquered",
+                                                "Raw"};
+    int GetItemCount() override { return 8; }
+    void GetItemText(int i, CString& text) override { text = kFinishes[i]; }
+    BOOL LoadSel(int) override { return FALSE; }
+    CString GetBoundText() override { return m_bound; }
+    void SetBoundText(const char* text) override { m_bound = text; }
+    CString m_bound = "Satin";
+};
+
+class SampleCheck : public CRGuiChkBox {
+public:
+    BOOL StoreCheck(int check) override
+    {
+        m_check = check;
+        return TRUE;
+    }
+    BOOL LoadCheck(int) override { return FALSE; }
+};
+
+// A push button's look: a raised face with its label.
+class SampleButton : public CRGuiBtn {
+public:
+    SampleButton(const char* label, int id) : CRGuiBtn(id, 0), m_label(label) {}
     void CalcSize(int cx, int) override
     {
-        m_cx = cx;
-        m_cy = Metric(RGM_LINEHEIGHT) + 2 * Metric(RGM_FRAMEHEIGHT);
+        m_cx = cx < 90 ? cx : 90;
+        m_cy = Metric(RGM_LINEHEIGHT) + 6;
     }
+    void Draw(const RECT*) override
+    {
+        RECT outer, r;
+        GetRect(&outer);
+        r = outer;
+        ::InflateRect(&r, -2, -2);
+        m_root->FillAround(&outer, &r);
+        m_root->DrawBtnFrame(&r, m_enabled ? RGS_FOCUS : 0u, m_pressed);
+        m_root->DrawText(&r, 1, -1, m_root->m_colors[m_enabled ? RGC_CLR_TEXT : RGC_CLR_TEXTRO],
+                         m_root->m_colors[m_hot ? RGC_CLR_FIELDFOCUS : RGC_CLR_FACE], m_label, FALSE);
+    }
+    CString m_label;
+};
+
+// The records of the sample grid: computed from their numbers, 100,000 of them.
+class SampleRecords : public CRGuiGRecMgr {
+public:
+    void ExchangeCnfg(const char*, CRGuiCnfg*, BOOL) override {}
+    void SortByColumn(CRGui*, BOOL, int) override {}
+    int GetRecordCount() override { return m_count; }
+    void RemoveRecord(int) override { --m_count; }
+    int GetTopRecord() override { return m_top; }
+    void SetTopRecord(int rec) override { m_top = rec; }
+    void SetPageSize(int rows) override
+    {
+        if (m_top + rows > m_count)
+            m_top = m_count - rows > 0 ? m_count - rows : 0;
+    }
+    int m_count = 100000;
+    int m_top = 0;
+};
+
+// A grid cell showing column `col` of its record.
+class SampleCell : public CRGui {
+public:
+    explicit SampleCell(int col) : m_col(col) { m_tabStop = TRUE; }
+    BOOL IsCloneable() override { return TRUE; }
+    CRGui* Clone() override { return new SampleCell(m_col); }
+    void CalcSize(int cx, int cy) override
+    {
+        m_cx = cx;
+        m_cy = cy;
+    }
+    BOOL Refresh(int) override
+    {
+        CRGuiGrid* grid = static_cast<CRGuiGrid*>(m_parent->m_parent);
+        const int rec = grid->GetTopRecord() + m_parent->m_index;
+        static const char* woods[] = {"Oak", "Ash", "Beech", "Walnut", "Maple", "Cherry"};
+        switch (m_col) {
+        case 0: m_text.Format("P-%06d", rec + 1); break;
+        case 1: m_text.Format("%s panel", woods[rec % 6]); break;
+        default: m_text.Format("%d.%02d", 10 + rec % 90, rec % 100); break;
+        }
+        return TRUE;
+    }
+    void GetText(CString& text) override { text = m_text; }
     void Draw(const RECT*) override
     {
         RECT r;
         GetRect(&r);
-        const UINT state = GetDrawState();
-        m_root->DrawWidgetFrame(&r, state);
-        RECT text = r;
-        ::InflateRect(&text, -3, -1);
-        const COLORREF back = m_root->m_colors[state & RGS_FOCUS ? RGC_CLR_FIELDFOCUS : RGC_CLR_FIELD];
-        m_root->FillAround(&r, &text);
-        m_root->DrawText(&text, m_justify, GetFontIndex(),
-                         m_root->m_colors[m_readOnly ? RGC_CLR_TEXTRO : RGC_CLR_TEXT], back, m_text, FALSE);
+        COLORREF back = m_root->m_colors[RGC_CLR_FIELDFOCUS];
+        GetBkColor(this, &back);
+        RECT t = r;
+        ::InflateRect(&t, -2, 0);
+        m_root->FillAround(&r, &t);
+        m_root->FillRect(&r, back);
+        m_root->DrawText(&t, m_col == 2 ? 2 : 0, -1, m_root->m_colors[RGC_CLR_TEXT], back, m_text, FALSE);
     }
     BOOL OnMouse(int event, UINT, int x, int y) override
     {
@@ -48,71 +152,44 @@ public:
         SetFocus(x, y);
         return TRUE;
     }
-    void GetText(CString& text) override { text = m_text; }
+    int m_col;
     CString m_text;
 };
 
-// A row of the scrolling list: plain text, no frame.
-class SampleRow : public SampleField {
+// A vertical stack whose last child takes the height the others leave.
+class SampleStack : public CRGuiContV {
 public:
-    explicit SampleRow(const char* text) : SampleField(text) { m_tabStop = FALSE; }
-    void CalcSize(int cx, int) override
-    {
-        m_cx = cx;
-        m_cy = Metric(RGM_LINEHEIGHT);
-    }
+    SampleStack() { m_typeName = "ContV"; }
 };
 
-// A push button on the button mouse handler; a click raises RGC_COMMAND(id, 0).
-class SampleButton : public CRGui {
-public:
-    SampleButton(const char* label, int id) : m_label(label), m_id(id) {}
-    void CalcSize(int cx, int) override
-    {
-        m_cx = cx < 90 ? cx : 90;
-        m_cy = Metric(RGM_LINEHEIGHT) + 6;
-    }
-    void Draw(const RECT*) override
-    {
-        RECT r;
-        GetRect(&r);
-        ::InflateRect(&r, -2, -2);
-        RECT outer;
-        GetRect(&outer);
-        m_root->FillAround(&outer, &r);
-        m_root->DrawBtnFrame(&r, RGS_FOCUS, m_pressed);
-        m_root->DrawText(&r, 1, -1, m_root->m_colors[RGC_CLR_TEXT], m_root->m_colors[RGC_CLR_FACE], m_label, FALSE);
-    }
-    BOOL OnMouse(int event, UINT, int, int) override
-    {
-        if (event != RGM_LDOWN)
-            return FALSE;
-        RECT r;
-        GetRect(&r);
-        m_root->SetMouseHandler(new CRGuiMsHndlrBtn(this, &r));
-        OnCommand(RGC_BTNDOWN, 0, 0);
-        return TRUE;
-    }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
-    {
-        switch (code) {
-        case RGC_BTNDOWN:
-        case RGC_BTNCANCEL:
-            m_pressed = code == RGC_BTNDOWN;
-            Invalidate();
-            return TRUE;
-        case RGC_BTNUP:
-            m_pressed = FALSE;
-            Invalidate();
-            return OnCommand(RGC_COMMAND, m_id, 0);
-        default:
-            return CRGui::OnCommand(code, arg, data);
+// A 24-bit picture for the sample page: a blue to green gradient.
+std::string SamplePicture(int w, int h)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const int size = 54 + row * h;
+    std::string s(static_cast<size_t>(size), '\0');
+    auto put = [&](int at, int v, int n) {
+        for (int i = 0; i < n; ++i)
+            s[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    s[0] = 'B';
+    s[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(54 + y * row + x * 3);
+            s[at] = static_cast<char>(255 - x * 255 / w);
+            s[at + 1] = static_cast<char>(x * 255 / w);
+            s[at + 2] = static_cast<char>(40);
         }
-    }
-    CString m_label;
-    int m_id;
-    BOOL m_pressed = FALSE;
-};
+    return s;
+}
 
 // A row of buttons as high as its tallest button (a side-by-side container takes all the
 // height it is offered).
@@ -125,6 +202,22 @@ public:
         for (int i = 0; i < GetCount(); ++i)
             if (GetChild(i)->m_cy > m_cy)
                 m_cy = GetChild(i)->m_cy;
+    }
+};
+
+// A row holding a tab set one line and a half high.
+class SampleTabRow : public CRGuiContH {
+public:
+    void CalcSize(int cx, int) override
+    {
+        const int h = Metric(RGM_LINEHEIGHT) + 8;
+        for (int i = 0; i < GetCount(); ++i) {
+            GetChild(i)->CalcSize(cx, h);
+            GetMem(i)->x = 6;
+            GetMem(i)->y = 2;
+        }
+        m_cx = cx;
+        m_cy = h + 2;
     }
 };
 
@@ -153,6 +246,9 @@ END_MESSAGE_MAP()
 
 struct CRGuiSample::Impl {
     SampleHost host;
+    std::string folder;   // the sample page and its picture
+    std::string reserved; // the temporary name the folder is made beside
+    CRGuiHtml* html = nullptr;
 };
 
 CRGuiSample::CRGuiSample() : m(std::make_unique<Impl>()) {}
@@ -173,7 +269,7 @@ BOOL CRGuiSample::Create(BOOL show, BOOL quitOnClose)
     const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                           static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     if (!m->host.CreateEx(0, cls, "Widget sample", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (show ? WS_VISIBLE : 0),
-                          40, 40, 360, 420, nullptr, nullptr))
+                          40, 40, 760, 560, nullptr, nullptr))
         return FALSE;
     RECT client;
     ::GetClientRect(m->host.m_hWnd, &client);
@@ -182,36 +278,83 @@ BOOL CRGuiSample::Create(BOOL show, BOOL quitOnClose)
         Destroy();
         return FALSE;
     }
+    // The page of the HTML pane, with its picture, in a folder of its own.
+    char temp[MAX_PATH] = {0}, unique[MAX_PATH] = {0};
+    ::GetTempPath(MAX_PATH, temp);
+    ::GetTempFileName(temp, "vws", 0, unique); // reserves the name; the folder is beside it
+    m->reserved = unique;
+    std::string folder = std::string(unique) + "-page";
+    std::string posixFolder;
+    if (!vt::win32::MapWindowsPath(folder, posixFolder))
+        posixFolder = folder;
+    ::CreateDirectory(folder.c_str(), nullptr);
+    m->folder = folder;
+    std::ofstream(posixFolder + "/picture.bmp", std::ios::binary) << SamplePicture(120, 60);
+    std::ofstream(posixFolder + "/page.tmp")
+        << "<html>\n<head>\n</head>\n<body>\n<h3>Oak veneer panel</h3>"
+           "<div style=\"background-color:#c03030;color:white;padding:4px\">Fire rating B-s1,d0</div>"
+           "<p>Quarter-cut oak on a birch core, 19 mm. <a href=\"app:open WP-0042\">Open the product</a></p>"
+           "<img src=\"picture.bmp\">\n</body>\n</html>\n";
+
     CRGuiContV* form = new CRGuiContV;
-    SampleField* name = new SampleField("Oak veneer panel");
+    SampleEdit* name = new SampleEdit("Oak veneer panel");
     form->Add(new CRGuiPrompt("Name", name));
-    form->Add(new CRGuiPrompt("Code", new SampleField("WP-0042")));
-    form->Add(new CRGuiPrompt("Maker", new SampleField("Northwood", TRUE)));
-    SampleField* finish = new SampleField("Satin");
+    form->Add(new CRGuiPrompt("Code", new SampleEdit("WP-0042")));
+    form->Add(new CRGuiPrompt("Maker", new SampleEdit("Northwood", TRUE)));
+    SampleCombo* finish = new SampleCombo;
+    finish->m_curSel = 1;
     form->Add(new CRGuiPrompt("Finish", finish));
+    SampleCheck* check = new SampleCheck;
+    check->m_check = 1;
+    form->Add(new CRGuiPrompt("Scheduled", check));
     CRGuiContH* buttons = new SampleButtonRow;
     buttons->Add(new SampleButton("OK", 1));
     buttons->Add(new SampleButton("Cancel", 2));
-    buttons->Add(new SampleButton("Help", 3));
+    SampleButton* help = new SampleButton("Help", 3);
+    help->SetEnabled(FALSE);
+    buttons->Add(help);
     form->Add(buttons);
-    CRGuiContVSB* list = new CRGuiContVSB;
-    list->m_childrenUnframed = TRUE;
-    for (int i = 1; i <= 40; ++i) {
-        CString row;
-        row.Format("Row %d: component %03d", i, i * 7);
-        list->Add(new SampleRow(row));
-    }
-    form->Add(list);
-    form->m_stretch = 5;
+    CRGuiTabSet* tabs = new CRGuiTabSet;
+    tabs->AddTab(11, "Latest");
+    tabs->AddTab(12, "History");
+    tabs->m_inset = 4;
+    tabs->m_band = 2;
+    tabs->m_selected = 0;
+    tabs->m_bandColor = RGB(0x80, 0x80, 0x80);
+    tabs->m_outlineColor = RGB(0x60, 0x60, 0x60);
+    CRGuiContH* tabRow = new SampleTabRow;
+    tabRow->Add(tabs);
+    form->Add(tabRow);
+    CRGuiSpltV* split = new CRGuiSpltV(0.55);
+    CRGuiGrid* grid = new CRGuiGrid;
+    grid->m_source = new SampleRecords;
+    grid->AddColumn("Number", new SampleCell(0), "Number");
+    grid->AddColumn("Product", new SampleCell(1), "Product");
+    grid->AddColumn("Price", new SampleCell(2), "Price");
+    grid->m_display[0]->m_width = 80;
+    grid->m_display[1]->m_width = 120;
+    grid->m_display[2]->m_width = 70;
+    split->Add(grid);
+    m->html = new CRGuiHtml;
+    split->Add(m->html);
+    form->Add(split);
+    form->m_stretch = 7;
     m_root->Add(form);
     m_root->RecalcLayout();
+    m->html->SetUrl((posixFolder + "/page.tmp").c_str());
+    RECT selection = {1, 3, 2, 5};
+    grid->SetSelection(&selection);
     m_root->SetFocusWidget(name, FALSE);
     m_root->BeginDropList();
-    const char* finishes[] = {"Matt", "Satin", "Gloss", "High gloss", "Oiled", "Waxed", "Lacquered", "Raw"};
-    for (const char* f : finishes)
+    for (const char* f : SampleCombo::kFinishes)
         m_root->AddDropItem(f, f[0] != 'R', 0, nullptr);
     m_root->ShowDropList(finish, 1, 6, FALSE);
     return TRUE;
+}
+
+BOOL CRGuiSample::WaitForPage(int ms)
+{
+    return m->html && m->html->m_view ? m->html->m_view->WaitForDocument(static_cast<DWORD>(ms)) : FALSE;
 }
 
 BOOL CRGuiSample::SavePictures(const std::string& path)
@@ -235,6 +378,17 @@ void CRGuiSample::Destroy()
 {
     delete m_root;
     m_root = nullptr;
+    m->html = nullptr;
     if (m->host.m_hWnd)
         m->host.DestroyWindow();
+    if (!m->folder.empty()) {
+        std::string posix;
+        if (vt::win32::MapWindowsPath(m->folder, posix)) {
+            std::remove((posix + "/page.tmp").c_str());
+            std::remove((posix + "/picture.bmp").c_str());
+            ::RemoveDirectory(m->folder.c_str());
+        }
+        ::DeleteFile(m->reserved.c_str());
+        m->folder.clear();
+    }
 }

@@ -1,7 +1,6 @@
-// CRGuiSample.h: the sample widget tree of vt-widget-sample: prompts over fields, buttons, a
-// scrolling container of 40 rows, a focused field and an open drop-down list, in a window of
-// its own. Its fields and buttons are plain stand-ins drawn through the root's services until
-// the toolkit's controls exist.
+// CRGuiSample.h: the sample widget tree of vt-widget-sample, in a window of its own: text
+// fields, a combo with its drop-down list open, a check box, buttons, a tab set, a grid over
+// 100,000 records and an HTML pane on a file page with a picture.
 #pragma once
 
 #include "widgets/CRGuiRoot.h"
@@ -24,6 +23,8 @@ public:
     // "-drop" before the extension). FALSE when a picture cannot be written.
     BOOL SavePictures(const std::string& path);
     void Destroy();
+    // Waits (real time, pumping messages) until the HTML pane's page is shown.
+    BOOL WaitForPage(int ms);
 
     HWND GetHwnd() const;
     CRGuiRoot* GetRoot() const { return m_root; }

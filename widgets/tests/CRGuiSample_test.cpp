@@ -1,5 +1,6 @@
-// CRGuiSample_test.cpp: the sample tree paints headless: the focused field's frame, the list's
-// scroll bar and the open drop-down list; the pictures are saved (into VT_KEEP_PNG when set).
+// CRGuiSample_test.cpp: the sample tree paints headless: the focused field's frame, the open
+// drop-down list, the grid and the HTML pane; the pictures are saved (into VT_KEEP_PNG when
+// set) to be looked at.
 #include "widgets/CRGuiSample.h"
 
 #include "widgets/CRGuiRootDrop.h"
@@ -24,6 +25,10 @@ TEST(CRGuiSample, PaintsItsTreeAndItsDropList)
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x + 1, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
+        if (!sample.WaitForPage(0))
+            sample.WaitForPage(5000);
+        ::InvalidateRect(root->m_hWnd, nullptr, FALSE);
+        PumpMessages();
         CRGuiRootDrop* drop = root->GetDropList();
         ASSERT_NE(drop, nullptr);
         EXPECT_TRUE(::IsWindowVisible(drop->m_hWnd));

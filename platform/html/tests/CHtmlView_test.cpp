@@ -1,0 +1,256 @@
+// CHtmlView_test.cpp: the HTML view on a help page written as the help dialog writes it (a
+// coloured box, text and a picture, checked by pixels and saved as a PNG), link clicks
+// through the before-navigate hook, error pages with masked credentials, bounded style-sheet
+// imports, scrolling, and http pages from the local test server, a newer navigation dropping
+// an older pending one.
+#include "platform/html/CHtmlView.h"
+
+#include "platform/inet/testserver/HttpTestServer.h"
+#include "platform/win32/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using vt::win32::GetWindowPixel;
+using namespace vt::win32::test;
+
+// A view that cancels "APP:" links and records its notices.
+class View : public CHtmlView {
+public:
+    void OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, CByteArray&, LPCTSTR, BOOL* cancel) override
+    {
+        notices.push_back(std::string("before ") + url);
+        if (std::string(url).rfind("APP:", 0) == 0)
+            *cancel = TRUE;
+    }
+    void OnNavigateComplete2(LPCTSTR url) override { notices.push_back(std::string("complete ") + url); }
+    void OnDocumentComplete(LPCTSTR url) override { notices.push_back(std::string("document ") + url); }
+    void PostNcDestroy() override {} // owned by the test
+    std::vector<std::string> notices;
+};
+
+// A 24-bit BMP of w x h pixels of one colour.
+std::string Bmp(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const int size = 54 + row * h;
+    std::string s(static_cast<size_t>(size), '\0');
+    auto put = [&](int at, int v, int n) {
+        for (int i = 0; i < n; ++i)
+            s[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    s[0] = 'B';
+    s[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(54 + y * row + x * 3);
+            s[at] = static_cast<char>(b);
+            s[at + 1] = static_cast<char>(g);
+            s[at + 2] = static_cast<char>(r);
+        }
+    return s;
+}
+
+class CHtmlViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::path(::testing::TempDir()) / ("html-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.lpszClassName = "VtHtmlHost";
+        ::RegisterClass(&wc);
+        host = ::CreateWindowEx(0, "VtHtmlHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(host, nullptr);
+        view = new View;
+        RECT r = {0, 0, 400, 300};
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host), 5002));
+    }
+    void TearDown() override
+    {
+        delete view;
+        ::DestroyWindow(host);
+        PumpMessages();
+        CWnd::DeleteTempMap();
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(vt::win32::WindowCount(), 0u);
+    }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::filesystem::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    // The page as the help dialog writes it: a fragment wrapped into a temporary page.
+    std::string HelpPage(const std::string& name, const std::string& fragment)
+    {
+        return Write(name, "<html>\n<head>\n</head>\n<body>\n" + fragment + "\n</body>\n</html>\n");
+    }
+    void Save(const std::string& name)
+    {
+        const char* keep = std::getenv("VT_KEEP_PNG");
+        const std::string folder = keep && *keep ? keep : ::testing::TempDir();
+        vt::win32::SaveWindowPng(host, folder + "/" + name + ".png");
+    }
+    // Pixels of the view in a rectangle that have the colour.
+    int Count(int x0, int y0, int x1, int y1, COLORREF c)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += GetWindowPixel(view->m_hWnd, x, y) == c;
+        return n;
+    }
+    void Click(int x, int y)
+    {
+        MouseInput(view->m_hWnd, WM_LBUTTONDOWN, x, y);
+        MouseInput(view->m_hWnd, WM_LBUTTONUP, x, y);
+        PumpMessages();
+    }
+    std::filesystem::path dir;
+    HWND host = nullptr;
+    View* view = nullptr;
+};
+
+TEST_F(CHtmlViewTest, AHelpPageShowsTextABoxAndThePicture)
+{
+    Write("pic.bmp", Bmp(30, 20, 0, 0, 255));
+    const std::string page = HelpPage("QrvLumo1A.tmp",
+        "<div style=\"background-color:#ff0000;width:60px;height:30px\"></div>"
+        "<p>Help text for the property</p><img src=\"pic.bmp\">");
+    view->Navigate2(page.c_str());
+    EXPECT_TRUE(view->GetNavigationLog().size() == 1) << "a file page loads at the next pump, not at once";
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    EXPECT_EQ(view->notices, (std::vector<std::string>{"before " + page, "complete " + page, "document " + page}));
+    EXPECT_STREQ(view->GetLocationURL(), page.c_str());
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    Save("html-help-page");
+    EXPECT_EQ(GetWindowPixel(view->m_hWnd, 30, 20), RGB(255, 0, 0)) << "the box (body margin 8)";
+    EXPECT_GT(Count(0, 40, 300, 120, RGB(0, 0, 255)), 300) << "the picture";
+    EXPECT_GT(Count(0, 40, 300, 120, RGB(0, 0, 0)), 20) << "text";
+}
+
+TEST_F(CHtmlViewTest, LinksGoThroughTheHook)
+{
+    const std::string second = HelpPage("second.htm", "<p>Second page</p>");
+    const std::string page = HelpPage("first.tmp",
+        "<p><a href=\"APP:Open 12\">APPLINKXXXXXXXXXXXXX</a></p><p><a href=\"second.htm\">NEXTLINKXXXXXXXXXXXX</a></p>");
+    view->Navigate2(page.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    view->notices.clear();
+    // The first paragraph's link sits at the top (margins 8 and 16).
+    Click(20, 30);
+    EXPECT_EQ(view->notices, (std::vector<std::string>{"before APP:Open 12"}));
+    EXPECT_STREQ(view->GetLocationURL(), page.c_str()) << "the page stays";
+    Click(20, 30 + 37); // a file page: shown while the click's messages are pumped
+    EXPECT_EQ(view->GetLocationURL(), std::filesystem::path(second).string());
+}
+
+TEST_F(CHtmlViewTest, FailuresShowAnErrorPageWithoutSecrets)
+{
+    const std::string missing = (dir / "missing.htm").string() + "?user=a&password=hunter2";
+    view->Navigate2(missing.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    for (const std::string& line : view->GetNavigationLog())
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    EXPECT_NE(view->GetNavigationLog().back().find("password=***"), std::string::npos);
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    EXPECT_GT(Count(0, 0, 400, 60, RGB(0, 0, 0)), 20) << "the error page's heading";
+    view->Navigate2("gopher://x");
+    bool unsupported = false;
+    for (const std::string& line : view->GetNavigationLog())
+        unsupported = unsupported || line.find("not supported") != std::string::npos;
+    EXPECT_TRUE(unsupported);
+}
+
+TEST_F(CHtmlViewTest, ImportsAreBoundedAndNeverRepeated)
+{
+    // a imports b, b imports c ... f: depth 5 is refused; a imports itself: refused.
+    const char* names = "abcdef";
+    for (int i = 0; i < 6; ++i) {
+        std::string css = "@import \"" + std::string(1, names[i < 5 ? i + 1 : 0]) + ".css\";\n";
+        if (i == 0)
+            css += "@import \"a.css\";\n";
+        css += "p { background-color: #00ff00; }\n";
+        Write(std::string(1, names[i]) + ".css", css);
+    }
+    const std::string page = Write("imports.htm",
+                                   "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head><body><p>x</p></body></html>");
+    view->Navigate2(page.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    int refused = 0;
+    for (const std::string& line : view->GetNavigationLog())
+        refused += line.rfind("refused", 0) == 0;
+    EXPECT_GE(refused, 1);
+    bool deep = false, twice = false;
+    for (const std::string& line : view->GetNavigationLog()) {
+        deep = deep || line.find("too deep") != std::string::npos;
+        twice = twice || line.find("twice") != std::string::npos;
+    }
+    EXPECT_TRUE(deep);
+    EXPECT_TRUE(twice);
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    EXPECT_GT(Count(0, 0, 100, 60, RGB(0, 255, 0)), 5) << "the sheets that were imported apply";
+}
+
+TEST_F(CHtmlViewTest, ScrollsByWheelAndKeys)
+{
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + "</p>";
+    view->Navigate2(HelpPage("long.htm", body).c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_GT(view->GetDocumentHeight(), 1000);
+    ::SetFocus(view->m_hWnd);
+    WheelInput(view->m_hWnd, -120, 100, 100);
+    PumpMessages();
+    EXPECT_EQ(view->GetScrollOffset(), 60);
+    KeyInput(VK_END, true);
+    KeyInput(VK_END, false);
+    PumpMessages();
+    EXPECT_EQ(view->GetScrollOffset(), view->GetDocumentHeight() - 300);
+    KeyInput(VK_HOME, true);
+    KeyInput(VK_HOME, false);
+    PumpMessages();
+    EXPECT_EQ(view->GetScrollOffset(), 0);
+    Click(395, 250); // the bar's track below the thumb: a page down
+    EXPECT_GT(view->GetScrollOffset(), 200);
+}
+
+TEST_F(CHtmlViewTest, WebPagesLoadOnAWorkerAndANewerNavigationWins)
+{
+    vt::inet_testing::HttpTestServer server;
+    ASSERT_TRUE(server.started());
+    const std::string hello = server.Url("/hello");
+    view->Navigate2(hello.c_str());
+    EXPECT_EQ(view->GetNavigationLog().size(), 1u) << "Navigate2 returns at once";
+    ASSERT_TRUE(view->WaitForDocument(10000));
+    EXPECT_EQ(std::string(view->GetLocationURL()), hello);
+    // A stalled page, then a file page: only the file page is shown.
+    const std::string file = HelpPage("after.htm", "<p>after</p>");
+    view->Navigate2(server.Url("/stall").c_str());
+    view->Navigate2(file.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    EXPECT_EQ(std::string(view->GetLocationURL()), file);
+    EXPECT_FALSE(view->WaitForDocument(300)) << "the older navigation never completes";
+}
+
+} // namespace
