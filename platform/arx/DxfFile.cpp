@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,9 +131,13 @@ public:
         }
     }
     std::string& text() { return m_out; }
+    // Objects already written: an object of the OBJECTS section is written only when its
+    // owner is, so that what is written reads back the same.
+    std::set<const AcDbObject*>& written() { return m_written; }
 
 private:
     std::string m_out;
+    std::set<const AcDbObject*> m_written;
 };
 
 void writeXData(Writer& w, const AcDbObject* obj)
@@ -172,6 +178,7 @@ std::string typeName(const AcDbObject* obj)
 
 void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
+    w.written().insert(obj);
     AcDbDxfFiler f(db);
     DatabaseAccess::setFiling(obj, true);
     obj->dxfOutFields(&f);
@@ -405,19 +412,45 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     }
     w.str(0, "ENDSEC");
 
-    // OBJECTS: the root dictionary first, then every other object that a container holds.
+    // OBJECTS: the root dictionary first, then every other object that a written container
+    // holds, directly or through other objects. An object whose owner is not written (an
+    // orphan, or one held by such an object) is left out: read back, it would have no owner
+    // and be left out then, so the file would not read back as it was written.
     w.str(0, "SECTION");
     w.str(2, "OBJECTS");
     if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
+    std::vector<AcDbObject*> objects;
     for (auto& [h, stub] : m_stubs) {
         (void)h;
         AcDbObject* o = stub->obj;
         if (!o || o->isErased() || o->objectId() == m_nod) continue;
         if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) continue;
-        AcDbObjectId owner = o->ownerId();
-        if (!live(owner)) continue;
-        writeObject(w, o, this);
+        if (!live(o->ownerId())) continue;
+        objects.push_back(o);
     }
+    // Each owner chain is walked once: the answer found at its top holds for every object on it.
+    std::map<const AcDbObject*, bool> held;
+    for (const AcDbObject* o : w.written()) held[o] = true;
+    std::set<const AcDbObject*> candidate(objects.begin(), objects.end());
+    for (AcDbObject* o : objects) {
+        std::vector<const AcDbObject*> chain;
+        std::set<const AcDbObject*> onChain;
+        const AcDbObject* at = o;
+        bool answer = false;
+        while (true) {
+            auto known = held.find(at);
+            if (known != held.end()) {
+                answer = known->second;
+                break;
+            }
+            if (!candidate.count(at) || !onChain.insert(at).second) break; // not written, or a cycle
+            chain.push_back(at);
+            at = at->ownerId().stub()->obj;
+        }
+        for (const AcDbObject* c : chain) held[c] = answer;
+    }
+    for (AcDbObject* o : objects)
+        if (held[o]) writeObject(w, o, this);
     w.str(0, "ENDSEC");
     w.str(0, "EOF");
 
