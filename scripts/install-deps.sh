@@ -15,6 +15,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
   libjpeg-dev libpng-dev libgif-dev libtiff-dev
   liblitehtml-dev
+  mdbtools-dev mdbtools
 )
 
 missing=()

@@ -45,6 +45,12 @@ WORD _com_error::WCode() const
 
 const char* _com_error::ErrorMessage() const
 {
+    if (message_.empty() && info_ && vt::com::IsDescribedError(hr_)) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(info_->GetDescription(&text)) && text && SysStringLen(text) > 0)
+            message_ = vt::com::BstrToUtf8(text);
+        SysFreeString(text);
+    }
     if (message_.empty())
         message_ = vt::com::ErrorText(hr_);
     return message_.c_str();

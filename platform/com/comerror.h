@@ -1,7 +1,9 @@
 // comerror.h: _com_error, the exception the COM support classes throw for a failed HRESULT.
 //
 // Error() is the HRESULT; ErrorMessage() its text from the one table of platform/com
-// (vt::com::ErrorText: "Unknown error 0x%08lX" for a code without one); Description() the
+// (vt::com::ErrorText: "Unknown error 0x%08lX" for a code without one), or, for a stand-in's
+// code marked with vt::com::RegisterDescribedError, the description of the error record that
+// came with it (what file or table failed); Description() the
 // description of the error record that came with it, or a null text.
 #pragma once
 

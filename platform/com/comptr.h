@@ -12,6 +12,7 @@
 // Construction from a CLSID or ProgID throws _com_error when the creation fails.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 
 #include "platform/com/comerror.h"
@@ -60,13 +61,13 @@ public:
 
     _com_ptr_t& operator=(const _com_ptr_t& other) noexcept
     {
-        if (this != &other)
+        if (this != std::addressof(other))
             Attach(other.p_, true);
         return *this;
     }
     _com_ptr_t& operator=(_com_ptr_t&& other) noexcept
     {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             _Release();
             p_ = other.p_;
             other.p_ = nullptr;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace vt::com {
 namespace {
 
 struct Table {
     std::mutex lock;
+    std::set<HRESULT> described;
     std::map<HRESULT, std::string> texts{
         {S_OK, "The operation completed successfully."},
         {S_FALSE, "The operation completed with a false result."},
@@ -83,6 +85,20 @@ void RegisterErrorText(HRESULT hr, const std::string& text)
     Table& t = table();
     std::lock_guard<std::mutex> g(t.lock);
     t.texts[hr] = text;
+}
+
+void RegisterDescribedError(HRESULT hr)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    t.described.insert(hr);
+}
+
+bool IsDescribedError(HRESULT hr)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    return t.described.count(hr) != 0;
 }
 
 } // namespace vt::com

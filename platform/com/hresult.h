@@ -77,5 +77,10 @@ namespace vt::com {
 std::string ErrorText(HRESULT hr);
 // Adds (or replaces) the text of a code; safe from any thread.
 void RegisterErrorText(HRESULT hr, const std::string& text);
+// Marks a stand-in's code whose failures come with an error record describing the case (the
+// file, the table ...): _com_error::ErrorMessage gives that description instead of the
+// table's text when the error carries one.
+void RegisterDescribedError(HRESULT hr);
+bool IsDescribedError(HRESULT hr);
 
 } // namespace vt::com

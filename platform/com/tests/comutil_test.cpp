@@ -86,6 +86,29 @@ TEST(ComError, MessagesComeFromOneTableWithAFallbackForUnknownCodes)
     EXPECT_STREQ(_com_error(VT_HR(0x80040E37u)).ErrorMessage(), "The table named in the query does not exist.");
 }
 
+TEST(ComError, ADescribedCodeShowsItsRecordsDescription)
+{
+    const HRESULT described = VT_HR(0x80040E99u);
+    vt::com::RegisterErrorText(described, "The file cannot be opened.");
+    vt::com::RegisterDescribedError(described);
+    struct Case {
+        HRESULT hr;
+        const char* description; // of the record; null: no record
+        const char* message;
+    } cases[] = {
+        {described, "Could not find file 'Z:\\x.mdb'.", "Could not find file 'Z:\\x.mdb'."},
+        {described, nullptr, "The file cannot be opened."},
+        {described, "", "The file cannot be opened."},
+        {E_POINTER, "Some description", "A required pointer is null or not valid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        IErrorInfo* record = c.description ? vt::com::CreateErrorRecord("Provider", c.description) : nullptr;
+        _com_error e(c.hr, record, false);
+        EXPECT_STREQ(e.ErrorMessage(), c.message);
+    }
+}
+
 TEST(ComError, DescriptionComesFromTheThreadsErrorRecord)
 {
     IErrorInfo* record = vt::com::CreateErrorRecord("Provider", "Could not find file 'x.mdb'.");

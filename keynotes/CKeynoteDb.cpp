@@ -1,0 +1,243 @@
+// CKeynoteDb.cpp: the keynote database reader and the COM/OLE error reporters (see CKeynoteDb.h).
+//
+// The database path goes into the connection string as a quoted value, so that a ";" or a
+// quote in a folder name cannot add or change provider settings.
+#include "keynotes/CKeynoteDb.h"
+
+#include "cad/CFilePath.h"
+#include "platform/win32/ui.h"
+
+namespace {
+
+const char* const kSourceName = "QrvCSI";
+const int kOpenLine = 36;
+const int kQueryLine = 129;
+const int kLoadLine = 189;
+
+// The text every reporter formats into before it is shown.
+CString g_reportText;
+
+// A connection-string value in double quotes, inner quotes doubled.
+CString QuotedValue(const CString& value)
+{
+    CString quoted = "\"";
+    for (int i = 0; i < value.GetLength(); ++i) {
+        if (value[i] == '"')
+            quoted += '"';
+        quoted += value[i];
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// Creates an object of `clsid` for IUnknown, runs it and asks for `iid`; null on any failure.
+template <class I> I* CreateObject(REFCLSID clsid, REFIID iid)
+{
+    IUnknown* unknown = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown))) || !unknown)
+        return nullptr;
+    I* out = nullptr;
+    if (FAILED(OleRun(unknown)) || FAILED(unknown->QueryInterface(iid, reinterpret_cast<void**>(&out))))
+        out = nullptr;
+    unknown->Release();
+    return out;
+}
+
+// A field's value as text; false for NULL (the target is left as it was).
+bool ReadText(Fields* fields, const char* name, CString& out)
+{
+    _variant_t v = fields->GetItem(name)->GetValue();
+    if (v.vt == VT_NULL || v.vt == VT_EMPTY)
+        return false;
+    _variant_t text;
+    HRESULT hr = VariantChangeType(&text, &v, 0, VT_BSTR);
+    if (FAILED(hr))
+        _com_issue_error(hr);
+    out = static_cast<const char*>(_bstr_t(text));
+    return true;
+}
+
+// A field's value converted to a boolean (any non-zero value is true); NULL leaves `out`.
+void ReadBool(Fields* fields, const char* name, bool& out)
+{
+    _variant_t v = fields->GetItem(name)->GetValue();
+    if (v.vt == VT_NULL || v.vt == VT_EMPTY)
+        return;
+    _variant_t b;
+    HRESULT hr = VariantChangeType(&b, &v, 0, VT_BOOL);
+    if (FAILED(hr))
+        _com_issue_error(hr);
+    out = b.boolVal != 0;
+}
+
+} // namespace
+
+void ReportComError(const _com_error& error, const char* source, int line)
+{
+    g_reportText.Format("COM Error: 0x%08lX. %s : %s,%d", static_cast<unsigned long>(static_cast<DWORD>(error.Error())),
+                        error.ErrorMessage(), source ? source : "", line);
+    AfxMessageBox(g_reportText, MB_OK, 0);
+}
+
+void ReportOleError(COleException* error)
+{
+    g_reportText.Format("Ole Error : 0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(error->m_sc)));
+    AfxMessageBox(g_reportText, MB_OK, 0);
+}
+
+void ReportDispatchError(COleDispatchException* error)
+{
+    g_reportText = error->m_strDescription;
+    AfxMessageBox(g_reportText, MB_OK, 0);
+}
+
+CKeynoteDb::CKeynoteDb(const char* dbPath) : path(dbPath ? dbPath : "")
+{
+    CFilePath file(path);
+    keyPrefixLayout = file.name.CompareNoCase("BrackwellSpec.mdb") == 0;
+}
+
+CKeynoteDb::~CKeynoteDb()
+{
+    if (connection) {
+        long state = adStateClosed;
+        if (SUCCEEDED(connection->get_State(&state)) && state == adStateOpen)
+            connection->raw_Close(); // a destructor must not throw: the result is not needed
+        connection->Release();
+        connection = nullptr;
+    }
+}
+
+bool CKeynoteDb::Open(bool quiet)
+{
+    try {
+        if (connection) {
+            connection->Release();
+            connection = nullptr;
+        }
+        connection = CreateObject<_Connection>(CLSID_Connection, IID__Connection);
+        try {
+            if (!connection)
+                _com_issue_error(E_POINTER);
+            CString text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+            text += QuotedValue(path);
+            connection->Open(static_cast<const char*>(text), "", "", adConnectUnspecified);
+            return true;
+        } catch (const _com_error& e) {
+            if (!quiet)
+                AfxMessageBox(e.ErrorMessage(), MB_OK, 0);
+            return false;
+        } catch (COleException*) {
+            throw;
+        } catch (COleDispatchException*) {
+            throw;
+        } catch (...) {
+            return false;
+        }
+    } catch (const _com_error& e) {
+        ReportComError(e, kSourceName, kOpenLine);
+    } catch (COleException* e) {
+        ReportOleError(e);
+        e->Delete();
+    } catch (COleDispatchException* e) {
+        ReportDispatchError(e);
+        e->Delete();
+    }
+    return false;
+}
+
+int CKeynoteDb::QueryDivision(_Connection* conn, const char* sql, std::vector<KeynoteRecord>& records)
+{
+    try {
+        _RecordsetPtr rs(CreateObject<_Recordset>(CLSID_Recordset, IID__Recordset), false);
+        try {
+            if (!rs)
+                _com_issue_error(E_POINTER);
+            rs->PutCursorLocation(adUseClient);
+            rs->Open(_variant_t(sql), _variant_t(static_cast<IDispatch*>(conn), true), adOpenDynamic, adLockReadOnly,
+                     adCmdText);
+            bool firstRow = true;
+            while (!rs->GetEndOfFile()) {
+                FieldsPtr fields = rs->GetFields();
+                KeynoteRecord record;
+                CString division;
+                if (ReadText(fields, "DIV", division)) {
+                    if (firstRow && keyPrefixLayout)
+                        AddDivisionHeaders(division, records);
+                    record.division = division;
+                }
+                ReadText(fields, "MFORMAT", record.key);
+                ReadBool(fields, "ROOT", record.root);
+                ReadBool(fields, "NODE", record.node);
+                ReadText(fields, "TITLE", record.title);
+                records.push_back(record);
+                firstRow = false;
+                rs->MoveNext();
+            }
+        } catch (const _com_error& e) {
+            AfxMessageBox(e.ErrorMessage(), MB_OK, 0);
+            return -1;
+        }
+        rs->Close();
+        return static_cast<int>(records.size());
+    } catch (const _com_error& e) {
+        ReportComError(e, kSourceName, kQueryLine);
+    } catch (COleException* e) {
+        ReportOleError(e);
+        e->Delete();
+    } catch (COleDispatchException* e) {
+        ReportDispatchError(e);
+        e->Delete();
+    }
+    return -1;
+}
+
+int CKeynoteDb::Load()
+{
+    try {
+        int total = 0;
+        int first = keyPrefixLayout ? 2 : 1;
+        int last = keyPrefixLayout ? 14 : 49;
+        for (int number = first; number <= last; ++number) {
+            CString division;
+            division.Format("%02d", number);
+            CString sql;
+            if (keyPrefixLayout)
+                sql.Format("SELECT [keyprefix]+[keyseparator]+[keysuffix] AS MFORMAT, 0 as ROOT, 0 as NODE,[keynote] AS "
+                           "TITLE, '%s' AS div FROM keynotes WHERE [keyprefix] like '%s%%'",
+                           division.GetString(), division.GetString());
+            else
+                sql.Format("SELECT * FROM KEYNOTES WHERE DIV='%s' ORDER BY MFORMAT", division.GetString());
+            std::vector<KeynoteRecord> records;
+            int count = QueryDivision(connection, sql, records);
+            if (count < 0)
+                break;
+            if (count > 0) {
+                total += count;
+                divisions.push_back(std::move(records));
+            }
+        }
+        return total;
+    } catch (const _com_error& e) {
+        ReportComError(e, kSourceName, kLoadLine);
+    } catch (COleException* e) {
+        ReportOleError(e);
+        e->Delete();
+    } catch (COleDispatchException* e) {
+        ReportDispatchError(e);
+        e->Delete();
+    }
+    return 0;
+}
+
+void CKeynoteDb::AddDivisionHeaders(const CString& division, std::vector<KeynoteRecord>& records)
+{
+    KeynoteRecord heading;
+    heading.key = division;
+    heading.division = division;
+    heading.root = true;
+    heading.node = true;
+    records.push_back(heading);
+    heading.root = false;
+    records.push_back(heading);
+}

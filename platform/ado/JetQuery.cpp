@@ -1,0 +1,588 @@
+// JetQuery.cpp: parsing and running the offered SQL over tables in memory (see JetQuery.h).
+#include "platform/ado/JetQuery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vt::ado {
+
+namespace {
+
+char Fold(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && JetCompareText(a, b) == 0;
+}
+
+// Tokens.
+enum class Tok { End, Word, Bracketed, String, Integer, Star, Comma, Plus, Equals, Semicolon, Other };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text; // word, name or literal text
+    size_t at = 0;
+};
+
+bool Tokenize(const std::string& sql, std::vector<Token>& out, JetFailure& failure)
+{
+    size_t i = 0;
+    auto fail = [&](const std::string& why) {
+        failure = {JetError::NotSupported, why};
+        return false;
+    };
+    while (i < sql.size()) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.at = i;
+        if (std::isalpha(c) || c == '_') {
+            size_t j = i;
+            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+                ++j;
+            t.kind = Tok::Word;
+            t.text = sql.substr(i, j - i);
+            i = j;
+        } else if (std::isdigit(c)) {
+            size_t j = i;
+            while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])))
+                ++j;
+            if (j < sql.size() && (std::isalpha(static_cast<unsigned char>(sql[j])) || sql[j] == '.'))
+                return fail("Syntax error in number at position " + std::to_string(i + 1) + ".");
+            t.kind = Tok::Integer;
+            t.text = sql.substr(i, j - i);
+            i = j;
+        } else if (c == '[') {
+            size_t j = sql.find(']', i + 1);
+            if (j == std::string::npos)
+                return fail("Missing ']' in the name at position " + std::to_string(i + 1) + ".");
+            t.kind = Tok::Bracketed;
+            t.text = sql.substr(i + 1, j - i - 1);
+            if (t.text.empty())
+                return fail("Empty name in brackets at position " + std::to_string(i + 1) + ".");
+            i = j + 1;
+        } else if (c == '\'') {
+            std::string text;
+            size_t j = i + 1;
+            for (;;) {
+                if (j >= sql.size())
+                    return fail("Missing closing quote in the text at position " + std::to_string(i + 1) + ".");
+                if (sql[j] == '\'') {
+                    if (j + 1 < sql.size() && sql[j + 1] == '\'') {
+                        text += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j++];
+            }
+            t.kind = Tok::String;
+            t.text = text;
+            i = j + 1;
+        } else {
+            t.text = std::string(1, static_cast<char>(c));
+            switch (c) {
+            case '*': t.kind = Tok::Star; break;
+            case ',': t.kind = Tok::Comma; break;
+            case '+': t.kind = Tok::Plus; break;
+            case '=': t.kind = Tok::Equals; break;
+            case ';': t.kind = Tok::Semicolon; break;
+            default: t.kind = Tok::Other; break;
+            }
+            ++i;
+        }
+        out.push_back(std::move(t));
+    }
+    Token end;
+    end.at = sql.size();
+    out.push_back(end);
+    return true;
+}
+
+} // namespace
+
+// The parsed query.
+struct JetTerm {
+    enum Kind { Column, Text, Integer } kind = Column;
+    std::string text; // column name or literal text
+    int64_t number = 0;
+};
+
+struct JetExpr {
+    std::vector<JetTerm> terms; // joined by +
+};
+
+struct JetSelectItem {
+    JetExpr expr;
+    std::string alias; // "" when none
+};
+
+struct JetPredicate {
+    JetExpr left, right;
+    bool like = false;
+};
+
+struct JetOrder {
+    std::string column;
+    bool descending = false;
+};
+
+struct JetStatement {
+    bool star = false;
+    std::vector<JetSelectItem> items;
+    std::string table;
+    std::vector<JetPredicate> where;
+    std::vector<JetOrder> order;
+};
+
+namespace {
+
+class Parser {
+public:
+    Parser(const std::vector<Token>& toks, JetFailure& failure) : t_(toks), failure_(failure) {}
+
+    bool Statement(JetStatement& s)
+    {
+        if (!Keyword("SELECT"))
+            return NotSupported("Only SELECT statements are supported");
+        if (Peek().kind == Tok::Star) {
+            ++p_;
+            s.star = true;
+        } else {
+            do {
+                JetSelectItem item;
+                if (!Expr(item.expr))
+                    return false;
+                if (Keyword("AS")) {
+                    if (!Name(item.alias))
+                        return NotSupported("Expected a name after AS");
+                }
+                s.items.push_back(std::move(item));
+            } while (Punct(Tok::Comma));
+        }
+        if (!Keyword("FROM"))
+            return NotSupported("Expected FROM");
+        if (!Name(s.table))
+            return NotSupported("Expected a table name after FROM");
+        if (Keyword("WHERE")) {
+            do {
+                JetPredicate pr;
+                if (!Expr(pr.left))
+                    return false;
+                if (Punct(Tok::Equals))
+                    pr.like = false;
+                else if (Keyword("LIKE"))
+                    pr.like = true;
+                else
+                    return NotSupported("Only = and LIKE are supported in WHERE");
+                if (!Expr(pr.right))
+                    return false;
+                s.where.push_back(std::move(pr));
+            } while (Keyword("AND"));
+        }
+        if (Keyword("ORDER")) {
+            if (!Keyword("BY"))
+                return NotSupported("Expected BY after ORDER");
+            do {
+                JetOrder o;
+                if (!Name(o.column))
+                    return NotSupported("ORDER BY takes column names only");
+                if (Keyword("DESC"))
+                    o.descending = true;
+                else
+                    Keyword("ASC");
+                s.order.push_back(std::move(o));
+            } while (Punct(Tok::Comma));
+        }
+        Punct(Tok::Semicolon);
+        if (Peek().kind != Tok::End)
+            return NotSupported("Unexpected '" + Peek().text + "'");
+        return true;
+    }
+
+private:
+    const Token& Peek() const { return t_[p_]; }
+
+    bool IsKeyword(const Token& tok, const char* word) const
+    {
+        return tok.kind == Tok::Word && SameName(tok.text, word);
+    }
+
+    bool Keyword(const char* word)
+    {
+        if (IsKeyword(Peek(), word)) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    bool Punct(Tok kind)
+    {
+        if (Peek().kind == kind) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    static bool Reserved(const std::string& w)
+    {
+        static const char* words[] = {"SELECT", "FROM", "WHERE", "ORDER", "BY", "AND", "OR", "NOT", "AS", "LIKE", "ASC",
+                                      "DESC", "GROUP", "HAVING", "JOIN", "UNION", "INSERT", "UPDATE", "DELETE", "INTO",
+                                      "DISTINCT", "TOP", "IN", "IS", "NULL", "BETWEEN", "ON"};
+        for (const char* r : words)
+            if (SameName(w, r))
+                return true;
+        return false;
+    }
+
+    bool Name(std::string& out)
+    {
+        const Token& tok = Peek();
+        if (tok.kind == Tok::Bracketed || (tok.kind == Tok::Word && !Reserved(tok.text))) {
+            out = tok.text;
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    bool Term(JetTerm& term)
+    {
+        const Token& tok = Peek();
+        if (tok.kind == Tok::String) {
+            term.kind = JetTerm::Text;
+            term.text = tok.text;
+            ++p_;
+            return true;
+        }
+        if (tok.kind == Tok::Integer) {
+            term.kind = JetTerm::Integer;
+            if (tok.text.size() > 10 || std::strtoll(tok.text.c_str(), nullptr, 10) > 2147483647LL)
+                return NotSupported("Integer literal out of range: " + tok.text);
+            term.number = std::strtoll(tok.text.c_str(), nullptr, 10);
+            ++p_;
+            return true;
+        }
+        if (Name(term.text)) {
+            term.kind = JetTerm::Column;
+            return true;
+        }
+        if (tok.kind == Tok::End)
+            return NotSupported("Unexpected end of the statement");
+        return NotSupported("Unexpected '" + tok.text + "'");
+    }
+
+    bool Expr(JetExpr& e)
+    {
+        do {
+            JetTerm term;
+            if (!Term(term))
+                return false;
+            e.terms.push_back(std::move(term));
+        } while (Punct(Tok::Plus));
+        return true;
+    }
+
+    bool NotSupported(const std::string& why)
+    {
+        if (failure_.error == JetError::None) {
+            size_t at = Peek().at + 1;
+            failure_ = {JetError::NotSupported,
+                        "The statement is not supported: " + why + " (at position " + std::to_string(at) + ")."};
+        }
+        return false;
+    }
+
+    const std::vector<Token>& t_;
+    JetFailure& failure_;
+    size_t p_ = 0;
+};
+
+// Running.
+struct Bound {
+    const JetTableData& table;
+    int Column(const std::string& name) const
+    {
+        for (size_t i = 0; i < table.columns.size(); ++i)
+            if (SameName(table.columns[i].name, name))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+bool CheckColumns(const JetExpr& e, const Bound& b, JetFailure& failure)
+{
+    for (const JetTerm& t : e.terms) {
+        if (t.kind == JetTerm::Column && b.Column(t.text) < 0) {
+            failure = {JetError::NoColumn, "Unknown column '" + t.text + "' in table '" + b.table.name + "'."};
+            return false;
+        }
+    }
+    return true;
+}
+
+JetValue Literal(const JetTerm& t)
+{
+    return t.kind == JetTerm::Text ? JetValue::MakeText(t.text) : JetValue::MakeI4(t.number);
+}
+
+bool Evaluate(const JetExpr& e, const Bound& b, const std::vector<JetValue>& row, JetValue& out, JetFailure& failure)
+{
+    for (size_t k = 0; k < e.terms.size(); ++k) {
+        const JetTerm& t = e.terms[k];
+        JetValue v = t.kind == JetTerm::Column ? row[static_cast<size_t>(b.Column(t.text))] : Literal(t);
+        if (k == 0) {
+            out = std::move(v);
+            continue;
+        }
+        if (out.kind == JetValue::Null || v.kind == JetValue::Null) {
+            out = JetValue::MakeNull();
+        } else if (out.kind == JetValue::Text && v.kind == JetValue::Text) {
+            out.s += v.s;
+        } else if (out.IsNumber() && v.IsNumber()) {
+            if (out.kind == JetValue::R8 || v.kind == JetValue::R8) {
+                out = JetValue::MakeR8(out.Number() + v.Number());
+            } else {
+                int64_t sum = out.i + v.i;
+                out = (sum > 2147483647LL || sum < -2147483648LL) ? JetValue::MakeR8(static_cast<double>(sum))
+                                                                  : JetValue::MakeI4(sum);
+            }
+        } else {
+            failure = {JetError::TypeMismatch, "Data type mismatch: a text and a number joined with +."};
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AsText(const JetValue& v)
+{
+    if (v.kind == JetValue::Text)
+        return v.s;
+    if (v.kind == JetValue::R8) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v.d);
+        return buf;
+    }
+    return std::to_string(v.i);
+}
+
+// NULL compared with anything is unknown (the row is not taken).
+bool Matches(const JetPredicate& p, const Bound& b, const std::vector<JetValue>& row, bool& match, JetFailure& failure)
+{
+    JetValue l, r;
+    if (!Evaluate(p.left, b, row, l, failure) || !Evaluate(p.right, b, row, r, failure))
+        return false;
+    match = false;
+    if (l.kind == JetValue::Null || r.kind == JetValue::Null)
+        return true;
+    if (p.like) {
+        match = JetLike(AsText(l), AsText(r));
+        return true;
+    }
+    if (l.kind == JetValue::Text && r.kind == JetValue::Text) {
+        match = JetCompareText(l.s, r.s) == 0;
+    } else if (l.IsNumber() && r.IsNumber()) {
+        match = l.Number() == r.Number();
+    } else {
+        failure = {JetError::TypeMismatch, "Data type mismatch in criteria expression."};
+        return false;
+    }
+    return true;
+}
+
+int CompareForOrder(const JetValue& a, const JetValue& b)
+{
+    if (a.kind == JetValue::Null || b.kind == JetValue::Null)
+        return (a.kind == JetValue::Null ? 0 : 1) - (b.kind == JetValue::Null ? 0 : 1);
+    if (a.kind == JetValue::Text && b.kind == JetValue::Text)
+        return JetCompareText(a.s, b.s);
+    if (a.IsNumber() && b.IsNumber())
+        return a.Number() < b.Number() ? -1 : a.Number() > b.Number() ? 1 : 0;
+    // A column holds one kind; numbers before texts keeps any mixture ordered.
+    return a.IsNumber() ? -1 : 1;
+}
+
+JetValue::Kind KindOf(const JetExpr& e, const Bound& b)
+{
+    const JetTerm& t = e.terms.front();
+    JetValue::Kind k = t.kind == JetTerm::Column ? b.table.columns[static_cast<size_t>(b.Column(t.text))].kind
+                       : t.kind == JetTerm::Text ? JetValue::Text
+                                                 : JetValue::I4;
+    return e.terms.size() > 1 && k != JetValue::Text ? JetValue::I4 : k;
+}
+
+} // namespace
+
+int JetCompareText(const std::string& a, const std::string& b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(Fold(a[i]));
+        unsigned char y = static_cast<unsigned char>(Fold(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+namespace {
+
+// Length of the UTF-8 character starting at s[i].
+size_t CharLength(const std::string& s, size_t i)
+{
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    return std::min(n, s.size() - i);
+}
+
+bool LikeAt(const std::string& t, size_t ti, const std::string& p, size_t pi)
+{
+    while (pi < p.size()) {
+        char pc = p[pi];
+        if (pc == '%') {
+            while (pi < p.size() && p[pi] == '%')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (size_t k = ti; k <= t.size(); k += (k < t.size() ? CharLength(t, k) : 1))
+                if (LikeAt(t, k, p, pi))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        if (pc == '_') {
+            ti += CharLength(t, ti);
+            pi += CharLength(p, pi);
+            continue;
+        }
+        size_t len = CharLength(p, pi);
+        if (CharLength(t, ti) != len)
+            return false;
+        for (size_t k = 0; k < len; ++k)
+            if (Fold(t[ti + k]) != Fold(p[pi + k]))
+                return false;
+        ti += len;
+        pi += len;
+    }
+    return ti == t.size();
+}
+
+} // namespace
+
+bool JetLike(const std::string& text, const std::string& pattern)
+{
+    return LikeAt(text, 0, pattern, 0);
+}
+
+std::shared_ptr<const JetStatement> JetParse(const std::string& sql, JetFailure& failure)
+{
+    std::vector<Token> toks;
+    if (!Tokenize(sql, toks, failure)) {
+        failure.description = "The statement is not supported: " + failure.description;
+        return nullptr;
+    }
+    auto s = std::make_shared<JetStatement>();
+    Parser parser(toks, failure);
+    if (!parser.Statement(*s))
+        return nullptr;
+    return s;
+}
+
+bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, JetFailure& failure)
+{
+    std::shared_ptr<const JetTableData> table = source.Table(s.table, failure);
+    if (!table)
+        return false;
+    Bound b{*table};
+    for (const JetSelectItem& item : s.items)
+        if (!CheckColumns(item.expr, b, failure))
+            return false;
+    for (const JetPredicate& p : s.where)
+        if (!CheckColumns(p.left, b, failure) || !CheckColumns(p.right, b, failure))
+            return false;
+    std::vector<int> orderColumns;
+    for (const JetOrder& o : s.order) {
+        int c = b.Column(o.column);
+        if (c < 0) {
+            failure = {JetError::NoColumn, "Unknown column '" + o.column + "' in table '" + table->name + "'."};
+            return false;
+        }
+        orderColumns.push_back(c);
+    }
+
+    // Rows that pass the WHERE, in stored order, then sorted (stable: ties keep that order).
+    std::vector<const std::vector<JetValue>*> taken;
+    for (const std::vector<JetValue>& row : table->rows) {
+        bool all = true;
+        for (const JetPredicate& p : s.where) {
+            bool match = false;
+            if (!Matches(p, b, row, match, failure))
+                return false;
+            if (!match) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            taken.push_back(&row);
+    }
+    if (!s.order.empty()) {
+        std::stable_sort(taken.begin(), taken.end(), [&](const std::vector<JetValue>* x, const std::vector<JetValue>* y) {
+            for (size_t k = 0; k < s.order.size(); ++k) {
+                int c = CompareForOrder((*x)[static_cast<size_t>(orderColumns[k])], (*y)[static_cast<size_t>(orderColumns[k])]);
+                if (c != 0)
+                    return s.order[k].descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+
+    result = JetResult();
+    if (s.star) {
+        result.fields = table->columns;
+        result.rows.reserve(taken.size());
+        for (const std::vector<JetValue>* row : taken)
+            result.rows.push_back(*row);
+        return true;
+    }
+    int unnamed = 1000;
+    for (const JetSelectItem& item : s.items) {
+        JetColumnInfo info;
+        if (!item.alias.empty())
+            info.name = item.alias;
+        else if (item.expr.terms.size() == 1 && item.expr.terms[0].kind == JetTerm::Column)
+            info.name = table->columns[static_cast<size_t>(b.Column(item.expr.terms[0].text))].name;
+        else
+            info.name = "Expr" + std::to_string(unnamed++);
+        info.kind = KindOf(item.expr, b);
+        result.fields.push_back(info);
+    }
+    result.rows.reserve(taken.size());
+    for (const std::vector<JetValue>* row : taken) {
+        std::vector<JetValue> out;
+        out.reserve(s.items.size());
+        for (const JetSelectItem& item : s.items) {
+            JetValue v;
+            if (!Evaluate(item.expr, b, *row, v, failure))
+                return false;
+            out.push_back(std::move(v));
+        }
+        result.rows.push_back(std::move(out));
+    }
+    return true;
+}
+
+} // namespace vt::ado
