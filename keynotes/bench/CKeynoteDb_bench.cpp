@@ -1,0 +1,125 @@
+// CKeynoteDb_bench.cpp: loading a standard keynote file of 20,000 keynotes over 49 divisions
+// with CKeynoteDb::Load (49 queries through the data-access objects), against one plain libmdb
+// scan of the same table in the same run; prints the ratio of the two.
+#include "keynotes/CKeynoteDb.h"
+
+#include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <mdbtools.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vt::ado::fixtures;
+
+const std::string& FixturePath()
+{
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "vt-keynote-bench.mdb").string();
+        JetTable t{"KEYNOTES",
+                   {{"ID", JetType::AutoNumber},
+                    {"DIV", JetType::Text, 2},
+                    {"MFORMAT", JetType::Text, 30},
+                    {"ROOT", JetType::Bool},
+                    {"NODE", JetType::Bool},
+                    {"TITLE", JetType::Memo}},
+                   {}};
+        for (int i = 0; i < 20000; ++i) {
+            int division = 1 + (i * 31) % 49; // divisions interleaved, keys out of order
+            char key[32];
+            std::snprintf(key, sizeof key, "%02d %02d %02d.%c", division, (i * 7) % 100, i % 100, 'A' + i % 26);
+            char div[4];
+            std::snprintf(div, sizeof div, "%02d", division);
+            t.rows.push_back({std::nullopt, std::string(div), std::string(key), i % 400 == 0 ? "1" : "0",
+                              i % 50 == 0 ? "1" : "0", "Keynote text number " + std::to_string(i) + " - as an office writes it"});
+        }
+        std::string error = WriteJetDatabase(p, {t});
+        if (!error.empty())
+            std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        return p;
+    }();
+    return path;
+}
+
+void BM_KeynoteLoad(benchmark::State& state)
+{
+    std::string path = "Z:" + FixturePath();
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    for (auto _ : state) {
+        CKeynoteDb db(path.c_str());
+        if (!db.Open(true)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        int n = db.Load();
+        if (n != 20000)
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_KeynoteLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PlainLibmdbScan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MdbHandle* mdb = mdb_open(FixturePath().c_str(), MDB_NOFLAGS);
+        mdb_read_catalog(mdb, MDB_TABLE);
+        MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<gchar*>("KEYNOTES"), MDB_TABLE);
+        mdb_read_columns(table);
+        std::vector<std::vector<char>> bound(table->num_cols, std::vector<char>(MDB_BIND_SIZE + 1));
+        for (unsigned i = 0; i < table->num_cols; ++i)
+            mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
+        mdb_rewind_table(table);
+        long rows = 0;
+        while (mdb_fetch_row(table))
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+        mdb_free_tabledef(table);
+        mdb_close(mdb);
+    }
+}
+BENCHMARK(BM_PlainLibmdbScan)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"];
+        std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions: %.1f ms; one plain libmdb scan: %.1f ms; "
+                    "ratio %.2f\n",
+                    load, scan, scan > 0 ? load / scan : 0.0);
+        std::filesystem::remove(FixturePath());
+    }
+
+private:
+    std::map<std::string, double> ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FixturePath();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

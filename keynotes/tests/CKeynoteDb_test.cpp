@@ -1,0 +1,272 @@
+// CKeynoteDb_test.cpp: the keynote database reader over fixture files written by the Jet
+// fixture writer (each cross-checked with mdb-export), and the error reporters' texts.
+#include "keynotes/CKeynoteDb.h"
+
+#include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vt::ado::fixtures;
+
+JetCell Null() { return std::nullopt; }
+
+// The standard layout's table; extra columns are ignored by the reader.
+JetTable Standard(std::vector<JetRow> rows)
+{
+    return {"KEYNOTES",
+            {{"ID", JetType::AutoNumber},
+             {"DIV", JetType::Text, 2},
+             {"MFORMAT", JetType::Text, 30},
+             {"ROOT", JetType::Bool},
+             {"NODE", JetType::Bool},
+             {"TITLE", JetType::Memo},
+             {"REMARK", JetType::Text, 50}},
+            std::move(rows)};
+}
+
+JetTable KeyPrefix(std::vector<JetRow> rows)
+{
+    return {"keynotes",
+            {{"keyprefix", JetType::Text, 10},
+             {"keyseparator", JetType::Text, 3},
+             {"keysuffix", JetType::Text, 10},
+             {"keynote", JetType::Memo}},
+            std::move(rows)};
+}
+
+class Keynotes : public ::testing::Test {
+protected:
+    vt::testing::TempDir dir;
+
+    // Writes the file, checks it with mdb-export, answers its Windows-form path.
+    std::string Write(const std::string& name, const JetTable& table)
+    {
+        EXPECT_EQ(WriteJetDatabase(dir.file(name), {table}), "");
+        int status = -1;
+        EXPECT_EQ(RunProgram({"mdb-export", dir.file(name), table.name}, &status), ExportCsv(table));
+        EXPECT_EQ(status, 0);
+        return dir.windows(name);
+    }
+};
+
+// Each division as "level|key|division|title" lines.
+std::vector<std::vector<std::string>> Divisions(const CKeynoteDb& db)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const auto& division : db.divisions) {
+        std::vector<std::string> lines;
+        for (const KeynoteRecord& r : division)
+            lines.push_back(std::to_string(r.Level()) + "|" + r.key.str() + "|" + r.division.str() + "|" + r.title.str());
+        out.push_back(lines);
+    }
+    return out;
+}
+
+TEST_F(Keynotes, AStandardFileIsReadByDivisionInKeyOrder)
+{
+    std::string path = Write("Office.mdb", Standard({
+                                               {Null(), "09", "09 91 00.A", "0", "0", "Paint - two coats", "x"},
+                                               {Null(), "01", "01 20 00.A", "0", "0", "Cast-in-place - footing", Null()},
+                                               {Null(), "1", "1", "1", "0", "one digit: never read", Null()},
+                                               {Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()},
+                                               {Null(), "49", "49 00 00", "1", "0", "Root only", Null()},
+                                               {Null(), "01", "01 20 00.B", "0", "0", Null(), Null()},
+                                               {Null(), "50", "50 00 00", "1", "0", "fifty: never read", Null()},
+                                               {Null(), "09", "09 00 00", "1", "0", "FINISHES", Null()},
+                                               {Null(), Null(), "00", "0", "0", "no division: never read", Null()},
+                                               {Null(), "01", "01 20 00", "0", "1", "Cast concrete", Null()},
+                                           }));
+    CKeynoteDb db(path.c_str());
+    EXPECT_FALSE(db.keyPrefixLayout);
+    ASSERT_TRUE(db.Open(false));
+    EXPECT_EQ(db.Load(), 7);
+    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{
+                                 {"0|01 00 00|01|GENERAL", "1|01 20 00|01|Cast concrete", "2|01 20 00.A|01|Cast-in-place - footing",
+                                  "2|01 20 00.B|01|"},
+                                 {"0|09 00 00|09|FINISHES", "2|09 91 00.A|09|Paint - two coats"},
+                                 {"0|49 00 00|49|Root only"},
+                             }));
+}
+
+TEST_F(Keynotes, AKeynoteWithoutANumberSortsFirst)
+{
+    std::string path = Write("nulls.mdb", Standard({
+                                              {Null(), "02", "02 10 00", "0", "0", "numbered", Null()},
+                                              {Null(), "02", Null(), "0", "0", "no number", Null()},
+                                          }));
+    CKeynoteDb db(path.c_str());
+    ASSERT_TRUE(db.Open(false));
+    EXPECT_EQ(db.Load(), 2);
+    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{{"2||02|no number", "2|02 10 00|02|numbered"}}));
+}
+
+JetTable BrackwellContent()
+{
+    return KeyPrefix({
+        {"02", ".", "100", "Site"},
+        {"01", ".", "1", "division 01: never read"},
+        {"02", ".", "050", "Demolition"},
+        {"14", ".", "1", "Elevators"},
+        {"021", "-", "1", "Odd prefix, read with 02"},
+        {"15", ".", "1", "division 15: never read"},
+        {"02", Null(), "9", "No separator"},
+        {"02", ".", "200", "Paving"},
+    });
+}
+
+TEST_F(Keynotes, TheKeyPrefixLayoutMakesUpTwoHeadingsPerDivision)
+{
+    for (const char* name : {"BrackwellSpec.mdb", "brackwellspec.MDB"}) {
+        SCOPED_TRACE(name);
+        std::string path = Write(name, BrackwellContent());
+        CKeynoteDb db(path.c_str());
+        EXPECT_TRUE(db.keyPrefixLayout);
+        ASSERT_TRUE(db.Open(false));
+        EXPECT_EQ(db.Load(), 10);
+        EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{
+                                     {"0|02|02|", "1|02|02|", "2|02.100|02|Site", "2|02.050|02|Demolition",
+                                      "2|021-1|02|Odd prefix, read with 02", "2||02|No separator", "2|02.200|02|Paving"},
+                                     {"0|14|14|", "1|14|14|", "2|14.1|14|Elevators"},
+                                 }));
+    }
+}
+
+TEST_F(Keynotes, ThreeKeynotesInOneKeyPrefixDivisionGiveFive)
+{
+    std::string path = Write("BrackwellSpec.mdb", KeyPrefix({
+                                                      {"02", ".", "1", "a"},
+                                                      {"02", ".", "2", "b"},
+                                                      {"02", ".", "3", "c"},
+                                                  }));
+    CKeynoteDb db(path.c_str());
+    ASSERT_TRUE(db.Open(false));
+    EXPECT_EQ(db.Load(), 5);
+    ASSERT_EQ(db.divisions.size(), 1u);
+    EXPECT_EQ(db.divisions[0].size(), 5u);
+}
+
+TEST_F(Keynotes, KeyPrefixContentUnderAnotherNameFailsWithAMessage)
+{
+    std::string path = Write("Office.mdb", BrackwellContent());
+    CKeynoteDb db(path.c_str());
+    EXPECT_FALSE(db.keyPrefixLayout);
+    ASSERT_TRUE(db.Open(false));
+    vt::testing::UiScript ui;
+    ui.messageBox("Unknown column 'DIV'", IDOK);
+    EXPECT_EQ(db.Load(), 0);
+    EXPECT_TRUE(db.divisions.empty());
+}
+
+TEST_F(Keynotes, AValueThatIsNoBooleanStopsTheLoadAndKeepsWhatWasRead)
+{
+    JetTable t = Standard({
+        {Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()},
+        {Null(), "01", "01 10 00", "0", "0", "Summary", Null()},
+        {Null(), "09", "09 00 00", "1", "0", "FINISHES", Null()},
+        {Null(), "12", "12 00 00", "1", "0", "never reached", Null()},
+    });
+    t.columns[3].type = JetType::Text; // ROOT as text
+    t.rows[0][3] = "1";
+    t.rows[1][3] = "false";
+    t.rows[2][3] = "maybe";
+    t.rows[3][3] = "0";
+    std::string path = Write("textroot.mdb", t);
+    CKeynoteDb db(path.c_str());
+    ASSERT_TRUE(db.Open(false));
+    vt::testing::UiScript ui;
+    ui.messageBox("Type mismatch", IDOK);
+    EXPECT_EQ(db.Load(), 2);
+    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{{"0|01 00 00|01|GENERAL", "2|01 10 00|01|Summary"}}));
+}
+
+TEST_F(Keynotes, ATableWithoutTitlesLoadsNothing)
+{
+    JetTable t = Standard({{Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()}});
+    t.columns.erase(t.columns.begin() + 5);
+    t.rows[0].erase(t.rows[0].begin() + 5);
+    std::string path = Write("notitle.mdb", t);
+    CKeynoteDb db(path.c_str());
+    ASSERT_TRUE(db.Open(false));
+    vt::testing::UiScript ui;
+    ui.messageBox("TITLE", IDOK);
+    EXPECT_EQ(db.Load(), 0);
+}
+
+TEST_F(Keynotes, AFileThatIsNotADatabaseIsReportedUnlessQuiet)
+{
+    vt::testing::WriteFileBytes(dir.file("notes.mdb"), "DIV,MFORMAT,TITLE\n01,01 00 00,GENERAL\n");
+    std::string path = dir.windows("notes.mdb");
+    {
+        CKeynoteDb db(path.c_str());
+        vt::testing::UiScript ui;
+        ui.messageBox(path, IDOK);
+        EXPECT_FALSE(db.Open(false));
+    }
+    {
+        CKeynoteDb db(path.c_str());
+        vt::testing::UiScript ui; // no prompt expected
+        EXPECT_FALSE(db.Open(true));
+    }
+    {
+        CKeynoteDb db(dir.windows("missing.mdb").c_str());
+        vt::testing::UiScript ui;
+        ui.messageBox("missing.mdb", IDOK);
+        EXPECT_FALSE(db.Open(false));
+    }
+}
+
+TEST_F(Keynotes, APathHoldingSemicolonsAndQuotesOpensThatFile)
+{
+    // Spliced into the connection string unquoted, this name would set another data source.
+    Write("other.mdb", Standard({{Null(), "01", "01 00 00", "1", "0", "the other file", Null()}}));
+    std::string path = Write("x;Data Source=other.mdb;'\"y.mdb", Standard({{Null(), "01", "01 00 00", "1", "0", "this file", Null()}}));
+    CKeynoteDb db(path.c_str());
+    ASSERT_TRUE(db.Open(false));
+    EXPECT_EQ(db.Load(), 1);
+    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{{"0|01 00 00|01|this file"}}));
+}
+
+TEST_F(Keynotes, TheDestructorClosesQuietly)
+{
+    std::string path = Write("close.mdb", Standard({}));
+    {
+        CKeynoteDb db(path.c_str());
+        ASSERT_TRUE(db.Open(false));
+        EXPECT_EQ(db.Load(), 0);
+    }
+    {
+        CKeynoteDb db(path.c_str());
+        ASSERT_TRUE(db.Open(false));
+        db.connection->Close(); // already closed when the destructor runs: nothing thrown
+    }
+    CKeynoteDb never(path.c_str()); // never opened
+}
+
+TEST(KeynoteReporters, ShowTheirTexts)
+{
+    vt::testing::UiScript ui;
+    ui.messageBox("COM Error: 0x80004003. A required pointer is null or not valid. : QrvCSI,129", IDOK);
+    ui.messageBox("Ole Error : 0x80070005", IDOK);
+    ui.messageBox("Dispatch said no", IDOK);
+    ReportComError(_com_error(E_POINTER), "QrvCSI", 129);
+    COleException* ole = new COleException(E_ACCESSDENIED);
+    ReportOleError(ole);
+    ole->Delete();
+    COleDispatchException* disp = new COleDispatchException("Dispatch said no", 0, 0);
+    ReportDispatchError(disp);
+    disp->Delete();
+    std::vector<vt::testing::UiCall> calls = ui.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].text, "COM Error: 0x80004003. A required pointer is null or not valid. : QrvCSI,129");
+    EXPECT_EQ(calls[1].text, "Ole Error : 0x80070005");
+    EXPECT_EQ(calls[2].text, "Dispatch said no");
+}
+
+} // namespace
