@@ -337,33 +337,61 @@ JetValue Literal(const JetTerm& t)
     return t.kind == JetTerm::Text ? JetValue::MakeText(t.text) : JetValue::MakeI4(t.number);
 }
 
-bool Evaluate(const JetExpr& e, const Bound& b, const std::vector<JetValue>& row, JetValue& out, JetFailure& failure)
+// An expression bound to the table: each term a column index or a literal value, so that a
+// row is evaluated without looking names up or copying its cells.
+struct Operand {
+    int column = -1;
+    JetValue literal;
+};
+
+struct Compiled {
+    std::vector<Operand> ops;
+};
+
+Compiled Compile(const JetExpr& e, const Bound& b)
 {
-    for (size_t k = 0; k < e.terms.size(); ++k) {
-        const JetTerm& t = e.terms[k];
-        JetValue v = t.kind == JetTerm::Column ? row[static_cast<size_t>(b.Column(t.text))] : Literal(t);
-        if (k == 0) {
-            out = std::move(v);
-            continue;
-        }
-        if (out.kind == JetValue::Null || v.kind == JetValue::Null) {
-            out = JetValue::MakeNull();
-        } else if (out.kind == JetValue::Text && v.kind == JetValue::Text) {
-            out.s += v.s;
-        } else if (out.IsNumber() && v.IsNumber()) {
-            if (out.kind == JetValue::R8 || v.kind == JetValue::R8) {
-                out = JetValue::MakeR8(out.Number() + v.Number());
+    Compiled c;
+    for (const JetTerm& t : e.terms) {
+        Operand o;
+        if (t.kind == JetTerm::Column)
+            o.column = b.Column(t.text);
+        else
+            o.literal = Literal(t);
+        c.ops.push_back(std::move(o));
+    }
+    return c;
+}
+
+// The expression's value for `row`: the row's own cell or the literal for a single term,
+// else the joined value built in `scratch`; null (with `failure`) for unlike types.
+const JetValue* Evaluate(const Compiled& c, const std::vector<JetValue>& row, JetValue& scratch, JetFailure& failure)
+{
+    auto at = [&row](const Operand& o) -> const JetValue& {
+        return o.column >= 0 ? row[static_cast<size_t>(o.column)] : o.literal;
+    };
+    if (c.ops.size() == 1)
+        return &at(c.ops[0]);
+    scratch = at(c.ops[0]);
+    for (size_t k = 1; k < c.ops.size(); ++k) {
+        const JetValue& v = at(c.ops[k]);
+        if (scratch.kind == JetValue::Null || v.kind == JetValue::Null) {
+            scratch = JetValue::MakeNull();
+        } else if (scratch.kind == JetValue::Text && v.kind == JetValue::Text) {
+            scratch.s += v.s;
+        } else if (scratch.IsNumber() && v.IsNumber()) {
+            if (scratch.kind == JetValue::R8 || v.kind == JetValue::R8) {
+                scratch = JetValue::MakeR8(scratch.Number() + v.Number());
             } else {
-                int64_t sum = out.i + v.i;
-                out = (sum > 2147483647LL || sum < -2147483648LL) ? JetValue::MakeR8(static_cast<double>(sum))
-                                                                  : JetValue::MakeI4(sum);
+                int64_t sum = scratch.i + v.i;
+                scratch = (sum > 2147483647LL || sum < -2147483648LL) ? JetValue::MakeR8(static_cast<double>(sum))
+                                                                      : JetValue::MakeI4(sum);
             }
         } else {
             failure = {JetError::TypeMismatch, "Data type mismatch: a text and a number joined with +."};
-            return false;
+            return nullptr;
         }
     }
-    return true;
+    return &scratch;
 }
 
 std::string AsText(const JetValue& v)
@@ -378,23 +406,30 @@ std::string AsText(const JetValue& v)
     return std::to_string(v.i);
 }
 
+struct CompiledPredicate {
+    Compiled left, right;
+    bool like = false;
+};
+
 // NULL compared with anything is unknown (the row is not taken).
-bool Matches(const JetPredicate& p, const Bound& b, const std::vector<JetValue>& row, bool& match, JetFailure& failure)
+bool Matches(const CompiledPredicate& p, const std::vector<JetValue>& row, bool& match, JetFailure& failure)
 {
-    JetValue l, r;
-    if (!Evaluate(p.left, b, row, l, failure) || !Evaluate(p.right, b, row, r, failure))
+    JetValue ls, rs;
+    const JetValue* l = Evaluate(p.left, row, ls, failure);
+    const JetValue* r = l ? Evaluate(p.right, row, rs, failure) : nullptr;
+    if (!l || !r)
         return false;
     match = false;
-    if (l.kind == JetValue::Null || r.kind == JetValue::Null)
+    if (l->kind == JetValue::Null || r->kind == JetValue::Null)
         return true;
     if (p.like) {
-        match = JetLike(AsText(l), AsText(r));
+        match = (l->kind == JetValue::Text && r->kind == JetValue::Text) ? JetLike(l->s, r->s) : JetLike(AsText(*l), AsText(*r));
         return true;
     }
-    if (l.kind == JetValue::Text && r.kind == JetValue::Text) {
-        match = JetCompareText(l.s, r.s) == 0;
-    } else if (l.IsNumber() && r.IsNumber()) {
-        match = l.Number() == r.Number();
+    if (l->kind == JetValue::Text && r->kind == JetValue::Text) {
+        match = l->s.size() == r->s.size() && JetCompareText(l->s, r->s) == 0;
+    } else if (l->IsNumber() && r->IsNumber()) {
+        match = l->Number() == r->Number();
     } else {
         failure = {JetError::TypeMismatch, "Data type mismatch in criteria expression."};
         return false;
@@ -523,13 +558,17 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
         orderColumns.push_back(c);
     }
 
+    std::vector<CompiledPredicate> where;
+    for (const JetPredicate& p : s.where)
+        where.push_back({Compile(p.left, b), Compile(p.right, b), p.like});
+
     // Rows that pass the WHERE, in stored order, then sorted (stable: ties keep that order).
     std::vector<const std::vector<JetValue>*> taken;
     for (const std::vector<JetValue>& row : table->rows) {
         bool all = true;
-        for (const JetPredicate& p : s.where) {
+        for (const CompiledPredicate& p : where) {
             bool match = false;
-            if (!Matches(p, b, row, match, failure))
+            if (!Matches(p, row, match, failure))
                 return false;
             if (!match) {
                 all = false;
@@ -570,15 +609,19 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
         info.kind = KindOf(item.expr, b);
         result.fields.push_back(info);
     }
+    std::vector<Compiled> items;
+    for (const JetSelectItem& item : s.items)
+        items.push_back(Compile(item.expr, b));
     result.rows.reserve(taken.size());
     for (const std::vector<JetValue>* row : taken) {
         std::vector<JetValue> out;
-        out.reserve(s.items.size());
-        for (const JetSelectItem& item : s.items) {
-            JetValue v;
-            if (!Evaluate(item.expr, b, *row, v, failure))
+        out.reserve(items.size());
+        for (const Compiled& item : items) {
+            JetValue scratch;
+            const JetValue* v = Evaluate(item, *row, scratch, failure);
+            if (!v)
                 return false;
-            out.push_back(std::move(v));
+            out.push_back(v == &scratch ? std::move(scratch) : *v);
         }
         result.rows.push_back(std::move(out));
     }
