@@ -9,7 +9,9 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 
+class CCadEntity;
 class CQrvDwgCopyPlan;
+class CQrvEntityDlt;
 class CQrvProject;
 class CQrvSheetPage;
 
@@ -51,6 +53,69 @@ public:
     void Trace() override;
 
     CQrvDwgInfo m_dwg;
+};
+
+// The transactions below are declared for the entity events and the drawing hooks that
+// record them; their writing is theirs.
+
+// An entity assigned to a page: the assignment is stored at the save.
+class CQrvTrxEntityAsn : public CQrvTrx {
+public:
+    CQrvTrxEntityAsn(CQrvProject* project, CCadEntity* entity, CQrvSheetPage* page);
+    CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* asn);
+    void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
+    void Apply(const char* dwgDBID) override;
+    BOOL OnPageDelete(const char* sheetID, int page) override;
+    BOOL RefersToPage(const char* sheetID, int page) override;
+    void Trace() override;
+
+    CQrvEntityAsn m_asn;
+};
+
+// An entity erased: its erased-entity record is written at the save.
+class CQrvTrxEntityDlt : public CQrvTrx {
+public:
+    CQrvTrxEntityDlt(CQrvProject* project, CQrvEntityDlt* record);
+    void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
+    void Apply(const char* dwgDBID) override;
+    BOOL OnPageDelete(const char* sheetID, int page) override;
+    BOOL RefersToPage(const char* sheetID, int page) override;
+    void Trace() override;
+
+    CQrvEntityDlt* m_record; // not owned
+};
+
+// An erase undone: the record's pages and assignments are stored again at the save.
+class CQrvTrxEntityUnDlt : public CQrvTrx {
+public:
+    CQrvTrxEntityUnDlt(CQrvProject* project, CQrvEntityDlt* record);
+    void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
+    void Apply(const char* dwgDBID) override;
+    BOOL OnPageDelete(const char* sheetID, int page) override;
+    BOOL RefersToPage(const char* sheetID, int page) override;
+    void Trace() override;
+
+    CQrvEntityDlt* m_record; // not owned
+};
+
+// A page added or changed for a drawing: its text as it was when recorded, written at the
+// save with the menu count deltas.
+class CQrvTrxPageAddUpd : public CQrvTrx {
+public:
+    CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, const char* dwgDBID, int issueDelta, int pageDelta);
+    void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
+    void Apply(const char* dwgDBID) override;
+    BOOL OnPageDelete(const char* sheetID, int page) override;
+    BOOL RefersToPage(const char* sheetID, int page) override;
+    void Trace() override;
+
+    int m_issueDelta = 0;
+    int m_page = 0;
+    int m_pageDelta = 0;
+    CString m_pageText;
+    CString m_pageDBID;
+    CString m_defnPage;
+    CString m_sheetID;
 };
 
 class CQrvTrxMgr {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
+#include "foundation/CRTraceLog.h"
 #include "platform/win32/resources.h"
 
 namespace {
@@ -208,6 +212,7 @@ TEST_F(Interface, OnEntityAddGuards)
     CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
     const CString dwg = iface->GetDwgDBID();
     OpenMapFile();
+    CRTraceLog::Get()->SetPath(dir.windows("trace.log").c_str());
     auto entity = MakeEntity("1F", "Door");
 
     iface->m_on = 0;
@@ -232,6 +237,14 @@ TEST_F(Interface, OnEntityAddGuards)
     auto next = MakeEntity("22", "Window");
     EXPECT_EQ(0, iface->OnEntityAdd(next.get(), 0));
     EXPECT_EQ(0, iface->OnEntityChg(next.get())) << "a missing map on a change is traced only";
+    CRTraceLog::Release();
+    std::ifstream in(dir.path() + "/trace.log");
+    const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"CQrvInterface::OnEntityAdd - null MapID\r\n",
+                             "CQrvInterface::OnEntityAdd - no map for \"Window\"\r\n",
+                             "CQrvInterface::OnEntityChg - no map for \"Window\"\r\n"}) {
+        EXPECT_NE(std::string::npos, trace.find(line)) << line << " in " << trace;
+    }
 
     // Without a project nothing happens at all.
     CQrvInterfaceX* detached = Detached();
