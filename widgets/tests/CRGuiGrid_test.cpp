@@ -6,6 +6,7 @@
 
 #include "widgets/CRCsv.h"
 #include "widgets/CRGuiCnfg.h"
+#include "widgets/CRGuiEdit.h"
 #include "widgets/CRGuiHScroll.h"
 #include "widgets/CRGuiVScroll.h"
 #include "widgets/tests/WidgetFixture.h"
@@ -493,6 +494,59 @@ TEST_F(CRGuiGridTest, PaintsCaptionsRowNumbersCellsAndTheFocus)
     grid->GetCell(1, 1)->GetRect(&r);
     ExpectPixel(r.left - 1, p.y, 0x50313D, "focus frame");
     EXPECT_EQ(grid->GetCount() * grid->GetRow(0)->GetCount(), 21) << "cells only for the page";
+}
+
+// A text cell on the in-place editor that refuses the text "bad".
+class EditCell : public CRGuiEdit {
+public:
+    BOOL IsCloneable() override { return TRUE; }
+    CRGui* Clone() override { return new EditCell; }
+    void CalcSize(int cx, int cy) override
+    {
+        m_cx = cx;
+        m_cy = cy;
+    }
+    BOOL StoreText(const char* text, CString& error) override
+    {
+        if (CString(text) == "bad") {
+            error = "Not a valid value";
+            return FALSE;
+        }
+        m_text = text;
+        return TRUE;
+    }
+    int GetMaxLength() override { return 20; }
+    BOOL LoadText(int) override
+    {
+        m_text = "ok";
+        return FALSE;
+    }
+};
+
+TEST_F(CRGuiGridTest, ARefusedValueShowsOneBoxPerScrollAttempt)
+{
+    CRGuiRoot::SetEditorFactory(&CRGuiCtrlEdit::Make);
+    outer = new Outer;
+    grid = new CRGuiGrid;
+    source = new Source(20);
+    grid->m_source = source;
+    grid->AddColumn("Edit", new EditCell, "");
+    outer->Add(grid);
+    root->Add(outer);
+    root->RecalcLayout();
+    Place(300, HeightFor(7));
+    root->SetFocusWidget(grid->GetCell(0, 2), TRUE);
+    for (const char* p = "bad"; *p; ++p)
+        CharInput(static_cast<unsigned char>(*p));
+    PumpMessages();
+    vt::testing::UiScript ui;
+    ui.messageBox("Not a valid value", IDOK).messageBox("Not a valid value", IDOK);
+    grid->OnCommand(RGC_SCROLLLINES, 3, 0);
+    EXPECT_EQ(source->top, 0);
+    grid->OnCommand(RGC_SCROLLLINES, 3, 0);
+    EXPECT_EQ(source->top, 0);
+    EXPECT_EQ(FocusCell(), "c0 rec2") << "the focus stays on the refused field";
+    EXPECT_EQ(ui.transcript().size(), 2u) << "one box per attempt";
 }
 
 } // namespace
