@@ -72,6 +72,13 @@ AcApDocument* AcApDocManager::document(const AcDbDatabase* db) const
     return nullptr;
 }
 
+bool AcApDocManager::vtHas(const AcApDocument* doc) const
+{
+    for (const auto& d : m_docs)
+        if (d.get() == doc) return true;
+    return false;
+}
+
 AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const
 {
     std::vector<AcApDocument*> docs;
@@ -82,7 +89,7 @@ AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const
 Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode mode, const ACHAR*, const ACHAR*,
                                                bool)
 {
-    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (!doc || !vtHas(doc)) return Acad::eInvalidInput;
     if (mode != AcAp::kWrite && mode != AcAp::kAutoWrite && mode != AcAp::kProtectedAutoWrite &&
         mode != AcAp::kXWrite)
         return Acad::eOk; // read locks do not change what may be written
@@ -92,13 +99,13 @@ Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockM
 
 Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc)
 {
-    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (!doc || !vtHas(doc)) return Acad::eInvalidInput;
     return doc->vtUnlock() ? Acad::eOk : Acad::eNotApplicable;
 }
 
 Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc, AcAp::DocLockMode mode, bool activate)
 {
-    if (!doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (!doc || !vtHas(doc)) return Acad::eInvalidInput;
     if (activate) return activateDocument(doc);
     m_current = doc;
     if (mode == AcAp::kWrite) doc->vtLock();
@@ -108,7 +115,7 @@ Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc, AcAp::DocLoc
 Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* doc, bool)
 {
     Host::Impl* h = CurrentImpl();
-    if (!h || !doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (!h || !doc || !vtHas(doc)) return Acad::eInvalidInput;
     h->activate(doc);
     return Acad::eOk;
 }
@@ -116,7 +123,7 @@ Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* doc, bool)
 Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* str, bool activate, bool,
                                                       bool bEchoString)
 {
-    if (!doc || !str || !document(doc->database())) return Acad::eInvalidInput;
+    if (!doc || !str || !vtHas(doc)) return Acad::eInvalidInput;
     QueuedInput q;
     q.text = str;
     q.echo = bEchoString;
@@ -142,7 +149,7 @@ Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR*)
 Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* doc)
 {
     Host::Impl* h = CurrentImpl();
-    if (!h || !doc || !document(doc->database())) return Acad::eInvalidInput;
+    if (!h || !doc || !vtHas(doc)) return Acad::eInvalidInput;
     h->closeDocument(doc, false);
     return Acad::eOk;
 }

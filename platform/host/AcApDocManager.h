@@ -167,6 +167,8 @@ public:
     void popResourceHandle();
 
     // Host internals.
+    // Whether the document is open (by address: a closed document's pointer is not read).
+    bool vtHas(const AcApDocument* doc) const;
     std::vector<AcApDocManagerReactor*> vtReactors() const { return m_reactors; }
     const std::vector<std::unique_ptr<AcApDocument>>& vtDocuments() const { return m_docs; }
     AcApDocument* vtAdd(std::unique_ptr<AcApDocument> doc);

@@ -29,6 +29,7 @@ BuiltinResult AppArx(Host::Impl& h);
 BuiltinResult AppAppload(Host::Impl& h);
 BuiltinResult VtAutosave(Host::Impl& h);
 BuiltinResult ViewPngout(Host::Impl& h);
+BuiltinResult ViewSnap(Host::Impl& h);
 
 namespace {
 
@@ -416,6 +417,7 @@ const std::vector<Builtin>& Builtins()
         {"QUIT", FileQuit, false},       {"ARX", AppArx, false},           {"APPLOAD", AppAppload, false},
         {"PNGOUT", ViewPngout, false},   {"VTAUTOSAVE", VtAutosave, false}, {"VTMENU", cmdVtMenu, false},
         {"VTRCLICK", cmdVtRclick, false}, {"VTPANE", cmdVtPane, false},    {"VTDROP", cmdVtDrop, false},
+        {"VTSNAP", ViewSnap, false},
     };
     return list;
 }

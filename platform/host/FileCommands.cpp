@@ -9,9 +9,11 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/display.h"
 #include "platform/win32/path_map.h"
 
 namespace vt::host {
@@ -183,58 +185,25 @@ BuiltinResult AppAppload(Host::Impl& h)
 
 namespace {
 const int kWidth = 1024, kHeight = 768;
-
-struct ViewMap {
-    double cx, cy, scale;
-    POINT at(const AcGePoint3d& p) const
-    {
-        POINT q;
-        q.x = static_cast<LONG>(std::lround(kWidth / 2.0 + (p.x - cx) * scale));
-        q.y = static_cast<LONG>(std::lround(kHeight / 2.0 - (p.y - cy) * scale));
-        return q;
-    }
-};
-
-void drawLine(HDC dc, POINT a, POINT b)
-{
-    MoveToEx(dc, a.x, a.y, nullptr);
-    LineTo(dc, b.x, b.y);
-    SetPixelV(dc, b.x, b.y, RGB(255, 255, 255));
-}
-
-void drawEntity(HDC dc, const ViewMap& vm, AcDbEntity* e)
-{
-    if (AcDbLine* l = AcDbLine::cast(e)) {
-        drawLine(dc, vm.at(l->startPoint()), vm.at(l->endPoint()));
-    } else if (AcDbCircle* c = AcDbCircle::cast(e)) {
-        const int n = 72;
-        POINT prev = vm.at(c->center() + AcGeVector3d(c->radius(), 0, 0));
-        for (int i = 1; i <= n; ++i) {
-            double a = 2 * M_PI * i / n;
-            POINT p = vm.at(c->center() + AcGeVector3d(c->radius() * std::cos(a), c->radius() * std::sin(a), 0));
-            drawLine(dc, prev, p);
-            prev = p;
-        }
-    } else if (AcDbPolyline* pl = AcDbPolyline::cast(e)) {
-        for (unsigned int i = 1; i < pl->numVerts(); ++i) {
-            AcGePoint2d a, b;
-            pl->getPointAt(i - 1, a);
-            pl->getPointAt(i, b);
-            drawLine(dc, vm.at(AcGePoint3d(a.x, a.y, 0)), vm.at(AcGePoint3d(b.x, b.y, 0)));
-        }
-    } else if (AcDbText* t = AcDbText::cast(e)) {
-        POINT p = vm.at(t->position());
-        TextOut(dc, p.x, p.y - 12, t->textStringConst(), static_cast<int>(std::strlen(t->textStringConst())));
-    } else if (AcDbMText* mt = AcDbMText::cast(e)) {
-        POINT p = vm.at(mt->location());
-        TextOut(dc, p.x, p.y, mt->contentsConst(), static_cast<int>(std::strlen(mt->contentsConst())));
-    } else if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) {
-        POINT p = vm.at(br->position());
-        drawLine(dc, POINT{p.x - 4, p.y - 4}, POINT{p.x + 4, p.y + 4});
-        drawLine(dc, POINT{p.x - 4, p.y + 4}, POINT{p.x + 4, p.y - 4});
-    }
-}
 } // namespace
+
+// VTSNAP file: the frame window (menu bar, view, status bar) as a PNG file; on an X11 display
+// also the whole screen as "<file>.screen.png".
+BuiltinResult ViewSnap(Host::Impl& h)
+{
+    std::string path;
+    int rc = h.prompt("Enter file name for the frame picture: ", path, false);
+    if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
+    std::string posix = path;
+    if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
+    if (!h.mainFrame || !h.mainFrame->Snapshot(posix)) {
+        h.print("Cannot write " + path + ".\n");
+        return BuiltinResult::kFailed;
+    }
+    // On a real display, the screen as it shows the frame too.
+    if (h.displayOpen && !vt::win32::SaveScreenPng(posix + ".screen.png")) h.print("Cannot take the screen picture.\n");
+    return BuiltinResult::kOk;
+}
 
 BuiltinResult ViewPngout(Host::Impl& h)
 {
@@ -244,28 +213,11 @@ BuiltinResult ViewPngout(Host::Impl& h)
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
     Host::Impl::View& v = h.view(h.cur());
-    ViewMap vm{v.center[0], v.center[1], kHeight / (v.size > 0 ? v.size : 1)};
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     RECT all{0, 0, kWidth, kHeight};
-    HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkMode(dc, TRANSPARENT);
-    for (const AcDbObjectId& id : CurrentSpaceEntities(h.cur())) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        drawEntity(dc, vm, e);
-        e->close();
-    }
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+    DrawView(dc, all, h.cur(), v.center, v.size);
     SelectObject(dc, oldBmp);
     DeleteDC(dc);
     bool ok = vt::win32::SaveBitmapPng(bmp, posix);

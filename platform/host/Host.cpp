@@ -16,7 +16,9 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/win32/display.h"
 #include "platform/host/aced.h"
 
 namespace vt::host {
@@ -251,6 +253,12 @@ void Host::Impl::runLoop()
         if (token.empty() || token == "^C") continue;
         execute(token, false);
         AutosaveWhenDue(*this);
+        if (displayOpen && mainFrame) {
+            // On a real display the frame follows every command and handles its messages.
+            mainFrame->Refresh();
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        }
     }
 }
 
@@ -282,6 +290,14 @@ void Host::Impl::execute(const std::string& input, bool transparentOnly)
     }
 }
 
+bool Host::Impl::isOpen(const AcApDocument* doc) const
+{
+    if (!docs) return false;
+    for (const auto& d : docs->vtDocuments())
+        if (d.get() == doc) return true;
+    return false;
+}
+
 void Host::Impl::fireCommandEnd(const CommandFrame& f)
 {
     if (!editor) return;
@@ -309,7 +325,7 @@ void Host::Impl::runRegistered(AcEdCommand* cmd)
     fn();
     f = frames.back();
     frames.pop_back();
-    if (doc && modal && docs && docs->document(doc->database()) == doc) doc->vtUnlock();
+    if (doc && modal && isOpen(doc)) doc->vtUnlock();
     fireCommandEnd(f);
 }
 
@@ -337,7 +353,7 @@ bool Host::Impl::runBuiltin(const std::string& name, bool transparentOnly, bool 
     if (res == BuiltinResult::kFailed) f.failed = true;
     if (result) *result = f.cancelled ? BuiltinResult::kCancelled : f.failed ? BuiltinResult::kFailed : BuiltinResult::kOk;
     // The document may have been closed by the command.
-    if (doc && docs && docs->document(doc->database()) == doc) doc->vtUnlock();
+    if (doc && isOpen(doc)) doc->vtUnlock();
     if (!quiet) fireCommandEnd(f);
     return true;
 }
@@ -373,6 +389,12 @@ bool Host::start(const HostOptions& options)
     m->hostVars["SAVETIME"] = "10";
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
     if (options.aec) vt::aec::RegisterClasses();
+    if (options.display) {
+        m->displayOpen = vt::win32::OpenX11Display();
+        if (!m->displayOpen) m->print("No X11 display could be opened; the frame stays off screen.\n");
+    }
+    m->mainFrame = std::make_unique<AcadFrame>();
+    if (!m->mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) m->mainFrame.reset();
     if (!m->openDocument(options.drawing, options.drawing.empty())) {
         if (options.drawing.empty()) return false;
         m->print("Could not open the drawing; a new drawing is used instead.\n");
@@ -425,6 +447,12 @@ void Host::stop()
     m->pinned.clear();
     vt::arx::SetWriteOpenCheck(nullptr);
     if (m->opts.aec) vt::aec::UnregisterClasses();
+    if (m->mainFrame) {
+        m->mainFrame->DestroyWindow();
+        m->mainFrame.reset();
+    }
+    if (m->displayOpen) vt::win32::CloseDisplay();
+    m->displayOpen = false;
     acrxSysRegistry()->remove("AcEditor");
     m->contextMenus.clear();
     m->winApp.reset();

@@ -18,6 +18,7 @@ class AcEdUIContext;
 namespace vt::host {
 
 class AcadWinApp;
+class AcadFrame;
 
 // One loaded application.
 struct LoadedApp {
@@ -74,6 +75,8 @@ struct Host::Impl {
     std::vector<CommandFrame> frames;
     std::vector<ContextMenuEntry> contextMenus;
     std::unique_ptr<AcadWinApp> winApp;
+    std::unique_ptr<AcadFrame> mainFrame;
+    bool displayOpen = false;
     int drawingCounter = 0;
     bool dropping = false;
     std::string statusLine;
@@ -108,6 +111,8 @@ struct Host::Impl {
 
     // Documents.
     AcApDocument* cur() const { return docs ? docs->curDocument() : nullptr; }
+    // Whether the document is still open (compared by address only: it may have been closed).
+    bool isOpen(const AcApDocument* doc) const;
     AcApDocument* openDocument(const std::string& path, bool isNew);
     // Makes the document current and active; documentActivated is told unless an opening
     // sequence tells it itself later.

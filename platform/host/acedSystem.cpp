@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/host/AcEdUIContext.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
@@ -271,7 +272,8 @@ int acedShowDrawingStatusBars(int bShow)
 
 CFrameWnd* acedGetAcadFrame()
 {
-    return nullptr;
+    Host::Impl* h = CurrentImpl();
+    return h ? h->mainFrame.get() : nullptr;
 }
 
 vt::host::AcadWinApp* acedGetAcadWinApp()

@@ -10,6 +10,8 @@
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/aced.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/win32/display.h"
 
 namespace {
 
@@ -175,6 +177,36 @@ TEST_F(Builtins, MenuBarModelAndMacros)
     vt::host::AcadToolbar* bar = acad->Toolbars()->Add("QRV APPLICATION");
     EXPECT_TRUE(acad->Toolbars()->Delete(bar));
     EXPECT_EQ(acad->Toolbars()->Count(), 0);
+}
+
+TEST_F(Builtins, FrameShowsTheMenuBarTheViewAndThePanes)
+{
+    CFrameWnd* frame = acedGetAcadFrame();
+    ASSERT_NE(frame, nullptr);
+    run("TESTPANE\nLINE -3,0 3,0 \nVTSNAP " + tmp.file("frame.png") + "\n");
+    char title[200] = "";
+    frame->GetWindowText(title, sizeof title);
+    EXPECT_STREQ(title, "vellumtide-cad - Drawing1.dwg");
+    std::string png = vt::testing::ReadFileBytes(tmp.file("frame.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    RECT r;
+    frame->GetClientRect(&r);
+    EXPECT_EQ(vt::win32::GetWindowPixel(frame->m_hWnd, 2, 2), RGB(236, 236, 236)) << "menu bar";
+    EXPECT_EQ(vt::win32::GetWindowPixel(frame->m_hWnd, 2, r.bottom / 3), RGB(33, 40, 48)) << "view";
+    bool lineDrawn = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        lineDrawn = lineDrawn || vt::win32::GetWindowPixel(frame->m_hWnd, r.right / 2, r.bottom / 2 + dy) == RGB(255, 255, 255);
+    EXPECT_TRUE(lineDrawn) << "the line through the view's centre";
+    // The pane's text is drawn at the right of the status bar (off-white over the bar's grey).
+    bool paneDrawn = false;
+    for (int x = r.right - 60; x < r.right - 8 && !paneDrawn; ++x)
+        for (int y = r.bottom - 18; y < r.bottom - 4 && !paneDrawn; ++y)
+            paneDrawn = vt::win32::GetWindowPixel(frame->m_hWnd, x, y) != RGB(236, 236, 236);
+    EXPECT_TRUE(paneDrawn);
+    AcPane* pane = acDocManager->curDocument()->drawingStatusBar()->GetPane(0);
+    acDocManager->curDocument()->drawingStatusBar()->Remove(pane);
+    delete pane;
 }
 
 class AecHost : public HostFixture {

@@ -268,6 +268,9 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         acedRegCmds->addCommand("VTTEST", "TESTMENU", "TESTMENU", ACRX_CMD_MODAL, cmdMenu);
         acedRegCmds->addCommand("VTTEST", "TESTTAG", "TESTTAG", ACRX_CMD_MODAL, cmdTag);
         acedRegCmds->addCommand("VTLEAK", "TESTLEAK", "TESTLEAK", ACRX_CMD_MODAL, cmdLeakHelper);
+        // A reactor left behind by an earlier load (VT_TEST_PLUGIN_LEAK) was taken off the
+        // editor by the host; this load makes a new one.
+        delete g_editorReactor;
         g_editorReactor = new LogEditorReactor();
         acedEditor->addReactor(g_editorReactor);
         g_docReactor = new LogDocReactor();

@@ -1,0 +1,198 @@
+// AcadFrame.cpp: the host's frame window and the drawing of a view with the GDI layer.
+#include "platform/host/AcadFrame.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcadWinApp.h"
+#include "platform/host/HostImpl.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/win32/display.h"
+
+namespace vt::host {
+
+namespace {
+
+const int kMenuHeight = 22;
+const int kStatusHeight = 22;
+
+struct ViewMap {
+    double cx, cy, scale;
+    RECT area;
+    POINT at(const AcGePoint3d& p) const
+    {
+        POINT q;
+        q.x = static_cast<LONG>(std::lround((area.left + area.right) / 2.0 + (p.x - cx) * scale));
+        q.y = static_cast<LONG>(std::lround((area.top + area.bottom) / 2.0 - (p.y - cy) * scale));
+        return q;
+    }
+};
+
+void drawLine(HDC dc, POINT a, POINT b)
+{
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    SetPixelV(dc, b.x, b.y, RGB(255, 255, 255));
+}
+
+void drawEntity(HDC dc, const ViewMap& vm, AcDbEntity* e)
+{
+    if (AcDbLine* l = AcDbLine::cast(e)) {
+        drawLine(dc, vm.at(l->startPoint()), vm.at(l->endPoint()));
+    } else if (AcDbCircle* c = AcDbCircle::cast(e)) {
+        const int n = 72;
+        POINT prev = vm.at(c->center() + AcGeVector3d(c->radius(), 0, 0));
+        for (int i = 1; i <= n; ++i) {
+            double a = 2 * M_PI * i / n;
+            POINT p = vm.at(c->center() + AcGeVector3d(c->radius() * std::cos(a), c->radius() * std::sin(a), 0));
+            drawLine(dc, prev, p);
+            prev = p;
+        }
+    } else if (AcDbPolyline* pl = AcDbPolyline::cast(e)) {
+        for (unsigned int i = 1; i < pl->numVerts(); ++i) {
+            AcGePoint2d a, b;
+            pl->getPointAt(i - 1, a);
+            pl->getPointAt(i, b);
+            drawLine(dc, vm.at(AcGePoint3d(a.x, a.y, 0)), vm.at(AcGePoint3d(b.x, b.y, 0)));
+        }
+    } else if (AcDbText* t = AcDbText::cast(e)) {
+        POINT p = vm.at(t->position());
+        TextOut(dc, p.x, p.y - 12, t->textStringConst(), static_cast<int>(std::strlen(t->textStringConst())));
+    } else if (AcDbMText* mt = AcDbMText::cast(e)) {
+        POINT p = vm.at(mt->location());
+        TextOut(dc, p.x, p.y, mt->contentsConst(), static_cast<int>(std::strlen(mt->contentsConst())));
+    } else {
+        // Anything else (block references, the add-on's objects): a cross at its extents' centre.
+        AcDbExtents ext;
+        if (e->getGeomExtents(ext) != Acad::eOk) return;
+        AcGePoint3d mid((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2, 0);
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) mid = br->position();
+        POINT p = vm.at(mid);
+        drawLine(dc, POINT{p.x - 4, p.y - 4}, POINT{p.x + 4, p.y + 4});
+        drawLine(dc, POINT{p.x - 4, p.y + 4}, POINT{p.x + 4, p.y - 4});
+    }
+}
+
+} // namespace
+
+void DrawView(HDC dc, const RECT& area, AcApDocument* doc, const double center[3], double size)
+{
+    HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
+    FillRect(dc, &area, back);
+    DeleteObject(back);
+    if (!doc) return;
+    int height = area.bottom - area.top;
+    ViewMap vm{center[0], center[1], height / (size > 0 ? size : 1), area};
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    for (const AcDbObjectId& id : CurrentSpaceEntities(doc)) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        drawEntity(dc, vm, e);
+        e->close();
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    RestoreDC(dc, saved);
+}
+
+BEGIN_MESSAGE_MAP(AcadFrame, CFrameWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void AcadFrame::Refresh()
+{
+    Host::Impl* h = CurrentImpl();
+    AcApDocument* doc = h ? h->cur() : nullptr;
+    std::string title = "vellumtide-cad";
+    if (doc) title += std::string(" - ") + doc->docTitle();
+    SetWindowText(title.c_str());
+    Invalidate();
+    UpdateWindow();
+}
+
+bool AcadFrame::Snapshot(const std::string& posixPath)
+{
+    Refresh();
+    return vt::win32::SaveWindowPng(m_hWnd, posixPath);
+}
+
+void AcadFrame::OnPaint()
+{
+    CPaintDC paint(this);
+    HDC dc = paint.GetSafeHdc();
+    RECT all;
+    GetClientRect(&all);
+    Host::Impl* h = CurrentImpl();
+    AcApDocument* doc = h ? h->cur() : nullptr;
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    // The menu bar.
+    RECT menu{all.left, all.top, all.right, all.top + kMenuHeight};
+    HBRUSH face = CreateSolidBrush(RGB(236, 236, 236));
+    FillRect(dc, &menu, face);
+    SetTextColor(dc, RGB(0, 0, 0));
+    int x = 8;
+    if (h && h->winApp) {
+        AcadMenuBar* bar = h->winApp->GetAcadApplication()->MenuBar();
+        for (int32_t i = 0; i < bar->Count(); ++i) {
+            std::string name;
+            for (char c : bar->Item(i)->Name())
+                if (c != '&') name += c;
+            TextOut(dc, x, menu.top + 4, name.c_str(), static_cast<int>(name.size()));
+            SIZE s{0, 0};
+            GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &s);
+            x += s.cx + 16;
+        }
+    }
+    // The view.
+    RECT view{all.left, menu.bottom, all.right, all.bottom - kStatusHeight};
+    if (doc && h) {
+        Host::Impl::View& v = h->view(doc);
+        SelectObject(dc, oldFont);
+        DrawView(dc, view, doc, v.center, v.size);
+        oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    } else {
+        HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
+        FillRect(dc, &view, back);
+        DeleteObject(back);
+    }
+    // The status bar: the visible panes of the current document, from the right.
+    RECT status{all.left, view.bottom, all.right, all.bottom};
+    FillRect(dc, &status, face);
+    DeleteObject(face);
+    SetTextColor(dc, RGB(0, 0, 0));
+    if (h && !h->statusLine.empty())
+        TextOut(dc, 8, status.top + 4, h->statusLine.c_str(), static_cast<int>(h->statusLine.size()));
+    if (doc) {
+        AcApStatusBar* sb = doc->drawingStatusBar();
+        int right = status.right - 8;
+        for (int i = sb->GetPaneCount() - 1; i >= 0; --i) {
+            AcPane* p = sb->GetPane(i);
+            if (!p->IsVisible()) continue;
+            const std::string& t = p->GetText();
+            SIZE s{0, 0};
+            GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &s);
+            int w = std::max(static_cast<int>(s.cx), p->GetMinWidth()) + 8;
+            RECT r{right - w, status.top + 2, right, status.bottom - 2};
+            HBRUSH pb = CreateSolidBrush(p->GetStyle() == 8 ? RGB(200, 220, 255) : RGB(236, 236, 236));
+            FillRect(dc, &r, pb);
+            DeleteObject(pb);
+            TextOut(dc, r.left + 4, status.top + 4, t.c_str(), static_cast<int>(t.size()));
+            right -= w + 4;
+        }
+    }
+    SelectObject(dc, oldFont);
+}
+
+} // namespace vt::host
