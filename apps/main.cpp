@@ -1,7 +1,8 @@
 // main.cpp: the main job's driver. It runs the furthest workflow of the system that exists
 // today: the project database on the user's data drive (C:, under $VELLUMTIDE_HOME) is opened
 // (created or converted as needed), a sample project is stored under a newly allocated id,
-// and every stored project is listed with its record's object text.
+// taken to the loopback portal (discovery, its menu tree, its upload: PortalJob.cpp), and every
+// stored project is listed with its record's object text.
 //
 // It runs unattended: the system's own dialogs are answered from a scenario (the one shipped
 // in share/vellumtide/scenarios, or the file --scenario names), each answer is printed, and
@@ -30,11 +31,22 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_scenario.h"
+#include "apps/PortalJob.h"
 
 namespace {
 
 const char kDataFolder[] = "C:\\Vellumtide";
 const char kDefaultDatabase[] = "C:\\Vellumtide\\Projects.qrvprj";
+
+// Tells about a portal progress dialog (template 527), which the main job leaves to run to its
+// own end; false for any other dialog.
+bool PortalProgress(const vt::win32::ModalDialogRequest& request)
+{
+    if (request.templateId != 527 || !request.window)
+        return false;
+    std::printf("dialog: \"%s\" -> runs until its request ends\n", request.caption.c_str());
+    return true;
+}
 
 // The scenario backend, remembering the name the file dialog was answered with, so that a
 // failure names the file that was tried.
@@ -48,6 +60,12 @@ public:
         if (ok && !request.defaultExt.empty() && path.find_last_of('.') == std::string::npos)
             tried += "." + request.defaultExt;
         return ok;
+    }
+    // The portal's progress dialog runs to its own end: nothing is clicked.
+    vt::win32::ModalDialogAnswer modalDialog(const vt::win32::ModalDialogRequest& request) override
+    {
+        return PortalProgress(request) ? vt::win32::ModalDialogAnswer::Scripted
+                                       : ScenarioUiBackend::modalDialog(request);
     }
     std::string tried;
 };
@@ -182,6 +200,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
+    if (vt::mainjob::RunPortalJob(sample) != 0) {
+        ProjDBaseFree();
+        return 1;
+    }
 
     CQrvProjInfoArray projects;
     db->ProjListGet(TRUE, projects);

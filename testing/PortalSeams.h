@@ -89,9 +89,11 @@ public:
     }
     void PageUpdate(CQrvMemInst* inst, BOOL merge) override
     {
-        Call("PageUpdate", (std::string(inst ? inst->extClass.GetString() : "") + "/" +
-                            (inst ? inst->name.GetString() : "") + (merge ? " merge" : " new"))
-                               .c_str());
+        if (Call("PageUpdate", (std::string(inst ? inst->extClass.GetString() : "") + "/" +
+                                (inst ? inst->name.GetString() : "") + (merge ? " merge" : " new"))
+                                   .c_str()) &&
+            onPageUpdate && inst)
+            onPageUpdate(inst, merge);
     }
     void GetDirtySheets(CStringArray& ids) override
     {
@@ -128,6 +130,8 @@ public:
 
     CQrvProjInfo info;
     std::map<std::string, CQrvSheet*> sheets;
+    // What a page update does besides being recorded (nothing when empty).
+    std::function<void(CQrvMemInst*, BOOL)> onPageUpdate;
     int pageVersion = 1;
     std::vector<std::string> calls;
     std::set<std::string> allowed;
