@@ -200,6 +200,7 @@ BOOL CQrvWebDlg::OnInitDialog()
     m_anchors.Add(IDC_WEBDLG_STATUS, ANCHOR_SIZE_X);
     m_anchors.Add(IDCANCEL, ANCHOR_MOVE_X);
     m_anchors.Init(this);
+    m_anchored = TRUE; // the restored placement moves the controls too
     PrefsGet()->RestoreWindowPlacement(m_posKey, *this);
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -255,11 +256,10 @@ void CQrvWebDlg::OnMove(int x, int y)
 void CQrvWebDlg::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (m_tracking) {
-        if (m_anchors.OnSize())
-            m_anchors.Invalidate();
+    if (m_anchored && m_anchors.OnSize())
+        m_anchors.Invalidate();
+    if (m_tracking)
         PrefsGet()->SaveWindowPlacement(m_posKey, *this);
-    }
 }
 
 void CQrvWebDlg::OnDestroy()

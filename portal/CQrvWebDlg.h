@@ -100,6 +100,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     BOOL m_tracking = FALSE;   // placement saved on every move and size once initialised
+    BOOL m_anchored = FALSE;   // the anchors know the dialog
     CRDlgAnchors m_anchors{TRUE};
 
 private:

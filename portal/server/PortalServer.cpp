@@ -239,7 +239,9 @@ void PortalServer::Routes()
     };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
-    m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
+    // Each request is logged once its reply is decided and before the reply goes out, so that
+    // the log's order is the order in which clients saw the replies.
+    m_server->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) { Log(req, res); });
 }
 
 void PortalServer::Log(const httplib::Request& req, const httplib::Response& res)

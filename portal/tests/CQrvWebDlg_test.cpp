@@ -172,9 +172,12 @@ TEST_F(WebDlg, ReopensWhereItWasLastMovedOrSized)
     FormatWindowPlacement(stored, text);
     PrefsGet()->Write(kPrefDlgWebPos, text);
 
-    RECT opened{}, resized{};
+    RECT opened{}, resized{}, client{}, address{};
     ui.dialogAs<QueuelessWebDlg>(IDD_QRV_WEBDLG, "", [&](QueuelessWebDlg& d) {
         d.GetWindowRect(&opened);
+        d.GetClientRect(&client);
+        d.GetDlgItem(IDC_WEBDLG_ADDRESS)->GetWindowRect(&address);
+        d.ScreenToClient(&address);
         d.MoveWindow(200, 150, 640, 260);
         d.GetWindowRect(&resized);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
@@ -185,6 +188,9 @@ TEST_F(WebDlg, ReopensWhereItWasLastMovedOrSized)
     EXPECT_EQ(opened.top, 90);
     EXPECT_EQ(opened.right, 620);
     EXPECT_EQ(opened.bottom, 290);
+    // The address field stretched with the restored width: its right margin is the
+    // template's (7 dialog units), not the rest of a wider window.
+    EXPECT_GT(address.right, client.right - 20) << address.right << " of " << client.right;
 
     WINDOWPLACEMENT saved{};
     ASSERT_TRUE(PrefsGet()->ReadWindowPlacement(kPrefDlgWebPos, saved));
