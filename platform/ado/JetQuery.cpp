@@ -437,6 +437,48 @@ bool Matches(const CompiledPredicate& p, const std::vector<JetValue>& row, bool&
     return true;
 }
 
+std::string Folded(const std::string& s)
+{
+    std::string f = s;
+    for (char& c : f)
+        c = Fold(c);
+    return f;
+}
+
+// The rows that can pass `p` when it compares a text column with a text literal, in stored
+// order, from the table's index; null when the predicate is of another form.
+const std::vector<size_t>* IndexedRows(const JetTableData& table, const CompiledPredicate& p)
+{
+    if (p.like || p.left.ops.size() != 1 || p.right.ops.size() != 1)
+        return nullptr;
+    const Operand* column = &p.left.ops[0];
+    const Operand* literal = &p.right.ops[0];
+    if (column->column < 0)
+        std::swap(column, literal);
+    if (column->column < 0 || literal->column >= 0 || literal->literal.kind != JetValue::Text ||
+        table.columns[static_cast<size_t>(column->column)].kind != JetValue::Text)
+        return nullptr;
+    size_t c = static_cast<size_t>(column->column);
+    std::unordered_map<std::string, std::vector<size_t>>* index = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(table.indexLock);
+        auto it = table.textIndex.find(c);
+        if (it == table.textIndex.end()) {
+            std::unordered_map<std::string, std::vector<size_t>> built;
+            for (size_t r = 0; r < table.rows.size(); ++r) {
+                const JetValue& v = table.rows[r][c];
+                if (v.kind == JetValue::Text)
+                    built[Folded(v.s)].push_back(r); // NULLs match nothing and are left out
+            }
+            it = table.textIndex.emplace(c, std::move(built)).first;
+        }
+        index = &it->second;
+    }
+    static const std::vector<size_t> none;
+    auto found = index->find(Folded(literal->literal.s));
+    return found == index->end() ? &none : &found->second;
+}
+
 int CompareForOrder(const JetValue& a, const JetValue& b)
 {
     if (a.kind == JetValue::Null || b.kind == JetValue::Null)
@@ -564,19 +606,26 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
 
     // Rows that pass the WHERE, in stored order, then sorted (stable: ties keep that order).
     std::vector<const std::vector<JetValue>*> taken;
-    for (const std::vector<JetValue>& row : table->rows) {
-        bool all = true;
+    auto consider = [&](const std::vector<JetValue>& row) {
         for (const CompiledPredicate& p : where) {
             bool match = false;
             if (!Matches(p, row, match, failure))
                 return false;
-            if (!match) {
-                all = false;
-                break;
-            }
+            if (!match)
+                return true;
         }
-        if (all)
-            taken.push_back(&row);
+        taken.push_back(&row);
+        return true;
+    };
+    const std::vector<size_t>* candidates = where.empty() ? nullptr : IndexedRows(*table, where[0]);
+    if (candidates) {
+        for (size_t r : *candidates)
+            if (!consider(table->rows[r]))
+                return false;
+    } else {
+        for (const std::vector<JetValue>& row : table->rows)
+            if (!consider(row))
+                return false;
     }
     if (!s.order.empty()) {
         std::stable_sort(taken.begin(), taken.end(), [&](const std::vector<JetValue>* x, const std::vector<JetValue>* y) {

@@ -14,6 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,12 @@ struct JetTableData {
     std::string name;
     std::vector<JetColumnInfo> columns;
     std::vector<std::vector<JetValue>> rows;
+
+    // Row numbers by the case-folded text of a column, made the first time a query compares
+    // that column with a text (WHERE column = 'text'), so that the queries of one connection
+    // do not each scan the whole table.
+    mutable std::mutex indexLock;
+    mutable std::map<size_t, std::unordered_map<std::string, std::vector<size_t>>> textIndex;
 };
 
 // Texts compared as Jet compares them: ASCII letters folded to lower case, then by code point.

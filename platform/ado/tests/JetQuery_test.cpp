@@ -93,6 +93,8 @@ TEST(JetQuery, WhereAndOrderFollowJetRules)
         // Text = ignores case; NULL matches nothing; "1" is not "01".
         {"select id from keynotes where div = '01' and mformat = '01 20 00.A'", {"5", "8"}},
         {"SELECT ID FROM KEYNOTES WHERE DIV='1'", {"7"}},
+        {"SELECT ID FROM KEYNOTES WHERE '09' = div", {"3"}},
+        {"SELECT ID FROM KEYNOTES WHERE DIV='02'", {}},
         {"SELECT ID FROM KEYNOTES WHERE DIV=MFORMAT", {"7"}},
         // ORDER BY: NULL first, case ignored, ties keep stored order.
         {"SELECT ID FROM KEYNOTES WHERE DIV='01' ORDER BY MFORMAT", {"4", "2", "5", "8", "1"}},
