@@ -342,4 +342,31 @@ TEST_F(Interface, DrawingIdInTheDrawing)
     EXPECT_EQ("77", id.str());
 }
 
+TEST_F(Interface, CommandsWithProject)
+{
+    CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
+    struct Case {
+        int command;
+        UINT dialog; // 0: none
+        std::vector<std::string> log;
+    } cases[] = {
+        {5, 528, {"UserDiscover -> 1"}},
+        {7, 509, {"UserDiscover -> 1"}},
+        {9, 0, {"Create WorksheetSchedules", "Show WorksheetSchedules"}},
+        {10, 0, {"Create SpecificationsMenu", "Show SpecificationsMenu"}},
+        {10, 0, {"CanClose SpecificationsMenu -> 1", "Hide SpecificationsMenu"}},
+        {12, 0, {}},
+        {100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Log().clear();
+        if (c.dialog)
+            ui.dialog(c.dialog, "", nullptr);
+        iface->DoCommand(c.command);
+        EXPECT_EQ(c.log, Log());
+    }
+    EXPECT_EQ((std::vector<std::string>{"9:1:1", "10:1:1", "10:0:1"}), FactoryOf(iface)->states);
+}
+
 } // namespace
