@@ -554,21 +554,20 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
 
 Acad::ErrorStatus AcDbIdMapping::assign(const AcDbIdPair& pair)
 {
-    for (AcDbIdPair& p : m_pairs)
-        if (p.key() == pair.key()) {
-            p = pair;
-            return Acad::eOk;
-        }
+    auto it = m_index.find(pair.key().stub());
+    if (it != m_index.end()) {
+        m_pairs[it->second] = pair;
+        return Acad::eOk;
+    }
+    m_index[pair.key().stub()] = m_pairs.size();
     m_pairs.push_back(pair);
     return Acad::eOk;
 }
 
 bool AcDbIdMapping::compute(AcDbIdPair& pair) const
 {
-    for (const AcDbIdPair& p : m_pairs)
-        if (p.key() == pair.key()) {
-            pair = p;
-            return true;
-        }
-    return false;
+    auto it = m_index.find(pair.key().stub());
+    if (it == m_index.end()) return false;
+    pair = m_pairs[it->second];
+    return true;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/arx/AcDbObjectId.h"
@@ -246,5 +247,7 @@ public:
 
 private:
     std::vector<AcDbIdPair> m_pairs;
+    // Where each key's pair is in m_pairs: a copy of many objects looks keys up once per object.
+    std::unordered_map<const vt::arx::Stub*, size_t> m_index;
     AcDbDatabase* m_dest = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <set>
+
 #include "platform/arx/AcDbEntity.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
@@ -40,6 +42,16 @@ bool passes(const AcDbObjectId& id, const resbuf* filter)
     }
     return true;
 }
+
+// A selection in the order picked, each entity once.
+struct Picked {
+    std::vector<AcDbObjectId> ids;
+    std::set<AcDbObjectId> seen;
+    void add(const AcDbObjectId& id)
+    {
+        if (seen.insert(id).second) ids.push_back(id);
+    }
+};
 
 void addUnique(std::vector<AcDbObjectId>& set, const AcDbObjectId& id)
 {
@@ -191,7 +203,8 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
     Host::Impl* h = CurrentImpl();
     if (!h || !h->cur()) return RTERROR;
     AcApDocument* doc = h->cur();
-    std::vector<AcDbObjectId> chosen;
+    Picked picked;
+    std::vector<AcDbObjectId>& chosen = picked.ids;
     std::string mode = str ? Upper(str) : "";
     while (!mode.empty() && mode[0] == '_') mode.erase(0, 1);
     if (mode == "A" || mode == "X") {
@@ -232,7 +245,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
             int added = 0;
             for (const AcDbObjectId& id : found)
                 if (passes(id, filter)) {
-                    addUnique(chosen, id);
+                    picked.add(id);
                     ++added;
                 }
             h->print(std::to_string(added) + " found\n");
