@@ -169,10 +169,9 @@ void CRStrmIn::GetContext(CString& out)
     out.Empty();
 }
 
-void CRStrmIn::SetName(const CString& text)
+void CRStrmIn::SetName(std::string_view text)
 {
-    const std::string& s = text.str();
-    name.str().assign(s, 0, s.size() > CRSTRM_MAX_NAME ? CRSTRM_MAX_NAME : s.size());
+    name.str().assign(text.data(), text.size() > CRSTRM_MAX_NAME ? CRSTRM_MAX_NAME : text.size());
 }
 
 bool CRStrmIn::CanGet()
@@ -328,6 +327,7 @@ int CRStrmChrIn::SyntaxError()
 
 void CRStrmChrIn::SetValueFromFirst()
 {
+    const CRTxtTok& first = *firstTok;
     switch (first.type) {
     case CRTxtTokNumber:
         if (first.IsInteger()) {
@@ -347,7 +347,7 @@ void CRStrmChrIn::SetValueFromFirst()
         break;
     case CRTxtTokIdent:
         value.type = CRStrmValIdent;
-        value.text.str().assign(first.text.str());
+        value.text.str().assign(first.text.data(), first.text.size());
         break;
     default:
         // A lone punctuation character: kept as a Raw of its source form, so that the item
@@ -380,7 +380,13 @@ int CRStrmChrIn::ParseItem()
     rawMinus = false;
 
     for (;;) {
-        CRTxtTok* tok = GetToken();
+        if (st == OneToken && firstTok != &firstHeld && !lexer.HasToken()) {
+            // The next token comes from a line not yet scanned, which reuses the token objects
+            // and may replace the line: the first token's text is kept.
+            firstHeld = *firstTok;
+            firstTok = &firstHeld;
+        }
+        CRTxtTok* tok = lexer.HasToken() ? lexer.NextToken() : GetToken();
         if (!tok) {
             if (st != Name && !aborted)
                 ReportError(CRStrmErrIncomplete, "last property incomplete", 1);
@@ -445,11 +451,11 @@ int CRStrmChrIn::ParseItem()
                     break;
                 }
                 if (tok->type == CRTxtTokNumber) {
-                    first = *tok;
+                    firstTok = tok;
                 } else if (!isPunct) {
                     if (rawMinus)
                         return SyntaxError();
-                    first = *tok;
+                    firstTok = tok;
                 } else {
                     if (parenForm) {
                         if (tok->punct == '(')
@@ -457,7 +463,7 @@ int CRStrmChrIn::ParseItem()
                         else if (tok->punct == ')')
                             --count;
                     }
-                    first = *tok;
+                    firstTok = tok;
                 }
                 st = OneToken;
                 break;
@@ -484,7 +490,7 @@ int CRStrmChrIn::ParseItem()
                     rawText.Empty();
                     if (rawMinus)
                         rawText += '-';
-                    first.AppendTo(rawText);
+                    firstTok->AppendTo(rawText);
                     st = SeveralTokens;
                 }
                 tok->AppendTo(rawText);
@@ -506,6 +512,7 @@ CRStrmIn* CRStrmStrIn::SetText(const char* t)
 {
     text = t;
     scanned = false;
+    lexer.Reset(); // no token of the previous text is handed out
     return this;
 }
 
@@ -513,6 +520,7 @@ CRStrmIn* CRStrmStrIn::Restart(const char* t)
 {
     text = t;
     scanned = false;
+    lexer.Reset();
     depth = 0;
     isObject = false;
     aborted = false;
@@ -538,7 +546,6 @@ CRTxtTok* CRStrmStrIn::GetToken()
         return nullptr;
     }
     if (!scanned) {
-        lexer.Reset();
         scanned = true;
         if (lexer.Scan(text) == 2) {
             ReportLexerError();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "foundation/CRError.h"
 #include "foundation/CRKeyword.h"
@@ -125,7 +126,7 @@ protected:
     CRStrmIn& operator=(const CRStrmIn& other);
 
     bool CanGet(); // false (after reporting when due) when a getter must give its default
-    void SetName(const CString& text);
+    void SetName(std::string_view text);
 
     int depth = 0;
     bool isObject = false;
@@ -148,6 +149,8 @@ protected:
     // Parses one item from the tokens of GetToken.
     virtual int ParseItem();
     // The next token, or null when the source is exhausted or failed (the failure reported).
+    // Asked only when the tokenizer holds no unread token (those are taken straight from it),
+    // so a reader that changes its source resets the tokenizer.
     virtual CRTxtTok* GetToken() = 0;
     // Reports the tokenizer's recorded error as a fatal stream error.
     void ReportLexerError();
@@ -158,7 +161,8 @@ private:
     int SyntaxError();
     void SetValueFromFirst();
 
-    CRTxtTok first;   // the value's first token (tokens may be reused when a line is read)
+    const CRTxtTok* firstTok = nullptr; // the value's first token: the tokenizer's, or firstHeld
+    CRTxtTok firstHeld; // a copy of it, made before a new line is scanned (which reuses tokens)
     CString rawText;  // a value of several tokens, being collected
     bool rawMinus = false; // the value began with a minus
 };

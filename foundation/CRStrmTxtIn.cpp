@@ -31,6 +31,7 @@ void CRStrmTxtIn::Close()
         file->Close();
         file.reset();
     }
+    lexer.Reset(); // no token of the closed file is handed out
 }
 
 void CRStrmTxtIn::GetContext(CString& out)

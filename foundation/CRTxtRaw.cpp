@@ -48,9 +48,30 @@ constexpr std::array<unsigned char, 256> MakeClassTable()
 
 constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
 
+// Bytes that go on an identifier (letters, digits, underscore).
+constexpr std::array<bool, 256> MakeIdentTable()
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = kClass[static_cast<size_t>(c)] == ClsLetter || kClass[static_cast<size_t>(c)] == ClsDigit;
+    return t;
+}
+constexpr std::array<bool, 256> kIdent = MakeIdentTable();
+
+// Bytes that stop the plain run of a literal: the end of the line, a backslash, the quote.
+constexpr std::array<bool, 256> MakeStopTable(unsigned char quote)
+{
+    std::array<bool, 256> t{};
+    t[0] = t['\\'] = t[quote] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kStopString = MakeStopTable('"');
+constexpr std::array<bool, 256> kStopChar = MakeStopTable('\'');
+constexpr char kLineBreak = '\n';
+
 inline unsigned char Cls(unsigned char c) { return kClass[c]; }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool IsIdentChar(unsigned char c) { return Cls(c) == ClsLetter || Cls(c) == ClsDigit; }
+inline bool IsIdentChar(unsigned char c) { return kIdent[c]; }
 inline bool IsHexDigit(unsigned char c)
 {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -212,6 +233,11 @@ int CRTxtRaw::Scan(const char* line)
     if (readPos >= count) {
         readPos = 0;
         count = 0;
+    } else {
+        // Tokens not yet handed out stay before this line's; their text goes to their own
+        // storage, as the line they view may be gone once this one is read.
+        for (int i = readPos; i < count; ++i)
+            tokens[static_cast<size_t>(i)]->Keep();
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(line ? line : "");
 
@@ -230,9 +256,8 @@ int CRTxtRaw::Scan(const char* line)
         if (st == CRTxtRawIdent) {
             // An identifier left open by a final backslash goes on with this line: the
             // backslash joined the two parts and is not part of the name.
-            std::string& s = partial.text.str();
-            if (!s.empty() && s.back() == '\\')
-                s.pop_back();
+            if (!partial.text.empty() && partial.text.back() == '\\')
+                partial.DropLast();
         }
     }
     pending = false;
@@ -254,6 +279,7 @@ int CRTxtRaw::Scan(const char* line)
         const char* f = reinterpret_cast<const char*>(first);
         const char* l = reinterpret_cast<const char*>(end) - 1;
         partial.SetText(type, tokFl, f, l, resumed);
+        partial.Keep(); // the next line replaces this one
         resumeState = st;
         pending = true;
         state = st;
@@ -262,7 +288,33 @@ int CRTxtRaw::Scan(const char* line)
     for (;;) {
         switch (st) {
         case CRTxtRawBetween: {
-            const unsigned char c = *p;
+            // Punctuation, identifiers and blanks, the bulk of a line, are taken here without
+            // going round the state switch; everything else below.
+            unsigned char c;
+            for (;;) {
+                c = *p;
+                const unsigned char k = Cls(c);
+                if (k == ClsPunct) {
+                    NewToken()->SetPunct(static_cast<char>(c), fl);
+                    fl = 0;
+                    ++p;
+                } else if (k == ClsLetter) {
+                    const unsigned char* q = p + 1;
+                    while (IsIdentChar(*q))
+                        ++q;
+                    if (q[0] == '\\' && q[1] == 0)
+                        break; // left open: the identifier state below keeps it
+                    NewToken()->SetText(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
+                                        reinterpret_cast<const char*>(q) - 1, false);
+                    fl = 0;
+                    p = q;
+                } else if (k == ClsBlank) {
+                    fl |= CRTxtTokBlank;
+                    ++p;
+                } else {
+                    break;
+                }
+            }
             switch (Cls(c)) {
             case ClsEnd:
                 state = CRTxtRawDone;
@@ -334,21 +386,30 @@ int CRTxtRaw::Scan(const char* line)
         case CRTxtRawString:
         case CRTxtRawChar: {
             const unsigned char quote = st == CRTxtRawString ? '"' : '\'';
+            const std::array<bool, 256>& stop = st == CRTxtRawString ? kStopString : kStopChar;
             const unsigned char* q = start;
             bool esc = carryEscape; // the first byte of this line pairs with a final backslash
             carryEscape = false;
-            unsigned char c;
-            for (;;) {
-                c = *q;
-                if (c == 0)
-                    break;
-                if (esc)
-                    esc = false;
-                else if (c == '\\')
-                    esc = true;
-                else if (c == quote)
-                    break;
+            if (esc && *q != 0) {
+                esc = false;
                 ++q;
+            }
+            unsigned char c = 0;
+            if (!esc) {
+                for (;;) {
+                    while (!stop[*q])
+                        ++q;
+                    c = *q;
+                    if (c != '\\')
+                        break; // the quote or the end of the line
+                    if (q[1] == 0) {
+                        esc = true; // a final backslash
+                        ++q;
+                        c = 0;
+                        break;
+                    }
+                    q += 2; // the backslash and the byte it escapes
+                }
             }
             if (c == quote) {
                 closeToken(st == CRTxtRawString ? CRTxtTokString : CRTxtTokChar, start, q);
@@ -367,7 +428,7 @@ int CRTxtRaw::Scan(const char* line)
             if (finalBackslash)
                 escapePending = true; // it pairs with the first byte of the next line
             else
-                partial.text += '\n';
+                partial.SetText(partial.type, partial.flags, &kLineBreak, &kLineBreak, true);
             return 1;
         }
         case CRTxtRawNumber: {

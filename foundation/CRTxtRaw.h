@@ -4,7 +4,9 @@
 //
 // Token objects belong to the tokenizer and are reused from line to line (no allocation per
 // token once the list has grown); a token handed out by NextToken stays valid until the next
-// Scan. Error codes: 9 illegal character; from Finish 5 (open string), 6 (open identifier),
+// Scan. A token's text views the line it was scanned from, so the line must stay while its
+// tokens are used; a token continued from an earlier line, and a token still unread when the
+// next line is scanned, hold their text themselves. Error codes: 9 illegal character; from Finish 5 (open string), 6 (open identifier),
 // 7 (open block comment), 8 (any other open token).
 #pragma once
 
@@ -50,6 +52,8 @@ public:
     const CString& GetErrorText() const { return errorText; }
     bool IsPending() const { return pending; }
     int GetCount() const { return count; }
+    // True while NextToken has a token to hand out (the next Scan then reuses no token).
+    bool HasToken() const { return readPos < count; }
 
 protected:
     CRTxtTok* NewToken()

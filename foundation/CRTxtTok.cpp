@@ -34,28 +34,34 @@ CRTxtTok& CRTxtTok::operator=(const CRTxtTok& other)
         punct = other.punct;
     } else {
         punct = 0;
-        text.str().assign(other.text.str()); // keeps this token's capacity
+        own.assign(other.text.data(), other.text.size()); // keeps this token's capacity
+        text = own;
     }
     return *this;
 }
 
-void CRTxtTok::SetPunct(char ch, uint16_t tokFlags)
+void CRTxtTok::Keep()
 {
-    type = CRTxtTokPunct;
-    flags = tokFlags;
-    punct = ch;
+    if (Held())
+        return;
+    own.assign(text.data(), text.size());
+    text = own;
 }
 
-void CRTxtTok::SetText(int tokType, uint16_t tokFlags, const char* first, const char* last, bool append)
+void CRTxtTok::DropLast()
 {
-    type = tokType;
-    flags = tokFlags;
-    punct = 0;
-    std::string& s = text.str();
-    if (!append)
-        s.clear();
+    Keep();
+    if (!own.empty())
+        own.pop_back();
+    text = own;
+}
+
+void CRTxtTok::Append(const char* first, const char* last)
+{
+    Keep();
     if (first && last && last >= first)
-        s.append(first, static_cast<size_t>(last - first + 1));
+        own.append(first, static_cast<size_t>(last - first + 1));
+    text = own;
 }
 
 bool CRTxtTok::IsInteger() const
@@ -74,7 +80,7 @@ int32_t CRTxtTok::GetInt() const
         return 0;
     const uint32_t radix = (flags & CRTxtTokOctal) ? 8 : (flags & CRTxtTokHex) ? 16 : 10;
     uint32_t value = 0;
-    for (unsigned char c : text.str()) {
+    for (unsigned char c : text) {
         int d = HexValue(c);
         if (d < 0)
             continue; // x, suffix letters and a decimal point are skipped
@@ -85,13 +91,22 @@ int32_t CRTxtTok::GetInt() const
 
 double CRTxtTok::GetDouble() const
 {
-    return std::strtod(text.GetString(), nullptr);
+    // The text ends where the token does, not where the line does: converted from a
+    // terminated copy, so that the conversion never reads on past the token.
+    char small[64];
+    if (text.size() < sizeof small) {
+        std::memcpy(small, text.data(), text.size());
+        small[text.size()] = 0;
+        return std::strtod(small, nullptr);
+    }
+    const std::string copy(text);
+    return std::strtod(copy.c_str(), nullptr);
 }
 
 void CRTxtTok::Unescape(CString& out) const
 {
     std::string& o = out.str();
-    const std::string& s = text.str();
+    const std::string_view s = text;
     const size_t n = s.size();
     const char* b = s.data();
     o.clear();
@@ -152,16 +167,16 @@ void CRTxtTok::AppendTo(CString& out) const
         break;
     case CRTxtTokChar:
         out += '\'';
-        out += text;
+        out.str().append(text);
         out += '\'';
         break;
     case CRTxtTokString:
         out += '"';
-        out += text;
+        out.str().append(text);
         out += '"';
         break;
     default:
-        out += text;
+        out.str().append(text);
         break;
     }
 }

@@ -1,8 +1,14 @@
 // CRTxtTok.h: one token of the object text format: its kind, flags and source text, with the
 // conversions a reader needs (integer, double, unescaped text, source form).
+//
+// A token's text is a view: into the line it was scanned from (the tokenizer copies nothing for
+// a token that lies on one line), or into the token's own storage for a token that was copied,
+// appended to, or continued over lines. A view into a line is valid while that line is.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
@@ -28,15 +34,39 @@ enum CRTxtTokFlag : uint16_t {
 class CRTxtTok : public CObject {
 public:
     CRTxtTok() = default;
-    // Copies type and flags, and punct for a punctuation token or the text for all others.
+    // Copies type and flags, and punct for a punctuation token or the text for all others; the
+    // copy holds its text in its own storage.
     CRTxtTok(const CRTxtTok& other);
     CRTxtTok& operator=(const CRTxtTok& other);
     ~CRTxtTok() override = default;
 
-    void SetPunct(char ch, uint16_t tokFlags);
-    // Sets type and flags and replaces the text with the bytes first..last (both included; an
-    // empty range when last is first - 1), or appends them when append is set. punct becomes 0.
-    void SetText(int tokType, uint16_t tokFlags, const char* first, const char* last, bool append);
+    void SetPunct(char ch, uint16_t tokFlags)
+    {
+        type = 1; // CRTxtTokPunct
+        flags = tokFlags;
+        punct = ch;
+    }
+    // Sets type and flags and makes the text the bytes first..last (both included; an empty
+    // range when last is first - 1): a view of them in place, which must stay while the token
+    // is used; or, when append is set, appends a copy of them to the text in the token's own
+    // storage. punct becomes 0.
+    void SetText(int tokType, uint16_t tokFlags, const char* first, const char* last, bool append)
+    {
+        type = tokType;
+        flags = tokFlags;
+        punct = 0;
+        if (append) {
+            Append(first, last);
+        } else {
+            const bool any = first && last && last >= first;
+            text = any ? std::string_view(first, static_cast<size_t>(last - first + 1)) : std::string_view("");
+        }
+    }
+    // Copies the text into the token's own storage (when it is not there already), so that it
+    // no longer depends on the line it was scanned from.
+    void Keep();
+    // Drops the last byte of the text (none when it is empty); the text is then held.
+    void DropLast();
 
     bool IsInteger() const;
     // A character literal's first unescaped byte as a signed 8-bit value (0 when empty); a
@@ -53,5 +83,11 @@ public:
     int32_t type = 0;
     uint16_t flags = 0;
     char punct = 0;
-    CString text;
+    std::string_view text{""}; // in the scanned line or in own; never a null pointer
+
+private:
+    void Append(const char* first, const char* last);
+    bool Held() const { return text.data() == own.data(); }
+
+    std::string own;
 };

@@ -2,10 +2,12 @@
 // file (VT_BENCH_MB megabytes, 32 by default) is read through CRStrmTxtIn, the same records
 // in their one-line database form through CRStrmStrIn, and the same file bytes by a plain
 // line scan (the text-mode line reader alone, no tokenizing), and the C library's fgets over the
-// file and over a file of the one-line records (one per line) as the baselines. Prints MB/s of
-// each and the readers' speed as a share of fgets over the same lines.
+// file and over a file of the one-line records (one per line) as the baselines, in
+// VT_BENCH_ROUNDS interleaved rounds (5). Prints the median MB/s of each and the median of the
+// readers' per-round speed as a share of fgets over the same lines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,15 +202,10 @@ void BM_FgetsRecords(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.recordBytes));
 }
 
-BENCHMARK(BM_FgetsFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_FgetsRecords)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-
-// Console output plus a summary of MB/s (10^6 bytes per second) and ratios. The summary takes
-// the best repetition of each benchmark, which is the least disturbed by other load on the
-// machine.
+// Console output plus a summary. Each round runs every benchmark once, fgets right before the
+// reader it is the baseline of, so that both see the same load on the machine; the summary
+// gives each reader's speed as a share of fgets in its own round, the median over the rounds,
+// by CPU time and by wall time, with the median MB/s (10^6 bytes per second) of each.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -216,33 +213,58 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             auto it = r.counters.find("bytes_per_second");
-            if (it == r.counters.end() || r.run_type != Run::RT_Iteration)
+            if (it == r.counters.end() || r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
-            double& best = mbps[r.run_name.function_name];
-            if (it->second.value / 1e6 > best)
-                best = it->second.value / 1e6;
+            // bytes_per_second is by CPU time; the wall-clock rate follows from the two times.
+            const double cpu = it->second.value / 1e6;
+            const double real = r.real_accumulated_time > 0 ? cpu * r.cpu_accumulated_time / r.real_accumulated_time : 0;
+            Rates& rates = byName[r.run_name.function_name];
+            rates.cpu.push_back(cpu);
+            rates.real.push_back(real);
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double base = mbps["BM_PlainLineScan"];
-        std::printf("\nfile %.1f MB, one-line records %.1f MB\n", GetData().fileBytes / 1e6,
-                    GetData().recordBytes / 1e6);
-        for (const auto& [name, v] : mbps)
-            std::printf("%-18s best %9.1f MB/s  ratio to plain line scan %.3f\n", name.c_str(), v, base > 0 ? v / base : 0.0);
-        const double file = mbps["BM_FileReader"], fgetsFile = mbps["BM_FgetsFile"];
-        const double str = mbps["BM_StringReader"], fgetsLines = mbps["BM_FgetsRecords"];
-        std::printf("CRStrmTxtIn against fgets over the same file:  %.3f of its speed (goal >= 0.5)\n",
-                    fgetsFile > 0 ? file / fgetsFile : 0.0);
-        std::printf("CRStrmStrIn against fgets over the same lines: %.3f of its speed (goal >= 0.33)\n",
-                    fgetsLines > 0 ? str / fgetsLines : 0.0);
+        std::printf("\nfile %.1f MB, one-line records %.1f MB; medians of %zu interleaved rounds\n",
+                    GetData().fileBytes / 1e6, GetData().recordBytes / 1e6, byName["BM_FgetsFile"].cpu.size());
+        std::printf("%-18s %12s %12s\n", "", "MB/s (CPU)", "MB/s (wall)");
+        for (auto& [name, r] : byName)
+            std::printf("%-18s %12.1f %12.1f\n", name.c_str(), Median(r.cpu), Median(r.real));
+        Ratio("CRStrmTxtIn against fgets over the same file: ", "BM_FileReader", "BM_FgetsFile", "0.5");
+        Ratio("CRStrmStrIn against fgets over the same lines:", "BM_StringReader", "BM_FgetsRecords", "0.33");
         std::filesystem::remove(GetData().path);
         std::filesystem::remove(GetData().linesPath);
     }
 
 private:
-    std::map<std::string, double> mbps;
+    struct Rates {
+        std::vector<double> cpu, real;
+    };
+
+    static double Median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    // The median of the per-round ratios of reader to baseline.
+    void Ratio(const char* what, const char* reader, const char* baseline, const char* goal)
+    {
+        const Rates& a = byName[reader];
+        const Rates& b = byName[baseline];
+        std::vector<double> cpu, real;
+        for (size_t i = 0; i < a.cpu.size() && i < b.cpu.size(); ++i) {
+            cpu.push_back(b.cpu[i] > 0 ? a.cpu[i] / b.cpu[i] : 0);
+            real.push_back(b.real[i] > 0 ? a.real[i] / b.real[i] : 0);
+        }
+        std::printf("%s %.3f of its speed by CPU time, %.3f by wall time (goal >= %s)\n", what, Median(cpu),
+                    Median(real), goal);
+    }
+
+    std::map<std::string, Rates> byName;
 };
 
 } // namespace
@@ -253,6 +275,16 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     GetData();
+    int rounds = 5;
+    if (const char* env = std::getenv("VT_BENCH_ROUNDS"))
+        rounds = std::max(1, std::atoi(env));
+    for (int r = 0; r < rounds; ++r) {
+        benchmark::RegisterBenchmark("BM_FgetsRecords", BM_FgetsRecords)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_StringReader", BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_FgetsFile", BM_FgetsFile)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_FileReader", BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_PlainLineScan", BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    }
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -342,6 +342,12 @@ TEST(CRStrmStrIn, SetTextReadsRecordsOneAfterAnother)
     EXPECT_EQ(Dump(*reader.SetText("C(3)")), "C=I3");
     EXPECT_EQ(reader.GetErrorCount(), 0);
 
+    // A new text replaces what is left of the one being read.
+    CRStrmStrIn part;
+    part.SetText("A(1) B(2)");
+    ASSERT_EQ(part.NextItem(), 1);
+    EXPECT_EQ(Dump(*part.SetText("C(3)")), "C=I3");
+
     // Errors, depth and the abort state are kept across SetText.
     EXPECT_EQ(Dump(*reader.SetText("x y")), "");
     EXPECT_EQ(Dump(*reader.SetText("D(4)")), "");

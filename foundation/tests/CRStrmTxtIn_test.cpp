@@ -62,6 +62,7 @@ TEST(CRStrmTxtIn, ReadsFilesLineByLine)
         {"last line without break", "A(1)\r\nB(2)", "A=1 B=2", ""},
         {"string over lines", "S(\"abc\r\ndef\")\r\n", "S=abc\ndef", ""},
         {"value over lines", "S(\r\n12\r\n)\r\nT(1)", "S=12 T=1", ""},
+        {"value ended on the next line", "S(\"abc\"\r\n)\r\nI(xyz\r\n)\r\nR(a\r\n b c)\r\n", "S=abc I=xyz R=a b c", ""},
         {"line longer than 4096 bytes", "L(\"" + longValue + "\")\r\nM(1)\r\n", "L=" + longValue + " M=1", ""},
         {"empty file", "", "", ""},
         {"lone CR is illegal", "A(1)\r\nWidth(1\r2)\r\n", "A=1", "9 Illegal character 0xd @, Line 2"},
@@ -122,6 +123,15 @@ TEST(CRStrmTxtIn, OpenFailuresAndClosedFiles)
     ASSERT_EQ(again.Open(path.c_str()), 1);
     EXPECT_EQ(ReadAll(again), "A=1");
     EXPECT_EQ(again.GetErrorCount(), 0);
+
+    // Closing in the middle of a line: the rest of the line is not read.
+    ASSERT_TRUE(vt::testing::WriteFileBytes(path, "A(1) B(2)\r\n"));
+    CRStrmTxtIn closed;
+    ASSERT_EQ(closed.Open(path.c_str()), 1);
+    ASSERT_EQ(closed.NextItem(), 1);
+    closed.Close();
+    EXPECT_EQ(closed.NextItem(), 0);
+    EXPECT_EQ(Errors(closed), "11 file is not opened @, Line 1");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::string Show(const CRTxtTok& t)
     if (t.type == CRTxtTokPunct)
         s += t.punct;
     else
-        s += t.text.str();
+        s.append(t.text);
     s += ']';
     if (t.flags & CRTxtTokLong)
         s += 'l';
@@ -188,6 +188,16 @@ TEST(CRTxtRaw, UnreadTokensAreKeptBeforeTheNextLine)
     EXPECT_EQ(a->text, "a");
     ASSERT_EQ(raw.Scan("c"), 0);
     EXPECT_EQ(Drain(raw), "_I[b] I[c]");
+
+    // Tokens view their line; one still unread when the next line is scanned holds its own
+    // text, so the earlier line may then go.
+    std::string first = "x \"yz\" 12", second = "w";
+    raw.Reset();
+    ASSERT_EQ(raw.Scan(first.c_str()), 0);
+    ASSERT_NE(raw.NextToken(), nullptr);
+    ASSERT_EQ(raw.Scan(second.c_str()), 0);
+    first.assign(first.size(), '#');
+    EXPECT_EQ(Drain(raw), "_S[yz] _N[12] I[w]");
 }
 
 TEST(CRTxtTok, GetIntAndGetDouble)
