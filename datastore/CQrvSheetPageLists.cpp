@@ -1,5 +1,6 @@
 // CQrvSheetPageLists.cpp: a page's worksheet, name, values by id, and its lists of drawings
 // and entity assignments.
+#include <charconv>
 #include <cstdlib>
 
 #include "datastore/CQrvPropDefn.h"
@@ -10,6 +11,19 @@
 namespace {
 
 const char* Txt(const char* s) { return s ? s : ""; }
+
+// The page number in at least two digits ("%02d"), as names go for a page without a value of
+// its own; made without the formatter, as loading names every page.
+void PageNumberText(int page, CString& out)
+{
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, page).ptr;
+    std::string& s = out.str();
+    s.clear();
+    if (end - digits < 2)
+        s.push_back('0');
+    s.append(digits, static_cast<size_t>(end - digits));
+}
 
 } // namespace
 
@@ -22,9 +36,10 @@ void CQrvSheetPage::SheetSet(CQrvSheet* sheet)
 
 void CQrvSheetPage::PageNameGet(CQrvSheet* sheet, CString& out)
 {
-    out.Format("%02d", Page);
+    // The page number, at least two digits, names a page without a value of its own.
     CQrvPropDefn* defn = sheet ? sheet->PropDefnPageGet() : nullptr;
     if (!defn) {
+        PageNumberText(Page, out);
         CRTraceLog::Get()->Printf("CQrvSheetPage::PageNameGet() PropDefnPageGet() failed\n");
         return;
     }
@@ -33,6 +48,7 @@ void CQrvSheetPage::PageNameGet(CQrvSheet* sheet, CString& out)
         out = value->Value;
         return;
     }
+    PageNumberText(Page, out);
     CRTraceLog::Get()->Printf("CQrvSheetPage::PageNameGet() PropVal \"%s\" not found\n", defn->DefID.GetString());
 }
 

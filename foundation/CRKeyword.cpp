@@ -26,21 +26,23 @@ struct NameIndex {
     uint32_t mask = 0;
     std::vector<int32_t> slots;
     std::vector<uint32_t> hashes;
+    std::vector<uint32_t> lengths;
 
-    int Find(const CRKeyword* table, const char* name, uint32_t h) const
+    int Find(const CRKeyword* table, std::string_view name, uint32_t h) const
     {
         for (uint32_t j = h & mask; slots[j]; j = (j + 1) & mask)
-            if (hashes[j] == h && std::strcmp(table[slots[j] - 1].name, name) == 0)
+            if (hashes[j] == h && lengths[j] == name.size() &&
+                std::memcmp(table[slots[j] - 1].name, name.data(), name.size()) == 0)
                 return slots[j] - 1;
         return -1;
     }
 };
 
-uint32_t NameHash(const char* s)
+uint32_t NameHash(std::string_view s)
 {
     uint32_t h = 2166136261u;
-    for (; *s; ++s) {
-        h ^= static_cast<unsigned char>(*s);
+    for (unsigned char c : s) {
+        h ^= c;
         h *= 16777619u;
     }
     return h;
@@ -82,15 +84,18 @@ const NameIndex* Build(const CRKeyword* table)
         index->mask = size - 1;
         index->slots.assign(size, 0);
         index->hashes.assign(size, 0);
+        index->lengths.assign(size, 0);
         for (int i = 0; i < n; ++i) {
-            const uint32_t h = NameHash(table[i].name);
-            if (index->Find(table, table[i].name, h) >= 0)
+            const std::string_view name = table[i].name;
+            const uint32_t h = NameHash(name);
+            if (index->Find(table, name, h) >= 0)
                 continue;  // a later entry of a name already indexed is never the first match
             uint32_t j = h & index->mask;
             while (index->slots[j])
                 j = (j + 1) & index->mask;
             index->slots[j] = i + 1;
             index->hashes[j] = h;
+            index->lengths[j] = static_cast<uint32_t>(name.size());
         }
         slot = std::move(index);
     }
@@ -120,8 +125,22 @@ const NameIndex* IndexOf(const CRKeyword* table)
 
 const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int* index)
 {
+    if (table && name)
+        return FindKeywordByText(table, std::string_view(name), index);
     int i = 0;
-    if (table && name) {
+    if (table) {
+        while (table[i].name)
+            ++i;
+    }
+    if (index)
+        *index = i;
+    return nullptr;
+}
+
+const CRKeyword* FindKeywordByText(const CRKeyword* table, std::string_view name, int* index)
+{
+    int i = 0;
+    if (table) {
         if (const NameIndex* x = IndexOf(table)) {
             const int at = x->Find(table, name, NameHash(name));
             if (index)
@@ -129,15 +148,12 @@ const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int
             return at < 0 ? nullptr : &table[at];
         }
         for (const CRKeyword* k = table; k->name; ++k, ++i) {
-            if (std::strcmp(k->name, name) == 0) {
+            if (std::string_view(k->name) == name) {
                 if (index)
                     *index = i;
                 return k;
             }
         }
-    } else if (table) {
-        while (table[i].name)
-            ++i;
     }
     if (index)
         *index = i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct CRKeyword {
     int32_t value;
@@ -13,6 +14,8 @@ struct CRKeyword {
 // The first entry whose name equals name, or null. index (when given) receives the entry's
 // position, or the number of entries in the table when there is none.
 const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int* index = nullptr);
+// The same for a name of known length (which then needs no terminating zero).
+const CRKeyword* FindKeywordByText(const CRKeyword* table, std::string_view name, int* index = nullptr);
 // The same, matching the value.
 const CRKeyword* FindKeywordByValue(const CRKeyword* table, int32_t value, int* index = nullptr);
 

@@ -252,7 +252,7 @@ int CRStrmIn::MatchName(const CRKeyword* table, int* index)
 {
     if (aborted)
         return -1;
-    const CRKeyword* k = FindKeywordByName(table, name, index);
+    const CRKeyword* k = FindKeywordByText(table, name.str(), index);
     return k ? k->value : -2;
 }
 
@@ -378,6 +378,38 @@ int CRStrmChrIn::ParseItem()
     int count = 0;          // parenthesis level inside Name(...)
     bool parenForm = false; // the value ends at the matching ")" (else only ";" ends it)
     rawMinus = false;
+
+    // The usual shapes, Name(value), Name=value;, Name{ and the closing }, when their tokens
+    // are at hand, are taken at once; the states below take everything else alike.
+    if (const int ahead = lexer.Ahead(); ahead > 0) {
+        const CRTxtTok* t0 = lexer.Peek(0);
+        if (t0->type == CRTxtTokPunct && t0->punct == '}' && depth > 0) {
+            lexer.Skip(1);
+            --depth;
+            return 0;
+        }
+        if (ahead >= 2 && t0->type == CRTxtTokIdent && lexer.Peek(1)->type == CRTxtTokPunct) {
+            const char open = lexer.Peek(1)->punct;
+            if (open == '{') {
+                lexer.Skip(2);
+                SetName(t0->text);
+                ++depth;
+                isObject = true;
+                return 1;
+            }
+            if ((open == '(' || open == '=') && ahead >= 4) {
+                const CRTxtTok* t2 = lexer.Peek(2);
+                const CRTxtTok* t3 = lexer.Peek(3);
+                if (t2->type != CRTxtTokPunct && t3->type == CRTxtTokPunct && t3->punct == (open == '(' ? ')' : ';')) {
+                    lexer.Skip(4);
+                    SetName(t0->text);
+                    firstTok = t2;
+                    SetValueFromFirst();
+                    return 1;
+                }
+            }
+        }
+    }
 
     for (;;) {
         if (st == OneToken && firstTok != &firstHeld && !lexer.HasToken()) {

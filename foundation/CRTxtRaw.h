@@ -54,6 +54,11 @@ public:
     int GetCount() const { return count; }
     // True while NextToken has a token to hand out (the next Scan then reuses no token).
     bool HasToken() const { return readPos < count; }
+    // The number of tokens not yet handed out; the one i places ahead (i below Ahead()); and
+    // handing out n of them at once (n at most Ahead()).
+    int Ahead() const { return count - readPos; }
+    CRTxtTok* Peek(int i) const { return tokens[static_cast<size_t>(readPos + i)].get(); }
+    void Skip(int n) { readPos += n; }
 
 protected:
     CRTxtTok* NewToken()

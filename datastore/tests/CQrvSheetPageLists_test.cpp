@@ -1,4 +1,5 @@
-// CQrvSheetPageLists_test.cpp: a page's values by id and its drawing and assignment lists.
+// CQrvSheetPageLists_test.cpp: a page's values by id, its name by number, and its drawing and
+// assignment lists.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,22 @@ TEST(CQrvSheetPageLists, ValuesByIdAndIssueCount)
     EXPECT_EQ("", page.ValueGet("absent").str());
     EXPECT_EQ(nullptr, page.PropValGet("absent"));
     EXPECT_EQ(2, page.IssueCntGet());
+}
+
+TEST(CQrvSheetPageLists, APageWithoutANameValueIsNamedByItsNumber)
+{
+    struct Case {
+        int page;
+        const char* name;
+    } cases[] = {{0, "00"}, {7, "07"}, {42, "42"}, {123, "123"}, {-5, "-5"}, {-2147483647 - 1, "-2147483648"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CQrvSheetPage page;
+        page.Page = c.page;
+        CString name("stale");
+        page.PageNameGet(nullptr, name);
+        EXPECT_EQ(c.name, name.str());
+    }
 }
 
 TEST(CQrvSheetPageLists, TheDrawingListFollowsTheAssignments)
