@@ -19,31 +19,45 @@
 
 namespace {
 
-// Open addressing over the names' hashes; a slot holds an entry's position + 1 (0: empty).
+// Open addressing over the names' hashes; a slot holds an entry's position + 1 (0: empty), the
+// name's hash and its length, side by side so that a probe reads one place.
 struct NameIndex {
+    struct Slot {
+        int32_t entry = 0;
+        uint32_t hash = 0;
+        size_t length = 0;
+    };
     const char* firstName = nullptr;  // the table's first name when indexed (a moved table shows)
     int count = 0;                    // entries before the ending one
     uint32_t mask = 0;
-    std::vector<int32_t> slots;
-    std::vector<uint32_t> hashes;
-    std::vector<uint32_t> lengths;
+    std::vector<Slot> slots;
 
     int Find(const CRKeyword* table, std::string_view name, uint32_t h) const
     {
-        for (uint32_t j = h & mask; slots[j]; j = (j + 1) & mask)
-            if (hashes[j] == h && lengths[j] == name.size() &&
-                std::memcmp(table[slots[j] - 1].name, name.data(), name.size()) == 0)
-                return slots[j] - 1;
-        return -1;
+        for (uint32_t j = h & mask;; j = (j + 1) & mask) {
+            const Slot& s = slots[j];
+            if (!s.entry)
+                return -1;
+            if (s.hash == h && s.length == name.size() &&
+                std::memcmp(table[s.entry - 1].name, name.data(), name.size()) == 0)
+                return s.entry - 1;
+        }
     }
 };
 
+// A hash of the length and the first and last two bytes: names of a table seldom share all of
+// them, and it costs the same for any length (equal hashes are told apart by the bytes).
 uint32_t NameHash(std::string_view s)
 {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
+    const size_t n = s.size();
+    uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    if (n) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        const uint32_t ends = p[0] | (uint32_t{p[n > 1 ? 1 : 0]} << 8) | (uint32_t{p[n - 1]} << 16) |
+                              (uint32_t{p[n > 1 ? n - 2 : 0]} << 24);
+        h ^= ends;
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 15;
     }
     return h;
 }
@@ -82,20 +96,16 @@ const NameIndex* Build(const CRKeyword* table)
             size *= 2;
         index->count = n;
         index->mask = size - 1;
-        index->slots.assign(size, 0);
-        index->hashes.assign(size, 0);
-        index->lengths.assign(size, 0);
+        index->slots.assign(size, NameIndex::Slot{});
         for (int i = 0; i < n; ++i) {
             const std::string_view name = table[i].name;
             const uint32_t h = NameHash(name);
             if (index->Find(table, name, h) >= 0)
                 continue;  // a later entry of a name already indexed is never the first match
             uint32_t j = h & index->mask;
-            while (index->slots[j])
+            while (index->slots[j].entry)
                 j = (j + 1) & index->mask;
-            index->slots[j] = i + 1;
-            index->hashes[j] = h;
-            index->lengths[j] = static_cast<uint32_t>(name.size());
+            index->slots[j] = NameIndex::Slot{i + 1, h, name.size()};
         }
         slot = std::move(index);
     }

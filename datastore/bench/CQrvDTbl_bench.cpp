@@ -409,12 +409,14 @@ int main(int argc, char** argv)
     row("exact read (real)", "LayerRead", "RawRead", false, "-");
     std::printf("\nProject of sheets of %d pages, built as one piece of work, then opened and loaded whole\n",
                 kPagesPerSheet);
-    std::printf("%8s %12s %14s %12s %14s\n", "pages", "build s", "build us/page", "load s", "load us/page");
+    std::printf("%8s %12s %14s %12s %14s %12s\n", "pages", "build s", "build us/page", "load s", "load us/page",
+                "load CPU s");
     for (int pages = 1000; pages <= most; pages *= 10) {
         const Times& b = g_times["ProjectBuild/" + std::to_string(pages)];
         const Times& l = g_times["ProjectLoad/" + std::to_string(pages)];
-        double bp = Median(b.real), lp = Median(l.real);
-        std::printf("%8d %12.3f %14.2f %12.3f %14.2f\n", pages, bp * pages, bp * 1e6, lp * pages, lp * 1e6);
+        double bp = Median(b.real), lp = Median(l.real), lc = Median(l.cpu);
+        std::printf("%8d %12.3f %14.2f %12.3f %14.2f %12.3f\n", pages, bp * pages, bp * 1e6, lp * pages, lp * 1e6,
+                    lc * pages);
     }
     return 0;
 }
