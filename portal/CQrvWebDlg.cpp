@@ -29,6 +29,9 @@ CQrvWebDlg::~CQrvWebDlg()
     delete m_resultDoc;
     if (m_resultNode)
         m_resultNode->DeleteDocument();
+    // The temporary window objects the dialog's control lookups made go with its windows.
+    if (!m_hWnd)
+        CWnd::DeleteTempMap();
 }
 
 BEGIN_MESSAGE_MAP(CQrvWebDlg, CDialog)
