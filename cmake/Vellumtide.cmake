@@ -53,8 +53,16 @@ function(vt_tests target)
   target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # The discovered tests get their environment from a script CTest reads after discovery:
+  # ENVIRONMENT is a list, and a list given through gtest_discover_tests' PROPERTIES is flattened
+  # into separate arguments (only the first setting would survive).
+  set(env "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "VT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_environment.cmake)
+  file(WRITE ${script} "if(${target}_tests_TESTS)\n"
+    "  set_tests_properties(\${${target}_tests_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # vt_bench(<target> [DEPS <libs>...])

@@ -150,7 +150,9 @@ TEST(DBase, PathsOfAnyLengthWork)
     vt::testing::TempDir dir;
     std::string folder = dir.windows("");
     for (int i = 0; i < 4; ++i) {
-        folder += std::string(1, '\\') + std::string(100, static_cast<char>('a' + i)) + " dir";
+        folder += '\\';
+        folder.append(100, static_cast<char>('a' + i));
+        folder += " dir";
         ASSERT_TRUE(CreateDirectory(folder.c_str(), nullptr)) << folder;
     }
     std::string path = folder + "\\" + std::string(80, 'p') + ".qrvprj";

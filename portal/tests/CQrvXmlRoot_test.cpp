@@ -17,8 +17,9 @@ namespace {
 
 std::string Data(const char* name)
 {
-    const char* src = std::getenv("VT_SOURCE_DIR");
-    return vt::testing::ReadFileBytes(std::string(src ? src : ".") + "/portal/tests/data/" + name);
+    // CTest names this folder's tests/data; run by hand from the source tree, the relative path.
+    const char* data = std::getenv("VT_TEST_DATA");
+    return vt::testing::ReadFileBytes(std::string(data ? data : "portal/tests/data") + "/" + name);
 }
 
 struct DocDeleter {

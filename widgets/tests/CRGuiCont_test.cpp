@@ -120,7 +120,9 @@ TEST_F(WidgetTest, OnlyWidgetsMeetingTheUpdateAreaDraw)
     for (int i = 0; i < 3; ++i) {
         if (i)
             root->Add(new TestField("gap", 10, FALSE));
-        root->Add(fields[i] = new TestField("f" + std::to_string(i)));
+        std::string name = "f";
+        name += std::to_string(i);
+        root->Add(fields[i] = new TestField(name));
     }
     Layout();
     for (TestField* f : fields)

@@ -42,7 +42,9 @@ protected:
         std::string out;
         for (int i = 0; i < 12; ++i) {
             CRGui* w = p.Step(op);
-            out += (out.empty() ? "" : " ") + Name(w);
+            if (!out.empty())
+                out += ' ';
+            out += Name(w);
             if (!w)
                 break;
         }
@@ -110,7 +112,9 @@ TEST_F(WidgetTest, TreesDeeperThanFifteenLevelsCannotHoldTheFocus)
     CRGuiCont* at = root;
     std::vector<TestCont*> chain;
     for (int level = 1; level <= 16; ++level) {
-        TestCont* c = new TestCont("L" + std::to_string(level));
+        std::string name = "L";
+        name += std::to_string(level);
+        TestCont* c = new TestCont(name);
         at->Add(c);
         chain.push_back(c);
         at = c;
