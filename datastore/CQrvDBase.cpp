@@ -6,6 +6,7 @@
 #include "datastore/CQrvDTbl.h"
 #include "platform/isam/engine.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 
 namespace isam = vt::isam;
 
@@ -18,6 +19,21 @@ constexpr int kVersionSize = 268;
 constexpr int kVersionTextAt = 20;
 
 bool g_engineInitialised = false;
+
+// The engine's error `rc` on the file `path`: the path as the user knows it and, when the
+// engine met a system error opening or creating the file, that error's text.
+CString OpenError(int rc, const char* path)
+{
+    CString text;
+    text.Format("CTree error %d opening \"%s\"", rc, vt::win32::PathForUser(path ? path : "").c_str());
+    int sysErr = 0;
+    if ((rc == isam::kOpenFailed || rc == isam::kCreateFailed || rc == isam::kIoError) &&
+        isam::LastSystemError(sysErr) && sysErr > 0) {
+        text += ": ";
+        text += std::strerror(sysErr);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -76,12 +92,13 @@ BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
     m_path = path;
 
     m_fileNo = isam::FileNumbersReserve(2);
+    isam::LastSystemErrorClear();
     int rc = isam::DataFileOpen(m_fileNo, m_path, kFileMode);
     if (rc != isam::kNoError) {
         m_fileNo = -1;
         if (rc == isam::kNotEngineFile && RemovedBlank(path))
             return Open(path, TRUE, error);
-        error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
+        error = OpenError(rc, m_path);
         return FALSE;
     }
 
@@ -94,16 +111,17 @@ BOOL CQrvDBase::Open(const char* path, BOOL create, CString& error)
             m_fileNo = -1;
             if (RemovedBlank(path))
                 return Open(path, TRUE, error);
+            isam::LastSystemErrorClear();
             rc = isam::DataFileOpen(m_fileNo = isam::FileNumbersReserve(2), m_path, kFileMode);
             if (rc != isam::kNoError) {
                 m_fileNo = -1;
-                error.Format("CTree error %d opening \"%s\"", rc, m_path.GetString());
+                error = OpenError(rc, m_path);
                 return FALSE;
             }
             m_versionStored = "0001";
         }
         if (m_versionStored.Compare(m_versionWanted) != 0) {
-            error.Format("\"%s\" is version \"%s\", expected is \"%s\"", m_path.GetString(),
+            error.Format("\"%s\" is version \"%s\", expected is \"%s\"", vt::win32::PathForUser(m_path.str()).c_str(),
                          m_versionStored.GetString(), m_versionWanted.GetString());
             isam::FileClose(m_fileNo, 0);
             m_fileNo = -1;
@@ -144,25 +162,25 @@ BOOL CQrvDBase::Create(const char* path, CString& error)
     auto fail = [&](const CString& why) {
         m_path = path;
         error = why;
-        error.Replace(temp.c_str(), path); // the user knows the file by its own name
+        // The user knows the file by its own name.
+        error.Replace(vt::win32::PathForUser(temp).c_str(), vt::win32::PathForUser(path).c_str());
         isam::DataFileDiscard(temp.c_str());
         return FALSE;
     };
     CString why;
     m_fileNo = isam::FileNumbersReserve(2);
+    isam::LastSystemErrorClear();
     int rc = isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode);
     if (rc != isam::kNoError) {
         m_fileNo = -1;
-        why.Format("CTree error %d opening \"%s\"", rc, path);
-        return fail(why);
+        return fail(OpenError(rc, path));
     }
     // A new file without its version would read as "0001" ever after: a version that cannot
     // be stored fails the create.
     if (!m_versionWanted.IsEmpty() && (rc = VersionAdd(m_versionWanted)) != isam::kNoError) {
         isam::FileClose(m_fileNo, 0);
         m_fileNo = -1;
-        why.Format("CTree error %d opening \"%s\"", rc, path);
-        return fail(why);
+        return fail(OpenError(rc, path));
     }
     for (INT_PTR i = 0; i < m_tables.GetSize(); ++i) {
         if (!m_tables.GetAt(i)->OpenCreate(TRUE, why)) {
@@ -178,10 +196,10 @@ BOOL CQrvDBase::Create(const char* path, CString& error)
     isam::FileClose(m_fileNo, 0);
     m_fileNo = -1;
     // kIoError here means the file is in place but its folder may not be synced yet.
+    isam::LastSystemErrorClear();
     rc = isam::DataFilePublish(temp.c_str(), path);
     if (rc != isam::kNoError && rc != isam::kIoError) {
-        why.Format("CTree error %d opening \"%s\"", rc, path);
-        return fail(why);
+        return fail(OpenError(rc, path));
     }
     m_path = path;
     return TRUE;

@@ -9,6 +9,7 @@
 #include "datastore/CQrvDTbl.h"
 #include "datastore/RecItems.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 
 namespace {
@@ -42,7 +43,8 @@ BOOL CQrvDBaseVrell::Open(const char* path)
         return TRUE;
     if (GetFileAttributes(Txt(path)) == INVALID_FILE_ATTRIBUTES) {
         CString question;
-        question.Format("File \"%s\"\n does not exist.  Do you want to create it?", Txt(path));
+        question.Format("File \"%s\"\n does not exist.  Do you want to create it?",
+                        vt::win32::PathForUser(Txt(path)).c_str());
         if (AfxMessageBox(question, MB_YESNO) != IDYES)
             return FALSE;
     }

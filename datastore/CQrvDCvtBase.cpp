@@ -4,8 +4,20 @@
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
 #include "foundation/PathUtils.h"
+#include "platform/win32/error.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
+
+namespace {
+
+// A file named in a message: as the user knows it.
+std::string ForUser(const char* path)
+{
+    return vt::win32::PathForUser(path ? path : "");
+}
+
+} // namespace
 
 CString CQrvDCvtBase::SavedNameMake(const char* path, const char* oldVersion)
 {
@@ -33,10 +45,11 @@ CQrvDBase* CQrvDCvtBase::DBaseOpen(const char* path, const char* wanted)
             if (stored.Compare(wanted) > 0) {
                 error.Format("You need a newer version of the software.\nThis software is version \"%s\" but the "
                              "database file\n(%s) is version \"%s\"",
-                             wanted, path, stored.GetString());
+                             wanted, ForUser(path).c_str(), stored.GetString());
             } else {
                 CString notice;
-                notice.Format("Converting \"%s\" from version \"%s\" to version \"%s\"", path, stored.GetString(),
+                notice.Format("Converting \"%s\" from version \"%s\" to version \"%s\"", ForUser(path).c_str(),
+                              stored.GetString(),
                               wanted);
                 AfxMessageBox(notice, MB_OK);
                 vt::win32::BeginWaitCursor();
@@ -70,15 +83,17 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
     CQrvDBase* newDb = nullptr;
 
     if (!FileExists(path)) {
-        error.Format("Data file \"%s\" doesn't exist", path);
+        error.Format("Data file \"%s\" doesn't exist", ForUser(path).c_str());
     } else if (FileExists(saved)) {
-        error.Format("Saved data file \"%s\" already exists", saved.GetString());
+        error.Format("Saved data file \"%s\" already exists", ForUser(saved).c_str());
     } else if (!(oldDb = DBaseMake(oldVersion))) {
         error.Format("Couldn't create database for version \"%s\"", oldVersion);
     } else if (!(newDb = DBaseMake(newVersion))) {
         error.Format("Couldn't create database for version \"%s\"", newVersion);
     } else if (!MoveFile(path, saved)) {
-        error.Format("Couldn't rename \"%s\" to \"%s\"", path, saved.GetString());
+        std::string reason = vt::win32::LastErrorReason();
+        error.Format("Couldn't rename \"%s\" to \"%s\": %s", ForUser(path).c_str(), ForUser(saved).c_str(),
+                     reason.c_str());
     } else {
         renamed = TRUE;
         if (oldDb->Open(saved, FALSE, error) && newDb->Open(path, TRUE, error)) {
@@ -91,13 +106,13 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
                     continue;
                 if (!copier->Copy() && ok) {
                     error.Format("Couldn't copy table \"%s\" of \"%s\"", copier->NewGet()->NameGet().GetString(),
-                                 saved.GetString());
+                                 ForUser(saved).c_str());
                     ok = FALSE;
                 }
                 delete copier;
             }
             if (ok && !work.Commit()) {
-                error.Format("Couldn't store the records copied from \"%s\"", saved.GetString());
+                error.Format("Couldn't store the records copied from \"%s\"", ForUser(saved).c_str());
                 ok = FALSE;
             }
         }
@@ -111,7 +126,9 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
             DeleteFile(path);
         if (!MoveFile(saved, path)) {
             CString again;
-            again.Format("Couldn't rename \"%s\" to \"%s\"", saved.GetString(), path);
+            std::string reason = vt::win32::LastErrorReason();
+            again.Format("Couldn't rename \"%s\" to \"%s\": %s", ForUser(saved).c_str(), ForUser(path).c_str(),
+                         reason.c_str());
             error += "\n";
             error += again;
         }

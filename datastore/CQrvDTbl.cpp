@@ -7,6 +7,7 @@
 #include "datastore/CQrvDBase.h"
 #include "platform/com/bstr.h"
 #include "platform/isam/engine.h"
+#include "platform/win32/path_map.h"
 
 namespace isam = vt::isam;
 
@@ -104,7 +105,8 @@ BOOL CQrvDTbl::OpenCreate(BOOL create, CString& error)
         int sysErr = 0;
         if (!isam::LastSystemError(sysErr))
             sysErr = -1;
-        error.Format("CTree error %d (%d) opening \"%s\"", rc, sysErr, m_memberName.GetString());
+        error.Format("CTree error %d (%d) opening \"%s!%s\"", rc, sysErr,
+                     vt::win32::PathForUser(m_owner->PathGet().str()).c_str(), m_name.GetString());
         return FALSE;
     }
     if (m_header)

@@ -12,6 +12,7 @@
 #include "foundation/CRStrmTxtOut.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 
 namespace {
@@ -91,7 +92,8 @@ BOOL CQrvEntMapFile::Open()
         asked = TRUE;
         if (go && !path.IsEmpty() && GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
             CString question;
-            question.Format("File \"%s\"\n does not exist.  Do you want to create it?", path.GetString());
+            question.Format("File \"%s\"\n does not exist.  Do you want to create it?",
+                        vt::win32::PathForUser(path.GetString()).c_str());
             go = AfxMessageBox(question, MB_YESNO) == IDYES;
         }
     }

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Vrell, AMissingFileIsCreatedOnlyWhenTheUserSaysYes)
 {
-    ui.messageBox("File \"" + path + "\"\n does not exist.  Do you want to create it?", IDNO);
+    ui.messageBox("File \"" + dir.file("VrellDBase.vrdb") + "\"\n does not exist.  Do you want to create it?", IDNO);
     EXPECT_FALSE(db.Open(path.c_str()));
     EXPECT_FALSE(db.IsOpen());
     EXPECT_FALSE(std::filesystem::exists(dir.file("VrellDBase.vrdb")));

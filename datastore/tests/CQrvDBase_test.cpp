@@ -87,7 +87,7 @@ TEST(DBase, VersionIsComparedAsText)
         EXPECT_EQ(!c.opens, db.VersionMismatchGet() != FALSE);
         if (!c.opens) {
             CString want;
-            want.Format("\"%s\" is version \"0001\", expected is \"%s\"", path.c_str(), c.wanted);
+            want.Format("\"%s\" is version \"0001\", expected is \"%s\"", dir.file("v.qrvprj").c_str(), c.wanted);
             EXPECT_EQ(want.str(), error.str());
             EXPECT_FALSE(db.IsOpen());
         }
@@ -111,9 +111,13 @@ TEST(DBase, OpenErrorsNameTheFileOrMemberAndLeaveNothingOpen)
         const char* table;
         std::string head, tail;   // the error text is head, a system error number, tail
     } cases[] = {
-        {"missing file", dir.windows("none.qrvprj"), "A", "CTree error 12 opening \"" + dir.windows("none.qrvprj") + "\"", ""},
-        {"missing table", path, "B", "CTree error 26 (", ") opening \"" + path + "!B\""},
-        {"not a database", dir.windows("text.qrvprj"), "A", "CTree error 13 opening \"" + dir.windows("text.qrvprj") + "\"", ""},
+        // The file as the user knows it, with the system's reason where the system gave one.
+        {"missing file", dir.windows("none.qrvprj"), "A",
+         "CTree error 12 opening \"" + dir.file("none.qrvprj") + "\": No such file or directory", ""},
+        {"missing folder", dir.windows("gone\\none.qrvprj"), "A",
+         "CTree error 12 opening \"" + dir.file("gone/none.qrvprj") + "\": No such file or directory", ""},
+        {"missing table", path, "B", "CTree error 26 (", ") opening \"" + dir.file("e.qrvprj") + "!B\""},
+        {"not a database", dir.windows("text.qrvprj"), "A", "CTree error 13 opening \"" + dir.file("text.qrvprj") + "\"", ""},
     };
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("text.qrvprj"), "plain text, not a database file"));
     for (const Case& c : cases) {

@@ -136,7 +136,7 @@ TEST(Convert, VersionOneIsConvertedKeepingItsRecords)
             MakeFile(path, c.versionResource ? "0001" : "", old.get());
         }
         vt::testing::UiScript ui;
-        ui.messageBox("Converting \"" + path + "\" from version \"0001\" to version \"0002\"", IDOK);
+        ui.messageBox("Converting \"" + dir.file(c.file) + "\" from version \"0001\" to version \"0002\"", IDOK);
         CQrvDCvtBaseProj cvt;
         std::unique_ptr<CQrvDBase> db(cvt.DBaseOpen(path.c_str(), "0002"));
         ASSERT_NE(nullptr, db);
@@ -163,7 +163,7 @@ TEST(Convert, NewerVersionsAreRefusedAndLeftAlone)
         vt::testing::UiScript ui;
         ui.messageBox(std::string("You need a newer version of the software.\nThis software is version \"0002\" but the "
                                   "database file\n(") +
-                          path + ") is version \"" + stored + "\"",
+                          dir.file("Main.qrvprj") + ") is version \"" + stored + "\"",
                       IDOK);
         CQrvDCvtBaseProj cvt;
         EXPECT_EQ(nullptr, cvt.DBaseOpen(path.c_str(), "0002"));
@@ -179,8 +179,8 @@ TEST(Convert, AnExistingSavedFileStopsTheConversion)
     MakeProjFile(path, "0001");
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("Main0001.qrvprj"), "an older copy"));
     vt::testing::UiScript ui;
-    ui.messageBox("Converting \"" + path + "\"", IDOK);
-    ui.messageBox("Saved data file \"" + dir.windows("Main0001.qrvprj") + "\" already exists", IDOK);
+    ui.messageBox("Converting \"" + dir.file("Main.qrvprj") + "\"", IDOK);
+    ui.messageBox("Saved data file \"" + dir.file("Main0001.qrvprj") + "\" already exists", IDOK);
     CQrvDCvtBaseProj cvt;
     EXPECT_EQ(nullptr, cvt.DBaseOpen(path.c_str(), "0002"));
     EXPECT_EQ("an older copy", vt::testing::ReadFileBytes(dir.file("Main0001.qrvprj")));
@@ -259,10 +259,10 @@ TEST(Convert, AFailureAfterTheRenamePutsTheOriginalBack)
             m->creating = false;   // from now on the full table set, which expects EntityAsn
         std::string before = vt::testing::ReadFileBytes(dir.file("Main.qrvprj"));
         std::string errorPart = c.errorPart;
-        errorPart.replace(errorPart.find("%S"), 2, saved);
+        errorPart.replace(errorPart.find("%S"), 2, dir.file("Main0001.qrvprj"));
 
         vt::testing::UiScript ui;
-        ui.messageBox("Converting \"" + path + "\"", IDOK);
+        ui.messageBox("Converting \"" + dir.file("Main.qrvprj") + "\"", IDOK);
         ui.messageBox(errorPart, IDOK);
         EXPECT_EQ(nullptr, cvt->DBaseOpen(path.c_str(), "0002"));
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(saved.c_str())) << "the saved name is free again";
@@ -293,7 +293,7 @@ TEST(Convert, ErrorTexts)
         std::string message;
     } cases[] = {
         {"no such file", [&] { return proj.Convert("0002", missing.c_str(), "0001"); },
-         "Data file \"" + missing + "\" doesn't exist"},
+         "Data file \"" + dir.file("None.qrvprj") + "\" doesn't exist"},
         {"no table set for the new version", [&] { return only.Convert("0002", path.c_str(), "0001"); },
          "Couldn't create database for version \"0002\""},
         {"no table set for the old version", [&] { return only.Convert("0001", path.c_str(), "0000"); },

@@ -580,4 +580,9 @@ bool LastSystemError(int& error)
     return true;
 }
 
+void LastSystemErrorClear()
+{
+    E().lastErrno = 0;
+}
+
 } // namespace vt::isam

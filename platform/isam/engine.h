@@ -190,7 +190,9 @@ int TransactionCommit(int fileNumber);
 int TransactionAbort(int fileNumber);
 
 // The operating-system error the engine last recorded (0 when none); false when the engine
-// is not initialised.
+// is not initialised. LastSystemErrorClear forgets it, so that a caller can tell whether the
+// next operation met one.
 bool LastSystemError(int& error);
+void LastSystemErrorClear();
 
 } // namespace vt::isam

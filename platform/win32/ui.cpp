@@ -230,7 +230,7 @@ bool FileDialog(const FileDialogRequest& request, std::string& path)
                 continue;
         }
         if (!r.save && (r.flags & OFN_FILEMUSTEXIST) && !FileExists(chosen)) {
-            MessageBoxRequest tell{chosen + "\nFile not found.\nCheck the file name and try again.", r.title,
+            MessageBoxRequest tell{PathForUser(chosen) + "\nFile not found.\nCheck the file name and try again.", r.title,
                                    MB_OK | MB_ICONWARNING};
             CurrentUiBackend().messageBox(tell);
             continue;

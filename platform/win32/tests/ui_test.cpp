@@ -131,7 +131,7 @@ TEST(UiScript, FileDialogsAddTheDefaultExtensionAndAskBeforeReplacing)
     // An open dialog with a file that must exist says so and asks again.
     UiScript ui;
     ui.fileDialog("Open", dir.windows("missing.mdb"))
-        .messageBox("File not found.", IDOK)
+        .messageBox(dir.file("missing.mdb") + "\nFile not found.", IDOK)
         .fileDialog("Open", dir.windows("OLD.QRVEXP"));
     vt::win32::FileDialogRequest open;
     open.filter = "QRV Keynote Database (*.mdb)|*.mdb||";
