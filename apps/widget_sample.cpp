@@ -5,6 +5,7 @@
 #include "widgets/CRGuiSample.h"
 
 #include "platform/win32/display.h"
+#include "platform/win32/install_layout.h"
 #include "platform/win32/message.h"
 #include "platform/win32/resources.h"
 
@@ -26,7 +27,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    std::string png, screenshot, resources = VT_PLUGIN_RESOURCES;
+    std::string png, screenshot, resources = vt::win32::SharedFile("Tessaplan.rc");
     bool x11 = false;
     long exitAfter = -1;
     for (int i = 1; i < argc; ++i) {

@@ -10,7 +10,9 @@ mkdir -p "$work/prefix" "$work/elsewhere"
 fail() { echo "FAILED: $*"; exit 1; }
 
 "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
-[ -x "$work/prefix/bin/vellumtide" ] || fail "no bin/vellumtide in the prefix"
+for program in vellumtide vellumtide-regsvr vt-widget-sample; do
+  [ -x "$work/prefix/bin/$program" ] || fail "no bin/$program in the prefix"
+done
 # Only programs and what they ship are installed.
 if find "$work/prefix" -name '*_tests' -o -name '*_bench' | grep -q .; then fail "test programs installed"; fi
 
@@ -24,6 +26,9 @@ expect "Settings are in $work/elsewhere/registry (set by \$VELLUMTIDE_REGISTRY)"
 expect "Opened $work/elsewhere/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj)"
 expect "Stored project 1."
 [ -f "$work/elsewhere/registry/HKEY_CURRENT_USER.reg" ] || fail "the settings were not written in the relative folder"
+out=$("$work/prefix/bin/vt-widget-sample" --png sample.png 2>&1) || { echo "$out"; fail "the installed widget sample"; }
+expect "Painted the widget sample"
+[ -s sample.png ] || fail "the widget sample wrote no picture"
 
 rm "$work/prefix/share/vellumtide/Tessaplan.rc"
 if out=$(VELLUMTIDE_HOME=home VELLUMTIDE_REGISTRY=registry "$work/prefix/bin/vellumtide" 2>&1 <&-); then
@@ -32,4 +37,8 @@ fi
 echo "$out"
 expect "Cannot load the resource module $work/prefix/share/vellumtide/Tessaplan.rc"
 expect "No such file or directory"
+if out=$("$work/prefix/bin/vt-widget-sample" --png sample.png 2>&1); then
+  echo "$out"; fail "the widget sample ran without its resource module"
+fi
+expect "cannot load $work/prefix/share/vellumtide/Tessaplan.rc"
 echo "PASSED"
