@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -68,10 +69,35 @@ struct Fonts {
 };
 
 std::recursive_mutex g_fontLock;
+Fonts* g_fonts = nullptr;
+
+// At process end the font machinery is taken down again: our context, font map and
+// configuration, then what fontconfig and cairo keep for the whole process. Fontconfig keeps
+// much of its data behind offsets instead of pointers, so a leak checker would otherwise
+// report all of it as lost. A use after this (a static destructor drawing text) builds it
+// again.
+void FontsRelease()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_fontLock);
+    if (!g_fonts)
+        return;
+    g_object_unref(g_fonts->context);
+    g_object_unref(g_fonts->map);
+    // The font map's worker may still hold the configuration: the faces we added go in any case.
+    FcConfigAppFontClear(g_fonts->config);
+    FcConfigDestroy(g_fonts->config);
+    delete g_fonts;
+    g_fonts = nullptr;
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 Fonts& Get()
 {
-    static Fonts fonts = [] {
+    std::lock_guard<std::recursive_mutex> lock(g_fontLock);
+    if (!g_fonts) {
+        static const bool releaseAtExit = std::atexit(FontsRelease) == 0;
+        (void)releaseAtExit;
         Fonts f;
         f.config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(f.config, reinterpret_cast<const FcChar8*>(kFontConfig), FcTrue);
@@ -88,9 +114,9 @@ Fonts& Get()
         pango_cairo_context_set_font_options(f.context, options);
         cairo_font_options_destroy(options);
         pango_context_set_language(f.context, pango_language_from_string("en"));
-        return f;
-    }();
-    return fonts;
+        g_fonts = new Fonts(f);
+    }
+    return *g_fonts;
 }
 
 PangoFontDescription* Describe(const LOGFONT& lf, int emPixels)
