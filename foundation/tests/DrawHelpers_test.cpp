@@ -56,8 +56,8 @@ TEST(Draw3dFrame, ShrinksTheRectangleAsEachStyleSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flags " + std::to_string(c.flags));
+        CPen mine(PS_SOLID, 1, RGB(1, 2, 3)); // outlives the canvas it is selected into
         Canvas canvas(20, 20, kBack);
-        CPen mine(PS_SOLID, 1, RGB(1, 2, 3));
         canvas.dc.SelectObject(&mine);
         RECT r{2, 2, 18, 18};
         Draw3dFrame(&canvas.dc, &r, c.flags);

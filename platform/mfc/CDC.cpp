@@ -99,17 +99,22 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
         if (it != Owners().end())
             return it->second;
     }
-    // The wrapper's class follows the handle's kind so that the typed casts hold.
-    LOGFONT lf;
-    BITMAP bm;
-    LOGPEN lp;
-    if (::GetObject(h, sizeof lf, nullptr) == static_cast<int>(sizeof(LOGFONT)) && ::GetObject(h, sizeof lf, &lf))
+    // The wrapper's class follows the handle's kind so that the typed casts hold (a brush's
+    // and a pen's descriptions have the same size, so the kind is asked, not guessed).
+    switch (::GetObjectType(h)) {
+    case OBJ_FONT:
         return Permanent<CFont>(h);
-    if (::GetObject(h, 0, nullptr) == static_cast<int>(sizeof(BITMAP)) && ::GetObject(h, sizeof bm, &bm))
+    case OBJ_BITMAP:
         return Permanent<CBitmap>(h);
-    if (::GetObject(h, 0, nullptr) == static_cast<int>(sizeof(LOGPEN)) && ::GetObject(h, sizeof lp, &lp))
+    case OBJ_PEN:
         return Permanent<CPen>(h);
-    return Permanent<CBrush>(h);
+    case OBJ_REGION:
+        return Permanent<CRgn>(h);
+    case OBJ_BRUSH:
+        return Permanent<CBrush>(h);
+    default:
+        return Permanent<CGdiObject>(h);
+    }
 }
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pattern)

@@ -29,9 +29,21 @@ std::unordered_map<HWND, CWnd*>& Permanent()
     return map;
 }
 
+// The temporary objects FromHandle made; those left at process end are freed with the map
+// (they own no window).
+struct TemporaryMap : std::unordered_map<HWND, CWnd*> {
+    ~TemporaryMap()
+    {
+        for (auto& entry : *this) {
+            entry.second->m_hWnd = nullptr;
+            delete entry.second;
+        }
+    }
+};
+
 std::unordered_map<HWND, CWnd*>& Temporary()
 {
-    static std::unordered_map<HWND, CWnd*> map;
+    static TemporaryMap map;
     return map;
 }
 

@@ -288,6 +288,9 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 // BITMAP for bitmaps, LOGFONT for fonts, LOGPEN, LOGBRUSH; answers the bytes written.
 int GetObject(HGDIOBJ object, int size, void* out);
+// OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP or OBJ_REGION; 0 for no object.
+#define OBJ_REGION 8
+DWORD GetObjectType(HGDIOBJ object);
 #define GetObjectA GetObject
 
 // Coordinates: device = logical - window origin + viewport origin.

@@ -526,6 +526,12 @@ template <class T> int CopyObjectOut(const T& value, int size, void* out)
 
 } // namespace
 
+DWORD GetObjectType(HGDIOBJ object)
+{
+    GdiObject* o = FindGdiObject(object);
+    return o ? static_cast<DWORD>(o->kind) : 0;
+}
+
 int GetObject(HGDIOBJ object, int size, void* out)
 {
     GdiObject* o = FindGdiObject(object);

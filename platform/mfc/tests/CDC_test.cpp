@@ -76,6 +76,33 @@ TEST(CDC, MemoryDcDrawsThroughItsObjectsAndGivesThemBack)
     EXPECT_EQ(vt::win32::GdiObjectCount(), before);
 }
 
+TEST(CGdiObject, FromHandleWrapsEachKindOfHandleInItsOwnClass)
+{
+    // A brush's description is as long as a pen's: the wrapper must still be a brush.
+    HGDIOBJ region = ::CreateRectRgn(0, 0, 4, 4);
+    HGDIOBJ pen = ::CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    struct Case {
+        const char* name;
+        HGDIOBJ handle;
+        bool (*isRightClass)(CGdiObject*);
+    } cases[] = {
+        {"stock brush", ::GetStockObject(LTGRAY_BRUSH), [](CGdiObject* o) { return dynamic_cast<CBrush*>(o) != nullptr; }},
+        {"pen", pen, [](CGdiObject* o) { return dynamic_cast<CPen*>(o) != nullptr; }},
+        {"stock font", ::GetStockObject(DEFAULT_GUI_FONT), [](CGdiObject* o) { return dynamic_cast<CFont*>(o) != nullptr; }},
+        {"region", region, [](CGdiObject* o) { return dynamic_cast<CRgn*>(o) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.handle, nullptr);
+        CGdiObject* w = CGdiObject::FromHandle(c.handle);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(c.isRightClass(w));
+        EXPECT_EQ(w->m_hObject, c.handle);
+    }
+    ::DeleteObject(pen);
+    ::DeleteObject(region);
+}
+
 TEST(CImageList, ImagesFromABitmapWithAMaskColour)
 {
     CDC dc;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/resource.h>
 
 #include <string>
@@ -105,12 +107,63 @@ double CpuSeconds()
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address checker the resident size also holds its shadow memory, the red zones
+// around every block and the freed blocks it keeps in quarantine, so the peak of what the
+// program holds allocated is counted through the allocator's hooks instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
+
+std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_peakBytes{0};
+
+void OnMalloc(const volatile void*, size_t size)
+{
+    const long long live = g_liveBytes += static_cast<long long>(size);
+    long long peak = g_peakBytes.load();
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+void OnFree(const volatile void* p)
+{
+    g_liveBytes -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+}
+
+// How far the peak of memory in use grew while it lived, in MB.
+class PeakGrowth {
+public:
+    PeakGrowth()
+    {
+        static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+        EXPECT_TRUE(hooked);
+        m_start = g_liveBytes.load();
+        g_peakBytes = m_start;
+    }
+    long Mb() const { return static_cast<long>((g_peakBytes.load() - m_start) >> 20); }
+
+private:
+    long long m_start = 0;
+};
+#else
 long MaxRssKb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
+
+// How far the peak resident size grew while it lived, in MB.
+class PeakGrowth {
+public:
+    PeakGrowth() : m_start(MaxRssKb()) {}
+    long Mb() const { return (MaxRssKb() - m_start) / 1024; }
+
+private:
+    long m_start;
+};
+#endif
 
 } // namespace
 
@@ -401,7 +454,7 @@ TEST(XmlDom, FiftyMegabyteDocumentParsesInBoundedMemory)
     xml += "</reply>";
     ASSERT_GT(xml.size(), 50u << 20);
 
-    const long before = MaxRssKb();
+    const PeakGrowth growth;
     {
         Loaded l;
         ASSERT_TRUE(LoadText(l, xml));
@@ -413,7 +466,7 @@ TEST(XmlDom, FiftyMegabyteDocumentParsesInBoundedMemory)
         items->get_length(&n);
         EXPECT_EQ(n, 54000);
     }
-    const long grownMb = (MaxRssKb() - before) / 1024;
+    const long grownMb = growth.Mb();
     // The tree holds the text once (the text given is not copied whole), plus a node per element
     // and attribute: about twice the document.
     EXPECT_LT(grownMb, 130) << "peak memory grew by " << grownMb << " MB";
@@ -430,7 +483,7 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
         xml += unit;
     xml += "</r>";
 
-    const long before = MaxRssKb();
+    const PeakGrowth growth;
     const double start = CpuSeconds();
     {
         Loaded l;
@@ -440,7 +493,7 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
         EXPECT_EQ(reason, "the document holds more than 1000000 nodes");
     }
     EXPECT_LT(CpuSeconds() - start, 20.0);
-    const long grownMb = (MaxRssKb() - before) / 1024;
+    const long grownMb = growth.Mb();
     EXPECT_LT(grownMb, 300) << "peak memory grew by " << grownMb << " MB";
 }
 
