@@ -72,7 +72,8 @@ std::recursive_mutex g_fontLock;
 Fonts* g_fonts = nullptr;
 
 // At process end the font machinery is taken down again: our context, font map and
-// configuration, then what fontconfig and cairo keep for the whole process. Fontconfig keeps
+// configuration, then what fontconfig keeps for the whole process (cairo's caches stay: it
+// refuses to drop them while a font of another object is alive). Fontconfig keeps
 // much of its data behind offsets instead of pointers, so a leak checker would otherwise
 // report all of it as lost. A use after this (a static destructor drawing text) builds it
 // again.
@@ -88,7 +89,6 @@ void FontsRelease()
     FcConfigDestroy(g_fonts->config);
     delete g_fonts;
     g_fonts = nullptr;
-    cairo_debug_reset_static_data();
     FcFini();
 }
 
