@@ -51,8 +51,11 @@ function(vt_tests target)
   target_link_libraries(${target}_tests PRIVATE ${target} ${A_DEPS} vt_testing GTest::gtest GTest::gmock)
   # The GoogleTest headers dominate the compile time of every test file: compile them once.
   target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h> <string> <vector>)
+  # Listing a test program's tests can take more than the default 5 s on a loaded machine or
+  # under the sanitizers; a slow listing must not fail the run.
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # The discovered tests get their environment from a script CTest reads after discovery:
   # ENVIRONMENT is a list, and a list given through gtest_discover_tests' PROPERTIES is flattened
