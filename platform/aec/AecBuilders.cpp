@@ -117,7 +117,11 @@ AcDbObjectId MakePropertySet(AcDbDatabase* db, AcDbObjectId style, const std::st
     AecDbPropertySet* ps = new AecDbPropertySet();
     FieldStore* f = ps->fieldsForWrite();
     f->setText("Definition", definition);
-    for (const auto& v : values) f->setText("P" + std::to_string(v.first), v.second);
+    for (const auto& v : values) {
+        std::string key = "P";
+        key += std::to_string(v.first);
+        f->setText(key, v.second);
+    }
     static int counter = 0;
     AcDbObjectId id = keep(db, "PSET_" + definition + "_" + std::to_string(++counter), ps);
     AecDbStyle* s = nullptr;
@@ -142,7 +146,8 @@ AcDbObjectId MakeDetailComponent(AcDbDatabase* db, const DetailComponentSpec& sp
     for (const NamedValue& v : spec.mainValues) f->set("M:" + v.name, v.type, v.text);
     f->setInt("SubCount", static_cast<int32_t>(spec.subs.size()));
     for (size_t i = 0; i < spec.subs.size(); ++i) {
-        std::string prefix = "S" + std::to_string(i);
+        std::string prefix = "S";
+        prefix += std::to_string(i);
         f->setText(prefix + ".Id", spec.subs[i].first);
         for (const NamedValue& v : spec.subs[i].second) f->set(prefix + ":" + v.name, v.type, v.text);
     }

@@ -161,7 +161,9 @@ Acad::ErrorStatus PropertyValue(AcDbObjectId propertySet, const PropertyDef& def
     Acad::ErrorStatus es = acdbOpenObject(ps, propertySet, AcDb::kForRead);
     if (es != Acad::eOk) return es;
     if (!def.automatic) {
-        const NamedValue* v = ps->fields().find("P" + std::to_string(def.id));
+        std::string key = "P";
+        key += std::to_string(def.id);
+        const NamedValue* v = ps->fields().find(key);
         if (v) setVariant(out, def.type, v->text);
         ps->close();
         return v ? Acad::eOk : Acad::eKeyNotFound;

@@ -249,7 +249,9 @@ STDMETHODIMP RunningObjectTable::EnumRunning(IEnumMoniker** out)
 
 std::u16string activeName(REFCLSID clsid)
 {
-    return u"!" + vt::com::Utf8ToUtf16(vt::win32::GuidToString(clsid, true));
+    std::u16string name = u"!";
+    name += vt::com::Utf8ToUtf16(vt::win32::GuidToString(clsid, true));
+    return name;
 }
 
 } // namespace

@@ -135,7 +135,12 @@ bool Host::Impl::loadApp(const std::string& name, bool quiet)
         return false;
     }
     if (findLoaded(apps, stemOf(path))) {
-        if (!quiet) print("\n" + stemOf(path) + " is already loaded.\n");
+        if (!quiet) {
+            std::string message = "\n";
+            message += stemOf(path);
+            message += " is already loaded.\n";
+            print(message);
+        }
         return false;
     }
     HMODULE module = LoadLibrary(path.c_str());

@@ -116,7 +116,10 @@ std::string FormatNumber(double v)
 std::string FormatPoint(const double p[3])
 {
     std::string s = FormatNumber(p[0]) + "," + FormatNumber(p[1]);
-    if (p[2] != 0) s += "," + FormatNumber(p[2]);
+    if (p[2] != 0) {
+        s += ",";
+        s += FormatNumber(p[2]);
+    }
     return s;
 }
 

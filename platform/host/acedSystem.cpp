@@ -266,7 +266,7 @@ int acedShowDrawingStatusBars(int bShow)
 {
     Host::Impl* h = CurrentImpl();
     if (!h) return RTERROR;
-    h->hostVars["STATUSBARS"] = bShow ? "1" : "0";
+    h->hostVars["STATUSBARS"] = std::string(1, bShow ? '1' : '0');
     return RTNORM;
 }
 
