@@ -14,6 +14,7 @@ class CQrvProjInfo;
 class CQrvProject;
 class CQrvSheet;
 class CQrvSheetPage;
+class CRStrmOut;
 
 class CQrvProjMgr {
 public:
@@ -43,6 +44,13 @@ public:
     int EntityPagesGet(CQrvProject* project, const char* dwgDBID, const char* entInstId,
                        CTypedPtrArray<CPtrArray, CQrvSheetPage*>& out);
     BOOL PageDisplay(const char* pageDBID, CString* message);
+    // The project export file: the project's sections into an open writer (the caller closes
+    // it); the import of a file the user picks as a new project (1 when imported); and finding
+    // an imported drawing's file on this machine (1 when found, the record then holding its
+    // path; 0 when the user leaves it out), searching the folders where earlier ones were found.
+    void Export(CQrvProject* project, CRStrmOut* out);
+    BOOL ImportProject();
+    BOOL ImportDrawing(CQrvDwgInfo* dwg, CStringArray& folders);
     const CTypedPtrArray<CPtrArray, CQrvProject*>& Projects() const { return m_projects; }
 
 private:

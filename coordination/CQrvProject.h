@@ -167,6 +167,12 @@ public:
     // External references, export, schedules and specifications (a later issue).
     int OnXRefAttach(CQrvInterface* iface, const char* blockHandle, const char* refDwgDBID);
     void PreviewSpec(const char* sheetID);
+    // Writes the project to an export file the user names; refused while changes wait.
+    void Export();
+    // Hands the worksheet's schedule table to the schedule launcher.
+    void GenerateSchedule(const char* sheetID);
+    // The host's specification editor for the worksheet of the node (nothing without one).
+    void EditLocalSpecs(CQrvMenuNode* node, const char* menuText);
 
     int m_pageVersion = 1;
     int m_panelShown[QRV_PANEL_COUNT] = {};

@@ -1,0 +1,79 @@
+// DwgFileStore.h: drawing files kept in memory for the tests of operations that open a
+// drawing which is not the current document: a factory made for a path reads that file's
+// named data, and its destructor stores the data back (as a host factory stores the file).
+// Installing the store replaces the maker of drawing-file factories until it goes.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "comserver/CFactory.h"
+#include "coordination/CadFileFactory.h"
+
+namespace vt::testing {
+
+class DwgFileStore {
+public:
+    DwgFileStore() : previous(CadFileFactoryMakerSet(&Make)) { Current() = this; }
+    ~DwgFileStore()
+    {
+        CadFileFactoryMakerSet(previous);
+        Current() = nullptr;
+    }
+    DwgFileStore(const DwgFileStore&) = delete;
+    DwgFileStore& operator=(const DwgFileStore&) = delete;
+
+    // The named data of a file ("" for a key it lacks).
+    std::string Get(const std::string& path, const std::string& key) const
+    {
+        auto f = files.find(path);
+        if (f == files.end())
+            return "";
+        auto v = f->second.find(key);
+        return v == f->second.end() ? "" : v->second;
+    }
+    bool Has(const std::string& path, const std::string& key) const
+    {
+        auto f = files.find(path);
+        return f != files.end() && f->second.count(key) > 0;
+    }
+
+    std::map<std::string, std::map<std::string, std::string>> files; // path -> key -> value
+    std::map<std::string, int> opened;                               // factories made per path
+
+private:
+    class StoredDrawing : public CFactory {
+    public:
+        explicit StoredDrawing(const char* path) : path(path ? path : "")
+        {
+            name = this->path.c_str();
+            for (const auto& kv : Current()->files[this->path])
+                CadTestPairSet(namedData, kv.first.c_str(), kv.second.c_str());
+        }
+        ~StoredDrawing() override
+        {
+            if (!Current())
+                return;
+            auto& stored = Current()->files[path];
+            stored.clear();
+            for (INT_PTR i = 0; i < namedData.GetSize(); ++i)
+                stored[namedData[i]->name.str()] = namedData[i]->value.str();
+        }
+        std::string path;
+    };
+
+    static DwgFileStore*& Current()
+    {
+        static DwgFileStore* current = nullptr;
+        return current;
+    }
+    static CCadFactory* Make(const char* path)
+    {
+        ++Current()->opened[path ? path : ""];
+        return new StoredDrawing(path);
+    }
+
+    CadFileFactoryMaker previous;
+};
+
+} // namespace vt::testing
