@@ -161,7 +161,7 @@ HRESULT DispatchTable::Invoke(void* object, DISPID id, WORD flags, DISPPARAMS* p
     } else {
         VariantClear(&out);
     }
-    return S_OK;
+    return hr; // S_OK, or the success code of a member that answers an HRESULT
 }
 
 } // namespace vt::com

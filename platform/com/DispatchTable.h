@@ -14,7 +14,8 @@
 // VTS_VARIANT as `const VARIANT&` or `VARIANT*`; the by-reference codes (VTS_PI2, VTS_PBSTR,
 // ...) as the matching pointer. A result declared VT_BSTR is a BSTR the member hands over,
 // VT_DISPATCH an IDispatch* with one reference for the caller; VT_HRESULT means the member
-// answers an HRESULT and a failure becomes DISP_E_EXCEPTION.
+// answers an HRESULT: a failure becomes DISP_E_EXCEPTION, and a success code (S_OK, S_FALSE
+// or another positive value) is what Invoke answers.
 //
 // Invoke answers: DISP_E_MEMBERNOTFOUND for an unknown DISPID or a kind of call the member
 // does not take; DISP_E_BADPARAMCOUNT when the argument count differs from the parameter
@@ -284,7 +285,7 @@ HRESULT DispThunk(void* object, VARIANT* args, VARIANT* result, EXCEPINFO* excep
         HRESULT hr = DispCaller<Root, member, declared, decltype(member)>::Call(object, args, result);
         if (FAILED(hr))
             return FillException(excep, hr, "", "");
-        return S_OK;
+        return hr; // a member's success code other than S_OK (S_FALSE) is Invoke's answer
     } catch (const _com_error& e) {
         _bstr_t source = e.Source(), description = e.Description();
         return FillException(excep, e.Error(), !source ? "" : static_cast<const char*>(source),

@@ -22,6 +22,7 @@ public:
         _com_issue_errorex(E_ACCESSDENIED, nullptr, IID_NULL);
     }
     HRESULT Refuse() { return E_ACCESSDENIED; }
+    HRESULT Answer(long code) { return static_cast<HRESULT>(code); }
     long Fetch(short* first)
     {
         *first = 0;
@@ -42,6 +43,7 @@ public:
             VT_DISP_METHOD(Sample, "Fetch", 5, Fetch, VT_I4, VTS_PI2),
             VT_DISP_METHOD(Sample, "Flip", 6, Flip, VT_BOOL, VTS_BOOL),
             VT_DISP_METHOD(Sample, "Half", 7, Half, VT_R8, VTS_I4),
+            VT_DISP_METHOD(Sample, "Answer", 8, Answer, VT_HRESULT, VTS_I4),
         };
         static const vt::com::DispatchTable table(members, sizeof members / sizeof members[0]);
         return table;
@@ -162,6 +164,20 @@ TEST(DispatchTable, FailuresComeBackAsExceptionsWithTheirDescription)
         EXPECT_EQ(vt::com::BstrToUtf8(excep.bstrDescription), c.description);
         SysFreeString(excep.bstrSource);
         SysFreeString(excep.bstrDescription);
+        EXPECT_EQ(result.vt, VT_EMPTY);
+    }
+}
+
+TEST(DispatchTable, SuccessCodesOfHresultMembersAreInvokesAnswer)
+{
+    for (long code : {0L, 1L, 3L}) {
+        SCOPED_TRACE(code);
+        Sample s;
+        Args a({_variant_t(code)});
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(Sample::Table().Invoke(&s, 8, DISPATCH_METHOD, a.make(false), &result, nullptr, nullptr),
+                  static_cast<HRESULT>(code));
         EXPECT_EQ(result.vt, VT_EMPTY);
     }
 }

@@ -1,0 +1,164 @@
+// Tessacom_test.cpp: the server library libtessacom.so as a client meets it: its registration
+// written and removed, created by ProgID, driven through IDoorway with a talk-back window, and
+// unloaded by CoFreeUnusedLibraries once its object is released.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comserver/IDoorway.h"
+#include "coordination/QrvStandIns.h"
+#include "datastore/CQrvProjInfo.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/com/comutil.h"
+#include "platform/com/regutil.h"
+#include "platform/com/runtime.h"
+#include "platform/win32/path_map.h"
+#include "platform/win32/window.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+namespace {
+
+const std::string kLibrary = vt::win32::PosixToWindowsPath(VT_TESSACOM);
+const std::string kClsidKey = "CLSID\\" TESSACOM_CLSID_TEXT;
+
+std::string ReadText(const std::string& key, const char* name = nullptr)
+{
+    std::string out;
+    return vt::com::RegReadText(HKEY_CLASSES_ROOT, key, name, out) ? out : "<none>";
+}
+
+TEST(TessacomRegistration, WritesTheClassScriptAndRemovesAllButTheClsidKey)
+{
+    vt::testing::TempDir dir;
+    vt::testing::ScopedEnv registry("VELLUMTIDE_REGISTRY", dir.path());
+    ASSERT_EQ(S_OK, vt::com::RunServerRegistration(VT_TESSACOM, false));
+    struct Key {
+        std::string key;
+        const char* name;
+        std::string value;
+    } keys[] = {
+        {"tessacom.Doorway.1", nullptr, "Doorway Class"},
+        {"tessacom.Doorway.1\\CLSID", nullptr, "{336AB16E-9104-11D1-82FF-00A0C91BC942}"},
+        {"tessacom.Doorway", nullptr, "Doorway Class"},
+        {"tessacom.Doorway\\CLSID", nullptr, "{336AB16E-9104-11D1-82FF-00A0C91BC942}"},
+        {"tessacom.Doorway\\CurVer", nullptr, "tessacom.Doorway.1"},
+        {kClsidKey, nullptr, "tessacom"},
+        {kClsidKey + "\\ProgID", nullptr, "tessacom.Doorway.1"},
+        {kClsidKey + "\\VersionIndependentProgID", nullptr, "tessacom.Doorway"},
+        {kClsidKey + "\\InprocServer32", nullptr, kLibrary},
+        {kClsidKey + "\\InprocServer32", "ThreadingModel", ""},
+        {kClsidKey + "\\TypeLib", nullptr, "{336AB160-9104-11D1-82FF-00A0C91BC942}"},
+        {kClsidKey, "Description", "Allows notes to be taken and shown in the output window"},
+        {"TypeLib\\{336AB160-9104-11D1-82FF-00A0C91BC942}\\1.1", nullptr, "tessacom 1.1 Type Library"},
+        {"TypeLib\\{336AB160-9104-11D1-82FF-00A0C91BC942}\\1.1\\0\\win32", nullptr, kLibrary},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.key + (k.name ? std::string(" ") + k.name : std::string()));
+        EXPECT_EQ(k.value, ReadText(k.key, k.name));
+    }
+    CLSID clsid{};
+    EXPECT_EQ(S_OK, CLSIDFromProgID(u"tessacom.Doorway", &clsid));
+    EXPECT_EQ(CLSID_Doorway, clsid);
+
+    ASSERT_EQ(S_OK, vt::com::RunServerRegistration(VT_TESSACOM, true));
+    for (const std::string& gone : {std::string("tessacom.Doorway.1"), std::string("tessacom.Doorway"), kClsidKey,
+                                    std::string("TypeLib\\{336AB160-9104-11D1-82FF-00A0C91BC942}")}) {
+        SCOPED_TRACE(gone);
+        EXPECT_FALSE(vt::com::RegKeyExists(HKEY_CLASSES_ROOT, gone));
+    }
+    EXPECT_TRUE(vt::com::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID")) << "the shared CLSID key stays";
+    EXPECT_FALSE(vt::com::IsServerLoaded(kLibrary));
+}
+
+// The talk-back window of the test: counts the messages the server's windows send it.
+std::vector<UINT> g_received;
+LRESULT CALLBACK TalkBackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TESSACOM_WM_WNDCLOSED)
+        g_received.push_back(message);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class TessacomServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, CoInitialize(nullptr));
+        ASSERT_EQ(S_OK, vt::com::RunServerRegistration(VT_TESSACOM, false));
+        WNDCLASS wc;
+        wc.lpfnWndProc = TalkBackProc;
+        wc.lpszClassName = "TessacomTalkBack";
+        RegisterClass(&wc);
+        talkBack = CreateWindowEx(0, "TessacomTalkBack", "client", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        g_received.clear();
+    }
+    void TearDown() override
+    {
+        CoFreeUnusedLibraries();
+        EXPECT_FALSE(vt::com::IsServerLoaded(kLibrary)) << "an object of the server is still alive";
+        DestroyWindow(talkBack);
+        UnregisterClass("TessacomTalkBack", nullptr);
+        CoUninitialize();
+    }
+
+    IDoorway* Create()
+    {
+        CLSID clsid{};
+        if (CLSIDFromProgID(u"tessacom.Doorway", &clsid) != S_OK)
+            return nullptr;
+        IDoorway* out = nullptr;
+        if (CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDoorway, reinterpret_cast<void**>(&out)) != S_OK)
+            return nullptr;
+        return out;
+    }
+    // The server asks where the project database is, then for the new project's details.
+    void NewProject(const char* name)
+    {
+        ui.fileDialog("Open/Create a project information file", dir.windows("projects.qrvprj"));
+        std::string projectName = name;
+        ui.dialog(518, "", [projectName](const vt::win32::ModalDialogRequest& r) {
+            auto* d = static_cast<QrvStandIn::CQrvDlgProject*>(static_cast<QrvStandIn::StandInDialog*>(r.dialog));
+            d->m_info->ProjName = projectName.c_str();
+            d->m_info->ProjNum = "T-1";
+        });
+    }
+
+    vt::testing::TempDir dir;
+    vt::testing::ScopedEnv registry{"VELLUMTIDE_REGISTRY", dir.path()};
+    vt::testing::ScopedEnv home{"VELLUMTIDE_HOME", dir.path()};
+    vt::testing::UiScript ui;
+    HWND talkBack = nullptr;
+};
+
+TEST_F(TessacomServer, AClientOpensAProjectAndTheLibraryUnloadsAfterItsRelease)
+{
+    IDoorway* doorway = Create();
+    ASSERT_NE(nullptr, doorway);
+    EXPECT_TRUE(vt::com::IsServerLoaded(kLibrary));
+    EXPECT_EQ(1, doorway->GetCount());
+    EXPECT_EQ(S_OK, doorway->SetTalkBackWindowHandle(reinterpret_cast<long>(talkBack)));
+    EXPECT_EQ(S_FALSE, doorway->IsActivated());
+
+    NewProject("Tower");
+    BSTR name = nullptr, id = nullptr;
+    ASSERT_EQ(S_OK, doorway->OpenSelectedProject2(_bstr_t("NoDrawing").GetBSTR(), &name, &id));
+    EXPECT_EQ("Tower", vt::com::BstrToUtf8(name));
+    EXPECT_FALSE(vt::com::BstrToUtf8(id).empty());
+    SysFreeString(name);
+    SysFreeString(id);
+    EXPECT_EQ(S_OK, doorway->IsActivated());
+    EXPECT_EQ(S_OK, doorway->IsProjectOpened());
+
+    // The worksheets window opens; it goes with the session when the library goes.
+    short shown = 0;
+    EXPECT_EQ(S_OK, doorway->WorkSheetTree(&shown));
+    EXPECT_EQ(1, shown);
+
+    EXPECT_EQ(0u, doorway->Release());
+    CoFreeUnusedLibraries();
+    EXPECT_FALSE(vt::com::IsServerLoaded(kLibrary));
+}
+
+} // namespace
