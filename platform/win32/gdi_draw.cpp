@@ -81,6 +81,24 @@ void PlotPen(HDC__* dc, Target& t, const HPEN__* pen, int x, int y, int index)
 // Bresenham from (x0, y0) to (x1, y1), device coordinates, end point left out.
 void Line(HDC__* dc, Target& t, const HPEN__* pen, int x0, int y0, int x1, int y1)
 {
+    if ((x0 == x1 || y0 == y1) && pen->width <= 1 && pen->style != PS_DOT && pen->style != PS_DASH &&
+        dc->st.rop2 == R2_COPYPEN) {
+        // A thin solid line along an axis (grid and frame lines): one run of pixels.
+        if (x0 == x1 && y0 == y1)
+            return;
+        RECT run = x0 == x1 ? RECT{x0, std::min(y0, y1 + 1), x0 + 1, std::max(y0 + 1, y1)}
+                            : RECT{std::min(x0, x1 + 1), y0, std::max(x0 + 1, x1), y0 + 1};
+        const uint32_t c = PixelFromColor(pen->color);
+        const uint32_t v = t.mono ? ToMono(c) : c & kMask;
+        Region area = t.clip;
+        area.intersect(run);
+        for (const RECT& a : area.rects())
+            for (int y = a.top; y < a.bottom; ++y) {
+                uint32_t* row = t.surface->row(t.origin.y + y) + t.origin.x;
+                std::fill(row + a.left, row + a.right, v);
+            }
+        return;
+    }
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -117,6 +135,52 @@ uint32_t SourcePixel(HDC__* src, Target& s, bool srcMono, HDC__* dst, bool dstMo
     if (!srcMono && dstMono)
         return v == PixelFromColor(src->st.bk) ? kMask : 0;
     return v;
+}
+
+// A plain copy between colour surfaces without stretching (the off-screen buffer of a repaint
+// reaching its window): whole rows at once. Destination pixel (x, y) takes source pixel
+// (x + shift.x, y + shift.y), black where that lies outside `bounds`. Within one surface the
+// source rows are taken first, so that overlapping copies read the old pixels.
+void CopyUnstretched(Target& t, Target& s, const Region& area, POINT shift, const RECT& bounds)
+{
+    // Calls row(a, y, in0, in1, source) for every row y of every rectangle a of the area;
+    // destination pixels in0 .. in1 have a source, `source` pointing at that of in0 (null:
+    // the whole row lies outside the bounds).
+    auto eachRow = [&](auto&& row) {
+        for (const RECT& a : area.rects()) {
+            const int in0 = std::clamp<int>(bounds.left - shift.x, a.left, a.right);
+            const int in1 = std::clamp<int>(bounds.right - shift.x, in0, a.right);
+            for (int y = a.top; y < a.bottom; ++y) {
+                const int sy = y + shift.y;
+                const bool inside = sy >= bounds.top && sy < bounds.bottom && in0 < in1;
+                const uint32_t* from = inside ? s.surface->row(s.origin.y + sy) + s.origin.x + in0 + shift.x : nullptr;
+                row(a, y, in0, in1, from);
+            }
+        }
+    };
+    std::vector<uint32_t> saved;
+    if (t.surface == s.surface) {
+        eachRow([&](const RECT&, int, int in0, int in1, const uint32_t* from) {
+            if (from)
+                saved.insert(saved.end(), from, from + (in1 - in0));
+        });
+    }
+    size_t next = 0;
+    eachRow([&](const RECT& a, int y, int in0, int in1, const uint32_t* from) {
+        uint32_t* out = t.surface->row(t.origin.y + y) + t.origin.x;
+        if (!from) {
+            std::fill(out + a.left, out + a.right, 0u);
+            return;
+        }
+        if (!saved.empty()) {
+            from = saved.data() + next;
+            next += static_cast<size_t>(in1 - in0);
+        }
+        std::fill(out + a.left, out + in0, 0u);
+        std::fill(out + in1, out + a.right, 0u);
+        for (int x = in0; x < in1; ++x)
+            out[x] = from[x - in0] & kMask;
+    });
 }
 
 bool UsesSource(DWORD rop)
@@ -158,6 +222,16 @@ void FillDeviceRect(HDC__* dc, Target& t, const RECT& r, const HBRUSH__* brush, 
         return;
     Region area = t.clip;
     area.intersect(r);
+    if (rop == PATCOPY && brush && brush->style != BS_PATTERN) {
+        // A solid fill, the common case: whole rows at once.
+        const uint32_t v = t.mono ? ToMono(PixelFromColor(brush->color)) : PixelFromColor(brush->color) & kMask;
+        for (const RECT& a : area.rects())
+            for (int y = a.top; y < a.bottom; ++y) {
+                uint32_t* row = t.surface->row(t.origin.y + y) + t.origin.x;
+                std::fill(row + a.left, row + a.right, v);
+            }
+        return;
+    }
     for (const RECT& a : area.rects())
         for (int y = a.top; y < a.bottom; ++y)
             for (int x = a.left; x < a.right; ++x) {
@@ -475,7 +549,16 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     RECT sb = src ? st.clip.bounds() : RECT{};
     if (src && s->memory)
         sb = RECT{0, 0, st.surface->width(), st.surface->height()};
+    if (src && rop == SRCCOPY && srcWidth == width && srcHeight == height && !srcMono && !t.mono) {
+        CopyUnstretched(t, st, area, POINT{so.x - d.left, so.y - d.top}, sb);
+        TargetDone(dst, t);
+        return TRUE;
+    }
     std::vector<uint32_t> copy; // the source first, so that overlapping copies read the old pixels
+    size_t pixels = 0;
+    for (const RECT& a : area.rects())
+        pixels += static_cast<size_t>(a.right - a.left) * static_cast<size_t>(a.bottom - a.top);
+    copy.reserve(pixels);
     for (const RECT& a : area.rects())
         for (int yy = a.top; yy < a.bottom; ++yy)
             for (int xx = a.left; xx < a.right; ++xx) {

@@ -122,6 +122,38 @@ TEST_F(GdiDrawTest, FillFrameAndLinesCoverExactlyTheirPixels)
     EXPECT_EQ(pos.y, 4);
 }
 
+// Lines along an axis, drawn either way, leave out their end point and keep to the clip; a
+// zero-length line draws nothing.
+TEST_F(GdiDrawTest, AxisLinesLeaveOutTheirEndEitherWayAndKeepToTheClip)
+{
+    Canvas c;
+    IntersectClipRect(c.dc(), 0, 0, 9, 20);
+    struct Segment {
+        int x0, y0, x1, y1;
+    };
+    const Segment lines[] = {
+        {5, 1, 1, 1},  // leftwards: 2..5
+        {1, 5, 1, 2},  // upwards: rows 3..5
+        {3, 3, 3, 3},  // nothing
+        {6, 3, 12, 3}, // rightwards, clipped at 9: 6..8
+        {7, 6, 7, 4},  // upwards: rows 5..6
+    };
+    for (const Segment& l : lines) {
+        MoveToEx(c.dc(), l.x0, l.y0, nullptr);
+        LineTo(c.dc(), l.x1, l.y1);
+    }
+    c.expect({
+        "............",
+        "..####......",
+        "............",
+        ".#....###...",
+        ".#..........",
+        ".#.....#....",
+        ".......#....",
+        "............",
+    });
+}
+
 TEST_F(GdiDrawTest, NotPenTwiceRestoresAndColorref255PaintsRed)
 {
     Canvas c;
@@ -270,6 +302,57 @@ TEST_F(GdiDrawTest, PolygonFillsInsideAndOutlinesWithThePen)
     SelectObject(d.dc(), GetStockObject(WHITE_BRUSH));
     SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
     SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+}
+
+// Plain copies (no stretch, SRCCOPY) take whole rows: within one bitmap they must still read
+// the old pixels where source and destination overlap, give black where the source lies
+// outside its bitmap, and keep to the clip region.
+TEST_F(GdiDrawTest, PlainCopiesReadOldPixelsKeepToTheClipAndGiveBlackOutsideTheSource)
+{
+    struct Case {
+        const char* name;
+        int x, y, srcX, srcY;
+        bool clip; // clip to two separate bands
+    };
+    const Case cases[] = {
+        {"down and right, overlapping", 3, 2, 0, 0, false},
+        {"up and left, overlapping", 0, 0, 3, 2, false},
+        {"right within rows", 4, 0, 0, 0, true},
+        {"source partly outside", 2, 2, -3, 5, false},
+        {"source wholly outside", 0, 0, 20, 0, true},
+    };
+    constexpr int kSize = 12, kCopy = 9;
+    auto colour = [](int x, int y) { return RGB(x * 20, y * 20, 7); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(kSize, kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                SetPixelV(canvas.dc(), x, y, colour(x, y));
+        auto inClip = [&](int x, int y) { return !c.clip || (y >= 1 && y < 4) || (y >= 6 && y < 8 && x >= 5); };
+        if (c.clip) {
+            HRGN a = CreateRectRgn(0, 1, kSize, 4), b = CreateRectRgn(5, 6, kSize, 8);
+            CombineRgn(a, a, b, RGN_OR);
+            SelectClipRgn(canvas.dc(), a);
+            DeleteObject(a);
+            DeleteObject(b);
+        }
+        ASSERT_TRUE(BitBlt(canvas.dc(), c.x, c.y, kCopy, kCopy, canvas.dc(), c.srcX, c.srcY, SRCCOPY));
+        SelectClipRgn(canvas.dc(), nullptr);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                COLORREF expected = colour(x, y);
+                if (x >= c.x && x < c.x + kCopy && y >= c.y && y < c.y + kCopy && inClip(x, y)) {
+                    const int sx = x - c.x + c.srcX, sy = y - c.y + c.srcY;
+                    expected = sx >= 0 && sy >= 0 && sx < kSize && sy < kSize ? colour(sx, sy) : kBlack;
+                }
+                if (canvas.at(x, y) != expected && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << canvas.at(x, y) << " not "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 } // namespace
