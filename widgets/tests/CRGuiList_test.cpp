@@ -196,6 +196,29 @@ TEST_F(CRGuiListTest, FixedPaneUntilTheFirstDragAndZeroSize)
     EXPECT_DOUBLE_EQ(splitter->m_fraction, 0.5) << "a splitter of no size ignores drags";
 }
 
+// Stacked, the fixed pane is the lower one: it keeps its height while the splitter grows.
+TEST_F(CRGuiListTest, StackedSplitterFixesTheLowerPane)
+{
+    CRGuiSpltH* splitter = new CRGuiSpltH(0.5);
+    splitter->Add(new Pane);
+    splitter->Add(new Pane);
+    root->Add(splitter);
+    splitter->SetFixedSize(60);
+    const int gap = splitter->Metric(RGM_GAP);
+    for (int height : {200, 400}) {
+        SCOPED_TRACE(height);
+        splitter->CalcSize(300, height);
+        EXPECT_EQ(splitter->GetChild(1)->m_cy, 60);
+        EXPECT_EQ(splitter->GetChild(0)->m_cy, height - 60 - gap);
+        EXPECT_EQ(splitter->GetChild(1)->m_cx, 300);
+    }
+    splitter->OnCommand(RGC_HDRAG, 100, 0);
+    EXPECT_EQ(splitter->m_fixed, 60) << "a sideways drag is not this splitter's";
+    splitter->OnCommand(RGC_VDRAG, 100 + gap / 2, 0);
+    EXPECT_EQ(splitter->m_fixed, -1);
+    EXPECT_DOUBLE_EQ(splitter->m_fraction, 0.25);
+}
+
 class TabHost : public TestCont {
 public:
     BOOL OnCommand(int code, INT_PTR arg, int) override
