@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "coordination/CCadFactory.h"
+#include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CadFileFactory.h"
@@ -103,12 +104,6 @@ CString Rehome(const char* id, const char* projDBID)
     CString out;
     DBIDProjReplace(id, projDBID, out);
     return out;
-}
-
-// A name that stays inside the folder it is joined to.
-BOOL IsPlainFileName(const char* name)
-{
-    return name && *name && CString(name).Compare(".") != 0 && CString(name).Compare("..") != 0;
 }
 
 } // namespace
