@@ -14,7 +14,7 @@ namespace vt::testing {
 
 namespace {
 
-enum class Kind { MessageBox, FileDialog, FontDialog, Menu, ShellOpen, Launch, Dialog };
+enum class Kind { MessageBox, FileDialog, FontDialog, Menu, ShellOpen, Launch, Dialog, Prompt };
 
 const char* KindName(Kind k)
 {
@@ -26,6 +26,7 @@ const char* KindName(Kind k)
     case Kind::ShellOpen: return "shell open";
     case Kind::Launch: return "launch";
     case Kind::Dialog: return "dialog";
+    case Kind::Prompt: return "command prompt";
     }
     return "?";
 }
@@ -45,6 +46,7 @@ struct Expectation {
     UINT templateId = 0;
     UiScript::DialogAction action;
     win32::FontDialogRequest font;
+    win32::CommandPromptKind promptKind = win32::CommandPromptKind::String;
 
     bool matches(const std::string& text) const
     {
@@ -66,6 +68,9 @@ struct Expectation {
             return d + " on \"" + needle + "\" -> " + (cancel ? "cancel" : font.face);
         case Kind::Dialog:
             return d + " " + std::to_string(templateId) + (needle.empty() ? "" : " \"" + needle + "\"");
+        case Kind::Prompt:
+            return std::string(win32::CommandPromptKindName(promptKind)) + " prompt with \"" + needle + "\" -> \"" +
+                   path + "\"";
         case Kind::Menu:
             return d + " -> " + (menuMode == 0 ? "\"" + needle + "\"" : menuMode == 1 ? std::to_string(menuId) : "none");
         default:
@@ -258,6 +263,21 @@ public:
         return win32::ModalDialogAnswer::Scripted;
     }
 
+    bool commandPrompt(const win32::CommandPromptRequest& r, std::string& answer) override
+    {
+        UiCall call{std::string(win32::CommandPromptKindName(r.kind)) + " prompt", r.text, "command line", ""};
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const Expectation* e = take(Kind::Prompt, call, r.text);
+        if (e && e->promptKind != r.kind) {
+            ADD_FAILURE() << "unexpected " << call.kind << " \"" << r.text << "\": the script expected " << e->describe();
+            e = nullptr;
+        }
+        if (!e)
+            return finish(call, false, "(unexpected)");
+        answer = e->path;
+        return finish(call, true, e->path);
+    }
+
 private:
     // Takes the next expectation when it is of this kind and matches; fails the test
     // otherwise. Called under g_mutex.
@@ -403,6 +423,24 @@ UiScript& UiScript::launch(const std::string& args, DWORD result, DWORD exitCode
     e.result = result;
     e.exitCode = exitCode;
     return Add(*this, *m, e);
+}
+
+UiScript& UiScript::commandPrompt(win32::CommandPromptKind kind, const std::string& text, const std::string& answer)
+{
+    Expectation e{Kind::Prompt, text};
+    e.promptKind = kind;
+    e.path = answer;
+    return Add(*this, *m, e);
+}
+
+UiScript& UiScript::emptyCommandPrompt(win32::CommandPromptKind kind, const std::string& text)
+{
+    return commandPrompt(kind, text, "");
+}
+
+UiScript& UiScript::cancelCommandPrompt(win32::CommandPromptKind kind, const std::string& text)
+{
+    return commandPrompt(kind, text, "^C");
 }
 
 UiScript& UiScript::dialog(UINT templateId, const std::string& caption, DialogAction act)

@@ -19,8 +19,9 @@
 namespace vt::testing {
 
 struct UiCall {
-    std::string kind;   // "message box", "file dialog", "font dialog", "menu", "wait cursor", "shell open", "launch"
-    std::string text;   // message text, dialog title, menu items ("|"-joined), target, argument vector
+    std::string kind;   // "message box", "file dialog", "font dialog", "menu", "wait cursor", "shell open", "launch",
+                        // "point prompt", "string prompt", ... (a command-line prompt)
+    std::string text;   // message text, dialog title, menu items ("|"-joined), target, argument vector, prompt
     std::string detail; // caption and type, dialog settings ...
     std::string answer; // "IDYES", the chosen path or "cancel", the chosen id, "on"/"off", result
 };
@@ -52,6 +53,15 @@ public:
     UiScript& shellOpen(const std::string& target, DWORD result = ERROR_SUCCESS);
     // A process launch whose argument vector (joined by spaces) holds `args`; nothing is started.
     UiScript& launch(const std::string& args, DWORD result = ERROR_SUCCESS, DWORD exitCode = 0);
+
+    // A command-line prompt of the CAD host (one that found no typed input left) of `kind`
+    // whose text holds `text`: answered with `answer` as it would be typed (a point "x,y", an
+    // entity "#2A", a selection's picks separated by blanks such as "ALL" or "W 0,0 5,5",
+    // after which the empty answer that ends the selection follows by itself), with nothing
+    // (Enter), or cancelled ("^C").
+    UiScript& commandPrompt(win32::CommandPromptKind kind, const std::string& text, const std::string& answer);
+    UiScript& emptyCommandPrompt(win32::CommandPromptKind kind, const std::string& text);
+    UiScript& cancelCommandPrompt(win32::CommandPromptKind kind, const std::string& text);
 
     // A modal dialog of template `templateId` whose caption holds `caption` ("" for any): when
     // its DoModal runs, `act` gets the live dialog after OnInitDialog to set its controls and

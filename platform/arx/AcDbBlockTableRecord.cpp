@@ -7,6 +7,7 @@
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/win32/path_map.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbBlockTable, AcDbSymbolTable, "TABLE", new AcDbBlockTable())
 VT_ARX_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, "BLOCK_RECORD", new AcDbBlockTableRecord())
@@ -94,7 +95,12 @@ AcDbDatabase* AcDbBlockTableRecord::xrefDatabase(bool) const
             if (cut != std::string::npos) path = host.substr(0, cut + 1) + path;
         }
         auto db = std::make_unique<AcDbDatabase>(false, true);
-        if (db->readDwgFile(path.c_str()) == Acad::eOk) m_xref = std::move(db);
+        if (db->readDwgFile(path.c_str()) == Acad::eOk) {
+            std::string posix = path;
+            if (!posix.empty() && posix[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) posix.clear();
+            db->vtSetXrefSource(posix);
+            m_xref = std::move(db);
+        }
     }
     return m_xref.get();
 }
@@ -178,4 +184,36 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, A
 {
     if (done()) return Acad::eInvalidIndex;
     return acdbOpenObject(entity, m_ids[static_cast<size_t>(m_pos)], mode, openErased);
+}
+
+Acad::ErrorStatus acdbResolveCurrentXRefs(AcDbDatabase* db)
+{
+    if (!db) return Acad::eNullObjectPointer;
+    AcDbBlockTable* bt = nullptr;
+    if (db->getBlockTable(bt, AcDb::kForRead) != Acad::eOk) return Acad::eNotOpenForRead;
+    std::vector<AcDbObjectId> records = bt->vtRecords();
+    bt->close();
+    Acad::ErrorStatus result = Acad::eOk;
+    for (const AcDbObjectId& rid : records) {
+        if (!rid.isValid() || rid.isErased()) continue;
+        AcDbBlockTableRecord* rec = AcDbBlockTableRecord::cast(rid.stub()->obj);
+        if (!rec || !rec->isFromExternalReference() || !rec->vtEntities().empty()) continue;
+        AcDbDatabase* xref = rec->xrefDatabase();
+        if (!xref) {
+            result = Acad::eFileNotFound;
+            continue;
+        }
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, xref->modelSpaceId(), AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectIdArray ids;
+        for (const AcDbObjectId& id : space->vtEntities())
+            if (id.isValid() && !id.isErased()) ids.append(id);
+        space->close();
+        if (ids.length() == 0) continue;
+        AcDbIdMapping map;
+        AcDbObjectId owner = rid;
+        Acad::ErrorStatus es = db->deepCloneObjects(ids, owner, map);
+        if (es != Acad::eOk) result = es;
+    }
+    return result;
 }

@@ -5,7 +5,9 @@
 // entity joins the database, owned by the record, and stays open for write. An external
 // reference's database is read from its path (relative paths against the folder of the host
 // drawing) the first time xrefDatabase is asked, and kept by the record; null when it cannot be
-// read.
+// read. That database remembers its file and refuses to be saved into it. The entities of an
+// external reference's block are copies of its drawing's model space, made in memory when it is
+// attached or resolved; the host's drawing file keeps the block without them.
 #pragma once
 
 #include <memory>
@@ -66,6 +68,11 @@ private:
     mutable std::unique_ptr<AcDbDatabase> m_xref;
     mutable bool m_xrefTried = false;
 };
+
+// Resolves the external references of a drawing: each external-reference block without entities
+// gets copies of its drawing's model space. eFileNotFound when a referenced drawing cannot be
+// read (the others are resolved all the same).
+Acad::ErrorStatus acdbResolveCurrentXRefs(AcDbDatabase* db);
 
 class AcDbBlockTableRecordIterator {
 public:

@@ -396,8 +396,10 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
     return copy;
 }
 
-// Maps the ids of the copies that the filers carry (dictionary entries) to the copies.
-void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map)
+// Maps the ids of the copies that the filers carry (dictionary entries) to the copies. Ids of
+// `from` (the drawing copied from, when it is another one) that were not copied become null.
+void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map,
+               const AcDbDatabase* from = nullptr)
 {
     for (auto& [src, copy] : made) {
         (void)src;
@@ -408,15 +410,113 @@ void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, con
         DatabaseAccess::setFiling(copy, false);
         f.rewind();
         f.setIdMapping(&map);
+        f.setDropUnmappedOf(from);
         DatabaseAccess::setFilingIn(copy, true);
         copy->dwgInFields(&f);
         DatabaseAccess::setFilingIn(copy, false);
+    }
+    for (auto& [src, copy] : made) {
+        (void)src;
         std::vector<AcDbObjectId>& rs = DatabaseAccess::reactorIds(copy);
         for (AcDbObjectId& id : rs) {
             AcDbIdPair p(id, AcDbObjectId::kNull, false);
             if (map.compute(p) && !p.value().isNull()) id = p.value();
+            else if (from && id.database() == from) id = AcDbObjectId::kNull;
         }
+        rs.erase(std::remove(rs.begin(), rs.end(), AcDbObjectId::kNull), rs.end());
     }
+}
+
+// ---- copies from another drawing ----------------------------------------------------------------
+
+// Blocks nest at most this deep in a copy from another drawing.
+constexpr int kMaxBlockNesting = 32;
+
+Acad::ErrorStatus cloneFromOther(AcDbDatabase* dest, const AcDbDatabase* from, const std::vector<AcDbObjectId>& ids,
+                                 AcDbObjectId owner, AcDbIdMapping& map, int depth);
+
+// Adds a record of `name` to one of this database's tables unless it has one.
+template <class Table, class Record>
+void ensureRecord(AcDbDatabase* dest, const std::string& name)
+{
+    if (name.empty()) return;
+    Table* t = nullptr;
+    if (dest->getSymbolTable(t, AcDb::kForWrite) != Acad::eOk) return;
+    if (!t->has(name.c_str())) {
+        Record* r = new Record();
+        r->setName(name.c_str());
+        if (t->add(r) == Acad::eOk) r->close();
+        else delete r;
+    }
+    t->close();
+}
+
+// The destination's block of the source block's name: the destination's own when it has one,
+// else a copy of the source block with its entities.
+void bringBlock(AcDbDatabase* dest, const AcDbDatabase* from, const AcDbObjectId& srcId, AcDbIdMapping& map, int depth)
+{
+    AcDbIdPair known(srcId, AcDbObjectId::kNull, false);
+    if (map.compute(known)) return;
+    const AcDbBlockTableRecord* src = srcId.isValid() ? AcDbBlockTableRecord::cast(srcId.stub()->obj) : nullptr;
+    if (!src || src->isLayout() || depth >= kMaxBlockNesting) return;
+    AcDbBlockTable* bt = nullptr;
+    if (dest->getBlockTable(bt, AcDb::kForWrite) != Acad::eOk) return;
+    AcDbObjectId destId;
+    if (bt->getAt(src->vtName().c_str(), destId) == Acad::eOk) {
+        bt->close();
+        map.assign(AcDbIdPair(srcId, destId, false));
+        return;
+    }
+    AcDbBlockTableRecord* rec = new AcDbBlockTableRecord();
+    rec->setName(src->vtName().c_str());
+    rec->setOrigin(src->origin());
+    const ACHAR* path = "";
+    src->pathName(path);
+    if (path && *path) rec->setPathName(path);
+    if (bt->add(destId, rec) != Acad::eOk) {
+        delete rec;
+        bt->close();
+        return;
+    }
+    rec->close();
+    bt->close();
+    map.assign(AcDbIdPair(srcId, destId, true));
+    std::vector<AcDbObjectId> inside;
+    for (const AcDbObjectId& id : src->vtEntities())
+        if (id.isValid() && !id.isErased()) inside.push_back(id);
+    cloneFromOther(dest, from, inside, destId, map, depth + 1);
+}
+
+// What a copied object names in its drawing: the blocks it inserts, its layer, the applications
+// of its extended data; its owned objects' too.
+void bringNamed(AcDbDatabase* dest, const AcDbDatabase* from, const AcDbObject* obj, AcDbIdMapping& map, int depth)
+{
+    if (depth >= kMaxBlockNesting) return;
+    for (const vt::arx::XApp& app : obj->vtXData()) ensureRecord<AcDbRegAppTable, AcDbRegAppTableRecord>(dest, app.name);
+    if (const AcDbEntity* e = AcDbEntity::cast(obj)) ensureRecord<AcDbLayerTable, AcDbLayerTableRecord>(dest, e->layer());
+    if (const AcDbBlockReference* br = AcDbBlockReference::cast(obj)) bringBlock(dest, from, br->blockTableRecord(), map, depth);
+    std::vector<AcDbObjectId> owned;
+    obj->vtOwnedIds(owned);
+    for (const AcDbObjectId& child : owned)
+        if (child.isValid() && !child.isErased()) bringNamed(dest, from, child.stub()->obj, map, depth + 1);
+}
+
+Acad::ErrorStatus cloneFromOther(AcDbDatabase* dest, const AcDbDatabase* from, const std::vector<AcDbObjectId>& ids,
+                                 AcDbObjectId owner, AcDbIdMapping& map, int depth)
+{
+    for (const AcDbObjectId& id : ids) bringNamed(dest, from, id.stub()->obj, map, depth);
+    std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
+    for (const AcDbObjectId& id : ids) {
+        AcDbIdPair p(id, AcDbObjectId::kNull, false);
+        if (map.compute(p) && p.isCloned()) continue;
+        cloneOne(dest, id.stub()->obj, owner, map, true, made);
+    }
+    translate(made, map, from);
+    for (auto& [src, copy] : made) {
+        (void)src;
+        copy->close();
+    }
+    return Acad::eOk;
 }
 
 void tellCopied(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made)
@@ -438,12 +538,19 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& object
                                                  AcDbIdMapping& idMap, bool)
 {
     if (!owner.isValid() || owner.database() != this) return Acad::eInvalidInput;
-    idMap.setDestDb(this);
-    std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
+    const AcDbDatabase* from = nullptr;
     for (const AcDbObjectId& id : objectIds) {
         if (!id.isValid() || id.isErased()) return Acad::eInvalidInput;
-        if (id.database() != this) return Acad::eWrongDatabase;
+        if (from && id.database() != from) return Acad::eWrongDatabase;
+        from = id.database();
     }
+    idMap.setDestDb(this);
+    if (from && from != this) {
+        std::vector<AcDbObjectId> ids;
+        for (const AcDbObjectId& id : objectIds) ids.push_back(id);
+        return cloneFromOther(this, from, ids, owner, idMap, 0);
+    }
+    std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
     for (const AcDbObjectId& id : objectIds) {
         AcDbIdPair p(id, AcDbObjectId::kNull, false);
         if (idMap.compute(p) && p.isCloned()) continue;

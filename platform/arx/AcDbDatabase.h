@@ -147,7 +147,13 @@ public:
 
     // Copies the objects (with their owned objects, extended data, extension dictionaries and
     // persistent reactors) into this database under the owner (a block table record takes
-    // entities; another owner takes the copies as owner only). The copies are closed.
+    // entities; another owner takes the copies as owner only). The copies are closed. The
+    // objects are all of one database: this one (the reactors are told `copied`) or another
+    // drawing. From another drawing, the blocks that copied references insert (with their
+    // entities), the layers and the registered applications the copies name come along unless
+    // this database has records of those names, which are kept; pointers to anything else of
+    // the other drawing, persistent reactors among them, are dropped. Objects of two databases
+    // answer eWrongDatabase.
     Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
                                        AcDbIdMapping& idMap, bool deferXlation = false);
 
@@ -158,6 +164,10 @@ public:
     Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
     const ACHAR* originalFileName() const { return m_originalFileName.c_str(); }
     const ACHAR* vtLastFileError() const { return m_lastFileError.c_str(); }
+    // Marks the database as the drawing of an external reference read from `posixPath`:
+    // saveAs refuses that file (the host never writes an external reference's drawing back).
+    void vtSetXrefSource(const std::string& posixPath) { m_xrefSource = posixPath; }
+    const std::string& vtXrefSource() const { return m_xrefSource; }
 
     // Stand-in internals used by the file reader and writer.
     vt::arx::Stub* vtStub(uint64_t handle, bool create);
@@ -194,7 +204,7 @@ private:
     int m_lunits = 4, m_luprec = 5, m_osmode = 4133;
     AcGePoint3d m_ucsorg, m_insbase, m_extmin{1e20, 1e20, 1e20}, m_extmax{-1e20, -1e20, -1e20};
     AcGeVector3d m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
-    std::string m_fileName, m_originalFileName, m_lastFileError;
+    std::string m_fileName, m_originalFileName, m_lastFileError, m_xrefSource;
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
 };

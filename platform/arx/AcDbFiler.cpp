@@ -158,6 +158,7 @@ Acad::ErrorStatus AcDbDwgFiler::readId(AcDbObjectId* id)
     if (m_map && !out.isNull()) {
         AcDbIdPair pair(out, AcDbObjectId::kNull, false);
         if (m_map->compute(pair) && !pair.value().isNull()) out = pair.value();
+        else if (m_dropOf && out.database() == m_dropOf) out = AcDbObjectId::kNull;
     }
     if (id) *id = out;
     return m_status;

@@ -35,6 +35,9 @@ public:
     void rewind() { m_pos = 0; m_status = Acad::eOk; }
     // Ids read are mapped through this mapping when it knows them (null: no mapping).
     void setIdMapping(const AcDbIdMapping* map) { m_map = map; }
+    // Ids of this database that the mapping does not know are read as null (a copy into
+    // another drawing keeps no pointer into the drawing it came from).
+    void setDropUnmappedOf(const AcDbDatabase* db) { m_dropOf = db; }
 
     virtual Acad::ErrorStatus readString(ACHAR** value); // a heap copy; free it with acutDelString
     virtual Acad::ErrorStatus readString(CString& value);
@@ -84,6 +87,7 @@ private:
     std::string m_buf;
     size_t m_pos = 0;
     const AcDbIdMapping* m_map = nullptr;
+    const AcDbDatabase* m_dropOf = nullptr;
 };
 
 // Frees a text given out by a filer or acutNewString.

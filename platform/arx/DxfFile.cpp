@@ -65,6 +65,14 @@ bool isBuiltin(const AcRxClass* c)
     return c && std::strlen(c->appName()) == 0;
 }
 
+// Whether two POSIX paths name one file (the second need not exist yet).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
+
 std::string mapPath(const char* path)
 {
     std::string out;
@@ -258,6 +266,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         m_lastFileError = std::string("cannot map the path ") + (fileName ? fileName : "");
         return Acad::eFileAccessErr;
     }
+    if (!m_xrefSource.empty() && sameFile(posix, m_xrefSource)) {
+        m_lastFileError = "the drawing of an external reference is never saved into its own file";
+        return Acad::eNotApplicable;
+    }
     updateExt();
     Writer w;
     auto fmtHandle = [](uint64_t h) {
@@ -389,7 +401,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             const ACHAR* path = "";
             b->pathName(path);
             w.str(1, path);
-            if (!b->isLayout())
+            // An external reference's entities are its drawing's: they are read from there.
+            if (!b->isLayout() && !b->isFromExternalReference())
                 for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
             w.str(0, "ENDBLK");
             w.handle(5, b->vtEndHandle);

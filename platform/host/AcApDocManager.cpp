@@ -2,6 +2,8 @@
 // sequences with their notifications (order in AcApDocManager.h).
 #include "platform/host/AcApDocManager.h"
 
+#include "platform/arx/AcDbBlockTableRecord.h"
+
 #include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
@@ -253,6 +255,8 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
             print("\nCannot open " + path + ": " + db->vtLastFileError() + "\n");
             return nullptr;
         }
+        // External references show their drawings' current contents, read again at each open.
+        if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
     }
     std::vector<AcApDocManagerReactor*> rs = docs->vtReactors();
     auto owned = std::make_unique<AcApDocument>(std::move(db));
@@ -279,18 +283,30 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
 bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
 {
     if (askToSave && doc->vtModified()) {
+        // A question that finds no answer at all (the script or the terminal has ended) is
+        // no decision to throw the changes away: they are kept in a copy, and said so.
+        const size_t unansweredBefore = unanswered.size();
         std::string answer;
         int rc = prompt(std::string("\nSave changes to ") + doc->fileName() + "? [Yes/No] <Yes>: ", answer);
-        if (rc == RTCAN) return false;
+        if (rc == RTCAN && unanswered.size() == unansweredBefore) return false;
         std::string a = Upper(answer);
-        if (rc == RTNONE || a == "Y" || a == "YES") {
+        if (rc == RTCAN) {
+            keepUnsavedChanges(doc);
+        } else if (rc == RTNONE || a == "Y" || a == "YES") {
             std::string target = doc->cDoc()->GetPathName().GetString();
             if (target.empty()) {
                 std::string name;
-                if (prompt("\nSave drawing as <" + std::string(doc->fileName()) + ">: ", name) != RTNORM) return false;
-                target = name[0] == '/' ? vt::win32::PosixToWindowsPath(name) : name;
+                rc = prompt("\nSave drawing as <" + std::string(doc->fileName()) + ">: ", name, false,
+                            vt::win32::CommandPromptKind::String);
+                if (rc == RTCAN && unanswered.size() != unansweredBefore) {
+                    keepUnsavedChanges(doc);
+                } else if (rc != RTNORM) {
+                    return false;
+                } else {
+                    target = name[0] == '/' ? vt::win32::PosixToWindowsPath(name) : name;
+                }
             }
-            if (!saveDocument(doc, target, false)) return false;
+            if (!target.empty() && !saveDocument(doc, target, false)) return false;
         }
     }
     AcApDocument* wasCurrent = cur();
@@ -309,6 +325,23 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
     if (!next && !docs->vtDocuments().empty()) next = docs->vtDocuments().back().get();
     if (next) activate(next);
     return true;
+}
+
+void Host::Impl::keepUnsavedChanges(AcApDocument* doc)
+{
+    std::string copy;
+    std::string text("\nChanges to ");
+    text += doc->fileName();
+    if (Autosave(*this, doc, &copy)) {
+        text += " were not saved: the question found no answer. They are kept in ";
+        text += copy;
+        text += ".\n";
+        unsavedAtClose.push_back(std::string(doc->fileName()) + " (kept in " + copy + ")");
+    } else {
+        text += " were not saved: the question found no answer, and no copy could be kept. They are lost.\n";
+        unsavedAtClose.push_back(std::string(doc->fileName()) + " (lost)");
+    }
+    print(text);
 }
 
 bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave)

@@ -1,6 +1,8 @@
 // AcadWinApp.cpp: the host's application object and its menu-bar model.
 #include "platform/host/AcadWinApp.h"
 
+#include "platform/win32/resources.h"
+
 #include <algorithm>
 #include <strings.h>
 
@@ -96,26 +98,33 @@ AcadMenuGroup* AcadMenuGroups::Add(AcadMenuBar* bar, const std::string& name)
     return m_groups.back().get();
 }
 
-AcadWinApp::AcadWinApp(bool aec) : CWinApp("vellumtide-cad")
+AcadWinApp::AcadWinApp(bool aec, HMENU frameMenu, HINSTANCE resources) : CWinApp("vellumtide-cad")
 {
-    // The host's own group with its "File" and "Edit" menus in the menu bar.
     AcadMenuGroup* acad = m_app.MenuGroups()->Add(m_app.MenuBar(), "ACAD");
-    AcadPopupMenu* file = acad->Menus()->Add("&File");
-    file->AddMenuItem(0, "&New", "_NEW ");
-    file->AddMenuItem(1, "&Open...", "_OPEN ");
-    file->AddMenuItem(2, "&Save", "_QSAVE ");
-    file->AddMenuItem(3, "E&xit", "_QUIT ");
-    file->InsertInMenuBar(0);
-    AcadPopupMenu* edit = acad->Menus()->Add("&Edit");
-    edit->AddMenuItem(0, "&Erase", "_ERASE ");
-    edit->AddMenuItem(1, "&Copy", "_COPY ");
-    edit->InsertInMenuBar(1);
+    const int count = frameMenu ? GetMenuItemCount(frameMenu) : 0;
+    for (int i = 0; i < count; ++i) {
+        HMENU sub = GetSubMenu(frameMenu, i);
+        if (!sub) continue;
+        char text[256] = "";
+        GetMenuString(frameMenu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        AcadPopupMenu* popup = acad->Menus()->Add(text);
+        const int items = GetMenuItemCount(sub);
+        for (int k = 0; k < items; ++k) {
+            const UINT id = GetMenuItemID(sub, k);
+            if (id == 0 || id == static_cast<UINT>(-1)) continue; // separators, nested pop-ups
+            GetMenuString(sub, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+            std::string macro;
+            if (resources) vt::win32::FindResourceString(resources, id, macro);
+            popup->AddMenuItem(popup->Count(), text, macro);
+        }
+        popup->InsertInMenuBar(m_app.MenuBar()->Count());
+    }
     if (aec) {
         AcadMenuGroup* adt = m_app.MenuGroups()->Add(m_app.MenuBar(), "ADT");
         AcadPopupMenu* design = adt->Menus()->Add("&Design");
         design->AddMenuItem(0, "&Wall", "_VTAECWALL ");
         design->AddMenuItem(1, "&Door", "_VTAECDOOR ");
-        design->InsertInMenuBar(2);
+        design->InsertInMenuBar(m_app.MenuBar()->Count());
     }
 }
 

@@ -1,6 +1,7 @@
 // AcadWinApp.h: the host's application object (acedGetAcadWinApp) and the model of its menu
 // bar: menu groups with their pop-up menus and toolbars, and the pop-ups shown in the menu bar.
-// The host's own group "ACAD" always exists; the add-on's group "ADT" with --aec.
+// The host's own group "ACAD" always exists, its pop-ups those of the frame's menu bar from the
+// host's resource script; the add-on's group "ADT" with --aec.
 //
 // Indexes are 0-based; an index out of range answers null (or false). Names compare without
 // case. A pop-up added to a group is not in the menu bar until InsertInMenuBar; removing it
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/mfc/CWinApp.h"
+#include "platform/win32/ui.h"
 
 namespace vt::host {
 
@@ -117,7 +119,10 @@ private:
 
 class AcadWinApp : public CWinApp {
 public:
-    explicit AcadWinApp(bool aec);
+    // The "ACAD" group's pop-ups are made from `frameMenu` (null: none): each pop-up of the
+    // menu bar with its items (separators left out); an item's macro is the string of its
+    // command id in `resources`.
+    AcadWinApp(bool aec, HMENU frameMenu, HINSTANCE resources);
     // The application's automation model (the menu bar).
     AcadApplication* GetAcadApplication() { return &m_app; }
 

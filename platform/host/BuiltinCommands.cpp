@@ -15,6 +15,7 @@
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
+#include "platform/win32/path_map.h"
 
 namespace vt::host {
 
@@ -179,7 +180,7 @@ BuiltinResult cmdMtext(Host::Impl& h)
     int rc = getPoint("Specify insertion point: ", p);
     if (rc != RTNORM) return cancelled(rc);
     std::string text;
-    rc = h.prompt("Enter text: ", text, false);
+    rc = h.prompt("Enter text: ", text, false, vt::win32::CommandPromptKind::String);
     if (rc == RTCAN) return BuiltinResult::kCancelled;
     if (text.empty()) return BuiltinResult::kOk;
     AcDbMText* mt = new AcDbMText();
@@ -191,7 +192,7 @@ BuiltinResult cmdMtext(Host::Impl& h)
 BuiltinResult cmdInsert(Host::Impl& h)
 {
     std::string name;
-    int rc = h.prompt("Enter block name: ", name);
+    int rc = h.prompt("Enter block name: ", name, true, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return cancelled(rc);
     AcDbDatabase* db = h.cur()->database();
     AcDbBlockTable* table = nullptr;
@@ -230,7 +231,7 @@ BuiltinResult cmdInsert(Host::Impl& h)
         if (acdbOpenObject(def, defId, AcDb::kForRead) != Acad::eOk) continue;
         ACHAR* tag = def->tag();
         std::string value;
-        rc = h.prompt(std::string("Enter attribute value ") + tag + " <" + def->textStringConst() + ">: ", value, false);
+        rc = h.prompt(std::string("Enter attribute value ") + tag + " <" + def->textStringConst() + ">: ", value, false, vt::win32::CommandPromptKind::String);
         acutDelString(tag);
         if (rc == RTCAN) {
             def->close();
@@ -347,7 +348,7 @@ BuiltinResult cmdVtRclick(Host::Impl& h)
     AcDbObjectIdArray ids;
     for (;;) {
         std::string answer;
-        int rc = h.prompt("Right-click on: ", answer);
+        int rc = h.prompt("Right-click on: ", answer, true, vt::win32::CommandPromptKind::Entity);
         if (rc == RTCAN) return BuiltinResult::kCancelled;
         if (rc == RTNONE) break;
         AcDbObjectId id = EntityByHandle(h.cur(), answer);
@@ -373,7 +374,7 @@ BuiltinResult cmdVtRclick(Host::Impl& h)
 BuiltinResult cmdVtPane(Host::Impl& h)
 {
     std::string index, button;
-    if (h.prompt("Pane index: ", index) != RTNORM) return BuiltinResult::kCancelled;
+    if (h.prompt("Pane index: ", index, true, vt::win32::CommandPromptKind::Number) != RTNORM) return BuiltinResult::kCancelled;
     if (h.prompt("Button [L/R] <L>: ", button) == RTCAN) return BuiltinResult::kCancelled;
     AcPane* pane = h.cur()->drawingStatusBar()->GetPane(std::atoi(index.c_str()));
     if (!pane) {
@@ -394,7 +395,7 @@ BuiltinResult cmdVtDrop(Host::Impl& h)
     int rc = getPoint("Drop point: ", p);
     if (rc != RTNORM) return cancelled(rc);
     std::string text;
-    if (h.prompt("Dropped text: ", text, false) != RTNORM) return BuiltinResult::kCancelled;
+    if (h.prompt("Dropped text: ", text, false, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
     AcDbMText* mt = new AcDbMText();
     mt->setLocation(AcGePoint3d(p[0], p[1], p[2]));
     mt->setContents(text.c_str());
@@ -402,6 +403,77 @@ BuiltinResult cmdVtDrop(Host::Impl& h)
     bool ok = appendToSpace(h, mt);
     h.dropping = false;
     return ok ? BuiltinResult::kOk : BuiltinResult::kFailed;
+}
+
+// XATTACH path point: attaches a drawing as an external reference: a block of the file's name
+// (without folder and extension) that refers to the file, holding copies of its model space in
+// memory, and a reference to it at the point. Attaching the same file again inserts the block
+// again. The referenced drawing is read, never written.
+BuiltinResult cmdXattach(Host::Impl& h)
+{
+    std::string path;
+    int rc = h.prompt("Enter name of drawing to attach: ", path, false, vt::win32::CommandPromptKind::String);
+    if (rc != RTNORM) return cancelled(rc);
+    std::string windowsPath = !path.empty() && path[0] == '/' ? vt::win32::PosixToWindowsPath(path) : path;
+    std::string name = windowsPath.substr(windowsPath.find_last_of("\\/") + 1);
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dwg") == 0) name.resize(name.size() - 4);
+    if (name.empty()) {
+        h.print("No drawing named.\n");
+        return BuiltinResult::kFailed;
+    }
+    AcDbDatabase* db = h.cur()->database();
+    AcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return BuiltinResult::kFailed;
+    AcDbObjectId blockId;
+    if (table->getAt(name.c_str(), blockId) == Acad::eOk) {
+        table->close();
+        AcDbBlockTableRecord* existing = AcDbBlockTableRecord::cast(blockId.stub()->obj);
+        const ACHAR* had = "";
+        if (existing) existing->pathName(had);
+        if (!existing || !existing->isFromExternalReference() || strcasecmp(had, windowsPath.c_str()) != 0) {
+            std::string text("A block named \"");
+            text += name;
+            text += "\" already exists.\n";
+            h.print(text);
+            return BuiltinResult::kFailed;
+        }
+    } else {
+        AcDbBlockTableRecord* block = new AcDbBlockTableRecord();
+        block->setName(name.c_str());
+        block->setPathName(windowsPath.c_str());
+        if (table->add(blockId, block) != Acad::eOk) {
+            delete block;
+            table->close();
+            return BuiltinResult::kFailed;
+        }
+        block->close();
+        table->close();
+        AcDbBlockTableRecord* added = AcDbBlockTableRecord::cast(blockId.stub()->obj);
+        if (!added->xrefDatabase()) {
+            if (acdbOpenObject(added, blockId, AcDb::kForWrite) == Acad::eOk) {
+                added->erase();
+                added->close();
+            }
+            std::string text("Cannot read the drawing ");
+            text += windowsPath;
+            text += ".\n";
+            h.print(text);
+            return BuiltinResult::kFailed;
+        }
+        if (acdbResolveCurrentXRefs(db) != Acad::eOk) h.print("Some external references could not be read.\n");
+    }
+    double p[3];
+    rc = getPoint("Specify insertion point: ", p);
+    if (rc != RTNORM) return cancelled(rc);
+    AcDbBlockReference* ref = new AcDbBlockReference(AcGePoint3d(p[0], p[1], p[2]), blockId);
+    if (!appendToSpace(h, ref)) return BuiltinResult::kFailed;
+    std::string text("Attached ");
+    text += windowsPath;
+    text += " as \"";
+    text += name;
+    text += "\".\n";
+    h.print(text);
+    return BuiltinResult::kOk;
 }
 
 } // namespace
@@ -417,7 +489,7 @@ const std::vector<Builtin>& Builtins()
         {"QUIT", FileQuit, false},       {"ARX", AppArx, false},           {"APPLOAD", AppAppload, false},
         {"PNGOUT", ViewPngout, false},   {"VTAUTOSAVE", VtAutosave, false}, {"VTMENU", cmdVtMenu, false},
         {"VTRCLICK", cmdVtRclick, false}, {"VTPANE", cmdVtPane, false},    {"VTDROP", cmdVtDrop, false},
-        {"VTSNAP", ViewSnap, false},
+        {"VTSNAP", ViewSnap, false},      {"XATTACH", cmdXattach, false},
     };
     return list;
 }

@@ -50,7 +50,7 @@ bool makePrivateFolder(const std::string& folder)
 
 } // namespace
 
-bool Autosave(Host::Impl& h, AcApDocument* doc)
+bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
 {
     std::string folder = h.self->autosaveFolder();
     if (!makePrivateFolder(folder)) {
@@ -64,7 +64,8 @@ bool Autosave(Host::Impl& h, AcApDocument* doc)
     bool wasModified = doc->vtModified();
     bool ok = h.saveDocument(doc, vt::win32::PosixToWindowsPath(file), true);
     doc->vtSetModified(wasModified);
-    if (ok) h.print("\nAutomatic save to " + vt::win32::PosixToWindowsPath(file) + " ...\n");
+    if (ok && written) *written = vt::win32::PosixToWindowsPath(file);
+    else if (ok) h.print("\nAutomatic save to " + vt::win32::PosixToWindowsPath(file) + " ...\n");
     return ok;
 }
 
@@ -94,7 +95,7 @@ BuiltinResult FileNew(Host::Impl& h)
 BuiltinResult FileOpen(Host::Impl& h)
 {
     std::string path;
-    int rc = h.prompt("Enter name of drawing to open: ", path, false);
+    int rc = h.prompt("Enter name of drawing to open: ", path, false, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     return h.openDocument(path, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
 }
@@ -105,7 +106,7 @@ BuiltinResult saveAsked(Host::Impl& h, const std::string& promptText, bool allow
     AcApDocument* doc = h.cur();
     std::string current = doc->cDoc()->GetPathName().GetString();
     std::string path;
-    int rc = h.prompt(promptText, path, false);
+    int rc = h.prompt(promptText, path, false, vt::win32::CommandPromptKind::String);
     if (rc == RTCAN) return BuiltinResult::kCancelled;
     if (path.empty()) {
         if (!allowDefault || current.empty()) return BuiltinResult::kFailed;
@@ -163,11 +164,11 @@ BuiltinResult AppArx(Host::Impl& h)
     }
     std::string name;
     if (up == "L" || up == "LOAD") {
-        if (h.prompt("Application to load: ", name, false) != RTNORM) return BuiltinResult::kCancelled;
+        if (h.prompt("Application to load: ", name, false, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
         return h.loadApp(name, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
     }
     if (up == "U" || up == "UNLOAD") {
-        if (h.prompt("Application to unload: ", name, false) != RTNORM) return BuiltinResult::kCancelled;
+        if (h.prompt("Application to unload: ", name, false, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
         return h.unloadApp(name, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
     }
     h.print("Invalid option.\n");
@@ -177,7 +178,7 @@ BuiltinResult AppArx(Host::Impl& h)
 BuiltinResult AppAppload(Host::Impl& h)
 {
     std::string name;
-    if (h.prompt("Application to load: ", name, false) != RTNORM) return BuiltinResult::kCancelled;
+    if (h.prompt("Application to load: ", name, false, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
     return h.loadApp(name, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
 }
 
@@ -192,7 +193,7 @@ const int kWidth = 1024, kHeight = 768;
 BuiltinResult ViewSnap(Host::Impl& h)
 {
     std::string path;
-    int rc = h.prompt("Enter file name for the frame picture: ", path, false);
+    int rc = h.prompt("Enter file name for the frame picture: ", path, false, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
@@ -208,7 +209,7 @@ BuiltinResult ViewSnap(Host::Impl& h)
 BuiltinResult ViewPngout(Host::Impl& h)
 {
     std::string path;
-    int rc = h.prompt("Enter file name for the PNG image: ", path, false);
+    int rc = h.prompt("Enter file name for the PNG image: ", path, false, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;

@@ -19,11 +19,17 @@
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/win32/display.h"
+#include "platform/win32/resources.h"
 #include "platform/host/aced.h"
 
 namespace vt::host {
 
+extern const char* const kHostResourceScript; // HostResources.cpp, made from vellumtide-cad.rc
+
 namespace {
+
+// The frame's resources: its title string and its menu bar.
+constexpr UINT kMainFrameId = 128;
 Host::Impl* g_current = nullptr;
 
 Acad::ErrorStatus checkWriteLock(AcDbDatabase* db)
@@ -214,16 +220,38 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
     }
 }
 
-int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd)
+int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
 {
+    std::string shown = text;
+    while (!shown.empty() && shown[0] == '\n') shown.erase(0, 1);
     for (;;) {
         bool echo = true;
         std::string token;
         if (!readToken(token, blanksEnd, false, echo)) {
+            // No typed input left: the user-interface layer may answer, as typed. An answer to
+            // a selection prompt holds all its picks: the selection's next prompt that finds no
+            // input gets the empty answer that ends it.
+            std::string typed;
+            bool answered = false;
+            if (kind == vt::win32::CommandPromptKind::Selection && endSelectionNext) {
+                answered = true;
+            } else {
+                vt::win32::CommandPromptRequest request;
+                request.kind = kind;
+                request.text = shown;
+                answered = vt::win32::CurrentUiBackend().commandPrompt(request, typed);
+            }
+            if (kind == vt::win32::CommandPromptKind::Selection)
+                endSelectionNext = answered && !typed.empty() && typed != "^C";
+            if (answered) {
+                main.erase(0, mainPos);
+                mainPos = 0;
+                main += typed;
+                main += '\n';
+                continue;
+            }
             print(text);
             print("*Cancel*\n");
-            std::string shown = text;
-            while (!shown.empty() && shown[0] == '\n') shown.erase(0, 1);
             unanswered.push_back(shown);
             if (CommandFrame* f = frame()) f->cancelled = true;
             return RTCAN;
@@ -388,7 +416,6 @@ bool Host::start(const HostOptions& options)
     acrxSysRegistry()->atPut("AcEditor", m->editor.get());
     m->cmds = std::make_unique<AcEdCommandStack>();
     m->docs = std::make_unique<AcApDocManager>();
-    m->winApp = std::make_unique<AcadWinApp>(options.aec);
     m->hostVars["SAVETIME"] = "10";
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
     if (options.aec) vt::aec::RegisterClasses();
@@ -396,8 +423,23 @@ bool Host::start(const HostOptions& options)
         m->displayOpen = vt::win32::OpenX11Display();
         if (!m->displayOpen) m->print("No X11 display could be opened; the frame stays off screen.\n");
     }
+    // The frame's title and menu bar come from the host's resource script; the menu-bar model
+    // starts with the frame's pop-ups.
+    std::string why;
+    m->resources = vt::win32::LoadResourceModuleFromText(kHostResourceScript, "vellumtide-cad.rc", "", &why);
+    if (!m->resources) {
+        std::string text("The host's resource script could not be read (");
+        text += why;
+        text += "); the frame has no menu.\n";
+        m->print(text);
+    }
+    const HINSTANCE savedResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(m->resources);
     m->mainFrame = std::make_unique<AcadFrame>();
-    if (!m->mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) m->mainFrame.reset();
+    if (!m->mainFrame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) m->mainFrame.reset();
+    AfxSetResourceHandle(savedResources);
+    m->winApp = std::make_unique<AcadWinApp>(options.aec, m->mainFrame ? m->mainFrame->m_hMenuDefault : nullptr,
+                                             m->resources);
     if (!m->openDocument(options.drawing, options.drawing.empty())) {
         if (options.drawing.empty()) return false;
         m->print("Could not open the drawing; a new drawing is used instead.\n");
@@ -459,6 +501,8 @@ void Host::stop()
     acrxSysRegistry()->remove("AcEditor");
     m->contextMenus.clear();
     m->winApp.reset();
+    if (m->resources) FreeResourceModule(m->resources);
+    m->resources = nullptr;
     m->cmds.reset();
     m->docs.reset();
     m->editor.reset();
@@ -486,6 +530,11 @@ std::string Host::takeTranscript()
     std::string t = m->transcript.substr(m->taken);
     m->taken = m->transcript.size();
     return t;
+}
+
+const std::vector<std::string>& Host::unsavedAtClose() const
+{
+    return m->unsavedAtClose;
 }
 
 const std::vector<std::string>& Host::unansweredPrompts() const

@@ -54,6 +54,9 @@ public:
     std::string takeTranscript();
     // Prompts that found no input (a test fails on them), in order.
     const std::vector<std::string>& unansweredPrompts() const;
+    // Documents closed with changes that were not saved because the save question found no
+    // answer (the input had ended): "<name> (kept in <copy>)" or "<name> (lost)".
+    const std::vector<std::string>& unsavedAtClose() const;
     // The status-line text last shown (acedGrText with box -1).
     std::string statusLine() const;
     // Temporary vectors drawn since the last redraw.

@@ -12,6 +12,7 @@
 #include "platform/host/AcRxArxApp.h"
 #include "platform/host/Host.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/ui_backend.h"
 
 class AcEdUIContext;
 
@@ -60,6 +61,10 @@ struct Host::Impl {
     std::string transcript;
     size_t taken = 0;
     std::vector<std::string> unanswered;
+    bool endSelectionNext = false; // the UI layer answered a selection prompt with its picks
+    // Documents closed with changes that were not saved because the save question found no
+    // answer: "<name> (kept in <copy>)", or "<name> (lost)" when no copy could be written.
+    std::vector<std::string> unsavedAtClose;
 
     // Input: tokens injected by acedCommand, the documents' queues, then the main input.
     std::vector<std::string> injected;
@@ -76,6 +81,7 @@ struct Host::Impl {
     std::vector<ContextMenuEntry> contextMenus;
     std::unique_ptr<AcadWinApp> winApp;
     std::unique_ptr<AcadFrame> mainFrame;
+    HINSTANCE resources = nullptr; // the host's resource script (frame title and menu)
     bool displayOpen = false;
     int drawingCounter = 0;
     bool dropping = false;
@@ -98,8 +104,11 @@ struct Host::Impl {
     // Reads one token for a prompt; false when no input is left. echo: whether to echo it.
     bool readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo);
     // Prompts and reads one answer: RTNORM, RTNONE (empty), RTCAN ("^C" or no input).
-    // "'NAME" runs a transparent command and asks again.
-    int prompt(const std::string& text, std::string& answer, bool blanksEnd = true);
+    // "'NAME" runs a transparent command and asks again. When no typed input is left, the
+    // user-interface layer is asked for the answer (the tests' script answers there); a
+    // prompt it cannot answer is cancelled and listed in `unanswered`.
+    int prompt(const std::string& text, std::string& answer, bool blanksEnd = true,
+               vt::win32::CommandPromptKind kind = vt::win32::CommandPromptKind::Keyword);
 
     // Commands.
     void runLoop();
@@ -119,6 +128,9 @@ struct Host::Impl {
     void activate(AcApDocument* doc, bool tellActivated = true);
     bool closeDocument(AcApDocument* doc, bool askToSave);
     bool saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave);
+    // Keeps the changes of a document whose save question found no answer in an automatic
+    // save and says so (or says they are lost when no copy can be written).
+    void keepUnsavedChanges(AcApDocument* doc);
     std::string templatePath() const;
     void sendToApps(AcRx::AppMsgCode msg, void* pkt);
 
@@ -131,7 +143,8 @@ struct Host::Impl {
 
 Host::Impl* CurrentImpl();
 // Saves the document into the autosave folder as "<title>_<n>.sv$"; its name and DBMOD stay.
-bool Autosave(Host::Impl& h, AcApDocument* doc);
+// With `written` the path is put there and nothing is printed on success.
+bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written = nullptr);
 // Autosaves the current document when SAVETIME minutes have passed since its last save.
 void AutosaveWhenDue(Host::Impl& h);
 

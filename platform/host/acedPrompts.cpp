@@ -105,7 +105,7 @@ int acedGetPoint(const ads_point pt, const ACHAR* prompt, ads_point result)
     if (!h || !h->cur()) return RTERROR;
     for (;;) {
         std::string answer;
-        int rc = h->prompt(prompt ? prompt : "\nSpecify point: ", answer);
+        int rc = h->prompt(prompt ? prompt : "\nSpecify point: ", answer, true, vt::win32::CommandPromptKind::Point);
         if (rc != RTNORM) return rc;
         double p[3];
         if (ParsePoint(answer, p)) {
@@ -121,7 +121,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen)
     Host::Impl* h = CurrentImpl();
     if (!h || !result || bufLen == 0) return RTERROR;
     std::string answer;
-    int rc = h->prompt(prompt ? prompt : "", answer, cronly == 0);
+    int rc = h->prompt(prompt ? prompt : "", answer, cronly == 0, vt::win32::CommandPromptKind::String);
     if (rc == RTCAN) return RTCAN;
     if (answer.size() >= bufLen) {
         h->print("The text is too long.\n");
@@ -142,7 +142,7 @@ int acedGetReal(const ACHAR* prompt, ads_real* result)
     if (!h) return RTERROR;
     for (;;) {
         std::string answer;
-        int rc = h->prompt(prompt ? prompt : "", answer);
+        int rc = h->prompt(prompt ? prompt : "", answer, true, vt::win32::CommandPromptKind::Number);
         if (rc != RTNORM) return rc;
         char* end = nullptr;
         double v = std::strtod(answer.c_str(), &end);
@@ -160,7 +160,7 @@ int acedGetInt(const ACHAR* prompt, int* result)
     if (!h) return RTERROR;
     for (;;) {
         std::string answer;
-        int rc = h->prompt(prompt ? prompt : "", answer);
+        int rc = h->prompt(prompt ? prompt : "", answer, true, vt::win32::CommandPromptKind::Number);
         if (rc != RTNORM) return rc;
         char* end = nullptr;
         long v = std::strtol(answer.c_str(), &end, 10);
@@ -178,7 +178,7 @@ int acedEntSel(const ACHAR* str, ads_name entres, ads_point ptres)
     if (!h || !h->cur()) return RTERROR;
     for (;;) {
         std::string answer;
-        int rc = h->prompt(str ? str : "\nSelect object: ", answer);
+        int rc = h->prompt(str ? str : "\nSelect object: ", answer, true, vt::win32::CommandPromptKind::Entity);
         if (rc == RTNONE) return RTERROR; // nothing picked
         if (rc != RTNORM) return rc;
         AcDbObjectId id;
@@ -211,6 +211,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
         for (const AcDbObjectId& id : CurrentSpaceEntities(doc))
             if (passes(id, filter)) chosen.push_back(id);
     } else if (mode.empty() || mode == ":$") {
+        h->endSelectionNext = false;
         std::string promptText = "\nSelect objects: ";
         if (mode == ":$" && pt1) {
             const ACHAR* const* prompts = static_cast<const ACHAR* const*>(pt1);
@@ -218,7 +219,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
         }
         for (;;) {
             std::string answer;
-            int rc = h->prompt(promptText, answer);
+            int rc = h->prompt(promptText, answer, true, vt::win32::CommandPromptKind::Selection);
             if (rc == RTCAN) return RTCAN;
             if (rc == RTNONE) break;
             std::string up = Upper(answer);
@@ -231,8 +232,8 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
             } else if (up == "W") {
                 std::string a, b;
                 double p1[3], p2[3];
-                if (h->prompt("Specify first corner: ", a) != RTNORM || !ParsePoint(a, p1)) return RTCAN;
-                if (h->prompt("Specify opposite corner: ", b) != RTNORM || !ParsePoint(b, p2)) return RTCAN;
+                if (h->prompt("Specify first corner: ", a, true, vt::win32::CommandPromptKind::Point) != RTNORM || !ParsePoint(a, p1)) return RTCAN;
+                if (h->prompt("Specify opposite corner: ", b, true, vt::win32::CommandPromptKind::Point) != RTNORM || !ParsePoint(b, p2)) return RTCAN;
                 found = inWindow(doc, p1, p2);
             } else {
                 AcDbObjectId id = EntityByHandle(doc, answer);

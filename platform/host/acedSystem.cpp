@@ -218,7 +218,7 @@ int acedGrRead(int track, int* type, resbuf* result)
     Host::Impl* h = CurrentImpl();
     if (!h || !type || !result) return RTERROR;
     std::string answer;
-    int rc = h->prompt("", answer);
+    int rc = h->prompt("", answer, true, vt::win32::CommandPromptKind::Event);
     if (rc == RTCAN) return RTCAN;
     double p[3];
     std::string up = Upper(answer);

@@ -1,5 +1,5 @@
-// resource_script.cpp: reads a resource script's string tables, dialog templates and bitmap
-// entries, and skips everything else.
+// resource_script.cpp: reads a resource script's string tables, dialog templates, menus and
+// bitmap entries, and skips everything else.
 #include "platform/win32/resource_script.h"
 
 #include <cctype>
@@ -339,6 +339,8 @@ public:
                 ok = dialog(error);
             } else if (type == "BITMAP") {
                 ok = bitmap(error);
+            } else if (type == "MENU") {
+                ok = menu(error);
             } else if (word == "LANGUAGE") {
                 skipLine(t.line);
                 ok = true;
@@ -802,6 +804,108 @@ private:
         if (peek().kind != Token::String)
             return fail(error, line, "BITMAP without its file name");
         m_out.bitmaps[id] = m_t[m_p++].text;
+        return true;
+    }
+
+    // `name MENU [options]`, its option statements and its block of POPUP and MENUITEM
+    // statements. A menu named by a text rather than a number is skipped.
+    bool menu(std::string& error)
+    {
+        size_t start = m_p;
+        int line = peek().line;
+        MenuTemplate m;
+        if (!resourceId(m.id)) {
+            m_p = start;
+            return skipStatement(error);
+        }
+        ++m_p;
+        while (!isOpen(peek())) { // memory options, LANGUAGE, CHARACTERISTICS, VERSION
+            if (peek().kind == Token::End)
+                return fail(error, line, "MENU without its block");
+            ++m_p;
+        }
+        if (!menuBlock(error, line, 0, m.items))
+            return false;
+        m_out.menus[m.id] = std::move(m);
+        return true;
+    }
+
+    // Menus nest at most this deep; deeper is no menu anyone can use.
+    static constexpr int kMaxMenuDepth = 16;
+
+    // The menu option words and their item bits.
+    static bool MenuOption(const std::string& w, uint32_t& bit)
+    {
+        static const std::pair<const char*, uint32_t> options[] = {
+            {"CHECKED", 0x8},       {"GRAYED", 0x1},     {"INACTIVE", 0x2},
+            {"MENUBARBREAK", 0x20}, {"MENUBREAK", 0x40}, {"HELP", 0x4000},
+        };
+        for (const auto& [word, value] : options)
+            if (w == word) {
+                bit = value;
+                return true;
+            }
+        return false;
+    }
+
+    // Options after an item or pop-up, separated by commas or blanks, on the statement's line.
+    void menuOptions(int line, uint32_t& flags)
+    {
+        for (;;) {
+            optionalComma();
+            uint32_t bit = 0;
+            if (peek().kind != Token::Ident || peek().line != line || !MenuOption(Upper(peek().text), bit))
+                return;
+            flags |= bit;
+            ++m_p;
+        }
+    }
+
+    // A BEGIN ... END block of menu statements, the opener at the cursor.
+    bool menuBlock(std::string& error, int line, int depth, std::vector<MenuItemTemplate>& out)
+    {
+        if (depth >= kMaxMenuDepth)
+            return fail(error, line, "menu nested too deep");
+        ++m_p;
+        while (!isClose(peek())) {
+            const Token& t = peek();
+            if (t.kind == Token::End)
+                return fail(error, line, "MENU without its END");
+            const std::string w = t.kind == Token::Ident ? Upper(t.text) : "";
+            const int itemLine = t.line;
+            MenuItemTemplate it;
+            ++m_p;
+            if (w == "MENUITEM") {
+                if (peek().kind == Token::Ident && Upper(peek().text) == "SEPARATOR") {
+                    ++m_p;
+                    it.flags = 0x800; // MF_SEPARATOR
+                } else {
+                    if (peek().kind != Token::String)
+                        return fail(error, itemLine, "MENUITEM without its text");
+                    it.text = m_t[m_p++].text;
+                    optionalComma();
+                    long id = 0;
+                    if (peek().line != itemLine || !expression(id))
+                        return fail(error, itemLine, "MENUITEM \"" + it.text + "\" without a known id");
+                    it.id = static_cast<int>(id);
+                    menuOptions(itemLine, it.flags);
+                }
+            } else if (w == "POPUP") {
+                if (peek().kind != Token::String)
+                    return fail(error, itemLine, "POPUP without its text");
+                it.text = m_t[m_p++].text;
+                it.flags = 0x10; // MF_POPUP
+                menuOptions(itemLine, it.flags);
+                if (!isOpen(peek()))
+                    return fail(error, itemLine, "POPUP \"" + it.text + "\" without its block");
+                if (!menuBlock(error, itemLine, depth + 1, it.items))
+                    return false;
+            } else {
+                return fail(error, itemLine, "unknown menu statement '" + t.text + "'");
+            }
+            out.push_back(std::move(it));
+        }
+        ++m_p;
         return true;
     }
 

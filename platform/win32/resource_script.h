@@ -6,12 +6,14 @@
 // control list: CONTROL with a class by keyword or by name, and the shorthand statements
 // LTEXT, RTEXT, CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON,
 // AUTORADIOBUTTON, STATE3, AUTO3STATE, GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR, ICON,
-// each with its default style); BITMAP entries naming an image file. Ids are numbers or
+// each with its default style); MENU templates (POPUP blocks nested to any sensible depth,
+// MENUITEM "text", id with its options, MENUITEM SEPARATOR); BITMAP entries naming an image
+// file. Ids are numbers or
 // symbols #define'd in the script (or in a header it #includes with quotes); the usual window,
 // control and command-id symbols (WS_CHILD, ES_MULTILINE, IDOK, IDC_STATIC, ...) are known
 // without a header. Expressions add, subtract or or-together terms; in a style, `NOT X` takes
 // X's bits away, also from the statement's default style. Every other resource statement
-// (MENU, VERSIONINFO, ...) is skipped whole, with its block, so that the format can grow;
+// (MENUEX, VERSIONINFO, ...) is skipped whole, with its block, so that the format can grow;
 // other preprocessor lines are ignored. Comments are // and /* */.
 #pragma once
 
@@ -50,11 +52,28 @@ struct DialogTemplate {
     std::vector<DialogItem> items; // in template order (the tab and group order)
 };
 
+// One entry of a MENU template. `flags` holds the menu-item bits of the same values as the
+// MF_ constants: MF_POPUP (0x10) for a pop-up with its `items`, MF_SEPARATOR (0x800) for
+// a separator, and the options CHECKED (0x8), GRAYED (0x1), INACTIVE (0x2, MF_DISABLED),
+// MENUBARBREAK (0x20), MENUBREAK (0x40) and HELP (0x4000).
+struct MenuItemTemplate {
+    std::string text; // as written, with its '&' and any "\t" accelerator text
+    int id = 0;       // 0 for pop-ups and separators
+    uint32_t flags = 0;
+    std::vector<MenuItemTemplate> items;
+};
+
+struct MenuTemplate {
+    uint32_t id = 0;
+    std::vector<MenuItemTemplate> items; // the menu bar's entries, usually pop-ups
+};
+
 struct ResourceScript {
     std::map<uint32_t, std::string> strings;        // STRINGTABLE entries by id
     std::map<std::string, long> symbols;            // #define'd numeric symbols
     std::map<uint32_t, DialogTemplate> dialogs;     // DIALOG and DIALOGEX templates by id
     std::map<uint32_t, std::string> bitmaps;        // BITMAP file names as written, by id
+    std::map<uint32_t, MenuTemplate> menus;         // MENU templates by id
 };
 
 // Reads the text of an #include'd file by the name written in the script; false when it
@@ -62,7 +81,8 @@ struct ResourceScript {
 using IncludeReader = std::function<bool(const std::string& name, std::string& text)>;
 
 // Parses `text` into `out`. Returns false with a message naming the line for a script that
-// cannot be read (an unterminated string or block, a string entry without a usable id).
+// cannot be read (an unterminated string or block, a string entry without a usable id, a
+// menu statement that is neither POPUP nor MENUITEM, a menu item without its id).
 bool ParseResourceScript(const std::string& text, const IncludeReader& include, ResourceScript& out,
                          std::string& error);
 

@@ -146,6 +146,23 @@ bool FindDialogTemplate(HINSTANCE module, UINT id, DialogTemplate& out)
     return true;
 }
 
+bool FindMenuTemplate(HINSTANCE module, UINT id, MenuTemplate& out)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const Module* m = Find(module);
+    if (!m) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    auto it = m->script.menus.find(id);
+    if (it == m->script.menus.end()) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
 bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
 {
     std::string name, folder;

@@ -54,6 +54,9 @@ bool FindResourceSymbol(HINSTANCE module, const std::string& name, long& value);
 // untouched.
 bool FindDialogTemplate(HINSTANCE module, UINT id, DialogTemplate& out);
 
+// Menu template `id` of `module` (null: the current module); false as for FindDialogTemplate.
+bool FindMenuTemplate(HINSTANCE module, UINT id, MenuTemplate& out);
+
 // The image file of BITMAP `id`, as a POSIX path (a relative name is taken from the script's
 // folder, a Windows name through the path mapping). False as for FindDialogTemplate.
 bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path);

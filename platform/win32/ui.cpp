@@ -6,6 +6,7 @@
 #include "platform/win32/ui.h"
 
 #include "platform/win32/error.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_backend.h"
@@ -167,6 +168,20 @@ int MessageBoxDefault(UINT type)
     std::vector<int> buttons = MessageBoxButtons(type);
     size_t index = (type & MB_DEFMASK) >> 8;
     return index < buttons.size() ? buttons[index] : buttons[0];
+}
+
+const char* CommandPromptKindName(CommandPromptKind kind)
+{
+    switch (kind) {
+    case CommandPromptKind::Point: return "point";
+    case CommandPromptKind::String: return "string";
+    case CommandPromptKind::Number: return "number";
+    case CommandPromptKind::Entity: return "entity";
+    case CommandPromptKind::Selection: return "selection";
+    case CommandPromptKind::Keyword: return "keyword";
+    case CommandPromptKind::Event: return "event";
+    }
+    return "?";
 }
 
 const char* ButtonName(int id)
@@ -331,6 +346,99 @@ HMENU CreatePopupMenu()
     std::lock_guard<std::mutex> lock(g_mutex);
     g_menus.insert(m);
     return reinterpret_cast<HMENU>(m);
+}
+
+HMENU CreateMenu()
+{
+    return CreatePopupMenu();
+}
+
+namespace {
+
+// Builds a menu's entries from its template; the caller holds the lock.
+void FillMenu(Menu* m, const std::vector<vt::win32::MenuItemTemplate>& items)
+{
+    for (const vt::win32::MenuItemTemplate& t : items) {
+        MenuEntry e;
+        e.flags = t.flags;
+        e.text = t.text;
+        e.id = static_cast<UINT>(t.id);
+        if (t.flags & MF_POPUP) {
+            e.popup = new Menu;
+            g_menus.insert(e.popup);
+            FillMenu(e.popup, t.items);
+        }
+        m->entries.push_back(std::move(e));
+    }
+}
+
+} // namespace
+
+HMENU LoadMenu(HINSTANCE module, LPCSTR name)
+{
+    UINT id = 0;
+    if (IS_INTRESOURCE(name)) {
+        id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+    } else {
+        long value = 0;
+        if (!vt::win32::FindResourceSymbol(module ? module : AfxGetResourceHandle(), name, value)) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+        id = static_cast<UINT>(value);
+    }
+    vt::win32::MenuTemplate t;
+    if (!vt::win32::FindMenuTemplate(module, id, t))
+        return nullptr;
+    auto* m = new Menu;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_menus.insert(m);
+    FillMenu(m, t.items);
+    return reinterpret_cast<HMENU>(m);
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Menu* m = MenuOf(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->entries.size())
+        return nullptr;
+    return reinterpret_cast<HMENU>(m->entries[static_cast<size_t>(position)].popup);
+}
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Menu* m = MenuOf(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->entries.size())
+        return static_cast<UINT>(-1);
+    const MenuEntry& e = m->entries[static_cast<size_t>(position)];
+    if (e.popup)
+        return static_cast<UINT>(-1);
+    return (e.flags & MF_SEPARATOR) ? 0 : e.id;
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int bufferMax, UINT flags)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Menu* m = MenuOf(menu);
+    const MenuEntry* e = m ? FindEntry(m, item, flags) : nullptr;
+    if (!e || !buffer || bufferMax < 1)
+        return 0;
+    const size_t n = std::min(e->text.size(), static_cast<size_t>(bufferMax - 1));
+    e->text.copy(buffer, n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Menu* m = MenuOf(menu);
+    const MenuEntry* e = m ? FindEntry(m, item, flags) : nullptr;
+    if (!e)
+        return static_cast<UINT>(-1);
+    return e->flags | (e->popup ? MF_POPUP : 0);
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text)

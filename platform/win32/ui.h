@@ -13,6 +13,7 @@
 // code. Nothing here runs a shell: programs start from an argument vector.
 #pragma once
 
+#include "platform/win32/handles.h"
 #include "platform/win32/types.h"
 
 #include <string>
@@ -88,14 +89,36 @@ typedef HMENU__* HMENU;
 #define MF_DISABLED 0x00000002u
 #define MF_CHECKED 0x00000008u
 #define MF_POPUP 0x00000010u
+#define MF_MENUBARBREAK 0x00000020u
+#define MF_MENUBREAK 0x00000040u
 #define MF_BYPOSITION 0x00000400u
 #define MF_SEPARATOR 0x00000800u
+#define MF_HELP 0x00004000u
 #define TPM_LEFTALIGN 0x0000u
 #define TPM_RIGHTBUTTON 0x0002u
 #define TPM_NONOTIFY 0x0080u
 #define TPM_RETURNCMD 0x0100u
 
 HMENU CreatePopupMenu();
+// A menu bar: a menu like a pop-up whose entries are usually pop-ups.
+HMENU CreateMenu();
+// The MENU template `name` of a module's resource script (MAKEINTRESOURCE(id) or a symbol
+// #define'd in the script; `module` null is the current resource module) as a menu bar with
+// its pop-ups; null with ERROR_RESOURCE_NAME_NOT_FOUND or ERROR_INVALID_HANDLE. DestroyMenu
+// frees it with its pop-ups.
+HMENU LoadMenu(HINSTANCE module, LPCSTR name);
+#define LoadMenuA LoadMenu
+// The pop-up at `position`, owned by its menu; null for an item that is no pop-up.
+HMENU GetSubMenu(HMENU menu, int position);
+// The command id of the item at `position`: 0 for a separator, (UINT)-1 for a pop-up or no item.
+UINT GetMenuItemID(HMENU menu, int position);
+// Copies an item's text (MF_BYCOMMAND or MF_BYPOSITION) as LoadString does; the length
+// copied, 0 when there is no such item.
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int bufferMax, UINT flags);
+#define GetMenuStringA GetMenuString
+// An item's MF_ bits (MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, ...), (UINT)-1 when there
+// is no such item.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // MF_STRING (text) or MF_SEPARATOR, with MF_CHECKED / MF_GRAYED / MF_DISABLED; MF_POPUP
 // appends the menu given as `idOrPopup`, whose items are shown as "text > item".
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);

@@ -38,6 +38,16 @@ struct FontDialogRequest {
     DWORD flags = 0; // CF_*
 };
 
+// The kinds of a CAD host's command-line prompts.
+enum class CommandPromptKind { Point, String, Number, Entity, Selection, Keyword, Event };
+const char* CommandPromptKindName(CommandPromptKind kind); // "point", "string", ...
+
+// A command-line prompt of the CAD host that found no typed input left.
+struct CommandPromptRequest {
+    CommandPromptKind kind = CommandPromptKind::String;
+    std::string text; // the prompt as shown, without leading line ends
+};
+
 enum class ModalDialogAnswer {
     RunLoop,  // not scripted: the modal loop runs with real input
     Scripted, // a script set its controls and clicked; the loop runs what that posted and the
@@ -62,6 +72,10 @@ public:
     virtual bool fontDialog(const FontDialogRequest& /*request*/, FontDialogRequest& /*chosen*/) { return false; }
     // Offered every modal dialog; the default runs its loop.
     virtual ModalDialogAnswer modalDialog(const ModalDialogRequest& /*request*/) { return ModalDialogAnswer::RunLoop; }
+    // A command-line prompt that found no typed input: true with the answer as it would be
+    // typed ("" for an empty answer, "^C" to cancel; for a selection the picks separated by
+    // blanks); false when the backend has none (the default), and the prompt is cancelled.
+    virtual bool commandPrompt(const CommandPromptRequest& /*request*/, std::string& /*answer*/) { return false; }
 };
 
 // The backend of the process: the one installed, else the terminal backend on stdin/stderr.

@@ -445,6 +445,175 @@ TEST(AcDbDatabase, DeepCloneCopiesDataAndTellsReactors)
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
+namespace {
+
+// A named block with one line in it, in `db`.
+AcDbObjectId addBlock(AcDbDatabase& db, const char* name, AcGePoint3d to)
+{
+    AcDbBlockTable* bt = nullptr;
+    EXPECT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForWrite));
+    AcDbBlockTableRecord* rec = new AcDbBlockTableRecord();
+    rec->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(Acad::eOk, bt->add(id, rec));
+    bt->close();
+    AcDbLine* line = new AcDbLine(AcGePoint3d(0, 0, 0), to);
+    EXPECT_EQ(Acad::eOk, rec->appendAcDbEntity(line));
+    line->close();
+    rec->close();
+    return id;
+}
+
+size_t entityCount(AcDbObjectId block)
+{
+    AcDbBlockTableRecord* rec = nullptr;
+    if (acdbOpenObject(rec, block, AcDb::kForRead) != Acad::eOk) return 0;
+    size_t n = 0;
+    for (const AcDbObjectId& id : rec->vtEntities()) n += id.isErased() ? 0 : 1;
+    rec->close();
+    return n;
+}
+
+template <class Table> AcDbObjectId recordOf(AcDbDatabase& db, const char* name)
+{
+    Table* t = nullptr;
+    AcDbObjectId id;
+    if (db.getSymbolTable(t, AcDb::kForRead) == Acad::eOk) {
+        t->getAt(name, id);
+        t->close();
+    }
+    return id;
+}
+
+} // namespace
+
+TEST(AcDbDatabase, DeepCloneFromAnotherDrawingBringsWhatTheCopiesNameAndDropsOtherPointers)
+{
+    AcDbDatabase src;
+    acdbHostApplicationServices()->setWorkingDatabase(&src);
+    acdbRegApp("Tessaplan");
+    {
+        AcDbLayerTable* lt = nullptr;
+        ASSERT_EQ(Acad::eOk, src.getLayerTable(lt, AcDb::kForWrite));
+        AcDbLayerTableRecord* walls = new AcDbLayerTableRecord();
+        walls->setName("Walls");
+        ASSERT_EQ(Acad::eOk, lt->add(walls));
+        walls->close();
+        lt->close();
+    }
+    AcDbObjectId srcBlock = addBlock(src, "B", AcGePoint3d(1, 1, 0));
+    AcDbObjectId left = addLine(src, {9, 9, 0}, {9, 10, 0}); // not copied
+    // A persistent reactor in the source drawing (not copied).
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(Acad::eOk, src.getNamedObjectsDictionary(nod, AcDb::kForWrite));
+    TestNoteObject* reactor = new TestNoteObject();
+    AcDbObjectId rid;
+    nod->setAt("R", reactor, rid);
+    reactor->close();
+    nod->close();
+    // A line on its layer with extended data, a reactor and a note pointing at itself and at
+    // the line left behind.
+    AcDbObjectId line = addLine(src, {0, 0, 0}, {3, 4, 0});
+    AcDbLine* l = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(l, line, AcDb::kForWrite));
+    l->setLayer("Walls");
+    resbuf* x = acutNewRb(1001);
+    x->resval.rstring = acutNewString("Tessaplan");
+    x->rbnext = acutNewRb(1000);
+    x->rbnext->resval.rstring = acutNewString("K-1");
+    ASSERT_EQ(Acad::eOk, l->setXData(x));
+    acutRelRb(x);
+    l->addPersistentReactor(rid);
+    l->createExtensionDictionary();
+    AcDbDictionary* xd = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(xd, l->extensionDictionary(), AcDb::kForWrite));
+    TestNoteObject* note = new TestNoteObject();
+    note->value = "inside";
+    note->ids = {line, left};
+    AcDbObjectId noteId;
+    xd->setAt("NOTE", note, noteId);
+    note->close();
+    xd->close();
+    l->close();
+    AcDbObjectId ref;
+    {
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, src.modelSpaceId(), AcDb::kForWrite));
+        AcDbBlockReference* br = new AcDbBlockReference(AcGePoint3d(5, 5, 0), srcBlock);
+        ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(ref, br));
+        br->close();
+        ms->close();
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+
+    struct Case {
+        const char* id;
+        bool destHasBlock; // the destination has a block "B" of its own, which is kept
+    } cases[] = {{"block brought along", false}, {"destination's block kept", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        AcDbDatabase dest;
+        AcDbObjectId ownBlock = c.destHasBlock ? addBlock(dest, "B", AcGePoint3d(7, 7, 0)) : AcDbObjectId::kNull;
+        AcDbIdMapping map;
+        AcDbObjectIdArray ids;
+        ids.append(line);
+        ids.append(ref);
+        AcDbObjectId ms = dest.modelSpaceId();
+        ASSERT_EQ(Acad::eOk, dest.deepCloneObjects(ids, ms, map));
+        EXPECT_EQ(entityCount(ms), 2u);
+        EXPECT_EQ(entityCount(src.modelSpaceId()), 3u) << "the source drawing is unchanged";
+
+        AcDbIdPair linePair(line, AcDbObjectId::kNull, false), refPair(ref, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(map.compute(linePair));
+        ASSERT_TRUE(map.compute(refPair));
+        EXPECT_EQ(linePair.value().database(), &dest);
+        EXPECT_FALSE(recordOf<AcDbLayerTable>(dest, "Walls").isNull());
+        EXPECT_FALSE(recordOf<AcDbRegAppTable>(dest, "Tessaplan").isNull());
+        AcDbObjectId destBlock = recordOf<AcDbBlockTable>(dest, "B");
+        ASSERT_FALSE(destBlock.isNull());
+        EXPECT_EQ(entityCount(destBlock), 1u);
+        if (c.destHasBlock) {
+            EXPECT_EQ(destBlock, ownBlock);
+        }
+
+        AcDbBlockReference* br = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(br, refPair.value(), AcDb::kForRead));
+        EXPECT_EQ(br->blockTableRecord(), destBlock);
+        br->close();
+
+        AcDbLine* cl = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(cl, linePair.value(), AcDb::kForRead));
+        EXPECT_STREQ(cl->layer(), "Walls");
+        resbuf* cx = cl->xData("Tessaplan");
+        ASSERT_NE(cx, nullptr);
+        EXPECT_STREQ(cx->rbnext->resval.rstring, "K-1");
+        acutRelRb(cx);
+        EXPECT_TRUE(cl->persistentReactorIds().empty()) << "the source drawing's reactor stays behind";
+        AcDbDictionary* d = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(d, cl->extensionDictionary(), AcDb::kForRead));
+        EXPECT_EQ(cl->extensionDictionary().database(), &dest);
+        AcDbObjectId copiedNote;
+        ASSERT_EQ(Acad::eOk, d->getAt("NOTE", copiedNote));
+        TestNoteObject* cn = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(cn, copiedNote, AcDb::kForRead));
+        EXPECT_EQ(cn->value, "inside");
+        EXPECT_EQ(cn->ids, (std::vector<AcDbObjectId>{linePair.value(), AcDbObjectId::kNull}))
+            << "a pointer to a copy follows it; one into the other drawing is dropped";
+        cn->close();
+        d->close();
+        cl->close();
+    }
+
+    AcDbDatabase other, dest;
+    AcDbObjectIdArray mixed;
+    mixed.append(line);
+    mixed.append(addLine(other, {0, 0, 0}, {1, 0, 0}));
+    AcDbIdMapping map;
+    AcDbObjectId ms = dest.modelSpaceId();
+    EXPECT_EQ(dest.deepCloneObjects(mixed, ms, map), Acad::eWrongDatabase);
+    EXPECT_EQ(entityCount(ms), 0u);
+}
+
 TEST(AcDbDatabase, CustomClassFilesThroughBothFilers)
 {
     AcDbDatabase db;

@@ -1,7 +1,8 @@
 // vellumtide-cad.cpp: the CAD host program. Opens the drawing given (or a new one), loads the
 // applications named with --load, then reads commands from the script (QUIT at its end) or the
-// terminal; the transcript goes to standard output. Exits non-zero when an application or the
-// script cannot be loaded.
+// terminal; the transcript goes to standard output. Exits 1 when an application or the script
+// cannot be loaded, and 3 when the input ended while a drawing with unsaved changes was being
+// closed (its changes are kept in an automatic save, and the transcript says where).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
         });
         host.run();
     }
+    const bool unsaved = !host.unsavedAtClose().empty();
+    for (const std::string& d : host.unsavedAtClose())
+        std::fprintf(stderr, "vellumtide-cad: changes not saved: %s\n", d.c_str());
     host.stop();
-    return 0;
+    return unsaved ? 3 : 0;
 }

@@ -5,12 +5,20 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/host/aced.h"
 #include "platform/win32/path_map.h"
+#include "testing/UiScript.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
 
 using Lines = std::vector<std::string>;
+using vt::testing::UiScript;
+using Kind = vt::win32::CommandPromptKind;
 
 class DocumentOrder : public HostFixture {
 protected:
@@ -89,6 +97,72 @@ TEST_F(DocumentOrder, ChangedDrawingAsksBeforeClosing)
     EXPECT_EQ(acDocManager->documentCount(), 0);
 }
 
+TEST_F(DocumentOrder, SaveQuestionAnsweredFromTheUiScript)
+{
+    struct Case {
+        const char* id;
+        std::function<void(UiScript&)> script;
+        bool closed;
+        bool saved;
+    } cases[] = {
+        {"no", [](UiScript& s) { s.commandPrompt(Kind::Keyword, "Save changes to Drawing", "N"); }, true, false},
+        {"yes by default, with a name",
+         [this](UiScript& s) {
+             s.emptyCommandPrompt(Kind::Keyword, "Save changes to Drawing")
+                 .commandPrompt(Kind::String, "Save drawing as", tmp.file("answered.dwg"));
+         },
+         true, true},
+        {"yes, then no name", [](UiScript& s) { s.commandPrompt(Kind::Keyword, "Save changes", "Y").emptyCommandPrompt(Kind::String, "Save drawing as"); },
+         false, false},
+        {"cancelled", [](UiScript& s) { s.cancelCommandPrompt(Kind::Keyword, "Save changes to Drawing"); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run("NEW\nLINE 0,0 1,0 \n");
+        const int before = acDocManager->documentCount();
+        UiScript ui;
+        c.script(ui);
+        run("CLOSE\n");
+        EXPECT_EQ(acDocManager->documentCount(), c.closed ? before - 1 : before);
+        struct stat st;
+        EXPECT_EQ(stat(tmp.file("answered.dwg").c_str(), &st) == 0, c.saved);
+        std::remove(tmp.file("answered.dwg").c_str());
+    }
+    EXPECT_TRUE(host.unansweredPrompts().empty());
+    EXPECT_TRUE(host.unsavedAtClose().empty());
+}
+
+TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
+{
+    run("LINE 0,0 1,0 \n");
+    std::string t;
+    {
+        UiScript ui; // which expects nothing: the question finds no answer
+        EXPECT_NONFATAL_FAILURE(t = run("QUIT\n"), "unexpected keyword prompt \"Save changes to Drawing1.dwg?");
+    }
+    const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
+    const std::string shown = vt::win32::PosixToWindowsPath(copy);
+    EXPECT_NE(t.find("*Cancel*\nChanges to Drawing1.dwg were not saved: the question found no answer. They are kept in " +
+                     shown + ".\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + shown + ")"}));
+    EXPECT_TRUE(host.quitRequested()) << "the program still ends";
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(shown.c_str()), Acad::eOk) << "the copy holds the drawing";
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    int lines = 0;
+    for (; !it->done(); it->step()) ++lines;
+    delete it;
+    ms->close();
+    EXPECT_EQ(lines, 1);
+    host.impl()->unanswered.clear();
+}
+
 TEST_F(DocumentOrder, AutosaveWritesAPrivateFileAndLeavesNameAndDbmod)
 {
     run("LINE 0,0 1,0 \n");
@@ -102,6 +176,42 @@ TEST_F(DocumentOrder, AutosaveWritesAPrivateFileAndLeavesNameAndDbmod)
     resbuf rb;
     ASSERT_EQ(acedGetVar("DBMOD", &rb), RTNORM);
     EXPECT_EQ(rb.resval.rint, 1);
+}
+
+TEST_F(DocumentOrder, AutosaveRunsAfterACommandOnceSavetimeMinutesHavePassed)
+{
+    struct Case {
+        const char* id;
+        int savetime;       // minutes
+        int savedSecondsAgo; // the drawing's last save
+        bool modified;
+        bool saved;
+    } cases[] = {
+        {"due", 1, 61, true, true},
+        {"not yet due", 1, 50, true, false},
+        {"unchanged drawing", 1, 3600, false, false},
+        {"switched off", 0, 3600, true, false},
+    };
+    const double now = static_cast<double>(std::time(nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run("NEW\n");
+        AcApDocument* doc = acDocManager->curDocument();
+        resbuf rb;
+        rb.restype = RTSHORT;
+        rb.resval.rint = static_cast<short>(c.savetime);
+        ASSERT_EQ(acedSetVar("SAVETIME", &rb), RTNORM);
+        if (c.modified) run("LINE 0,0 1,0 \n");
+        doc->vtSetLastSaveTime(now - c.savedSecondsAgo);
+        host.impl()->lastAutosave = 0;
+        std::string t = run("REDRAW\n"); // any command
+        EXPECT_EQ(t.find("Automatic save to ") != std::string::npos, c.saved) << t;
+        struct stat st;
+        std::string stem(doc->docTitle());
+        stem.resize(stem.size() - 4);
+        EXPECT_EQ(stat((host.autosaveFolder() + "/" + stem + "_1.sv$").c_str(), &st) == 0, c.saved);
+        EXPECT_EQ(doc->vtModified(), c.modified) << "an automatic save leaves DBMOD alone";
+    }
 }
 
 class DocumentLocks : public HostFixture {};

@@ -13,6 +13,9 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win32/display.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -162,6 +165,19 @@ TEST_F(Builtins, MenuBarModelAndMacros)
     vt::host::AcadMenuGroup* acad = groups->Item(0);
     EXPECT_EQ(acad->Name(), "ACAD");
     EXPECT_EQ(groups->Item(1), nullptr);
+    // The host's pop-ups are those of the frame's menu bar in its resource script, in order;
+    // an item's macro is the string of its command id, separators are left out.
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < app->MenuBar()->Count(); ++i)
+        names.push_back(app->MenuBar()->Item(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"&File", "&Edit", "&View"}));
+    vt::host::AcadPopupMenu* file = acad->Menus()->Item(0);
+    ASSERT_EQ(file->Count(), 6);
+    EXPECT_EQ(file->Item(0)->label, "&New");
+    EXPECT_EQ(file->Item(0)->macro, "_NEW ");
+    EXPECT_EQ(file->Item(5)->label, "E&xit");
+    EXPECT_EQ(file->Item(5)->macro, "_QUIT ");
+    EXPECT_NE(run("VTMENU ACAD View 1\n").find("_REDRAW"), std::string::npos) << "a macro from the resources runs";
     // The sequence an application follows: add a pop-up, put it at the end of the menu bar,
     // fill it; later take it off the menu bar and delete a toolbar.
     vt::host::AcadPopupMenu* qrv = acad->Menus()->Add("QRV");
@@ -177,6 +193,85 @@ TEST_F(Builtins, MenuBarModelAndMacros)
     vt::host::AcadToolbar* bar = acad->Toolbars()->Add("QRV APPLICATION");
     EXPECT_TRUE(acad->Toolbars()->Delete(bar));
     EXPECT_EQ(acad->Toolbars()->Count(), 0);
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The current drawing's block of that name, or null.
+AcDbBlockTableRecord* blockNamed(const char* name)
+{
+    AcDbBlockTable* bt = nullptr;
+    AcDbObjectId id;
+    if (acDocManager->curDocument()->database()->getBlockTable(bt, AcDb::kForRead) != Acad::eOk) return nullptr;
+    bt->getAt(name, id);
+    bt->close();
+    return id.isValid() ? AcDbBlockTableRecord::cast(id.stub()->obj) : nullptr;
+}
+
+} // namespace
+
+TEST_F(Builtins, XattachShowsTheDrawingAndNeverWritesItsFile)
+{
+    {
+        AcDbDatabase plan;
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(acdbOpenObject(ms, plan.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        for (double y : {0.0, 1.0}) {
+            AcDbLine* l = new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(4, y, 0));
+            ms->appendAcDbEntity(l);
+            l->close();
+        }
+        ms->close();
+        ASSERT_EQ(plan.saveAs(tmp.file("plan.dwg").c_str()), Acad::eOk);
+    }
+    const std::string planBytes = fileBytes(tmp.file("plan.dwg"));
+    const size_t before = entities().size();
+    clearLog();
+    std::string t = run("XATTACH " + tmp.file("plan.dwg") + "\n5,5\n");
+    EXPECT_NE(t.find("Attached " + tmp.windows("plan.dwg") + " as \"plan\"."), std::string::npos) << t;
+    ASSERT_EQ(entities().size(), before + 1);
+    AcDbBlockReference* ref = nullptr;
+    ASSERT_EQ(acdbOpenObject(ref, entities().back(), AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* block = blockNamed("plan");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(ref->blockTableRecord(), block->objectId());
+    AcDbExtents ext;
+    EXPECT_EQ(ref->getGeomExtents(ext), Acad::eOk);
+    EXPECT_EQ(ext.maxPoint(), AcGePoint3d(9, 6, 0)) << "the reference shows the drawing's lines";
+    ref->close();
+    EXPECT_TRUE(block->isFromExternalReference());
+    EXPECT_EQ(block->vtEntities().size(), 2u);
+    ASSERT_NE(block->xrefDatabase(), nullptr);
+
+    run("XATTACH " + tmp.file("plan.dwg") + "\n0,0\n");
+    EXPECT_EQ(entities().size(), before + 2) << "attached again: the same block inserted again";
+    EXPECT_EQ(blockNamed("plan")->vtEntities().size(), 2u);
+    t = run("XATTACH " + tmp.file("none.dwg") + "\n");
+    EXPECT_NE(t.find("Cannot read the drawing " + tmp.windows("none.dwg") + "."), std::string::npos) << t;
+    AcDbBlockTableRecord* none = blockNamed("none");
+    EXPECT_TRUE(!none || none->isErased());
+    t = run("XATTACH " + tmp.file("plan.dwg") + "\n^C\n");
+    EXPECT_EQ(entities().size(), before + 2) << t;
+
+    // Saved and opened again: the reference reads its drawing again; the drawing's file was
+    // never written.
+    run("SAVEAS " + tmp.file("host.dwg") + "\n");
+    EXPECT_EQ(fileBytes(tmp.file("plan.dwg")), planBytes);
+    EXPECT_EQ(blockNamed("plan")->xrefDatabase()->saveAs(tmp.windows("plan.dwg").c_str()), Acad::eNotApplicable);
+    run("OPEN " + tmp.file("host.dwg") + "\n");
+    ASSERT_STREQ(acDocManager->curDocument()->docTitle(), "host.dwg");
+    ASSERT_NE(blockNamed("plan"), nullptr);
+    EXPECT_EQ(blockNamed("plan")->vtEntities().size(), 2u);
+    EXPECT_EQ(entities().size(), before + 2);
+    EXPECT_EQ(fileBytes(tmp.file("plan.dwg")), planBytes);
 }
 
 TEST_F(Builtins, FrameShowsTheMenuBarTheViewAndThePanes)

@@ -3,12 +3,18 @@
 #include "platform/host/tests/HostFixture.h"
 
 #include <cstring>
+#include <functional>
 
 #include "platform/host/aced.h"
+#include "testing/UiScript.h"
+
+#include <gtest/gtest-spi.h>
 
 namespace {
 
 using Lines = std::vector<std::string>;
+using vt::testing::UiScript;
+using Kind = vt::win32::CommandPromptKind;
 
 class Prompts : public HostFixture {
 protected:
@@ -50,6 +56,77 @@ TEST_F(Prompts, EachKindAnsweredEmptyAndCancelled)
     EXPECT_NE(t.find("*Invalid selection*"), std::string::npos) << t;
     // The last cancelled prompt ended the command as cancelled.
     EXPECT_EQ(logOf({"commandCancelled"}), (Lines{"commandCancelled TESTPROMPTS"}));
+}
+
+TEST_F(Prompts, PromptsWithoutTypedInputAreAnsweredFromTheUiScript)
+{
+    UiScript ui;
+    ui.commandPrompt(Kind::Point, "Point:", "1.5,2")
+        .commandPrompt(Kind::String, "Word:", "word")
+        .commandPrompt(Kind::Number, "Number:", "2.25")
+        .emptyCommandPrompt(Kind::Number, "Integer:")
+        .cancelCommandPrompt(Kind::Entity, "Entity:");
+    std::string t = run("TESTPROMPTS\n");
+    EXPECT_NE(t.find("Point: 1.5,2\npoint 5100 1.5,2\nWord: word\nstring 5100 word\nNumber: 2.25\nreal 5100 2.25\n"
+                     "Integer: \nint 5000 0\nEntity: ^C\n*Cancel*\nentsel -5002"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(ui.transcript(), (Lines{"point prompt: Point:  -> 1.5,2", "string prompt: Word:  -> word",
+                                      "number prompt: Number:  -> 2.25", "number prompt: Integer:  -> ",
+                                      "entity prompt: Entity:  -> ^C"}));
+    EXPECT_TRUE(host.unansweredPrompts().empty());
+}
+
+TEST_F(Prompts, SelectionsWithoutTypedInputAreAnsweredFromTheUiScript)
+{
+    struct Case {
+        const char* id;
+        std::function<void(UiScript&)> script;
+        std::string expect;
+    } cases[] = {
+        {"every entity", [](UiScript& s) { s.commandPrompt(Kind::Selection, "Select objects", "ALL"); },
+         "Select objects: ALL\n2 found\nSelect objects: \nselected 5100 2"},
+        {"picks in one answer", [&](UiScript& s) { s.commandPrompt(Kind::Selection, "Select", first + " " + second); },
+         "1 found\nSelect objects: " + second + "\n1 found\nSelect objects: \nselected 5100 2"},
+        {"a window with its corners", [](UiScript& s) { s.commandPrompt(Kind::Selection, "Select", "W -1,-1 11,1"); },
+         "Specify opposite corner: 11,1\n1 found\nSelect objects: \nselected 5100 1"},
+        {"a window whose corners are asked",
+         [](UiScript& s) {
+             s.commandPrompt(Kind::Selection, "Select", "W")
+                 .commandPrompt(Kind::Point, "first corner", "-1,-1")
+                 .commandPrompt(Kind::Point, "opposite corner", "11,6");
+         },
+         "2 found\nSelect objects: \nselected 5100 2"},
+        {"nothing", [](UiScript& s) { s.emptyCommandPrompt(Kind::Selection, "Select"); }, "selected -5001 0"},
+        {"cancelled", [](UiScript& s) { s.cancelCommandPrompt(Kind::Selection, "Select"); }, "selected -5002 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        UiScript ui;
+        c.script(ui);
+        std::string t = run("TESTSELECT \n"); // the mode is typed (empty): interactive
+        EXPECT_NE(t.find(c.expect), std::string::npos) << t;
+        EXPECT_EQ(ui.pending(), 0u);
+    }
+    EXPECT_TRUE(host.unansweredPrompts().empty());
+}
+
+TEST_F(Prompts, AnUnexpectedPromptFailsTheTestWithItsText)
+{
+    ads_point p;
+    int rc = 0;
+    EXPECT_NONFATAL_FAILURE(rc = acedGetPoint(nullptr, "\nCorner: ", p),
+                            "unexpected point prompt \"Corner: \" (command line): this test has no UiScript");
+    EXPECT_EQ(rc, RTCAN) << "a prompt nobody answers is cancelled";
+    {
+        UiScript ui;
+        ui.commandPrompt(Kind::String, "Corner", "1,1");
+        EXPECT_NONFATAL_FAILURE(rc = acedGetPoint(nullptr, "\nCorner: ", p),
+                                "unexpected point prompt \"Corner: \": the script expected string prompt with \"Corner\"");
+        EXPECT_EQ(rc, RTCAN);
+    }
+    EXPECT_EQ(host.unansweredPrompts(), (Lines{"Corner: ", "Corner: "}));
+    host.impl()->unanswered.clear();
 }
 
 TEST_F(Prompts, TooLongTextIsRefusedWhole)
@@ -156,6 +233,42 @@ TEST_F(Prompts, GraphicsRequests)
     acedHelp("QRVHelpfile.chm", "", 0);
     EXPECT_EQ(host.takeTranscript(), "Help: QRVHelpfile.chm\n");
     host.feed("");
+}
+
+TEST_F(Prompts, GrReadAnswersScriptedEvents)
+{
+    struct Case {
+        const char* answer;
+        int rc;
+        int type;
+        short restype;
+        double value; // x of a point, or the short
+    } cases[] = {
+        {"2.5,4", RTNORM, 3, RT3DPOINT, 2.5},
+        {"K13", RTNORM, 2, RTSHORT, 13},
+        {"rclick", RTNORM, 25, RTSHORT, 0},
+        {"^C", RTCAN, -1, -1, 0},
+        {"", RTERROR, -1, -1, 0},
+        {"wiggle", RTERROR, -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        UiScript ui;
+        ui.commandPrompt(Kind::Event, "", c.answer);
+        int type = -1;
+        resbuf rb;
+        rb.restype = -1;
+        EXPECT_EQ(acedGrRead(1, &type, &rb), c.rc);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(rb.restype, c.restype);
+        if (c.restype == RT3DPOINT) {
+            EXPECT_EQ(rb.resval.rpoint[0], c.value);
+        } else if (c.restype == RTSHORT) {
+            EXPECT_EQ(rb.resval.rint, static_cast<short>(c.value));
+        }
+    }
+    int type = 0;
+    EXPECT_EQ(acedGrRead(1, &type, nullptr), RTERROR);
 }
 
 } // namespace

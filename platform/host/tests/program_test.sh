@@ -17,4 +17,13 @@ head -c 8 sample.png | od -An -c | grep -q 'P   N   G'
 # A missing script and a missing application end with an error.
 if "$program" --script "$work/none.scr" > /dev/null 2>&1; then echo "missing script accepted"; exit 1; fi
 if "$program" --load "$work/libnone.so" --script "$script" > /dev/null 2>&1; then echo "missing library accepted"; exit 1; fi
+# A script that ends with unsaved changes in two drawings: the save questions find no answer, so
+# each drawing's changes are kept in a copy, the transcript says where, and the exit status is 3.
+printf 'LINE 0,0 1,1 \nNEW\nLINE 0,0 2,2 \n' > unsaved.scr
+status=0
+"$program" --script unsaved.scr > unsaved.txt 2> unsaved.err || status=$?
+test "$status" = 3 || { echo "unsaved changes: exit status $status"; cat unsaved.txt; exit 1; }
+test "$(grep -c 'were not saved: the question found no answer. They are kept in' unsaved.txt)" = 2 || { cat unsaved.txt; exit 1; }
+grep -q 'changes not saved: Drawing1.dwg' unsaved.err
+test "$(find "$work/home" -name 'Drawing*_1.sv$' | wc -l)" = 2
 echo ok

@@ -1,4 +1,5 @@
-// resource_script_test.cpp: string tables are read from resource scripts; other resources are skipped.
+// resource_script_test.cpp: string tables, dialogs, menus and bitmaps are read from resource scripts;
+// other resources are skipped.
 #include "platform/win32/resource_script.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,99 @@ TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
          "line 2: MENU without its name"},
         {"CLASS before the block", "1 DIALOG 0,0,1,1\nCLASS BEGIN END", "line 2: CLASS without its name"},
         {"deeply nested expression", std::string("1 DIALOG ").append(100000, '(').append("0"), "line 1: expected x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_NE(StringOf(c.script, 1).find(c.error), std::string::npos) << StringOf(c.script, 1);
+    }
+}
+
+TEST(ResourceScript, MenusKeepTheirPopupsItemsIdsAndOptionsInOrder)
+{
+    const ResourceScript rs = Parse(R"(#define IDR_MAINFRAME 128
+#define ID_FILE_NEW 0xE100
+#define ID_VIEW_GRID 32771
+IDR_MAINFRAME MENU DISCARDABLE
+LANGUAGE 9, 1
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&New\tCtrl+N",                ID_FILE_NEW
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit",                       57665, GRAYED
+    END
+    POPUP "&View", HELP
+    {
+        MENUITEM "&Grid", ID_VIEW_GRID, CHECKED INACTIVE
+        POPUP "&Zoom"
+        BEGIN
+            MENUITEM "&Window", ID_VIEW_GRID + 1, MENUBREAK
+            MENUITEM "&All" 32773 MENUBARBREAK
+        END
+    }
+    MENUITEM "&Help", 57664
+END
+IDR_NAMED MENU
+BEGIN
+    MENUITEM "x", 1
+END
+7 MENUEX
+BEGIN
+    MENUITEM "y", 2, MFT_STRING
+END
+)");
+    ASSERT_EQ(rs.menus.size(), 1u) << "menus named by text and extended menus are skipped";
+    const vt::win32::MenuTemplate& m = rs.menus.at(128);
+    EXPECT_EQ(m.id, 128u);
+    ASSERT_EQ(m.items.size(), 3u);
+    const auto& file = m.items[0];
+    EXPECT_EQ(file.text, "&File");
+    EXPECT_EQ(file.flags, 0x10u);
+    ASSERT_EQ(file.items.size(), 3u);
+    EXPECT_EQ(file.items[0].text, "&New\tCtrl+N");
+    EXPECT_EQ(file.items[0].id, 0xE100);
+    EXPECT_EQ(file.items[0].flags, 0u);
+    EXPECT_EQ(file.items[1].flags, 0x800u) << "separator";
+    EXPECT_EQ(file.items[1].text, "");
+    EXPECT_EQ(file.items[2].id, 57665);
+    EXPECT_EQ(file.items[2].flags, 0x1u) << "GRAYED";
+    const auto& view = m.items[1];
+    EXPECT_EQ(view.flags, 0x10u | 0x4000u) << "a pop-up with HELP";
+    ASSERT_EQ(view.items.size(), 2u);
+    EXPECT_EQ(view.items[0].flags, 0x8u | 0x2u) << "CHECKED and INACTIVE, separated by a blank";
+    const auto& zoom = view.items[1];
+    ASSERT_EQ(zoom.items.size(), 2u);
+    EXPECT_EQ(zoom.items[0].id, 32772) << "an id given as an expression";
+    EXPECT_EQ(zoom.items[0].flags, 0x40u);
+    EXPECT_EQ(zoom.items[1].id, 32773) << "text and id without a comma";
+    EXPECT_EQ(zoom.items[1].flags, 0x20u);
+    EXPECT_EQ(m.items[2].text, "&Help");
+    EXPECT_EQ(m.items[2].id, 57664);
+    EXPECT_TRUE(m.items[2].items.empty());
+}
+
+TEST(ResourceScript, BrokenMenusAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* id;
+        std::string script;
+        const char* error;
+    };
+    std::string deep = "1 MENU\nBEGIN\n";
+    for (int i = 0; i < 40; ++i)
+        deep += "POPUP \"p\"\nBEGIN\n";
+    const Case cases[] = {
+        {"item without id", "1 MENU\nBEGIN\n  MENUITEM \"&Open\"\nEND", "line 3: MENUITEM \"&Open\" without a known id"},
+        {"item with an unknown id", "1 MENU\nBEGIN\n  MENUITEM \"&Open\", ID_NOWHERE\nEND",
+         "line 3: MENUITEM \"&Open\" without a known id"},
+        {"item without text", "1 MENU\nBEGIN\n  MENUITEM 5\nEND", "line 3: MENUITEM without its text"},
+        {"pop-up without block", "1 MENU\nBEGIN\n  POPUP \"&File\"\n  MENUITEM \"x\", 1\nEND",
+         "line 3: POPUP \"&File\" without its block"},
+        {"unknown statement", "1 MENU\nBEGIN\n  BUTTON \"x\", 1\nEND", "line 3: unknown menu statement 'BUTTON'"},
+        {"missing END", "1 MENU\nBEGIN\n  POPUP \"&File\"\n  BEGIN\n  MENUITEM \"x\", 1\nEND\n",
+         "line 1: MENU without its END"},
+        {"without block", "1 MENU\n", "line 1: MENU without its block"},
+        {"nested too deep", deep, "menu nested too deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

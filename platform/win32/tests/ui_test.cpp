@@ -190,6 +190,66 @@ TEST(UiScript, PopupMenusAnswerTheChosenCommandOrNone)
     EXPECT_EQ(GetMenuItemCount(sub), -1) << "pop-ups go with their menu";
 }
 
+TEST(UiScript, MenusLoadedFromTheResourceScriptKeepTheirPopupsIdsAndStates)
+{
+    std::string error;
+    HINSTANCE module = vt::win32::LoadResourceModuleFromText(R"(#define IDR_TRAY 101
+IDR_TRAY MENU
+BEGIN
+    POPUP "Tray"
+    BEGIN
+        MENUITEM "&Open", 1001
+        MENUITEM SEPARATOR
+        MENUITEM "&Update", 1002, GRAYED
+        MENUITEM "E&xit", 1003, CHECKED
+    END
+END
+)",
+                                                             "tray.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    HMENU bar = LoadMenu(module, MAKEINTRESOURCE(101));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
+    EXPECT_EQ(GetMenuItemID(bar, 0), static_cast<UINT>(-1)) << "a pop-up has no command id";
+    HMENU tray = GetSubMenu(bar, 0);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(GetSubMenu(tray, 0), nullptr);
+    EXPECT_EQ(GetMenuItemCount(tray), 4);
+    EXPECT_EQ(GetMenuItemID(tray, 0), 1001u);
+    EXPECT_EQ(GetMenuItemID(tray, 1), 0u) << "separator";
+    EXPECT_EQ(GetMenuItemID(tray, 9), static_cast<UINT>(-1));
+    char text[4];
+    EXPECT_EQ(GetMenuString(tray, 1003, text, sizeof text, MF_BYCOMMAND), 3) << "cut to the buffer";
+    EXPECT_STREQ(text, "E&x");
+    EXPECT_EQ(GetMenuString(bar, 0, text, sizeof text, MF_BYPOSITION), 3);
+    EXPECT_EQ(GetMenuString(tray, 4711, text, sizeof text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(GetMenuState(tray, 1002, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_POPUP, static_cast<UINT>(MF_POPUP));
+    EXPECT_EQ(GetMenuState(tray, 4711, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(EnableMenuItem(tray, 1002, MF_ENABLED), static_cast<BOOL>(MF_GRAYED)) << "a loaded menu changes like a built one";
+
+    UiScript ui;
+    ui.menuChoice("Update");
+    EXPECT_EQ(TrackPopupMenu(tray, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr), 1002);
+    EXPECT_EQ(ui.calls()[0].text, "&Open|-|&Update|E&xit[x]");
+
+    HMENU byName = LoadMenu(module, "IDR_TRAY");
+    EXPECT_NE(byName, nullptr) << "by the symbol the script defines";
+    EXPECT_NE(byName, bar) << "each load is a menu of its own";
+    EXPECT_TRUE(DestroyMenu(byName));
+    EXPECT_TRUE(DestroyMenu(bar));
+    EXPECT_EQ(GetMenuItemCount(tray), -1) << "pop-ups go with their menu";
+
+    SetLastError(0);
+    EXPECT_EQ(LoadMenu(module, MAKEINTRESOURCE(102)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(LoadMenu(module, "IDR_NOWHERE"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    FreeResourceModule(module);
+    EXPECT_EQ(LoadMenu(module, MAKEINTRESOURCE(101)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST(UiScript, TheWaitCursorIsCountedAndRecorded)
 {
     UiScript ui;
