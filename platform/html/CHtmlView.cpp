@@ -1,16 +1,19 @@
 // CHtmlView.cpp: the view window: navigation (before-navigate, loading by address kind, the
 // worker for http pages and their resources, error pages), the litehtml document, painting
-// with a scroll bar of its own, the wheel and keys, and link clicks.
+// with a scroll bar of its own, the wheel and keys, link clicks, and text selected by a drag
+// and copied with Ctrl+C.
 #include "platform/html/CHtmlView.h"
 
 #include "platform/html/HtmlPainter.h"
 #include "platform/html/HtmlUrl.h"
 #include "platform/inet/CInternetSession.h"
 #include "platform/mfc/CPaintDC.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/display.h"
 #include "platform/win32/error.h"
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -119,6 +122,11 @@ struct CHtmlView::Impl {
     int documents = 0;
     int scroll = 0;
     int dragGrab = -1;
+    HtmlSelection selection;
+    BOOL runsKnown = FALSE; // the selection holds the runs of the current layout
+    BOOL selecting = FALSE; // the left button went down on the page and is still down
+    BOOL dragged = FALSE;   // ... and the pointer has moved since
+    TextMark anchor;
     std::shared_ptr<Job> job;
     std::vector<std::thread> threads;
     HDC measure = nullptr;
@@ -130,6 +138,7 @@ struct CHtmlView::Impl {
         painter.m_measureDC = measure;
         painter.m_log = &log;
         painter.m_fetched = &fetched;
+        painter.m_selection = &selection;
     }
     ~Impl()
     {
@@ -193,10 +202,58 @@ struct CHtmlView::Impl {
         painter.m_baseUrl = loading;
         painter.m_webPage = ClassifyUrl(loading) == UrlKind::Http;
         painter.ResetBuild();
+        ForgetRuns();
         doc = litehtml::document::createFromUTF8(pageText.c_str(), &painter, &context);
         if (doc)
             doc->render(painter.m_width > 0 ? painter.m_width : 1);
         ClampScroll();
+    }
+
+    // A new layout: its text runs are collected again when needed; the selection goes.
+    void ForgetRuns()
+    {
+        selection.Clear();
+        runsKnown = FALSE;
+        selecting = FALSE;
+    }
+
+    // Collects the text runs of the whole page (a draw that records instead of drawing).
+    void KnowRuns()
+    {
+        if (runsKnown || !doc)
+            return;
+        selection.Clear();
+        painter.m_recording = TRUE;
+        painter.m_scroll = 0;
+        litehtml::position all(0, 0, painter.m_width > 0 ? painter.m_width : 1, doc->height() > 0 ? doc->height() : 1);
+        doc->draw(0, 0, 0, &all);
+        painter.m_recording = FALSE;
+        runsKnown = TRUE;
+    }
+
+    TextMark Hit(int x, int y)
+    {
+        KnowRuns();
+        return selection.Hit(x, y + scroll, [this](const TextRun& run, size_t bytes) {
+            return painter.MeasureRun(run, bytes);
+        });
+    }
+
+    void CopySelection()
+    {
+        const std::string text = selection.SelectedText();
+        if (text.empty() || !::OpenClipboard(view->m_hWnd))
+            return;
+        ::EmptyClipboard();
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        if (block) {
+            char* bytes = static_cast<char*>(::GlobalLock(block));
+            std::memcpy(bytes, text.c_str(), text.size() + 1);
+            ::GlobalUnlock(block);
+            if (!::SetClipboardData(CF_TEXT, block))
+                ::GlobalFree(block);
+        }
+        ::CloseClipboard();
     }
 
     void Relayout()
@@ -207,6 +264,7 @@ struct CHtmlView::Impl {
         ClientSize(cx, cy);
         painter.m_width = PageWidth();
         painter.m_height = cy;
+        ForgetRuns();
         doc->render(painter.m_width > 0 ? painter.m_width : 1);
         ClampScroll();
     }
@@ -502,8 +560,15 @@ void CHtmlView::OnPaint()
     ::FillRect(dc.m_hDC, &all, white);
     ::DeleteObject(white);
     if (m->doc) {
+        m->KnowRuns(); // the selection is found by the runs' places
         litehtml::position clip(0, 0, m->PageWidth(), cy);
+        m->painter.m_drawDC = dc.m_hDC;
+        m->painter.m_scroll = m->scroll;
+        ::SaveDC(dc.m_hDC);
+        ::IntersectClipRect(dc.m_hDC, 0, 0, m->PageWidth(), cy);
         m->doc->draw(reinterpret_cast<litehtml::uint_ptr>(dc.m_hDC), 0, -m->scroll, &clip);
+        ::RestoreDC(dc.m_hDC, -1);
+        m->painter.m_drawDC = nullptr;
     }
     RECT track, thumb;
     if (m->BarRects(&track, &thumb)) {
@@ -540,6 +605,13 @@ void CHtmlView::OnKeyDown(UINT vk, UINT, UINT)
     case VK_PRIOR: m->ScrollTo(m->scroll - cy + kLineStep); break;
     case VK_HOME: m->ScrollTo(0); break;
     case VK_END: m->ScrollTo(m->MaxScroll()); break;
+    case 'C':
+    case VK_INSERT:
+        if (::GetKeyState(VK_CONTROL) < 0)
+            m->CopySelection();
+        else
+            Default();
+        break;
     default: Default(); break;
     }
 }
@@ -566,6 +638,14 @@ void CHtmlView::OnLButtonDown(UINT, CPoint p)
         return;
     }
     if (m->doc) {
+        // A press starts a selection (and forgets the one shown).
+        if (!m->selection.Empty())
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        m->anchor = m->Hit(p.x, p.y);
+        m->selection.Select(m->anchor, m->anchor);
+        m->selecting = TRUE;
+        m->dragged = FALSE;
+        ::SetCapture(m_hWnd);
         litehtml::position::vector redraw;
         m->doc->on_lbutton_down(p.x, p.y + m->scroll, p.x, p.y, redraw);
     }
@@ -583,6 +663,20 @@ void CHtmlView::OnMouseMove(UINT, CPoint p)
         }
         return;
     }
+    if (m->selecting && m->doc) {
+        // Dragging past the top or bottom scrolls the page a line.
+        int cx, cy;
+        m->ClientSize(cx, cy);
+        if (p.y < 0)
+            m->ScrollTo(m->scroll - kLineStep);
+        else if (p.y >= cy)
+            m->ScrollTo(m->scroll + kLineStep);
+        const TextMark focus = m->Hit(p.x, p.y);
+        m->dragged = TRUE;
+        m->selection.Select(m->anchor, focus);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return;
+    }
     if (m->doc) {
         litehtml::position::vector redraw;
         if (m->doc->on_mouse_over(p.x, p.y + m->scroll, p.x, p.y, redraw))
@@ -597,6 +691,11 @@ void CHtmlView::OnLButtonUp(UINT, CPoint p)
         ::ReleaseCapture();
         return;
     }
+    if (m->selecting) {
+        m->selecting = FALSE;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+    }
     if (!m->doc)
         return;
     m->painter.m_clicked.clear();
@@ -604,7 +703,8 @@ void CHtmlView::OnLButtonUp(UINT, CPoint p)
     m->doc->on_lbutton_up(p.x, p.y + m->scroll, p.x, p.y, redraw);
     const std::string target = m->painter.m_clicked;
     m->painter.m_clicked.clear();
-    if (target.empty() || target == m->location)
+    // A drag that selected text is no click on a link.
+    if (target.empty() || target == m->location || (m->dragged && !m->selection.Empty()))
         return;
     if (!MayLoad(m->location, target)) {
         // A web page never navigates to a local file.
@@ -613,3 +713,4 @@ void CHtmlView::OnLButtonUp(UINT, CPoint p)
     }
     Navigate2(target.c_str());
 }
+

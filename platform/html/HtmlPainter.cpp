@@ -1,8 +1,10 @@
 // HtmlPainter.cpp: litehtml drawn through GDI: fonts from LOGFONT (generic families mapped
-// to the DejaVu faces), text, solid backgrounds and pictures, solid borders, list bullets;
-// resources read with their caps, an http page kept away from files.
+// to the DejaVu faces), text and its selection, backgrounds with rounded corners and repeated
+// pictures, borders of every style, clips of overflowing boxes, list bullets; resources read
+// with their caps, an http page kept away from files.
 #include "platform/html/HtmlPainter.h"
 
+#include "platform/html/HtmlShapes.h"
 #include "platform/html/HtmlUrl.h"
 #include "platform/win32/gdi.h"
 
@@ -80,6 +82,7 @@ HtmlPainter::~HtmlPainter()
 
 void HtmlPainter::ResetBuild()
 {
+    m_tiles.clear();
     m_pending.clear();
     m_sheetDepth.clear();
     m_baseForBuild = m_baseUrl;
@@ -203,14 +206,65 @@ int HtmlPainter::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hF
     return size.cx;
 }
 
+int HtmlPainter::MeasureRun(const TextRun& run, size_t bytes) const
+{
+    if (!m_measureDC || bytes == 0)
+        return 0;
+    HGDIOBJ old = ::SelectObject(m_measureDC, run.font);
+    SIZE size{};
+    ::GetTextExtentPoint32(m_measureDC, run.text.c_str(), static_cast<int>(std::min(bytes, run.text.size())), &size);
+    ::SelectObject(m_measureDC, old);
+    return size.cx;
+}
+
 void HtmlPainter::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                             litehtml::web_color color, const litehtml::position& pos)
 {
+    if (!text || !*text)
+        return;
+    if (m_recording) {
+        if (m_selection) {
+            TextRun run;
+            run.text = text;
+            run.font = reinterpret_cast<HFONT>(hFont);
+            run.x = pos.x;
+            run.y = pos.y;
+            run.width = MeasureRun(run, run.text.size());
+            run.height = pos.height;
+            m_selection->AddRun(std::move(run));
+        }
+        return;
+    }
     HDC dc = reinterpret_cast<HDC>(hdc);
     HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(hFont));
     ::SetTextColor(dc, RGB(color.red, color.green, color.blue));
     ::SetBkMode(dc, TRANSPARENT);
-    ::TextOut(dc, pos.x, pos.y, text, static_cast<int>(std::char_traits<char>::length(text)));
+    const int length = static_cast<int>(std::char_traits<char>::length(text));
+    ::TextOut(dc, pos.x, pos.y, text, length);
+    // The selected part again, white on the highlight.
+    size_t from, to;
+    const int index = m_selection ? m_selection->RunAt(pos.x, pos.y + m_scroll) : -1;
+    if (index >= 0 && m_selection->SelectedPart(index, &from, &to)) {
+        const TextRun& run = m_selection->Runs()[static_cast<size_t>(index)];
+        const int x0 = pos.x + MeasureRun(run, from), x1 = pos.x + MeasureRun(run, to);
+        const int height = pos.height > 0 ? pos.height : run.height;
+        int right = x1;
+        // Selected on into the next word of the line: the space between is highlighted too.
+        size_t nextFrom, nextTo;
+        const std::vector<TextRun>& runs = m_selection->Runs();
+        if (to == run.text.size() && static_cast<size_t>(index) + 1 < runs.size() &&
+            m_selection->SelectedPart(index + 1, &nextFrom, &nextTo) && nextFrom == 0) {
+            const TextRun& next = runs[static_cast<size_t>(index) + 1];
+            if (next.y < run.y + run.height / 2 && next.x > run.x + run.width)
+                right = pos.x + (next.x - run.x);
+        }
+        RECT r = {x0, pos.y, right, pos.y + height};
+        HBRUSH brush = ::CreateSolidBrush(kSelectionBack);
+        ::FillRect(dc, &r, brush);
+        ::DeleteObject(brush);
+        ::SetTextColor(dc, RGB(255, 255, 255));
+        ::TextOut(dc, x0, pos.y, text + from, static_cast<int>(to - from));
+    }
     ::SelectObject(dc, old);
 }
 
@@ -231,20 +285,78 @@ const litehtml::tchar_t* HtmlPainter::get_default_font_name() const
 
 namespace {
 
-void Fill(HDC dc, int x, int y, int cx, int cy, const litehtml::web_color& c)
+void FillColour(HDC dc, int x, int y, int cx, int cy, COLORREF c)
 {
-    if (cx <= 0 || cy <= 0 || c.alpha == 0)
+    if (cx <= 0 || cy <= 0)
         return;
     RECT r = {x, y, x + cx, y + cy};
-    HBRUSH brush = ::CreateSolidBrush(RGB(c.red, c.green, c.blue));
+    HBRUSH brush = ::CreateSolidBrush(c);
     ::FillRect(dc, &r, brush);
     ::DeleteObject(brush);
+}
+
+void Fill(HDC dc, int x, int y, int cx, int cy, const litehtml::web_color& c)
+{
+    if (c.alpha != 0)
+        FillColour(dc, x, y, cx, cy, RGB(c.red, c.green, c.blue));
+}
+
+bool Round(const litehtml::border_radiuses& r)
+{
+    return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_right_x > 0 || r.bottom_left_x > 0;
+}
+
+// Fills the box with rounded corners, row by row (rows alike go as one rectangle).
+void FillRounded(HDC dc, const litehtml::position& box, const litehtml::border_radiuses& r, const litehtml::web_color& c)
+{
+    if (c.alpha == 0)
+        return;
+    if (!Round(r)) {
+        Fill(dc, box.x, box.y, box.width, box.height, c);
+        return;
+    }
+    int runTop = box.y, runLeft = 0, runRight = 0;
+    for (int y = box.y; y <= box.y + box.height; ++y) {
+        int left = 0, right = 0;
+        const bool inside = y < box.y + box.height && RowInside(box, r, y, &left, &right);
+        if (inside && y > runTop && left == runLeft && right == runRight)
+            continue;
+        if (y > runTop && runRight > runLeft)
+            Fill(dc, runLeft, runTop, runRight - runLeft, y - runTop, c);
+        runTop = y;
+        runLeft = inside ? left : 0;
+        runRight = inside ? right : 0;
+    }
+}
+
+// Narrows the DC's clip to the box with rounded corners (the parts of the corner rows
+// outside the curve are cut away).
+void ClipRounded(HDC dc, const litehtml::position& box, const litehtml::border_radiuses& r, BOOL clipX, BOOL clipY)
+{
+    const int big = 1 << 28;
+    ::IntersectClipRect(dc, clipX ? box.x : -big, clipY ? box.y : -big, clipX ? box.x + box.width : big,
+                        clipY ? box.y + box.height : big);
+    if (!clipX || !clipY || !Round(r))
+        return;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        int left = 0, right = 0;
+        if (!RowInside(box, r, y, &left, &right)) {
+            ::ExcludeClipRect(dc, box.x, y, box.x + box.width, y + 1);
+            continue;
+        }
+        if (left > box.x)
+            ::ExcludeClipRect(dc, box.x, y, left, y + 1);
+        if (right < box.x + box.width)
+            ::ExcludeClipRect(dc, right, y, box.x + box.width, y + 1);
+    }
 }
 
 } // namespace
 
 void HtmlPainter::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker)
 {
+    if (m_recording)
+        return;
     const int s = marker.pos.height > 2 ? marker.pos.height / 2 : marker.pos.height;
     Fill(reinterpret_cast<HDC>(hdc), marker.pos.x + (marker.pos.width - s) / 2, marker.pos.y + (marker.pos.height - s) / 2,
          s, s, marker.color);
@@ -262,31 +374,129 @@ void HtmlPainter::get_image_size(const litehtml::tchar_t* src, const litehtml::t
     sz.height = image ? static_cast<int>(image->GetHeight()) : 0;
 }
 
-void HtmlPainter::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg)
+const HtmlPainter::Tile* HtmlPainter::TileOf(const std::string& url, const CxImage& image, int width, int height,
+                                             BOOL repeatX, BOOL repeatY)
 {
-    HDC dc = reinterpret_cast<HDC>(hdc);
-    Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, bg.color);
-    if (bg.image.empty())
-        return;
-    const CxImage* image = ImageOf(ResolveUrl(bg.baseurl.empty() ? m_baseForBuild : bg.baseurl, bg.image));
-    if (image && bg.image_size.width > 0 && bg.image_size.height > 0)
-        image->Draw(dc, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
+    const int kx = repeatX && width < 64 ? (64 + width - 1) / width : 1;
+    const int ky = repeatY && height < 64 ? (64 + height - 1) / height : 1;
+    const std::string key = url + "|" + std::to_string(width) + "x" + std::to_string(height) + "|" +
+                            std::to_string(kx) + "x" + std::to_string(ky);
+    auto it = m_tiles.find(key);
+    if (it != m_tiles.end())
+        return &it->second;
+    const long long pixels = static_cast<long long>(width) * kx * height * ky;
+    if (width <= 0 || height <= 0 || pixels > (32LL << 20))
+        return nullptr;
+    Tile& t = m_tiles[key];
+    t.width = width * kx;
+    t.height = height * ky;
+    t.pixels.resize(static_cast<size_t>(pixels));
+    const long iw = static_cast<long>(image.GetWidth()), ih = static_cast<long>(image.GetHeight());
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)] =
+                image.GetPixelArgb(static_cast<long>(x % width) * iw / width, static_cast<long>(y % height) * ih / height);
+    return &t;
 }
 
-void HtmlPainter::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool)
+void HtmlPainter::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg)
 {
+    if (m_recording)
+        return;
     HDC dc = reinterpret_cast<HDC>(hdc);
-    auto shown = [](const litehtml::border& e) {
-        return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
-    };
-    if (shown(b.top))
-        Fill(dc, p.x, p.y, p.width, b.top.width, b.top.color);
-    if (shown(b.bottom))
-        Fill(dc, p.x, p.y + p.height - b.bottom.width, p.width, b.bottom.width, b.bottom.color);
-    if (shown(b.left))
-        Fill(dc, p.x, p.y, b.left.width, p.height, b.left.color);
-    if (shown(b.right))
-        Fill(dc, p.x + p.width - b.right.width, p.y, b.right.width, p.height, b.right.color);
+    const litehtml::position& box = bg.clip_box;
+    // The radii belong to the border box; a background clipped to an inner box follows the
+    // inner curve.
+    litehtml::borders inset;
+    inset.left.width = std::max(box.x - bg.border_box.x, 0);
+    inset.top.width = std::max(box.y - bg.border_box.y, 0);
+    inset.right.width = std::max(bg.border_box.x + bg.border_box.width - (box.x + box.width), 0);
+    inset.bottom.width = std::max(bg.border_box.y + bg.border_box.height - (box.y + box.height), 0);
+    const litehtml::border_radiuses radii =
+        InnerRadii(FitRadii(bg.border_radius, bg.border_box.width, bg.border_box.height), inset);
+    FillRounded(dc, box, radii, bg.color);
+    if (bg.image.empty() || box.width <= 0 || box.height <= 0)
+        return;
+    const std::string url = ResolveUrl(bg.baseurl.empty() ? m_baseForBuild : bg.baseurl, bg.image);
+    const CxImage* image = ImageOf(url);
+    const int w = bg.image_size.width, h = bg.image_size.height;
+    if (!image || w <= 0 || h <= 0)
+        return;
+    const BOOL repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    const BOOL repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    const Tile* tile = TileOf(url, *image, w, h, repeatX, repeatY);
+    if (!tile)
+        return;
+    ::SaveDC(dc);
+    ClipRounded(dc, box, radii, TRUE, TRUE);
+    RECT visible{};
+    ::GetClipBox(dc, &visible);
+    // Tiles on the grid of the placed picture that meet what is visible of the box.
+    const int x0 = repeatX ? FirstTile(bg.position_x, tile->width, visible.left) : bg.position_x;
+    const int y0 = repeatY ? FirstTile(bg.position_y, tile->height, visible.top) : bg.position_y;
+    const int x1 = repeatX ? visible.right : bg.position_x + 1;
+    const int y1 = repeatY ? visible.bottom : bg.position_y + 1;
+    for (int y = y0; y < y1; y += tile->height)
+        for (int x = x0; x < x1; x += tile->width)
+            vt::win32::StretchPremultipliedPixels(dc, x, y, tile->width, tile->height, tile->pixels.data(), tile->width,
+                                                  tile->height, tile->width);
+    ::RestoreDC(dc, -1);
+}
+
+void HtmlPainter::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& given, const litehtml::position& p, bool)
+{
+    if (m_recording || p.width <= 0 || p.height <= 0)
+        return;
+    HDC dc = reinterpret_cast<HDC>(hdc);
+    litehtml::borders b = given;
+    b.radius = FitRadii(given.radius, p.width, p.height);
+    const litehtml::position inner = InnerBox(p, b);
+    const litehtml::border_radiuses innerRadii = InnerRadii(b.radius, b);
+    RECT visible{};
+    ::GetClipBox(dc, &visible);
+    const int top = std::max(p.y, static_cast<int>(visible.top));
+    const int bottom = std::min(p.y + p.height, static_cast<int>(visible.bottom));
+    const litehtml::border* edges[] = {&b.top, &b.right, &b.bottom, &b.left};
+    // Row by row: the ring between the outer and the inner curve, pixel runs of one colour
+    // each filled at once.
+    for (int y = top; y < bottom; ++y) {
+        int outL, outR;
+        if (!RowInside(p, b.radius, y, &outL, &outR))
+            continue;
+        int inL = outR, inR = outR;
+        if (!RowInside(inner, innerRadii, y, &inL, &inR))
+            inL = inR = outR;
+        const int parts[2][2] = {{outL, std::min(inL, outR)}, {std::max(inR, outL), outR}};
+        for (const auto& part : parts) {
+            const int from = std::max(part[0], static_cast<int>(visible.left));
+            const int to = std::min(part[1], static_cast<int>(visible.right));
+            int runStart = from;
+            COLORREF runColour = 0;
+            bool runPainted = false;
+            for (int x = from; x <= to; ++x) {
+                COLORREF c = 0;
+                bool painted = false;
+                if (x < to) {
+                    const Side side = SideOf(p, b, x, y);
+                    const litehtml::border& e = *edges[static_cast<int>(side)];
+                    const bool horizontal = side == Side::Top || side == Side::Bottom;
+                    const int along = horizontal ? x - p.x : y - p.y;
+                    const int across = side == Side::Top      ? y - p.y
+                                       : side == Side::Bottom ? p.y + p.height - 1 - y
+                                       : side == Side::Left   ? x - p.x
+                                                              : p.x + p.width - 1 - x;
+                    painted = BorderPixel(e, side, along, across, &c);
+                }
+                if (x < to && painted == runPainted && (!painted || c == runColour))
+                    continue;
+                if (runPainted)
+                    FillColour(dc, runStart, y, x - runStart, 1, runColour);
+                runStart = x;
+                runPainted = painted;
+                runColour = c;
+            }
+        }
+    }
 }
 
 void HtmlPainter::set_caption(const litehtml::tchar_t*) {}
@@ -351,9 +561,25 @@ void HtmlPainter::import_css(litehtml::tstring& text, const litehtml::tstring& u
     }
 }
 
-void HtmlPainter::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) {}
+void HtmlPainter::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x,
+                           bool valid_y)
+{
+    const BOOL saved = m_drawDC && !m_recording;
+    m_clips.push_back(saved);
+    if (!saved)
+        return;
+    ::SaveDC(m_drawDC);
+    ClipRounded(m_drawDC, pos, FitRadii(radius, pos.width, pos.height), valid_x, valid_y);
+}
 
-void HtmlPainter::del_clip() {}
+void HtmlPainter::del_clip()
+{
+    if (m_clips.empty())
+        return;
+    if (m_clips.back() && m_drawDC)
+        ::RestoreDC(m_drawDC, -1);
+    m_clips.pop_back();
+}
 
 void HtmlPainter::get_client_rect(litehtml::position& client) const
 {

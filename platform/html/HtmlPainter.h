@@ -1,11 +1,14 @@
-// HtmlPainter.h: the litehtml container of the HTML view: fonts, text, backgrounds, borders
-// and pictures through the window stand-in's GDI and the image kit; style sheets and pictures
-// read from files at once or taken from what the worker fetched (the rest is listed as
-// pending). Internal to platform/html: the only file set that sees litehtml.
+// HtmlPainter.h: the litehtml container of the HTML view: fonts, text (with the selection
+// shown), backgrounds (colour, repeated and placed pictures), borders of every style, rounded
+// corners and the clipping of overflowing boxes through the window stand-in's GDI and the
+// image kit; style sheets and pictures read from files at once or taken from what the worker
+// fetched (the rest is listed as pending). A recording pass collects the page's text runs
+// instead of drawing. Internal to platform/html: the only file set that sees litehtml.
 #pragma once
 
 #include <litehtml/litehtml.h>
 
+#include "platform/html/HtmlSelection.h"
 #include "platform/imagekit/CxImage.h"
 #include "platform/win32/types.h"
 
@@ -21,6 +24,8 @@ constexpr size_t kMaxPageBytes = 4u << 20;
 constexpr size_t kMaxSheetBytes = 1u << 20;
 constexpr size_t kMaxImageBytes = 8u << 20;
 constexpr int kMaxImportDepth = 4;
+// The background of selected text.
+constexpr COLORREF kSelectionBack = RGB(0x33, 0x66, 0xCC);
 
 // The view's own default style sheet (litehtml ships none).
 extern const char* const kMasterCss;
@@ -45,6 +50,14 @@ public:
     int m_width = 0, m_height = 0;
     std::string m_clicked;                           // a link clicked during a mouse event
     HDC m_measureDC = nullptr;
+    // Set around each document draw.
+    HDC m_drawDC = nullptr;             // the DC drawn into (clips are set on it)
+    int m_scroll = 0;                   // the page's y at the top of the view
+    HtmlSelection* m_selection = nullptr;
+    BOOL m_recording = FALSE;           // collect text runs into m_selection, draw nothing
+
+    // The width of the first `bytes` bytes of a run in its font.
+    int MeasureRun(const TextRun& run, size_t bytes) const;
 
     void ResetBuild();
 
@@ -87,6 +100,15 @@ private:
     std::string m_baseForBuild;
     std::map<std::string, std::unique_ptr<CxImage>> m_images;
     std::vector<HFONT> m_fonts;
+    // A picture scaled to a tile size and repeated to at least 64 pixels along the axes it
+    // repeats on, premultiplied; kept per picture, size and repeat.
+    struct Tile {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+    };
+    const Tile* TileOf(const std::string& url, const CxImage& image, int width, int height, BOOL repeatX, BOOL repeatY);
+    std::map<std::string, Tile> m_tiles;
+    std::vector<BOOL> m_clips; // per set_clip: whether it saved the DC
 };
 
 } // namespace vt::html

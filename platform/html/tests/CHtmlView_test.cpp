@@ -6,6 +6,7 @@
 #include "platform/html/CHtmlView.h"
 
 #include "platform/inet/testserver/HttpTestServer.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/display.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,121 @@ TEST_F(CHtmlViewTest, WebPagesLoadOnAWorkerAndANewerNavigationWins)
     ASSERT_TRUE(view->WaitForDocument(5000));
     EXPECT_EQ(std::string(view->GetLocationURL()), file);
     EXPECT_FALSE(view->WaitForDocument(300)) << "the older navigation never completes";
+}
+
+// Boxes as a browser draws them: rounded corners, dashed, dotted and double borders, a
+// background picture repeated, or placed once, and a box whose overflow is hidden.
+TEST_F(CHtmlViewTest, RoundedCornersBorderStylesBackgroundsAndClipping)
+{
+    Write("tile.bmp", Bmp(10, 10, 0, 0, 255));
+    const std::string page = HelpPage("shapes.htm",
+        "<div style=\"position:absolute;left:10px;top:10px;width:60px;height:40px;background-color:#ff0000;"
+        "border-radius:12px\"></div>"
+        "<div style=\"position:absolute;left:90px;top:10px;width:100px;height:10px;border:4px dashed #00ff00\"></div>"
+        "<div style=\"position:absolute;left:90px;top:40px;width:100px;height:10px;border:6px double #00ff00\"></div>"
+        "<div style=\"position:absolute;left:210px;top:10px;width:100px;height:10px;border:2px dotted #00ff00\"></div>"
+        "<div style=\"position:absolute;left:10px;top:80px;width:100px;height:50px;"
+        "background-image:url(tile.bmp)\"></div>"
+        "<div style=\"position:absolute;left:130px;top:80px;width:100px;height:50px;"
+        "background-image:url(tile.bmp);background-repeat:no-repeat;background-position:20px 10px\"></div>"
+        "<div style=\"position:absolute;left:250px;top:80px;width:100px;height:50px;"
+        "background-image:url(tile.bmp);background-repeat:repeat-x;background-position:0 30px\"></div>"
+        "<div style=\"position:absolute;left:10px;top:150px;width:80px;height:20px;overflow:hidden\">"
+        "<div style=\"height:100px;background-color:#ffff00\"></div></div>"
+        "<div style=\"position:absolute;left:110px;top:150px;width:80px;height:20px\">"
+        "<div style=\"height:100px;background-color:#ffff00\"></div></div>");
+    view->Navigate2(page.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    Save("html-shapes");
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    struct Case {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    } cases[] = {
+        {"rounded: the corner pixel is cut", 10, 10, white},
+        {"rounded: inside the curve", 14, 14, red},
+        {"rounded: the top edge's middle", 40, 10, red},
+        {"rounded: the bottom-right corner is cut", 69, 49, white},
+        {"dashed: a dash", 91, 11, green},
+        {"dashed: the gap after it", 104, 11, white},
+        {"double: outer line", 140, 41, green},
+        {"double: the gap", 140, 43, white},
+        {"double: inner line", 140, 45, green},
+        {"dotted: a dot", 210, 10, green},
+        {"dotted: the gap", 212, 10, white},
+        {"repeat: the first tile", 15, 85, blue},
+        {"repeat: the last tile", 105, 125, blue},
+        {"no-repeat: left of the picture", 145, 95, white},
+        {"no-repeat: the picture", 155, 95, blue},
+        {"no-repeat: right of the picture", 165, 95, white},
+        {"repeat-x: the band", 340, 115, blue},
+        {"repeat-x: above the band", 340, 105, white},
+        {"hidden overflow: inside", 20, 160, yellow},
+        {"hidden overflow: below the box", 20, 180, white},
+        {"visible overflow: below the box", 120, 180, yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetWindowPixel(view->m_hWnd, c.x, c.y), c.colour);
+    }
+    EXPECT_EQ(Count(10, 80, 110, 130, blue), 100 * 50) << "the repeated picture fills its box";
+    EXPECT_EQ(Count(130, 80, 230, 130, blue), 10 * 10) << "placed once";
+    EXPECT_EQ(Count(250, 80, 350, 130, blue), 100 * 10) << "repeated along x only";
+}
+
+// A drag selects text (shown white on the highlight) and Ctrl+C copies it; a drag that
+// starts on a link does not follow it; a click clears the selection.
+TEST_F(CHtmlViewTest, DragSelectsTextAndCtrlCCopiesIt)
+{
+    const std::string page = HelpPage("select.htm", "<p>Alpha Beta <a href=\"APP:x\">Gamma</a></p><p>Second line</p>");
+    view->Navigate2(page.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    view->notices.clear();
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    const COLORREF highlight = RGB(0x33, 0x66, 0xCC);
+    EXPECT_EQ(Count(0, 0, 300, 100, highlight), 0);
+    // From just left of "Alpha" down into "Second".
+    MouseInput(view->m_hWnd, WM_LBUTTONDOWN, 8, 30);
+    MouseInput(view->m_hWnd, WM_MOUSEMOVE, 40, 50);
+    MouseInput(view->m_hWnd, WM_MOUSEMOVE, 40, 67);
+    MouseInput(view->m_hWnd, WM_LBUTTONUP, 40, 67);
+    PumpMessages();
+    Save("html-selection");
+    EXPECT_GT(Count(0, 16, 300, 46, highlight), 200) << "the first line is highlighted";
+    EXPECT_EQ(Count(0, 16, 300, 46, RGB(0, 0, 0)), 0) << "its text drawn again in white";
+    EXPECT_GT(Count(0, 50, 300, 80, RGB(0, 0, 0)), 0) << "the unselected rest of the second line stays black";
+    KeyInput(VK_CONTROL, true); // the key state changes at once: the keys are read while it is held
+    KeyInput('C', true);
+    PumpMessages();
+    KeyInput('C', false);
+    KeyInput(VK_CONTROL, false);
+    PumpMessages();
+    std::string copied;
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+        copied = static_cast<const char*>(::GlobalLock(h));
+        ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    EXPECT_EQ(copied.rfind("Alpha Beta Gamma\nS", 0), 0u) << copied;
+    EXPECT_EQ(std::string("Alpha Beta Gamma\nSecond line").rfind(copied, 0), 0u) << copied;
+    EXPECT_LT(copied.size(), std::string("Alpha Beta Gamma\nSecond line").size()) << copied;
+
+    // A drag from the link to the next line selects; it is no click on the link.
+    const int linkX = 8 + 100;
+    MouseInput(view->m_hWnd, WM_LBUTTONDOWN, linkX, 30);
+    MouseInput(view->m_hWnd, WM_MOUSEMOVE, 20, 67);
+    MouseInput(view->m_hWnd, WM_LBUTTONUP, 20, 67);
+    PumpMessages();
+    EXPECT_TRUE(view->notices.empty()) << view->notices.front();
+    Click(200, 200);
+    EXPECT_EQ(Count(0, 0, 300, 100, highlight), 0) << "a click elsewhere clears it";
+    EXPECT_STREQ(view->GetLocationURL(), page.c_str());
 }
 
 } // namespace
