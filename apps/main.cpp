@@ -1,8 +1,10 @@
 // main.cpp: the main job's driver. It runs the furthest workflow of the system that exists
 // today: the project database on the user's data drive (C:, under $VELLUMTIDE_HOME) is opened
 // (created or converted as needed), a sample project is stored under a newly allocated id,
-// taken to the loopback portal (discovery, its menu tree, its upload: PortalJob.cpp), and every
-// stored project is listed with its record's object text.
+// taken to the loopback portal (discovery, its menu tree, its upload: PortalJob.cpp), every
+// stored project is listed with its record's object text, and the data manager's main road
+// runs on the sample drawing (MainRoad.cpp): a project made for it, its doors assigned to pages,
+// saved and opened again; a later run opens the drawing it kept.
 //
 // It runs unattended: the system's own dialogs are answered from a scenario (the one shipped
 // in share/vellumtide/scenarios, or the file --scenario names), each answer is printed, and
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -31,6 +35,8 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_scenario.h"
+#include "apps/DataManagerDialogs.h"
+#include "apps/MainRoad.h"
 #include "apps/PortalJob.h"
 
 namespace {
@@ -52,7 +58,10 @@ bool PortalProgress(const vt::win32::ModalDialogRequest& request)
 // failure names the file that was tried.
 class MainJobUi : public vt::win32::ScenarioUiBackend {
 public:
-    using ScenarioUiBackend::ScenarioUiBackend;
+    MainJobUi(std::vector<vt::win32::ScenarioRule> rules, std::vector<vt::mainjob::DialogField> fields, std::ostream& report)
+        : ScenarioUiBackend(rules, report), m_rules(std::move(rules)), m_fields(std::move(fields)), m_report(report)
+    {
+    }
     bool fileDialog(const vt::win32::FileDialogRequest& request, std::string& path) override
     {
         bool ok = ScenarioUiBackend::fileDialog(request, path);
@@ -61,14 +70,42 @@ public:
             tried += "." + request.defaultExt;
         return ok;
     }
-    // The portal's progress dialog runs to its own end: nothing is clicked.
+    // The portal's progress dialog runs to its own end: nothing is clicked. The data manager's
+    // own dialogs have no window: their fields come from the scenario's "set" lines.
     vt::win32::ModalDialogAnswer modalDialog(const vt::win32::ModalDialogRequest& request) override
     {
-        return PortalProgress(request) ? vt::win32::ModalDialogAnswer::Scripted
-                                       : ScenarioUiBackend::modalDialog(request);
+        if (PortalProgress(request))
+            return vt::win32::ModalDialogAnswer::Scripted;
+        if (!request.window && request.dialog)
+            return vt::mainjob::AnswerDataManagerDialog(request, m_rules, m_fields, m_report);
+        return ScenarioUiBackend::modalDialog(request);
     }
     std::string tried;
+
+private:
+    std::vector<vt::win32::ScenarioRule> m_rules;
+    std::vector<vt::mainjob::DialogField> m_fields;
+    std::ostream& m_report;
 };
+
+// Reads the scenario: its rules, and the fields of the data manager's dialogs.
+bool LoadScenario(const std::string& path, std::vector<vt::win32::ScenarioRule>& rules,
+                  std::vector<vt::mainjob::DialogField>& fields, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot read the scenario " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    if (!vt::mainjob::TakeDialogFields(body, fields, error) || !vt::win32::ParseScenario(body, rules, error)) {
+        error = "The scenario " + path + ", " + error;
+        return false;
+    }
+    return true;
+}
 
 int Usage(FILE* to, int rc)
 {
@@ -136,12 +173,13 @@ int main(int argc, char** argv)
     }
 
     std::vector<vt::win32::ScenarioRule> rules;
+    std::vector<vt::mainjob::DialogField> fields;
     std::string error;
-    if (!vt::win32::LoadScenarioFile(scenario, rules, error)) {
+    if (!LoadScenario(scenario, rules, fields, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    MainJobUi ui(std::move(rules), std::cout);
+    MainJobUi ui(std::move(rules), std::move(fields), std::cout);
     vt::win32::SetUiBackend(&ui);
     std::printf("Answers come from the scenario %s\n", scenario.c_str());
 
@@ -214,6 +252,10 @@ int main(int argc, char** argv)
         std::printf("  %s\n", out.GetText() ? out.GetText() : "");
     }
     ProjInfoArrayFree(projects);
+    if (vt::mainjob::RunMainRoad() != 0) {
+        ProjDBaseFree();
+        return 1;
+    }
     ProjDBaseFree();
     PrefsFree();
     vt::win32::SetUiBackend(nullptr);

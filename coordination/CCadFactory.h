@@ -89,3 +89,12 @@ public:
 // A new factory for the drawing of that name or path, made by the CAD layer the program links
 // (the caller deletes it at once after use); null in a program without a CAD layer.
 CCadFactory* CreateCadFactory(const char* name);
+
+// The factory of a drawing that is not open, for one operation (the caller deletes it, which
+// stores the drawing): made by the maker installed with CadFactoryMakerSet, else by
+// CreateCadFactory. A program whose drawings live elsewhere than the CAD layer's files (the
+// host-less main job, tests) installs a maker of its own.
+typedef CCadFactory* (*CadFactoryMaker)(const char* name);
+// Installs the maker (null: CreateCadFactory again); answers the previous one.
+CadFactoryMaker CadFactoryMakerSet(CadFactoryMaker maker);
+CCadFactory* OpenCadFactory(const char* name);

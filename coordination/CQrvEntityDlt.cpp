@@ -46,23 +46,28 @@ void CQrvEntityDlt::Restore()
         m_project->PageAsnAdd(m_asns[i]);
 }
 
-void CQrvEntityDlt::Apply()
+BOOL CQrvEntityDlt::Apply()
 {
     CQrvDBaseProj* db = ProjDBaseGet();
-    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
-        db->EntityAsnDelete(m_asns[i]);
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        // An assignment that was never stored (still pending when the entity went) has
+        // nothing to delete: only a refused write counts as a failure.
+        if (!db->EntityAsnDelete(m_asns[i]) && !db->IsOpen())
+            return FALSE;
+    }
     for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
         CQrvSheetPage* page = m_pages[i];
-        if (page->DltState == QRV_PAGE_LIVE) {
-            if (m_project)
+        const BOOL live = page->DltState == QRV_PAGE_LIVE;
+        if (!db->PageDltSet(page->PageDBID, live ? QRV_PAGE_DELETED : QRV_PAGE_GONE) && !db->IsOpen())
+            return FALSE;
+        if (m_project) {
+            if (live)
                 m_project->AddMenuCounts(page->SheetID, -page->IssueCntGet(), 0);
-            db->PageDltSet(page->PageDBID, QRV_PAGE_DELETED);
-        } else {
-            if (m_project)
+            else
                 m_project->AddMenuCounts(page->SheetID, 0, -1);
-            db->PageDltSet(page->PageDBID, QRV_PAGE_GONE);
         }
     }
+    return TRUE;
 }
 
 void CQrvEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
@@ -71,17 +76,21 @@ void CQrvEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
     (void)plan;
 }
 
-void CQrvEntityDlt::Undo()
+BOOL CQrvEntityDlt::Undo()
 {
     CQrvDBaseProj* db = ProjDBaseGet();
     for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
         CQrvSheetPage* page = m_pages[i];
-        db->PagePut(page);
+        if (!db->PagePut(page))
+            return FALSE;
         if (m_project)
             m_project->AddMenuCounts(page->SheetID, page->IssueCntGet(), 1);
     }
-    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
-        db->EntityAsnPut(m_asns[i]);
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        if (!db->EntityAsnPut(m_asns[i]))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void CQrvEntityDlt::UndoSaveAs(CQrvDwgCopyPlan* plan)

@@ -22,9 +22,11 @@ public:
 
     void Load();
     void Restore();
-    void Apply();
+    // Writes the erase (or, Undo, its undoing) to the project database; FALSE when a write
+    // was refused (the writes that went through are harmless to repeat).
+    BOOL Apply();
     void ApplySaveAs(CQrvDwgCopyPlan* plan);
-    void Undo();
+    BOOL Undo();
     void UndoSaveAs(CQrvDwgCopyPlan* plan);
     void OnPageDelete(const char* sheetID, int page);
     BOOL RefersToPage(const char* sheetID, int page) const;

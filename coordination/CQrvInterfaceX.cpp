@@ -1,6 +1,7 @@
 // CQrvInterfaceX.cpp: the drawing interface: construction, command states, the data-manager
 // commands with the options menu and the entity-mapping commands, the entity events' guards,
-// the specification preview menu and the drawing id kept in the drawing.
+// the specification preview menu and the drawing id kept in the drawing. The drawing's open,
+// close and save hooks are in CQrvInterfaceXDwg.cpp.
 #include "coordination/CQrvInterfaceX.h"
 
 #include "coordination/CCadEntity.h"
@@ -180,23 +181,6 @@ void CQrvInterfaceX::EditEntityMapping(UINT id)
     default:
         break;
     }
-}
-
-void CQrvInterfaceX::OnDwgClose()
-{
-    // The close, open and save hooks are the drawing hooks' part.
-}
-
-BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
-{
-    (void)dwgDBID;
-    m_opened = TRUE;
-    return m_project != nullptr;
-}
-
-void CQrvInterfaceX::OnDwgSave(const char* path)
-{
-    (void)path;
 }
 
 int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)

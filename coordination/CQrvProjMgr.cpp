@@ -40,7 +40,7 @@ CString NumberText(int n)
 // file when it is deleted.
 void RemoveIdFromFile(const char* path)
 {
-    CCadFactory* factory = CreateCadFactory(path);
+    CCadFactory* factory = OpenCadFactory(path);
     if (!factory)
         return;
     factory->DataDelete(kQrvDwgDBIDKey);

@@ -550,5 +550,8 @@ void CQrvProject::DwgPagesRemove(const char* dwgDBID)
 void CQrvProject::CloseAllAndUnload()
 {
     DestroyAllWindows();
+    // The drawings' page lists point into the worksheets about to go.
+    for (INT_PTR i = 0; i < m_drawings.GetSize(); ++i)
+        m_drawings[i]->m_workPages.RemoveAll();
     SheetMapFree(m_sheets);
 }

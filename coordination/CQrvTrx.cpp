@@ -1,36 +1,240 @@
-// CQrvTrx.cpp: the transaction base, the new-drawing transaction and the manager's list
-// keeping (the drawing save and save-as walks belong with the drawing hooks).
+// CQrvTrx.cpp: the pending drawing transactions (new drawing, assignment, erase, un-erase, page
+// added or changed) and the manager that applies them, in recording order, when their drawing
+// is saved. A write the database refuses leaves its transaction, and the drawing's later ones,
+// pending for the next save, so that nothing is lost and nothing is written out of order.
 #include "coordination/CQrvTrx.h"
 
+#include "coordination/CCadEntity.h"
+#include "coordination/CQrvEntityDlt.h"
+#include "coordination/CQrvInterface.h"
+#include "coordination/CQrvProject.h"
 #include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvPropDefn.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "foundation/CRStrmOut.h"
 #include "foundation/CRTraceLog.h"
+
+namespace {
+
+const char* Txt(const char* s) { return s ? s : ""; }
+
+// An empty or null filter matches everything.
+bool Matches(const CString& value, const char* filter)
+{
+    return !filter || !*filter || value.Compare(filter) == 0;
+}
+
+} // namespace
 
 void CQrvTrx::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
     (void)plan;
 }
 
+// ---- a new drawing -------------------------------------------------------------------------
+
 CQrvTrxDwgNew::CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const char* path) : CQrvTrx(project, dwgDBID)
 {
     m_dwg.DwgDBID = m_dwgDBID;
-    m_dwg.Pathname = path ? path : "";
+    m_dwg.Pathname = Txt(path);
 }
 
 void CQrvTrxDwgNew::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
+    // Copies of drawings come with the save-as copy plan.
     (void)plan;
 }
 
-void CQrvTrxDwgNew::Apply(const char* dwgDBID)
+BOOL CQrvTrxDwgNew::Apply(const char* dwgDBID)
 {
-    ProjDBaseGet()->DwgPut(&m_dwg);
-    CQrvTrx::Apply(dwgDBID);
+    if (!ProjDBaseGet()->DwgPut(&m_dwg))
+        return FALSE;
+    return CQrvTrx::Apply(dwgDBID);
 }
 
 void CQrvTrxDwgNew::Trace()
 {
     CRTraceLog::Get()->Printf("TrxDwgNew: Pathname=\"%s\"\n", m_dwg.Pathname.GetString());
 }
+
+// ---- an entity assigned to a page ----------------------------------------------------------
+
+CQrvTrxEntityAsn::CQrvTrxEntityAsn(CQrvProject* project, CCadEntity* entity, CQrvSheetPage* page)
+    : CQrvTrx(project, EntityDwgDBID(entity))
+{
+    if (page) {
+        m_asn.PageSet(page->PageDBID);
+        m_asn.SheetID = page->SheetID;
+    }
+    m_asn.DwgDBID = m_dwgDBID;
+    if (entity) {
+        entity->GetHandle(m_asn.EntInstID);
+        CString mapId;
+        if (entity->GetMapId(mapId))
+            m_asn.EntMapID = mapId;
+    }
+}
+
+CQrvTrxEntityAsn::CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* asn)
+    : CQrvTrx(project, asn ? asn->DwgDBID.GetString() : "")
+{
+    if (asn)
+        m_asn = *asn;
+}
+
+void CQrvTrxEntityAsn::ApplySaveAs(CQrvDwgCopyPlan* plan)
+{
+    // Follows the copy plan's pages; until the plan exists the assignment stays pending.
+    (void)plan;
+}
+
+BOOL CQrvTrxEntityAsn::Apply(const char* dwgDBID)
+{
+    if (!ProjDBaseGet()->EntityAsnPut(&m_asn))
+        return FALSE;
+    return CQrvTrx::Apply(dwgDBID);
+}
+
+BOOL CQrvTrxEntityAsn::OnPageDelete(const char* sheetID, int page)
+{
+    return RefersToPage(sheetID, page);
+}
+
+BOOL CQrvTrxEntityAsn::RefersToPage(const char* sheetID, int page)
+{
+    return m_asn.Page == page && m_asn.SheetID.Compare(Txt(sheetID)) == 0 ? TRUE : FALSE;
+}
+
+void CQrvTrxEntityAsn::Trace()
+{
+    CRTraceLog::Get()->Printf("TrxEntityAsn: EntInstID=\"%s\"\n", m_asn.EntInstID.GetString());
+}
+
+// ---- an entity erased ----------------------------------------------------------------------
+
+CQrvTrxEntityDlt::CQrvTrxEntityDlt(CQrvProject* project, CQrvEntityDlt* record)
+    : CQrvTrx(project, record ? record->m_dwgDBID.GetString() : ""), m_record(record)
+{
+}
+
+void CQrvTrxEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
+{
+    (void)plan;
+}
+
+BOOL CQrvTrxEntityDlt::Apply(const char* dwgDBID)
+{
+    if (m_record && !m_record->Apply())
+        return FALSE;
+    return CQrvTrx::Apply(dwgDBID);
+}
+
+BOOL CQrvTrxEntityDlt::OnPageDelete(const char* sheetID, int page)
+{
+    if (m_record)
+        m_record->OnPageDelete(sheetID, page);
+    return FALSE;
+}
+
+BOOL CQrvTrxEntityDlt::RefersToPage(const char* sheetID, int page)
+{
+    return m_record ? m_record->RefersToPage(sheetID, page) : FALSE;
+}
+
+void CQrvTrxEntityDlt::Trace()
+{
+    CRTraceLog::Get()->Printf("TrxEntityDlt: EntInstID=\"%s\"\n", m_record ? m_record->m_entInstId.GetString() : "");
+}
+
+// ---- an erase undone -----------------------------------------------------------------------
+
+CQrvTrxEntityUnDlt::CQrvTrxEntityUnDlt(CQrvProject* project, CQrvEntityDlt* record)
+    : CQrvTrx(project, record ? record->m_dwgDBID.GetString() : ""), m_record(record)
+{
+}
+
+void CQrvTrxEntityUnDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
+{
+    (void)plan;
+}
+
+BOOL CQrvTrxEntityUnDlt::Apply(const char* dwgDBID)
+{
+    if (m_record && !m_record->Undo())
+        return FALSE;
+    return CQrvTrx::Apply(dwgDBID);
+}
+
+BOOL CQrvTrxEntityUnDlt::OnPageDelete(const char* sheetID, int page)
+{
+    if (m_record)
+        m_record->OnPageDelete(sheetID, page);
+    return FALSE;
+}
+
+BOOL CQrvTrxEntityUnDlt::RefersToPage(const char* sheetID, int page)
+{
+    return m_record ? m_record->RefersToPage(sheetID, page) : FALSE;
+}
+
+void CQrvTrxEntityUnDlt::Trace()
+{
+    CRTraceLog::Get()->Printf("TrxEntityUnDlt: EntInstID=\"%s\"\n", m_record ? m_record->m_entInstId.GetString() : "");
+}
+
+// ---- a page added or changed ---------------------------------------------------------------
+
+CQrvTrxPageAddUpd::CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, const char* dwgDBID, int issueDelta,
+                                     int pageDelta)
+    : CQrvTrx(project, dwgDBID), m_issueDelta(issueDelta), m_pageDelta(pageDelta)
+{
+    if (!page)
+        return;
+    m_page = page->Page;
+    // The page as it is now, as one line of object text: later changes are later transactions.
+    CRStrmStrOut out;
+    page->Write(out);
+    m_pageText = Txt(out.GetText());
+    m_pageDBID = page->PageDBID;
+    m_sheetID = page->SheetID;
+    if (page->Sheet) {
+        if (CQrvPropDefn* defn = page->Sheet->PropDefnPage())
+            m_defnPage = defn->DefID;
+    }
+}
+
+void CQrvTrxPageAddUpd::ApplySaveAs(CQrvDwgCopyPlan* plan)
+{
+    // Follows the copy plan's pages; until the plan exists the page stays pending.
+    (void)plan;
+}
+
+BOOL CQrvTrxPageAddUpd::Apply(const char* dwgDBID)
+{
+    if (!ProjDBaseGet()->PagePutText(m_pageDBID, m_pageText))
+        return FALSE;
+    if (m_project)
+        m_project->AddMenuCounts(m_sheetID, m_issueDelta, m_pageDelta);
+    return CQrvTrx::Apply(dwgDBID);
+}
+
+BOOL CQrvTrxPageAddUpd::OnPageDelete(const char* sheetID, int page)
+{
+    return RefersToPage(sheetID, page);
+}
+
+BOOL CQrvTrxPageAddUpd::RefersToPage(const char* sheetID, int page)
+{
+    return m_page == page && m_sheetID.Compare(Txt(sheetID)) == 0 ? TRUE : FALSE;
+}
+
+void CQrvTrxPageAddUpd::Trace()
+{
+    CRTraceLog::Get()->Printf("TrxPageAddUpd: SheetID=\"%s\", Page=%d", m_sheetID.GetString(), m_page);
+}
+
+// ---- the manager ---------------------------------------------------------------------------
 
 CQrvTrxMgr::~CQrvTrxMgr()
 {
@@ -48,13 +252,40 @@ void CQrvTrxMgr::Add(CQrvTrx* trx)
     m_trx.Add(trx);
 }
 
-void CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
+BOOL CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
 {
-    (void)dwgDBID;
+    CRTraceLog* log = CRTraceLog::Get();
+    BOOL failed = FALSE;
+    for (INT_PTR i = 0; i < m_trx.GetSize();) {
+        CQrvTrx* trx = m_trx.GetAt(i);
+        if (!trx->IsForDwg(dwgDBID)) {
+            log->Printf("CQrvTrxMgr::OnDwgSave Skipping:");
+            trx->Trace();
+            ++i;
+            continue;
+        }
+        if (!trx->IsMarked(dwgDBID))
+            trx->Mark(dwgDBID);
+        // After a refused write the drawing's later changes wait too: applied later, an older
+        // change would overwrite a newer one.
+        if (!failed && !trx->IsDone(dwgDBID) && !trx->Apply(dwgDBID)) {
+            failed = TRUE;
+            log->Printf("CQrvTrxMgr::OnDwgSave Not written, kept pending:");
+            trx->Trace();
+        }
+        if (trx->IsDone(dwgDBID)) {
+            m_trx.RemoveAt(i);
+            delete trx;
+        } else {
+            ++i;
+        }
+    }
+    return failed ? FALSE : TRUE;
 }
 
 void CQrvTrxMgr::OnDwgSaveAs(CQrvDwgCopyPlan* plan)
 {
+    // Applying a drawing's changes to its copies comes with the save-as copy plan.
     (void)plan;
 }
 
@@ -75,11 +306,13 @@ void CQrvTrxMgr::OnDwgClose(const char* dwgDBID)
 
 void CQrvTrxMgr::RemovePageTrx(const char* sheetID, int page)
 {
-    for (INT_PTR i = m_trx.GetSize() - 1; i >= 0; --i) {
+    for (INT_PTR i = 0; i < m_trx.GetSize();) {
         CQrvTrx* trx = m_trx.GetAt(i);
         if (trx->OnPageDelete(sheetID, page)) {
             m_trx.RemoveAt(i);
             delete trx;
+        } else {
+            ++i;
         }
     }
 }
@@ -96,19 +329,44 @@ BOOL CQrvTrxMgr::HasPageTrx(const char* sheetID, int page)
 void CQrvTrxMgr::CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
                                     CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out)
 {
-    // Only assignment, erase and un-erase transactions change assignments; this manager
-    // records none of them yet.
-    (void)dwgDBID;
-    (void)entInstId;
-    (void)pageDBID;
-    (void)out;
+    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
+        CQrvTrx* trx = m_trx.GetAt(i);
+        if (trx->IsDone(dwgDBID))
+            continue; // written: the database already lists it
+        if (auto* asnTrx = dynamic_cast<CQrvTrxEntityAsn*>(trx)) {
+            const CQrvEntityAsn& asn = asnTrx->m_asn;
+            if (asn.DwgDBID.Compare(Txt(dwgDBID)) == 0 && Matches(asn.PageDBID, pageDBID) &&
+                Matches(asn.EntInstID, entInstId))
+                out.Add(new CQrvEntityAsn(asn));
+        } else if (auto* dlt = dynamic_cast<CQrvTrxEntityDlt*>(trx)) {
+            if (dlt->m_record)
+                dlt->m_record->SubtractAsns(out);
+        } else if (auto* unDlt = dynamic_cast<CQrvTrxEntityUnDlt*>(trx)) {
+            if (unDlt->m_record)
+                unDlt->m_record->CollectAsns(out, dwgDBID, entInstId, pageDBID);
+        }
+    }
 }
 
 int CQrvTrxMgr::CollectPendingPages(const char* entInstId, CTypedPtrArray<CPtrArray, CQrvSheetPage*>& out)
 {
-    (void)entInstId;
-    (void)out;
-    return 0;
+    int added = 0;
+    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
+        auto* asnTrx = dynamic_cast<CQrvTrxEntityAsn*>(m_trx.GetAt(i));
+        if (!asnTrx || asnTrx->IsDone(nullptr) || asnTrx->m_asn.EntInstID.Compare(Txt(entInstId)) != 0)
+            continue;
+        const CQrvEntityAsn& asn = asnTrx->m_asn;
+        bool listed = false;
+        for (INT_PTR k = 0; k < out.GetSize() && !listed; ++k)
+            listed = out[k]->PageDBID.Compare(asn.PageDBID) == 0;
+        if (listed || !m_project)
+            continue;
+        if (CQrvSheetPage* page = m_project->GetPage(asn.SheetID, asn.Page)) {
+            out.Add(page);
+            ++added;
+        }
+    }
+    return added;
 }
 
 void CQrvTrxMgr::Trace()

@@ -29,8 +29,14 @@ public:
     BOOL IsPending(const char*) const { return m_pending; }
     void ClearPending(const char*) { m_pending = 0; }
     virtual void ApplySaveAs(CQrvDwgCopyPlan* plan);
-    // Writes the change; done afterwards.
-    virtual void Apply(const char* dwgDBID) { (void)dwgDBID; m_done = 1; }
+    // Writes the change; done afterwards. FALSE, and not done, when the project database
+    // refused a write: the transaction stays pending and is written at a later save.
+    virtual BOOL Apply(const char* dwgDBID)
+    {
+        (void)dwgDBID;
+        m_done = 1;
+        return TRUE;
+    }
     BOOL IsDone(const char*) const { return m_done; }
     BOOL IsForDwg(const char* dwgDBID) const { return m_dwgDBID.Compare(dwgDBID ? dwgDBID : "") == 0; }
     virtual BOOL OnPageDelete(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
@@ -49,14 +55,11 @@ class CQrvTrxDwgNew : public CQrvTrx {
 public:
     CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const char* path);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
-    void Apply(const char* dwgDBID) override;
+    BOOL Apply(const char* dwgDBID) override;
     void Trace() override;
 
     CQrvDwgInfo m_dwg;
 };
-
-// The transactions below are declared for the entity events and the drawing hooks that
-// record them; their writing is theirs.
 
 // An entity assigned to a page: the assignment is stored at the save.
 class CQrvTrxEntityAsn : public CQrvTrx {
@@ -64,7 +67,7 @@ public:
     CQrvTrxEntityAsn(CQrvProject* project, CCadEntity* entity, CQrvSheetPage* page);
     CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* asn);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
-    void Apply(const char* dwgDBID) override;
+    BOOL Apply(const char* dwgDBID) override;
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -77,7 +80,7 @@ class CQrvTrxEntityDlt : public CQrvTrx {
 public:
     CQrvTrxEntityDlt(CQrvProject* project, CQrvEntityDlt* record);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
-    void Apply(const char* dwgDBID) override;
+    BOOL Apply(const char* dwgDBID) override;
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -90,7 +93,7 @@ class CQrvTrxEntityUnDlt : public CQrvTrx {
 public:
     CQrvTrxEntityUnDlt(CQrvProject* project, CQrvEntityDlt* record);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
-    void Apply(const char* dwgDBID) override;
+    BOOL Apply(const char* dwgDBID) override;
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -104,7 +107,7 @@ class CQrvTrxPageAddUpd : public CQrvTrx {
 public:
     CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, const char* dwgDBID, int issueDelta, int pageDelta);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
-    void Apply(const char* dwgDBID) override;
+    BOOL Apply(const char* dwgDBID) override;
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -128,15 +131,23 @@ public:
 
     // Marks the transaction, sets it pending and appends it (ownership passes).
     void Add(CQrvTrx* trx);
-    void OnDwgSave(const char* dwgDBID);
+    // Applies the drawing's transactions in recording order and drops them. When a write
+    // fails, that transaction and the drawing's later ones stay pending, in their order, and
+    // FALSE is returned (each failure is traced).
+    BOOL OnDwgSave(const char* dwgDBID);
     void OnDwgSaveAs(CQrvDwgCopyPlan* plan);
     // Unmarks the drawing's transactions and drops the finished ones.
     void OnDwgClose(const char* dwgDBID);
     // Drops every transaction that the deletion of that page ends.
     void RemovePageTrx(const char* sheetID, int page);
     BOOL HasPageTrx(const char* sheetID, int page);
+    // Adds to the array what the pending transactions of the drawing change in the entity's
+    // assignments (empty or null filters match everything): copies of pending assignments,
+    // minus those of pending erases, plus those of pending un-erases.
     void CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
                             CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
+    // Appends the pages of the entity's pending assignments not yet in the array (by
+    // PageDBID); the number appended.
     int CollectPendingPages(const char* entInstId, CTypedPtrArray<CPtrArray, CQrvSheetPage*>& out);
     void Trace();
     BOOL IsEmpty() const { return m_trx.GetSize() == 0; }

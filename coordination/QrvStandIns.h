@@ -22,6 +22,7 @@
 
 class CCadEntity;
 class CQrvEntMapWks;
+class CQrvEntPgSel;
 class CQrvMem;
 class CQrvMenuNode;
 class CQrvProjInfo;
@@ -142,6 +143,58 @@ public:
     }
     CQrvProject* m_project;
     CCadEntity* m_entity;
+};
+
+// "Drawing Filename Conflict": this drawing's file against the file the project database
+// records for it. Option -1 dismissed, 0 the file was moved or renamed (use this name), 1 a
+// copy (the information stays with the other file).
+class CQrvDlgDwgFile : public StandInDialog {
+public:
+    CQrvDlgDwgFile(const char* thisFile, const char* otherFile, void* parent = nullptr)
+        : StandInDialog(523, "Drawing Filename Conflict"), m_thisFile(thisFile ? thisFile : ""),
+          m_otherFile(otherFile ? otherFile : "")
+    {
+        (void)parent;
+    }
+    CString m_thisFile;
+    CString m_otherFile;
+    int m_option = -1;
+
+protected:
+    void Dismissed() override { m_option = -1; }
+};
+
+// "Saving a drawing with a different name": option -1 dismissed, 0 leave the information with
+// the old file, 1 move it to the new file, 2 copy it into both (m_otherProject: the copy goes
+// to another project).
+class CQrvDlgDwgSaveAs : public StandInDialog {
+public:
+    CQrvDlgDwgSaveAs(const char* oldFile, const char* newFile, void* parent = nullptr)
+        : StandInDialog(532, "Saving a drawing with a different name"), m_oldFile(oldFile ? oldFile : ""),
+          m_newFile(newFile ? newFile : "")
+    {
+        (void)parent;
+    }
+    CString m_oldFile;
+    CString m_newFile;
+    int m_option = -1;
+    BOOL m_otherProject = FALSE;
+
+protected:
+    void Dismissed() override { m_option = -1; }
+};
+
+// "Select Entity Assignment Pages": the user's choice for each worksheet of the page-selection
+// tree goes into its worksheet mapping's SelectedPage (-1 a new page, 0 none, n page n).
+class CQrvDlgEntPgSel : public StandInDialog {
+public:
+    CQrvDlgEntPgSel(CQrvEntPgSel* tree, CQrvProject* project, void* parent = nullptr)
+        : StandInDialog(539, "Select Entity Assignment Pages"), m_tree(tree), m_project(project)
+    {
+        (void)parent;
+    }
+    CQrvEntPgSel* m_tree;   // not owned
+    CQrvProject* m_project; // not owned
 };
 
 // A modeless data-manager window of a project. Destroying it (DestroyWindow) frees it and,

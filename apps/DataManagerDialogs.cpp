@@ -1,0 +1,183 @@
+// DataManagerDialogs.cpp: the data manager's dialogs answered from the scenario.
+#include "apps/DataManagerDialogs.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <typeinfo>
+
+#include "coordination/CQrvEntPgSel.h"
+#include "coordination/QrvStandIns.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvProjInfo.h"
+
+namespace vt::mainjob {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return "";
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Every worksheet of the page-selection tree gets the page.
+void ChoosePage(CQrvEntPgSel* node, int page)
+{
+    if (!node)
+        return;
+    if (node->m_wks)
+        node->m_wks->SelectedPage = page;
+    for (INT_PTR i = 0; i < node->m_children.GetSize(); ++i)
+        ChoosePage(node->m_children[i], page);
+}
+
+int Number(const std::string& text) { return std::atoi(text.c_str()); }
+
+// Sets one field of the dialog; false for a field this dialog does not have.
+bool SetField(const win32::ModalDialogRequest& request, const std::string& field, const std::string& value)
+{
+    const std::type_info& type = *request.type;
+    if (type == typeid(QrvStandIn::CQrvDlgProjSel)) {
+        auto* d = static_cast<QrvStandIn::CQrvDlgProjSel*>(request.dialog);
+        if (field == "option")
+            d->m_option = Number(value);
+        else if (field == "selection")
+            d->m_selection = Number(value);
+        else
+            return false;
+        return true;
+    }
+    if (type == typeid(QrvStandIn::CQrvDlgProject)) {
+        auto* d = static_cast<QrvStandIn::CQrvDlgProject*>(request.dialog);
+        if (field == "ProjName")
+            d->m_info->ProjName = value.c_str();
+        else if (field == "ProjNum")
+            d->m_info->ProjNum = value.c_str();
+        else if (field == "ActvSys")
+            d->m_info->ActvSys = value.c_str();
+        else if (field == "City")
+            d->m_info->City = value.c_str();
+        else if (field == "fromPortal")
+            d->m_fromPortal = Number(value) ? TRUE : FALSE;
+        else
+            return false;
+        return true;
+    }
+    if (type == typeid(QrvStandIn::CQrvDlgEntPgSel)) {
+        if (field != "page")
+            return false;
+        ChoosePage(static_cast<QrvStandIn::CQrvDlgEntPgSel*>(request.dialog)->m_tree, Number(value));
+        return true;
+    }
+    if (type == typeid(QrvStandIn::CQrvDlgDwgFile)) {
+        if (field != "option")
+            return false;
+        static_cast<QrvStandIn::CQrvDlgDwgFile*>(request.dialog)->m_option = Number(value);
+        return true;
+    }
+    if (type == typeid(QrvStandIn::CQrvDlgDwgSaveAs)) {
+        auto* d = static_cast<QrvStandIn::CQrvDlgDwgSaveAs*>(request.dialog);
+        if (field == "option")
+            d->m_option = Number(value);
+        else if (field == "otherProject")
+            d->m_otherProject = Number(value) ? TRUE : FALSE;
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+bool IsStandIn(const win32::ModalDialogRequest& request)
+{
+    if (!request.type)
+        return false;
+    const std::type_info& t = *request.type;
+    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgProject) ||
+           t == typeid(QrvStandIn::CQrvDlgEntPgSel) || t == typeid(QrvStandIn::CQrvDlgDwgFile) ||
+           t == typeid(QrvStandIn::CQrvDlgDwgSaveAs) || t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
+           t == typeid(QrvStandIn::CQrvDlgUser) || t == typeid(QrvStandIn::CQrvDlgPrefs) ||
+           t == typeid(QrvStandIn::CQrvDlgEntMap);
+}
+
+} // namespace
+
+bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
+{
+    std::istringstream in(text);
+    std::ostringstream rest;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string t = Trim(line);
+        if (t.rfind("set ", 0) != 0) {
+            rest << line << '\n';
+            continue;
+        }
+        // set "<caption>" <field> = <value>
+        const size_t q1 = t.find('"');
+        const size_t q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
+        const size_t eq = q2 == std::string::npos ? q2 : t.find('=', q2 + 1);
+        DialogField f;
+        if (eq != std::string::npos) {
+            f.caption = t.substr(q1 + 1, q2 - q1 - 1);
+            f.field = Trim(t.substr(q2 + 1, eq - q2 - 1));
+            f.value = Trim(t.substr(eq + 1));
+        }
+        if (f.caption.empty() || f.field.empty()) {
+            error = "line " + std::to_string(number) + ": expected set \"<dialog caption>\" <field> = <value>";
+            return false;
+        }
+        f.line = number;
+        fields.push_back(f);
+        rest << "#\n";
+    }
+    text = rest.str();
+    return true;
+}
+
+win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest& request,
+                                                 const std::vector<win32::ScenarioRule>& rules,
+                                                 const std::vector<DialogField>& fields, std::ostream& report)
+{
+    if (request.window || !request.dialog || !IsStandIn(request)) {
+        report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
+        return win32::ModalDialogAnswer::Refused;
+    }
+    const win32::ScenarioRule* rule = nullptr;
+    for (const auto& r : rules) {
+        if (r.kind == "dialog" && request.caption.find(r.text) != std::string::npos) {
+            rule = &r;
+            break;
+        }
+    }
+    if (!rule) {
+        report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
+        return win32::ModalDialogAnswer::Refused;
+    }
+    std::string set;
+    if (rule->answer == "IDOK") {
+        for (const DialogField& f : fields) {
+            if (request.caption.find(f.caption) == std::string::npos)
+                continue;
+            if (!SetField(request, f.field, f.value)) {
+                report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" has no field \""
+                       << f.field << "\"\n";
+                continue;
+            }
+            set += (set.empty() ? " (" : ", ") + f.field + " = " + f.value;
+        }
+        if (!set.empty())
+            set += ")";
+        report << "scenario: dialog \"" << request.caption << "\" -> IDOK" << set << "\n";
+        return win32::ModalDialogAnswer::Scripted;
+    }
+    report << "scenario: dialog \"" << request.caption << "\" -> " << rule->answer << "\n";
+    return win32::ModalDialogAnswer::Refused;
+}
+
+} // namespace vt::mainjob

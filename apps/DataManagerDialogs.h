@@ -1,0 +1,39 @@
+// DataManagerDialogs.h: the main job's answers to the data manager's own dialogs (project
+// selection and information, page selection, drawing file conflict, save under a new name),
+// which have no window to click: a "dialog" rule of the scenario gives the button, and "set"
+// lines give the fields the user would fill in before it:
+//     set "<caption text>" <field> = <value>
+// Fields: "Project Selection" option, selection; "Project Information" ProjName, ProjNum,
+// ActvSys, City, fromPortal; "Select Entity Assignment Pages" page (for every worksheet);
+// "Drawing Filename Conflict" option; "Saving a drawing with a different name" option,
+// otherProject.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/win32/ui_backend.h"
+#include "platform/win32/ui_scenario.h"
+
+namespace vt::mainjob {
+
+struct DialogField {
+    std::string caption; // found in the dialog's caption
+    std::string field;
+    std::string value;
+    int line = 0;
+};
+
+// Takes the "set" lines out of a scenario's text (each becomes a comment line, so that the
+// rest keeps its line numbers); false with a message naming the line for one it cannot read.
+bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error);
+
+// Answers a dialog without a window: the first "dialog" rule whose text is in the caption
+// gives the button; on IDOK the fields of the caption are set first. Each answer is reported
+// as the scenario reports its own. Refused when no rule matches (the dialog is dismissed).
+win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest& request,
+                                                 const std::vector<win32::ScenarioRule>& rules,
+                                                 const std::vector<DialogField>& fields, std::ostream& report);
+
+} // namespace vt::mainjob

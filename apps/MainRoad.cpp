@@ -1,0 +1,316 @@
+// MainRoad.cpp: the main job's path through the data manager (see the header). The drawing is
+// driven as the host would drive it: an interface made for it, told of its opening, its on
+// button, its new entities, its save and its close; everything else is the data manager's.
+#include "apps/MainRoad.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "apps/SampleDrawing.h"
+#include "coordination/CQrvInterfaceX.h"
+#include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvProject.h"
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntMapFile.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvMenuNode.h"
+#include "datastore/CQrvProjInfo.h"
+#include "datastore/CQrvPropDefn.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+#include "foundation/PathUtils.h"
+#include "platform/win32/path_map.h"
+#include "portal/CQrvMem.h"
+#include "portal/CQrvMemNode.h"
+
+namespace vt::mainjob {
+
+namespace {
+
+const char kDrawingFolder[] = "C:\\Vellumtide\\Drawings";
+const char kDrawing[] = "C:\\Vellumtide\\Drawings\\Ground floor.dwg";
+const char kMapFile[] = "C:\\Vellumtide\\Entity maps.qrvmap";
+
+std::string ForUser(const char* windowsPath)
+{
+    std::string posix;
+    return vt::win32::MapWindowsPath(windowsPath, posix) ? vt::win32::PathForUser(posix) : std::string(windowsPath);
+}
+
+// The entity map of the sample doors: worksheet W1 (product DOOR), chosen page, the width and
+// the finish from the door's properties.
+void StoreSampleMap()
+{
+    CQrvEntMapFile* maps = EntMapFileGet();
+    if (maps->MapExists("DOOR"))
+        return;
+    CQrvEntMap map;
+    map.MapID = "DOOR";
+    map.CadInfo = "Door";
+    auto* wks = new CQrvEntMapWks;
+    wks->WksID = "W1";
+    wks->ProdType = "DOOR";
+    wks->Desc = "Doors";
+    wks->PageAsn = QRV_PAGEASN_SELECT;
+    for (const auto& pair : {std::pair<const char*, const char*>{"Width", "WIDTH"}, {"Finish", "FINISH"}}) {
+        CQrvEntMapProp prop;
+        prop.QrvID = pair.first;
+        prop.CadIDSet(pair.second);
+        wks->PropSet(prop);
+    }
+    map.WksAdd(wks);
+    if (maps->MapPut(&map))
+        std::printf("Stored the entity map DOOR (worksheet W1: Width <- WIDTH, Finish <- FINISH)\n");
+}
+
+CQrvMemNode* Node(const char* id, const char* name, bool end, const char* type)
+{
+    auto* n = new CQrvMemNode;
+    n->id = id;
+    n->name = name;
+    n->hasPropList = end;
+    n->type = type;
+    return n;
+}
+
+CQrvMemNode* Kid(CQrvMemNode* parent, CQrvMemNode* child)
+{
+    CQrvMemCont* kids = parent->FindCont(QRVMEM_CHILDREN);
+    if (!kids) {
+        kids = new CQrvMemCont(QRVMEM_CHILDREN);
+        parent->AddChild(kids);
+    }
+    kids->AddChild(child);
+    return child;
+}
+
+CQrvPropDefn* Defn(const char* id, const char* name, const char* defValue, int order, int mutability, int type)
+{
+    auto* d = new CQrvPropDefn;
+    d->DefID = id;
+    d->Name = name;
+    d->DefValue = defValue;
+    d->Order = order;
+    d->Mutability = mutability;
+    d->DataType = type;
+    return d;
+}
+
+// What the template download brings a new project of the sample catalogue: the menu tree
+// (Openings > Doors) and the Doors worksheet.
+void PrepareProject(CQrvProject* project)
+{
+    if (!project->LoadMenuTree()) {
+        CQrvMemNode* root = Node("SYS", "Sample catalogue", false, "");
+        CQrvMemNode* openings = Kid(root, Node("D1", "Openings", false, ""));
+        Kid(openings, Node("W1", "Doors", true, "DOOR"));
+        ProjDBaseGet()->MenuTreeStore(project->GetProjDBID(), project->GetProjDBID(), root, 0);
+        root->DeleteDocument();
+        project->LoadMenuTree();
+    }
+    if (project->GetSheet("W1"))
+        return;
+    auto* sheet = new CQrvSheet(project);
+    project->NewSheetDBID(sheet->SheetDBID);
+    sheet->SheetID = "W1";
+    sheet->Name = "Doors";
+    sheet->ProdType = "DOOR";
+    sheet->PropDefnAdd(Defn("mark", "Mark", "D", 0, QRV_MU_REQD, QRV_DT_STRING));
+    sheet->PropDefnAdd(Defn("width", "Width", "36", 1, QRV_MU_EDIT, QRV_DT_STRING));
+    sheet->PropDefnAdd(Defn("finish", "Finish", "Paint", 2, QRV_MU_EDIT, QRV_DT_STRING));
+    sheet->OwnerSet(project);
+    project->RegisterSheet(sheet);
+    ProjDBaseGet()->SheetPut(sheet);
+    std::printf("The project's menu tree and its worksheet W1 \"Doors\" are in place.\n");
+}
+
+// What the project database holds of the project and the drawing.
+void Report(const char* projDBID, const char* dwgDBID)
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvProjInfo info;
+    if (db->ProjGet(projDBID, &info))
+        std::printf("  Project %s: \"%s\" (%s), active system %s\n", info.ProjDBID.GetString(), info.ProjName.GetString(),
+                    info.ProjNum.GetString(), info.ActvSys.GetString());
+    CQrvSheetArray sheets;
+    db->SheetListGet(projDBID, sheets);
+    for (INT_PTR s = 0; s < sheets.GetSize(); ++s) {
+        CQrvSheet* sheet = sheets[s];
+        db->SheetPagesLoad(sheet);
+        std::printf("  Worksheet %s \"%s\": %d page(s)\n", sheet->SheetID.GetString(), sheet->Name.GetString(),
+                    sheet->PageCount());
+        CTypedPtrArray<CPtrArray, CQrvPropDefn*> defns;
+        sheet->PropDefnListGet(defns);
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            CQrvSheetPage* page = sheet->PageAt(i);
+            std::string line = "    Page " + std::to_string(page->Page) + " (" + page->CreateName() + "):";
+            for (INT_PTR d = 0; d < defns.GetSize(); ++d)
+                line += std::string(d ? ", " : " ") + defns[d]->Name.str() + " = " + page->ValueGet(defns[d]->DefID).str();
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    SheetArrayFree(sheets);
+    CQrvDwgInfo dwg;
+    if (db->DwgGet(dwgDBID, &dwg))
+        std::printf("  Drawing %s: %s\n", dwg.DwgDBID.GetString(), dwg.Pathname.GetString());
+    else
+        std::printf("  Drawing %s: no record\n", dwgDBID);
+    CQrvEntityAsnArray asns;
+    db->EntityAsnListGet(dwgDBID, asns);
+    std::printf("  Assignments of drawing %s: %d\n", dwgDBID, static_cast<int>(asns.GetSize()));
+    for (INT_PTR i = 0; i < asns.GetSize(); ++i)
+        std::printf("    %s -> worksheet %s page %d (%s)\n", asns[i]->EntInstID.GetString(), asns[i]->SheetID.GetString(),
+                    asns[i]->Page, asns[i]->PageDBID.GetString());
+    EntityAsnArrayFree(asns);
+}
+
+void PrintEntities(const SampleDrawing& drawing)
+{
+    for (const auto& e : drawing.Entities()) {
+        CString width, finish;
+        e->GetPropValue("WIDTH", width);
+        e->GetPropValue("FINISH", finish);
+        std::printf("    %s (map %s): WIDTH = %s, FINISH = %s\n", e->handle.GetString(), e->mapId.GetString(),
+                    width.GetString(), finish.GetString());
+    }
+}
+
+const int kStopped = 2;
+
+// The first run: the drawing is made, switched on, its doors assigned, saved and closed.
+int FirstRun(SampleDrawing& drawing)
+{
+    const struct {
+        const char* handle;
+        const char* width;
+        const char* finish;
+    } doors[] = {{"D-101", "36", "Oak"}, {"D-102", "42", "Steel"}, {"D-103", "36", "Oak"}};
+    for (const auto& d : doors) {
+        CEntity* e = drawing.AddEntity(d.handle, "DOOR");
+        e->SetPropValue("WIDTH", d.width);
+        e->SetPropValue("FINISH", d.finish);
+    }
+    std::printf("New drawing %s with %d doors:\n", ForUser(kDrawing).c_str(), static_cast<int>(drawing.Entities().size()));
+    PrintEntities(drawing);
+
+    auto iface = std::make_unique<CQrvInterfaceX>(&drawing);
+    if (iface->OnDwgOpen(nullptr)) {
+        std::fprintf(stderr, "A new drawing was attached to a project before it was switched on.\n");
+        return 1;
+    }
+    std::printf("The drawing is not managed yet: the data manager is switched on for it.\n");
+    iface->m_on = 1;
+    iface->DoCommand(cmdOnOff);
+    CQrvProject* project = iface->GetProject();
+    if (!project) {
+        // The user's choice, not a failure: the drawing stays unmanaged.
+        std::printf("No project was chosen for the drawing: it stays unmanaged, and the main road ends here.\n");
+        return kStopped;
+    }
+    const CString projDBID = project->GetProjDBID();
+    const CString dwgDBID = iface->GetDwgDBID();
+    std::printf("The drawing joined project %s as drawing %s.\n", projDBID.GetString(), dwgDBID.GetString());
+    PrepareProject(project);
+
+    // The first door gets pages of its own (chosen in the page selection), the next one too,
+    // and the last joins the pages of the one before it.
+    const BOOL newPage[] = {TRUE, TRUE, FALSE};
+    for (size_t i = 0; i < drawing.Entities().size(); ++i) {
+        CEntity* e = drawing.Entities()[i].get();
+        const int n = iface->OnEntityAdd(e, newPage[i]);
+        std::printf("Added %s: assigned in %d worksheet(s)%s\n", e->handle.GetString(), n,
+                    newPage[i] ? "" : " (the pages of the door before it)");
+    }
+    std::printf("Before the save the project database holds:\n");
+    Report(projDBID, dwgDBID);
+
+    std::string why;
+    if (!drawing.Save(why)) {
+        std::fprintf(stderr, "The drawing %s could not be saved: %s\n", ForUser(kDrawing).c_str(), why.c_str());
+        return 1;
+    }
+    iface->OnDwgSave(kDrawing);
+    std::printf("Saved the drawing; the project %s.\n",
+                project->IsSaved() ? "has no pending changes" : "still has pending changes");
+    std::printf("After the save the project database holds:\n");
+    Report(projDBID, dwgDBID);
+    iface->OnDwgClose();
+    iface.reset();
+    std::printf("Closed the drawing; %d project(s) stay open.\n", static_cast<int>(ProjMgrGet()->Projects().GetSize()));
+    return 0;
+}
+
+// Opens the drawing from its file and tells what the data manager finds.
+int OpenAgain(bool secondRun)
+{
+    SampleDrawing drawing(kDrawing);
+    std::string why;
+    if (!drawing.Load(why)) {
+        std::fprintf(stderr, "The drawing %s could not be read: %s\n", ForUser(kDrawing).c_str(), why.c_str());
+        return 1;
+    }
+    CQrvInterfaceX iface(&drawing);
+    if (!iface.OnDwgOpen(nullptr)) {
+        std::fprintf(stderr, "The drawing %s did not attach to its project.\n", ForUser(kDrawing).c_str());
+        return 1;
+    }
+    CQrvProject* project = iface.GetProject();
+    std::printf("%s %s: attached to project %s as drawing %s.\n", secondRun ? "Opened the kept drawing" : "Opened again",
+                ForUser(kDrawing).c_str(), project->GetProjDBID().GetString(), iface.GetDwgDBID().GetString());
+    PrintEntities(drawing);
+    for (const auto& e : drawing.Entities())
+        std::printf("  %s is %sassigned\n", e->handle.GetString(), iface.IsEntityAssigned(e->handle) ? "" : "not ");
+    if (secondRun) {
+        std::printf("The project database keeps:\n");
+        Report(project->GetProjDBID(), iface.GetDwgDBID());
+    }
+    iface.OnDwgClose();
+    return 0;
+}
+
+} // namespace
+
+int RunMainRoad()
+{
+    std::printf("Main road: a drawing, a project, doors assigned to pages, a save and a reopen.\n");
+    CString error;
+    if (!CreateFolderPath(kDrawingFolder, error)) {
+        std::fprintf(stderr, "Cannot create the drawing folder: %s\n", error.GetString());
+        return 1;
+    }
+    CString stored;
+    if (!PrefsGet()->Read(kPrefEntMapFile, stored) || stored.IsEmpty()) {
+        // The job's own mapping file, made without asking on a first run.
+        PrefsGet()->Write(kPrefEntMapFile, kMapFile);
+        CQrvEntMapFile made;
+        if (!made.OpenPath(kMapFile, error)) {
+            std::fprintf(stderr, "The entity-mapping file %s could not be made: %s\n", ForUser(kMapFile).c_str(),
+                         error.GetString());
+            return 1;
+        }
+    }
+    if (!EntMapFileGet()->IsOpen()) {
+        std::fprintf(stderr, "The entity-mapping file could not be opened.\n");
+        return 1;
+    }
+    StoreSampleMap();
+
+    SampleDrawing drawing(kDrawing);
+    std::string why;
+    const bool kept = drawing.Load(why);
+    int rc = kept ? 0 : FirstRun(drawing);
+    if (rc == 0)
+        rc = OpenAgain(kept);
+    else if (rc == kStopped)
+        rc = 0;
+    ProjMgrFree();
+    EntMapFileFree();
+    return rc;
+}
+
+} // namespace vt::mainjob

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# mainroad_test.sh: the main job's main road, run twice in a fresh folder with standard input
+# closed. The first run makes a project for the sample drawing through the scenario's dialogs,
+# gives its doors pages, saves, closes and reopens it; the second run opens the drawing it kept
+# and finds the same state. Usage: mainroad_test.sh <main job> <work folder>
+set -uo pipefail
+job=$1 work=$2
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "FAILED: $*"; exit 1; }
+
+runjob() { (cd "$work" && env VELLUMTIDE_HOME="$work/home" VELLUMTIDE_REGISTRY="$work/registry" "$job" 2>&1 <&-); }
+first=$(runjob) || { echo "$first"; fail "the first run"; }
+echo "$first"
+second=$(runjob) || { echo "$second"; fail "the second run"; }
+echo "$second"
+
+expect() { grep -qF -- "$2" <<<"$1" || fail "expected: $2"; }
+expect_re() { grep -qE -- "$2" <<<"$1" || fail "expected (pattern): $2"; }
+no() { ! grep -qF -- "$2" <<<"$1" || fail "not expected: $2"; }
+
+drawing="$work/home/c/Vellumtide/Drawings/Ground floor.dwg"
+expect "$first" "New drawing $drawing with 3 doors:"
+expect "$first" "scenario: dialog \"Project Selection\" -> IDOK (option = 1)"
+expect "$first" "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour offices, ProjNum = HO-7, ActvSys = ARCH, City = Springfield)"
+expect "$first" "scenario: dialog \"Select Entity Assignment Pages\" -> IDOK (page = -1)"
+expect_re "$first" "The drawing joined project ([0-9]+) as drawing \\1-[0-9]+\\."
+expect "$first" "Added D-101: assigned in 1 worksheet(s)"
+expect "$first" "Added D-103: assigned in 1 worksheet(s) (the pages of the door before it)"
+# Nothing reaches the database before the save; everything after it.
+before=$(sed -n '/^Before the save/,/^Saved the drawing/p' <<<"$first")
+expect "$before" "  Worksheet W1 \"Doors\": 0 page(s)"
+expect_re "$before" "  Drawing [0-9]+-[0-9]+: no record"
+expect_re "$before" "  Assignments of drawing [0-9]+-[0-9]+: 0"
+expect "$first" "Saved the drawing; the project has no pending changes."
+after=$(sed -n '/^After the save/,/^Closed the drawing/p' <<<"$first")
+expect "$after" "  Project "
+expect "$after" ": \"Harbour offices\" (HO-7), active system ARCH"
+expect "$after" "  Worksheet W1 \"Doors\": 2 page(s)"
+expect "$after" "    Page 1 (EntAsn): Mark = D01, Width = 36, Finish = Oak"
+expect "$after" "    Page 2 (EntAsn): Mark = D02, Width = 42, Finish = Steel"
+expect_re "$after" "  Drawing [0-9]+-[0-9]+: C:\\\\Vellumtide\\\\Drawings\\\\Ground floor\\.dwg"
+expect_re "$after" "  Assignments of drawing [0-9]+-[0-9]+: 3"
+expect_re "$after" "    D-101 -> worksheet W1 page 1 \\([0-9-]+\\)"
+expect_re "$after" "    D-102 -> worksheet W1 page 2 \\([0-9-]+\\)"
+expect_re "$after" "    D-103 -> worksheet W1 page 2 \\([0-9-]+\\)"
+expect "$first" "Closed the drawing; 0 project(s) stay open."
+expect_re "$first" "Opened again $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
+expect "$first" "  D-103 is assigned"
+
+# The second run makes nothing new: it opens what the first kept.
+no "$second" "New drawing"
+no "$second" "Project Selection"
+expect_re "$second" "Opened the kept drawing $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
+expect "$second" "  D-101 is assigned"
+expect "$second" "    Page 2 (EntAsn): Mark = D02, Width = 42, Finish = Steel"
+expect_re "$second" "  Assignments of drawing [0-9]+-[0-9]+: 3"
+echo PASSED

@@ -1,0 +1,195 @@
+// CQrvInterfaceXDwg.cpp: the drawing's open, close and save hooks. Opening binds the drawing
+// to its record in the project database (asking the user when the file moved) and to its open
+// project; closing drops the drawing's finished transactions; saving writes its pending
+// transactions, follows a save under a new name, and may upload the changed worksheets.
+#include "coordination/CQrvInterfaceX.h"
+
+#include "coordination/CCadFactory.h"
+#include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvProject.h"
+#include "coordination/CQrvProjectPortal.h"
+#include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvTrx.h"
+#include "coordination/QrvStandIns.h"
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRTraceLog.h"
+#include "platform/win32/ui.h"
+#include "portal/CQrvSpecMgr.h"
+
+namespace {
+
+const char kNotWritten[] = "Some changes could not be written to the project database.\n"
+                           "They are kept and written when the drawing is saved again.";
+
+} // namespace
+
+BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
+{
+    CQrvResourceGuard guard(GetResourceModule());
+    // Once per interface. A drawing attached before its first open (a project chosen with the
+    // on button) counts as opened: its record is written only at its first save.
+    if (m_opened || m_project) {
+        m_opened = TRUE;
+        return m_project && !m_dwgDBID.IsEmpty() ? TRUE : FALSE;
+    }
+    m_opened = TRUE;
+
+    CString id(dwgDBID ? dwgDBID : "");
+    if (!dwgDBID && !ReadDwgDBID(id))
+        return FALSE; // not a managed drawing
+    if (id.IsEmpty())
+        return FALSE;
+    if (!QrvStandIn::UserDiscover())
+        return FALSE;
+
+    CQrvDwgInfo dwg;
+    if (!ProjDBaseGet()->DwgGet(id, &dwg)) {
+        CString text;
+        text.Format("The QRV information for this drawing\n (%s) has been deleted.", id.GetString());
+        AfxMessageBox(text, MB_OK);
+        if (m_factory)
+            m_factory->DataDelete(kQrvDwgDBIDKey);
+        return FALSE;
+    }
+
+    m_newDwg = 0;
+    m_dwgDBID = id;
+    m_dwgPath = dwg.Pathname;
+
+    CString name;
+    if (m_factory)
+        m_factory->GetName(name);
+    if (m_dwgPath.Compare(name) != 0) {
+        if (dwgDBID) {
+            if (m_factory)
+                m_factory->SetName(m_dwgPath);
+        } else {
+            QrvStandIn::CQrvDlgDwgFile dlg(name, m_dwgPath, nullptr);
+            dlg.DoModal();
+            switch (dlg.m_option) {
+            case 0: // moved or renamed: the record follows the file
+                m_dwgPath = name;
+                dwg.Pathname = name;
+                ProjDBaseGet()->DwgPut(&dwg);
+                break;
+            case 1: // a copy: the information stays with the other file
+                if (m_factory)
+                    m_factory->DataDelete(kQrvDwgDBIDKey);
+                return FALSE;
+            default:
+                return FALSE;
+            }
+        }
+    }
+
+    CString projId;
+    ProjIdFromDbId(m_dwgDBID, projId);
+    BOOL attached = FALSE;
+    if (CQrvProject* project = ProjMgrGet()->GetProject(projId)) {
+        project->AddInterface(this);
+        m_project = project;
+        attached = TRUE;
+    } else {
+        AfxMessageBox("The project this drawing was\nassociated has been deleted.", MB_OK);
+        if (m_factory)
+            m_factory->DataDelete(kQrvDwgDBIDKey);
+    }
+    if (attached && PrefRefrDwgOpenGet())
+        QrvStandIn::WebDlgTmpltRun(m_project, 0);
+    return attached;
+}
+
+void CQrvInterfaceX::OnDwgClose()
+{
+    if (m_project)
+        m_project->GetTrxMgr()->OnDwgClose(m_dwgDBID);
+}
+
+void CQrvInterfaceX::OnDwgSave(const char* path)
+{
+    if (!m_project)
+        return;
+    const CString saved(path ? path : "");
+    CQrvTrxMgr* trx = m_project->GetTrxMgr();
+    BOOL written = TRUE;
+    if (m_newDwg) {
+        written = trx->OnDwgSave(m_dwgDBID);
+        m_dwgPath = saved;
+        CQrvDwgInfo dwg;
+        dwg.DwgDBID = m_dwgDBID;
+        dwg.Pathname = m_dwgPath;
+        // Registered only once the record is really stored: else the next save tries again.
+        if (ProjDBaseGet()->DwgPut(&dwg))
+            m_newDwg = 0;
+        else
+            written = FALSE;
+    } else if (saved.Compare(m_dwgPath) == 0) {
+        written = trx->OnDwgSave(m_dwgDBID);
+    } else {
+        CQrvResourceGuard guard(GetResourceModule());
+        QrvStandIn::CQrvDlgDwgSaveAs dlg(m_dwgPath, saved, nullptr);
+        dlg.DoModal();
+        switch (dlg.m_option) {
+        case 0: { // the information stays with the old file
+            trx->OnDwgClose(m_dwgDBID);
+            if (m_factory) {
+                m_factory->DataDelete(kQrvDwgDBIDKey);
+                m_factory->SetButtonState(cmdOnOff, 1, 0);
+            }
+            CQrvProject* project = m_project;
+            project->OnDwgOff(this);
+            project->CloseAllAndUnload();
+            project->RemoveInterface(this);
+            m_project = nullptr;
+            break;
+        }
+        case 1: { // the information moves to the new file
+            written = trx->OnDwgSave(m_dwgDBID);
+            if (CCadFactory* old = OpenCadFactory(m_dwgPath)) {
+                old->DataDelete(kQrvDwgDBIDKey);
+                delete old; // stores the old file
+            }
+            m_dwgPath = saved;
+            CQrvDwgInfo dwg;
+            dwg.DwgDBID = m_dwgDBID;
+            dwg.Pathname = m_dwgPath;
+            if (!ProjDBaseGet()->DwgPut(&dwg))
+                written = FALSE;
+            break;
+        }
+        case 2:
+            SaveAsCopy(saved, dlg.m_otherProject);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!written) {
+        CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - changes of \"%s\" kept pending\n", m_dwgDBID.GetString());
+        AfxMessageBox(kNotWritten, MB_OK);
+    }
+
+    if (!m_project || !PrefUpldDwgSaveGet() || !m_project->IsSaved())
+        return;
+    CQrvProjectPortal portal(m_project);
+    CQrvSpecMgr uploads(&portal);
+    if (!uploads.ProjInfoCheck())
+        return;
+    BOOL uploaded;
+    {
+        vt::win32::WaitCursor wait;
+        uploaded = uploads.WksUpload();
+    }
+    if (!uploaded)
+        AfxMessageBox("Upload to QRV-Online failed", MB_OK);
+}
+
+void CQrvInterfaceX::SaveAsCopy(const char* path, BOOL otherProject)
+{
+    // Copying a drawing's pages under a new drawing id comes with the copy plan; until then
+    // the drawing keeps its information and its pending changes.
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::SaveAsCopy(\"%s\", %d) - not available\n", path ? path : "",
+                              otherProject ? 1 : 0);
+}

@@ -1,0 +1,298 @@
+// CQrvTrx_test.cpp: pending drawing transactions: a save applies only its drawing's changes,
+// in recording order, skipping the others with a trace line; a page deletion drops the page's
+// changes; a close keeps unfinished ones; pending assignments seen through erases and
+// un-erases; and a write the database refuses keeps its change, and the later ones, pending.
+#include "coordination/CQrvTrx.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "coordination/CQrvEntityDlt.h"
+#include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "foundation/CRTraceLog.h"
+#include "platform/isam/sys.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using vt::testing::CoordFixture;
+using vt::testing::MakeEntity;
+using vt::testing::TestInterface;
+
+// A change that records when it is applied.
+class Recorded : public CQrvTrx {
+public:
+    Recorded(CQrvProject* p, const char* dwg, const char* name, std::vector<std::string>* applied)
+        : CQrvTrx(p, dwg), m_name(name), m_applied(applied)
+    {
+    }
+    BOOL Apply(const char* dwg) override
+    {
+        m_applied->push_back(m_name);
+        return CQrvTrx::Apply(dwg);
+    }
+    void Trace() override { CRTraceLog::Get()->Printf("Rec %s\n", m_name.c_str()); }
+    std::string m_name;
+    std::vector<std::string>* m_applied;
+};
+
+class Trx : public CoordFixture {
+protected:
+    void TearDown() override
+    {
+        CRTraceLog::Get()->SetPath("");
+        CoordFixture::TearDown();
+    }
+    // The trace log's lines from now on.
+    void TraceOn() { CRTraceLog::Get()->SetPath(dir.windows("trace.log").c_str()); }
+    std::vector<std::string> TraceLines()
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(vt::testing::ReadFileBytes(dir.file("trace.log")));
+        std::string line;
+        std::getline(in, line); // the header
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    std::vector<std::string> Pending(CQrvProject* p)
+    {
+        std::vector<std::string> names;
+        for (INT_PTR i = 0; i < p->GetTrxMgr()->GetCount(); ++i) {
+            auto* r = dynamic_cast<Recorded*>(p->GetTrxMgr()->GetAt(i));
+            names.push_back(r ? r->m_name : "?");
+        }
+        return names;
+    }
+    // A page of a new worksheet W1, made for entities.
+    CQrvSheetPage* MakePage(CQrvProject* p)
+    {
+        CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
+        return sheet->PageNew(QRV_PAGE_ENTASN);
+    }
+};
+
+TEST_F(Trx, SavingOneDrawingAppliesOnlyItsOwnInOrder)
+{
+    CQrvProject* p = MakeProject();
+    std::vector<std::string> applied;
+    for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) {
+        const char* dwg = n[0] == 'a' ? "1-1" : "1-2";
+        p->AddTrx(new Recorded(p, dwg, n, &applied));
+    }
+    TraceOn();
+    EXPECT_TRUE(p->GetTrxMgr()->OnDwgSave("1-1"));
+    EXPECT_EQ((std::vector<std::string>{"a1", "a2", "a3"}), applied);
+    EXPECT_EQ((std::vector<std::string>{"b1", "b2"}), Pending(p)) << "the other drawing's stay, in order";
+    EXPECT_EQ((std::vector<std::string>{"CQrvTrxMgr::OnDwgSave Skipping:Rec b1", "CQrvTrxMgr::OnDwgSave Skipping:Rec b2"}),
+              TraceLines());
+    EXPECT_FALSE(p->IsSaved());
+
+    applied.clear();
+    EXPECT_TRUE(p->GetTrxMgr()->OnDwgSave("1-2"));
+    EXPECT_EQ((std::vector<std::string>{"b1", "b2"}), applied);
+    EXPECT_TRUE(p->IsSaved());
+}
+
+TEST_F(Trx, EachKindWritesItsChangeAtTheSave)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+
+    p->AddTrx(new CQrvTrxDwgNew(p, "1-5", "C:\\a.dwg"));
+    p->AddTrx(new CQrvTrxPageAddUpd(p, page, "1-5", 0, 1));
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvDwgInfo dwg;
+    CQrvSheetPage stored;
+    CQrvEntityAsnArray asns;
+    EXPECT_FALSE(db->DwgGet("1-5", &dwg)) << "nothing before the save";
+    EXPECT_FALSE(db->PageGet(page->PageDBID, &stored));
+
+    p->GetTrxMgr()->OnDwgSave("1-5");
+    ASSERT_TRUE(db->DwgGet("1-5", &dwg));
+    EXPECT_EQ("C:\\a.dwg", dwg.Pathname.str());
+    ASSERT_TRUE(db->PageGet(page->PageDBID, &stored));
+    EXPECT_EQ(page->Page, stored.Page);
+    db->EntityAsnFind("1-5", "E1", nullptr, asns);
+    ASSERT_EQ(1, asns.GetSize());
+    EXPECT_EQ(page->PageDBID, asns[0]->PageDBID);
+    EXPECT_EQ(page->Page, asns[0]->Page);
+    EXPECT_EQ("MAP1", asns[0]->EntMapID.str());
+    EXPECT_EQ("W1", asns[0]->SheetID.str());
+    EntityAsnArrayFree(asns);
+    EXPECT_TRUE(p->IsSaved());
+}
+
+TEST_F(Trx, PageTextIsThePageAsItWasWhenRecorded)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    page->ChgUser = "before";
+    p->AddTrx(new CQrvTrxPageAddUpd(p, page, "1-5", 2, 1));
+    page->ChgUser = "after";
+    auto* trx = static_cast<CQrvTrxPageAddUpd*>(p->GetTrxMgr()->GetAt(0));
+    EXPECT_EQ(std::string::npos, trx->m_pageText.str().find('\n')) << "one line";
+    EXPECT_EQ(2, trx->m_issueDelta);
+    EXPECT_EQ(1, trx->m_pageDelta);
+    p->GetTrxMgr()->OnDwgSave("1-5");
+    CQrvSheetPage stored;
+    ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+    EXPECT_EQ("before", stored.ChgUser.str());
+}
+
+TEST_F(Trx, DeletingAPageDropsItsPendingPageAndAssignment)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    const CString pageId = page->PageDBID;
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+    std::vector<std::string> applied;
+    p->AddTrx(new Recorded(p, "1-5", "other", &applied));
+    p->AddTrx(new CQrvTrxPageAddUpd(p, page, "1-5", 0, 1));
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    EXPECT_TRUE(p->GetTrxMgr()->HasPageTrx("W1", page->Page));
+
+    ASSERT_EQ(1, p->DeletePage(page));
+    EXPECT_EQ((std::vector<std::string>{"other"}), Pending(p));
+    p->GetTrxMgr()->OnDwgSave("1-5");
+    CQrvSheetPage stored;
+    EXPECT_FALSE(ProjDBaseGet()->PageGet(pageId, &stored));
+    EXPECT_FALSE(ProjDBaseGet()->EntityAsnExists("1-5", "E1"));
+}
+
+TEST_F(Trx, ClosingWithoutSavingKeepsUnfinishedChangesAndWritesNothing)
+{
+    CQrvProject* p = MakeProject();
+    p->AddTrx(new CQrvTrxDwgNew(p, "1-5", "C:\\a.dwg"));
+    p->GetTrxMgr()->OnDwgClose("1-5");
+    ASSERT_EQ(1, p->GetTrxMgr()->GetCount());
+    EXPECT_FALSE(p->GetTrxMgr()->GetAt(0)->IsMarked(nullptr));
+    EXPECT_FALSE(p->IsSaved());
+    CQrvDwgInfo dwg;
+    EXPECT_FALSE(ProjDBaseGet()->DwgGet("1-5", &dwg));
+}
+
+TEST_F(Trx, PendingAssignmentsFollowErasesAndUnErases)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    CQrvEntityAsnArray asns;
+    EXPECT_EQ(1, p->GetEntityAsns("1-5", "E1", nullptr, asns));
+    EXPECT_EQ(0, p->GetEntityAsns("1-5", "E2", nullptr, asns)) << "another entity";
+    EXPECT_EQ(0, p->GetEntityAsns("1-6", "E1", nullptr, asns)) << "another drawing";
+    EXPECT_EQ(1, p->GetEntityAsns("1-5", nullptr, page->PageDBID, asns)) << "by page";
+
+    auto* record = new CQrvEntityDlt("1-5", "E1", p);
+    record->Load();
+    p->ErasedEntities().Add(record);
+    p->AddTrx(new CQrvTrxEntityDlt(p, record));
+    EXPECT_EQ(0, p->GetEntityAsns("1-5", "E1", nullptr, asns)) << "erased";
+
+    p->AddTrx(new CQrvTrxEntityUnDlt(p, record));
+    ASSERT_EQ(1, p->GetEntityAsns("1-5", "E1", nullptr, asns)) << "restored";
+    EXPECT_EQ(page->PageDBID, asns[0]->PageDBID);
+    EntityAsnArrayFree(asns);
+}
+
+TEST_F(Trx, PendingPagesOfAnEntityAreListedOnce)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    CQrvSheetPageArray pages;
+    EXPECT_EQ(1, p->GetTrxMgr()->CollectPendingPages("E1", pages));
+    ASSERT_EQ(1, pages.GetSize());
+    EXPECT_EQ(page, pages[0]);
+    EXPECT_EQ(0, p->GetTrxMgr()->CollectPendingPages("E1", pages)) << "already listed";
+    EXPECT_EQ(0, p->GetTrxMgr()->CollectPendingPages("E9", pages));
+}
+
+TEST_F(Trx, ARefusedWriteKeepsItsChangeAndTheLaterOnesPendingInOrder)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+    CQrvDBaseProj* db = ProjDBaseGet();
+    bool sawFailure = false;
+    // Every routed file call of the save fails in turn, until a save makes no routed call left.
+    for (long n = 1; n < 200; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        CQrvTrxMgr mgr(p);
+        mgr.Add(new CQrvTrxDwgNew(&*p, "1-5", "C:\\a.dwg"));
+        mgr.Add(new CQrvTrxPageAddUpd(p, page, "1-5", 0, 0));
+        mgr.Add(new CQrvTrxEntityAsn(p, entity.get(), page));
+        std::vector<std::string> kinds;
+        for (INT_PTR i = 0; i < mgr.GetCount(); ++i)
+            kinds.push_back(typeid(*mgr.GetAt(i)).name());
+
+        vt::isam::sys::FailAt(n);
+        const BOOL ok = mgr.OnDwgSave("1-5");
+        const bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+        EXPECT_EQ(ok ? 0 : 1, mgr.GetCount() > 0 ? 1 : 0) << "a failure is reported exactly when something stays";
+        // What stays is the tail of the list, in its order.
+        for (INT_PTR i = 0; i < mgr.GetCount(); ++i)
+            EXPECT_EQ(kinds[kinds.size() - mgr.GetCount() + i], typeid(*mgr.GetAt(i)).name());
+        if (!ok)
+            sawFailure = true;
+
+        EXPECT_TRUE(mgr.OnDwgSave("1-5")) << "the next save writes what stayed";
+        EXPECT_EQ(0, mgr.GetCount());
+        CQrvDwgInfo dwg;
+        CQrvSheetPage stored;
+        EXPECT_TRUE(db->DwgGet("1-5", &dwg));
+        EXPECT_TRUE(db->PageGet(page->PageDBID, &stored));
+        EXPECT_TRUE(db->EntityAsnExists("1-5", "E1"));
+        if (!fired)
+            break;
+    }
+    EXPECT_TRUE(sawFailure) << "some routed call made a write fail";
+}
+
+TEST_F(Trx, TraceListsEveryPendingChange)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto entity = MakeEntity("E1", "MAP1");
+    owner.Own(*entity);
+    auto* record = new CQrvEntityDlt("1-5", "E7", p);
+    p->ErasedEntities().Add(record);
+    p->AddTrx(new CQrvTrxDwgNew(p, "1-5", "C:\\a.dwg"));
+    p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+    p->AddTrx(new CQrvTrxEntityDlt(p, record));
+    p->AddTrx(new CQrvTrxEntityUnDlt(p, record));
+    p->AddTrx(new CQrvTrxPageAddUpd(p, page, "1-5", 0, 1));
+    TraceOn();
+    p->GetTrxMgr()->Trace();
+    const std::string pageLine = "TrxPageAddUpd: SheetID=\"W1\", Page=" + std::to_string(page->Page);
+    EXPECT_EQ((std::vector<std::string>{"Beginning TrxMgrTrace", "TrxDwgNew: Pathname=\"C:\\a.dwg\"",
+                                        "TrxEntityAsn: EntInstID=\"E1\"", "TrxEntityDlt: EntInstID=\"E7\"",
+                                        "TrxEntityUnDlt: EntInstID=\"E7\"", pageLine}),
+              TraceLines());
+}
+
+} // namespace
