@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/resources.h"
@@ -227,6 +228,7 @@ void Host::Impl::activate(AcApDocument* doc, bool tellActivated)
     for (AcApDocManagerReactor* r : rs) r->documentToBeActivated(doc);
     docs->vtSetCurrent(doc);
     docs->vtSetActive(doc);
+    if (mainFrame) mainFrame->ShowViewOf(doc);
     acdbHostApplicationServices()->setWorkingDatabase(doc->database());
     for (AcApDocManagerReactor* r : rs) r->documentBecameCurrent(doc);
     if (tellActivated)
@@ -268,6 +270,7 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
     for (AcApDocManagerReactor* r : rs) r->documentCreateStarted(doc);
     doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
     docs->vtAdd(std::move(owned));
+    if (mainFrame) mainFrame->AddView(doc);
     activate(doc, false);
     sendToApps(AcRx::kLoadDwgMsg, doc);
     for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentCreated(doc);
@@ -315,6 +318,8 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
     for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentToBeDestroyed(doc);
     doc->drawingStatusBar()->RemoveAll(FALSE);
     lastErased.erase(doc);
+    if (mainFrame) mainFrame->RemoveView(doc);
+    views.erase(doc);
     std::string name = doc->fileName();
     std::unique_ptr<AcApDocument> gone = docs->vtRemove(doc);
     if (acdbHostApplicationServices()->workingDatabase() == gone->database())

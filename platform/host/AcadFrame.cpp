@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcadView.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
 #include "platform/mfc/CPaintDC.h"
@@ -108,7 +109,59 @@ void DrawView(HDC dc, const RECT& area, AcApDocument* doc, const double center[3
 
 BEGIN_MESSAGE_MAP(AcadFrame, CFrameWnd)
     ON_WM_PAINT()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+AcadFrame::AcadFrame() = default;
+AcadFrame::~AcadFrame() = default;
+
+RECT AcadFrame::viewArea()
+{
+    RECT all{0, 0, 0, 0};
+    if (m_hWnd) GetClientRect(&all);
+    return RECT{all.left, all.top + kMenuHeight, all.right, std::max(all.top + kMenuHeight, all.bottom - kStatusHeight)};
+}
+
+void AcadFrame::AddView(AcApDocument* doc)
+{
+    if (!m_hWnd || !doc || m_views.count(doc)) return;
+    auto view = std::make_unique<AcadView>(doc);
+    LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
+    if (!view->Create(cls, doc->docTitle(), WS_CHILD | WS_CLIPSIBLINGS, viewArea(), this, 0)) return;
+    m_views[doc] = std::move(view);
+}
+
+void AcadFrame::ShowViewOf(AcApDocument* doc)
+{
+    for (auto& [d, view] : m_views)
+        if (d != doc) view->ShowWindow(SW_HIDE);
+    auto it = m_views.find(doc);
+    if (it != m_views.end()) it->second->ShowWindow(SW_SHOW);
+}
+
+void AcadFrame::RemoveView(AcApDocument* doc)
+{
+    auto it = m_views.find(doc);
+    if (it == m_views.end()) return;
+    it->second->DestroyWindow();
+    m_views.erase(it);
+}
+
+CWnd* AcadFrame::ViewOf(AcApDocument* doc) const
+{
+    auto it = m_views.find(doc);
+    return it == m_views.end() ? nullptr : it->second.get();
+}
+
+void AcadFrame::OnSize(UINT type, int cx, int cy)
+{
+    CFrameWnd::OnSize(type, cx, cy);
+    RECT area = viewArea();
+    for (auto& [d, view] : m_views) {
+        (void)d;
+        view->MoveWindow(&area);
+    }
+}
 
 void AcadFrame::Refresh()
 {
@@ -119,6 +172,10 @@ void AcadFrame::Refresh()
     SetWindowText(title.c_str());
     Invalidate();
     UpdateWindow();
+    if (CWnd* view = ViewOf(doc)) {
+        view->Invalidate();
+        view->UpdateWindow();
+    }
 }
 
 bool AcadFrame::Snapshot(const std::string& posixPath)
@@ -155,14 +212,9 @@ void AcadFrame::OnPaint()
             x += s.cx + 16;
         }
     }
-    // The view.
+    // The view area: the current document's view window paints it; without one, the background.
     RECT view{all.left, menu.bottom, all.right, all.bottom - kStatusHeight};
-    if (doc && h) {
-        Host::Impl::View& v = h->view(doc);
-        SelectObject(dc, oldFont);
-        DrawView(dc, view, doc, v.center, v.size);
-        oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    } else {
+    if (!doc || !ViewOf(doc)) {
         HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
         FillRect(dc, &view, back);
         DeleteObject(back);

@@ -83,6 +83,8 @@ const ACHAR* acedGetAppName();
 
 // Windows and the application object.
 CFrameWnd* acedGetAcadFrame();
+// The current document's view window (a child of the frame); null without a document.
+CWnd* acedGetAcadDwgView();
 vt::host::AcadWinApp* acedGetAcadWinApp();
 HINSTANCE acedGetAcadResourceInstance();
 CWnd* acedGetAcadDockCmdLine();

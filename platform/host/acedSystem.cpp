@@ -276,6 +276,12 @@ CFrameWnd* acedGetAcadFrame()
     return h ? h->mainFrame.get() : nullptr;
 }
 
+CWnd* acedGetAcadDwgView()
+{
+    Host::Impl* h = CurrentImpl();
+    return h && h->mainFrame ? h->mainFrame->ViewOf(h->cur()) : nullptr;
+}
+
 vt::host::AcadWinApp* acedGetAcadWinApp()
 {
     Host::Impl* h = CurrentImpl();

@@ -274,6 +274,48 @@ TEST_F(Builtins, XattachShowsTheDrawingAndNeverWritesItsFile)
     EXPECT_EQ(fileBytes(tmp.file("plan.dwg")), planBytes);
 }
 
+TEST_F(Builtins, EachDocumentHasItsOwnViewShownWhileItIsCurrent)
+{
+    AcApDocument* one = acDocManager->curDocument();
+    CWnd* first = acedGetAcadDwgView();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), acedGetAcadFrame());
+    EXPECT_TRUE(first->IsWindowVisible());
+    run("NEW\nZOOM W -1,-1 1,1\n");
+    AcApDocument* two = acDocManager->curDocument();
+    CWnd* second = acedGetAcadDwgView();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->IsWindowVisible());
+    EXPECT_FALSE(first->IsWindowVisible()) << "only the current document's view is shown";
+    // Each view keeps its own zoom and draws its own drawing: the first one's line (0,0 to
+    // 10,0) crosses the middle of its view; the second drawing is empty.
+    RECT r;
+    second->GetClientRect(&r);
+    resbuf rb;
+    ASSERT_EQ(acedGetVar("VIEWSIZE", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rreal, 2);
+    acDocManager->activateDocument(one);
+    EXPECT_TRUE(first->IsWindowVisible());
+    EXPECT_FALSE(second->IsWindowVisible());
+    EXPECT_EQ(acedGetAcadDwgView(), first);
+    ASSERT_EQ(acedGetVar("VIEWSIZE", &rb), RTNORM);
+    EXPECT_NE(rb.resval.rreal, 2);
+    run("VTSNAP " + tmp.file("one.png") + "\n");
+    const COLORREF back = RGB(33, 40, 48);
+    EXPECT_EQ(vt::win32::GetWindowPixel(first->m_hWnd, 2, 2), back);
+    bool lineDrawn = false;
+    for (int x = 0; x < r.right && !lineDrawn; ++x)
+        for (int y = r.bottom / 2 - 2; y <= r.bottom / 2 + 2 && !lineDrawn; ++y)
+            lineDrawn = vt::win32::GetWindowPixel(first->m_hWnd, x, y) == RGB(255, 255, 255);
+    EXPECT_TRUE(lineDrawn);
+    // Closing a document destroys its view.
+    HWND secondWindow = second->m_hWnd;
+    acDocManager->closeDocument(two);
+    EXPECT_FALSE(::IsWindow(secondWindow));
+    EXPECT_EQ(acedGetAcadDwgView(), first);
+}
+
 TEST_F(Builtins, FrameShowsTheMenuBarTheViewAndThePanes)
 {
     CFrameWnd* frame = acedGetAcadFrame();
