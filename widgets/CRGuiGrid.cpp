@@ -10,6 +10,8 @@
 #include "widgets/CRGuiRoot.h"
 #include "widgets/CRGuiVScroll.h"
 
+#include <string>
+
 namespace {
 
 const COLORREF kSelectionOutline = 0xFF0000;
@@ -38,7 +40,7 @@ void CRGuiGRow::CalcSize(int cx, int cy)
         const CRGuiGridColDsp* e = m_grid->m_display[i];
         CRGuiMem* mem = m_children[i];
         mem->child->CalcSize(e->m_width, cy);
-        mem->x = m_grid->m_rowNumberWidth + e->m_left - m_grid->m_scrollX;
+        mem->x = m_grid->RowNumberWidth() + e->m_left - m_grid->m_scrollX;
         mem->y = (cy - mem->child->m_cy) / 2;
     }
     m_cx = cx;
@@ -69,7 +71,7 @@ void CRGuiGRow::Draw(const RECT* clip)
     if (!root)
         return;
     const int line = m_index;
-    const int rnw = m_grid->m_rowNumberWidth;
+    const int rnw = m_grid->RowNumberWidth();
     if (rnw > 0) {
         RECT cell = {m_x, m_y, m_x + rnw, m_y + m_cy};
         CString text;
@@ -247,8 +249,24 @@ void CRGuiGrid::BuildCells(CRGuiGRow* row)
     }
 }
 
+void CRGuiGrid::FitRowNumbers()
+{
+    m_rowNumberFit = 0;
+    const int count = GetRecordCount();
+    if (!m_root || m_rowNumberWidth <= 0 || count <= 0)
+        return;
+    // The widest number of as many digits as the last record's inside the cell's raised frame
+    // and right-hand line (3 pixels); the blank side bearings of its first and last digit
+    // (about a pixel each) may lie under the frame.
+    CString widest('9', static_cast<int>(std::to_string(count).size()));
+    SIZE size{};
+    m_root->GetTextExtent(&size, widest, this);
+    m_rowNumberFit = size.cx + 1;
+}
+
 void CRGuiGrid::BuildRows()
 {
+    FitRowNumbers();
     const int my = GetMarginY(), mx = GetMarginX();
     const int w = Metric(RGM_SCROLLWIDTH), g = Metric(RGM_SCROLLGAP), th = Metric(RGM_TEXTHEIGHT);
     const int pitch = m_rowHeight + 1;
@@ -313,6 +331,7 @@ void CRGuiGrid::CalcSize(int cx, int cy)
     m_cy = cy;
     m_dataWidth = cx - 2 * GetMarginX() - Metric(RGM_SCROLLWIDTH) - Metric(RGM_SCROLLGAP) - 1;
     m_rowHeight = Metric(RGM_LINEHEIGHT);
+    FitRowNumbers();
     ComputeColumnOffsets();
     BuildRows();
     LayoutRows();
@@ -520,7 +539,7 @@ void CRGuiGrid::EnsureVisible(const RECT* rect)
     const int n = GetDisplayCount();
     int first = m_firstColumn;
     int shift = 0;
-    const int bodyLeft = m_bodyRect.left + m_rowNumberWidth;
+    const int bodyLeft = m_bodyRect.left + RowNumberWidth();
     if (m_hBarShown && n > 0) {
         if (rect->left < bodyLeft) {
             while (first > 0 && rect->left + shift < bodyLeft) {
@@ -733,7 +752,7 @@ BOOL CRGuiGrid::OnMouse(int event, UINT flags, int x, int y)
     // Cells only take the mouse inside the body, right of the row numbers: cells scrolled
     // to the left lie there too.
     RECT cells = m_bodyRect;
-    cells.left += m_rowNumberWidth;
+    cells.left += RowNumberWidth();
     if (::PtInRect(&cells, p) && CRGuiCont::OnMouse(event, flags, x, y))
         return TRUE;
     if (::PtInRect(&m_headerRect, p) && OnHeaderMouse(event, flags, x, y))
@@ -882,7 +901,7 @@ void CRGuiGrid::Draw(const RECT* clip)
             RECT f;
             cell->GetRect(&f);
             ::InflateRect(&f, 2, 2);
-            RECT frameClip = {m_bodyRect.left + m_rowNumberWidth, r.top - 2, m_bodyRect.right, r.bottom + 2};
+            RECT frameClip = {m_bodyRect.left + RowNumberWidth(), r.top - 2, m_bodyRect.right, r.bottom + 2};
             m_root->PushClip(&frameClip, saved);
             m_root->DrawFrame(&f, kFocusFrame);
             ::InflateRect(&f, -1, -1);
@@ -900,14 +919,14 @@ void CRGuiGrid::DrawHeader(const RECT*)
     RECT sel;
     const BOOL allRecords = GetClampedSelection(&sel) && sel.top == 0 && sel.bottom == count - 1;
     int end = m_headerRect.left;
-    if (m_rowNumberWidth > 0) {
-        RECT corner = {m_headerRect.left, m_headerRect.top, m_headerRect.left + m_rowNumberWidth, m_headerRect.bottom};
+    if (RowNumberWidth() > 0) {
+        RECT corner = {m_headerRect.left, m_headerRect.top, m_headerRect.left + RowNumberWidth(), m_headerRect.bottom};
         m_root->DrawRowHeaderCell(this, -1, &corner, "");
         end = corner.right;
     }
     for (int i = m_firstColumn; i < GetDisplayCount(); ++i) {
         const CRGuiGridColDsp* e = m_display[i];
-        const int left = m_headerRect.left + m_rowNumberWidth - m_scrollX + e->m_left;
+        const int left = m_headerRect.left + RowNumberWidth() - m_scrollX + e->m_left;
         if (left >= m_headerRect.right)
             break;
         RECT cell = {left, m_headerRect.top, left + e->m_width, m_headerRect.bottom};

@@ -81,7 +81,8 @@ public:
     int m_scrollX = 0;
     int m_totalWidth = 0;
     int m_anchorCol = -1, m_anchorRec = -1;
-    int m_rowNumberWidth = 16;
+    int m_rowNumberWidth = 16; // as set, dragged, saved and restored; 0: no row numbers
+    int m_rowNumberFit = 0;    // what the number of the last record needs
     int m_rowHeight = 0;
     BOOL m_hBarShown = FALSE;
     BOOL m_suppressFocus = FALSE;
@@ -97,7 +98,14 @@ public:
 
     // Geometry and paging, public for the rows and the tests.
     void CalcRects();
-    int GetSpan() const { return m_dataWidth - m_rowNumberWidth; }
+    int GetSpan() const { return m_dataWidth - RowNumberWidth(); }
+    // The row-number column as shown: as set, but wide enough for the number of the last
+    // record (a narrower column would show only some of its digits).
+    int RowNumberWidth() const
+    {
+        return m_rowNumberWidth > 0 && m_rowNumberFit > m_rowNumberWidth ? m_rowNumberFit : m_rowNumberWidth;
+    }
+    void FitRowNumbers();
     void ComputeColumnOffsets();
     void UpdateHScroll();
     void BuildRows();

@@ -77,10 +77,10 @@ void CRGuiGrid::GetBkColor(CRGui* who, COLORREF* colour)
 
 int CRGuiGrid::ColumnAt(int x)
 {
-    if (x < m_headerRect.left + m_rowNumberWidth || x >= m_headerRect.right)
+    if (x < m_headerRect.left + RowNumberWidth() || x >= m_headerRect.right)
         return -1;
     for (int i = m_firstColumn; i < GetDisplayCount(); ++i) {
-        const int right = m_headerRect.left + m_rowNumberWidth - m_scrollX + m_display[i]->m_left + m_display[i]->m_width;
+        const int right = m_headerRect.left + RowNumberWidth() - m_scrollX + m_display[i]->m_left + m_display[i]->m_width;
         if (right > x)
             return i;
     }
@@ -96,7 +96,7 @@ BOOL CRGuiGrid::GetSelectionRect(RECT* out)
     const int l1 = s.top - top, l2 = s.bottom - top;
     if (rows == 0 || l2 < 0 || l1 >= rows)
         return FALSE;
-    const int x0 = m_bodyRect.left + m_rowNumberWidth - m_scrollX;
+    const int x0 = m_bodyRect.left + RowNumberWidth() - m_scrollX;
     out->left = x0 + m_display[s.left]->m_left - 1;
     out->right = x0 + m_display[s.right]->m_left + m_display[s.right]->m_width + 1;
     out->top = l1 < 0 ? m_bodyRect.top - 10 : m_bodyRect.top + l1 * pitch - 1;
@@ -119,8 +119,8 @@ void CRGuiGrid::InvalidateSelection()
         return;
     if (s.top == 0 && s.bottom == GetRecordCount() - 1)
         m_root->InvalidateArea(&m_headerRect);
-    if (m_rowNumberWidth > 0 && s.left == 0 && s.right == GetDisplayCount() - 1) {
-        RECT strip = {m_bodyRect.left, m_bodyRect.top, m_bodyRect.left + m_rowNumberWidth, m_bodyRect.bottom};
+    if (RowNumberWidth() > 0 && s.left == 0 && s.right == GetDisplayCount() - 1) {
+        RECT strip = {m_bodyRect.left, m_bodyRect.top, m_bodyRect.left + RowNumberWidth(), m_bodyRect.bottom};
         m_root->InvalidateArea(&strip);
     }
 }
@@ -134,7 +134,7 @@ BOOL CRGuiGrid::ExtendSelection(int x, int y)
     BOOL made = FALSE;
     POINT p = {x, y};
     if (n > 0 && count > 0 && ::PtInRect(&m_headerRect, p)) {
-        if (x < m_headerRect.left + m_rowNumberWidth) {
+        if (x < m_headerRect.left + RowNumberWidth()) {
             ::SetRect(&s, 0, 0, n - 1, count - 1);
             made = TRUE;
         } else {
@@ -154,7 +154,7 @@ BOOL CRGuiGrid::ExtendSelection(int x, int y)
         const int line = (y - m_bodyRect.top) / (m_rowHeight + 1);
         if (line < GetRowCount()) {
             const int rec = GetTopRecord() + line;
-            if (x >= m_bodyRect.left + m_rowNumberWidth) {
+            if (x >= m_bodyRect.left + RowNumberWidth()) {
                 const int c = ColumnAt(x);
                 if (c >= 0 && m_anchorCol >= 0 && m_anchorRec >= 0 && (c != m_anchorCol || rec != m_anchorRec)) {
                     ::SetRect(&s, c, rec, m_anchorCol, m_anchorRec);
@@ -214,7 +214,7 @@ void CRGuiGrid::BuildSelectionCsv(CRCsv& csv)
 BOOL CRGuiGrid::StartSelectionDrag(int x, int y)
 {
     POINT p = {x, y};
-    if (!m_root || !::PtInRect(&m_bodyRect, p) || x < m_bodyRect.left + m_rowNumberWidth)
+    if (!m_root || !::PtInRect(&m_bodyRect, p) || x < m_bodyRect.left + RowNumberWidth())
         return FALSE;
     const int line = (y - m_bodyRect.top) / (m_rowHeight + 1);
     const int c = ColumnAt(x);
@@ -259,11 +259,11 @@ BOOL CRGuiGrid::OnHeaderMouse(int event, UINT, int x, int y)
         m_root->SetMouseHandler(h);
         return TRUE;
     };
-    if (m_rowNumberWidth > 0 && tryEdge(m_headerRect.left + m_rowNumberWidth, -1))
+    if (RowNumberWidth() > 0 && tryEdge(m_headerRect.left + RowNumberWidth(), -1))
         return TRUE;
     for (int i = m_firstColumn; i < GetDisplayCount(); ++i) {
         const int edge =
-            m_headerRect.left + m_rowNumberWidth - m_scrollX + m_display[i]->m_left + m_display[i]->m_width;
+            m_headerRect.left + RowNumberWidth() - m_scrollX + m_display[i]->m_left + m_display[i]->m_width;
         if (edge - half > m_headerRect.right)
             break;
         if (tryEdge(edge, i))
@@ -287,8 +287,8 @@ void CRGuiGrid::Resize(int x)
         m_rowNumberWidth = w;
     } else if (m_draggedEdge >= 0 && m_draggedEdge < GetDisplayCount()) {
         CRGuiGridColDsp* e = m_display[m_draggedEdge];
-        int w = x - (m_headerRect.left + m_rowNumberWidth + e->m_left - m_scrollX);
-        const int max = m_dataWidth - m_rowNumberWidth - 4;
+        int w = x - (m_headerRect.left + RowNumberWidth() + e->m_left - m_scrollX);
+        const int max = m_dataWidth - RowNumberWidth() - 4;
         if (w > max)
             w = max;
         if (w < 4)
@@ -452,7 +452,7 @@ void CRGuiGrid::ExchangeCnfg(const char* path, CRGuiCnfg* store, BOOL save)
                 int width = ParseInt(&p);
                 if (column < 0 || column >= GetColumnCount())
                     continue;
-                const int maxWidth = m_dataWidth > 0 ? m_dataWidth - m_rowNumberWidth - 4 : width;
+                const int maxWidth = m_dataWidth > 0 ? m_dataWidth - RowNumberWidth() - 4 : width;
                 if (width > maxWidth)
                     width = maxWidth;
                 if (width < 4)

@@ -550,4 +550,38 @@ TEST_F(CRGuiGridTest, ARefusedValueShowsOneBoxPerScrollAttempt)
 }
 
 } // namespace
+// Row numbers of more digits than the width set (16) allows widen their column, so that no
+// digit is cut off; the width set is still what is saved.
+TEST_F(CRGuiGridTest, RowNumbersAlwaysFitTheirColumn)
+{
+    struct Case {
+        const char* name;
+        int records;
+        bool wider;
+    } cases[] = {
+        {"99 records: the width set", 99, false},
+        {"1,000 records", 1000, true},
+        {"1,000,000 records", 1000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(2, c.records, 7, 400);
+        SIZE last{};
+        root->GetTextExtent(&last, std::to_string(c.records).c_str(), grid);
+        const int shown = grid->RowNumberWidth();
+        EXPECT_EQ(shown > 16, c.wider) << shown;
+        EXPECT_GE(shown - 1, last.cx) << "the last record's number fits inside the cell's frame";
+        RECT cell;
+        grid->GetCell(0, 0)->GetRect(&cell);
+        RECT row;
+        grid->GetRow(0)->GetRect(&row);
+        EXPECT_EQ(cell.left, row.left + shown) << "the cells start right of it";
+        EXPECT_EQ(grid->m_rowNumberWidth, 16);
+        MemoryCnfg store;
+        grid->ExchangeCnfg("", &store, TRUE);
+        EXPECT_EQ(store.values["ColDsp"].substr(0, 3), "16;") << "the width set is saved, not the widened one";
+        root->RemoveAll();
+    }
+}
+
 } // namespace vt::widgets::test
