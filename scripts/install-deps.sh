@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev gzip
   libxml2-dev libcpp-httplib-dev
+  libssl-dev openssl libarchive-dev
   libsqlite3-dev
   libcurl4-openssl-dev ca-certificates
   python3-ezdxf

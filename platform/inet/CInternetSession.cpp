@@ -9,6 +9,9 @@
 #include "platform/inet/HttpTransfer.h"
 #include "platform/inet/SessionCore.h"
 #include "platform/win32/error.h"
+#include "platform/win32/path_map.h"
+
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CInternetSession, CObject)
 
@@ -99,6 +102,21 @@ BOOL CInternetSession::SetOption(DWORD option, DWORD value)
         SetLastError(ERROR_INTERNET_INVALID_OPTION);
         return FALSE;
     }
+}
+
+BOOL CInternetSession::SetTrustedCertificates(LPCTSTR pemFile)
+{
+    std::string path;
+    if (pemFile && *pemFile) {
+        if (pemFile[0] == '/' || !vt::win32::MapWindowsPath(pemFile, path))
+            path = pemFile;
+        if (::access(path.c_str(), R_OK) != 0) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+    }
+    m_core->UpdateSettings([&path](vt::inet::SessionSettings& s) { s.extraCaFile = path; });
+    return TRUE;
 }
 
 BOOL CInternetSession::QueryOption(DWORD option, DWORD& value) const

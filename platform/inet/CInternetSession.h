@@ -64,6 +64,11 @@ public:
     // fail with ERROR_INTERNET_INVALID_OPTION.
     BOOL SetOption(DWORD option, DWORD value);
     BOOL QueryOption(DWORD option, DWORD& value) const;
+    // Trusts the certificate authorities of a PEM file besides the system's, for requests
+    // started afterwards (null or "" goes back to the system's alone). A POSIX or Windows-form
+    // path; FALSE (ERROR_FILE_NOT_FOUND) when the file cannot be read. Verification is never
+    // turned off.
+    BOOL SetTrustedCertificates(LPCTSTR pemFile);
     // The largest reply body a request accepts (256 MiB unless set): a reply announcing more
     // fails at once, one that sends more fails the read that passes the cap; both with
     // ERROR_FILE_TOO_LARGE.

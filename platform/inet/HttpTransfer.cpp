@@ -258,6 +258,9 @@ size_t HttpTransfer::Impl::OnBody(const char* data, size_t len)
     return len;
 }
 
+// The system's certificate folder (hashed names), searched beside an extra CA file.
+constexpr const char* kSystemCertFolder = "/etc/ssl/certs";
+
 bool HttpTransfer::Impl::Setup()
 {
     easy = curl_easy_init();
@@ -277,6 +280,10 @@ bool HttpTransfer::Impl::Setup()
               set(CURLOPT_PREREQDATA, this);
     if (!settings.agent.empty())
         ok = ok && set(CURLOPT_USERAGENT, settings.agent.c_str());
+    // Extra authorities are added to the system's: the file as the CA bundle and the system's
+    // hashed certificate folder beside it. Verification itself stays on.
+    if (!settings.extraCaFile.empty())
+        ok = ok && set(CURLOPT_CAINFO, settings.extraCaFile.c_str()) && set(CURLOPT_CAPATH, kSystemCertFolder);
     if (req.useCookies)
         ok = ok && set(CURLOPT_COOKIEFILE, "") && set(CURLOPT_SHARE, static_cast<CURLSH*>(core->SharedStore()));
     // Pre-configured access leaves libcurl to take the proxy from the environment.

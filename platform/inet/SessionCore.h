@@ -26,6 +26,7 @@ struct SessionSettings {
     DWORD connectTimeoutMs = 30000;
     DWORD receiveTimeoutMs = 60000;
     ULONGLONG maxReplySize = 256ull << 20;
+    std::string extraCaFile; // PEM certificates trusted besides the system's ("" for none)
 };
 
 class SessionCore {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-IMPLEMENT_DYNAMIC(CWinThread, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 // Shared by the object and its running thread, so that either may go first.
 struct CWinThread::Control {

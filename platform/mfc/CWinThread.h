@@ -13,12 +13,13 @@
 
 #include <memory>
 
-#include "platform/mfc/CObject.h"
+#include "platform/mfc/CCmdTarget.h"
 #include "platform/win32/sync.h"
 
 typedef UINT (*AFX_THREADPROC)(LPVOID);
+class CWnd;
 
-class CWinThread : public CObject {
+class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
     // For classes derived from CWinThread: started with CreateThread, the thread runs
@@ -43,6 +44,14 @@ public:
     virtual int Run() { return ExitInstance(); }
 
     operator HANDLE() const { return m_hThread; }
+
+    // The thread's message loop until WM_QUIT (its exit code is answered): a message without a
+    // window goes to this object's message map (ON_THREAD_MESSAGE, ON_REGISTERED_THREAD_MESSAGE;
+    // one without a handler is dropped), the others through PreTranslateMessage of their
+    // window to DispatchMessage. A thread's Run override calls it.
+    int RunMessageLoop();
+
+    CWnd* m_pMainWnd = nullptr; // the thread's main window, if it has one
 
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadID = 0;

@@ -17,6 +17,7 @@ void RegisterStandardControls()
         RegisterComboBoxClass();
         RegisterListBoxClass();
         RegisterTreeViewClass();
+        RegisterDateTimePickClass();
     });
 }
 

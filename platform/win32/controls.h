@@ -9,6 +9,7 @@
 #include "platform/win32/ctl_combobox.h"
 #include "platform/win32/ctl_listbox.h"
 #include "platform/win32/ctl_treeview.h"
+#include "platform/win32/ctl_datetime.h"
 
 namespace vt::win32 {
 

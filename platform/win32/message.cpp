@@ -3,6 +3,7 @@
 #include "platform/win32/backend.h"
 #include "platform/win32/error.h"
 #include "platform/win32/message.h"
+#include "platform/win32/sync.h"
 #include "platform/win32/window_impl.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue()
     if (!queue) {
         queue = std::make_shared<ThreadQueue>();
         queue->owner = std::this_thread::get_id();
+        queue->threadId = GetCurrentThreadId();
         std::lock_guard<std::mutex> lock(g_queuesLock);
         g_queues.erase(std::remove_if(g_queues.begin(), g_queues.end(), [](auto& w) { return w.expired(); }),
                        g_queues.end());
@@ -207,6 +209,32 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     MSG msg;
     msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(Backend().now());
+    std::lock_guard<std::mutex> lock(q->m);
+    q->posted.push_back(msg);
+    q->cv.notify_all();
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<ThreadQueue> q;
+    {
+        std::lock_guard<std::mutex> lock(g_queuesLock);
+        for (auto& w : g_queues)
+            if (auto live = w.lock(); live && live->threadId == threadId) {
+                q = live;
+                break;
+            }
+    }
+    if (!q) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    MSG msg;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;

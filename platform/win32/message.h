@@ -40,6 +40,9 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #ifndef ERROR_CLASS_DOES_NOT_EXIST
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #endif
+#ifndef ERROR_INVALID_THREAD_ID
+#define ERROR_INVALID_THREAD_ID 1444L
+#endif
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #endif
@@ -216,6 +219,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define SendMessageA SendMessage
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define PostMessageA PostMessage
+// Posts a message without a window to the queue of the thread `threadId` (GetCurrentThreadId
+// of that thread), which must have a queue already (it has called a message function or made
+// a window): FALSE with ERROR_INVALID_THREAD_ID otherwise. Its loop dispatches it as a thread
+// message (CWinThread's message map).
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+#define PostThreadMessageA PostThreadMessage
 // Posts WM_QUIT with the exit code to the calling thread's queue.
 void PostQuitMessage(int exitCode);
 

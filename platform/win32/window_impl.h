@@ -48,6 +48,7 @@ struct ThreadQueue {
     int quitCode = 0;
     std::vector<Timer> timers;                   // owner thread only
     std::thread::id owner;
+    DWORD threadId = 0;                          // GetCurrentThreadId of the owner
     LONG lastMessageTime = 0;
     UINT_PTR nextThreadTimerId = 0x7F00;
 };

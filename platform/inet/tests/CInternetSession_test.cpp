@@ -407,4 +407,42 @@ TEST_F(CInternetSessionTest, AServerCertificateThatDoesNotVerifyIsRefused)
     EXPECT_EQ(error.m_dwError, static_cast<DWORD>(ERROR_INTERNET_SEC_CERT_ERRORS));
 }
 
+TEST_F(CInternetSessionTest, ATrustedCertificateFileIsAddedToTheSystemsAuthorities)
+{
+    vt::testing::TempDir dir;
+    const std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+    int rc = vt::inet_testing::RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                           "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                                           "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                                           "-out", cert});
+    if (rc != 0)
+        GTEST_SKIP() << "openssl could not make a certificate";
+    vt::inet_testing::HttpTestServer tls(cert, key);
+    ASSERT_TRUE(tls.started());
+    CInternetSession session;
+    EXPECT_FALSE(session.SetTrustedCertificates(dir.file("missing.pem").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    ASSERT_TRUE(session.SetTrustedCertificates(cert.c_str()));
+
+    // Through a connection on the URL's port with INTERNET_FLAG_SECURE, and through OpenURL.
+    std::unique_ptr<CHttpConnection> connection(
+        session.GetHttpConnection("127.0.0.1", static_cast<INTERNET_PORT>(tls.port())));
+    ASSERT_NE(connection, nullptr);
+    std::unique_ptr<CHttpFile> request(
+        connection->OpenRequest("GET", "/hello", nullptr, 1, nullptr, nullptr, INTERNET_FLAG_SECURE | INTERNET_FLAG_RELOAD));
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(request->SendRequest());
+    DWORD status = 0;
+    ASSERT_TRUE(request->QueryInfoStatusCode(status));
+    EXPECT_EQ(status, 200u);
+    std::unique_ptr<CStdioFile> file(session.OpenURL(tls.Url("/hello").c_str()));
+    EXPECT_NE(file, nullptr);
+
+    // Back to the system's authorities alone: refused again (verification never goes off).
+    ASSERT_TRUE(session.SetTrustedCertificates(nullptr));
+    CInternetException error;
+    EXPECT_EQ(session.OpenURL(tls.Url("/hello").c_str(), 1, INTERNET_FLAG_TRANSFER_BINARY, nullptr, 0, &error), nullptr);
+    EXPECT_EQ(error.m_dwError, static_cast<DWORD>(ERROR_INTERNET_SEC_CERT_ERRORS));
+}
+
 } // namespace

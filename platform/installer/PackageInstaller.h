@@ -1,0 +1,39 @@
+// PackageInstaller.h: installs an update package, a gzip'd tar holding a file "VERSION" (the
+// product version in dotted form on its first line) and the folder "files/", whose contents
+// go below the install folder.
+//
+// The package is checked whole before anything is written: every entry must be "VERSION",
+// "files/" or a regular file or folder below "files/"; absolute names, ".." components, links,
+// devices, pipes, entries over the size limits and a version older than the installed one
+// refuse the package. Each file is then written under a temporary name in its folder and
+// renamed into place; folders are made as needed and never followed through a link.
+//
+// Error contract: InstallPackage answers false with the reason in `error`; a package refused
+// by the check writes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::installer {
+
+struct InstallLimits {
+    uint64_t maxEntryBytes = 256ull << 20;
+    uint64_t maxTotalBytes = 1ull << 30;
+    size_t maxEntries = 100000;
+};
+
+// Versions in dotted form compared component by component as integers ("4.10" > "4.7.2",
+// missing components count as 0). ParseVersion answers false for a text whose first component
+// is not a number (blanks around the text are ignored).
+bool ParseVersion(const std::string& text, std::vector<unsigned long>& parts);
+int CompareVersions(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b);
+
+// Installs `packagePath` below `installFolder` (POSIX; made when missing). `installedVersion`
+// "" means none. On success `newVersion` is the package's version text.
+bool InstallPackage(const std::string& packagePath, const std::string& installFolder,
+                    const std::string& installedVersion, std::string& newVersion, std::string& error,
+                    const InstallLimits& limits = InstallLimits());
+
+} // namespace vt::installer

@@ -1,0 +1,125 @@
+// InstallerLaunch_test.cpp: the installer starts only for a verified package, from an
+// argument vector; and the installer program installs a real signed package.
+#include "platform/installer/InstallerLaunch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/installer/testserver/UpdateServer.h"
+#include "platform/win32/path_map.h"
+#include "platform/win32/registry.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+namespace {
+
+using namespace vt::installer_testing;
+using vt::testing::ReadFileBytes;
+using vt::testing::TempDir;
+using vt::testing::UiScript;
+
+TEST(InstallerLaunchTest, AVerifiedPackageStartsTheInstallerWithItsArgumentVector)
+{
+    const auto& keys = SharedTestKeys();
+    ASSERT_TRUE(keys.ok);
+    TempDir dir;
+    const std::string pkg = dir.file("Setup2005.msi");
+    ASSERT_TRUE(WritePackage(pkg, {{"VERSION", "5.1"}, {"files/a", "1"}}));
+    ASSERT_TRUE(SignFile(keys.signingKey, pkg, pkg + ".sig"));
+
+    UiScript ui;
+    ui.launch("/opt/vt/bin/vellumtide-install /i " + pkg + " REINSTALLMODE=omusa");
+    std::string error;
+    EXPECT_TRUE(vt::installer::LaunchInstaller("/opt/vt/bin/vellumtide-install", pkg, "", keys.signingPub, &error))
+        << error;
+    ASSERT_EQ(ui.calls().size(), 1u);
+
+    // Tampered, relative paths: nothing starts.
+    ASSERT_TRUE(vt::testing::WriteFileBytes(pkg, ReadFileBytes(pkg) + "x"));
+    EXPECT_FALSE(vt::installer::LaunchInstaller("/opt/vt/bin/vellumtide-install", pkg, "", keys.signingPub, &error));
+    EXPECT_FALSE(vt::installer::LaunchInstaller("vellumtide-install", pkg, "", keys.signingPub, &error));
+    EXPECT_EQ(ui.calls().size(), 1u);
+}
+
+// Writes and reads values of the product's registry key.
+void SetText(const char* name, const std::string& value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Qorvane\\TESSAPLAN", 0, nullptr, 0, KEY_WRITE, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+std::string GetText(const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Qorvane\\TESSAPLAN", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "";
+    char buf[256] = {};
+    DWORD type = 0, size = sizeof buf - 1;
+    RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    return buf;
+}
+
+class InstallProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SharedTestKeys().ok);
+        SetText("location", vt::win32::PosixToWindowsPath(dir.file("product")) + "\\");
+        SetText("updateKeyFile", SharedTestKeys().signingPub);
+        SetText("version", "5.0");
+    }
+    int Run(const std::string& pkg, std::string* out)
+    {
+        return RunProgram({InstallProgram(), "/i", pkg, "REINSTALLMODE=omusa"}, {}, out);
+    }
+    TempDir dir;
+    vt::testing::ScopedEnv registry{"VELLUMTIDE_REGISTRY", dir.file("")};
+};
+
+TEST_F(InstallProgramTest, InstallsASignedPackageAndRecordsItsVersion)
+{
+    const std::string pkg = dir.file("Setup2005.msi");
+    ASSERT_TRUE(WritePackage(pkg, {{"VERSION", "5.1"}, {"files/Plansmith.exe", "new program"}}));
+    ASSERT_TRUE(SignFile(SharedTestKeys().signingKey, pkg, pkg + ".sig"));
+    std::string out;
+    ASSERT_EQ(Run(pkg, &out), 0) << out;
+    EXPECT_EQ(ReadFileBytes(dir.file("product/Plansmith.exe")), "new program");
+    EXPECT_EQ(GetText("version"), "5.1");
+}
+
+TEST_F(InstallProgramTest, TamperedOrUnsafePackagesAreRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::vector<PackageEntry> entries;
+        bool tamper;
+    } cases[] = {
+        {"tampered", {{"VERSION", "5.1"}, {"files/a", "x"}}, true},
+        {"parent folder", {{"VERSION", "5.1"}, {"files/../../x", "evil"}}, false},
+        {"absolute name", {{"VERSION", "5.1"}, {"/tmp/vt-install-evil", "evil"}}, false},
+        {"older version", {{"VERSION", "4.9"}, {"files/a", "x"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pkg = dir.file("Setup2005.msi");
+        ASSERT_TRUE(WritePackage(pkg, c.entries));
+        ASSERT_TRUE(SignFile(SharedTestKeys().signingKey, pkg, pkg + ".sig"));
+        if (c.tamper) {
+            ASSERT_TRUE(vt::testing::WriteFileBytes(pkg, ReadFileBytes(pkg) + "junk"));
+        }
+        std::string out;
+        EXPECT_EQ(Run(pkg, &out), 1) << out;
+        EXPECT_NE(out.find("could not be installed"), std::string::npos) << out;
+        EXPECT_NE(::access(dir.file("product").c_str(), F_OK), 0);
+        EXPECT_NE(::access(dir.file("x").c_str(), F_OK), 0);
+    }
+    EXPECT_NE(::access("/tmp/vt-install-evil", F_OK), 0);
+    EXPECT_EQ(GetText("version"), "5.0");
+}
+
+} // namespace

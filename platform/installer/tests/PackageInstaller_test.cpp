@@ -1,0 +1,156 @@
+// PackageInstaller_test.cpp: versions, a package installed below a folder, and the packages
+// that are refused before anything is written.
+#include "platform/installer/PackageInstaller.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/installer/testserver/UpdateServer.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using vt::installer::CompareVersions;
+using vt::installer::InstallPackage;
+using vt::installer::ParseVersion;
+using vt::installer_testing::PackageEntry;
+using vt::installer_testing::WritePackage;
+using vt::testing::ReadFileBytes;
+using vt::testing::TempDir;
+
+TEST(VersionTest, DottedVersionsCompareComponentByComponent)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"5.1", "5.0.3", 1},   {"4.10", "4.7.2", 1}, {"5.0", "4.7.2", 1}, {"4.7.2", "4.7.2", 0},
+        {"4.7", "4.7.0", 0},   {"4.7.2", "47.2", -1}, {"1", "0", 1},      {" 5.2 \r", "5.2", 0},
+        {"5.2 beta", "5.2", 0}, {"10.0", "9.99", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        std::vector<unsigned long> a, b;
+        ASSERT_TRUE(ParseVersion(c.a, a));
+        ASSERT_TRUE(ParseVersion(c.b, b));
+        EXPECT_EQ(CompareVersions(a, b), c.expected);
+    }
+    for (const char* bad : {"", "   ", "abc", ".5", "v5.1", "999999999999.1"}) {
+        SCOPED_TRACE(bad);
+        std::vector<unsigned long> v;
+        EXPECT_FALSE(ParseVersion(bad, v));
+    }
+}
+
+class PackageInstallerTest : public ::testing::Test {
+protected:
+    std::string Install(const std::vector<PackageEntry>& entries, const std::string& installed, bool* ok)
+    {
+        const std::string pkg = dir.file("pkg.tgz");
+        EXPECT_TRUE(WritePackage(pkg, entries));
+        std::string version, error;
+        *ok = InstallPackage(pkg, dir.file("install"), installed, version, error);
+        return *ok ? version : error;
+    }
+    // Every name below the temporary folder except the package itself.
+    std::vector<std::string> Written()
+    {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.path().filename() != "pkg.tgz")
+                out.push_back(e.path().lexically_relative(dir.path()).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TempDir dir;
+};
+
+TEST_F(PackageInstallerTest, InstallsTheFilesBelowTheFolderAndAnswersTheVersion)
+{
+    ASSERT_EQ(::mkdir(dir.file("install").c_str(), 0755), 0);
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("install/old.txt"), "old"));
+    bool ok = false;
+    std::string version = Install({{"VERSION", "5.1\n"},
+                                   {"files/", "", PackageEntry::Folder},
+                                   {"files/Plansmith.exe", "program"},
+                                   {"files/data/keys.mdb", "database"}},
+                                  "5.0.3", &ok);
+    ASSERT_TRUE(ok) << version;
+    EXPECT_EQ(version, "5.1");
+    EXPECT_EQ(ReadFileBytes(dir.file("install/Plansmith.exe")), "program");
+    EXPECT_EQ(ReadFileBytes(dir.file("install/data/keys.mdb")), "database");
+    EXPECT_EQ(ReadFileBytes(dir.file("install/old.txt")), "old");
+    // No temporary file is left behind.
+    EXPECT_EQ(Written(), (std::vector<std::string>{"install", "install/Plansmith.exe", "install/data",
+                                                   "install/data/keys.mdb", "install/old.txt"}));
+}
+
+TEST_F(PackageInstallerTest, TheSameVersionInstallsAgainAndAnOlderOneIsRefused)
+{
+    bool ok = false;
+    Install({{"VERSION", "4.7.2"}, {"files/a", "1"}}, "4.7.2", &ok);
+    EXPECT_TRUE(ok);
+    std::string error = Install({{"VERSION", "4.7.1"}, {"files/a", "2"}}, "4.7.2", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("older"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir.file("install/a")), "1");
+}
+
+TEST_F(PackageInstallerTest, UnsafeOrMalformedPackagesWriteNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<PackageEntry> entries;
+    } cases[] = {
+        {"parent folder", {{"VERSION", "6.0"}, {"files/ok", "x"}, {"files/../x", "evil"}}},
+        {"parent at the start", {{"VERSION", "6.0"}, {"../x", "evil"}}},
+        {"absolute name", {{"VERSION", "6.0"}, {"files/ok", "x"}, {"/tmp/vt-evil-absolute", "evil"}}},
+        {"symbolic link", {{"VERSION", "6.0"}, {"files/link", "", PackageEntry::Symlink, "/etc/passwd"}}},
+        {"hard link", {{"VERSION", "6.0"}, {"files/a", "x"}, {"files/b", "", PackageEntry::Hardlink, "files/a"}}},
+        {"pipe", {{"VERSION", "6.0"}, {"files/p", "", PackageEntry::Fifo}}},
+        {"no version", {{"files/a", "x"}}},
+        {"version without a number", {{"VERSION", "latest"}, {"files/a", "x"}}},
+        {"entry outside files", {{"VERSION", "6.0"}, {"other/a", "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = true;
+        std::string error = Install(c.entries, "", &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(Written(), std::vector<std::string>{});
+    }
+    EXPECT_NE(::access("/tmp/vt-evil-absolute", F_OK), 0);
+}
+
+TEST_F(PackageInstallerTest, AFolderReplacedByALinkIsNotFollowed)
+{
+    TempDir outside;
+    ASSERT_EQ(::mkdir(dir.file("install").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(outside.path().c_str(), dir.file("install/data").c_str()), 0);
+    bool ok = true;
+    Install({{"VERSION", "6.0"}, {"files/data/x", "evil"}}, "", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
+TEST_F(PackageInstallerTest, OversizedEntriesAndUnreadablePackagesAreRefused)
+{
+    const std::string pkg = dir.file("pkg.tgz");
+    ASSERT_TRUE(WritePackage(pkg, {{"VERSION", "6.0"}, {"files/big", std::string(2000, 'x')}}));
+    vt::installer::InstallLimits limits;
+    limits.maxEntryBytes = 1000;
+    std::string version, error;
+    EXPECT_FALSE(InstallPackage(pkg, dir.file("install"), "", version, error, limits));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+
+    ASSERT_TRUE(vt::testing::WriteFileBytes(pkg, "not a package at all"));
+    EXPECT_FALSE(InstallPackage(pkg, dir.file("install"), "", version, error));
+    EXPECT_FALSE(InstallPackage(dir.file("missing.tgz"), dir.file("install"), "", version, error));
+}
+
+} // namespace

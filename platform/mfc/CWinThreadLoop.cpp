@@ -1,0 +1,75 @@
+// CWinThreadLoop.cpp: the message loop of a CWinThread and of the application, the
+// application's command line and registry key.
+#include "platform/mfc/CCommandLineInfo.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/win32/message.h"
+
+#include <strings.h>
+
+int CWinThread::RunMessageLoop()
+{
+    MSG msg;
+    for (;;) {
+        BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(msg.wParam);
+        if (got < 0)
+            continue;
+        if (!msg.hwnd) {
+            DispatchThreadMessageEx(&msg);
+            continue;
+        }
+        if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+int CWinApp::Run()
+{
+    RunMessageLoop();
+    return ExitInstance();
+}
+
+void CWinApp::SetCommandLine(int argc, const char* const* argv)
+{
+    m_args.clear();
+    m_cmdLine.clear();
+    for (int i = 0; i < argc; ++i) {
+        m_args.emplace_back(argv[i] ? argv[i] : "");
+        if (i)
+            m_cmdLine += ' ';
+        m_cmdLine += m_args.back();
+    }
+    m_lpCmdLine = m_cmdLine.c_str();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info)
+{
+    for (size_t i = 0; i < m_args.size(); ++i) {
+        const std::string& a = m_args[i];
+        const bool flag = !a.empty() && (a[0] == '/' || a[0] == '-');
+        info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == m_args.size());
+    }
+}
+
+namespace {
+bool HasFlag(const std::vector<std::string>& args, const char* name)
+{
+    for (const auto& a : args)
+        if (a.size() > 1 && (a[0] == '/' || a[0] == '-') && ::strcasecmp(a.c_str() + 1, name) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+BOOL CWinApp::RunEmbedded() const { return HasFlag(m_args, "Embedding"); }
+BOOL CWinApp::RunAutomated() const { return HasFlag(m_args, "Automation"); }
+
+void CWinApp::SetRegistryKey(LPCTSTR key)
+{
+    m_registryKey = key ? key : "";
+    m_pszRegistryKey = m_registryKey.c_str();
+}

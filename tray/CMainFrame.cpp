@@ -1,0 +1,257 @@
+// CMainFrame.cpp: the tray frame: icon added at creation and removed at shut-down, clicks on
+// it, the pop-up menu (commands without a handler shown disabled), the exit paths, painting
+// and the size limits.
+#include "tray/CMainFrame.h"
+
+#include <cstring>
+
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/mfc/afxmsg.h"
+#include "platform/win32/message.h"
+#include "platform/win32/minmaxinfo.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/ui.h"
+#include "platform/win32/window.h"
+#include "tray/CPlansmithApp.h"
+#include "tray/CPlansmithDlgAutoProxy.h"
+#include "tray/CSettingsDlg.h"
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_GETMINMAXINFO, &CMainFrame::OnGetMinMaxInfo)
+    ON_COMMAND(32774, &CMainFrame::OnConfigure)
+    ON_COMMAND(32773, &CMainFrame::OnCheckUpdates)
+    ON_COMMAND(32791, &CMainFrame::OnForceReinstall)
+    ON_COMMAND(113, &CMainFrame::OnExit)
+    ON_COMMAND(32792, &CMainFrame::OnAbout)
+END_MESSAGE_MAP()
+
+namespace {
+
+const unsigned char kSchemes[4][5][3] = {
+    {{255, 0, 0}, {255, 127, 127}, {255, 191, 191}, {255, 207, 207}, {255, 239, 239}},
+    {{0, 207, 0}, {63, 207, 63}, {191, 255, 191}, {199, 255, 199}, {239, 255, 239}},
+    {{0, 0, 255}, {127, 127, 255}, {191, 191, 255}, {207, 207, 255}, {239, 239, 255}},
+    {{127, 127, 127}, {175, 175, 175}, {207, 207, 207}, {217, 217, 217}, {239, 239, 239}},
+};
+
+// The items of the tray's pop-up menu (menu 111 of the program's resources).
+struct TrayItem {
+    UINT id;
+    const char* text;
+};
+const TrayItem kTrayMenu[] = {{32790, "QRV"},       {32774, "Configure"},        {32772, "Qrv KeyNotes"},
+                              {32773, "Look for Updates"}, {32791, "Force Reinstall"}, {32792, "About"},
+                              {113, "&Exit?"}};
+
+} // namespace
+
+COLORREF SchemeColour(int scheme, int index)
+{
+    const unsigned char* c = kSchemes[scheme & 3][index % 5];
+    return RGB(c[0], c[1], c[2]);
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame()
+{
+    if (CPlansmithApp* app = ThePlansmithApp(); app && app->m_pFrame == this) {
+        app->m_pFrame = nullptr;
+        if (app->m_pMainWnd == this)
+            app->m_pMainWnd = nullptr;
+    }
+}
+
+void CMainFrame::PostNcDestroy() { delete this; }
+
+void CMainFrame::FillIconData(NOTIFYICONDATA& data) const
+{
+    data = NOTIFYICONDATA();
+    data.hWnd = m_hWnd;
+    data.uID = PLANSMITH_TRAY_ICON_ID;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = PLANSMITH_TRAY_MESSAGE;
+    data.hIcon = m_hIcon;
+    std::string tip("QRV Server ");
+    if (CPlansmithApp* app = ThePlansmithApp())
+        tip += static_cast<const char*>(app->m_version);
+    std::strncpy(data.szTip, tip.c_str(), sizeof data.szTip - 1);
+    data.szTip[sizeof data.szTip - 1] = '\0';
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    m_titleBitmap.LoadBitmap(132);
+    m_hIcon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(101));
+    NOTIFYICONDATA data;
+    FillIconData(data);
+    m_iconAdded = Shell_NotifyIcon(NIM_ADD, &data) != FALSE;
+    return 0;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PLANSMITH_TRAY_MESSAGE) {
+        switch (static_cast<UINT>(lParam)) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // The panel comes with the data-manager client; until then a click does nothing.
+            break;
+        case WM_RBUTTONDOWN: ShowTrayMenu(); break;
+        default: break;
+        }
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::ShowTrayMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    for (const TrayItem& item : kTrayMenu) {
+        // A command no handler takes is shown disabled.
+        const bool handled = FindMessageEntry(GetMessageMap(), WM_COMMAND, CN_COMMAND, item.id) != nullptr;
+        AppendMenu(menu, MF_STRING | (handled ? MF_ENABLED : MF_GRAYED), item.id, item.text);
+    }
+    POINT pt{};
+    GetCursorPos(&pt);
+    SetForegroundWindow();
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, 0, m_hWnd, nullptr));
+    DestroyMenu(menu);
+    ::PostMessage(m_hWnd, WM_NULL, 0, 0);
+    if (chosen)
+        SendMessage(WM_COMMAND, chosen, 0);
+}
+
+BOOL CMainFrame::CanExit()
+{
+    if (m_pAutoProxy) {
+        ShowWindow(SW_HIDE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::Shutdown()
+{
+    if (!CanExit())
+        return FALSE;
+    CPlansmithApp* app = ThePlansmithApp();
+    if (m_iconAdded) {
+        NOTIFYICONDATA data;
+        FillIconData(data);
+        Shell_NotifyIcon(NIM_DELETE, &data);
+        m_iconAdded = false;
+    }
+    if (app)
+        app->DeleteOwnProxy();
+    DestroyWindow(); // deletes this object
+    // The frame was the main window: the program ends.
+    ::PostQuitMessage(0);
+    return TRUE;
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (m_iconAdded) {
+        NOTIFYICONDATA data;
+        FillIconData(data);
+        Shell_NotifyIcon(NIM_DELETE, &data);
+        m_iconAdded = false;
+    }
+    CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnClose()
+{
+    if (!CanExit())
+        return;
+    if (m_iconAdded) {
+        NOTIFYICONDATA data;
+        FillIconData(data);
+        Shell_NotifyIcon(NIM_DELETE, &data);
+        m_iconAdded = false;
+    }
+    DestroyWindow();
+    ::PostQuitMessage(0);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMainFrame::OnPaint()
+{
+    CPaintDC dc(this);
+    RECT client{};
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&dc, client.right, client.bottom);
+    CBitmap* oldCanvas = memory.SelectObject(&canvas);
+    memory.FillSolidRect(&client, SchemeColour(m_colourScheme, 2));
+    if (m_titleBitmap.GetSafeHandle()) {
+        CDC title;
+        title.CreateCompatibleDC(&dc);
+        CBitmap* old = title.SelectObject(&m_titleBitmap);
+        memory.BitBlt(0, 0, 150, 13, &title, 0, 0, SRCCOPY);
+        title.SelectObject(old);
+    }
+    dc.BitBlt(0, 0, client.right, client.bottom, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(oldCanvas);
+}
+
+LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
+{
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (!info)
+        return 0;
+    info->ptMinTrackSize = POINT{150, 480};
+    info->ptMaxTrackSize = POINT{150, 1600};
+    info->ptMaxSize.x = 150;
+    return 0;
+}
+
+void CMainFrame::OnConfigure()
+{
+    CSettingsDlg dlg(this);
+    dlg.DoModal();
+}
+
+void CMainFrame::OnCheckUpdates()
+{
+    CPlansmithApp* app = ThePlansmithApp();
+    if (g_bDownloading)
+        app->ShowNotice("Currently downloading...");
+    else
+        app->CheckForUpdates(FALSE);
+}
+
+void CMainFrame::OnForceReinstall()
+{
+    CPlansmithApp* app = ThePlansmithApp();
+    if (g_bDownloading)
+        app->ShowNotice("Currently downloading...");
+    else
+        app->CheckForUpdates(TRUE);
+}
+
+void CMainFrame::OnExit()
+{
+    CPlansmithApp* app = ThePlansmithApp();
+    if (g_bDownloading) {
+        app->ShowNotice("Please wait until downloading is completed.");
+        return;
+    }
+    app->DeleteOwnProxy();
+    m_pAutoProxy = nullptr;
+    Shutdown();
+}
+
+void CMainFrame::OnAbout() {}

@@ -1,0 +1,238 @@
+// CPlansmithApp_update.cpp: the update check on the application thread: the version file is
+// fetched, its first line compared with the installed version (component by component), a
+// newer package fetched with its signature, verified, put in place and handed to the installer
+// program; the program quits only once the installer has started. Every result of the worker
+// arrives typed, in order, through the update state's queue; only this thread shows messages.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/installer/InstallerLaunch.h"
+#include "platform/installer/PackageInstaller.h"
+#include "platform/installer/PackageSignature.h"
+#include "platform/mfc/CFileFind.h"
+#include "platform/win32/message.h"
+#include "platform/win32/path_map.h"
+#include "platform/win32/shellnotify.h"
+#include "platform/win32/ui.h"
+#include "tray/CMainFrame.h"
+#include "tray/CPlansmithApp.h"
+#include "tray/CUpdateClient.h"
+
+namespace {
+
+const char kNoticeTitle[] = "Qorvane - Notice";
+
+std::string Posix(const CString& path)
+{
+    std::string p(static_cast<const char*>(path));
+    if (!p.empty() && p[0] == '/')
+        return p;
+    std::string out;
+    return vt::win32::MapWindowsPath(p, out) ? out : p;
+}
+
+bool IsHttps(const CString& url) { return CString(url).Left(8).CompareNoCase("https://") == 0; }
+
+} // namespace
+
+CString CPlansmithApp::UpdateFolder() const
+{
+    CString folder = m_location;
+    if (m_bNotInstalled) {
+        if (folder.Right(1) == "\\")
+            folder = folder.Left(folder.GetLength() - 1);
+        return folder;
+    }
+    return folder + "Updates";
+}
+
+BOOL CPlansmithApp::PrepareUpdater()
+{
+    if (m_pUpdateClient)
+        return FALSE;
+    m_pUpdateClient = new CUpdateClient(GetCurrentThreadId());
+    if (!m_pUpdateClient->CreateClientThread()) {
+        AfxMessageBox("\nUnable to create client thread\n");
+        ::PostQuitMessage(0);
+        return TRUE;
+    }
+    const CString folder = UpdateFolder();
+    UpdateState& st = TheUpdateState();
+    st.lock.Lock();
+    st.sourceUrl = m_versionUrl;
+    st.targetPath = folder;
+    st.lock.Unlock();
+
+    CFileFind find;
+    if (find.FindFile(folder)) {
+        find.FindNextFile();
+        if (!find.IsDirectory()) {
+            CString text;
+            text.Format("Please Create the folder\n      [%s]\nas it is required for proper operation.",
+                        static_cast<const char*>(folder));
+            AfxMessageBox(text);
+        }
+    } else {
+        // The update folder is the product's own: made when missing, for this user only.
+        ::mkdir(Posix(folder).c_str(), 0700);
+    }
+    find.Close();
+
+    st.lock.Lock();
+    st.targetPath = folder + "\\qrvcadver.txt";
+    st.versionFilePath = st.targetPath;
+    st.installerPath.Empty();
+    st.lock.Unlock();
+    ::unlink(Posix(folder + "\\qrvcadver.txt").c_str());
+    return TRUE;
+}
+
+void CPlansmithApp::CheckForUpdates(BOOL force)
+{
+    LoadSettings();
+    if (force)
+        m_version = "0";
+    if (!IsHttps(m_versionUrl)) {
+        ShowNotice("Updates are only fetched from secure (https) addresses.", kNoticeTitle);
+        return;
+    }
+    m_bUserCheck = TRUE;
+    UpdateState& st = TheUpdateState();
+    st.lock.Lock();
+    st.sourceUrl = m_versionUrl;
+    st.caFile = m_updateCaFile.IsEmpty() ? std::string() : Posix(m_updateCaFile);
+    st.versionFilePath = UpdateFolder() + "\\qrvcadver.txt";
+    st.targetPath = st.versionFilePath;
+    const std::string target = Posix(st.targetPath);
+    st.lock.Unlock();
+    ::unlink(target.c_str());
+    g_bDownloading = true;
+    if (!m_pUpdateClient || !m_pUpdateClient->PostGetTheFile()) {
+        g_bDownloading = false;
+        m_bUserCheck = FALSE;
+        ShowNotice("Connection to URL failed", kNoticeTitle);
+    }
+}
+
+void CPlansmithApp::OnCompareVersions(WPARAM, LPARAM)
+{
+    UpdateState& st = TheUpdateState();
+    st.lock.Lock();
+    const std::string path = Posix(st.versionFilePath);
+    st.lock.Unlock();
+    // Read without following a link planted at the name.
+    std::string first;
+    {
+        FILE* f = nullptr;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            f = ::fdopen(fd, "r");
+        if (!f) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, f))
+            first = line;
+        std::fclose(f);
+    }
+    std::vector<unsigned long> server, installed;
+    if (!vt::installer::ParseVersion(first, server))
+        return; // an empty or non-numeric version file does nothing
+    bool allZero = true;
+    for (unsigned long v : server)
+        allZero = allZero && v == 0;
+    if (allZero)
+        return;
+    if (!vt::installer::ParseVersion(static_cast<const char*>(m_version), installed))
+        installed.clear();
+    if (vt::installer::CompareVersions(server, installed) > 0) {
+        ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_FETCH_MSI, 0, 0);
+    } else {
+        POINT anchor;
+        if (m_bUserCheck && GetNoticeAnchor(anchor))
+            ShowNotice("No Updates available at this time");
+    }
+    m_bUserCheck = FALSE;
+}
+
+void CPlansmithApp::OnFetchInstaller(WPARAM, LPARAM)
+{
+    if (!IsHttps(m_setupUrl)) {
+        ShowNotice("Updates are only fetched from secure (https) addresses.", kNoticeTitle);
+        return;
+    }
+    UpdateState& st = TheUpdateState();
+    st.lock.Lock();
+    st.sourceUrl = m_setupUrl;
+    st.caFile = m_updateCaFile.IsEmpty() ? std::string() : Posix(m_updateCaFile);
+    st.targetPath = UpdateFolder() + "\\Setup2005.msi";
+    st.installerPath = st.targetPath;
+    st.lock.Unlock();
+    g_bDownloading = true;
+    if (!m_pUpdateClient || !m_pUpdateClient->PostGetTheFile()) {
+        g_bDownloading = false;
+        ShowNotice("Connection to URL failed", kNoticeTitle);
+        return;
+    }
+    CString text;
+    text.Format("Downloading the Latest version of TESSAPLAN!\n%s", static_cast<const char*>(m_setupUrl));
+    ShowNotice(text, kNoticeTitle);
+}
+
+void CPlansmithApp::OnWorkerStatus(WPARAM, LPARAM)
+{
+    UpdateState& st = TheUpdateState();
+    st.lock.Lock();
+    if (st.results.empty()) {
+        st.lock.Unlock();
+        return;
+    }
+    UpdateResult r = std::move(st.results.front());
+    st.results.pop_front();
+    const CString versionFile = st.versionFilePath;
+    const CString installer = st.installerPath;
+    st.lock.Unlock();
+    g_bDownloading = false;
+
+    if (r.kind == UpdateResult::ConnectFailed) {
+        if (!r.error.empty())
+            AfxMessageBox(r.error.c_str());
+        ShowNotice("Connection to URL failed", kNoticeTitle);
+        return;
+    }
+    if (r.kind != UpdateResult::Downloaded) {
+        if (r.error == "Gosh ..is it here?")
+            AfxMessageBox(r.error.c_str());
+        else
+            ShowNotice(r.error.c_str(), kNoticeTitle);
+        return;
+    }
+    const CString path = r.path.c_str();
+    if (path == versionFile) {
+        ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_COMPARE_VERSIONS, 0, 0);
+        return;
+    }
+    if (!installer.IsEmpty() && path == installer) {
+        const std::string package = Posix(installer);
+        std::string error;
+        if (!vt::installer::LaunchInstaller(vt::installer::InstallerProgramIn(m_programFolder), package, "",
+                                            Posix(m_updateKeyFile), &error)) {
+            ShowNotice(("The update was not installed: " + error).c_str(), kNoticeTitle);
+            return;
+        }
+        ShowNotice("Ready to install.\nPlease Exit AutoCAD if running.", kNoticeTitle);
+        ::PostQuitMessage(0);
+    }
+}
+
+void CPlansmithApp::OnThreadDone(WPARAM, LPARAM)
+{
+    delete m_pUpdateClient;
+    m_pUpdateClient = nullptr;
+}

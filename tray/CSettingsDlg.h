@@ -1,0 +1,44 @@
+// CSettingsDlg.h: the settings dialog (template 129): the keynote database, the time of the
+// update check, and the hidden corner (button 119) whose double-click opens the administrator
+// dialog (template 130) with the update addresses.
+//
+// The picker's changes and a browsed database path are taken over at once; OK takes the edit
+// and saves, Cancel keeps what was already taken (saved at the next save).
+#pragma once
+
+#include "platform/mfc/CDateTimeCtrl.h"
+#include "platform/mfc/CDialog.h"
+
+class CSettingsDlg : public CDialog {
+public:
+    explicit CSettingsDlg(CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnBrowse();
+    afx_msg void OnTimeChange(NMHDR* header, LRESULT* result);
+    afx_msg void OnAdminCorner();
+
+    CDateTimeCtrl m_picker;
+    // Set when the corner was double-clicked: the caller's DoModal then shows the
+    // administrator dialog.
+    BOOL m_bOpenAdmin = FALSE;
+
+    INT_PTR DoModal() override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+class CAdminSettingsDlg : public CDialog {
+public:
+    explicit CAdminSettingsDlg(CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnProduction();
+    afx_msg void OnBeta();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
