@@ -2,15 +2,12 @@
 // shut-down, the registry settings, the Run value with its autostart entry, and process launch.
 #include "tray/CPlansmithApp.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include "platform/com/runtime.h"
+#include "platform/installer/UpdateFiles.h"
 #include "platform/mfc/CCommandLineInfo.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/mfc/COleObjectFactory.h"
@@ -72,14 +69,10 @@ CString MakePrivateTempFolder()
 {
     char temp[MAX_PATH] = {};
     GetTempPath(sizeof temp, temp);
-    std::string base = Posix(temp);
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    std::string pattern = base + "plansmith-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    const std::string folder = vt::installer::MakePrivateFolder(Posix(temp), "plansmith-");
+    if (folder.empty())
         return CString();
-    ::chmod(pattern.c_str(), 0700);
-    std::string win = vt::win32::PosixToWindowsPath(pattern);
+    std::string win = vt::win32::PosixToWindowsPath(folder);
     win += '\\';
     return CString(win.c_str());
 }
@@ -248,17 +241,12 @@ void CPlansmithApp::SaveSettings()
         CRegVal::WriteValue(HKEY_LOCAL_MACHINE, PLANSMITH_RUN_KEY, "Plansmith", run.c_str(), 0, TRUE);
         const std::string entry = AutostartEntryPath();
         const std::string dir = entry.substr(0, entry.rfind('/'));
-        ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
-        ::mkdir(dir.c_str(), 0700);
-        std::string program = m_programFolder + "/plansmith";
-        std::string tmp = entry + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            out << "[Desktop Entry]\nType=Application\nName=Plansmith\nExec=\"" << program
-                << "\"\nX-GNOME-Autostart-enabled=true\n";
-        }
-        if (std::rename(tmp.c_str(), entry.c_str()) != 0)
-            std::remove(tmp.c_str());
+        vt::installer::EnsureFolder(dir.substr(0, dir.rfind('/')), 0700);
+        vt::installer::EnsureFolder(dir, 0700);
+        std::string text("[Desktop Entry]\nType=Application\nName=Plansmith\nExec=\"");
+        text += m_programFolder;
+        text += "/plansmith\"\nX-GNOME-Autostart-enabled=true\n";
+        vt::installer::WriteFileAtomically(entry, text);
     }
     CRegVal::WriteValue(HKEY_LOCAL_MACHINE, key, "setupUrl", m_setupUrl, 0, TRUE);
     CRegVal::WriteValue(HKEY_LOCAL_MACHINE, key, "versionUrl", m_versionUrl, 0, TRUE);

@@ -3,16 +3,10 @@
 // newer package fetched with its signature, verified, put in place and handed to the installer
 // program; the program quits only once the installer has started. Every result of the worker
 // arrives typed, in order, through the update state's queue; only this thread shows messages.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-
 #include "platform/installer/InstallerLaunch.h"
 #include "platform/installer/PackageInstaller.h"
 #include "platform/installer/PackageSignature.h"
+#include "platform/installer/UpdateFiles.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
@@ -78,7 +72,7 @@ BOOL CPlansmithApp::PrepareUpdater()
         }
     } else {
         // The update folder is the product's own: made when missing, for this user only.
-        ::mkdir(Posix(folder).c_str(), 0700);
+        vt::installer::EnsureFolder(Posix(folder), 0700);
     }
     find.Close();
 
@@ -87,7 +81,7 @@ BOOL CPlansmithApp::PrepareUpdater()
     st.versionFilePath = st.targetPath;
     st.installerPath.Empty();
     st.lock.Unlock();
-    ::unlink(Posix(folder + "\\qrvcadver.txt").c_str());
+    vt::installer::RemoveFileName(Posix(folder + "\\qrvcadver.txt"));
     return TRUE;
 }
 
@@ -109,7 +103,7 @@ void CPlansmithApp::CheckForUpdates(BOOL force)
     st.targetPath = st.versionFilePath;
     const std::string target = Posix(st.targetPath);
     st.lock.Unlock();
-    ::unlink(target.c_str());
+    vt::installer::RemoveFileName(target);
     g_bDownloading = true;
     if (!m_pUpdateClient || !m_pUpdateClient->PostGetTheFile()) {
         g_bDownloading = false;
@@ -126,21 +120,8 @@ void CPlansmithApp::OnCompareVersions(WPARAM, LPARAM)
     st.lock.Unlock();
     // Read without following a link planted at the name.
     std::string first;
-    {
-        FILE* f = nullptr;
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0)
-            f = ::fdopen(fd, "r");
-        if (!f) {
-            if (fd >= 0)
-                ::close(fd);
-            return;
-        }
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, f))
-            first = line;
-        std::fclose(f);
-    }
+    if (!vt::installer::ReadFirstLine(path, first))
+        return;
     std::vector<unsigned long> server, installed;
     if (!vt::installer::ParseVersion(first, server))
         return; // an empty or non-numeric version file does nothing
@@ -220,10 +201,23 @@ void CPlansmithApp::OnWorkerStatus(WPARAM, LPARAM)
     }
     if (!installer.IsEmpty() && path == installer) {
         const std::string package = Posix(installer);
+        const std::string unverified = UnverifiedName(package);
+        const std::string key = Posix(m_updateKeyFile);
         std::string error;
-        if (!vt::installer::LaunchInstaller(vt::installer::InstallerProgramIn(m_programFolder), package, "",
-                                            Posix(m_updateKeyFile), &error)) {
-            ShowNotice(("The update was not installed: " + error).c_str(), kNoticeTitle);
+        // Only a package whose signature verifies takes the installer's name.
+        bool ok = vt::installer::VerifyPackage(unverified, unverified + ".sig", key, &error) &&
+                  vt::installer::RenameFile(unverified + ".sig", package + ".sig") &&
+                  vt::installer::RenameFile(unverified, package);
+        if (!ok) {
+            vt::installer::RemoveFileName(unverified);
+            vt::installer::RemoveFileName(unverified + ".sig");
+        }
+        ok = ok && vt::installer::LaunchInstaller(vt::installer::InstallerProgramIn(m_programFolder), package, "",
+                                                  key, &error);
+        if (!ok) {
+            std::string text("The update was not installed: ");
+            text += error;
+            ShowNotice(text.c_str(), kNoticeTitle);
             return;
         }
         ShowNotice("Ready to install.\nPlease Exit AutoCAD if running.", kNoticeTitle);

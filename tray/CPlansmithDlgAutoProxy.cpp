@@ -153,5 +153,7 @@ void CPlansmithApp::DeleteOwnProxy()
         return;
     CPlansmithDlgAutoProxy* proxy = m_pOwnProxy;
     m_pOwnProxy = nullptr;
-    proxy->ExternalRelease(); // the creator's reference: the object goes
+    // Deleted outright, as its creator owns it: its destructor takes back the running-object
+    // entry (and with it the table's reference).
+    delete proxy;
 }

@@ -3,31 +3,16 @@
 // when whole).
 #include "tray/CUpdateClient.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "platform/inet/afxinet.h"
+#include "platform/installer/UpdateFiles.h"
 #include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 
 namespace {
-
-// Opens a new file next to `target` under a temporary name (exclusive, no link followed).
-int OpenTemp(const std::string& target, std::string& temp)
-{
-    temp = target + ".partXXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd >= 0)
-        ::fchmod(fd, 0600);
-    return fd;
-}
 
 std::string ErrorText(const CInternetException& e)
 {
@@ -38,6 +23,8 @@ std::string ErrorText(const CInternetException& e)
 }
 
 } // namespace
+
+std::string UnverifiedName(const std::string& path) { return path + ".unverified"; }
 
 void QueueUpdateResult(DWORD appThreadId, UpdateResult result)
 {
@@ -96,10 +83,9 @@ BOOL CHttpDownloader::Download(const std::string& targetPath, const std::string&
     DWORD announced = 0;
     const bool hasLength = request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, announced) != FALSE;
 
-    std::string temp;
-    int fd = OpenTemp(targetPath, temp);
-    if (fd < 0) {
-        result.error = "Cannot write \"" + targetPath + "\": " + std::strerror(errno);
+    vt::installer::IncomingFile file(targetPath);
+    if (!file.IsOpen()) {
+        result.error = "Cannot write \"" + targetPath + "\": " + file.Error();
         return FALSE;
     }
     request->SetReadBufferSize(4096);
@@ -107,30 +93,25 @@ BOOL CHttpDownloader::Download(const std::string& targetPath, const std::string&
     unsigned long long total = 0;
     bool writeOk = true;
     for (UINT n; (n = request->Read(buf, sizeof buf)) > 0;) {
-        if (::write(fd, buf, n) != static_cast<ssize_t>(n)) {
+        if (!file.Write(buf, n)) {
             writeOk = false;
             break;
         }
         total += n;
     }
     const bool whole = request->Close() != FALSE;
-    if (writeOk && ::fsync(fd) != 0)
-        writeOk = false;
-    ::close(fd);
     if (!writeOk || !whole || total == 0 || (hasLength && total != announced)) {
-        ::unlink(temp.c_str());
         if (!writeOk)
             result.error = "Cannot write \"" + targetPath + "\".";
         else if (total == 0)
             result.error = "Gosh ..is it here?";
         else
             result.error = "The download of \"" + url + "\" was cut short.";
-        return FALSE;
+        return FALSE; // the partial file goes with `file`
     }
-    // rename replaces whatever is at the target (a planted link included) without following it.
-    if (::rename(temp.c_str(), targetPath.c_str()) != 0) {
-        result.error = "Cannot write \"" + targetPath + "\": " + std::strerror(errno);
-        ::unlink(temp.c_str());
+    // The final name is taken only now; a link planted there is replaced, never followed.
+    if (!file.Commit()) {
+        result.error = "Cannot write \"" + targetPath + "\": " + file.Error();
         return FALSE;
     }
     result.kind = UpdateResult::Downloaded;
@@ -268,12 +249,14 @@ void CUpdateClient::DoGetTheFile()
         posix = target;
     UpdateResult result;
     CHttpDownloader downloader(caFile);
-    if (downloader.Download(posix, url, result) && installer) {
-        // The signature beside the package, fetched the same way.
+    if (!installer) {
+        downloader.Download(posix, url, result);
+    } else if (downloader.Download(UnverifiedName(posix), url, result)) {
+        // The package and its signature (the URL + ".sig") stay under names of their own until
+        // the application thread has verified them.
         UpdateResult sig;
-        if (!downloader.Download(posix + ".sig", url + ".sig", sig)) {
-            ::unlink(posix.c_str());
-            sig.path = posix;
+        if (!downloader.Download(UnverifiedName(posix) + ".sig", url + ".sig", sig)) {
+            vt::installer::RemoveFileName(UnverifiedName(posix));
             result = sig;
         }
     }

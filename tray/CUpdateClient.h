@@ -7,8 +7,9 @@
 // "PostMessage" to the application thread. Only https addresses are fetched; a file is written
 // under a temporary name made exclusively in the target's folder (links never followed) and
 // renamed to the target only when the reply was whole: status 200, a non-empty body, as many
-// bytes as any Content-Length announced, and no error. An installer request also fetches the
-// signature (the URL + ".sig") the same way; checking it is the application thread's part.
+// bytes as any Content-Length announced, and no error. An installer request fetches the package
+// and its signature (the URL + ".sig") to UnverifiedName of the target; the application thread
+// verifies them before they take the installer's name.
 #pragma once
 
 #include <string>
@@ -76,6 +77,9 @@ public:
     HANDLE m_hImagesDone = nullptr;
     HANDLE m_hFileDone = nullptr;
 };
+
+// Where an installer package (and its signature, + ".sig") waits until it is verified.
+std::string UnverifiedName(const std::string& path);
 
 // Queues one result and announces it to the application thread.
 void QueueUpdateResult(DWORD appThreadId, UpdateResult result);

@@ -27,6 +27,17 @@ std::vector<Notice>& NoticeList()
     return *notices;
 }
 
+} // namespace
+
+RECT SlotRect(int slot)
+{
+    const int right = GetSystemMetrics(SM_CXSCREEN) - slot * kSlot;
+    const int bottom = GetSystemMetrics(SM_CYSCREEN);
+    return RECT{right - kSlot, bottom - kSlot, right, bottom};
+}
+
+namespace {
+
 std::vector<NotifyIconState>::iterator Find(HWND owner, UINT id)
 {
     auto& v = Icons();
@@ -67,8 +78,11 @@ BOOL SetNotifyIconHidden(HWND owner, UINT id, bool hidden)
     return TRUE;
 }
 
-// Shows a notice on a real display; nothing headless.
-void ShowNoticeOnDisplay(const Notice&) {}
+// On a real display (shellnotify_window.cpp); nothing headless.
+void ShowNoticeOnDisplay(const Notice& notice);
+void ShowIconOnDisplay(HWND owner, UINT id, const RECT& slot, HWND& window);
+void RemoveIconFromDisplay(HWND window);
+RECT SlotRect(int slot);
 
 void LaunchNotice(const Notice& notice)
 {
@@ -114,6 +128,7 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data)
             s.icon = data->hIcon;
         if (data->uFlags & NIF_TIP)
             s.tip = Tip(*data);
+        ShowIconOnDisplay(s.owner, s.id, SlotRect(static_cast<int>(Icons().size())), s.window);
         Icons().push_back(s);
         return TRUE;
     }
@@ -130,6 +145,7 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data)
     case NIM_DELETE:
         if (it == Icons().end())
             return FALSE;
+        RemoveIconFromDisplay(it->window);
         Icons().erase(it);
         return TRUE;
     default: return FALSE;
@@ -147,9 +163,7 @@ HRESULT Shell_NotifyIconGetRect(const NOTIFYICONIDENTIFIER* identifier, RECT* re
         if (s.owner == identifier->hWnd && s.id == identifier->uID) {
             if (s.hidden)
                 return E_FAIL;
-            const int right = GetSystemMetrics(SM_CXSCREEN) - slot * kSlot;
-            const int bottom = GetSystemMetrics(SM_CYSCREEN);
-            *rect = RECT{right - kSlot, bottom - kSlot, right, bottom};
+            *rect = SlotRect(slot);
             return S_OK;
         }
         if (!s.hidden)

@@ -60,6 +60,7 @@ struct NotifyIconState {
     HICON icon = nullptr;
     std::string tip;
     bool hidden = false;
+    HWND window = nullptr; // its window on a real display
 };
 // The icons now in the notification area, in their order.
 std::vector<NotifyIconState> NotifyIcons();
@@ -76,6 +77,11 @@ struct Notice {
     DWORD options = 0;
     DWORD lifetimeMs = 0;
 };
+// On a terminal (no display): shows the icons' tips on standard error and, on the calling
+// thread's timer, takes typed lines from standard input as clicks on the first icon ("left",
+// "right", "double") or as a command of its owner ("command <id>"). Stops when the input ends.
+void StartTerminalNotifyInput();
+
 // Shows a notice (returns at once).
 void LaunchNotice(const Notice& notice);
 // The notices shown so far in this process, and forgetting them.

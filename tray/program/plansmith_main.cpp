@@ -11,10 +11,27 @@
 #include "platform/win32/install_layout.h"
 #include "platform/win32/message.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/shellnotify.h"
+#include "platform/win32/ui_menuwindow.h"
+
+#include <iostream>
+#include <unistd.h>
 #include "tray/CPlansmithApp.h"
 
 namespace {
 CPlansmithApp theApp;
+std::string g_screenshot;
+bool g_screenshotSaved = true;
+
+// Ends the program after the time given, saving the screen first when asked (while any menu
+// or notice is still up).
+void CALLBACK EndTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (!g_screenshot.empty())
+        g_screenshotSaved = vt::win32::SaveScreenPng(g_screenshot);
+    ::PostQuitMessage(0);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,20 +62,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plansmith: cannot open the X display\n");
         return 1;
     }
+    // Menus as windows on the display; messages and dialogs on the terminal.
+    static vt::win32::WindowMenuUiBackend ui(std::cin, std::cerr, ::isatty(0) != 0);
+    vt::win32::SetUiBackend(&ui);
     theApp.SetCommandLine(static_cast<int>(args.size()), args.data());
     if (!theApp.InitInstance())
         return theApp.m_bSettingsLoaded ? theApp.ExitInstance() : 0;
     if (!theApp.m_pMainWnd)
         return theApp.ExitInstance();
+    // Typed clicks on the icon from standard input (the icon's tip is shown on a terminal).
+    vt::win32::StartTerminalNotifyInput();
     if (!screenshot.empty() || exitAfter) {
-        // Ends the loop after the given time, saving the screen first when asked.
-        SetTimer(nullptr, 0, exitAfter ? exitAfter : 2000, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            ::PostQuitMessage(0);
-        });
+        g_screenshot = screenshot;
+        g_screenshotSaved = screenshot.empty();
+        SetTimer(nullptr, 0, exitAfter ? exitAfter : 2000, EndTimer);
     }
     int code = theApp.Run();
-    if (!screenshot.empty() && !vt::win32::SaveScreenPng(screenshot)) {
+    if (!g_screenshotSaved) {
         std::fprintf(stderr, "plansmith: cannot write %s\n", screenshot.c_str());
         return 1;
     }
