@@ -15,13 +15,6 @@ T Get(const std::vector<uint8_t>& b, size_t at)
     return v;
 }
 
-template <class T>
-void Put(std::vector<uint8_t>& b, const T& v)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + sizeof v);
-}
-
 size_t ColourTableEntries(int bitCount)
 {
     switch (bitCount) {
@@ -159,17 +152,21 @@ BOOL CDibImage::WriteBytes(std::vector<uint8_t>& file)
         m_rowsPadded = TRUE;
     }
     const size_t table = ColourTableEntries(BitCount()) * sizeof(RGBQUAD);
+    const size_t image = padded * static_cast<size_t>(height);
     BITMAPFILEHEADER fh;
     fh.bfType = 0x4D42;
-    fh.bfSize = static_cast<DWORD>(padded * height + 40 + table + 14);
+    fh.bfSize = static_cast<DWORD>(image + 40 + table + 14);
     fh.bfOffBits = static_cast<DWORD>(40 + table + 14);
     BITMAPINFOHEADER info = *Header();
     info.biSizeImage = 0;
-    file.clear();
-    Put(file, fh);
-    Put(file, info);
-    file.insert(file.end(), m_header.begin() + 40, m_header.begin() + 40 + static_cast<long>(table));
-    file.insert(file.end(), m_bits.begin(), m_bits.begin() + static_cast<long>(padded * height));
+    // Laid out in a buffer of the file's size: file header, info header, colour table, rows.
+    file.assign(fh.bfSize, 0);
+    uint8_t* out = file.data();
+    std::memcpy(out, &fh, 14);
+    std::memcpy(out + 14, &info, 40);
+    if (table)
+        std::memcpy(out + 54, m_header.data() + 40, table);
+    std::memcpy(out + 54 + table, m_bits.data(), image);
     return TRUE;
 }
 

@@ -66,7 +66,8 @@ void CPlansmithDlgAutoProxy::RegisterRunning()
         RevokeActiveObject(m_cookie, nullptr);
         m_cookie = 0;
     }
-    const std::string wanted = "!" + vt::win32::GuidToString(app->m_clsid, true);
+    std::string wanted("!");
+    wanted += vt::win32::GuidToString(app->m_clsid, true);
     bool present = false;
     IRunningObjectTable* rot = nullptr;
     if (SUCCEEDED(GetRunningObjectTable(0, &rot)) && rot) {

@@ -37,7 +37,10 @@ void QueueUpdateResult(DWORD appThreadId, UpdateResult result)
 
 // ---- CHttpDownloader ----
 
-CHttpDownloader::CHttpDownloader(const std::string& caFile) : m_caFile(caFile) {}
+CHttpDownloader::CHttpDownloader(const std::string& caFile, CUpdateClient* client)
+    : m_caFile(caFile), m_pClient(client)
+{
+}
 
 BOOL CHttpDownloader::Download(const std::string& targetPath, const std::string& url, UpdateResult& result)
 {
@@ -55,6 +58,19 @@ BOOL CHttpDownloader::Download(const std::string& targetPath, const std::string&
         return FALSE;
     }
     CInternetSession session(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG);
+    struct Active {
+        CUpdateClient* client;
+        Active(CUpdateClient* c, CInternetSession* s) : client(c)
+        {
+            if (client)
+                client->SetActiveSession(s);
+        }
+        ~Active()
+        {
+            if (client)
+                client->SetActiveSession(nullptr);
+        }
+    } active(m_pClient, &session);
     if (!m_caFile.empty() && !session.SetTrustedCertificates(m_caFile.c_str())) {
         result.error = "The trusted certificate file \"" + m_caFile + "\" cannot be read.";
         return FALSE;
@@ -221,10 +237,24 @@ BOOL CUpdateClient::CreateClientThread()
     return TRUE;
 }
 
+void CUpdateClient::SetActiveSession(CInternetSession* session)
+{
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    m_pSession = session;
+    if (session && m_stopping)
+        session->Cancel();
+}
+
 void CUpdateClient::StopThread()
 {
     if (!m_pThread)
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        m_stopping = true;
+        if (m_pSession)
+            m_pSession->Cancel();
+    }
     ::PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
     WaitForSingleObject(m_pThread->m_hThread, INFINITE);
     delete m_pThread; // sets "ClientThreadKilled"
@@ -248,7 +278,7 @@ void CUpdateClient::DoGetTheFile()
     if (!vt::win32::MapWindowsPath(target, posix))
         posix = target;
     UpdateResult result;
-    CHttpDownloader downloader(caFile);
+    CHttpDownloader downloader(caFile, this);
     if (!installer) {
         downloader.Download(posix, url, result);
     } else if (downloader.Download(UnverifiedName(posix), url, result)) {

@@ -12,6 +12,7 @@
 // verifies them before they take the installer's name.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "platform/mfc/CString.h"
@@ -20,16 +21,19 @@
 #include "tray/CPlansmithApp.h"
 
 class CUpdateClient;
+class CInternetSession;
 
 class CHttpDownloader {
 public:
-    // `caFile`: extra trusted authorities (PEM, "" for the system's alone).
-    explicit CHttpDownloader(const std::string& caFile);
+    // `caFile`: extra trusted authorities (PEM, "" for the system's alone). The client (may be
+    // null) can end a download in progress when it stops.
+    explicit CHttpDownloader(const std::string& caFile, CUpdateClient* client = nullptr);
     // Fetches url into targetPath (POSIX) as described above; fills `result`.
     BOOL Download(const std::string& targetPath, const std::string& url, UpdateResult& result);
 
 private:
     std::string m_caFile;
+    CUpdateClient* m_pClient;
 };
 
 class CFtpTheThread : public CWinThread {
@@ -67,6 +71,9 @@ public:
 
     // Carries out one request (the worker's "GetTheFile").
     void DoGetTheFile();
+    // The session of the download in progress (null when it ends); a client that is stopping
+    // cancels it at once, so that the program never waits for a slow server to end.
+    void SetActiveSession(CInternetSession* session);
 
     CFtpTheThread* m_pThread = nullptr;
     DWORD m_threadId = 0;
@@ -76,6 +83,11 @@ public:
     HANDLE m_hThreadKilled = nullptr;
     HANDLE m_hImagesDone = nullptr;
     HANDLE m_hFileDone = nullptr;
+
+private:
+    std::mutex m_sessionLock;
+    CInternetSession* m_pSession = nullptr; // under m_sessionLock
+    bool m_stopping = false;                // under m_sessionLock
 };
 
 // Where an installer package (and its signature, + ".sig") waits until it is verified.

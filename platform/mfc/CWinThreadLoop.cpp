@@ -16,7 +16,8 @@ int CWinThread::RunMessageLoop()
             return static_cast<int>(msg.wParam);
         if (got < 0)
             continue;
-        if (!msg.hwnd) {
+        // A timer of the thread (no window) goes to its timer procedure like any WM_TIMER.
+        if (!msg.hwnd && msg.message != WM_TIMER) {
             DispatchThreadMessageEx(&msg);
             continue;
         }
