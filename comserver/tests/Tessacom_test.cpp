@@ -150,6 +150,8 @@ TEST_F(TessacomServer, AClientOpensAProjectAndTheLibraryUnloadsAfterItsRelease)
     SysFreeString(id);
     EXPECT_EQ(S_OK, doorway->IsActivated());
     EXPECT_EQ(S_OK, doorway->IsProjectOpened());
+    // The library's own resources name the preferences' key, where the database's path went.
+    EXPECT_TRUE(vt::com::RegKeyExists(HKEY_CURRENT_USER, "Software\\QRV\\LUMO\\Preferences"));
 
     // The worksheets window opens; it goes with the session when the library goes.
     short shown = 0;
