@@ -218,6 +218,38 @@ TEST_F(TessacomApp, AnEntityNoPageTakesIsReportedAndForgotten)
     EXPECT_FALSE(app->FetchChangedElementData(instance, params, values));
 }
 
+TEST_F(TessacomApp, AnAddedInstanceGetsAPageAndIsStoredWhenSaved)
+{
+    PickProject(StoredDoorProject());
+    app->SetCadProjectName("C:\\Projects\\Tower.dwg");
+    ASSERT_TRUE(app->OpenSelectedProject());
+    ASSERT_TRUE(app->AddInstanceItem("DOOR", "2F", "Width`Finish", "36`Oak"));
+    CEntity& e = app->m_factory->entity;
+    EXPECT_EQ("2F", e.handle.str());
+    EXPECT_EQ("DOOR", e.mapId.str());
+    EXPECT_EQ("DOOR", e.instanceId.str());
+    const CString dwg = app->m_interface->GetDwgDBID();
+    EXPECT_TRUE(app->m_interface->IsEntityAssigned("2F")) << "pending until the save";
+    EXPECT_FALSE(ProjDBaseGet()->EntityAsnExists(dwg, "2F"));
+    CQrvSheet* doors = app->m_project->GetSheet("W1");
+    ASSERT_NE(nullptr, doors);
+    ASSERT_EQ(1, doors->PageCount());
+    CQrvSheetPage* page = doors->PageAt(0);
+    EXPECT_EQ("36", page->ValueGet("w").str()) << "the width came from the entity";
+
+    CString instance, params, values;
+    ASSERT_TRUE(app->FetchChangedElementData(instance, params, values));
+    EXPECT_EQ("2F", instance.str());
+    EXPECT_EQ("Width`Finish", params.str());
+    EXPECT_EQ("36`Oak", values.str());
+    EXPECT_FALSE(app->FetchChangedElementData(instance, params, values));
+
+    ASSERT_TRUE(app->SaveProject("C:\\Projects\\Tower.dwg"));
+    EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwg, "2F")) << "the save wrote the assignment";
+    CQrvSheetPage stored;
+    EXPECT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+}
+
 TEST_F(TessacomApp, FetchChangedElementDataGivesTheCurrentPairsOnce)
 {
     PickProject(StoredProject());

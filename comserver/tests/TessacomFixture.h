@@ -9,7 +9,9 @@
 #include "comserver/CFactory.h"
 #include "comserver/CtessacomApp.h"
 #include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
+#include "datastore/CQrvPropDefn.h"
 #include "plugin/CRegVal.h"
 
 namespace vt::testing {
@@ -39,6 +41,40 @@ protected:
         std::string id = MakeProject(name)->GetProjDBID().str();
         ProjMgrFree();
         return id;
+    }
+    // A kept project whose worksheet "Doors" (W1) has a Width (default 30) and a Mark
+    // (default "D"), and the entity map "DOOR" that gives each entity a new page of W1, its
+    // Width from the entity's "Width"; then every project unloaded.
+    std::string StoredDoorProject()
+    {
+        CQrvProject* p = MakeProject();
+        CQrvSheet* doors = MakeSheet(p, "W1", "Doors");
+        doors->PropDefnAdd(Defn("w", "Width", "30", 0));
+        doors->PropDefnAdd(Defn("m", "Mark", "D", 1));
+        ProjDBaseGet()->SheetPut(doors);
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = "W1";
+        wks->PageAsn = QRV_PAGEASN_NEW;
+        CQrvEntMapProp width;
+        width.QrvID = "Width";
+        width.CadIDSet("Width");
+        wks->PropSet(width);
+        map.WksAdd(wks);
+        EXPECT_TRUE(EntMapFileGet()->MapPut(&map));
+        std::string id = p->GetProjDBID().str();
+        ProjMgrFree();
+        return id;
+    }
+    static CQrvPropDefn* Defn(const char* id, const char* name, const char* defValue, int order)
+    {
+        auto* d = new CQrvPropDefn;
+        d->DefID = id;
+        d->Name = name;
+        d->DefValue = defValue;
+        d->Order = order;
+        return d;
     }
     // The user picks the stored project `id` in the selection dialog.
     void PickProject(const std::string& id)

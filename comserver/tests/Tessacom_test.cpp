@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "comserver/IDoorway.h"
-#include "coordination/QrvStandIns.h"
-#include "datastore/CQrvProjInfo.h"
+#include "comserver/tests/TessacomFixture.h"
+#include "datastore/CQrvDBase.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/com/comutil.h"
 #include "platform/com/regutil.h"
@@ -81,10 +81,17 @@ LRESULT CALLBACK TalkBackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class TessacomServer : public ::testing::Test {
+// A project database and an entity-mapping file made by the test's own copy of the data
+// manager, closed again before the library (which carries a copy of its own) opens them; the
+// library registered; a talk-back window.
+class TessacomServer : public vt::testing::TessacomFixture {
 protected:
     void SetUp() override
     {
+        TessacomFixture::SetUp();
+        projectId = StoredDoorProject();
+        app->ResetSession();
+        CQrvDBaseEngineClose();
         ASSERT_EQ(S_OK, CoInitialize(nullptr));
         ASSERT_EQ(S_OK, vt::com::RunServerRegistration(VT_TESSACOM, false));
         WNDCLASS wc;
@@ -101,6 +108,7 @@ protected:
         DestroyWindow(talkBack);
         UnregisterClass("TessacomTalkBack", nullptr);
         CoUninitialize();
+        TessacomFixture::TearDown();
     }
 
     IDoorway* Create()
@@ -113,26 +121,12 @@ protected:
             return nullptr;
         return out;
     }
-    // The server asks where the project database is, then for the new project's details.
-    void NewProject(const char* name)
-    {
-        ui.fileDialog("Open/Create a project information file", dir.windows("projects.qrvprj"));
-        std::string projectName = name;
-        ui.dialog(518, "", [projectName](const vt::win32::ModalDialogRequest& r) {
-            auto* d = static_cast<QrvStandIn::CQrvDlgProject*>(static_cast<QrvStandIn::StandInDialog*>(r.dialog));
-            d->m_info->ProjName = projectName.c_str();
-            d->m_info->ProjNum = "T-1";
-        });
-    }
 
-    vt::testing::TempDir dir;
-    vt::testing::ScopedEnv registry{"VELLUMTIDE_REGISTRY", dir.path()};
-    vt::testing::ScopedEnv home{"VELLUMTIDE_HOME", dir.path()};
-    vt::testing::UiScript ui;
+    std::string projectId;
     HWND talkBack = nullptr;
 };
 
-TEST_F(TessacomServer, AClientOpensAProjectAndTheLibraryUnloadsAfterItsRelease)
+TEST_F(TessacomServer, AClientAddsAnInstanceFetchesItBackAndTheLibraryUnloads)
 {
     IDoorway* doorway = Create();
     ASSERT_NE(nullptr, doorway);
@@ -141,17 +135,27 @@ TEST_F(TessacomServer, AClientOpensAProjectAndTheLibraryUnloadsAfterItsRelease)
     EXPECT_EQ(S_OK, doorway->SetTalkBackWindowHandle(reinterpret_cast<long>(talkBack)));
     EXPECT_EQ(S_FALSE, doorway->IsActivated());
 
-    NewProject("Tower");
+    PickProject(projectId);
     BSTR name = nullptr, id = nullptr;
     ASSERT_EQ(S_OK, doorway->OpenSelectedProject2(_bstr_t("NoDrawing").GetBSTR(), &name, &id));
     EXPECT_EQ("Tower", vt::com::BstrToUtf8(name));
-    EXPECT_FALSE(vt::com::BstrToUtf8(id).empty());
+    EXPECT_EQ(projectId, vt::com::BstrToUtf8(id));
     SysFreeString(name);
     SysFreeString(id);
     EXPECT_EQ(S_OK, doorway->IsActivated());
-    EXPECT_EQ(S_OK, doorway->IsProjectOpened());
-    // The library's own resources name the preferences' key, where the database's path went.
+    // The library's own resources name the preferences' key, where the database's path is.
     EXPECT_TRUE(vt::com::RegKeyExists(HKEY_CURRENT_USER, "Software\\QRV\\LUMO\\Preferences"));
+
+    EXPECT_EQ(S_OK, doorway->AddInstanceItem(_bstr_t("DOOR").GetBSTR(), _bstr_t("2F").GetBSTR(),
+                                             _bstr_t("Width`Finish").GetBSTR(), _bstr_t("36`Oak").GetBSTR()));
+    BSTR instance = nullptr, params = nullptr, values = nullptr;
+    ASSERT_EQ(S_OK, doorway->FetchChangedElementData(&instance, &params, &values));
+    EXPECT_EQ("2F", vt::com::BstrToUtf8(instance));
+    EXPECT_EQ("Width`Finish", vt::com::BstrToUtf8(params));
+    EXPECT_EQ("36`Oak", vt::com::BstrToUtf8(values));
+    for (BSTR s : {instance, params, values})
+        SysFreeString(s);
+    EXPECT_EQ(S_OK, doorway->SaveProject(_bstr_t("C:\\Projects\\Tower.dwg").GetBSTR()));
 
     // The worksheets window opens; it goes with the session when the library goes.
     short shown = 0;
