@@ -267,6 +267,34 @@ TEST_F(DoorwayClient, EveryMemberHasItsDispidAndTakesItsArguments)
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND, viaDispatch.Invoke(30, {}));
 }
 
+TEST_F(DoorwayClient, UserAndPreferencesDialogsNeedNoProject)
+{
+    for (const Client& c : Clients()) {
+        SCOPED_TRACE(c.name());
+        short user = 0, setup = 0;
+        ui.dialogAs<QrvStandIn::CQrvDlgUser>(528, "User Information", [](QrvStandIn::CQrvDlgUser&) {});
+        EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(11, {Ref(&user)}) : doorway->UserPrefs(&user));
+        ui.dialogAs<QrvStandIn::CQrvDlgPrefs>(509, "Preferences", [](QrvStandIn::CQrvDlgPrefs&) {});
+        EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(12, {Ref(&setup)}) : doorway->Setup(&setup));
+        EXPECT_EQ(1, user);
+        EXPECT_EQ(1, setup);
+        EXPECT_EQ(S_FALSE, c.IsProjectOpened());
+    }
+}
+
+TEST_F(DoorwayClient, SheetPageDisplayOfAMissingPageSaysWhy)
+{
+    for (const Client& c : Clients()) {
+        SCOPED_TRACE(c.name());
+        short retval = 9;
+        _bstr_t page("999-1-1");
+        ui.messageBox("Project \"999\" has been deleted", IDOK);
+        EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(16, {Arg(page.GetBSTR()), Ref(&retval)})
+                                   : doorway->SheetPageDisplay(page.GetBSTR(), &retval));
+        EXPECT_EQ(0, retval);
+    }
+}
+
 TEST_F(DoorwayClient, GetCountAnswersTheModulesLockCount)
 {
     for (const Client& c : Clients()) {
