@@ -35,14 +35,17 @@ function(vt_shared_platform_library target)
   target_link_libraries(${target} INTERFACE vtplatform ${A_DEPS})
 endfunction()
 
-# vt_tests(<target> [DEPS <libs>...])
-# Builds tests/*_test.cpp of the current folder into <target>_tests and registers every
-# test case with CTest.
+# vt_tests(<target> [DEPS <libs>...] [SOLO <Suite.Test>...])
+# Builds tests/*_test.cpp of the current folder into <target>_tests and registers its tests
+# with CTest: every test case as a CTest test of its own, or with VT_TEST_BATCHES a few test
+# cases per CTest test, run in one process (fewer process starts: the suite runs in a fraction
+# of the time, most of a short test's time being the start of a process). SOLO names test cases
+# that must have a process to themselves (they check what happens once per process).
 function(vt_tests target)
   if(NOT VT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOLO" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT srcs)
     return()
@@ -51,6 +54,23 @@ function(vt_tests target)
   target_link_libraries(${target}_tests PRIVATE ${target} ${A_DEPS} vt_testing GTest::gtest GTest::gmock)
   # The GoogleTest headers dominate the compile time of every test file: compile them once.
   target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h> <string> <vector>)
+  set(env "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "VT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  if(VT_TEST_BATCHES)
+    # The tests are listed when CTest runs (the program may have changed since configuring).
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_batches_include.cmake)
+    string(CONCAT content
+      "set(VT_EXE [==[$<TARGET_FILE:${target}_tests>]==])\n"
+      "set(VT_PREFIX ${target}_tests)\n"
+      "set(VT_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+      "set(VT_ENV [==[${env}]==])\n"
+      "set(VT_SOLO [==[${A_SOLO}]==])\n"
+      "set(VT_BATCH ${VT_TEST_BATCH_SIZE})\n"
+      "set(VT_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_batches.cmake]==])\n"
+      "include([==[${PROJECT_SOURCE_DIR}/cmake/TestBatches.cmake]==])\n")
+    file(GENERATE OUTPUT ${script} CONTENT "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    return()
+  endif()
   # Listing a test program's tests can take more than the default 5 s on a loaded machine or
   # under the sanitizers; a slow listing must not fail the run.
   gtest_discover_tests(${target}_tests
@@ -60,7 +80,6 @@ function(vt_tests target)
   # The discovered tests get their environment from a script CTest reads after discovery:
   # ENVIRONMENT is a list, and a list given through gtest_discover_tests' PROPERTIES is flattened
   # into separate arguments (only the first setting would survive).
-  set(env "VT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "VT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_environment.cmake)
   file(WRITE ${script} "if(${target}_tests_TESTS)\n"
     "  set_tests_properties(\${${target}_tests_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"

@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # test run, and the programs that run.sh builds keep their release flags.
 export VT_BUILD_TYPE=${VT_BUILD_TYPE:-None}
 export VT_BUILD_DIR=${VT_BUILD_DIR:-$root/build-test}
+# A few test cases per process: most of a short test's time is the start of its process.
+export VT_CMAKE_ARGS="-DVT_TEST_BATCHES=${VT_TEST_BATCHES:-ON} ${VT_CMAKE_ARGS:-}"
 "$root/scripts/build.sh"
 build=$VT_BUILD_DIR
 jobs=${VT_JOBS:-$(nproc)}

@@ -1,12 +1,38 @@
 // test_main.cpp: the main function of every test executable of the project. It installs the
 // scripted user interface, so that no test ever waits for a person, and points the registry
-// and the data folder at temporary folders of its own, whatever the environment of the run
-// holds, so that no test reads or changes the settings or data of the person running it and
-// parallel runs never share them.
+// and the data folder at temporary folders of each test's own, whatever the environment of the
+// run holds, so that no test reads or changes the settings or data of the person running it,
+// tests run one after another in one process start from empty settings, and parallel runs
+// never share them.
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FreshFoldersPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_registry = std::make_unique<vt::testing::TempDir>();
+        m_home = std::make_unique<vt::testing::TempDir>();
+        m_registryEnv = std::make_unique<vt::testing::ScopedEnv>("VELLUMTIDE_REGISTRY", m_registry->path());
+        m_homeEnv = std::make_unique<vt::testing::ScopedEnv>("VELLUMTIDE_HOME", m_home->path());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        m_homeEnv.reset();
+        m_registryEnv.reset();
+        m_home.reset();
+        m_registry.reset();
+    }
+    std::unique_ptr<vt::testing::TempDir> m_registry, m_home;
+    std::unique_ptr<vt::testing::ScopedEnv> m_registryEnv, m_homeEnv;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,5 +42,6 @@ int main(int argc, char** argv)
     vt::testing::TempDir home;
     vt::testing::ScopedEnv registryEnv("VELLUMTIDE_REGISTRY", registry.path());
     vt::testing::ScopedEnv homeEnv("VELLUMTIDE_HOME", home.path());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest);
     return RUN_ALL_TESTS();
 }
