@@ -78,16 +78,6 @@ bool SetField(const win32::ModalDialogRequest& request, const std::string& field
         static_cast<QrvStandIn::CQrvDlgDwgFile*>(request.dialog)->m_option = Number(value);
         return true;
     }
-    if (type == typeid(QrvStandIn::CQrvDlgDwgSaveAs)) {
-        auto* d = static_cast<QrvStandIn::CQrvDlgDwgSaveAs*>(request.dialog);
-        if (field == "option")
-            d->m_option = Number(value);
-        else if (field == "otherProject")
-            d->m_otherProject = Number(value) ? TRUE : FALSE;
-        else
-            return false;
-        return true;
-    }
     return false;
 }
 
@@ -98,7 +88,7 @@ bool IsStandIn(const win32::ModalDialogRequest& request)
     const std::type_info& t = *request.type;
     return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgProject) ||
            t == typeid(QrvStandIn::CQrvDlgEntPgSel) || t == typeid(QrvStandIn::CQrvDlgDwgFile) ||
-           t == typeid(QrvStandIn::CQrvDlgDwgSaveAs) || t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
+           t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
            t == typeid(QrvStandIn::CQrvDlgUser) || t == typeid(QrvStandIn::CQrvDlgPrefs) ||
            t == typeid(QrvStandIn::CQrvDlgEntMap);
 }

@@ -1,12 +1,12 @@
 // DataManagerDialogs.h: the main job's answers to the data manager's own dialogs (project
-// selection and information, page selection, drawing file conflict, save under a new name),
-// which have no window to click: a "dialog" rule of the scenario gives the button, and "set"
-// lines give the fields the user would fill in before it:
+// selection and information, page selection, drawing file conflict), which have no window to
+// click: a "dialog" rule of the scenario gives the button, and "set" lines give the fields the
+// user would fill in before it:
 //     set "<caption text>" <field> = <value>
 // Fields: "Project Selection" option, selection; "Project Information" ProjName, ProjNum,
 // ActvSys, City, fromPortal; "Select Entity Assignment Pages" page (for every worksheet);
-// "Drawing Filename Conflict" option; "Saving a drawing with a different name" option,
-// otherProject.
+// "Drawing Filename Conflict" option. (The save-as dialog is a real dialog of the
+// plug-in's resource module, not one of these.)
 #pragma once
 
 #include <ostream>

@@ -2,6 +2,7 @@
 // and writing the erase or its undoing to the project database.
 #include "coordination/CQrvEntityDlt.h"
 
+#include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvProject.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvSheetPage.h"
@@ -70,10 +71,42 @@ BOOL CQrvEntityDlt::Apply()
     return TRUE;
 }
 
+// The project whose counts a save-as copy changes: the plan's target, else this one.
+static CQrvProject* CountsProject(CQrvDwgCopyPlan* plan, CQrvProject* own)
+{
+    return plan && plan->m_targetProject ? plan->m_targetProject : own;
+}
+
 void CQrvEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    // The save-as copy plan comes with the drawing copy; without one nothing is written.
-    (void)plan;
+    if (!plan)
+        return;
+    CQrvDBaseProj* db = ProjDBaseGet();
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        const CQrvEntityAsn* asn = m_asns[i];
+        CQrvSheetPage* copy = plan->FindPage(asn->SheetID, asn->PageDBID);
+        if (!copy)
+            continue;
+        CQrvEntityAsn moved(*asn);
+        moved.DwgDBID = plan->m_newDwgDBID;
+        moved.PageSet(copy->PageDBID);
+        db->EntityAsnDelete(&moved);
+    }
+    CQrvProject* counts = CountsProject(plan, m_project);
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        const CQrvSheetPage* page = m_pages[i];
+        CQrvSheetPage* copy = plan->FindPage(page->SheetID, page->PageDBID);
+        if (!copy)
+            continue;
+        const BOOL live = copy->DltState == QRV_PAGE_LIVE;
+        db->PageDltSet(copy->PageDBID, live ? QRV_PAGE_DELETED : QRV_PAGE_GONE);
+        if (counts) {
+            if (live)
+                counts->AddMenuCounts(copy->SheetID, -copy->IssueCntGet(), 0);
+            else
+                counts->AddMenuCounts(copy->SheetID, 0, -1);
+        }
+    }
 }
 
 BOOL CQrvEntityDlt::Undo()
@@ -95,7 +128,29 @@ BOOL CQrvEntityDlt::Undo()
 
 void CQrvEntityDlt::UndoSaveAs(CQrvDwgCopyPlan* plan)
 {
-    (void)plan;
+    if (!plan)
+        return;
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvProject* counts = CountsProject(plan, m_project);
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        const CQrvSheetPage* page = m_pages[i];
+        CQrvSheetPage* copy = plan->FindPage(page->SheetID, page->PageDBID);
+        if (!copy)
+            continue;
+        db->PagePut(copy);
+        if (counts)
+            counts->AddMenuCounts(copy->SheetID, copy->IssueCntGet(), 1);
+    }
+    for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
+        const CQrvEntityAsn* asn = m_asns[i];
+        CQrvSheetPage* copy = plan->FindPage(asn->SheetID, asn->PageDBID);
+        if (!copy)
+            continue;
+        CQrvEntityAsn moved(*asn);
+        moved.DwgDBID = plan->m_newDwgDBID;
+        moved.PageSet(copy->PageDBID);
+        db->EntityAsnPut(&moved);
+    }
 }
 
 void CQrvEntityDlt::OnPageDelete(const char* sheetID, int page)

@@ -6,6 +6,7 @@
 
 #include "coordination/CCadEntity.h"
 #include "coordination/CCadFactory.h"
+#include "coordination/CQrvManAsn.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
@@ -290,8 +291,8 @@ void CQrvInterfaceX::AssignManually(const CStringArray& handles)
         AfxMessageBox("Before assigning, you must save all\nCAD changes for drawings in this project.");
         return;
     }
-    // The manual assignment itself comes with its own dialog.
-    (void)handles;
+    CQrvManAsn run(this);
+    run.Run(handles);
 }
 
 int CQrvInterfaceX::OnXRefAttach(const char* blockHandle, const char* refDwgDBID)

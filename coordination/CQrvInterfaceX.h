@@ -47,8 +47,9 @@ public:
     // The options menu commands 33110 to 33113.
     void EditEntityMapping(UINT id);
     // A save under a new name whose information is copied into both files (into another
-    // project when asked): the drawing copy's part of the save hook.
-    void SaveAsCopy(const char* path, BOOL otherProject);
+    // project when asked): the drawing copy's part of the save hook. FALSE when some of the
+    // drawing's changes could not be written and stay pending.
+    BOOL SaveAsCopy(const char* path, BOOL otherProject);
 
     int m_newDwg = 0;     // registered as new until the next save writes its record
     BOOL m_opened = FALSE;

@@ -5,6 +5,7 @@
 #include "coordination/CQrvInterfaceX.h"
 
 #include "coordination/CCadFactory.h"
+#include "coordination/CQrvDlgDwgSaveAs.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvProjectPortal.h"
@@ -129,9 +130,9 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
         written = trx->OnDwgSave(m_dwgDBID);
     } else {
         CQrvResourceGuard guard(GetResourceModule());
-        QrvStandIn::CQrvDlgDwgSaveAs dlg(m_dwgPath, saved, nullptr);
-        dlg.DoModal();
-        switch (dlg.m_option) {
+        CQrvDlgDwgSaveAs dlg(m_dwgPath, saved, nullptr);
+        const int choice = dlg.DoModal() == IDOK ? dlg.m_choice : -1;
+        switch (choice) {
         case 0: { // the information stays with the old file
             trx->OnDwgClose(m_dwgDBID);
             if (m_factory) {
@@ -160,7 +161,8 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
             break;
         }
         case 2:
-            SaveAsCopy(saved, dlg.m_otherProject);
+            if (!SaveAsCopy(saved, dlg.m_otherProject))
+                written = FALSE;
             break;
         default:
             break;
@@ -184,12 +186,4 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
     }
     if (!uploaded)
         AfxMessageBox("Upload to QRV-Online failed", MB_OK);
-}
-
-void CQrvInterfaceX::SaveAsCopy(const char* path, BOOL otherProject)
-{
-    // Copying a drawing's pages under a new drawing id comes with the copy plan; until then
-    // the drawing keeps its information and its pending changes.
-    CRTraceLog::Get()->Printf("CQrvInterfaceX::SaveAsCopy(\"%s\", %d) - not available\n", path ? path : "",
-                              otherProject ? 1 : 0);
 }

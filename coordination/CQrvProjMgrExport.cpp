@@ -17,7 +17,6 @@
 #include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
-#include "coordination/CadFileFactory.h"
 #include "coordination/QrvStandInDlgs.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -195,7 +194,7 @@ BOOL CQrvProjMgr::ImportProject()
         db->DwgPut(dwg);
         // The file still carries the exporting database's id, which may name an unrelated
         // drawing here: it gets its new one.
-        if (CCadFactory* factory = CadFileFactoryOpen(dwg->Pathname)) {
+        if (CCadFactory* factory = OpenCadFactory(dwg->Pathname)) {
             factory->DataSet(kQrvDwgDBIDKey, dwg->DwgDBID);
             delete factory;
         }

@@ -499,17 +499,3 @@ void CQrvProject::SyncEntity(CCadEntity* entity, CQrvEntityAsn* asn, const CQrvE
     DeleteSheetPage(asn->SheetID, asn->Page, nullptr);
     db->PageDltSet(asn->PageDBID, QRV_PAGE_DELETED);
 }
-
-int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, const char* refDwgDBID)
-{
-    (void)iface;
-    (void)blockHandle;
-    (void)refDwgDBID;
-    return 0;
-}
-
-void CQrvProject::PreviewSpec(const char* sheetID)
-{
-    // The specification preview window comes with the specifications commands.
-    QrvStandIn::Log(std::string("PreviewSpec ") + (sheetID ? sheetID : ""));
-}

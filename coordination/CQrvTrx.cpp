@@ -5,6 +5,7 @@
 #include "coordination/CQrvTrx.h"
 
 #include "coordination/CCadEntity.h"
+#include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvEntityDlt.h"
 #include "coordination/CQrvInterface.h"
 #include "coordination/CQrvProject.h"
@@ -12,6 +13,7 @@
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
 #include "foundation/CRTraceLog.h"
 
@@ -42,8 +44,14 @@ CQrvTrxDwgNew::CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const ch
 
 void CQrvTrxDwgNew::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    // Copies of drawings come with the save-as copy plan.
-    (void)plan;
+    if (!plan)
+        return;
+    m_dwgDBID = plan->m_newDwgDBID;
+    m_dwg.DwgDBID = m_dwgDBID;
+    // The copy's record names the file it went to, which the plan has written already.
+    if (!plan->m_newPath.IsEmpty())
+        m_dwg.Pathname = plan->m_newPath;
+    Apply(m_dwgDBID);
 }
 
 BOOL CQrvTrxDwgNew::Apply(const char* dwgDBID)
@@ -85,8 +93,14 @@ CQrvTrxEntityAsn::CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* as
 
 void CQrvTrxEntityAsn::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    // Follows the copy plan's pages; until the plan exists the assignment stays pending.
-    (void)plan;
+    // Without a copy of its page the assignment stays pending under the old drawing.
+    CQrvSheetPage* copy = plan ? plan->FindPage(m_asn.SheetID, m_asn.PageDBID) : nullptr;
+    if (!copy)
+        return;
+    m_dwgDBID = plan->m_newDwgDBID;
+    m_asn.DwgDBID = m_dwgDBID;
+    m_asn.PageSet(copy->PageDBID);
+    Apply(m_dwgDBID);
 }
 
 BOOL CQrvTrxEntityAsn::Apply(const char* dwgDBID)
@@ -120,7 +134,11 @@ CQrvTrxEntityDlt::CQrvTrxEntityDlt(CQrvProject* project, CQrvEntityDlt* record)
 
 void CQrvTrxEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    (void)plan;
+    if (m_record)
+        m_record->ApplySaveAs(plan);
+    if (plan)
+        m_dwgDBID = plan->m_newDwgDBID;
+    m_done = 1;
 }
 
 BOOL CQrvTrxEntityDlt::Apply(const char* dwgDBID)
@@ -156,7 +174,11 @@ CQrvTrxEntityUnDlt::CQrvTrxEntityUnDlt(CQrvProject* project, CQrvEntityDlt* reco
 
 void CQrvTrxEntityUnDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    (void)plan;
+    if (m_record)
+        m_record->UndoSaveAs(plan);
+    if (plan)
+        m_dwgDBID = plan->m_newDwgDBID;
+    m_done = 1;
 }
 
 BOOL CQrvTrxEntityUnDlt::Apply(const char* dwgDBID)
@@ -206,8 +228,51 @@ CQrvTrxPageAddUpd::CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, 
 
 void CQrvTrxPageAddUpd::ApplySaveAs(CQrvDwgCopyPlan* plan)
 {
-    // Follows the copy plan's pages; until the plan exists the page stays pending.
-    (void)plan;
+    if (!plan) {
+        m_done = 1;
+        return;
+    }
+    CQrvSheetPage page;
+    {
+        CRStrmStrIn in(m_pageText);
+        page.Read(in);
+    }
+    const CString oldId = m_pageDBID;
+    CString newId;
+    BOOL deposit = FALSE;
+    if (CQrvSheetPage* copy = plan->FindPage(m_sheetID, oldId)) {
+        for (INT_PTR i = 0; i < copy->Drawings.GetSize(); ++i)
+            page.DwgAdd(copy->Drawings[i]);
+        newId = copy->PageDBID;
+    } else if (ProjDBaseGet()->PageDBIDNew(plan->m_tgtProjDBID, m_sheetID, newId)) {
+        // A page the plan did not copy (made since the last save) gets a number of its own
+        // in the target worksheet; later transactions find it through the plan.
+        INT_PTR at = -1;
+        if (page.DwgFind(plan->m_dwgDBID, &at))
+            page.Drawings.RemoveAt(at);
+        page.DwgAdd(plan->m_newDwgDBID);
+        deposit = TRUE;
+    } else {
+        newId.Empty();
+    }
+    if (!newId.IsEmpty()) {
+        m_pageDBID = newId;
+        page.PageDBIDSet(m_pageDBID);
+        if (!m_defnPage.IsEmpty())
+            page.PageNumValueSet(m_defnPage);
+        m_page = page.Page;
+        if (deposit)
+            plan->AddPage(oldId, &page);
+        CRStrmStrOut out;
+        page.Write(out);
+        m_pageText = Txt(out.GetText());
+        ProjDBaseGet()->PagePutText(m_pageDBID, m_pageText);
+        CQrvProject* counts = plan->m_targetProject ? plan->m_targetProject : m_project;
+        if (counts)
+            counts->AddMenuCounts(m_sheetID, m_issueDelta, m_pageDelta);
+    }
+    m_dwgDBID = plan->m_newDwgDBID;
+    m_done = 1;
 }
 
 BOOL CQrvTrxPageAddUpd::Apply(const char* dwgDBID)
@@ -285,8 +350,24 @@ BOOL CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
 
 void CQrvTrxMgr::OnDwgSaveAs(CQrvDwgCopyPlan* plan)
 {
-    // Applying a drawing's changes to its copies comes with the save-as copy plan.
-    (void)plan;
+    if (!plan)
+        return;
+    const CString oldDwg = plan->m_dwgDBID;
+    for (INT_PTR i = 0; i < m_trx.GetSize();) {
+        CQrvTrx* trx = m_trx.GetAt(i);
+        if (!trx->IsForDwg(oldDwg)) {
+            ++i;
+            continue;
+        }
+        if (!trx->IsDone(oldDwg))
+            trx->ApplySaveAs(plan);
+        if (trx->IsDone(trx->m_dwgDBID)) {
+            m_trx.RemoveAt(i);
+            delete trx;
+        } else {
+            ++i;
+        }
+    }
 }
 
 void CQrvTrxMgr::OnDwgClose(const char* dwgDBID)

@@ -164,26 +164,6 @@ protected:
     void Dismissed() override { m_option = -1; }
 };
 
-// "Saving a drawing with a different name": option -1 dismissed, 0 leave the information with
-// the old file, 1 move it to the new file, 2 copy it into both (m_otherProject: the copy goes
-// to another project).
-class CQrvDlgDwgSaveAs : public StandInDialog {
-public:
-    CQrvDlgDwgSaveAs(const char* oldFile, const char* newFile, void* parent = nullptr)
-        : StandInDialog(532, "Saving a drawing with a different name"), m_oldFile(oldFile ? oldFile : ""),
-          m_newFile(newFile ? newFile : "")
-    {
-        (void)parent;
-    }
-    CString m_oldFile;
-    CString m_newFile;
-    int m_option = -1;
-    BOOL m_otherProject = FALSE;
-
-protected:
-    void Dismissed() override { m_option = -1; }
-};
-
 // "Select Entity Assignment Pages": the user's choice for each worksheet of the page-selection
 // tree goes into its worksheet mapping's SelectedPage (-1 a new page, 0 none, n page n).
 class CQrvDlgEntPgSel : public StandInDialog {

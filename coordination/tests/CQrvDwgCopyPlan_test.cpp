@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "coordination/CQrvDlgAttCopy.h"
-#include "coordination/CQrvResourceGuard.h"
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvPropDefn.h"
@@ -21,25 +19,6 @@ namespace {
 
 class CopyPlan : public CoordFixture {
 protected:
-    HINSTANCE rc = nullptr;
-
-    void SetUp() override
-    {
-        CoordFixture::SetUp();
-        std::string error;
-        rc = vt::win32::LoadResourceModuleFile(std::string(std::getenv("VT_SOURCE_DIR")) + "/plugin/resources/Tessaplan.rc",
-                                               &error);
-        ASSERT_NE(rc, nullptr) << error;
-        SetResourceModule(rc);
-    }
-    void TearDown() override
-    {
-        SetResourceModule(nullptr);
-        if (rc)
-            FreeResourceModule(rc);
-        CoordFixture::TearDown();
-    }
-
     // A project record of that id with LastSubID n.
     void PutProject(const char* id, const char* num, int lastSubID)
     {

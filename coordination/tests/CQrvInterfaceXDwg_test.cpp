@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coordination/CQrvDlgDwgSaveAs.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -18,7 +19,6 @@ using vt::testing::CoordFixture;
 using vt::testing::DrawingStore;
 using vt::testing::RecordingDrawing;
 using QrvStandIn::CQrvDlgDwgFile;
-using QrvStandIn::CQrvDlgDwgSaveAs;
 
 // A change whose first write is refused.
 class RefusedOnce : public CQrvTrx {
@@ -244,9 +244,13 @@ TEST_F(Hooks, SaveUnderANewNameLeavingTheInformationBehind)
     iface->OnDwgSave("C:\\a.dwg");
     const CString id = iface->GetDwgDBID();
     ui.dialogAs<CQrvDlgDwgSaveAs>(532, "Saving a drawing with a different name", [](CQrvDlgDwgSaveAs& d) {
-        EXPECT_EQ("C:\\a.dwg", d.m_oldFile.str());
-        EXPECT_EQ("C:\\b.dwg", d.m_newFile.str());
-        d.m_option = 0;
+        CString text;
+        d.GetDlgItemText(IDC_SAVEAS_OLDFILE, text);
+        EXPECT_EQ("C:\\a.dwg", text.str());
+        d.GetDlgItemText(IDC_SAVEAS_NEWFILE, text);
+        EXPECT_EQ("C:\\b.dwg", text.str());
+        d.SendDlgItemMessage(IDC_SAVEAS_LEAVE, BM_CLICK);
+        d.SendDlgItemMessage(IDOK, BM_CLICK);
     });
     RecordingDrawing* f = FactoryOf(iface);
     f->states.clear();
@@ -267,7 +271,10 @@ TEST_F(Hooks, SaveUnderANewNameMovingTheInformation)
     const CString id = iface->GetDwgDBID();
     store.Add("C:\\a.dwg", id.str());
     ui.dialogAs<CQrvDlgDwgSaveAs>(532, "Saving a drawing with a different name",
-                                  [](CQrvDlgDwgSaveAs& d) { d.m_option = 1; });
+                                  [](CQrvDlgDwgSaveAs& d) {
+                                      d.SendDlgItemMessage(IDC_SAVEAS_MOVE, BM_CLICK);
+                                      d.SendDlgItemMessage(IDOK, BM_CLICK);
+                                  });
     iface->OnDwgSave("C:\\b.dwg");
     EXPECT_EQ(p, iface->GetProject());
     EXPECT_TRUE(Carries(iface));

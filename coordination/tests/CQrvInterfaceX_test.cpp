@@ -268,13 +268,15 @@ TEST_F(Interface, PreviewEntitySpecMenu)
     StoreAsn(dwg, "1F", "W1", 1);
     Log().clear();
     iface->PreviewEntitySpec("1F");
-    EXPECT_EQ(std::vector<std::string>{"PreviewSpec W1"}, Log()) << "one assignment needs no menu";
+    // The preview opens a specifications window (on the worksheet's address, empty here where
+    // no portal is known).
+    EXPECT_EQ(std::vector<std::string>{"Create Specifications"}, Log()) << "one assignment needs no menu";
 
     StoreAsn(dwg, "1F", "W2", 3);
     ui.menuChoiceId(101);
     Log().clear();
     iface->PreviewEntitySpec("1F");
-    EXPECT_EQ(std::vector<std::string>{"PreviewSpec W2"}, Log());
+    EXPECT_EQ(std::vector<std::string>{"Create Specifications"}, Log()) << "the worksheet chosen in the menu";
     EXPECT_TRUE(iface->IsEntityAssigned("1F"));
     EXPECT_FALSE(iface->IsEntityAssigned("1E"));
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "coordination/QrvStandIns.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -66,6 +68,13 @@ protected:
     {
         ProjDBaseFixture::SetUp();
         QrvStandIn::Script().Reset();
+        // The plug-in's resource module, which the data manager's own dialogs come from.
+        std::string error;
+        const char* root = std::getenv("VT_SOURCE_DIR");
+        plugin = vt::win32::LoadResourceModuleFile(std::string(root ? root : ".") + "/plugin/resources/Tessaplan.rc",
+                                                   &error);
+        ASSERT_NE(plugin, nullptr) << error;
+        SetResourceModule(plugin);
         OpenNew();
     }
     void TearDown() override
@@ -75,8 +84,13 @@ protected:
         EntMapFileFree();
         EXPECT_EQ(0, QrvStandIn::Script().liveWindows) << "windows left over";
         QrvStandIn::Script().Reset();
+        SetResourceModule(nullptr);
+        if (plugin)
+            FreeResourceModule(plugin);
         ProjDBaseFixture::TearDown();
     }
+
+    HINSTANCE plugin = nullptr;
 
     std::vector<std::string>& Log() { return QrvStandIn::Script().log; }
     bool Logged(const std::string& line) const

@@ -1,23 +1,24 @@
 // DwgFileStore.h: drawing files kept in memory for the tests of operations that open a
-// drawing which is not the current document: a factory made for a path reads that file's
-// named data, and its destructor stores the data back (as a host factory stores the file).
-// Installing the store replaces the maker of drawing-file factories until it goes.
+// drawing which is not the current document: a factory made for any path reads that file's
+// named data (none for a path not seen before), and its destructor stores the data back (as
+// a host factory stores the file). Installing the store replaces the maker of OpenCadFactory
+// until it goes. (testing/DrawingStore keeps entities too, but opens only the paths added.)
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "comserver/CFactory.h"
-#include "coordination/CadFileFactory.h"
+#include "coordination/CCadFactory.h"
 
 namespace vt::testing {
 
 class DwgFileStore {
 public:
-    DwgFileStore() : previous(CadFileFactoryMakerSet(&Make)) { Current() = this; }
+    DwgFileStore() : previous(CadFactoryMakerSet(&Make)) { Current() = this; }
     ~DwgFileStore()
     {
-        CadFileFactoryMakerSet(previous);
+        CadFactoryMakerSet(previous);
         Current() = nullptr;
     }
     DwgFileStore(const DwgFileStore&) = delete;
@@ -73,7 +74,7 @@ private:
         return new StoredDrawing(path);
     }
 
-    CadFileFactoryMaker previous;
+    CadFactoryMaker previous;
 };
 
 } // namespace vt::testing

@@ -1,0 +1,364 @@
+// CQrvManAsn_test.cpp: manual assignment: collecting the selected entities (no handles,
+// differing mapping ids, no mapping), the values they share, which pages are selectable in
+// each copy direction, the labels, and assigning: only entities new to the page, the first of
+// them copying its values, page values written into the new entities in direction 0, "New
+// Page", and the selected entities (only they) leaving the worksheet's other pages.
+#include "coordination/CQrvManAsn.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "coordination/QrvStandInDlgs.h"
+#include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvPropDefn.h"
+
+using namespace vt::testing;
+
+namespace {
+
+// A drawing whose entities are made from a table by handle; SetEntityValues is recorded.
+class EntityDrawing : public RecordingDrawing {
+public:
+    explicit EntityDrawing(const char* name) : RecordingDrawing(name) {}
+    CCadEntity* EntityFromHandle(const char* handle) override
+    {
+        auto it = entities.find(handle ? handle : "");
+        if (it == entities.end())
+            return nullptr;
+        auto* e = new CEntity;
+        e->handle = it->first.c_str();
+        e->mapId = it->second.first.c_str();
+        for (const auto& kv : it->second.second)
+            e->AddPair(kv.first.c_str(), kv.second.c_str(), FALSE);
+        return e;
+    }
+    int SetEntityValues(const CStringArray& handles, CCadPropUpdArray& updates, const char* dwgName) override
+    {
+        std::string line = std::string(dwgName ? dwgName : "") + ":";
+        for (INT_PTR i = 0; i < handles.GetSize(); ++i)
+            line += " " + handles[i].str();
+        for (INT_PTR i = 0; i < updates.GetSize(); ++i)
+            line += " " + updates[i]->property.str() + "=" + updates[i]->value.str();
+        written.push_back(line);
+        return CAD_SETVAL_WRITTEN;
+    }
+    // handle -> (map id, CAD property -> value)
+    std::map<std::string, std::pair<std::string, std::map<std::string, std::string>>> entities;
+    std::vector<std::string> written;
+};
+
+class ManAsn : public CoordFixture {
+protected:
+    CQrvProject* p = nullptr;
+    CQrvSheet* w1 = nullptr;
+    CQrvInterfaceX* iface = nullptr;
+    EntityDrawing* dwg = nullptr;
+
+    void SetUp() override
+    {
+        CoordFixture::SetUp();
+        p = MakeProject();
+        MakeTree(p);
+        w1 = MakeSheet(p, "W1", "Doors");
+        Defn("MARK", "Mark", 1, QRV_MU_REQD);
+        Defn("WIDTH", "Width", 2);
+        Defn("FIN", "Finish", 3);
+        Page("A", {{"WIDTH", "30"}});
+        Page("B", {{"WIDTH", "36"}});
+        dwg = new EntityDrawing("C:\\a.dwg");
+        factories.emplace_back(dwg);
+        drawings.push_back(std::make_unique<CQrvInterfaceX>(dwg));
+        iface = drawings.back().get();
+        iface->m_project = p;
+        p->AddInterface(iface);
+        iface->SetDwgDBID((p->GetProjDBID() + "-7").GetString());
+        iface->m_dwgPath = "C:\\a.dwg";
+
+        ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
+        ui.messageBox("does not exist.  Do you want to create it?", IDYES);
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* doors = new CQrvEntMapWks;
+        doors->WksID = "W1";
+        Prop(doors, "Width", "W");
+        Prop(doors, "Finish", "F");
+        map.WksAdd(doors);
+        auto* lost = new CQrvEntMapWks; // a worksheet the project's menu lacks
+        lost->WksID = "W9";
+        map.WksAdd(lost);
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+
+    void Defn(const char* id, const char* name, int order, int mutability = QRV_MU_EDIT)
+    {
+        auto* d = new CQrvPropDefn;
+        d->DefID = id;
+        d->Name = name;
+        d->Order = order;
+        d->Mutability = mutability;
+        w1->PropDefnAdd(d);
+    }
+    CQrvSheetPage* Page(const char* mark, std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        CQrvSheetPage* page = w1->PageNew(QRV_PAGE_MANUAL);
+        page->PropValGetAdd("MARK", TRUE)->Value = mark;
+        for (const auto& v : values)
+            page->PropValGetAdd(v.first, TRUE)->Value = v.second;
+        w1->PageResort(0, "");
+        ProjDBaseGet()->PagePut(page);
+        return page;
+    }
+    static void Prop(CQrvEntMapWks* wks, const char* qrvId, const char* cadId)
+    {
+        auto* prop = new CQrvEntMapProp;
+        prop->QrvID = qrvId;
+        prop->CadID = cadId;
+        wks->Props.Add(prop);
+    }
+    void Entity(const char* handle, const char* mapId, std::map<std::string, std::string> props = {})
+    {
+        dwg->entities[handle] = {mapId, std::move(props)};
+    }
+    // A stored assignment of the handle in this drawing to the page of that name.
+    void Assigned(const char* handle, const char* mark)
+    {
+        CQrvSheetPage* page = w1->PageFindByName(mark, FALSE);
+        ASSERT_NE(nullptr, page);
+        CQrvEntityAsn asn;
+        asn.PageSet(page->PageDBID);
+        asn.SheetID = "W1";
+        asn.DwgDBID = iface->GetDwgDBID();
+        asn.EntInstID = handle;
+        asn.EntMapID = "DOOR";
+        ASSERT_TRUE(ProjDBaseGet()->EntityAsnPut(&asn));
+        page->EntityAsnAdd(&asn);
+    }
+    // The handles stored on the page of that name in this drawing, in order.
+    std::string OnPage(const char* mark)
+    {
+        CQrvSheetPage* page = w1->PageFindByName(mark, FALSE);
+        if (!page)
+            return "(no page)";
+        CQrvEntityAsnArray asns;
+        ProjDBaseGet()->EntityAsnFind(iface->GetDwgDBID(), nullptr, page->PageDBID, asns);
+        std::string out;
+        for (INT_PTR i = 0; i < asns.GetSize(); ++i)
+            out += (i ? " " : "") + asns[i]->EntInstID.str();
+        EntityAsnArrayFree(asns);
+        return out;
+    }
+    static void Handles(std::initializer_list<const char*> list, CStringArray& out)
+    {
+        out.RemoveAll();
+        for (const char* h : list)
+            out.Add(h);
+    }
+    // Runs the assignment; the dialog picks `page` of the first worksheet entry in the
+    // direction given, or cancels.
+    int Run(std::initializer_list<const char*> handles, int direction, int page, bool ok = true)
+    {
+        ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "Manual Entity Assignment", [=](QrvStandIn::CQrvDlgManAsn& d) {
+            d.m_run->SetMode(direction);
+            ASSERT_FALSE(d.m_run->Worksheets().IsEmpty());
+            CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
+            ASSERT_LT(page, wks->m_pages.GetSize());
+            EXPECT_TRUE(wks->m_pages[page]->IsSelectable()) << "the dialog offers only selectable rows";
+            wks->m_selected = page;
+            if (!ok)
+                d.EndDialog(IDCANCEL);
+        });
+        CQrvManAsn run(iface);
+        CStringArray list;
+        Handles(handles, list);
+        return run.Run(list);
+    }
+};
+
+} // namespace
+
+TEST_F(ManAsn, CollectionFailures)
+{
+    Entity("D1", "DOOR");
+    Entity("N1", "WIN");
+    Entity("X1", "NOMAP");
+    struct Case {
+        const char* id;
+        std::initializer_list<const char*> handles;
+        const char* message;
+    } cases[] = {
+        {"no handles", {}, "No Entities Selected"},
+        {"differing mapping ids", {"D1", "N1"}, "Selected CAD entities have differing Mapping IDs:\n    \"DOOR\" vs. \"WIN\""},
+        {"no mapping", {"X1"}, "No mappings exist for mapping ID \"NOMAP\""},
+        {"no handle names an entity", {"ZZ"}, "No mappings exist for mapping ID \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ui.messageBox(c.message, IDOK);
+        CQrvManAsn run(iface);
+        CStringArray list;
+        Handles(c.handles, list);
+        EXPECT_EQ(0, run.Run(list)) << "no dialog";
+    }
+}
+
+TEST_F(ManAsn, EntitiesWithoutMappingIdJoinTheOthers)
+{
+    Entity("E0", "");
+    Entity("D1", "DOOR");
+    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [](QrvStandIn::CQrvDlgManAsn& d) {
+        EXPECT_EQ("DOOR", d.m_run->MapId().str());
+        EXPECT_EQ(2, d.m_run->GetEntityCount());
+        ASSERT_EQ(1, d.m_run->Worksheets().GetSize()) << "W9 has no menu node";
+        CString label;
+        d.m_run->Worksheets()[0]->GetLabel(label);
+        EXPECT_EQ("Doors", label.str());
+        d.EndDialog(IDCANCEL);
+    });
+    CQrvManAsn run(iface);
+    CStringArray list;
+    Handles({"E0", "ZZ", "D1"}, list);
+    EXPECT_EQ(1, run.Run(list));
+    EXPECT_EQ("", OnPage("A")) << "cancel applies nothing";
+}
+
+TEST_F(ManAsn, SharedValuesAndSelectablePages)
+{
+    struct Case {
+        const char* id;
+        std::map<std::string, std::string> first, second;
+        bool agree;
+        std::vector<std::string> values;
+        std::vector<bool> direction1; // A, B, New Page
+    } cases[] = {
+        {"one empty, one X: agree on X", {{"W", "30"}}, {{"W", ""}, {"F", "oak"}}, true, {"30", "oak"}, {true, false, true}},
+        {"X and Y disagree; later properties empty", {{"W", "30"}, {"F", "oak"}}, {{"W", "36"}, {"F", "oak"}}, false,
+         {"", ""}, {false, false, false}},
+        {"nothing known", {}, {}, true, {"", ""}, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Entity("D1", "DOOR", c.first);
+        Entity("D2", "DOOR", c.second);
+        std::vector<bool> sel0, sel1;
+        std::vector<std::string> values;
+        bool agree = false;
+        ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [&](QrvStandIn::CQrvDlgManAsn& d) {
+            CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
+            agree = wks->m_valuesAgree;
+            for (INT_PTR i = 0; i < wks->m_cadValues.GetSize(); ++i)
+                values.push_back(wks->m_cadValues[i].str());
+            for (INT_PTR i = 0; i < wks->m_pages.GetSize(); ++i)
+                sel1.push_back(wks->m_pages[i]->IsSelectable());
+            d.m_run->SetMode(QRV_MANASN_PAGE_TO_CAD);
+            for (INT_PTR i = 0; i < wks->m_pages.GetSize(); ++i)
+                sel0.push_back(wks->m_pages[i]->IsSelectable());
+            d.EndDialog(IDCANCEL);
+        });
+        CQrvManAsn run(iface);
+        CStringArray list;
+        Handles({"D1", "D2"}, list);
+        run.Run(list);
+        EXPECT_EQ(c.agree, agree);
+        EXPECT_EQ(c.values, values);
+        EXPECT_EQ(c.direction1, sel1);
+        EXPECT_EQ((std::vector<bool>{true, true, false}), sel0) << "direction 0: every page, never New Page";
+    }
+}
+
+TEST_F(ManAsn, SwitchingDirectionDropsSelectionsNoLongerSelectable)
+{
+    Entity("D1", "DOOR", {{"W", "30"}});
+    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [](QrvStandIn::CQrvDlgManAsn& d) {
+        CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
+        wks->m_selected = 2; // New Page
+        d.m_run->SetMode(QRV_MANASN_PAGE_TO_CAD);
+        EXPECT_EQ(-1, wks->m_selected);
+        wks->m_selected = 1; // B, selectable in direction 0 only
+        d.m_run->SetMode(QRV_MANASN_PAGE_TO_CAD);
+        EXPECT_EQ(1, wks->m_selected);
+        d.m_run->SetMode(QRV_MANASN_CAD_TO_PAGE);
+        EXPECT_EQ(-1, wks->m_selected);
+        d.EndDialog(IDCANCEL);
+    });
+    CQrvManAsn run(iface);
+    CStringArray list;
+    Handles({"D1"}, list);
+    run.Run(list);
+}
+
+TEST_F(ManAsn, AssignMovesOnlyTheSelectedEntitiesAndTheFirstNewOneCopies)
+{
+    Entity("D1", "DOOR", {{"W", "30"}});
+    Entity("D2", "DOOR", {{"W", "30"}});
+    Entity("D3", "DOOR", {{"W", ""}, {"F", "oak"}});
+    Entity("D4", "DOOR", {{"W", "30"}, {"F", ""}});
+    Assigned("D1", "A");
+    Assigned("D2", "A");
+    Assigned("D3", "B");
+    Assigned("X9", "B"); // not selected: it stays where it is
+    std::vector<std::string> labels;
+    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [&](QrvStandIn::CQrvDlgManAsn& d) {
+        CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
+        for (INT_PTR i = 0; i < wks->m_pages.GetSize(); ++i) {
+            CString label;
+            wks->m_pages[i]->GetLabel(label);
+            labels.push_back(label.str());
+        }
+        ASSERT_TRUE(wks->m_pages[0]->IsSelectable());
+        wks->m_selected = 0;
+    });
+    CQrvManAsn run(iface);
+    CStringArray list;
+    Handles({"D1", "D2", "D3", "D4"}, list);
+    EXPECT_EQ(1, run.Run(list));
+    EXPECT_EQ((std::vector<std::string>{"A (2 assigned currently)", "B (1 assigned currently)", "New Page"}), labels);
+
+    EXPECT_EQ("D1 D2 D3 D4", OnPage("A"));
+    EXPECT_EQ("X9", OnPage("B")) << "another entity's assignment is not touched";
+    CQrvSheetPage* a = w1->PageFindByName("A", FALSE);
+    EXPECT_EQ("oak", a->ValueGet("FIN").str()) << "D3, the first newly assigned, copied its values";
+    EXPECT_TRUE(dwg->written.empty()) << "direction 1 writes nothing into the drawing";
+}
+
+TEST_F(ManAsn, DirectionZeroWritesPageValuesIntoTheNewEntitiesOnly)
+{
+    Entity("D1", "DOOR", {{"W", "30"}});
+    Entity("D2", "DOOR", {{"W", "99"}});
+    Assigned("D1", "B");
+    EXPECT_EQ(1, Run({"D1", "D2"}, QRV_MANASN_PAGE_TO_CAD, 1));
+    EXPECT_EQ("D1 D2", OnPage("B"));
+    ASSERT_EQ(1u, dwg->written.size());
+    EXPECT_EQ("C:\\a.dwg: D2 W=36", dwg->written[0]) << "only the new entity, with the page's value";
+    EXPECT_EQ("36", w1->PageFindByName("B", FALSE)->ValueGet("WIDTH").str()) << "the page keeps its values";
+}
+
+TEST_F(ManAsn, NewPage)
+{
+    Entity("D1", "DOOR", {{"W", "42"}});
+    const int before = w1->PageCount();
+    EXPECT_EQ(1, Run({"D1"}, QRV_MANASN_CAD_TO_PAGE, 2));
+    ASSERT_EQ(before + 1, w1->PageCount());
+    CQrvSheetPage* made = nullptr;
+    for (int i = 0; i < w1->PageCount(); ++i) {
+        if (w1->PageAt(i)->Create == QRV_PAGE_ENTASN)
+            made = w1->PageAt(i);
+    }
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ("42", made->ValueGet("WIDTH").str());
+    CQrvEntityAsnArray asns;
+    ProjDBaseGet()->EntityAsnFind(iface->GetDwgDBID(), "D1", nullptr, asns);
+    ASSERT_EQ(1, asns.GetSize());
+    EXPECT_EQ(made->PageDBID.str(), asns[0]->PageDBID.str());
+    EntityAsnArrayFree(asns);
+}
+
+TEST_F(ManAsn, CancelAppliesNothing)
+{
+    Entity("D1", "DOOR", {{"W", "30"}});
+    Assigned("D1", "B");
+    EXPECT_EQ(1, Run({"D1"}, QRV_MANASN_CAD_TO_PAGE, 0, false));
+    EXPECT_EQ("D1", OnPage("B"));
+    EXPECT_EQ("", OnPage("A"));
+}
