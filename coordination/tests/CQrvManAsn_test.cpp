@@ -11,43 +11,13 @@
 
 #include "coordination/QrvStandInDlgs.h"
 #include "coordination/tests/CoordFixture.h"
+#include "coordination/tests/EntityDrawing.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
 
 using namespace vt::testing;
 
 namespace {
-
-// A drawing whose entities are made from a table by handle; SetEntityValues is recorded.
-class EntityDrawing : public RecordingDrawing {
-public:
-    explicit EntityDrawing(const char* name) : RecordingDrawing(name) {}
-    CCadEntity* EntityFromHandle(const char* handle) override
-    {
-        auto it = entities.find(handle ? handle : "");
-        if (it == entities.end())
-            return nullptr;
-        auto* e = new CEntity;
-        e->handle = it->first.c_str();
-        e->mapId = it->second.first.c_str();
-        for (const auto& kv : it->second.second)
-            e->AddPair(kv.first.c_str(), kv.second.c_str(), FALSE);
-        return e;
-    }
-    int SetEntityValues(const CStringArray& handles, CCadPropUpdArray& updates, const char* dwgName) override
-    {
-        std::string line = std::string(dwgName ? dwgName : "") + ":";
-        for (INT_PTR i = 0; i < handles.GetSize(); ++i)
-            line += " " + handles[i].str();
-        for (INT_PTR i = 0; i < updates.GetSize(); ++i)
-            line += " " + updates[i]->property.str() + "=" + updates[i]->value.str();
-        written.push_back(line);
-        return CAD_SETVAL_WRITTEN;
-    }
-    // handle -> (map id, CAD property -> value)
-    std::map<std::string, std::pair<std::string, std::map<std::string, std::string>>> entities;
-    std::vector<std::string> written;
-};
 
 class ManAsn : public CoordFixture {
 protected:
@@ -119,7 +89,7 @@ protected:
     }
     void Entity(const char* handle, const char* mapId, std::map<std::string, std::string> props = {})
     {
-        dwg->entities[handle] = {mapId, std::move(props)};
+        dwg->Entity(handle, mapId, std::move(props));
     }
     // A stored assignment of the handle in this drawing to the page of that name.
     void Assigned(const char* handle, const char* mark)
