@@ -232,6 +232,19 @@ TEST_F(CopyPlan, AttachmentNameThatLeavesTheFolderIsNotCopied)
     }
 }
 
+TEST_F(CopyPlan, AttachmentDialogClosedWithoutOkCopiesNothing)
+{
+    CQrvDwgCopyPlan plan;
+    plan.m_attAction = QRV_ATT_NAME; // chosen for an earlier attachment
+    CQrvSheet sheet;
+    sheet.Name = "Doors";
+    ui.dialogAs<CQrvDlgAttCopy>(531, "", [](CQrvDlgAttCopy& d) { d.EndDialog(IDCANCEL); });
+    CString out("x");
+    plan.AttachmentCopy(&sheet, "Z:\\specs\\a.pdf", out);
+    EXPECT_TRUE(out.IsEmpty()) << "the earlier choice is not applied to an attachment the user did not decide";
+    EXPECT_EQ(QRV_ATT_NAME, plan.m_attAction);
+}
+
 TEST_F(CopyPlan, FindPageAndDeposits)
 {
     SourceProject();

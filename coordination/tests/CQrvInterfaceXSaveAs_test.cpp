@@ -163,6 +163,10 @@ TEST_F(SaveAsCopy, IntoAnotherProject)
     EXPECT_EQ("C:\\b.dwg", StoredPath(newId));
     EXPECT_EQ("C:\\a.dwg", StoredPath(oldId));
     EXPECT_EQ(0, store.opened.count("C:\\a.dwg")) << "the previous file keeps its id";
+    CQrvProjInfo stored;
+    ASSERT_TRUE(ProjDBaseGet()->ProjGet(target->GetProjDBID(), &stored));
+    EXPECT_EQ(stored.LastSubID, target->GetProjInfo()->LastSubID)
+        << "the open target hands out no sub-id the copy took";
 
     // W1 is new in the target: its pages number from 1; the copy of page 1 is page 1, the
     // fresh page the next one.
