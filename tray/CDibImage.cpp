@@ -125,7 +125,8 @@ BOOL CDibImage::Create(int width, int height, int bitCount, const std::vector<RG
         return FALSE;
     m_header.assign(kHeaderBlock, 0);
     std::memcpy(m_header.data(), &h, sizeof h);
-    std::memcpy(m_header.data() + 40, colours.data(), std::min<size_t>(colours.size(), 256) * sizeof(RGBQUAD));
+    if (!colours.empty())
+        std::memcpy(m_header.data() + 40, colours.data(), std::min<size_t>(colours.size(), 256) * sizeof(RGBQUAD));
     m_bits = std::move(bits);
     m_rowsPadded = rowsPadded ? TRUE : FALSE;
     MakePalette();
