@@ -119,7 +119,9 @@ bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::
             f.value = Trim(t.substr(eq + 1));
         }
         if (f.caption.empty() || f.field.empty()) {
-            error = "line " + std::to_string(number) + ": expected set \"<dialog caption>\" <field> = <value>";
+            error = "line ";
+            error += std::to_string(number);
+            error += ": expected set \"<dialog caption>\" <field> = <value>";
             return false;
         }
         f.line = number;
@@ -159,7 +161,10 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
                        << f.field << "\"\n";
                 continue;
             }
-            set += (set.empty() ? " (" : ", ") + f.field + " = " + f.value;
+            set += set.empty() ? " (" : ", ";
+            set += f.field;
+            set += " = ";
+            set += f.value;
         }
         if (!set.empty())
             set += ")";

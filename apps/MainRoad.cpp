@@ -148,9 +148,17 @@ void Report(const char* projDBID, const char* dwgDBID)
         sheet->PropDefnListGet(defns);
         for (int i = 0; i < sheet->PageCount(); ++i) {
             CQrvSheetPage* page = sheet->PageAt(i);
-            std::string line = "    Page " + std::to_string(page->Page) + " (" + page->CreateName() + "):";
-            for (INT_PTR d = 0; d < defns.GetSize(); ++d)
-                line += std::string(d ? ", " : " ") + defns[d]->Name.str() + " = " + page->ValueGet(defns[d]->DefID).str();
+            std::string line("    Page ");
+            line += std::to_string(page->Page);
+            line += " (";
+            line += page->CreateName();
+            line += "):";
+            for (INT_PTR d = 0; d < defns.GetSize(); ++d) {
+                line += d ? ", " : " ";
+                line += defns[d]->Name.str();
+                line += " = ";
+                line += page->ValueGet(defns[d]->DefID).str();
+            }
             std::printf("%s\n", line.c_str());
         }
     }
