@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/inet/testserver/HttpTestServer.h"
 #include "platform/installer/testserver/UpdateServer.h"
 #include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
@@ -301,6 +302,19 @@ TEST_F(UpdateFlowTest, NotInstalledTheDownloadGoesToAPrivateFolderAndAPlantedLin
     ASSERT_EQ(::lstat((folder + "/Setup2005.msi").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(UpdateFlowTest, EndingTheProgramCancelsADownloadThatHangs)
+{
+    // A server that accepts nothing: the request would wait for the connect time-out.
+    vt::inet_testing::SilentListener silent;
+    SetValue("versionUrl", "https://127.0.0.1:" + std::to_string(silent.port()) + "/qrvcadver.txt");
+    ASSERT_TRUE(Start());
+    app->CheckForUpdates(FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = std::chrono::steady_clock::now();
+    End();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
 TEST_F(UpdateFlowTest, WithTheIconHiddenTheFlowRunsWithoutNotices)
