@@ -128,16 +128,8 @@ int RunPortalServer(const std::vector<std::string>& args, std::string* errorOutp
     return code;
 }
 
-PortalServer::PortalServer(const std::vector<std::string>& extraArgs)
+int ReadServerPort(int out)
 {
-    std::vector<std::string> args = {PortalServerProgram(), "--port",    "0",        "--log",
-                                     m_dir.file("portal.log"), "--uploads", m_dir.file("uploads"), "--control"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    int out = -1;
-    m_pid = Spawn(args, m_stdin, out, nullptr);
-    if (m_pid < 0)
-        return;
-    // The first line is "PORT <n>".
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -152,7 +144,20 @@ PortalServer::PortalServer(const std::vector<std::string>& extraArgs)
     }
     ::close(out);
     if (line.compare(0, 5, "PORT ") == 0)
-        m_port = std::atoi(line.c_str() + 5);
+        return std::atoi(line.c_str() + 5);
+    return 0;
+}
+
+PortalServer::PortalServer(const std::vector<std::string>& extraArgs)
+{
+    std::vector<std::string> args = {PortalServerProgram(), "--port",    "0",        "--log",
+                                     m_dir.file("portal.log"), "--uploads", m_dir.file("uploads"), "--control"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    int out = -1;
+    m_pid = Spawn(args, m_stdin, out, nullptr);
+    if (m_pid < 0)
+        return;
+    m_port = ReadServerPort(out);
 }
 
 PortalServer::~PortalServer()

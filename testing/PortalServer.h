@@ -54,6 +54,10 @@ private:
     int m_port = 0;
 };
 
+// Reads a loopback server program's first line, "PORT <n>", from its output (up to 30 s) and
+// closes it: the port, or 0 when none came.
+int ReadServerPort(int out);
+
 // The path of the portal program, and the result of running it with arguments (standard
 // input closed at once): exit code and what it wrote to its error output.
 std::string PortalServerProgram();

@@ -3,6 +3,8 @@
 // packages written with libarchive.
 #include "platform/installer/testserver/UpdateServer.h"
 
+#include "testing/PortalServer.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -224,21 +226,7 @@ UpdateServer::UpdateServer(const std::string& root, const std::vector<std::strin
     m_pid = Spawn(args, {}, &m_stdin, &out, false);
     if (m_pid < 0)
         return;
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        char buf[64];
-        ssize_t n = ::read(out, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        line.append(buf, static_cast<size_t>(n));
-    }
-    ::close(out);
-    if (line.compare(0, 5, "PORT ") == 0)
-        m_port = std::atoi(line.c_str() + 5);
+    m_port = vt::testing::ReadServerPort(out);
 }
 
 UpdateServer::~UpdateServer() { Stop(); }
