@@ -260,6 +260,7 @@ int main(int argc, char** argv)
     PrefsFree();
     vt::win32::SetUiBackend(nullptr);
     FreeResourceModule(resources);
-    std::printf("The CAD host and the plug-in are not built yet.\n");
+    std::printf("The drawing was driven as the CAD host drives it; the plug-in's shell, which runs the same road\n"
+                "inside the host, is not built yet.\n");
     return 0;
 }
