@@ -11,6 +11,7 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CMap.h"
@@ -147,6 +148,10 @@ private:
     void Export(int table, const char* prefix, CRStrmOut& out, const char* keyword);
     // A page read from a payload, with a GUID given (and stored) when it had none.
     CQrvSheetPage* PageFromPayload(const char* payload);
+    // The entity assignments of pages read for the worksheet sheetDBID, read into them.
+    void SheetPagesAsnLoad(const std::vector<CQrvSheetPage*>& pages, const char* sheetDBID);
+    // Hands the pages over to the worksheet in name order.
+    static void SheetPagesAdd(CQrvSheet* sheet, const std::vector<CQrvSheetPage*>& pages);
 
     std::mutex m_userLock;  // the user id and password; the portal thread reads them too
     CString m_userID;

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -37,13 +36,12 @@ CString Prefix(CQrvDTbl* tbl, int index, const char* a, const char* b = nullptr,
 template <class T>
 void ListUnder(CQrvDTbl* tbl, const char* id, CTypedPtrArray<CPtrArray, T*>& out)
 {
-    CQrvDCursor cursor(tbl, 0, TRUE);
-    CString payload;
-    for (BOOL more = cursor.First(Prefix(tbl, 0, id), &payload, FALSE); more; more = cursor.Next(&payload, FALSE)) {
+    tbl->PayloadsEach(0, Prefix(tbl, 0, id), [&out](const char* payload) {
         T* record = new T;
         RecReadText(*record, payload);
         out.Add(record);
-    }
+        return TRUE;
+    });
 }
 
 CString SheetKey2(const CQrvSheet& sheet)
@@ -178,54 +176,90 @@ void CQrvDBaseProj::SheetPagesLoad(CQrvSheet* sheet)
     CQrvDTbl* tbl = m_tbl[TBL_PAGE];
     if (!tbl || !sheet)
         return;
+    const CString pagePrefix = Prefix(tbl, 0, sheet->SheetDBID);
     std::vector<CQrvSheetPage*> pages;
-    std::unordered_map<std::string, CQrvSheetPage*> byID;
-    CQrvDTbl* asnTbl = m_tbl[TBL_ENTITYASN];
-    const CString asnPrefix = asnTbl ? Prefix(asnTbl, 1, sheet->SheetDBID) : CString();
-    {
-        // GUIDs given to pages that had none are stored as one piece of work.
+    // The pages as one read of the table. A page without a GUID gets one, stored at once:
+    // when there is such a page (a file from before GUIDs), the pages are read again and
+    // given their GUIDs as one piece of work, so that no other program's change to a page
+    // falls between reading it and storing it.
+    bool guidMissing = false;
+    tbl->PayloadsEach(0, pagePrefix, [&pages, &guidMissing](const char* payload) {
+        auto* page = new CQrvSheetPage;
+        RecReadText(*page, payload);
+        guidMissing = guidMissing || page->PageGUID.IsEmpty();
+        pages.push_back(page);
+        return TRUE;
+    });
+    if (guidMissing) {
+        for (CQrvSheetPage* page : pages)
+            delete page;
+        pages.clear();
         CQrvDBaseWork work(m_db);
         CQrvDCursor cursor(tbl, 0, TRUE);
         CString payload;
-        for (BOOL more = cursor.First(Prefix(tbl, 0, sheet->SheetDBID), &payload, FALSE); more;
-             more = cursor.Next(&payload, FALSE)) {
-            CQrvSheetPage* page = PageFromPayload(payload);
-            pages.push_back(page);
-            // A page id outside the sheet's key range has its assignments read on its own.
-            if (std::strncmp(page->PageDBID, asnPrefix, static_cast<size_t>(asnPrefix.GetLength())) == 0)
-                byID.emplace(page->PageDBID.str(), page);
-            else
-                PageEntityAsnLoad(page);
-        }
+        for (BOOL more = cursor.First(pagePrefix, &payload, FALSE); more; more = cursor.Next(&payload, FALSE))
+            pages.push_back(PageFromPayload(payload));
         work.Commit();
     }
-    // The assignments of all the sheet's pages in one walk: their key2 is the page id, and
-    // every page id of the sheet begins with the sheet's id and the separator.
-    if (asnTbl && !byID.empty()) {
-        CQrvDCursor cursor(asnTbl, 1, TRUE);
-        CString payload;
-        for (BOOL more = cursor.First(asnPrefix, &payload, FALSE); more; more = cursor.Next(&payload, FALSE)) {
-            CQrvEntityAsn asn;
-            RecReadText(asn, payload);
-            auto it = byID.find(asn.PageDBID.str());
-            if (it != byID.end())
-                it->second->EntityAsnAdd(&asn);
-        }
-    }
-    // The worksheet keeps its pages in name order, each added page going in behind the last
-    // one with a lower name. Added in that order already (equal names in the order read),
-    // each page goes in at once instead of passing over the pages after it.
-    std::vector<std::pair<CString, CQrvSheetPage*>> named;
-    named.reserve(pages.size());
+    SheetPagesAsnLoad(pages, sheet->SheetDBID);
+    SheetPagesAdd(sheet, pages);
+}
+
+void CQrvDBaseProj::SheetPagesAsnLoad(const std::vector<CQrvSheetPage*>& pages, const char* sheetDBID)
+{
+    CQrvDTbl* asnTbl = m_tbl[TBL_ENTITYASN];
+    if (!asnTbl || pages.empty())
+        return;
+    // The assignments of the sheet's pages in one walk: their key2 is the page id, and every
+    // page id of the sheet begins with the sheet's id and the separator. A page id outside
+    // that range has its assignments read on its own. The pages are found by id in a sorted
+    // list (the first page read of an id takes its assignments).
+    const CString asnPrefix = Prefix(asnTbl, 1, sheetDBID);
+    const size_t prefixLen = static_cast<size_t>(asnPrefix.GetLength());
+    std::vector<std::pair<const char*, CQrvSheetPage*>> byID;
+    byID.reserve(pages.size());
     for (CQrvSheetPage* page : pages) {
-        CString name;
-        page->PageNameGet(sheet, name);
-        named.emplace_back(std::move(name), page);
+        if (std::strncmp(page->PageDBID, asnPrefix, prefixLen) == 0)
+            byID.emplace_back(page->PageDBID.GetString(), page);
+        else
+            PageEntityAsnLoad(page);
     }
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
-    for (auto& [name, page] : named)
-        sheet->PageAdd(page);
+    if (byID.empty())
+        return;
+    auto less = [](const std::pair<const char*, CQrvSheetPage*>& a, const std::pair<const char*, CQrvSheetPage*>& b) {
+        return std::strcmp(a.first, b.first) < 0;
+    };
+    if (!std::is_sorted(byID.begin(), byID.end(), less))
+        std::stable_sort(byID.begin(), byID.end(), less);
+    asnTbl->PayloadsEach(1, asnPrefix, [&byID](const char* payload) {
+        CQrvEntityAsn asn;
+        RecReadText(asn, payload);
+        const char* id = asn.PageDBID.GetString();
+        auto it = std::lower_bound(byID.begin(), byID.end(), id,
+                                   [](const std::pair<const char*, CQrvSheetPage*>& a, const char* b) {
+                                       return std::strcmp(a.first, b) < 0;
+                                   });
+        if (it != byID.end() && std::strcmp(it->first, id) == 0)
+            it->second->EntityAsnAdd(&asn);
+        return TRUE;
+    });
+}
+
+void CQrvDBaseProj::SheetPagesAdd(CQrvSheet* sheet, const std::vector<CQrvSheetPage*>& pages)
+{
+    // Each page named once, sorted by name (of one name in the order read), and handed over
+    // to the worksheet as one list.
+    std::vector<CString> names(pages.size());
+    std::vector<std::pair<const char*, CQrvSheetPage*>> named;
+    named.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i]->PageNameGet(sheet, names[i]);
+        named.emplace_back(names[i].GetString(), pages[i]);
+    }
+    auto less = [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; };
+    if (!std::is_sorted(named.begin(), named.end(), less))
+        std::stable_sort(named.begin(), named.end(), less);
+    sheet->PagesAddSorted(named);
 }
 
 CQrvSheetPage* CQrvDBaseProj::SheetPageNext(const char* sheetDBID, CQrvDCursor*& cursor)

@@ -1,6 +1,7 @@
 // CQrvDTbl.cpp: one table of a database file over the keyed-record engine.
 #include "datastore/CQrvDTbl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -196,6 +197,47 @@ BOOL CQrvDTbl::PayloadGet(int result, CString* payload) const
             payload->Empty();
     }
     return TRUE;
+}
+
+namespace {
+
+// What PayloadsRead hands to the engine's visit: each record's payload as a terminated text.
+struct PayloadWalk {
+    size_t fixedLen;
+    CQrvDTbl::PayloadVisit visit;
+    void* context;
+    std::string scratch;  // a payload stored without its terminating NUL, terminated
+};
+
+bool PayloadFromRecord(const char* record, int length, void* context)
+{
+    auto& walk = *static_cast<PayloadWalk*>(context);
+    const size_t len = static_cast<size_t>(length);
+    if (len <= walk.fixedLen)
+        return walk.visit("", walk.context) != FALSE;
+    // The payload runs to its NUL (a cut key's full text may follow it); read in place when
+    // the record holds that NUL.
+    const char* payload = record + walk.fixedLen;
+    if (!std::memchr(payload, 0, len - walk.fixedLen)) {
+        walk.scratch.assign(payload, len - walk.fixedLen);
+        payload = walk.scratch.c_str();
+    }
+    return walk.visit(payload, walk.context) != FALSE;
+}
+
+} // namespace
+
+BOOL CQrvDTbl::PayloadsRead(int index, const char* prefix, PayloadVisit visit, void* context)
+{
+    if (!m_def || m_def->dataFileNumber < 0 || !visit)
+        return FALSE;
+    // A key field holds at most its length - 1 bytes: a longer prefix begins no key.
+    const size_t n = TextLen(prefix);
+    if (n + 1 > static_cast<size_t>(FieldLenGet(index)))
+        return TRUE;
+    PayloadWalk walk{static_cast<size_t>(m_fixedLen), visit, context, {}};
+    return isam::ReadPrefix(IndexNumber(index), prefix ? prefix : "", static_cast<int>(n), PayloadFromRecord, &walk) ==
+           isam::kNoError;
 }
 
 void CQrvDTbl::KeyFullGet(CString& out) const

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/mfc/CObject.h"
@@ -45,6 +46,22 @@ public:
     void KeyFieldGet(int index, CString& out) const;
     // The full key1 text of the current record (the field text when it was not cut).
     void KeyFullGet(CString& out) const;
+    // Hands the payload of every record whose key on the index begins with prefix (a prefix
+    // longer than KeyTrim leaves matches nothing) to visit(payload, context), in key order, all of them read by one query as
+    // the table stands at the call; visit answers FALSE to stop, and must not use the database
+    // while it runs (the payload text lives only until it returns). No lock is taken, and the
+    // table's current record stays as it was. FALSE when the table could not be read.
+    typedef BOOL (*PayloadVisit)(const char* payload, void* context);
+    BOOL PayloadsRead(int index, const char* prefix, PayloadVisit visit, void* context);
+    // The same with any callable taking the payload and answering BOOL.
+    template <class F>
+    BOOL PayloadsEach(int index, const char* prefix, F&& visit)
+    {
+        using Fn = std::remove_reference_t<F>;
+        return PayloadsRead(
+            index, prefix, [](const char* payload, void* context) -> BOOL { return (*static_cast<Fn*>(context))(payload); },
+            const_cast<void*>(static_cast<const void*>(&visit)));
+    }
     // The same operations with a UTF-16 key, converted to the 8-bit text first.
     BOOL ReadW(const char16_t* key, CString* payload, int index, BOOL lock);
     BOOL DeleteW(const char16_t* key, int index);

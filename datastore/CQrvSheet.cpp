@@ -2,6 +2,8 @@
 // attachments.
 #include "datastore/CQrvSheet.h"
 
+#include <cstring>
+
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheetPage.h"
@@ -258,6 +260,31 @@ void CQrvSheet::PageAdd(CQrvSheetPage* page)
     page->SheetSet(this);
     m_issueTotal += page->IssueCntGet();
     m_pages.InsertAt(PageInsertAt(PageNameOf(page)), page);
+}
+
+void CQrvSheet::PagesAddSorted(const std::vector<std::pair<const char*, CQrvSheetPage*>>& named)
+{
+    if (m_pages.GetSize() > 0) {
+        for (const auto& entry : named)
+            PageAdd(entry.second);
+        return;
+    }
+    // PageAdd puts a page in front of the pages of its name already there: each run of one
+    // name goes in backwards, behind the pages of lower names.
+    for (size_t first = 0; first < named.size();) {
+        size_t end = first + 1;
+        while (end < named.size() && std::strcmp(named[end].first, named[first].first) == 0)
+            ++end;
+        for (size_t i = end; i > first; --i) {
+            CQrvSheetPage* page = named[i - 1].second;
+            if (!page)
+                continue;
+            page->SheetSet(this);
+            m_issueTotal += page->IssueCntGet();
+            m_pages.Add(page);
+        }
+        first = end;
+    }
 }
 
 void CQrvSheet::PageResort(INT_PTR index, const char* oldName)

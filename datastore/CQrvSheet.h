@@ -4,6 +4,9 @@
 // the naming of pages.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "coordination/CCadPropUpd.h"
 #include "datastore/CQrvPropVal.h"
 #include "foundation/CRStrmIn.h"
@@ -74,6 +77,10 @@ public:
     // Binds the page to the worksheet, adds its issue count to the total and inserts it at
     // its place by name (in front of pages of an equal name); ownership passes.
     void PageAdd(CQrvSheetPage* page);
+    // Adds pages as PageAdd would, one after the other in the order given, from a list of
+    // the pages with their names (PageNameGet), sorted by name; ownership passes. Into a
+    // worksheet without pages each goes in at once, without naming any page again.
+    void PagesAddSorted(const std::vector<std::pair<const char*, CQrvSheetPage*>>& named);
     // Puts the page at index back in name order when its name is no longer oldName.
     void PageResort(INT_PTR index, const char* oldName);
     int PageCount() const { return static_cast<int>(m_pages.GetSize()); }

@@ -115,10 +115,10 @@ int CQrvSheetPage::Read(CRStrmIn& in)
             if (key == kPropVal) {
                 auto* value = new CQrvPropVal;
                 value->Read(in);
-                CQrvPropVal* old = nullptr;
-                if (Values.Lookup(value->DefID, old))
-                    delete old;
-                Values.SetAt(value->DefID, value);
+                // One look-up: a later value of a definition replaces an earlier one.
+                CQrvPropVal*& slot = Values[value->DefID];
+                delete slot;
+                slot = value;
             } else if (key == kPgVers) {
                 auto* vers = new CQrvSheetPgVers;
                 vers->OwnerPage = this;

@@ -1,8 +1,10 @@
 // CQrvDBaseProjSheets_test.cpp: worksheets, pages and entity assignments in the project
 // database: finding a worksheet by its id, page ids, GUIDs given once, page loads with their
-// own assignments only, duplicate assignments, the assignment filters and moves.
+// own assignments only, loaded pages in name order, each from its own text, duplicate
+// assignments, the assignment filters and moves.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "datastore/tests/ProjDBaseFixture.h"
+#include "foundation/CRStrmIn.h"
 
 namespace {
 
@@ -219,6 +222,170 @@ TEST_F(ProjSheets, LoadingAWorksheetGivesEachPageExactlyItsOwnAssignments)
         db->PageEntityAsnLoad(&alone);
         EXPECT_EQ(Texts(alone.EntityAsns), Texts(page->EntityAsns));
         EXPECT_EQ(alone.Drawings.GetSize(), page->Drawings.GetSize());
+    }
+}
+
+// A worksheet whose naming definition is "mark".
+void NamingDefnAdd(CQrvSheet& sheet)
+{
+    auto* mark = new CQrvPropDefn;
+    mark->DefID = "mark";
+    mark->Mutability = QRV_MU_REQD;
+    mark->DataType = QRV_DT_STRING;
+    sheet.PropDefnAdd(mark);
+}
+
+// A page with its naming value (none for an empty name), flagged as an issue when asked.
+CQrvSheetPage* NamedPage(const std::string& id, const char* name, bool issue)
+{
+    auto* page = new CQrvSheetPage;
+    page->PageDBIDSet(id.c_str());
+    page->PageGUID = ("guid-" + id).c_str();
+    if (*name) {
+        CQrvPropVal* v = page->PropValGetAdd("mark", TRUE);
+        v->Value = name;
+        v->IssueFlag = issue ? TRUE : FALSE;
+    }
+    return page;
+}
+
+std::vector<std::string> PageIds(const CQrvSheet& sheet)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < sheet.PageCount(); ++i)
+        ids.push_back(sheet.PageAt(i)->PageDBID.str());
+    return ids;
+}
+
+// A loaded worksheet holds its pages as adding them one by one in the order read puts them
+// (name order, pages of one name the last read first), also when it held a page before.
+TEST_F(ProjSheets, LoadedPagesStandWhereAddingThemOneByOnePutsThem)
+{
+    struct Case {
+        const char* label;
+        std::vector<const char*> names;  // of pages 1, 2, ... in key order
+        const char* held;                // name of a page held before loading, or null
+    } cases[] = {
+        {"distinct names", {"B", "A", "C"}, nullptr},
+        {"equal names", {"B", "A", "B", "A", "B"}, nullptr},
+        {"without a naming value", {"", "A", "", "01"}, nullptr},
+        {"into a worksheet holding a page", {"B", "A", "B"}, "B"},
+    };
+    int n = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string sheetId = "7-" + std::to_string(n++);
+        CQrvSheet loaded, expected;
+        for (CQrvSheet* s : {&loaded, &expected}) {
+            s->SheetDBID = sheetId.c_str();
+            NamingDefnAdd(*s);
+            if (c.held)
+                s->PageAdd(NamedPage("held", c.held, true));
+        }
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            std::unique_ptr<CQrvSheetPage> page(NamedPage(sheetId + "-" + std::to_string(i + 1), c.names[i], i % 2 == 0));
+            ASSERT_TRUE(db->PagePut(page.get()));
+            expected.PageAdd(page.release());
+        }
+        db->SheetPagesLoad(&loaded);
+        EXPECT_EQ(PageIds(expected), PageIds(loaded));
+        EXPECT_EQ(expected.IssueTotalGet(), loaded.IssueTotalGet());
+        for (int i = 0; i < loaded.PageCount(); ++i)
+            EXPECT_EQ(&loaded, loaded.PageAt(i)->Sheet);
+    }
+}
+
+// Pages are read one after the other by one reader: each page holds what its own text says,
+// whatever the text before it left unfinished or broken.
+TEST_F(ProjSheets, EachLoadedPageHoldsOnlyItsOwnText)
+{
+    CQrvSheet& sheet = Sheet("7-2", "D1");
+    const std::pair<const char*, const char*> texts[] = {
+        {"7-2-1", "PageGUID(\"g1\") PageDBID(\"7-2-1\") Page(1) PropVal{DefID(\"w\") Value(\"one\")"},
+        {"7-2-2", "PageGUID(\"g2\") PageDBID(\"7-2-2\") Page(2)"},
+        {"7-2-3", "PageGUID(\"g3\") PageDBID(\"7-2-3\") Page(3) ChgUser(\"unfinished"},
+        {"7-2-4", "PageGUID(\"g4\") ))) PageDBID(\"7-2-4\") Page(4) PropVal{DefID(\"x\") Value(\"four\")}"},
+        {"7-2-5", "PageGUID(\"g5\") PageDBID(\"7-2-5\") Page(5) PropVal{DefID(\"h\") Value(\"five\")}"},
+    };
+    // The expected worksheet: each text read by a reader of its own, added in key order.
+    CQrvSheet expected;
+    for (const auto& [key, text] : texts) {
+        ASSERT_TRUE(db->PagePutText(key, text)) << text;
+        CRStrmStrIn in(text);
+        auto* page = new CQrvSheetPage;
+        page->Read(in);
+        expected.PageAdd(page);
+    }
+    CQrvSheet loaded;
+    loaded.SheetDBID = sheet.SheetDBID;
+    db->SheetPagesLoad(&loaded);
+    ASSERT_EQ(expected.PageCount(), loaded.PageCount());
+    for (int i = 0; i < loaded.PageCount(); ++i) {
+        const CQrvSheetPage* want = expected.PageAt(i);
+        const CQrvSheetPage* page = loaded.PageAt(i);
+        SCOPED_TRACE(want->PageGUID.str());
+        EXPECT_EQ(want->PageGUID.str(), page->PageGUID.str());
+        EXPECT_EQ(want->PageDBID.str(), page->PageDBID.str());
+        EXPECT_EQ(want->Page, page->Page);
+        EXPECT_EQ(want->ChgUser.str(), page->ChgUser.str());
+        ASSERT_EQ(want->Values.GetCount(), page->Values.GetCount());
+        POSITION pos = want->Values.GetStartPosition();
+        while (pos) {
+            CString defId;
+            CQrvPropVal* value = nullptr;
+            want->Values.GetNextAssoc(pos, defId, value);
+            CQrvPropVal* loadedValue = nullptr;
+            ASSERT_TRUE(page->Values.Lookup(defId, loadedValue)) << defId.str();
+            EXPECT_EQ(value->Value.str(), loadedValue->Value.str());
+        }
+    }
+    ASSERT_NE(nullptr, loaded.PageFind(2));
+    EXPECT_EQ(0, loaded.PageFind(2)->Values.GetCount()) << "nothing of page 1's unfinished value";
+    EXPECT_EQ("", loaded.PageFind(2)->ChgUser.str());
+    // Every page had its GUID: nothing was written back.
+    for (const auto& [key, text] : texts) {
+        CString payload;
+        ASSERT_TRUE(db->TblGet(CQrvDBaseProj::TBL_PAGE)->Read(key, &payload, 0, FALSE));
+        EXPECT_EQ(text, payload.str());
+    }
+}
+
+// The assignments of a worksheet's pages, whatever else the file holds.
+TEST_F(ProjSheets, LoadedPagesTakeTheirAssignmentsAndNoOthers)
+{
+    struct Case {
+        const char* label;
+        const char* sheetDBID;
+        std::vector<std::pair<const char*, const char*>> pages;  // key, page id stored in the text
+        std::vector<std::pair<const char*, const char*>> asns;   // entity, page id
+        std::vector<std::string> expected;                       // each page's entities, in load order
+    } cases[] = {
+        {"pages and no assignments", "7-2", {{"7-2-1", "7-2-1"}, {"7-2-2", "7-2-2"}}, {}, {"", ""}},
+        {"only other worksheets' assignments", "7-3", {{"7-3-1", "7-3-1"}},
+         {{"A", "7-30-1"}, {"B", "7-4-1"}, {"C", "7-3"}, {"D", "7-3-10"}}, {""}},
+        {"a page stored with another id", "7-5", {{"7-5-1", "7-5-1"}, {"7-5-2", "9-1-2"}},
+         {{"E", "9-1-2"}, {"F", "7-5-1"}, {"G", "7-5-2"}, {"H", "7-5-1"}}, {"FH", "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& [key, id] : c.pages) {
+            std::string text = std::string("PageDBID(\"") + id + "\") PageGUID(\"g-" + key + "\") Page(" +
+                               std::string(key).substr(std::string(key).rfind('-') + 1) + ")";
+            ASSERT_TRUE(db->PagePutText(key, text.c_str()));
+        }
+        for (const auto& [entity, page] : c.asns)
+            Asn("7-1", entity, page);
+        CQrvSheet loaded;
+        loaded.SheetDBID = c.sheetDBID;
+        db->SheetPagesLoad(&loaded);
+        std::vector<std::string> got;
+        for (int i = 0; i < loaded.PageCount(); ++i) {
+            std::string entities;
+            for (INT_PTR a = 0; a < loaded.PageAt(i)->EntityAsns.GetSize(); ++a)
+                entities += loaded.PageAt(i)->EntityAsns[a]->EntInstID.str();
+            got.push_back(entities);
+        }
+        EXPECT_EQ(c.expected, got);
     }
 }
 

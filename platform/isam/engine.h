@@ -160,6 +160,18 @@ int ReadLast(int indexNumber, void* record);
 int ReadNext(int indexNumber, void* record);
 int ReadPrevious(int indexNumber, void* record);
 
+// Reads every record whose key on the index begins with the first prefixLength bytes of
+// prefix (at most the index's segment length; the duplicates part is never matched), in
+// index order, handing each record's bytes to visit(record, length, context), which answers
+// false to stop early. One query reads them all, as the file stands at the call (this
+// process's changes and other processes' committed ones); the bytes handed over are valid
+// only during that visit, and visit must not call the engine. No record lock is taken, in
+// any lock mode, and the current record and what walks read ahead stay as they were.
+// Answers kNoError (also when no key matches) or a failure (kBadRecord for a prefix longer
+// than the segments).
+typedef bool (*PrefixVisit)(const char* record, int length, void* context);
+int ReadPrefix(int indexNumber, const void* prefix, int prefixLength, PrefixVisit visit, void* context);
+
 // The current record's key on an index (key length bytes, duplicates part included).
 int CurrentKey(int indexNumber, void* key);
 // The current record's length on a data file; 0 when there is none.

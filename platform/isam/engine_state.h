@@ -84,7 +84,8 @@ struct Host {
     bool workFailed = false;    // an inner level rolled back: the outermost commit fails
 };
 
-enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kAhead, kSearchKinds };
+// kPrefix reads a key range [?1, ?2), kPrefixOpen one with no upper end [?1, ...).
+enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kAhead, kPrefix, kPrefixOpen, kSearchKinds };
 
 struct Engine {
     bool initialised = false;

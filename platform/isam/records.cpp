@@ -90,6 +90,8 @@ int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
         case kFirst: sql += " ORDER BY " + up + " LIMIT 1"; break;
         case kLast: sql += " ORDER BY " + down + " LIMIT 1"; break;
         case kAhead: sql += " WHERE " + col + " > " + arg + " ORDER BY " + up + " LIMIT ?3"; break;
+        case kPrefix: sql = "SELECT rec FROM " + m.table + " WHERE " + k + " >= ?1 AND " + k + " < ?2 ORDER BY " + up; break;
+        case kPrefixOpen: sql = "SELECT rec FROM " + m.table + " WHERE " + k + " >= ?1 ORDER BY " + up; break;
         default: break;
         }
         int rc = Prepare(*m.host, s, sql);
@@ -309,6 +311,48 @@ int ReadFirst(int indexNumber, void* record) { return Search(indexNumber, kFirst
 int ReadLast(int indexNumber, void* record) { return Search(indexNumber, kLast, nullptr, record); }
 int ReadNext(int indexNumber, void* record) { return Step(indexNumber, true, record); }
 int ReadPrevious(int indexNumber, void* record) { return Step(indexNumber, false, record); }
+
+int ReadPrefix(int indexNumber, const void* prefix, int prefixLength, PrefixVisit visit, void* context)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    int i = 0;
+    Member* m = MemberOfIndex(indexNumber, i);
+    if (!m)
+        return kBadFileNumber;
+    const IndexDef& x = m->def.indexes[static_cast<size_t>(i)];
+    const int field = x.keyLength - (x.duplicates ? 4 : 0);
+    if (prefixLength < 0 || prefixLength > field || (prefixLength > 0 && !prefix) || !visit)
+        return kBadRecord;
+    // The keys that begin with the prefix are those from the prefix itself up to (not
+    // including) the prefix with its last byte below 0xFF raised by one and the rest dropped;
+    // a prefix of nothing but 0xFF bytes (or none) has no upper end.
+    const char* p = static_cast<const char*>(prefix);
+    size_t upper = static_cast<size_t>(prefixLength);
+    while (upper > 0 && static_cast<unsigned char>(p[upper - 1]) == 0xFF)
+        --upper;
+    std::string end;
+    if (upper > 0) {
+        end.assign(p, upper);
+        end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+    }
+    sqlite3_stmt* q = nullptr;
+    int rc = SearchStmt(*m, i, upper > 0 ? kPrefix : kPrefixOpen, q);
+    if (rc != kNoError)
+        return rc;
+    Reset reset{q};
+    sqlite3_bind_blob(q, 1, prefixLength > 0 ? p : "", prefixLength, SQLITE_STATIC);
+    if (upper > 0)
+        sqlite3_bind_blob(q, 2, end.data(), static_cast<int>(end.size()), SQLITE_STATIC);
+    int lrc;
+    while ((lrc = sqlite3_step(q)) == SQLITE_ROW) {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(q, 0));
+        int n = sqlite3_column_bytes(q, 0);
+        if (!visit(b ? b : "", n, context))
+            return kNoError;
+    }
+    return lrc == SQLITE_DONE ? kNoError : FromLibrary(*m->host, lrc);
+}
 
 int CurrentKey(int indexNumber, void* key)
 {

@@ -1,5 +1,5 @@
 // engine_test.cpp: the keyed-record engine: files, resources, members, key order, walks,
-// duplicates, record locks between processes, faults and long paths.
+// prefix reads, duplicates, record locks between processes, faults and long paths.
 #include "platform/isam/engine.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +295,72 @@ TEST_F(Engine, WalksStepOnFromADeletedOrRewrittenRecord)
     std::string r = Rec(def, "d", "z", "clash");
     EXPECT_EQ(kDuplicateKey, RecordRewrite(def.dataFileNumber, r.data(), static_cast<int>(r.size())));
     EXPECT_EQ((std::vector<std::string>{"a", "c2", "d"}), Walk(0, true));
+}
+
+// The payloads a prefix read hands over, in order; stops after `most` records.
+struct PrefixSeen {
+    const MemberDef* def;
+    size_t most;
+    std::vector<std::string> payloads;
+    static bool Visit(const char* record, int length, void* context)
+    {
+        auto& seen = *static_cast<PrefixSeen*>(context);
+        std::string rec(record, static_cast<size_t>(length));
+        seen.payloads.push_back(std::string(rec.c_str() + seen.def->fixedLength));
+        return seen.payloads.size() < seen.most;
+    }
+};
+
+TEST_F(Engine, PrefixReadsHandOverTheKeysThatBeginWithThePrefix)
+{
+    Make(Def("", "", 6, false, 3, true));
+    for (const char* k : {"b", "a", "ab", "abc", "a\xFF", "a\xFF\xFF", "\xFF", "\xFF\x01", "c"})
+        Add(k, std::string(k).substr(0, 1) == "a" ? "z" : "y", std::string("p:") + k);
+    struct Case {
+        const char* name;
+        int index;
+        std::string prefix;
+        size_t most;
+        int want;
+        std::vector<std::string> payloads;
+    } cases[] = {
+        {"nothing: every key", 0, "", 100, kNoError,
+         {"p:a", "p:ab", "p:abc", "p:a\xFF", "p:a\xFF\xFF", "p:b", "p:c", "p:\xFF", "p:\xFF\x01"}},
+        {"one byte", 0, "a", 100, kNoError, {"p:a", "p:ab", "p:abc", "p:a\xFF", "p:a\xFF\xFF"}},
+        {"two bytes", 0, "ab", 100, kNoError, {"p:ab", "p:abc"}},
+        {"ending in 0xFF", 0, "a\xFF", 100, kNoError, {"p:a\xFF", "p:a\xFF\xFF"}},
+        {"only 0xFF: no upper end", 0, "\xFF", 100, kNoError, {"p:\xFF", "p:\xFF\x01"}},
+        {"no key begins so", 0, "abd", 100, kNoError, {}},
+        {"the whole field", 0, std::string("abc\0\0\0", 6), 100, kNoError, {"p:abc"}},
+        {"stopped by the visit", 0, "a", 2, kNoError, {"p:a", "p:ab"}},
+        {"duplicates in the order added", 1, "z", 100, kNoError, {"p:a", "p:ab", "p:abc", "p:a\xFF", "p:a\xFF\xFF"}},
+        {"longer than the field", 0, "abcdefg", 100, kBadRecord, {}},
+        {"longer than a duplicates field", 1, "zzzz", 100, kBadRecord, {}},
+    };
+    const int i0 = def.dataFileNumber + 1;
+    std::vector<char> buf(9);
+    // A walk under way on index 0, with records read ahead.
+    ASSERT_EQ(kNoError, ReadFirst(i0, buf.data()));
+    ASSERT_EQ(kNoError, ReadNext(i0, buf.data()));
+    ASSERT_EQ("p:ab", Payload(def));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefixSeen seen{&def, c.most, {}};
+        EXPECT_EQ(c.want, ReadPrefix(i0 + c.index, c.prefix.data(), static_cast<int>(c.prefix.size()),
+                                     PrefixSeen::Visit, &seen));
+        EXPECT_EQ(c.payloads, seen.payloads);
+    }
+    // The walk goes on from where it was; the current record was never changed.
+    EXPECT_EQ("p:ab", Payload(def));
+    ASSERT_EQ(kNoError, ReadNext(i0, buf.data()));
+    EXPECT_EQ("p:abc", Payload(def));
+    PrefixSeen none{&def, 100, {}};
+    EXPECT_EQ(kBadFileNumber, ReadPrefix(i0 + 2, "a", 1, PrefixSeen::Visit, &none));
+    EXPECT_EQ(kBadRecord, ReadPrefix(i0, "a", 1, nullptr, &none));
+    // A change is seen by the next read.
+    Add("abd", "z", "p:abd");
+    EXPECT_EQ(kNoError, ReadPrefix(i0, "ab", 2, PrefixSeen::Visit, &none));
+    EXPECT_EQ((std::vector<std::string>{"p:ab", "p:abc", "p:abd"}), none.payloads);
 }
 
 // Reads one line from a pipe (blocking).
