@@ -1,6 +1,6 @@
 // CMainFrame.cpp: the tray frame: icon added at creation and removed at shut-down, clicks on
-// it, the pop-up menu (commands without a handler shown disabled), the exit paths, painting
-// and the size limits.
+// it, the pop-up menu from the resources (commands without a handler shown disabled), the
+// exit paths, painting and the size limits.
 #include "tray/CMainFrame.h"
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/win32/error.h"
 #include "platform/win32/message.h"
 #include "platform/win32/minmaxinfo.h"
 #include "platform/win32/resources.h"
@@ -39,15 +40,6 @@ const unsigned char kSchemes[4][5][3] = {
     {{0, 0, 255}, {127, 127, 255}, {191, 191, 255}, {207, 207, 255}, {239, 239, 255}},
     {{127, 127, 127}, {175, 175, 175}, {207, 207, 207}, {217, 217, 217}, {239, 239, 239}},
 };
-
-// The items of the tray's pop-up menu (menu 111 of the program's resources).
-struct TrayItem {
-    UINT id;
-    const char* text;
-};
-const TrayItem kTrayMenu[] = {{32790, "QRV"},       {32774, "Configure"},        {32772, "Qrv KeyNotes"},
-                              {32773, "Look for Updates"}, {32791, "Force Reinstall"}, {32792, "About"},
-                              {113, "&Exit?"}};
 
 } // namespace
 
@@ -112,22 +104,26 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-void CMainFrame::ShowTrayMenu()
+BOOL CMainFrame::ShowTrayMenu()
 {
-    HMENU menu = CreatePopupMenu();
-    for (const TrayItem& item : kTrayMenu) {
-        // A command no handler takes is shown disabled.
-        const bool handled = FindMessageEntry(GetMessageMap(), WM_COMMAND, CN_COMMAND, item.id) != nullptr;
-        AppendMenu(menu, MF_STRING | (handled ? MF_ENABLED : MF_GRAYED), item.id, item.text);
+    HMENU menu = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(PLANSMITH_TRAY_MENU));
+    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+    if (!popup) {
+        // Resources without the tray menu (or with an empty one): nothing to show.
+        if (menu)
+            DestroyMenu(menu);
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return FALSE;
     }
     POINT pt{};
     GetCursorPos(&pt);
     SetForegroundWindow();
-    UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, 0, m_hWnd, nullptr));
-    DestroyMenu(menu);
+    // The frame greys the commands it has no handler for as the menu opens, and gets the
+    // chosen one as WM_COMMAND through its message map.
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
     ::PostMessage(m_hWnd, WM_NULL, 0, 0);
-    if (chosen)
-        SendMessage(WM_COMMAND, chosen, 0);
+    DestroyMenu(menu);
+    return TRUE;
 }
 
 BOOL CMainFrame::CanExit()

@@ -16,6 +16,8 @@ class CQRVDialog;
 // The tray icon's callback message and id.
 #define PLANSMITH_TRAY_MESSAGE 0x83F1u
 #define PLANSMITH_TRAY_ICON_ID 101u
+// The menu whose first pop-up is the tray icon's menu.
+#define PLANSMITH_TRAY_MENU 111u
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -23,7 +25,9 @@ public:
     ~CMainFrame() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void ShowTrayMenu();
+    // Shows the tray menu at the cursor; its choice comes back as WM_COMMAND. FALSE (with
+    // ERROR_RESOURCE_NAME_NOT_FOUND) when the resources hold no such menu.
+    BOOL ShowTrayMenu();
     BOOL CanExit();
     BOOL Shutdown();
     // The tray icon record: owner, id 101, callback 0x83F1, icon 101, "QRV Server " + version

@@ -32,7 +32,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
     return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     AFX_MSGCALL call;
     if (nCode == CN_UPDATE_COMMAND_UI) {
@@ -52,6 +52,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e) {
             if (e->nMessage != message || e->nCode != static_cast<UINT>(nCode) || nID < e->nID || nID > e->nLastID)
                 continue;
+            if (pHandlerInfo) {
+                auto* info = static_cast<AFX_CMDHANDLERINFO*>(pHandlerInfo);
+                info->pTarget = this;
+                info->pEntry = e;
+                return TRUE;
+            }
             if (e->pfn(this, call))
                 return TRUE;
         }

@@ -60,6 +60,13 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+// What OnCmdMsg answers through its last argument: the target and map entry that would handle
+// a command, found without calling the handler.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+    const AFX_MSGMAP_ENTRY* pEntry = nullptr;
+};
+
 // Notice codes of WM_COMMAND that are commands rather than control notices.
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI (-1)
@@ -104,6 +111,8 @@ public:
     // Routes a command (nCode CN_COMMAND or a control notice of WM_COMMAND), a command update
     // (CN_UPDATE_COMMAND_UI with pExtra the CCmdUI) or, with pExtra set to the AFX_MSGCALL of a
     // WM_NOTIFY, a notice, through this object's message map. Answers TRUE when a handler took it.
+    // With pHandlerInfo (an AFX_CMDHANDLERINFO) nothing is called: the first entry that would
+    // take the message is named there and TRUE answered.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
     // The first entry of this object's maps (its own, then its bases') that matches; null

@@ -18,6 +18,8 @@ void CCmdUI::Enable(BOOL on)
         }
         m_pOther->EnableWindow(on);
     }
+    if (m_pMenu)
+        ::EnableMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
 }
 
 void CCmdUI::SetCheck(int check)
@@ -25,6 +27,8 @@ void CCmdUI::SetCheck(int check)
     m_nCheck = check;
     if (m_pOther && m_pOther->m_hWnd)
         m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(check), 0);
+    if (m_pMenu)
+        ::CheckMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CCmdUI::SetText(LPCTSTR text)
@@ -37,7 +41,10 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
 {
     m_bEnableChanged = FALSE;
     const BOOL handled = target ? target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr) : FALSE;
-    if (!handled && disableIfNoHandler && !m_bEnableChanged)
-        Enable(FALSE);
+    if (!handled && disableIfNoHandler && !m_bEnableChanged) {
+        // No update handler: the command is enabled exactly when a command handler takes it.
+        AFX_CMDHANDLERINFO info;
+        Enable(target ? target->OnCmdMsg(m_nID, CN_COMMAND, nullptr, &info) : FALSE);
+    }
     return handled;
 }

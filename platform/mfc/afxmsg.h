@@ -56,6 +56,11 @@
 // BOOL OnEraseBkgnd(CDC*), void OnIconEraseBkgnd(CDC*)
 #define ON_WM_ERASEBKGND() VT_ON_MESSAGE_ENTRY(WM_ERASEBKGND, *c.pResult = self->OnEraseBkgnd(VT_DC(c.wParam)))
 #define ON_WM_ICONERASEBKGND() VT_ON_MESSAGE_ENTRY(WM_ICONERASEBKGND, self->OnIconEraseBkgnd(VT_DC(c.wParam)))
+// void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu): the pop-up as its handle (there
+// are no CMenu objects here)
+#define ON_WM_INITMENUPOPUP()                                                                                \
+    VT_ON_MESSAGE_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(reinterpret_cast<HMENU>(c.wParam), LOWORD(c.lParam), \
+                                                                static_cast<BOOL>(HIWORD(c.lParam))))
 // void OnTimer(UINT_PTR nIDEvent)
 #define ON_WM_TIMER() VT_ON_MESSAGE_ENTRY(WM_TIMER, self->OnTimer(static_cast<UINT_PTR>(c.wParam)))
 // void OnSetFocus(CWnd* pOldWnd), void OnKillFocus(CWnd* pNewWnd)

@@ -279,6 +279,17 @@ private:
         m_dirty.clear();
     }
 
+    // The screen point of a pointer event on window `h`. While a window moves with the mouse,
+    // events read in one batch were measured against where the window was before the moves
+    // the batch makes, so the root position is taken (without a window manager, as under
+    // Xvfb, the two agree).
+    static POINT PointerPoint(HWND h, int x, int y, int rootX, int rootY)
+    {
+        if (WindowMoveActive())
+            return POINT{rootX, rootY};
+        return POINT{h->rect.left + x, h->rect.top + y};
+    }
+
     void handle(XEvent& e)
     {
         HWND h = hwndOf(e.xany.window);
@@ -290,7 +301,7 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease: {
-            POINT p{h->rect.left + e.xbutton.x, h->rect.top + e.xbutton.y};
+            POINT p = PointerPoint(h, e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root);
             bool down = e.type == ButtonPress;
             switch (e.xbutton.button) {
             case Button1:
@@ -313,7 +324,8 @@ private:
             break;
         }
         case MotionNotify:
-            DeliverMouse(WM_MOUSEMOVE, POINT{h->rect.left + e.xmotion.x, h->rect.top + e.xmotion.y}, 0, 0);
+            DeliverMouse(WM_MOUSEMOVE, PointerPoint(h, e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root), 0,
+                         0);
             break;
         case KeyPress:
         case KeyRelease: {

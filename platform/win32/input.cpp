@@ -23,6 +23,7 @@ HWND g_capture = nullptr;
 HWND g_active = nullptr;
 std::array<uint8_t, 256> g_keys{}; // 0x80 down, 0x01 toggled
 POINT g_cursorPos{640, 512};
+POINT g_leftDownAt{640, 512}; // where the left button last went down (a window move's anchor)
 int g_cursorCount = 0;
 
 struct HCURSORInfo {
@@ -118,6 +119,7 @@ void ForgetWindowState(HWND w)
         g_capture = nullptr;
         if (IsLive(old))
             Deliver(old, WM_CAPTURECHANGED, 0, 0);
+        WindowMoveLostCapture(old);
     }
     if (g_active == w)
         g_active = nullptr;
@@ -134,6 +136,8 @@ void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
         SetKey(VK_LBUTTON, message == WM_LBUTTONDOWN);
+        if (message == WM_LBUTTONDOWN)
+            g_leftDownAt = screen;
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -150,8 +154,8 @@ void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
     if (message == WM_MOUSEWHEEL) {
         HWND target = g_focus ? g_focus : WindowFromPoint(screen);
         if (target)
-            PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), wheelDelta),
-                        MAKELPARAM(screen.x, screen.y));
+            PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), wheelDelta),
+                             MAKELPARAM(screen.x, screen.y), screen);
         return;
     }
     HWND target = g_capture ? g_capture : WindowFromPoint(screen);
@@ -178,8 +182,8 @@ void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
             // Outside the client area (a frame, or a size grip answering HTBOTTOMRIGHT) the
             // window gets the non-client form of the message: the hit code and the screen point.
             if (hit > HTCLIENT)
-                PostMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                            MAKELPARAM(screen.x, screen.y));
+                PostInputMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                                 MAKELPARAM(screen.x, screen.y), screen);
             return;
         }
     }
@@ -199,8 +203,10 @@ void DeliverMouse(UINT message, POINT screen, UINT extraKeys, int wheelDelta)
             g_lastPress = LastPress{target, message, now, screen};
         }
     }
-    PostMessage(target, message, keys, MAKELPARAM(client.x, client.y));
+    PostInputMessage(target, message, keys, MAKELPARAM(client.x, client.y), screen);
 }
+
+POINT LeftButtonDownPoint() { return g_leftDownAt; }
 
 void DeliverKey(UINT vk, bool down)
 {
@@ -209,14 +215,14 @@ void DeliverKey(UINT vk, bool down)
     if (!target)
         return;
     LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, vk, flags);
+    PostInputMessage(target, down ? WM_KEYDOWN : WM_KEYUP, vk, flags, g_cursorPos);
 }
 
 void DeliverChar(UINT ch)
 {
     HWND target = g_focus ? g_focus : g_active;
     if (target)
-        PostMessage(target, WM_CHAR, ch, 1);
+        PostInputMessage(target, WM_CHAR, ch, 1, g_cursorPos);
 }
 
 } // namespace vt::win32::detail
@@ -256,6 +262,7 @@ HWND SetCapture(HWND hwnd)
     g_capture = hwnd;
     if (old && IsLive(old))
         Deliver(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    WindowMoveLostCapture(old);
     return old;
 }
 
@@ -267,6 +274,7 @@ BOOL ReleaseCapture()
     g_capture = nullptr;
     if (old && IsLive(old))
         Deliver(old, WM_CAPTURECHANGED, 0, 0);
+    WindowMoveLostCapture(old);
     return TRUE;
 }
 

@@ -54,6 +54,7 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool
 {
     ProcessSent(q);
     Backend().pollEvents();
+    FeedWindowMove(q);
     {
         std::lock_guard<std::mutex> lock(q.m);
         for (auto it = q.posted.begin(); it != q.posted.end();) {
@@ -195,6 +196,11 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return vt::win32::detail::PostInputMessage(hwnd, message, wParam, lParam, POINT{});
+}
+
+BOOL vt::win32::detail::PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
+{
     std::shared_ptr<ThreadQueue> keep;
     ThreadQueue* q = nullptr;
     if (hwnd) {
@@ -213,6 +219,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = static_cast<DWORD>(Backend().now());
+    msg.pt = screen;
     std::lock_guard<std::mutex> lock(q->m);
     q->posted.push_back(msg);
     q->cv.notify_all();

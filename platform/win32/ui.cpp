@@ -7,6 +7,7 @@
 
 #include "platform/win32/error.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_backend.h"
@@ -508,9 +509,24 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT, int, int, int, HWND, LPCRECT)
+namespace {
+
+// The pop-ups a menu opens, itself first, each with its position in the menu that holds it
+// (the pop-up itself at 0); the caller holds the lock.
+void CollectPopups(Menu* m, UINT position, std::vector<std::pair<HMENU, UINT>>& out, int depth)
 {
-    std::vector<vt::win32::MenuItem> items;
+    out.emplace_back(reinterpret_cast<HMENU>(m), position);
+    for (size_t i = 0; i < m->entries.size(); ++i)
+        if (m->entries[i].popup && depth < 16)
+            CollectPopups(m->entries[i].popup, static_cast<UINT>(i), out, depth + 1);
+}
+
+} // namespace
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, LPCRECT)
+{
+    const bool notify = owner && !(flags & TPM_NONOTIFY);
+    std::vector<std::pair<HMENU, UINT>> popups;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         Menu* m = MenuOf(menu);
@@ -518,9 +534,27 @@ BOOL TrackPopupMenu(HMENU menu, UINT, int, int, int, HWND, LPCRECT)
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
+        if (notify)
+            CollectPopups(m, 0, popups, 0);
+    }
+    // The owner sets the items' states (WM_INITMENUPOPUP) before any of them shows; the menu
+    // lock is not held, as the owner changes the items.
+    for (const auto& [popup, position] : popups)
+        SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(position, FALSE));
+    std::vector<vt::win32::MenuItem> items;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        Menu* m = MenuOf(menu);
+        if (!m) {
+            SetLastError(ERROR_INVALID_HANDLE); // the owner destroyed it
+            return 0;
+        }
         Flatten(m, "", items, 0);
     }
-    return static_cast<BOOL>(vt::win32::ChooseFromMenu(items));
+    const UINT chosen = vt::win32::ChooseFromMenu(items);
+    if (chosen && notify && !(flags & TPM_RETURNCMD))
+        PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
+    return static_cast<BOOL>(chosen);
 }
 
 HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, int)

@@ -129,8 +129,11 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);
 BOOL DestroyMenu(HMENU menu);
-// Shows the menu and answers the chosen command id, or 0. The choice is returned whether or
-// not TPM_RETURNCMD is given: posting WM_COMMAND to `owner` comes with the window stand-in.
+// Shows the menu and answers the chosen command id, or 0 (also for a bad menu handle, with
+// ERROR_INVALID_HANDLE). Unless TPM_NONOTIFY is given, `owner` first gets WM_INITMENUPOPUP
+// (wParam the pop-up, LOWORD(lParam) its position) for the menu and each pop-up inside it,
+// and may change the items' states then; without TPM_RETURNCMD the choice is also posted to
+// it as WM_COMMAND (HIWORD(wParam) 0, lParam 0).
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, LPCRECT rect);
 
 // Shell open.

@@ -7,6 +7,7 @@
 #include "platform/win32/surface.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window_impl.h"
+#include "platform/win32/window_menu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,6 +85,7 @@ void NcDestroyTree(HWND w)
     ForgetWindowState(w);
     ++w->inUse;
     Deliver(w, WM_NCDESTROY, 0, 0);
+    vt::win32::detail::FreeWindowMenu(w);
     w->object = nullptr;
     bool top = !w->parent;
     Unlink(w);
@@ -296,6 +298,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             DestroyWindow(w);
         return nullptr;
     }
+    // A window that is not a child takes `menuOrId` as its menu (a failed creation leaves it
+    // with the caller).
+    if (!child && menuOrId && GetMenuItemCount(menuOrId) >= 0)
+        SetMenu(w, menuOrId);
     RECT client = ClientRectOf(w);
     Deliver(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     if (!IsLive(w))
@@ -637,8 +643,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RECT c = ClientRectOf(hwnd);
         if (p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom)
             return HTCLIENT;
+        // The caption: the strip above the client area inside the side borders.
+        const RECT ins = NonClientInsets(hwnd);
+        if ((hwnd->style & WS_CAPTION) == WS_CAPTION && p.y < 0 && p.y >= ins.left - ins.top && p.x >= 0 &&
+            p.x < c.right)
+            return HTCAPTION;
         return HTBORDER;
     }
+    case WM_NCLBUTTONDOWN:
+        // A left press on the caption moves the window with the mouse.
+        if (wParam == HTCAPTION)
+            BeginWindowMove(hwnd);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

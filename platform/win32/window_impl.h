@@ -126,4 +126,17 @@ HDC CreateWindowDc(HWND hwnd, const Region* paintClip);
 // Shows or hides without the ShowWindow bookkeeping of placement. (geometry.cpp)
 void ShowWindowInternal(HWND hwnd, bool show, bool activate);
 
+// Posts an input message with the screen point it happened at (MSG::pt). (message.cpp)
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+
+// Moving a window with the mouse (window_move.cpp). BeginWindowMove starts a move of `hwnd`
+// while the left button is held (false otherwise, or while another move runs);
+// FeedWindowMove hands the move the input messages of queue `q` (called as messages are
+// taken); WindowMoveLostCapture ends the move when `previous` was the moving window and the
+// capture left it; WindowMoveActive answers whether a move runs.
+bool BeginWindowMove(HWND hwnd);
+void FeedWindowMove(ThreadQueue& q);
+void WindowMoveLostCapture(HWND previous);
+bool WindowMoveActive();
+
 } // namespace vt::win32::detail

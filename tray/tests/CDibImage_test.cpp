@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/CDC.h"
+#include "platform/win32/display.h"
 #include "platform/win32/gdi.h"
 #include "testing/TempDir.h"
 #include "tray/CBitmapDialog.h"
@@ -260,6 +261,53 @@ TEST(BitmapDialogDragTest, OnlyTheLeftButtonAloneDragsTheDialog)
         ASSERT_TRUE(d.CreateIndirect(t));
         ::SendMessage(d.m_hWnd, WM_MOUSEMOVE, c.keys, MAKELPARAM(5, 5));
         EXPECT_EQ(d.hits, c.drags ? std::vector<int>{HTCAPTION} : std::vector<int>{});
+        d.DestroyWindow();
+    }
+}
+
+TEST(BitmapDialogDragTest, ALeftDragMovesTheDialogByThePointersTravelUntilTheRelease)
+{
+    struct Case {
+        const char* name;
+        UINT press, release;
+        POINT moved;
+    } cases[] = {
+        {"left button", WM_LBUTTONDOWN, WM_LBUTTONUP, {30, 20}},
+        {"right button", WM_RBUTTONDOWN, WM_RBUTTONUP, {0, 0}},
+    };
+    vt::win32::DialogTemplate t;
+    t.cx = 50;
+    t.cy = 30;
+    t.style = WS_POPUP | WS_VISIBLE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::win32::test::AdvanceClock(1000);
+        CBitmapDialog d;
+        ASSERT_TRUE(d.CreateIndirect(t));
+        d.SetWindowPos(nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        RECT before{};
+        d.GetWindowRect(&before);
+        // Pressed at (10, 10), dragged to (40, 30) and released there.
+        POINT to{40, 30};
+        d.ClientToScreen(&to);
+        vt::win32::test::MouseInput(d.m_hWnd, c.press, 10, 10);
+        vt::win32::test::PumpMessages();
+        vt::win32::test::MouseInput(d.m_hWnd, WM_MOUSEMOVE, 40, 30);
+        vt::win32::test::PumpMessages();
+        d.ScreenToClient(&to); // where the pointer is, seen from where the dialog is now
+        vt::win32::test::MouseInput(d.m_hWnd, c.release, to.x, to.y);
+        vt::win32::test::PumpMessages();
+        RECT after{};
+        d.GetWindowRect(&after);
+        EXPECT_EQ(after.left - before.left, c.moved.x);
+        EXPECT_EQ(after.top - before.top, c.moved.y);
+        EXPECT_EQ(::GetCapture(), nullptr) << "the release ended the move";
+        // The pointer moving on without a button leaves the dialog where it is.
+        vt::win32::test::MouseInput(d.m_hWnd, WM_MOUSEMOVE, 5, 5);
+        vt::win32::test::PumpMessages();
+        RECT later{};
+        d.GetWindowRect(&later);
+        EXPECT_EQ(later.left, after.left);
         d.DestroyWindow();
     }
 }
