@@ -3,6 +3,7 @@
 #include "platform/win32/backend.h"
 #include "platform/win32/display.h"
 #include "platform/win32/error.h"
+#include "platform/win32/icon_impl.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window_impl.h"
@@ -26,9 +27,9 @@ POINT g_cursorPos{640, 512};
 POINT g_leftDownAt{640, 512}; // where the left button last went down (a window move's anchor)
 int g_cursorCount = 0;
 
-struct HCURSORInfo {
-    int id;
-};
+// The standard cursors of LoadCursor(null, IDC_xxx).
+HCURSOR__ g_shapes[] = {{32512}, {32513}, {32514}, {32515}, {32516}, {32642}, {32643},
+                        {32644}, {32645}, {32646}, {32648}, {32649}, {32650}};
 
 struct Caret {
     HWND owner = nullptr;
@@ -314,20 +315,12 @@ SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(GetKeyState(vk) & 0x8
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 {
-    static HCURSORInfo shapes[] = {{32512}, {32513}, {32514}, {32515}, {32516}, {32642}, {32643},
-                                   {32644}, {32645}, {32646}, {32648}, {32649}, {32650}};
     if (!instance && IS_INTRESOURCE(name)) {
         int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
-        for (auto& s : shapes)
-            if (s.id == id)
-                return reinterpret_cast<HCURSOR>(&s);
+        for (auto& s : g_shapes)
+            if (s.shape == id)
+                return &s;
     }
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-}
-
-HICON LoadIcon(HINSTANCE, LPCSTR)
-{
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }
@@ -348,8 +341,17 @@ HCURSOR SetCursor(HCURSOR cursor)
 HCURSOR GetCursor() { return g_cursor; }
 
 namespace vt::win32::detail {
-// The standard shape id of a cursor handle (32512 for the arrow ...), 0 for none.
-int CursorShapeId(HCURSOR c) { return c ? reinterpret_cast<HCURSORInfo*>(c)->id : 0; }
+// The standard shape id of a cursor or icon handle (32512 for the arrow ...), 0 for none or
+// an icon made from an image.
+int CursorShapeId(HCURSOR c) { return c ? c->shape : 0; }
+// Whether a handle is one of the standard cursors (compared, never read).
+bool IsStandardCursor(HCURSOR c)
+{
+    for (const auto& s : g_shapes)
+        if (c == &s)
+            return true;
+    return false;
+}
 } // namespace vt::win32::detail
 
 BOOL GetCursorPos(POINT* point)

@@ -338,7 +338,9 @@ public:
             } else if (type == "DIALOG" || type == "DIALOGEX") {
                 ok = dialog(error);
             } else if (type == "BITMAP") {
-                ok = bitmap(error);
+                ok = imageFile(m_out.bitmaps, type, error);
+            } else if (type == "ICON") {
+                ok = imageFile(m_out.icons, type, error);
             } else if (type == "MENU") {
                 ok = menu(error);
             } else if (word == "LANGUAGE") {
@@ -788,8 +790,8 @@ private:
         return true;
     }
 
-    // `name BITMAP [options] "file"`.
-    bool bitmap(std::string& error)
+    // `name BITMAP [options] "file"` or `name ICON [options] "file"`, into `files`.
+    bool imageFile(std::map<uint32_t, std::string>& files, const std::string& type, std::string& error)
     {
         size_t start = m_p;
         int line = peek().line;
@@ -802,8 +804,8 @@ private:
         while (peek().kind == Token::Ident && peek().line == line)
             ++m_p;
         if (peek().kind != Token::String)
-            return fail(error, line, "BITMAP without its file name");
-        m_out.bitmaps[id] = m_t[m_p++].text;
+            return fail(error, line, type + " without its file name");
+        files[id] = m_t[m_p++].text;
         return true;
     }
 

@@ -2,6 +2,7 @@
 #include "platform/win32/resources.h"
 
 #include "platform/win32/error.h"
+#include "platform/win32/icon_impl.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resource_script.h"
 
@@ -163,7 +164,13 @@ bool FindMenuTemplate(HINSTANCE module, UINT id, MenuTemplate& out)
     return true;
 }
 
-bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
+namespace {
+
+// The image file of entry `id` in one of a module's file lists (bitmaps or icons), as a POSIX
+// path: a relative name is taken from the script's folder, a Windows name through the path
+// mapping.
+bool FindResourceFile(HINSTANCE module, UINT id, std::map<uint32_t, std::string> ResourceScript::*files,
+                      std::string& path)
 {
     std::string name, folder;
     {
@@ -173,8 +180,9 @@ bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        auto it = m->script.bitmaps.find(id);
-        if (it == m->script.bitmaps.end()) {
+        const auto& list = m->script.*files;
+        auto it = list.find(id);
+        if (it == list.end() || it->second.empty()) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return false;
         }
@@ -189,6 +197,18 @@ bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
             c = '/';
     path = name[0] == '/' || folder.empty() ? name : folder + "/" + name;
     return true;
+}
+
+} // namespace
+
+bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path)
+{
+    return FindResourceFile(module, id, &ResourceScript::bitmaps, path);
+}
+
+bool FindResourceIcon(HINSTANCE module, UINT id, std::string& path)
+{
+    return FindResourceFile(module, id, &ResourceScript::icons, path);
 }
 
 void DialogUnitsToPixels(int baseX, int baseY, RECT& rect)
@@ -244,6 +264,7 @@ BOOL FreeResourceModule(HINSTANCE module)
     }
     HINSTANCE expected = module;
     g_current.compare_exchange_strong(expected, nullptr);
+    vt::win32::detail::ForgetModuleIcons(module);
     delete m;
     return TRUE;
 }

@@ -60,6 +60,8 @@ bool FindMenuTemplate(HINSTANCE module, UINT id, MenuTemplate& out);
 // The image file of BITMAP `id`, as a POSIX path (a relative name is taken from the script's
 // folder, a Windows name through the path mapping). False as for FindDialogTemplate.
 bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path);
+// The image file of ICON `id`, found as for FindResourceBitmap.
+bool FindResourceIcon(HINSTANCE module, UINT id, std::string& path);
 
 // Turns a rectangle in dialog units into pixels: horizontal units are a quarter of baseX,
 // vertical ones an eighth of baseY, where baseX is the template font's average character

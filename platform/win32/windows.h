@@ -13,6 +13,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/icon.h"
 #include "platform/win32/display.h"
 #include "platform/win32/controls.h"
 #if __has_include("platform/win32/resources.h")

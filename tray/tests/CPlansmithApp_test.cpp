@@ -7,6 +7,8 @@
 #include "platform/com/regutil.h"
 #include "platform/installer/testserver/UpdateServer.h"
 #include "platform/win32/error.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/icon.h"
 #include "platform/win32/mutex.h"
 #include "platform/win32/path_map.h"
 #include "plugin/CRegVal.h"
@@ -62,6 +64,49 @@ TEST_F(PlansmithStartTest, TheCommandLineDecidesRegistrationAndWhetherTheProgram
         End();
         EXPECT_TRUE(vt::win32::NotifyIcons().empty());
     }
+}
+
+TEST_F(PlansmithStartTest, TheTrayIconShowsThePictureOfIcon101)
+{
+    ASSERT_TRUE(Start());
+    const auto icons = vt::win32::NotifyIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].tip.rfind("QRV Server ", 0), 0u) << icons[0].tip;
+    ASSERT_NE(icons[0].icon, nullptr);
+    EXPECT_EQ(icons[0].icon, LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(101)));
+    // Drawn over grey at its own size, the icon shows the pixels of Plansmith.png: a blue disc
+    // with a white "P", clear corners and a half-covered rim.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH grey = CreateSolidBrush(RGB(100, 100, 100));
+    RECT all{0, 0, 16, 16};
+    FillRect(dc, &all, grey);
+    DeleteObject(grey);
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, icons[0].icon, 0, 0, 0, nullptr, DI_NORMAL));
+    struct Case {
+        const char* id;
+        int x, y;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        {"corner", 0, 0, RGB(100, 100, 100)},  {"far corner", 15, 15, RGB(100, 100, 100)},
+        {"disc", 8, 10, RGB(0x20, 0x58, 0xC8)}, {"disc inside the bowl", 7, 5, RGB(0x20, 0x58, 0xC8)},
+        {"stem", 5, 11, RGB(255, 255, 255)},    {"bowl", 10, 5, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(GetPixel(dc, c.x, c.y), c.color);
+    }
+    // The rim's left edge at the middle row is partly transparent: between grey and its colour.
+    const COLORREF rim = GetPixel(dc, 0, 8);
+    EXPECT_NE(rim, RGB(100, 100, 100));
+    EXPECT_LT(GetBValue(rim), 0x80);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
 }
 
 TEST_F(PlansmithStartTest, AClassRegisteredAtStartIsRemembered)

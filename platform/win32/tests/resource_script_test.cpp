@@ -247,6 +247,8 @@ CAPTION "Plain"
 BEGIN
 END
 IDB_LOGO BITMAP DISCARDABLE "res\\logo.bmp"
+IDB_LOGO ICON "res\\logo.png"
+2 ICON DISCARDABLE "small.png"
 STRINGTABLE BEGIN 1, "s" END
 )");
     ASSERT_EQ(rs.dialogs.count(7), 1u);
@@ -255,6 +257,9 @@ STRINGTABLE BEGIN 1, "s" END
     EXPECT_TRUE(rs.dialogs.at(7).items.empty());
     ASSERT_EQ(rs.bitmaps.count(300), 1u);
     EXPECT_EQ(rs.bitmaps.at(300), "res\\logo.bmp");
+    // Icons have ids of their own: the same number names a bitmap and an icon.
+    EXPECT_EQ(rs.bitmaps.size(), 1u);
+    EXPECT_EQ(rs.icons, (std::map<uint32_t, std::string>{{2, "small.png"}, {300, "res\\logo.png"}}));
     EXPECT_EQ(rs.strings.at(1), "s");
 }
 
@@ -273,6 +278,7 @@ TEST(ResourceScript, BrokenDialogsAreRefusedWithTheirLine)
         {"missing size", "1 DIALOGEX 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1\nEND", "line 3: expected width"},
         {"missing END", "1 DIALOG 0,0,1,1\nBEGIN\n  PUSHBUTTON \"x\",1,1,1,1,1\n", "line 1: DIALOG without its END"},
         {"bitmap without file", "5 BITMAP\n", "line 1: BITMAP without its file name"},
+        {"icon without file", "5 ICON\n6 ICON \"x.png\"", "line 1: ICON without its file name"},
         {"CLASS at the end of the script", "1 DIALOG 0,0,1,1\nCLASS", "line 2: CLASS without its name"},
         {"MENU at the end of the script", "1 DIALOG 0,0,1,1\nMENU", "line 2: MENU without its name"},
         {"MENU with its name on the next line", "1 DIALOG 0,0,1,1\nMENU\n7\nBEGIN\nEND",
