@@ -6,6 +6,7 @@
 #ifdef VT_HAVE_X11
 
 #include "platform/win32/surface.h"
+#include "platform/win32/sysparams.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -382,6 +383,9 @@ bool OpenX11Display(const char* name)
     Display* d = XOpenDisplay(name);
     if (!d)
         return false;
+    // The notification area, maximised windows and menus keep to the real screen.
+    const int screen = DefaultScreen(d);
+    SetScreenSize(SIZE{DisplayWidth(d, screen), DisplayHeight(d, screen)});
     auto* backend = new X11Backend(d);
     g_x11 = backend;
     SetBackend(backend);
@@ -400,6 +404,7 @@ void CloseDisplay()
 {
     detail::g_x11 = nullptr;
     detail::SetBackend(nullptr);
+    SetScreenSize(SIZE{0, 0});
 }
 
 bool SaveScreenPng(const std::string& path) { return detail::g_x11 && detail::g_x11->saveScreen(path); }

@@ -68,6 +68,29 @@ BOOL ClickNotifyIcon(HWND owner, UINT id, UINT mouseMessage)
     return ::PostMessage(owner, callback, id, mouseMessage);
 }
 
+// On a real display (shellnotify_window.cpp); nothing headless.
+void ShowNoticeOnDisplay(const Notice& notice);
+void ShowIconOnDisplay(NotifyIconState& icon, const RECT* slot);
+void RemoveIconFromDisplay(HWND window);
+RECT SlotRect(int slot);
+
+namespace {
+
+// Puts every icon's window in its slot (hidden icons take none), after icons came, went or
+// were hidden (under g_lock).
+void LayOutIcons()
+{
+    int slot = 0;
+    for (NotifyIconState& s : Icons()) {
+        const RECT r = SlotRect(slot);
+        ShowIconOnDisplay(s, s.hidden ? nullptr : &r);
+        if (!s.hidden)
+            ++slot;
+    }
+}
+
+} // namespace
+
 BOOL SetNotifyIconHidden(HWND owner, UINT id, bool hidden)
 {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -75,14 +98,9 @@ BOOL SetNotifyIconHidden(HWND owner, UINT id, bool hidden)
     if (it == Icons().end())
         return FALSE;
     it->hidden = hidden;
+    LayOutIcons();
     return TRUE;
 }
-
-// On a real display (shellnotify_window.cpp); nothing headless.
-void ShowNoticeOnDisplay(const Notice& notice);
-void ShowIconOnDisplay(HWND owner, UINT id, const RECT& slot, HWND& window);
-void RemoveIconFromDisplay(HWND window);
-RECT SlotRect(int slot);
 
 void LaunchNotice(const Notice& notice)
 {
@@ -128,8 +146,8 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data)
             s.icon = data->hIcon;
         if (data->uFlags & NIF_TIP)
             s.tip = Tip(*data);
-        ShowIconOnDisplay(s.owner, s.id, SlotRect(static_cast<int>(Icons().size())), s.window);
         Icons().push_back(s);
+        LayOutIcons();
         return TRUE;
     }
     case NIM_MODIFY:
@@ -141,12 +159,14 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data)
             it->icon = data->hIcon;
         if (data->uFlags & NIF_TIP)
             it->tip = Tip(*data);
+        LayOutIcons();
         return TRUE;
     case NIM_DELETE:
         if (it == Icons().end())
             return FALSE;
         RemoveIconFromDisplay(it->window);
         Icons().erase(it);
+        LayOutIcons();
         return TRUE;
     default: return FALSE;
     }

@@ -1,7 +1,7 @@
 // shellnotify_window.cpp: on a real display the notification area's icons are small top-most
-// windows along the bottom right of the screen (clicks on them reach the icon's owner as its
-// callback message), and a notice is a top-most pop-up at its anchor that closes itself after
-// its life time or when clicked.
+// windows along the bottom right of the screen, each showing its icon's image (clicks on them
+// reach the icon's owner as its callback message), and a notice is a top-most pop-up at its
+// anchor that closes itself after its life time or when clicked.
 #include "platform/win32/shellnotify.h"
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "platform/win32/display.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/icon.h"
 #include "platform/win32/message.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window.h"
@@ -22,6 +23,7 @@ const char kNoticeClass[] = "VtNoticeWindow";
 struct IconWindow {
     HWND owner;
     UINT id;
+    HICON icon;
 };
 std::map<HWND, IconWindow>& IconWindows()
 {
@@ -50,11 +52,19 @@ LRESULT CALLBACK IconProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RECT rc;
         GetClientRect(hwnd, &rc);
         FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        HBRUSH blue = CreateSolidBrush(RGB(40, 90, 255));
-        HGDIOBJ old = SelectObject(dc, blue);
-        Disc(dc, 4, 4, rc.right - 4, rc.bottom - 4);
-        SelectObject(dc, old);
-        DeleteObject(blue);
+        // The icon's image in the small icon size, centred; a plain disc for an icon without
+        // one, so that there is still something to click.
+        auto it = IconWindows().find(hwnd);
+        const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+        const int x = (rc.right - cx) / 2, y = (rc.bottom - cy) / 2;
+        if (it == IconWindows().end() || !it->second.icon ||
+            !DrawIconEx(dc, x, y, it->second.icon, cx, cy, 0, nullptr, DI_NORMAL)) {
+            HBRUSH blue = CreateSolidBrush(RGB(40, 90, 255));
+            HGDIOBJ old = SelectObject(dc, blue);
+            Disc(dc, x, y, x + cx, y + cy);
+            SelectObject(dc, old);
+            DeleteObject(blue);
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -131,17 +141,31 @@ void RegisterClasses()
 
 } // namespace
 
-void ShowIconOnDisplay(HWND owner, UINT id, const RECT& slot, HWND& window)
+void ShowIconOnDisplay(NotifyIconState& icon, const RECT* slot)
 {
-    window = nullptr;
     if (DisplayIsHeadless())
         return;
     RegisterClasses();
-    window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kIconClass, "", WS_POPUP | WS_VISIBLE, slot.left,
-                            slot.top, slot.right - slot.left, slot.bottom - slot.top, nullptr, nullptr, nullptr,
-                            nullptr);
-    if (window)
-        IconWindows()[window] = IconWindow{owner, id};
+    if (!icon.window && slot) {
+        icon.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kIconClass, icon.tip.c_str(), WS_POPUP,
+                                     slot->left, slot->top, slot->right - slot->left, slot->bottom - slot->top,
+                                     nullptr, nullptr, nullptr, nullptr);
+        if (!icon.window)
+            return;
+    }
+    if (!icon.window)
+        return;
+    IconWindow& w = IconWindows()[icon.window];
+    const bool changed = w.icon != icon.icon;
+    w = IconWindow{icon.owner, icon.id, icon.icon};
+    if (!slot) {
+        ShowWindow(icon.window, SW_HIDE);
+        return;
+    }
+    SetWindowPos(icon.window, HWND_TOPMOST, slot->left, slot->top, slot->right - slot->left,
+                 slot->bottom - slot->top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (changed)
+        InvalidateRect(icon.window, nullptr, TRUE);
 }
 
 void RemoveIconFromDisplay(HWND window)

@@ -1,4 +1,4 @@
-// sysparams.cpp: the fixed screen's metrics, the classic system colours, wheel lines and work
+// sysparams.cpp: the screen's metrics (fixed, or a real display's size), the classic system colours, wheel lines and work
 // area, and the screen dpi.
 #include "platform/win32/error.h"
 #include "platform/win32/sysparams.h"
@@ -9,22 +9,25 @@ namespace {
 
 std::atomic<int> g_dpi{96};
 std::atomic<UINT> g_wheelLines{3};
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 1024;
 constexpr int kTaskBar = 40;
+std::atomic<int> g_screenWidth{kDefaultWidth};
+std::atomic<int> g_screenHeight{kDefaultHeight};
 
 } // namespace
 
 int GetSystemMetrics(int index)
 {
+    const int width = g_screenWidth.load(), height = g_screenHeight.load();
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return kScreenWidth;
+        return width;
     case SM_CYSCREEN:
-        return kScreenHeight;
+        return height;
     case SM_CYFULLSCREEN:
-        return kScreenHeight - kTaskBar - 23;
+        return height - kTaskBar - 23;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -74,9 +77,9 @@ int GetSystemMetrics(int index)
     case SM_CYDRAG:
         return 4;
     case SM_CXMAXIMIZED:
-        return kScreenWidth + 8;
+        return width + 8;
     case SM_CYMAXIMIZED:
-        return kScreenHeight - kTaskBar + 8;
+        return height - kTaskBar + 8;
     case SM_CMONITORS:
         return 1;
     default:
@@ -150,7 +153,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT)
     case SPI_GETWORKAREA:
         if (!pvParam)
             break;
-        *static_cast<RECT*>(pvParam) = RECT{0, 0, kScreenWidth, kScreenHeight - kTaskBar};
+        *static_cast<RECT*>(pvParam) = RECT{0, 0, g_screenWidth.load(), g_screenHeight.load() - kTaskBar};
         return TRUE;
     default:
         break;
@@ -163,6 +166,12 @@ namespace vt::win32 {
 
 int ScreenDpi() { return g_dpi.load(); }
 void SetScreenDpi(int dpi) { g_dpi.store(dpi > 0 ? dpi : 96); }
-SIZE ScreenSize() { return SIZE{kScreenWidth, kScreenHeight}; }
+SIZE ScreenSize() { return SIZE{g_screenWidth.load(), g_screenHeight.load()}; }
+void SetScreenSize(SIZE size)
+{
+    const bool given = size.cx > 0 && size.cy > 0;
+    g_screenWidth.store(given ? static_cast<int>(size.cx) : kDefaultWidth);
+    g_screenHeight.store(given ? static_cast<int>(size.cy) : kDefaultHeight);
+}
 
 } // namespace vt::win32

@@ -103,7 +103,10 @@ namespace vt::win32 {
 // The screen's dots per inch (LOGPIXELSX and LOGPIXELSY); 96 unless set.
 int ScreenDpi();
 void SetScreenDpi(int dpi);
-// The screen size in pixels.
+// The screen size in pixels: 1280 x 1024 on the headless display, the real screen's size while
+// an X11 display is open (which sets it; a size without width or height goes back to 1280 x
+// 1024). SM_CXSCREEN, SM_CYSCREEN, the maximised size and the work area follow it.
 SIZE ScreenSize();
+void SetScreenSize(SIZE size);
 
 } // namespace vt::win32
