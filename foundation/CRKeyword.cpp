@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include "foundation/CRKeywordIndex.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -19,53 +21,10 @@
 
 namespace {
 
-// Open addressing over the names' hashes; a slot holds an entry's position + 1 (0: empty), the
-// name's hash and its length, side by side so that a probe reads one place.
-struct NameIndex {
-    struct Slot {
-        int32_t entry = 0;
-        uint32_t hash = 0;
-        size_t length = 0;
-    };
-    const char* firstName = nullptr;  // the table's first name when indexed (a moved table shows)
-    int count = 0;                    // entries before the ending one
-    uint32_t mask = 0;
-    std::vector<Slot> slots;
-
-    int Find(const CRKeyword* table, std::string_view name, uint32_t h) const
-    {
-        for (uint32_t j = h & mask;; j = (j + 1) & mask) {
-            const Slot& s = slots[j];
-            if (!s.entry)
-                return -1;
-            if (s.hash == h && s.length == name.size() &&
-                std::memcmp(table[s.entry - 1].name, name.data(), name.size()) == 0)
-                return s.entry - 1;
-        }
-    }
-};
-
-// A hash of the length and the first and last two bytes: names of a table seldom share all of
-// them, and it costs the same for any length (equal hashes are told apart by the bytes).
-uint32_t NameHash(std::string_view s)
-{
-    const size_t n = s.size();
-    uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
-    if (n) {
-        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-        const uint32_t ends = p[0] | (uint32_t{p[n > 1 ? 1 : 0]} << 8) | (uint32_t{p[n - 1]} << 16) |
-                              (uint32_t{p[n > 1 ? n - 2 : 0]} << 24);
-        h ^= ends;
-        h *= 0x85EBCA6Bu;
-        h ^= h >> 15;
-    }
-    return h;
-}
-
 // Every index made, by table; entries are never removed, so the pointers handed out stay valid.
 struct Registry {
     std::mutex lock;
-    std::unordered_map<const CRKeyword*, std::unique_ptr<NameIndex>> byTable;
+    std::unordered_map<const CRKeyword*, std::unique_ptr<CRKeywordIndex>> byTable;
 };
 
 Registry& Indexes()
@@ -80,13 +39,13 @@ bool InStaticStorage(const void* p)
     return dladdr(p, &info) != 0 && info.dli_fbase != nullptr;
 }
 
-const NameIndex* Build(const CRKeyword* table)
+const CRKeywordIndex* Build(const CRKeyword* table)
 {
     Registry& r = Indexes();
     std::lock_guard<std::mutex> hold(r.lock);
-    std::unique_ptr<NameIndex>& slot = r.byTable[table];
+    std::unique_ptr<CRKeywordIndex>& slot = r.byTable[table];
     if (!slot || slot->firstName != table[0].name) {
-        auto index = std::make_unique<NameIndex>();
+        auto index = std::make_unique<CRKeywordIndex>();
         index->firstName = table[0].name;
         int n = 0;
         while (table[n].name)
@@ -96,28 +55,29 @@ const NameIndex* Build(const CRKeyword* table)
             size *= 2;
         index->count = n;
         index->mask = size - 1;
-        index->slots.assign(size, NameIndex::Slot{});
+        index->slots.assign(size, CRKeywordIndex::Slot{});
         for (int i = 0; i < n; ++i) {
             const std::string_view name = table[i].name;
-            const uint32_t h = NameHash(name);
-            if (index->Find(table, name, h) >= 0)
+            if (index->Find(table, name) >= 0)
                 continue;  // a later entry of a name already indexed is never the first match
-            uint32_t j = h & index->mask;
+            const CRKeywordWords w = CRKeywordWordsOf(name.data(), name.size());
+            uint32_t j = CRKeywordHash(w, name.size()) & index->mask;
             while (index->slots[j].entry)
                 j = (j + 1) & index->mask;
-            index->slots[j] = NameIndex::Slot{i + 1, h, name.size()};
+            index->slots[j] = CRKeywordIndex::Slot{i + 1, static_cast<uint32_t>(name.size()), w};
         }
         slot = std::move(index);
     }
     return slot.get();
 }
 
-// The index of a table in static storage, or null.
-const NameIndex* IndexOf(const CRKeyword* table)
+} // namespace
+
+const CRKeywordIndex* KeywordIndexOf(const CRKeyword* table)
 {
     struct Slot {
         const CRKeyword* table = nullptr;
-        const NameIndex* index = nullptr;
+        const CRKeywordIndex* index = nullptr;
     };
     constexpr size_t kSlots = 64;
     thread_local Slot cache[kSlots];
@@ -130,8 +90,6 @@ const NameIndex* IndexOf(const CRKeyword* table)
     s.index = Build(table);
     return s.index;
 }
-
-} // namespace
 
 const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int* index)
 {
@@ -151,8 +109,8 @@ const CRKeyword* FindKeywordByText(const CRKeyword* table, std::string_view name
 {
     int i = 0;
     if (table) {
-        if (const NameIndex* x = IndexOf(table)) {
-            const int at = x->Find(table, name, NameHash(name));
+        if (const CRKeywordIndex* x = KeywordIndexOf(table)) {
+            const int at = x->Find(table, name);
             if (index)
                 *index = at < 0 ? x->count : at;
             return at < 0 ? nullptr : &table[at];

@@ -143,7 +143,7 @@ CRStrmIn::CRStrmIn() : errors(std::make_unique<CRErrorSet>()) {}
 
 CRStrmIn::CRStrmIn(const CRStrmIn& other)
     : depth(other.depth), isObject(other.isObject), aborted(other.aborted), label(other.label),
-      name(other.name), value(other.value),
+      name(other.GetName()), value(other.value),
       errors(other.errors ? std::make_unique<CRErrorSet>(*other.errors) : nullptr)
 {
 }
@@ -156,7 +156,8 @@ CRStrmIn& CRStrmIn::operator=(const CRStrmIn& other)
     isObject = other.isObject;
     aborted = other.aborted;
     label = other.label;
-    name = other.name;
+    name = other.GetName();
+    namePending = false;
     value = other.value;
     errors = other.errors ? std::make_unique<CRErrorSet>(*other.errors) : nullptr;
     return *this;
@@ -169,12 +170,13 @@ void CRStrmIn::GetContext(CString& out)
     out.Empty();
 }
 
-void CRStrmIn::SetName(std::string_view text)
+void CRStrmIn::KeepName() const
 {
-    name.str().assign(text.data(), text.size() > CRSTRM_MAX_NAME ? CRSTRM_MAX_NAME : text.size());
+    name.str().assign(nameView.data(), nameView.size());
+    namePending = false;
 }
 
-bool CRStrmIn::CanGet()
+bool CRStrmIn::CanGetSlow()
 {
     if (aborted)
         return false;
@@ -224,11 +226,31 @@ const CString& CRStrmIn::GetRaw()
     return CanGet() ? value.GetRaw() : EmptyText();
 }
 
+inline const CRKeyword* CRStrmIn::Lookup(const CRKeyword* table, std::string_view text, int* index)
+{
+    const CRKeywordIndex* x = nullptr;
+    if (table) {
+        const KeyCache* c = keyCache[0].table == table ? &keyCache[0] : keyCache[1].table == table ? &keyCache[1] : nullptr;
+        if (c && c->index->firstName == table[0].name) {
+            x = c->index;
+        } else if ((x = KeywordIndexOf(table)) != nullptr) {
+            keyCache[1] = keyCache[0];
+            keyCache[0] = KeyCache{table, x};
+        }
+    }
+    if (!x)
+        return FindKeywordByText(table, text, index);
+    const int at = x->Find(table, text);
+    if (index)
+        *index = at < 0 ? x->count : at;
+    return at < 0 ? nullptr : &table[at];
+}
+
 int CRStrmIn::MatchString(const CRKeyword* table, int* index)
 {
     if (!CanGet())
         return -1;
-    const CRKeyword* k = FindKeywordByName(table, value.GetText(), index);
+    const CRKeyword* k = Lookup(table, value.GetText().str(), index);
     if (!k) {
         ReportError(CRStrmErrKeyword, "Keyword search failed", 0);
         return -2;
@@ -240,7 +262,7 @@ int CRStrmIn::MatchIdent(const CRKeyword* table, int* index)
 {
     if (!CanGet())
         return -1;
-    const CRKeyword* k = FindKeywordByName(table, value.type == CRStrmValIdent ? value.text.GetString() : "", index);
+    const CRKeyword* k = Lookup(table, value.type == CRStrmValIdent ? std::string_view(value.text.str()) : std::string_view(), index);
     if (!k) {
         ReportError(CRStrmErrKeyword, "Keyword search failed", 0);
         return -2;
@@ -252,7 +274,7 @@ int CRStrmIn::MatchName(const CRKeyword* table, int* index)
 {
     if (aborted)
         return -1;
-    const CRKeyword* k = FindKeywordByText(table, name.str(), index);
+    const CRKeyword* k = Lookup(table, NameText(), index);
     return k ? k->value : -2;
 }
 
@@ -370,7 +392,7 @@ int CRStrmChrIn::ParseItem()
         return 0;
     }
     label.Empty();
-    name.Empty();
+    ClearName();
     isObject = false;
 
     enum { Name = 0, AfterName = 1, ValueStart = 3, OneToken = 4, SeveralTokens = 5 };
@@ -412,13 +434,18 @@ int CRStrmChrIn::ParseItem()
     }
 
     for (;;) {
-        if (st == OneToken && firstTok != &firstHeld && !lexer.HasToken()) {
+        CRTxtTok* tok = lexer.NextToken();
+        if (!tok) {
             // The next token comes from a line not yet scanned, which reuses the token objects
-            // and may replace the line: the first token's text is kept.
-            firstHeld = *firstTok;
-            firstTok = &firstHeld;
+            // and may replace the line: the name and the first token's text are kept.
+            if (namePending)
+                KeepName();
+            if (st == OneToken && firstTok != &firstHeld) {
+                firstHeld = *firstTok;
+                firstTok = &firstHeld;
+            }
+            tok = GetToken();
         }
-        CRTxtTok* tok = lexer.HasToken() ? lexer.NextToken() : GetToken();
         if (!tok) {
             if (st != Name && !aborted)
                 ReportError(CRStrmErrIncomplete, "last property incomplete", 1);
@@ -432,7 +459,7 @@ int CRStrmChrIn::ParseItem()
             switch (st) {
             case Name:
                 if (tok->type == CRTxtTokIdent) {
-                    if (!name.IsEmpty())
+                    if (!NameText().empty())
                         return SyntaxError();
                     SetName(tok->text);
                     st = AfterName;
@@ -458,8 +485,8 @@ int CRStrmChrIn::ParseItem()
                     st = ValueStart;
                     reuse = true;
                 } else if (IsPunct(tok, ':')) {
-                    label = name;
-                    name.Empty();
+                    label = GetName();
+                    ClearName();
                     st = Name;
                 } else {
                     return SyntaxError();
@@ -542,6 +569,8 @@ CRStrmStrIn::~CRStrmStrIn() = default;
 
 CRStrmIn* CRStrmStrIn::SetText(const char* t)
 {
+    if (namePending)
+        KeepName(); // the current item's name may view the text being left
     text = t;
     scanned = false;
     lexer.Reset(); // no token of the previous text is handed out
@@ -557,7 +586,7 @@ CRStrmIn* CRStrmStrIn::Restart(const char* t)
     isObject = false;
     aborted = false;
     label.Empty();
-    name.Empty();
+    ClearName();
     value.SetType(CRStrmValNone);
     if (errors)
         errors->RemoveAll();

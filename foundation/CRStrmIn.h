@@ -15,6 +15,7 @@
 
 #include "foundation/CRError.h"
 #include "foundation/CRKeyword.h"
+#include "foundation/CRKeywordIndex.h"
 #include "foundation/CRTxtRaw.h"
 #include "platform/mfc/CString.h"
 
@@ -116,7 +117,12 @@ public:
     bool IsObject() const { return isObject; }
     bool IsAborted() const { return aborted; }
     const CString& GetLabel() const { return label; }
-    const CString& GetName() const { return name; }
+    const CString& GetName() const
+    {
+        if (namePending)
+            KeepName();
+        return name;
+    }
     const CRStrmVal& GetValue() const { return value; }
     CRErrorSet* GetErrors() const { return errors.get(); }
 
@@ -125,14 +131,41 @@ protected:
     CRStrmIn(const CRStrmIn& other);
     CRStrmIn& operator=(const CRStrmIn& other);
 
-    bool CanGet(); // false (after reporting when due) when a getter must give its default
-    void SetName(std::string_view text);
+    // false (after reporting when due) when a getter must give its default
+    bool CanGet() { return (!aborted && !isObject) || CanGetSlow(); }
+    bool CanGetSlow();
+    // Makes text (cut to CRSTRM_MAX_NAME bytes) the item's name. The name is kept as a view of
+    // text until it is asked for (GetName copies it then), so text must stay in place until
+    // the next item is read or KeepName is called; a reader calls KeepName before its source
+    // moves on under the current item (a new line read, a new text set).
+    void SetName(std::string_view text)
+    {
+        nameView = text.substr(0, CRSTRM_MAX_NAME);
+        namePending = true;
+    }
+    void ClearName()
+    {
+        namePending = false;
+        name.Empty();
+    }
+    // The name as it stands, copied or not.
+    std::string_view NameText() const { return namePending ? nameView : std::string_view(name.str()); }
+    void KeepName() const;
+    // FindKeywordByText through the indexes of the last two tables looked up in.
+    const CRKeyword* Lookup(const CRKeyword* table, std::string_view text, int* index);
 
     int depth = 0;
     bool isObject = false;
     bool aborted = false;
     CString label;
-    CString name;
+    mutable CString name;
+    mutable bool namePending = false;
+    std::string_view nameView;
+    struct KeyCache {
+        const CRKeyword* table = nullptr;
+        const CRKeywordIndex* index = nullptr;
+    };
+    KeyCache keyCache[2];
     CRStrmVal value;
     std::unique_ptr<CRErrorSet> errors;
 };

@@ -27,6 +27,8 @@ int CRStrmTxtIn::Open(const char* path)
 
 void CRStrmTxtIn::Close()
 {
+    if (namePending)
+        KeepName(); // the current item's name may view the line being left
     if (file) {
         file->Close();
         file.reset();
@@ -39,7 +41,7 @@ void CRStrmTxtIn::GetContext(CString& out)
     if (isObject)
         out.Format("Line %d", lineNo);
     else
-        out.Format("%s, Line %d", name.GetString(), lineNo);
+        out.Format("%s, Line %d", GetName().GetString(), lineNo);
 }
 
 int CRStrmTxtIn::ReadLine()

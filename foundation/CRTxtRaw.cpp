@@ -185,6 +185,13 @@ const unsigned char* ScanNumber(const unsigned char* p, uint16_t& flags)
 CRTxtRaw::CRTxtRaw() = default;
 CRTxtRaw::~CRTxtRaw() = default;
 
+void CRTxtRaw::Grow(int used)
+{
+    count = used;
+    // The tokens are copied into the larger list: each copy holds its text itself.
+    tokens.resize(tokens.empty() ? 32 : tokens.size() * 2);
+}
+
 void CRTxtRaw::Reset()
 {
     readPos = 0;
@@ -237,7 +244,7 @@ int CRTxtRaw::Scan(const char* line)
         // Tokens not yet handed out stay before this line's; their text goes to their own
         // storage, as the line they view may be gone once this one is read.
         for (int i = readPos; i < count; ++i)
-            tokens[static_cast<size_t>(i)]->Keep();
+            tokens[static_cast<size_t>(i)].Keep();
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(line ? line : "");
 
@@ -263,8 +270,26 @@ int CRTxtRaw::Scan(const char* line)
     pending = false;
     escapePending = false;
 
+    // New tokens go to out, kept in a local while the line is scanned (the list's count is set
+    // on return), so that storing a token's bytes does not make the compiler reload it.
+    CRTxtTok* out = tokens.data() + count;
+    CRTxtTok* outEnd = tokens.data() + tokens.size();
+    auto newToken = [&]() -> CRTxtTok* {
+        if (out == outEnd) {
+            const int used = static_cast<int>(out - tokens.data());
+            Grow(used);
+            out = tokens.data() + used;
+            outEnd = tokens.data() + tokens.size();
+        }
+        return out++;
+    };
+    auto done = [&](int result) {
+        count = static_cast<int>(out - tokens.data());
+        return result;
+    };
+
     auto closeToken = [&](int type, const unsigned char* first, const unsigned char* end) {
-        CRTxtTok* t = NewToken();
+        CRTxtTok* t = newToken();
         const char* f = reinterpret_cast<const char*>(first);
         const char* l = reinterpret_cast<const char*>(end) - 1;
         if (resumed) {
@@ -295,7 +320,7 @@ int CRTxtRaw::Scan(const char* line)
                 c = *p;
                 const unsigned char k = Cls(c);
                 if (k == ClsPunct) {
-                    NewToken()->SetPunct(static_cast<char>(c), fl);
+                    newToken()->SetPunct(static_cast<char>(c), fl);
                     fl = 0;
                     ++p;
                 } else if (k == ClsLetter) {
@@ -304,7 +329,7 @@ int CRTxtRaw::Scan(const char* line)
                         ++q;
                     if (q[0] == '\\' && q[1] == 0)
                         break; // left open: the identifier state below keeps it
-                    NewToken()->SetText(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
+                    newToken()->SetText(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
                                         reinterpret_cast<const char*>(q) - 1, false);
                     fl = 0;
                     p = q;
@@ -318,7 +343,7 @@ int CRTxtRaw::Scan(const char* line)
             switch (Cls(c)) {
             case ClsEnd:
                 state = CRTxtRawDone;
-                return 0;
+                return done(0);
             case ClsBlank:
                 fl |= CRTxtTokBlank;
                 ++p;
@@ -343,7 +368,7 @@ int CRTxtRaw::Scan(const char* line)
                     start = p;
                     st = CRTxtRawNumber;
                 } else {
-                    NewToken()->SetPunct('.', fl);
+                    newToken()->SetPunct('.', fl);
                     fl = 0;
                     ++p;
                 }
@@ -355,9 +380,9 @@ int CRTxtRaw::Scan(const char* line)
                     st = CRTxtRawBlockComment;
                 } else if (p[1] == '/') {
                     state = CRTxtRawDone; // a line comment takes the rest of the line
-                    return 0;
+                    return done(0);
                 } else {
-                    NewToken()->SetPunct('/', fl);
+                    newToken()->SetPunct('/', fl);
                     fl = 0;
                     ++p;
                 }
@@ -369,7 +394,7 @@ int CRTxtRaw::Scan(const char* line)
                 st = CRTxtRawIdent;
                 break;
             case ClsPunct:
-                NewToken()->SetPunct(static_cast<char>(c), fl);
+                newToken()->SetPunct(static_cast<char>(c), fl);
                 fl = 0;
                 ++p;
                 break;
@@ -378,7 +403,7 @@ int CRTxtRaw::Scan(const char* line)
                 msg.Format("Illegal character 0x%x", static_cast<unsigned>(c));
                 SetError(9, msg);
                 state = CRTxtRawDone;
-                return 2;
+                return done(2);
             }
             }
             break;
@@ -389,6 +414,7 @@ int CRTxtRaw::Scan(const char* line)
             const std::array<bool, 256>& stop = st == CRTxtRawString ? kStopString : kStopChar;
             const unsigned char* q = start;
             bool esc = carryEscape; // the first byte of this line pairs with a final backslash
+            bool plain = !esc && !resumed; // no backslash in the literal
             carryEscape = false;
             if (esc && *q != 0) {
                 esc = false;
@@ -402,6 +428,7 @@ int CRTxtRaw::Scan(const char* line)
                     c = *q;
                     if (c != '\\')
                         break; // the quote or the end of the line
+                    plain = false;
                     if (q[1] == 0) {
                         esc = true; // a final backslash
                         ++q;
@@ -412,6 +439,8 @@ int CRTxtRaw::Scan(const char* line)
                 }
             }
             if (c == quote) {
+                if (plain)
+                    tokFl |= CRTxtTokPlain;
                 closeToken(st == CRTxtRawString ? CRTxtTokString : CRTxtTokChar, start, q);
                 p = q + 1;
                 st = CRTxtRawBetween;
@@ -422,14 +451,14 @@ int CRTxtRaw::Scan(const char* line)
                 // The end of the line closes a character literal.
                 closeToken(CRTxtTokChar, start, q);
                 state = CRTxtRawDone;
-                return 0;
+                return done(0);
             }
             leaveOpen(st == CRTxtRawString ? CRTxtTokString : CRTxtTokChar, start, q);
             if (finalBackslash)
                 escapePending = true; // it pairs with the first byte of the next line
             else
                 partial.SetText(partial.type, partial.flags, &kLineBreak, &kLineBreak, true);
-            return 1;
+            return done(1);
         }
         case CRTxtRawNumber: {
             tokFl = static_cast<uint16_t>(tokFl & CRTxtTokBlank);
@@ -446,7 +475,7 @@ int CRTxtRaw::Scan(const char* line)
             if (q[0] == '\\' && q[1] == 0) {
                 // An identifier followed by a final backslash stays open.
                 leaveOpen(CRTxtTokIdent, start, q + 1);
-                return 1;
+                return done(1);
             }
             closeToken(CRTxtTokIdent, start, q);
             p = q;
@@ -460,7 +489,7 @@ int CRTxtRaw::Scan(const char* line)
             if (*q == 0) {
                 tokFl = 0;
                 leaveOpen(0, q, q);
-                return 1;
+                return done(1);
             }
             // A comment makes no token and is not a blank for the token after it.
             resumed = false;

@@ -10,7 +10,6 @@
 // 7 (open block comment), 8 (any other open token).
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "foundation/CRTxtTok.h"
@@ -41,10 +40,7 @@ public:
     // line is done, 1 when it ended inside an open token, 2 on an illegal character.
     int Scan(const char* line);
     // The next unread token, or null when all were handed out.
-    CRTxtTok* NextToken()
-    {
-        return readPos < count ? tokens[static_cast<size_t>(readPos++)].get() : nullptr;
-    }
+    CRTxtTok* NextToken() { return readPos < count ? &tokens[static_cast<size_t>(readPos++)] : nullptr; }
     // 0 when the input may end here, else the recorded error or the open token's code.
     int Finish();
 
@@ -57,16 +53,13 @@ public:
     // The number of tokens not yet handed out; the one i places ahead (i below Ahead()); and
     // handing out n of them at once (n at most Ahead()).
     int Ahead() const { return count - readPos; }
-    CRTxtTok* Peek(int i) const { return tokens[static_cast<size_t>(readPos + i)].get(); }
+    const CRTxtTok* Peek(int i) const { return &tokens[static_cast<size_t>(readPos + i)]; }
     void Skip(int n) { readPos += n; }
 
 protected:
-    CRTxtTok* NewToken()
-    {
-        if (static_cast<size_t>(count) == tokens.size())
-            tokens.push_back(std::make_unique<CRTxtTok>());
-        return tokens[static_cast<size_t>(count++)].get();
-    }
+    // Makes room for more tokens after the first `used` (the tokens move: a moved token holds
+    // its text itself, so that it stays valid).
+    void Grow(int used);
     void SetError(int code, const char* text);
 
     int state = CRTxtRawBetween;
@@ -74,7 +67,7 @@ protected:
     bool pending = false;
     bool escapePending = false; // the open literal's line ended in an unpartnered backslash
     CRTxtTok partial;
-    std::vector<std::unique_ptr<CRTxtTok>> tokens;
+    std::vector<CRTxtTok> tokens; // the first count are this line's (and unread earlier ones)
     int count = 0;
     int readPos = 0;
     int error = 0;

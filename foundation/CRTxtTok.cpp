@@ -72,6 +72,8 @@ bool CRTxtTok::IsInteger() const
 int32_t CRTxtTok::GetInt() const
 {
     if (type == CRTxtTokChar) {
+        if (flags & CRTxtTokPlain)
+            return text.empty() ? 0 : static_cast<int32_t>(static_cast<signed char>(text[0]));
         CString s;
         Unescape(s);
         return s.IsEmpty() ? 0 : static_cast<int32_t>(static_cast<signed char>(s.str()[0]));
@@ -91,6 +93,38 @@ int32_t CRTxtTok::GetInt() const
 
 double CRTxtTok::GetDouble() const
 {
+    // Digits with a decimal point and at most a suffix, as numbers are written: the digits as
+    // an integer below 2^53 divided by a power of ten up to 10^22, both exact as doubles, so the
+    // one rounding of the division gives what the C library's conversion gives.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    {
+        uint64_t m = 0;
+        int digits = 0, after = -1; // after: digits after the point (-1: no point yet)
+        size_t i = 0;
+        const size_t n = text.size();
+        for (; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c >= '0' && c <= '9') {
+                if (++digits > 15)
+                    break; // may not fit in 2^53: converted below
+                m = m * 10 + (c - '0');
+                if (after >= 0)
+                    ++after;
+            } else if (c == '.' && after < 0) {
+                after = 0;
+            } else {
+                break;
+            }
+        }
+        // The conversion stops at a suffix letter as it does at the end; an exponent, a hex
+        // form or more digits are left to it.
+        const bool ends = i == n || text[i] == 'f' || text[i] == 'F' || text[i] == 'l' || text[i] == 'L';
+        if (digits > 0 && digits <= 15 && ends)
+            return after > 0 ? static_cast<double>(m) / kPow10[after] : static_cast<double>(m);
+    }
+
     // The text ends where the token does, not where the line does: converted from a
     // terminated copy, so that the conversion never reads on past the token.
     char small[64];
@@ -105,6 +139,10 @@ double CRTxtTok::GetDouble() const
 
 void CRTxtTok::Unescape(CString& out) const
 {
+    if (flags & CRTxtTokPlain) {
+        out.str().assign(text.data(), text.size());
+        return;
+    }
     std::string& o = out.str();
     const std::string_view s = text;
     const size_t n = s.size();

@@ -29,6 +29,7 @@ enum CRTxtTokFlag : uint16_t {
     CRTxtTokReal = 4,  // decimal point, exponent or f/F suffix
     CRTxtTokHex = 8,   // began with 0x or 0X
     CRTxtTokOctal = 16, // began with 0 followed by neither x, X nor .
+    CRTxtTokPlain = 32, // a literal scanned on one line without a backslash: its text is its value
 };
 
 class CRTxtTok : public CObject {

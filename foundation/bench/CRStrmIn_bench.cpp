@@ -3,8 +3,8 @@
 // in their one-line database form through CRStrmStrIn, and the same file bytes by a plain
 // line scan (the text-mode line reader alone, no tokenizing), and the C library's fgets over the
 // file and over a file of the one-line records (one per line) as the baselines, in
-// VT_BENCH_ROUNDS interleaved rounds (5). Prints the median MB/s of each and the median of the
-// readers' per-round speed as a share of fgets over the same lines.
+// VT_BENCH_ROUNDS interleaved rounds (5). Prints the median MB/s of each and the median and the
+// range of the readers' per-round speed as a share of fgets over the same lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -262,6 +262,10 @@ private:
         }
         std::printf("%s %.3f of its speed by CPU time, %.3f by wall time (goal >= %s)\n", what, Median(cpu),
                     Median(real), goal);
+        if (!cpu.empty())
+            std::printf("    every round: %.3f-%.3f by CPU time, %.3f-%.3f by wall time\n",
+                        *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
+                        *std::min_element(real.begin(), real.end()), *std::max_element(real.begin(), real.end()));
     }
 
     std::map<std::string, Rates> byName;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,6 +69,42 @@ TEST(CRKeyword, FirstMatchWinsOnRepeatedLookups)
             EXPECT_EQ(c.index, index);
             EXPECT_EQ(c.index < 6 ? &kRepeats[c.index] : nullptr, k);
         }
+    }
+}
+
+// Names of every length the index compares differently (up to 3 bytes, 4 to 7, 8 to 16, longer),
+// each beside names that differ from it in one byte only: in the first, a middle or the last byte.
+const CRKeyword kLengths[] = {
+    {1, "a"},           {2, "ab"},          {3, "abc"},          {4, "abcd"},
+    {5, "abcde"},       {7, "abcdefg"},     {8, "abcdefgh"},     {9, "abcdefghi"},
+    {16, "abcdefghijklmnop"},               {17, "abcdefghijklmnopq"},
+    {30, "abcdefghijklmnopqrstuvwxyz0123"}, {0, nullptr},
+};
+
+TEST(CRKeyword, NamesOfEveryLengthMatchOnlyThemselves)
+{
+    for (const CRKeyword* k = kLengths; k->name; ++k) {
+        const std::string name = k->name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(k, FindKeywordByName(kLengths, name.c_str()));
+        EXPECT_EQ(k, FindKeywordByText(kLengths, std::string_view(name + "#").substr(0, name.size())));
+        for (size_t at : {size_t{0}, name.size() / 2, name.size() / 2 + 1, name.size() - 1}) {
+            if (at >= name.size())
+                continue;
+            std::string other = name;
+            other[at] = 'X';
+            SCOPED_TRACE(other);
+            EXPECT_EQ(nullptr, FindKeywordByName(kLengths, other.c_str()));
+        }
+        EXPECT_EQ(nullptr, FindKeywordByName(kLengths, (name + "a").c_str()));
+        EXPECT_EQ(nullptr, FindKeywordByName(kLengths, name.substr(1).c_str()));
+    }
+    // Every byte of a long name counts, the middle ones too.
+    std::string longName = kLengths[10].name;
+    for (size_t at = 0; at < longName.size(); ++at) {
+        std::string other = longName;
+        other[at] = '.';
+        EXPECT_EQ(nullptr, FindKeywordByName(kLengths, other.c_str())) << other;
     }
 }
 

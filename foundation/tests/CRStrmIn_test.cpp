@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -23,7 +24,9 @@ std::string Dump(CRStrmIn& in)
             out += in.GetLabel().str() + ":";
         out += in.GetName().str();
         if (in.IsObject()) {
-            out += "{" + Dump(in) + "}";
+            out += '{';
+            out += Dump(in);
+            out += '}';
             continue;
         }
         const CRStrmVal& v = in.GetValue();
@@ -228,6 +231,49 @@ TEST(CRStrmIn, MatchOperations)
     EXPECT_EQ(in.MatchName(kNames, &index), -2);
     EXPECT_EQ(index, 4);
     EXPECT_EQ(in.GetErrorCount(), 0);
+}
+
+TEST(CRStrmIn, MatchNameAcrossTablesInTurn)
+{
+    // A record and its nested objects look names up in several tables by turns; each answer
+    // comes from the table asked, whatever was asked before. A table on the stack may hold
+    // other names at the same place on the next call.
+    static const CRKeyword kOuter[] = {{1, "Page"}, {2, "Name"}, {3, "Value"}, {0, nullptr}};
+    static const CRKeyword kInner[] = {{11, "Value"}, {12, "DefID"}, {13, "Name"}, {0, nullptr}};
+    static const CRKeyword kThird[] = {{21, "Name"}, {22, "Page"}, {0, nullptr}};
+    struct Case {
+        const CRKeyword* table;
+        int want; // for "Name", "Value", "Page" in turn
+    };
+    CRStrmStrIn in;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : {Case{kOuter, 2}, Case{kInner, 13}, Case{kThird, 21}, Case{kOuter, 2}, Case{kThird, 21}}) {
+            SCOPED_TRACE(c.want);
+            in.Restart("Name(1) Value(2) Page(3)");
+            ASSERT_EQ(in.NextItem(), 1);
+            EXPECT_EQ(in.MatchName(c.table), c.want);
+            ASSERT_EQ(in.NextItem(), 1);
+            EXPECT_EQ(in.MatchName(c.table), c.table == kOuter ? 3 : c.table == kInner ? 11 : -2);
+            ASSERT_EQ(in.NextItem(), 1);
+            EXPECT_EQ(in.MatchName(c.table), c.table == kOuter ? 1 : c.table == kInner ? -2 : 22);
+            CRKeyword local[] = {{31, round ? "Page" : "Other"}, {0, nullptr}};
+            EXPECT_EQ(in.MatchName(local), round ? 31 : -2);
+        }
+    }
+}
+
+TEST(CRStrmStrIn, NameOutlivesTheTextItWasReadFrom)
+{
+    // The name of the current item stays when the reader is given another text and the text
+    // it came from is gone (freed, not just overwritten, so that a checker sees a stale read).
+    CRStrmStrIn in;
+    auto first = std::make_unique<std::string>("LongEnoughNameForTheHeap(1) Next(2)");
+    in.SetText(first->c_str());
+    ASSERT_EQ(in.NextItem(), 1);
+    in.SetText("Other(3)");
+    first.reset();
+    EXPECT_EQ(in.GetName().str(), "LongEnoughNameForTheHeap");
+    EXPECT_EQ(Dump(in), "Other=I3");
 }
 
 // An unknown keyword value or a getter on an object is recorded but does not blank the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +200,99 @@ TEST(CRTxtRaw, UnreadTokensAreKeptBeforeTheNextLine)
     ASSERT_EQ(raw.Scan(second.c_str()), 0);
     first.assign(first.size(), '#');
     EXPECT_EQ(Drain(raw), "_S[yz] _N[12] I[w]");
+}
+
+TEST(CRTxtRaw, LongLinesGrowTheTokenListKeepingUnreadTokens)
+{
+    // A line with more tokens than the list holds, while tokens of the line before are still
+    // unread and a string is open from it: all come out in order with their texts.
+    CRTxtRaw raw;
+    raw.Reset();
+    std::string first = "u1 u2 u3 \"open";
+    ASSERT_EQ(raw.Scan(first.c_str()), 1);
+    ASSERT_NE(raw.NextToken(), nullptr);
+    std::string second = "end\"";
+    std::string want = "_I[u2] _I[u3] _S[open\nend]";
+    for (int i = 0; i < 300; ++i) {
+        second += " w" + std::to_string(i);
+        want += " _I[w" + std::to_string(i) + "]";
+    }
+    ASSERT_EQ(raw.Scan(second.c_str()), 0);
+    first.assign(first.size(), '#');
+    EXPECT_EQ(Drain(raw), want);
+}
+
+TEST(CRTxtTok, ScannedLiteralsUnescapeAlike)
+{
+    // A literal without a backslash is taken as it stands; one with a backslash, or continued
+    // from another line (where the backslash may be), is unescaped.
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;
+        std::string value; // of the first string or character token
+        int32_t integer;   // GetInt of a character token
+    } cases[] = {
+        {"plain", {"\"abc\""}, "abc", 0},
+        {"escape", {"\"a\\tb\""}, "a\tb", 0},
+        {"continued, escape on the second line", {"\"a", "b\\tc\""}, "a\nb\tc", 0},
+        {"continued after a final backslash", {"\"a\\", "tb\""}, "a\tb", 0},
+        {"continued, no escape", {"\"a", "b\""}, "a\nb", 0},
+        {"continued, escape on the first line", {"\"a\\tb", "c\""}, "a\tb\nc", 0},
+        {"plain char", {"'x'"}, "x", 'x'},
+        {"escaped char", {"'\\n'"}, "\n", '\n'},
+        {"char after a final backslash", {"'\\", "t'"}, "\t", '\t'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRTxtRaw raw;
+        raw.Reset();
+        for (const char* line : c.lines)
+            raw.Scan(line);
+        CRTxtTok* t = raw.NextToken();
+        ASSERT_NE(t, nullptr);
+        CString out("stale");
+        t->Unescape(out);
+        EXPECT_EQ(out.str(), c.value);
+        if (t->type == CRTxtTokChar) {
+            EXPECT_EQ(t->GetInt(), c.integer);
+        }
+    }
+}
+
+TEST(CRTxtTok, GetDoubleGivesTheCLibraryValue)
+{
+    // Decimal numbers as files hold them, and forms that are left to the C library; the
+    // result must be the same double, bit for bit.
+    std::vector<std::string> texts = {
+        "84.500000", "0.1", "0.3", "5.", ".5", "123456789012345", "123456789012345.",
+        "1234567890123456", "0.000000000000001", "99999999999999.9", "1.5f", "2.5L", "1.5F",
+        "1e3", "2.5e-3", "0x1F", "000000000000000000.25", "0.1234567890123456789",
+        "1.7976931348623157", "4.9406564584124654", "9007199254740993.0", "3.14159265358979",
+        "0.0", "0", ".0000000000000000000001", "12345.6789e2",
+    };
+    uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((seed >> 33) % 17);
+        const int point = static_cast<int>((seed >> 40) % (digits + 1));
+        std::string t;
+        uint64_t r = seed;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += static_cast<char>('0' + (r % 10));
+            r = r / 10 ? r / 10 : seed >> 7;
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        CRTxtTok t;
+        t.SetText(CRTxtTokNumber, CRTxtTokReal, text.data(), text.data() + text.size() - 1, false);
+        const double want = std::strtod(text.c_str(), nullptr);
+        const double got = t.GetDouble();
+        EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << got << " != " << want;
+    }
 }
 
 TEST(CRTxtTok, GetIntAndGetDouble)
