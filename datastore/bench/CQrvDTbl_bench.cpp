@@ -3,13 +3,17 @@
 // (100,000 by default) through CQrvDCursor against one range query; CQrvDTbl::Write against a
 // prepared insert with the same durability (write-ahead log, full sync, one commit per write),
 // CPU time, on tmpfs; exact reads. Then a project of 1,000, 10,000 and 100,000 pages built as
-// one piece of bulk work and opened and loaded whole (SheetListGet, SheetPagesLoad).
+// one piece of bulk work and opened and loaded whole (SheetListGet, SheetPagesLoad): the first
+// load of each (the heap grows) and the median of the loads after it, with CPU time per page,
+// the part of it in the kernel and the part spent freeing the pages.
 //
 // The baseline talks to SQLite directly, which the product's code never does: it is the
-// yardstick the engine stand-in is measured against. VT_BENCH_ROUNDS sets the rounds (3),
-// VT_BENCH_PAGES the largest project (100,000).
+// yardstick the engine stand-in is measured against. VT_BENCH_ROUNDS sets the rounds (3; each
+// project is loaded once more than that), VT_BENCH_PAGES the largest project (100,000).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -287,9 +291,32 @@ bool ProjectBuild(int pages)
     return work.Commit() && ok;
 }
 
-// Opens the project and loads every page of every worksheet; answers the pages loaded.
-int ProjectLoad()
+double ProcessCpu()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double SystemCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Where a load's CPU time went: in the kernel (reading the file and, on the first load of a
+// process, taking the memory the pages need from the system), and freeing the pages.
+struct LoadParts {
+    std::vector<double> system, freeing;  // seconds per load, in the order run
+};
+std::map<int, LoadParts> g_loadParts;  // by pages
+
+// Opens the project and loads every page of every worksheet, then frees them; answers the
+// pages loaded.
+int ProjectLoad(LoadParts* parts)
+{
+    const double system = SystemCpu();
     ProjDBaseFree();
     CQrvDBaseProj* db = ProjDBaseGet();
     CTypedPtrArray<CPtrArray, CQrvSheet*> sheets;
@@ -299,7 +326,12 @@ int ProjectLoad()
         db->SheetPagesLoad(sheets[i]);
         pages += sheets[i]->PageCount();
     }
+    const double freeing = ProcessCpu();
     SheetArrayFree(sheets);
+    if (parts) {
+        parts->freeing.push_back(ProcessCpu() - freeing);
+        parts->system.push_back(SystemCpu() - system);
+    }
     return pages;
 }
 
@@ -327,7 +359,7 @@ void ProjectLoadBench(benchmark::State& state)
 {
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state)
-        if (ProjectLoad() != pages)
+        if (ProjectLoad(&g_loadParts[pages]) != pages)
             state.SkipWithError("pages missing");
     state.SetItemsProcessed(state.iterations() * pages);
     ProjDBaseFree();
@@ -386,7 +418,8 @@ int main(int argc, char** argv)
     const int most = EnvInt("VT_BENCH_PAGES", 100000);
     for (int pages = 1000; pages <= most; pages *= 10) {
         benchmark::RegisterBenchmark("ProjectBuild", ProjectBuildBench)->Arg(pages)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
-        benchmark::RegisterBenchmark("ProjectLoad", ProjectLoadBench)->Arg(pages)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        for (int r = 0; r <= rounds; ++r)
+            benchmark::RegisterBenchmark("ProjectLoad", ProjectLoadBench)->Arg(pages)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
     }
     TimeKeeper reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -409,14 +442,29 @@ int main(int argc, char** argv)
     row("exact read (real)", "LayerRead", "RawRead", false, "-");
     std::printf("\nProject of sheets of %d pages, built as one piece of work, then opened and loaded whole\n",
                 kPagesPerSheet);
-    std::printf("%8s %12s %14s %12s %14s %12s\n", "pages", "build s", "build us/page", "load s", "load us/page",
-                "load CPU s");
+    std::printf("(load: opening, SheetListGet, SheetPagesLoad of every worksheet, freeing. The first load of each\n"
+                " size grows the heap: the kernel hands out and zeroes the memory of every page, which later loads\n"
+                " reuse; medians of the %d loads after it)\n",
+                rounds);
+    std::printf("%8s %9s %9s | %9s %9s %9s %9s | %9s %9s %9s %9s\n", "pages", "build s", "us/page", "1st s",
+                "1st CPU", "CPU us/pg", "of it sys", "later s", "CPU s", "CPU us/pg", "freeing");
     for (int pages = 1000; pages <= most; pages *= 10) {
         const Times& b = g_times["ProjectBuild/" + std::to_string(pages)];
-        const Times& l = g_times["ProjectLoad/" + std::to_string(pages)];
-        double bp = Median(b.real), lp = Median(l.real), lc = Median(l.cpu);
-        std::printf("%8d %12.3f %14.2f %12.3f %14.2f %12.3f\n", pages, bp * pages, bp * 1e6, lp * pages, lp * 1e6,
-                    lc * pages);
+        Times l = g_times["ProjectLoad/" + std::to_string(pages)];
+        LoadParts parts = g_loadParts[pages];
+        if (l.real.empty() || parts.system.empty())
+            continue;
+        double bp = Median(b.real);
+        double fr = l.real.front(), fc = l.cpu.front(), fs = parts.system.front();
+        if (l.real.size() > 1) {
+            l.real.erase(l.real.begin());
+            l.cpu.erase(l.cpu.begin());
+            parts.freeing.erase(parts.freeing.begin());
+        }
+        double lp = Median(l.real), lc = Median(l.cpu);
+        std::printf("%8d %9.3f %9.2f | %9.3f %9.3f %9.2f %9.3f | %9.3f %9.3f %9.2f %9.3f\n", pages, bp * pages,
+                    bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, lp * pages, lc * pages, lc * 1e6,
+                    Median(parts.freeing));
     }
     return 0;
 }
