@@ -178,6 +178,8 @@ void CQrvDBaseProj::SheetPagesLoad(CQrvSheet* sheet)
         return;
     const CString pagePrefix = Prefix(tbl, 0, sheet->SheetDBID);
     std::vector<CQrvSheetPage*> pages;
+    // Room for as many pages as the worksheet has handed out numbers (most of them are kept).
+    pages.reserve(static_cast<size_t>(std::clamp(sheet->PageLast, 0, 4096)));
     // The pages as one read of the table. A page without a GUID gets one, stored at once:
     // when there is such a page (a file from before GUIDs), the pages are read again and
     // given their GUIDs as one piece of work, so that no other program's change to a page
