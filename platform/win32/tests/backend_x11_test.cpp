@@ -1,4 +1,5 @@
-// backend_x11_test.cpp: a window shown on a real X display (run under Xvfb by hand:
+// backend_x11_test.cpp: a window shown on a real X display and moved there by a drag (run
+// under Xvfb by hand:
 // `xvfb-run -a build/platform/win32/vt_platform_win32_tests --gtest_filter='X11*'`); skipped
 // where no display can be opened.
 #include "WindowFixture.h"
@@ -8,6 +9,10 @@
 
 #include <chrono>
 #include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vt::win32;
 using namespace vt::win32::testing;
@@ -45,6 +50,55 @@ TEST_F(X11DisplayTest, ShowsAWindowTakesAScreenshotAndCloses)
     DestroyWindow(w);
     CloseDisplay();
     EXPECT_TRUE(DisplayIsHeadless());
+}
+
+// A press on the caption and a drag made by the X server's test input (xdotool): the drag's
+// motion arrives while the window moves, partly in quick succession (events read in one batch
+// before the server has moved the window).
+TEST_F(X11DisplayTest, ACaptionDragMovesTheWindowOnTheScreen)
+{
+    if (::access("/usr/bin/xdotool", X_OK) != 0)
+        GTEST_SKIP() << "no xdotool";
+    if (!OpenX11Display())
+        GTEST_SKIP() << "no X display";
+    HWND w = CreateWindowEx(0, "VtLogWindow", "Vellumtide", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 150,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    auto pumpFor = [](int ms) {
+        for (int i = 0; i < ms / 10; ++i) {
+            test::PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    pumpFor(200);
+    // (110, 110) lies on the caption: below the 1-pixel border, above the client area at 124.
+    const char* argv[] = {"xdotool",   "mousemove", "110", "110",       "sleep", "0.2", "mousedown", "1",
+                          "sleep",     "0.2",       "mousemove", "125", "120",   "sleep",     "0.2",
+                          "mousemove", "130",       "123",       "mousemove", "135", "126",   "mousemove",
+                          "140",       "130",       "sleep",     "0.2",       "mouseup", "1", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/usr/bin/xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0)
+        pumpFor(20);
+    pumpFor(300);
+    EXPECT_EQ(status, 0);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Messages(WM_EXITSIZEMOVE).size(), 1u);
+    // On its way the window never went past where the pointer took it (WM_MOVE tells the
+    // client area's origin).
+    POINT client{0, 0};
+    ClientToScreen(w, &client);
+    for (const Logged& m : Messages(WM_MOVE)) {
+        EXPECT_LE(GET_X_LPARAM(m.lParam), client.x);
+        EXPECT_LE(GET_Y_LPARAM(m.lParam), client.y);
+    }
+    DestroyWindow(w);
+    CloseDisplay();
 }
 
 } // namespace
