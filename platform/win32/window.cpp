@@ -2,6 +2,7 @@
 // C++ subclassing, text, and DefWindowProc.
 #include "platform/win32/backend.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/surface.h"
@@ -651,8 +652,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return HTBORDER;
     }
     case WM_NCLBUTTONDOWN:
-        // A left press on the caption moves the window with the mouse.
+        // A left press on the caption asks the window to move with the mouse.
         if (wParam == HTCAPTION)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MOVE && (wParam & 0x000F) == HTCAPTION)
             BeginWindowMove(hwnd);
         return 0;
     case WM_CLOSE:

@@ -1,7 +1,8 @@
 // window_move.cpp: moving a window with the mouse, as DefWindowProc starts it for a left press
-// on the caption (WM_NCLBUTTONDOWN with HTCAPTION, sent by a window to itself to be dragged by
-// any point). The window takes the capture and follows the pointer so that the point where the
-// left button went down stays under it, until the button is released, the capture goes to
+// on the caption (WM_NCLBUTTONDOWN with HTCAPTION, also sent by a window to itself to be
+// dragged by any point, becomes WM_SYSCOMMAND SC_MOVE | HTCAPTION, which a window may keep from
+// DefWindowProc). The window takes the capture and follows the pointer so that the point where
+// the left button went down stays under it, until the button is released, the capture goes to
 // another window, Enter ends the move or Escape cancels it (the window goes back).
 //
 // The platform runs a loop of its own for this. Here the move is a state that the message

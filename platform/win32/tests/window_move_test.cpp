@@ -3,6 +3,8 @@
 // goes, what ends the move, and the messages the window gets.
 #include "WindowFixture.h"
 
+#include "platform/win32/dialog.h"
+
 #include <algorithm>
 
 namespace vt::win32::testing {
@@ -149,6 +151,35 @@ TEST_F(WindowMoveTest, TheWindowIsToldOfTheMoveAndMayLimitIt)
     ClientToScreen(w, &client);
     EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), client.x) << "WM_MOVE gives the client origin";
     EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), client.y);
+}
+
+TEST_F(WindowMoveTest, ThePressAsksTheWindowWhichMayRefuseTheMove)
+{
+    POINT press{10, -10};
+    ClientToScreen(w, &press);
+    struct Case {
+        const char* name;
+        bool refuses; // the window answers SC_MOVE itself
+        LONG moved;
+    } cases[] = {{"passed on to DefWindowProc", false, 30}, {"taken by the window", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::AdvanceClock(1000);
+        SetWindowPos(w, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        if (c.refuses)
+            Handlers()[WM_SYSCOMMAND] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+        Log().clear();
+        MouseAt(WM_LBUTTONDOWN, press);
+        const std::vector<Logged> asked = Messages(WM_SYSCOMMAND);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].wParam, static_cast<WPARAM>(SC_MOVE | HTCAPTION));
+        EXPECT_EQ(GET_X_LPARAM(asked[0].lParam), press.x) << "the press's screen point";
+        MouseAt(WM_MOUSEMOVE, Plus(press, POINT{30, 20}));
+        MouseAt(WM_LBUTTONUP, Plus(press, POINT{30, 20}));
+        EXPECT_EQ(Origin().x - 100, c.moved);
+        EXPECT_EQ(GetCapture(), nullptr);
+        Handlers().erase(WM_SYSCOMMAND);
+    }
 }
 
 TEST_F(WindowMoveTest, AMoveAskedForWithoutTheLeftButtonDoesNothing)
