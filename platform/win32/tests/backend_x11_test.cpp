@@ -26,7 +26,8 @@ TEST_F(X11DisplayTest, ShowsAWindowTakesAScreenshotAndCloses)
     if (!OpenX11Display())
         GTEST_SKIP() << "no X display";
     EXPECT_FALSE(DisplayIsHeadless());
-    RegisterLogClass("VtRedWindow", 0, CreateSolidBrush(RGB(255, 0, 0)));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RegisterLogClass("VtRedWindow", 0, red);
     HWND w = CreateWindowEx(0, "VtRedWindow", "Vellumtide", WS_POPUP | WS_VISIBLE, 20, 30, 120, 90, nullptr, nullptr,
                             nullptr, nullptr);
     ASSERT_NE(w, nullptr);
@@ -48,6 +49,8 @@ TEST_F(X11DisplayTest, ShowsAWindowTakesAScreenshotAndCloses)
     DeleteDC(mem);
     DeleteObject(bitmap);
     DestroyWindow(w);
+    UnregisterClass("VtRedWindow", nullptr);
+    DeleteObject(red);
     CloseDisplay();
     EXPECT_TRUE(DisplayIsHeadless());
 }
