@@ -43,11 +43,8 @@ inline CRKeywordWords CRKeywordWordsOf(const char* p, size_t n)
 // share their ends and length; equal hashes are told apart by the words).
 inline uint32_t CRKeywordHash(const CRKeywordWords& w, size_t n)
 {
-    uint64_t h = (w.head ^ (w.tail * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(n) * 0xC2B2AE3D27D4EB4Full));
-    h ^= h >> 32;
-    h *= 0x85EBCA6B2B3C1F4Dull;
-    h ^= h >> 29;
-    return static_cast<uint32_t>(h);
+    const uint64_t h = (w.head * 0x9E3779B97F4A7C15ull) ^ (w.tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h >> 13);
 }
 
 // Open addressing over the names' hashes; a slot holds an entry's position + 1 (0: empty), the

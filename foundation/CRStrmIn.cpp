@@ -127,9 +127,7 @@ double CRStrmVal::GetDouble() const
 
 const CString& CRStrmVal::GetText() const
 {
-    if (type == CRStrmValIdent || type == CRStrmValString || type == CRStrmValRaw)
-        return text;
-    return EmptyText();
+    return type == CRStrmValIdent || type == CRStrmValString || type == CRStrmValRaw ? text : EmptyText();
 }
 
 const CString& CRStrmVal::GetRaw() const
@@ -226,24 +224,22 @@ const CString& CRStrmIn::GetRaw()
     return CanGet() ? value.GetRaw() : EmptyText();
 }
 
-inline const CRKeyword* CRStrmIn::Lookup(const CRKeyword* table, std::string_view text, int* index)
+const CRKeywordIndex* CRStrmIn::IndexFor(const CRKeyword* table)
 {
-    const CRKeywordIndex* x = nullptr;
-    if (table) {
-        const KeyCache* c = keyCache[0].table == table ? &keyCache[0] : keyCache[1].table == table ? &keyCache[1] : nullptr;
-        if (c && c->index->firstName == table[0].name) {
-            x = c->index;
-        } else if ((x = KeywordIndexOf(table)) != nullptr) {
-            keyCache[1] = keyCache[0];
-            keyCache[0] = KeyCache{table, x};
-        }
+    if (!table)
+        return nullptr;
+    const KeyCache other = keyCache[1];
+    if (other.table == table && other.index->firstName == table[0].name) {
+        keyCache[1] = keyCache[0];
+        keyCache[0] = other;
+        return other.index;
     }
-    if (!x)
-        return FindKeywordByText(table, text, index);
-    const int at = x->Find(table, text);
-    if (index)
-        *index = at < 0 ? x->count : at;
-    return at < 0 ? nullptr : &table[at];
+    const CRKeywordIndex* x = KeywordIndexOf(table);
+    if (x) {
+        keyCache[1] = keyCache[0];
+        keyCache[0] = KeyCache{table, x};
+    }
+    return x;
 }
 
 int CRStrmIn::MatchString(const CRKeyword* table, int* index)
@@ -274,6 +270,19 @@ int CRStrmIn::MatchName(const CRKeyword* table, int* index)
 {
     if (aborted)
         return -1;
+    // The usual case, a table in static storage looked up in just before, without a call.
+    if (keyCache[0].table == table && table && keyCache[0].index->firstName == table[0].name) {
+        const CRKeywordIndex* x = keyCache[0].index;
+        const int at = x->Find(table, NameText());
+        if (index)
+            *index = at < 0 ? x->count : at;
+        return at < 0 ? -2 : table[at].value;
+    }
+    return MatchNameSlow(table, index);
+}
+
+int CRStrmIn::MatchNameSlow(const CRKeyword* table, int* index)
+{
     const CRKeyword* k = Lookup(table, NameText(), index);
     return k ? k->value : -2;
 }
@@ -362,7 +371,10 @@ void CRStrmChrIn::SetValueFromFirst()
         break;
     case CRTxtTokString:
         value.type = CRStrmValString;
-        first.Unescape(value.text);
+        if (first.flags & CRTxtTokPlain)
+            value.text.str().assign(first.text.data(), first.text.size());
+        else
+            first.Unescape(value.text);
         break;
     case CRTxtTokChar:
         value.SetInt(first.GetInt());
@@ -402,7 +414,16 @@ int CRStrmChrIn::ParseItem()
     rawMinus = false;
 
     // The usual shapes, Name(value), Name=value;, Name{ and the closing }, when their tokens
-    // are at hand, are taken at once; the states below take everything else alike.
+    // are at hand, are taken at once; the states below take everything else alike. A line is
+    // read first when none is at hand (the file reader has one item a line).
+    CRTxtTok* taken = nullptr; // a token the source gave that could not be put back
+    if (lexer.Ahead() == 0) {
+        taken = GetToken();
+        if (!taken)
+            return 0; // the end of the input, or a failure already reported
+        if (lexer.Unread(taken))
+            taken = nullptr;
+    }
     if (const int ahead = lexer.Ahead(); ahead > 0) {
         const CRTxtTok* t0 = lexer.Peek(0);
         if (t0->type == CRTxtTokPunct && t0->punct == '}' && depth > 0) {
@@ -434,7 +455,8 @@ int CRStrmChrIn::ParseItem()
     }
 
     for (;;) {
-        CRTxtTok* tok = lexer.NextToken();
+        CRTxtTok* tok = taken ? taken : lexer.NextToken();
+        taken = nullptr;
         if (!tok) {
             // The next token comes from a line not yet scanned, which reuses the token objects
             // and may replace the line: the name and the first token's text are kept.

@@ -152,7 +152,21 @@ protected:
     std::string_view NameText() const { return namePending ? nameView : std::string_view(name.str()); }
     void KeepName() const;
     // FindKeywordByText through the indexes of the last two tables looked up in.
-    const CRKeyword* Lookup(const CRKeyword* table, std::string_view text, int* index);
+    const CRKeyword* Lookup(const CRKeyword* table, std::string_view text, int* index)
+    {
+        const CRKeywordIndex* x = keyCache[0].table == table && table && keyCache[0].index->firstName == table[0].name
+                                      ? keyCache[0].index
+                                      : IndexFor(table);
+        if (!x)
+            return FindKeywordByText(table, text, index);
+        const int at = x->Find(table, text);
+        if (index)
+            *index = at < 0 ? x->count : at;
+        return at < 0 ? nullptr : &table[at];
+    }
+    // The index of a table (null for none), made the first of the two kept.
+    const CRKeywordIndex* IndexFor(const CRKeyword* table);
+    int MatchNameSlow(const CRKeyword* table, int* index);
 
     int depth = 0;
     bool isObject = false;

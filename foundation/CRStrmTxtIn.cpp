@@ -1,10 +1,7 @@
 // CRStrmTxtIn.cpp: the object stream reader over a text-mode file.
 #include "foundation/CRStrmTxtIn.h"
 
-CRStrmTxtIn::CRStrmTxtIn()
-{
-    buffer.reserve(4096);
-}
+CRStrmTxtIn::CRStrmTxtIn() = default;
 
 CRStrmTxtIn::~CRStrmTxtIn()
 {
@@ -33,6 +30,8 @@ void CRStrmTxtIn::Close()
         file->Close();
         file.reset();
     }
+    line = ""; // it was in the file's buffer
+    lineLength = 0;
     lexer.Reset(); // no token of the closed file is handed out
 }
 
@@ -46,7 +45,11 @@ void CRStrmTxtIn::GetContext(CString& out)
 
 int CRStrmTxtIn::ReadLine()
 {
-    return file->ReadLine(buffer) ? 1 : 0;
+    const char* next = file->ReadLineInPlace(lineLength);
+    if (!next)
+        return 0;
+    line = next;
+    return 1;
 }
 
 CRTxtTok* CRStrmTxtIn::GetToken()
@@ -73,7 +76,7 @@ CRTxtTok* CRStrmTxtIn::GetToken()
             return nullptr;
         }
         ++lineNo;
-        if (lexer.Scan(buffer.c_str()) == 2) {
+        if (lexer.Scan(line) == 2) {
             ReportLexerError();
             return nullptr;
         }

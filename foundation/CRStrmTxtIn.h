@@ -4,8 +4,8 @@
 // are read whole. Error positions read "Name, Line N" (or "Line N" on an object item).
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "foundation/CRStrmIn.h"
 #include "platform/win32/textmode.h"
@@ -29,11 +29,13 @@ public:
 
 protected:
     CRTxtTok* GetToken() override;
-    // Reads the next whole line without its line break; 0 at the end of the file.
+    // Reads the next whole line without its line break; 0 at the end of the file. The line
+    // stays in the file's read buffer (nothing is copied) until the next line is read.
     int ReadLine();
 
     std::unique_ptr<vt::win32::TextFile> file;
-    std::string buffer; // the current line
+    const char* line = "";  // the current line, zero-terminated
+    size_t lineLength = 0;
     int lineNo = 0;
     bool atEnd = false;
 };

@@ -329,8 +329,34 @@ int CRTxtRaw::Scan(const char* line)
                         ++q;
                     if (q[0] == '\\' && q[1] == 0)
                         break; // left open: the identifier state below keeps it
-                    newToken()->SetText(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
-                                        reinterpret_cast<const char*>(q) - 1, false);
+                    newToken()->SetView(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
+                                        static_cast<size_t>(q - p));
+                    fl = 0;
+                    p = q;
+                } else if (k == ClsDQuote) {
+                    // A string closed on this line; one left open is left to the string state
+                    // below.
+                    const unsigned char* q = p + 1;
+                    uint16_t plain = CRTxtTokPlain;
+                    for (;;) {
+                        while (!kStopString[*q])
+                            ++q;
+                        if (*q != '\\' || q[1] == 0)
+                            break;
+                        plain = 0;
+                        q += 2; // the backslash and the byte it escapes
+                    }
+                    if (*q != '"')
+                        break;
+                    newToken()->SetView(CRTxtTokString, static_cast<uint16_t>(fl | plain),
+                                        reinterpret_cast<const char*>(p + 1), static_cast<size_t>(q - p - 1));
+                    fl = 0;
+                    p = q + 1;
+                } else if (k == ClsDigit) {
+                    uint16_t numFl = static_cast<uint16_t>(fl & CRTxtTokBlank);
+                    const unsigned char* q = ScanNumber(p, numFl);
+                    newToken()->SetView(CRTxtTokNumber, numFl, reinterpret_cast<const char*>(p),
+                                        static_cast<size_t>(q - p));
                     fl = 0;
                     p = q;
                 } else if (k == ClsBlank) {

@@ -55,6 +55,14 @@ public:
     int Ahead() const { return count - readPos; }
     const CRTxtTok* Peek(int i) const { return &tokens[static_cast<size_t>(readPos + i)]; }
     void Skip(int n) { readPos += n; }
+    // Puts back the token NextToken handed out last; false (nothing done) for any other token.
+    bool Unread(const CRTxtTok* t)
+    {
+        if (readPos == 0 || t != &tokens[static_cast<size_t>(readPos - 1)])
+            return false;
+        --readPos;
+        return true;
+    }
 
 protected:
     // Makes room for more tokens after the first `used` (the tokens move: a moved token holds

@@ -63,6 +63,14 @@ public:
             text = any ? std::string_view(first, static_cast<size_t>(last - first + 1)) : std::string_view("");
         }
     }
+    // Sets type and flags and makes the text a view of the n bytes at first. punct becomes 0.
+    void SetView(int tokType, uint16_t tokFlags, const char* first, size_t n)
+    {
+        type = tokType;
+        flags = tokFlags;
+        punct = 0;
+        text = std::string_view(first, n);
+    }
     // Copies the text into the token's own storage (when it is not there already), so that it
     // no longer depends on the line it was scanned from.
     void Keep();

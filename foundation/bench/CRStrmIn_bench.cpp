@@ -1,13 +1,17 @@
 // CRStrmIn_bench.cpp: reading speed of the object stream readers. A generated export-layout
-// file (VT_BENCH_MB megabytes, 32 by default) is read through CRStrmTxtIn, the same records
-// in their one-line database form through CRStrmStrIn, and the same file bytes by a plain
-// line scan (the text-mode line reader alone, no tokenizing), and the C library's fgets over the
-// file and over a file of the one-line records (one per line) as the baselines, in
-// VT_BENCH_ROUNDS interleaved rounds (5). Prints the median MB/s of each and the median and the
-// range of the readers' per-round speed as a share of fgets over the same lines.
+// file (VT_BENCH_MB megabytes, 32 by default) is read through CRStrmTxtIn, and the same records
+// in their one-line database form through CRStrmStrIn, each paired with its baseline, the C
+// library's fgets over the same lines (the file; a file of the one-line records, one per line):
+// every iteration runs a pass of the baseline and then one of the reader, so that both see the
+// same load on the machine. VT_BENCH_ROUNDS rounds (5). The text-mode line reader alone (no
+// tokenizing) is measured too. Prints the median MB/s of each and the median and the range over
+// the rounds of the readers' speed as a share of fgets, by CPU time and by wall time.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,53 +131,32 @@ int64_t ReadItems(CRStrmIn& in)
     return sum;
 }
 
-void BM_FileReader(benchmark::State& state)
+// One pass of the file reader over the file, and of the one-line reader over the records (not
+// inlined, so that a profile can pick them out).
+[[gnu::noinline]] int64_t ReadFile(const Data& d, benchmark::State& state)
 {
-    Data& d = GetData();
-    for (auto _ : state) {
-        CRStrmTxtIn in;
-        if (!in.Open(d.path.c_str()))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(ReadItems(in));
-        if (in.GetErrorCount())
-            state.SkipWithError(in.GetErrorMessage(0));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
+    CRStrmTxtIn in;
+    if (!in.Open(d.path.c_str()))
+        state.SkipWithError("open failed");
+    const int64_t sum = ReadItems(in);
+    if (in.GetErrorCount())
+        state.SkipWithError(in.GetErrorMessage(0));
+    return sum;
 }
 
-void BM_StringReader(benchmark::State& state)
+[[gnu::noinline]] int64_t ReadRecords(const Data& d, benchmark::State& state)
 {
-    Data& d = GetData();
-    for (auto _ : state) {
-        CRStrmStrIn in;
-        int64_t sum = 0;
-        for (const std::string& r : d.records)
-            sum += ReadItems(*in.SetText(r.c_str()));
-        benchmark::DoNotOptimize(sum);
-        if (in.GetErrorCount())
-            state.SkipWithError(in.GetErrorMessage(0));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.recordBytes));
-}
-
-void BM_PlainLineScan(benchmark::State& state)
-{
-    Data& d = GetData();
-    for (auto _ : state) {
-        auto file = vt::win32::TextFile::Open(d.path, vt::win32::TextFile::Mode::Read);
-        if (!file)
-            state.SkipWithError("open failed");
-        std::string line;
-        size_t bytes = 0;
-        while (file->ReadLine(line))
-            bytes += line.size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
+    CRStrmStrIn in;
+    int64_t sum = 0;
+    for (const std::string& r : d.records)
+        sum += ReadItems(*in.SetText(r.c_str()));
+    if (in.GetErrorCount())
+        state.SkipWithError(in.GetErrorMessage(0));
+    return sum;
 }
 
 // fgets over a file into a buffer large enough for every line, touching each line's bytes.
-size_t Fgets(const std::string& path)
+[[gnu::noinline]] size_t Fgets(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -186,62 +169,111 @@ size_t Fgets(const std::string& path)
     return bytes;
 }
 
-void BM_FgetsFile(benchmark::State& state)
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A reader and its baseline over the same bytes, one pass of each back to back in every
+// iteration, so that both see the same load on the machine; the times of each are summed over
+// the round and reported as MB/s (10^6 bytes per second) of each and the reader's speed as a
+// share of the baseline's, by CPU time and by wall time.
+template <class Baseline, class Reader>
+void Pair(benchmark::State& state, size_t bytes, Baseline baseline, Reader reader)
+{
+    double baseCpu = 0, baseWall = 0, readCpu = 0, readWall = 0;
+    for (auto _ : state) {
+        const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
+        benchmark::DoNotOptimize(baseline());
+        const double c1 = ThreadCpuSeconds(), w1 = WallSeconds();
+        benchmark::DoNotOptimize(reader());
+        const double c2 = ThreadCpuSeconds(), w2 = WallSeconds();
+        baseCpu += c1 - c0;
+        baseWall += w1 - w0;
+        readCpu += c2 - c1;
+        readWall += w2 - w1;
+    }
+    const double mb = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6;
+    if (baseCpu <= 0 || readCpu <= 0 || baseWall <= 0 || readWall <= 0)
+        return;
+    state.counters["base_cpu_MBps"] = mb / baseCpu;
+    state.counters["read_cpu_MBps"] = mb / readCpu;
+    state.counters["base_wall_MBps"] = mb / baseWall;
+    state.counters["read_wall_MBps"] = mb / readWall;
+    state.counters["ratio_cpu"] = baseCpu / readCpu;
+    state.counters["ratio_wall"] = baseWall / readWall;
+}
+
+void BM_FileReaderVsFgets(benchmark::State& state)
+{
+    const Data& d = GetData();
+    Pair(state, d.fileBytes, [&] { return Fgets(d.path); }, [&] { return ReadFile(d, state); });
+}
+
+void BM_StringReaderVsFgets(benchmark::State& state)
+{
+    const Data& d = GetData();
+    Pair(state, d.recordBytes, [&] { return Fgets(d.linesPath); }, [&] { return ReadRecords(d, state); });
+}
+
+// The line reader of the file reader alone (no tokenizing).
+void BM_PlainLineScan(benchmark::State& state)
 {
     Data& d = GetData();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Fgets(d.path));
+    for (auto _ : state) {
+        auto file = vt::win32::TextFile::Open(d.path, vt::win32::TextFile::Mode::Read);
+        if (!file)
+            state.SkipWithError("open failed");
+        size_t bytes = 0, length = 0;
+        while (file->ReadLineInPlace(length))
+            bytes += length;
+        benchmark::DoNotOptimize(bytes);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.fileBytes));
 }
 
-void BM_FgetsRecords(benchmark::State& state)
-{
-    Data& d = GetData();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Fgets(d.linesPath));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.recordBytes));
-}
-
-// Console output plus a summary. Each round runs every benchmark once, fgets right before the
-// reader it is the baseline of, so that both see the same load on the machine; the summary
-// gives each reader's speed as a share of fgets in its own round, the median over the rounds,
-// by CPU time and by wall time, with the median MB/s (10^6 bytes per second) of each.
+// Console output plus a summary: for each pair, the median of its rounds' MB/s and ratios and
+// the range of the ratios over the rounds; the plain line scan's median MB/s.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            auto it = r.counters.find("bytes_per_second");
-            if (it == r.counters.end() || r.run_type != Run::RT_Iteration || r.error_occurred)
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
-            // bytes_per_second is by CPU time; the wall-clock rate follows from the two times.
-            const double cpu = it->second.value / 1e6;
-            const double real = r.real_accumulated_time > 0 ? cpu * r.cpu_accumulated_time / r.real_accumulated_time : 0;
-            Rates& rates = byName[r.run_name.function_name];
-            rates.cpu.push_back(cpu);
-            rates.real.push_back(real);
+            std::map<std::string, std::vector<double>>& byCounter = rounds[r.run_name.function_name];
+            for (const auto& [key, counter] : r.counters)
+                byCounter[key].push_back(counter.value);
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         std::printf("\nfile %.1f MB, one-line records %.1f MB; medians of %zu interleaved rounds\n",
-                    GetData().fileBytes / 1e6, GetData().recordBytes / 1e6, byName["BM_FgetsFile"].cpu.size());
-        std::printf("%-18s %12s %12s\n", "", "MB/s (CPU)", "MB/s (wall)");
-        for (auto& [name, r] : byName)
-            std::printf("%-18s %12.1f %12.1f\n", name.c_str(), Median(r.cpu), Median(r.real));
-        Ratio("CRStrmTxtIn against fgets over the same file: ", "BM_FileReader", "BM_FgetsFile", "0.5");
-        Ratio("CRStrmStrIn against fgets over the same lines:", "BM_StringReader", "BM_FgetsRecords", "0.33");
+                    GetData().fileBytes / 1e6, GetData().recordBytes / 1e6,
+                    rounds["BM_FileReaderVsFgets"]["ratio_cpu"].size());
+        std::printf("%-24s %12s %12s %12s %12s\n", "", "fgets CPU", "reader CPU", "fgets wall", "reader wall");
+        for (const char* name : {"BM_FileReaderVsFgets", "BM_StringReaderVsFgets"}) {
+            auto& c = rounds[name];
+            std::printf("%-24s %12.1f %12.1f %12.1f %12.1f  (MB/s)\n", name, Median(c["base_cpu_MBps"]),
+                        Median(c["read_cpu_MBps"]), Median(c["base_wall_MBps"]), Median(c["read_wall_MBps"]));
+        }
+        std::printf("%-24s %12.1f MB/s (CPU)\n", "BM_PlainLineScan", Median(rounds["BM_PlainLineScan"]["bytes_per_second"]) / 1e6);
+        Ratio("CRStrmTxtIn against fgets over the same file: ", "BM_FileReaderVsFgets", "0.5");
+        Ratio("CRStrmStrIn against fgets over the same lines:", "BM_StringReaderVsFgets", "0.33");
         std::filesystem::remove(GetData().path);
         std::filesystem::remove(GetData().linesPath);
     }
 
 private:
-    struct Rates {
-        std::vector<double> cpu, real;
-    };
-
     static double Median(std::vector<double> v)
     {
         if (v.empty())
@@ -250,25 +282,20 @@ private:
         return v[v.size() / 2];
     }
 
-    // The median of the per-round ratios of reader to baseline.
-    void Ratio(const char* what, const char* reader, const char* baseline, const char* goal)
+    void Ratio(const char* what, const char* pair, const char* goal)
     {
-        const Rates& a = byName[reader];
-        const Rates& b = byName[baseline];
-        std::vector<double> cpu, real;
-        for (size_t i = 0; i < a.cpu.size() && i < b.cpu.size(); ++i) {
-            cpu.push_back(b.cpu[i] > 0 ? a.cpu[i] / b.cpu[i] : 0);
-            real.push_back(b.real[i] > 0 ? a.real[i] / b.real[i] : 0);
-        }
+        auto& c = rounds[pair];
+        const std::vector<double>& cpu = c["ratio_cpu"];
+        const std::vector<double>& wall = c["ratio_wall"];
         std::printf("%s %.3f of its speed by CPU time, %.3f by wall time (goal >= %s)\n", what, Median(cpu),
-                    Median(real), goal);
-        if (!cpu.empty())
+                    Median(wall), goal);
+        if (!cpu.empty() && !wall.empty())
             std::printf("    every round: %.3f-%.3f by CPU time, %.3f-%.3f by wall time\n",
                         *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
-                        *std::min_element(real.begin(), real.end()), *std::max_element(real.begin(), real.end()));
+                        *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()));
     }
 
-    std::map<std::string, Rates> byName;
+    std::map<std::string, std::map<std::string, std::vector<double>>> rounds; // function, counter, rounds
 };
 
 } // namespace
@@ -283,10 +310,8 @@ int main(int argc, char** argv)
     if (const char* env = std::getenv("VT_BENCH_ROUNDS"))
         rounds = std::max(1, std::atoi(env));
     for (int r = 0; r < rounds; ++r) {
-        benchmark::RegisterBenchmark("BM_FgetsRecords", BM_FgetsRecords)->Unit(benchmark::kMillisecond)->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_StringReader", BM_StringReader)->Unit(benchmark::kMillisecond)->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_FgetsFile", BM_FgetsFile)->Unit(benchmark::kMillisecond)->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_FileReader", BM_FileReader)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_StringReaderVsFgets", BM_StringReaderVsFgets)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        benchmark::RegisterBenchmark("BM_FileReaderVsFgets", BM_FileReaderVsFgets)->Unit(benchmark::kMillisecond)->MinTime(0.5);
         benchmark::RegisterBenchmark("BM_PlainLineScan", BM_PlainLineScan)->Unit(benchmark::kMillisecond)->MinTime(0.3);
     }
     SummaryReporter reporter;

@@ -46,6 +46,36 @@ public:
         return any;
     }
 
+    const char* ReadLineInPlace(size_t& length) override
+    {
+        size_t searched = 0; // bytes after m_pos already searched for a line feed
+        for (;;) {
+            char* start = m_in.data() + m_pos;
+            const size_t avail = m_in.size() - m_pos;
+            if (const void* lf = std::memchr(start + searched, '\n', avail - searched)) {
+                size_t n = static_cast<size_t>(static_cast<const char*>(lf) - start);
+                m_pos += n + 1;
+                if (n > 0 && start[n - 1] == '\r')
+                    --n;
+                start[n] = '\0';
+                length = n;
+                return start;
+            }
+            searched = avail;
+            if (!Fill()) {
+                // The end of the file: what is left is the last line, without a break.
+                const size_t rest = m_in.size() - m_pos;
+                if (rest == 0)
+                    return nullptr;
+                m_in.push_back('\0');
+                start = m_in.data() + m_pos;
+                m_pos = m_in.size();
+                length = rest;
+                return start;
+            }
+        }
+    }
+
     size_t Read(char* buf, size_t n) override
     {
         size_t got = 0;

@@ -21,6 +21,11 @@ public:
     // Reads one line without its line break into line; returns false at the end of the file.
     // A last line without a line break is returned too. Lines of any length are read whole.
     virtual bool ReadLine(std::string& line) = 0;
+    // Reads one line as ReadLine does, without copying it: the line stays in the file's read
+    // buffer, ended by a zero byte in place of its line break, and a pointer to it is
+    // returned (null at the end of the file) with its length in length (a zero byte inside
+    // the line counts). The line stays in place until the next read or Close.
+    virtual const char* ReadLineInPlace(size_t& length) = 0;
     // Reads up to n bytes of translated text (CR LF -> LF); returns the count, 0 at the end.
     virtual size_t Read(char* buf, size_t n) = 0;
     // Writes text, turning each "\n" into "\r\n". Returns false when not everything was

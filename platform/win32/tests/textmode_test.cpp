@@ -64,6 +64,13 @@ TEST(TextMode, ReadsLines)
         {"empty lines", "\r\n\r\nx", {"", "", "x"}},
         {"empty file", "", {}},
         {"very long line", longLine + "\r\nend", {longLine, "end"}},
+        {"CR LF split by the read block", std::string(65535, 'a') + "\r\nb", {std::string(65535, 'a'), "b"}},
+        {"line ending at the read block's end", std::string(65535, 'a') + "\n", {std::string(65535, 'a')}},
+        {"last line filling the read block", std::string(65536, 'a'), {std::string(65536, 'a')}},
+        {"line across the read block", std::string(65530, 'a') + "\r\n" + std::string(20, 'b') + "\r\nc",
+         {std::string(65530, 'a'), std::string(20, 'b'), "c"}},
+        {"zero byte inside a line", std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+        {"last line ending in CR", "a\r\nb\r", {"a", "b\r"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -76,6 +83,18 @@ TEST(TextMode, ReadsLines)
         while (f->ReadLine(line))
             got.push_back(line);
         EXPECT_EQ(got, c.lines);
+
+        // In place: the same lines, each ended by a zero byte.
+        auto g = TextFile::Open(dir.file("in.txt"), TextFile::Mode::Read);
+        ASSERT_TRUE(g);
+        std::vector<std::string> inPlace;
+        size_t length = 99;
+        while (const char* text = g->ReadLineInPlace(length)) {
+            EXPECT_EQ(text[length], '\0');
+            inPlace.emplace_back(text, length);
+        }
+        EXPECT_EQ(inPlace, c.lines);
+        EXPECT_EQ(g->ReadLineInPlace(length), nullptr); // and stays at the end
     }
 }
 
