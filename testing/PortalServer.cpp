@@ -3,15 +3,15 @@
 // raw socket, so that tests of the client never check the client with itself.
 #include "testing/PortalServer.h"
 
+#include "testing/SpawnedProgram.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,85 +21,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace vt::testing {
-
-namespace {
-
-std::vector<char*> Argv(const std::vector<std::string>& args)
-{
-    std::vector<char*> out;
-    for (const std::string& a : args)
-        out.push_back(const_cast<char*>(a.c_str()));
-    out.push_back(nullptr);
-    return out;
-}
-
-// Spawns the program with stdin and stdout (and optionally stderr) on pipes; the pid or -1.
-int Spawn(const std::vector<std::string>& args, int& in, int& out, int* err)
-{
-    int pin[2], pout[2], perr[2] = {-1, -1};
-    if (::pipe2(pin, O_CLOEXEC) != 0)
-        return -1;
-    if (::pipe2(pout, O_CLOEXEC) != 0 || (err && ::pipe2(perr, O_CLOEXEC) != 0)) {
-        ::close(pin[0]);
-        ::close(pin[1]);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pin[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, pout[1], 1);
-    if (err)
-        posix_spawn_file_actions_adddup2(&actions, perr[1], 2);
-    pid_t pid = -1;
-    std::vector<char*> argv = Argv(args);
-    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pin[0]);
-    ::close(pout[1]);
-    if (err)
-        ::close(perr[1]);
-    in = pin[1];
-    out = pout[0];
-    if (err)
-        *err = perr[0];
-    if (rc != 0) {
-        ::close(in);
-        ::close(out);
-        if (err)
-            ::close(*err);
-        return -1;
-    }
-    return pid;
-}
-
-// Waits for the child up to the time limit; its exit code (128 + signal), -1 on time-out.
-int WaitChild(int pid, int seconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (r < 0 || std::chrono::steady_clock::now() > deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-std::string ReadAll(int fd)
-{
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<size_t>(n));
-    return out;
-}
-
-} // namespace
 
 std::string PortalServerProgram()
 {
@@ -111,7 +33,7 @@ int RunPortalServer(const std::vector<std::string>& args, std::string* errorOutp
     std::vector<std::string> all = {PortalServerProgram()};
     all.insert(all.end(), args.begin(), args.end());
     int in = -1, out = -1, err = -1;
-    int pid = Spawn(all, in, out, &err);
+    int pid = SpawnChild(all, {}, &in, &out, &err);
     if (pid < 0)
         return -1;
     ::close(in);
@@ -120,12 +42,7 @@ int RunPortalServer(const std::vector<std::string>& args, std::string* errorOutp
     ::close(out);
     if (errorOutput)
         *errorOutput = text;
-    int code = WaitChild(pid, 10);
-    if (code < 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    return code;
+    return WaitChild(pid, 10);
 }
 
 int ReadServerPort(int out)
@@ -154,7 +71,7 @@ PortalServer::PortalServer(const std::vector<std::string>& extraArgs)
                                      m_dir.file("portal.log"), "--uploads", m_dir.file("uploads"), "--control"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int out = -1;
-    m_pid = Spawn(args, m_stdin, out, nullptr);
+    m_pid = SpawnChild(args, {}, &m_stdin, &out, nullptr);
     if (m_pid < 0)
         return;
     m_port = ReadServerPort(out);
@@ -174,10 +91,6 @@ int PortalServer::Stop()
     if (m_pid <= 0)
         return -1;
     int code = WaitChild(m_pid, 10);
-    if (code < 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
     m_pid = -1;
     return code;
 }

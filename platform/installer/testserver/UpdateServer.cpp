@@ -3,6 +3,7 @@
 // packages written with libarchive.
 #include "platform/installer/testserver/UpdateServer.h"
 
+#include "testing/SpawnedProgram.h"
 #include "testing/PortalServer.h"
 
 #include <archive.h>
@@ -10,83 +11,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
-
-extern char** environ;
 
 namespace vt::installer_testing {
 namespace {
-
-int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int* in, int* out,
-          bool mergeErr)
-{
-    int pin[2] = {-1, -1}, pout[2] = {-1, -1};
-    if ((in && ::pipe2(pin, O_CLOEXEC) != 0) || (out && ::pipe2(pout, O_CLOEXEC) != 0))
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in)
-        posix_spawn_file_actions_adddup2(&actions, pin[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out) {
-        posix_spawn_file_actions_adddup2(&actions, pout[1], 1);
-        if (mergeErr)
-            posix_spawn_file_actions_adddup2(&actions, pout[1], 2);
-    }
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.emplace_back(*e);
-    envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : envText)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (in) {
-        ::close(pin[0]);
-        *in = pin[1];
-    }
-    if (out) {
-        ::close(pout[1]);
-        *out = pout[0];
-    }
-    return rc == 0 ? pid : -1;
-}
-
-int Wait(int pid, int seconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (r < 0)
-            return -1;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 bool Openssl(const std::vector<std::string>& args)
 {
@@ -198,17 +131,14 @@ std::string UpdateServerProgram() { return VT_UPDATE_SERVER_PROGRAM; }
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* output)
 {
     int out = -1;
-    int pid = Spawn(argv, env, nullptr, &out, true);
+    int pid = vt::testing::SpawnChild(argv, env, nullptr, &out, nullptr, true);
     if (pid < 0)
         return -1;
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
+    std::string text = vt::testing::ReadAll(out);
     ::close(out);
     if (output)
         *output = text;
-    return Wait(pid, 60);
+    return vt::testing::WaitChild(pid, 60);
 }
 
 UpdateServer::UpdateServer(const std::string& root, const std::vector<std::string>& extraArgs, bool plainHttp)
@@ -223,7 +153,7 @@ UpdateServer::UpdateServer(const std::string& root, const std::vector<std::strin
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int out = -1;
-    m_pid = Spawn(args, {}, &m_stdin, &out, false);
+    m_pid = vt::testing::SpawnChild(args, {}, &m_stdin, &out, nullptr);
     if (m_pid < 0)
         return;
     m_port = vt::testing::ReadServerPort(out);
@@ -247,7 +177,7 @@ int UpdateServer::Stop()
     }
     if (m_pid <= 0)
         return -1;
-    int code = Wait(m_pid, 10);
+    int code = vt::testing::WaitChild(m_pid, 10);
     m_pid = -1;
     return code;
 }
