@@ -21,9 +21,10 @@ BOOL CQrvDCursor::PrefixMatch()
     return std::memcmp(m_key.data(), m_prefix.GetString(), static_cast<size_t>(m_prefixLen)) == 0;
 }
 
-BOOL CQrvDCursor::Arrived(CString* payload)
+BOOL CQrvDCursor::Arrived(CString* payload, BOOL haveKey)
 {
-    m_table->KeyCurrentGet(m_key.data(), m_index);
+    if (!haveKey)
+        m_table->KeyCurrentGet(m_key.data(), m_index);
     if (!PrefixMatch())
         return FALSE;
     return m_table->PayloadGet(0, payload);
@@ -34,17 +35,18 @@ BOOL CQrvDCursor::First(const char* prefix, CString* payload, BOOL lock)
     m_prefix = prefix;
     m_prefixLen = m_prefix.GetLength();
     m_table->KeyPad(m_key.data(), m_prefix, m_index);
-    if (m_table->Find(1, m_key.data(), m_index, lock) != 0)
+    if (m_table->Find(1, m_key.data(), m_index, lock, m_key.data()) != 0)
         return FALSE;
-    return Arrived(payload);
+    return Arrived(payload, TRUE);
 }
 
 BOOL CQrvDCursor::Next(CString* payload, BOOL lock)
 {
-    int result = m_keyed ? m_table->Find(2, m_key.data(), m_index, lock) : m_table->Scan(2, m_index, lock);
+    // A keyed step takes the key of the record it lands on with it.
+    int result = m_keyed ? m_table->Find(2, m_key.data(), m_index, lock, m_key.data()) : m_table->Scan(2, m_index, lock);
     if (result != 0)
         return FALSE;
-    return Arrived(payload);
+    return Arrived(payload, m_keyed);
 }
 
 int CQrvDCursor::Count(const char* prefix)

@@ -32,7 +32,8 @@ public:
     int DeleteAll(const char* prefix);
 
 private:
-    BOOL Arrived(CString* payload);
+    // The record found is current: its key (read unless the search gave it) against the prefix.
+    BOOL Arrived(CString* payload, BOOL haveKey);
 
     int m_index;
     BOOL m_keyed;

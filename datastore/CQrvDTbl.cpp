@@ -142,29 +142,36 @@ int CQrvDTbl::ResultMap(int engineResult)
 
 void CQrvDTbl::RecRead()
 {
-    int len = isam::CurrentRecordLength(m_def->dataFileNumber);
-    if (len == 0)
-        return;
-    // One byte more than the record, always NUL, so that no text read runs past it.
-    QrvDBufGrow(m_recBuf, len + 1);
-    if (isam::RecordReRead(m_def->dataFileNumber, m_recBuf.data(), len) == isam::kNoError) {
-        m_recLen = len;
-        m_recBuf[static_cast<size_t>(len)] = '\0';
-    }
+    const char* bytes = nullptr;
+    int len = 0;
+    if (isam::CurrentRecordView(m_def->dataFileNumber, bytes, len) == isam::kNoError)
+        RecTake(bytes, len);
 }
 
-int CQrvDTbl::Find(int mode, const char* key, int index, BOOL lock)
+void CQrvDTbl::RecTake(const char* bytes, int len)
+{
+    if (len <= 0)
+        return;
+    // One byte more than the record, always NUL, so that no text read runs past it.
+    if (static_cast<size_t>(len) >= m_recBuf.size())
+        QrvDBufGrow(m_recBuf, len + 1);
+    std::memcpy(m_recBuf.data(), bytes, static_cast<size_t>(len));
+    m_recLen = len;
+    m_recBuf[static_cast<size_t>(len)] = '\0';
+}
+
+int CQrvDTbl::Find(int mode, const char* key, int index, BOOL lock, char* foundKey)
 {
     if (!m_def || m_def->dataFileNumber < 0)
         return -1;
     isam::LockModeSet(lock ? isam::kLockBlocking : isam::kLockFree);
-    int n = IndexNumber(index);
-    int rc = mode == 0   ? isam::FindEqual(n, key, m_recBuf.data())
-             : mode == 1 ? isam::FindGreaterOrEqual(n, key, m_recBuf.data())
-                         : isam::FindGreater(n, key, m_recBuf.data());
-    int result = ResultMap(rc);
+    // The record found comes back in place and is copied once, whole, into the buffer.
+    const int kind = mode == 0 ? isam::kFindEqual : mode == 1 ? isam::kFindGreaterOrEqual : isam::kFindGreater;
+    const char* bytes = nullptr;
+    int len = 0;
+    int result = ResultMap(isam::FindView(IndexNumber(index), kind, key, bytes, len, foundKey));
     if (result == 0)
-        RecRead();
+        RecTake(bytes, len);
     return result;
 }
 
@@ -174,10 +181,10 @@ int CQrvDTbl::Scan(int mode, int index, BOOL lock)
         return -1;
     isam::LockModeSet(lock ? isam::kLockBlocking : isam::kLockFree);
     int n = IndexNumber(index);
-    int rc = mode == 0   ? isam::ReadFirst(n, m_recBuf.data())
-             : mode == 1 ? isam::ReadLast(n, m_recBuf.data())
-             : mode == 2 ? isam::ReadNext(n, m_recBuf.data())
-                         : isam::ReadPrevious(n, m_recBuf.data());
+    int rc = mode == 0   ? isam::ReadFirst(n, nullptr)
+             : mode == 1 ? isam::ReadLast(n, nullptr)
+             : mode == 2 ? isam::ReadNext(n, nullptr)
+                         : isam::ReadPrevious(n, nullptr);
     int result = ResultMap(rc);
     if (result == 0)
         RecRead();

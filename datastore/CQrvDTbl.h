@@ -70,11 +70,14 @@ public:
     BOOL OpenCreate(BOOL create, CString& error);
     void Close();
     void IfilBuild(CQrvDBase* owner, int tableIndex);
-    int Find(int mode, const char* key, int index, BOOL lock);  // mode 0 =, 1 >=, 2 >
+    // mode 0 =, 1 >=, 2 >; the key of the record found goes to foundKey (key length bytes; may be
+    // key itself) unless it is null.
+    int Find(int mode, const char* key, int index, BOOL lock, char* foundKey = nullptr);
     int Scan(int mode, int index, BOOL lock);                   // mode 0 first, 1 last, 2 next, 3 previous
     BOOL PayloadGet(int result, CString* payload) const;
     static int ResultMap(int engineResult);
     void RecRead();
+    void RecTake(const char* bytes, int length);  // the record's bytes into the buffer
     void KeyPad(char* buffer, const char* text, int index) const;
     void KeyFieldPut(char* record, const char* text, int index) const;
     void KeyCopy(char* buffer, const char* key, int index) const;

@@ -129,6 +129,27 @@ TEST_F(Cursors, KeyedWalkSurvivesDeletesAndRewrites)
         EXPECT_EQ('+', s.back()) << s;
 }
 
+// A walk on key2 while the caller rewrites the key2 of the record it stands on: it steps on from
+// the key it was given, so a record moved ahead is visited again and one moved behind is not.
+TEST_F(Cursors, Key2WalkStepsOnFromTheKeyItGaveAfterARewrite)
+{
+    for (const char* k : {"k1", "k2", "k3", "k4"})
+        ASSERT_TRUE(tbl->Write(k, (std::string("h") + k[1]).c_str(), k));
+    CQrvDCursor c(tbl, 1, TRUE);
+    std::vector<std::string> seen;
+    CString p;
+    for (BOOL more = c.First("h", &p, FALSE); more; more = c.Next(&p, FALSE)) {
+        seen.push_back(p.str());
+        if (p == "k2")
+            ASSERT_TRUE(tbl->Write("k2", "h9", "k2+"));
+        if (p == "k3")
+            ASSERT_TRUE(tbl->Write("k3", "a", "k3+"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"k1", "k2", "k3", "k4", "k2+"}), seen);
+    EXPECT_EQ((std::vector<std::string>{"k1", "k4", "k2+"}), Walk("h", 1));
+    EXPECT_EQ((std::vector<std::string>{"k3+"}), Walk("a", 1));
+}
+
 TEST_F(Cursors, DuplicateIndexCursorDeletesTheCurrentEntry)
 {
     ASSERT_TRUE(tbl->Write("a", "grp", "a"));

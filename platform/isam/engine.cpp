@@ -42,12 +42,6 @@ Reset::~Reset()
     sqlite3_clear_bindings(p);
 }
 
-Engine& E()
-{
-    static Engine engine;
-    return engine;
-}
-
 void NoteErrno(int e)
 {
     if (e != 0)
@@ -387,7 +381,6 @@ int MemberOpen(MemberDef& def, bool create)
     m->table = std::string("m").append(std::to_string(id));
     m->def = def;
     m->def.dataFileNumber = number;
-    m->keys.resize(def.indexes.size());
     h->members.push_back(m.get());
     NumbersMark(number, count, true);
     def.dataFileNumber = number;
@@ -402,6 +395,8 @@ void MemberClose(int dataNumber)
     if (it == e.members.end())
         return;
     Member* m = it->second.get();
+    if (e.lastMember == m)
+        e.lastMember = nullptr;
     auto& list = m->host->members;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == m) {
@@ -561,7 +556,8 @@ int LockModeSet(int mode)
     if (!e.initialised)
         return kNotInitialised;
     if (mode == kLockFree) {
-        FreeAllLocks();
+        if (e.recordLocks)
+            FreeAllLocks();
         e.lockMode = kLockFree;
         return kNoError;
     }

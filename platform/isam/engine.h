@@ -136,10 +136,19 @@ int MemberSetClose(MemberDef& def);
 int LockModeSet(int mode);
 
 // Searches on index number indexNumber (data file number + 1 + index). key has the index's
-// key length. On kNoError the record's fixed part is copied into record and it is current.
+// key length. On kNoError the record's fixed part is copied into record (unless record is
+// null) and it is current.
 int FindEqual(int indexNumber, const void* key, void* record);
 int FindGreaterOrEqual(int indexNumber, const void* key, void* record);
 int FindGreater(int indexNumber, const void* key, void* record);
+// The same searches (kind kFindEqual, kFindGreaterOrEqual or kFindGreater) handing back the whole
+// record found in place, as CurrentRecordView does, and, unless foundKey is null, its key on the
+// index (key length bytes; foundKey may be key itself). What a walk reads with it is what
+// FindGreater reads. On a failure nothing is handed back.
+constexpr int kFindEqual = 0;
+constexpr int kFindGreaterOrEqual = 1;
+constexpr int kFindGreater = 2;
+int FindView(int indexNumber, int kind, const void* key, const char*& bytes, int& length, void* foundKey);
 
 // Walks in index order; next and previous step from the current record's key on that index
 // (also when that record has been deleted since).
@@ -178,6 +187,9 @@ int CurrentKey(int indexNumber, void* key);
 int CurrentRecordLength(int dataFileNumber);
 // Copies the whole current record (at most length bytes).
 int RecordReRead(int dataFileNumber, void* buffer, int length);
+// The whole current record in place: bytes and length are valid until the next call of the
+// engine. kNoCurrentRecord (bytes and length untouched) when there is none.
+int CurrentRecordView(int dataFileNumber, const char*& bytes, int& length);
 
 // Record changes; each is committed before it returns, unless bulk work is open on its file.
 // An added record becomes current.

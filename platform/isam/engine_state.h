@@ -56,15 +56,17 @@ struct Member {
     std::unique_ptr<Stmt> byPos, insert, update, remove;
 
     // The current record: positioned once a record was found, read or added; exists while
-    // that record has not been deleted. Keys are kept so that walks step on from them.
+    // that record has not been deleted. Its bytes and position stay after a delete, so that
+    // walks step on from its keys; a key is built from them when it is asked for (records.cpp),
+    // so that a step computes no key the walk does not use.
     bool positioned = false;
     bool exists = false;
     int64_t pos = 0;
     std::string record;
-    std::vector<std::string> keys;
     uint64_t serial = 0;            // counts changes of the current record
     ReadAhead ahead;
     std::vector<std::string> fields; // scratch for the key columns of a change
+    std::string stepKey, fetchKey;   // scratch for the current key a step or a fetch binds
 };
 
 // One open superfile.
@@ -90,14 +92,20 @@ enum SearchKind { kEq, kGe, kGt, kLt, kFirst, kLast, kAhead, kPrefix, kPrefixOpe
 struct Engine {
     bool initialised = false;
     int lockMode = kLockFree;
+    bool recordLocks = false;   // some open may hold record locks (set by RecordLock)
     int lastErrno = 0;
     uint64_t opens = 0;
     std::map<int, std::unique_ptr<Host>> hosts;     // by file number
     std::map<int, std::unique_ptr<Member>> members; // by data file number
     std::map<int, bool> used;                       // file numbers in use
+    Member* lastMember = nullptr;  // the member last looked up (a walk asks for one again and again)
 };
 
-Engine& E();
+inline Engine& E()
+{
+    static Engine engine;
+    return engine;
+}
 
 constexpr int kApplicationId = 0x56544953;  // marks a file as a superfile of this engine
 

@@ -59,6 +59,7 @@ int RecordLock(Member& m, int64_t pos)
     for (;;) {
         if (c.fcntlLock(m.host->lockFd, F_OFD_SETLKW, &fl) == 0) {
             m.host->holdsRecordLocks = true;
+            E().recordLocks = true;
             return kNoError;
         }
         if (errno != EINTR) {
@@ -70,16 +71,23 @@ int RecordLock(Member& m, int64_t pos)
 
 void FreeAllLocks()
 {
+    Engine& e = E();
+    if (!e.recordLocks)
+        return;
     const sys::Calls& c = sys::Get();
-    for (auto& [number, host] : E().hosts) {
+    bool kept = false;
+    for (auto& [number, host] : e.hosts) {
         if (!host->holdsRecordLocks)
             continue;
         struct flock fl = Range(F_UNLCK, kRecordBase, 0);
-        if (c.fcntlLock(host->lockFd, F_OFD_SETLK, &fl) == 0)
+        if (c.fcntlLock(host->lockFd, F_OFD_SETLK, &fl) == 0) {
             host->holdsRecordLocks = false;
-        else
+        } else {
             NoteErrno(errno);
+            kept = true;
+        }
     }
+    e.recordLocks = kept;
 }
 
 } // namespace vt::isam::detail

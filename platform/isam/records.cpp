@@ -15,21 +15,32 @@ namespace {
 
 Member* MemberOfData(int dataNumber)
 {
-    auto it = E().members.find(dataNumber);
-    return it == E().members.end() ? nullptr : it->second.get();
+    Engine& e = E();
+    if (e.lastMember && e.lastMember->dataNumber == dataNumber)
+        return e.lastMember;
+    auto it = e.members.find(dataNumber);
+    if (it == e.members.end())
+        return nullptr;
+    return e.lastMember = it->second.get();
 }
 
 Member* MemberOfIndex(int indexNumber, int& index)
 {
-    auto& ms = E().members;
-    auto it = ms.upper_bound(indexNumber - 1);  // first data number >= indexNumber
-    if (it == ms.begin())
-        return nullptr;
-    --it;                                       // last data number < indexNumber
-    Member* m = it->second.get();
+    Engine& e = E();
+    Member* m = e.lastMember;
+    // File numbers are never shared, so a number inside the last member's range is its index.
+    if (!m || indexNumber <= m->dataNumber || indexNumber > m->dataNumber + static_cast<int>(m->def.indexes.size())) {
+        auto& ms = e.members;
+        auto it = ms.upper_bound(indexNumber - 1);  // first data number >= indexNumber
+        if (it == ms.begin())
+            return nullptr;
+        --it;                                       // last data number < indexNumber
+        m = it->second.get();
+        if (indexNumber - m->dataNumber - 1 >= static_cast<int>(m->def.indexes.size()))
+            return nullptr;
+        e.lastMember = m;
+    }
     index = indexNumber - m->dataNumber - 1;
-    if (index < 0 || index >= static_cast<int>(m->def.indexes.size()))
-        return nullptr;
     return m;
 }
 
@@ -46,16 +57,59 @@ void Field(const MemberDef& d, int i, const char* rec, size_t size, std::string&
     }
 }
 
-void RawKey(const MemberDef& d, int i, const std::string& rec, int64_t pos, std::string& k)
+// The current record's key on index i (the index's key length bytes): its field, then on a
+// duplicates index its position, big-endian.
+void KeyBuild(const Member& m, int i, char* out)
 {
-    Field(d, i, rec.data(), rec.size(), k);
-    if (d.indexes[static_cast<size_t>(i)].duplicates) {
-        uint32_t p = static_cast<uint32_t>(pos);
-        k += static_cast<char>(p >> 24);
-        k += static_cast<char>(p >> 16);
-        k += static_cast<char>(p >> 8);
-        k += static_cast<char>(p);
+    const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
+    const char* rec = m.record.data();
+    const size_t size = m.record.size();
+    for (const Segment& g : x.segments) {
+        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
+        size_t have = at < size ? std::min(len, size - at) : 0;
+        std::memcpy(out, rec + at, have);
+        if (have < len)
+            std::memset(out + have, 0, len - have);
+        out += len;
     }
+    if (x.duplicates) {
+        uint32_t p = static_cast<uint32_t>(m.pos);
+        out[0] = static_cast<char>(p >> 24);
+        out[1] = static_cast<char>(p >> 16);
+        out[2] = static_cast<char>(p >> 8);
+        out[3] = static_cast<char>(p);
+    }
+}
+
+// The current record's key on index i into a scratch string.
+const std::string& KeyOf(const Member& m, int i, std::string& scratch)
+{
+    scratch.resize(static_cast<size_t>(m.def.indexes[static_cast<size_t>(i)].keyLength));
+    KeyBuild(m, i, scratch.data());
+    return scratch;
+}
+
+// Whether key (the index's key length bytes) is the current record's key on index i.
+bool KeyIsCurrent(const Member& m, int i, const char* key)
+{
+    const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
+    const char* rec = m.record.data();
+    const size_t size = m.record.size();
+    for (const Segment& g : x.segments) {
+        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
+        size_t have = at < size ? std::min(len, size - at) : 0;
+        if (std::memcmp(key, rec + at, have) != 0)
+            return false;
+        for (size_t j = have; j < len; ++j)
+            if (key[j] != 0)
+                return false;
+        key += len;
+    }
+    if (!x.duplicates)
+        return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
+    return (static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+            p[3]) == static_cast<uint32_t>(m.pos);
 }
 
 // Makes the record current (rec is taken over; it receives the former current record's bytes).
@@ -65,8 +119,6 @@ void SetCurrent(Member& m, int64_t pos, std::string& rec)
     m.pos = pos;
     m.record.swap(rec);
     ++m.serial;
-    for (size_t i = 0; i < m.def.indexes.size(); ++i)
-        RawKey(m.def, static_cast<int>(i), m.record, pos, m.keys[i]);
 }
 
 int SearchStmt(Member& m, int i, SearchKind kind, sqlite3_stmt*& out)
@@ -187,7 +239,7 @@ int AheadStep(Member& m, int i)
         if (continuing && a.complete)
             return kNoSuchRecord;
         int batch = continuing ? std::min(a.batch * kAheadGrowth, kAheadMost) : kAheadFirst;
-        int rc = AheadFetch(m, i, m.keys[static_cast<size_t>(i)].data(), batch);
+        int rc = AheadFetch(m, i, KeyOf(m, i, m.fetchKey).data(), batch);
         if (rc != kNoError)
             return rc;
     }
@@ -209,7 +261,10 @@ void CopyOut(const Member& m, void* record)
     }
 }
 
-int Search(int indexNumber, SearchKind kind, const void* key, void* record)
+// A search on an index; on kNoError the member and index searched are in *found and *index
+// when asked for.
+int Search(int indexNumber, SearchKind kind, const void* key, void* record, Member** found = nullptr,
+           int* index = nullptr)
 {
     Engine& e = E();
     if (!e.initialised)
@@ -218,15 +273,17 @@ int Search(int indexNumber, SearchKind kind, const void* key, void* record)
     Member* m = MemberOfIndex(indexNumber, i);
     if (!m)
         return kBadFileNumber;
+    if (found) {
+        *found = m;
+        *index = i;
+    }
     const char* k = nullptr;
     if (kind == kEq || kind == kGe || kind == kGt || kind == kLt) {
         if (!key)
             return kBadRecord;
         k = static_cast<const char*>(key);
     }
-    const std::string& current = m->keys[static_cast<size_t>(i)];
-    if (kind == kGt && e.lockMode != kLockBlocking && m->positioned &&
-        std::memcmp(k, current.data(), current.size()) == 0) {
+    if (kind == kGt && e.lockMode != kLockBlocking && m->positioned && KeyIsCurrent(*m, i, k)) {
         // A step of a walk: served from the rows read ahead.
         int rc = AheadStep(*m, i);
         if (rc == kNoError)
@@ -269,8 +326,7 @@ int Step(int indexNumber, bool forward, void* record)
         return kBadFileNumber;
     if (!m->positioned)
         return kNoCurrentRecord;
-    std::string key = m->keys[static_cast<size_t>(i)];
-    return Search(indexNumber, forward ? kGt : kLt, key.data(), record);
+    return Search(indexNumber, forward ? kGt : kLt, KeyOf(*m, i, m->stepKey).data(), record);
 }
 
 // The key columns of a record about to be stored, in the member's scratch strings.
@@ -307,6 +363,22 @@ using namespace detail;
 int FindEqual(int indexNumber, const void* key, void* record) { return Search(indexNumber, kEq, key, record); }
 int FindGreaterOrEqual(int indexNumber, const void* key, void* record) { return Search(indexNumber, kGe, key, record); }
 int FindGreater(int indexNumber, const void* key, void* record) { return Search(indexNumber, kGt, key, record); }
+int FindView(int indexNumber, int kind, const void* key, const char*& bytes, int& length, void* foundKey)
+{
+    if (kind != kFindEqual && kind != kFindGreaterOrEqual && kind != kFindGreater)
+        return kBadRecord;
+    Member* m = nullptr;
+    int i = 0;
+    int rc = Search(indexNumber, kind == kFindEqual ? kEq : kind == kFindGreater ? kGt : kGe, key, nullptr, &m, &i);
+    if (rc != kNoError)
+        return rc;
+    bytes = m->record.data();
+    length = static_cast<int>(m->record.size());
+    if (foundKey)
+        KeyBuild(*m, i, static_cast<char*>(foundKey));
+    return kNoError;
+}
+
 int ReadFirst(int indexNumber, void* record) { return Search(indexNumber, kFirst, nullptr, record); }
 int ReadLast(int indexNumber, void* record) { return Search(indexNumber, kLast, nullptr, record); }
 int ReadNext(int indexNumber, void* record) { return Step(indexNumber, true, record); }
@@ -364,8 +436,7 @@ int CurrentKey(int indexNumber, void* key)
         return kBadFileNumber;
     if (!m->positioned)
         return kNoCurrentRecord;
-    const std::string& k = m->keys[static_cast<size_t>(i)];
-    std::memcpy(key, k.data(), k.size());
+    KeyBuild(*m, i, static_cast<char*>(key));
     return kNoError;
 }
 
@@ -386,6 +457,20 @@ int RecordReRead(int dataFileNumber, void* buffer, int length)
         return kNoCurrentRecord;
     size_t n = std::min(m->record.size(), static_cast<size_t>(length > 0 ? length : 0));
     std::memcpy(buffer, m->record.data(), n);
+    return kNoError;
+}
+
+int CurrentRecordView(int dataFileNumber, const char*& bytes, int& length)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Member* m = MemberOfData(dataFileNumber);
+    if (!m)
+        return kBadFileNumber;
+    if (!m->exists)
+        return kNoCurrentRecord;
+    bytes = m->record.data();
+    length = static_cast<int>(m->record.size());
     return kNoError;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,158 @@ TEST_F(Engine, WalksStepOnFromADeletedOrRewrittenRecord)
     std::string r = Rec(def, "d", "z", "clash");
     EXPECT_EQ(kDuplicateKey, RecordRewrite(def.dataFileNumber, r.data(), static_cast<int>(r.size())));
     EXPECT_EQ((std::vector<std::string>{"a", "c2", "d"}), Walk(0, true));
+}
+
+// The current record's key on every index is built from the record when it is asked for: it
+// must follow every change of the current record, on the index walked and on the others.
+TEST_F(Engine, CurrentKeysFollowTheCurrentRecord)
+{
+    Make(Def("", "", 4, false, 3, true));
+    Add("a", "m", "1");
+    Add("b", "n", "2");
+    Add("c", "o", "3");
+    const int i0 = def.dataFileNumber + 1, i1 = i0 + 1;
+    std::vector<char> buf(7);
+    auto keys = [&]() {
+        std::string k0(4, '\0'), k1(7, '\0');
+        EXPECT_EQ(kNoError, CurrentKey(i0, k0.data()));
+        EXPECT_EQ(kNoError, CurrentKey(i1, k1.data()));
+        return k0 + "|" + k1;
+    };
+    auto pos = [](int p) { return std::string("\0\0\0", 3) + static_cast<char>(p); };
+    std::string r;
+    struct Case {
+        const char* name;
+        std::function<int()> act;
+        int want;
+        std::string keys;     // key0 | key1 (with its position)
+        std::string next;     // the payload ReadNext on index 1 then lands on ("" for none)
+    } cases[] = {
+        {"found on index 0", [&] { return FindEqual(i0, Pad("b", 4).data(), buf.data()); }, kNoError,
+         Pad("b", 4) + "|" + Pad("n", 3) + pos(2), "3"},
+        {"read ahead on index 1",
+         [&] {
+             int rc = ReadFirst(i1, buf.data());
+             return rc != kNoError ? rc : ReadNext(i1, buf.data());
+         },
+         kNoError,
+         Pad("b", 4) + "|" + Pad("n", 3) + pos(2), "3"},
+        {"key2 rewritten ahead mid-walk",
+         [&] {
+             ReadFirst(i1, buf.data());
+             r = Rec(def, "a", "z", "1");
+             return RecordRewrite(def.dataFileNumber, r.data(), static_cast<int>(r.size()));
+         },
+         kNoError, Pad("a", 4) + "|" + Pad("z", 3) + pos(1), ""},
+        {"key2 rewritten behind mid-walk",
+         [&] {
+             ReadLast(i1, buf.data());   // "a" under "z"
+             r = Rec(def, "a", "l", "1");
+             return RecordRewrite(def.dataFileNumber, r.data(), static_cast<int>(r.size()));
+         },
+         kNoError, Pad("a", 4) + "|" + Pad("l", 3) + pos(1), "2"},
+        {"deleted: its keys stay for the step",
+         [&] {
+             FindEqual(i0, Pad("b", 4).data(), buf.data());
+             return RecordDelete(def.dataFileNumber);
+         },
+         kNoError, Pad("b", 4) + "|" + Pad("n", 3) + pos(2), "3"},
+        {"a refused rewrite changes nothing",
+         [&] {
+             FindEqual(i0, Pad("a", 4).data(), buf.data());
+             r = Rec(def, "c", "m", "clash");
+             return RecordRewrite(def.dataFileNumber, r.data(), static_cast<int>(r.size()));
+         },
+         kDuplicateKey, Pad("a", 4) + "|" + Pad("l", 3) + pos(1), "3"},
+        {"added", [&] { Add("d", "n", "4"); return kNoError; }, kNoError, Pad("d", 4) + "|" + Pad("n", 3) + pos(4),
+         "3"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.want, c.act());
+        EXPECT_EQ(c.keys, keys());
+        // A step from the current key on index 1, the way a caller walking it would take it.
+        std::string k1(7, '\0');
+        ASSERT_EQ(kNoError, CurrentKey(i1, k1.data()));
+        int rc = FindGreater(i1, k1.data(), buf.data());
+        EXPECT_EQ(c.next.empty() ? kNoSuchRecord : kNoError, rc);
+        if (rc == kNoError)
+            EXPECT_EQ(c.next, Payload(def));
+    }
+}
+
+TEST_F(Engine, FindViewHandsBackTheRecordAndItsKey)
+{
+    Make(Def("", "", 4, false, 3, true));
+    Add("a", "m", "one");
+    Add("b", "m", "two");
+    const int i0 = def.dataFileNumber + 1, i1 = i0 + 1;
+    struct Case {
+        const char* name;
+        int index;
+        int kind;
+        std::string key;
+        int want;
+        std::string key1;     // of the record found
+        std::string payload;
+        std::string found;    // its key on the index
+    } cases[] = {
+        {"equal", 0, kFindEqual, Pad("b", 4), kNoError, "b", "two", Pad("b", 4)},
+        {"at least", 0, kFindGreaterOrEqual, Pad("a\x01", 4), kNoError, "b", "two", Pad("b", 4)},
+        {"above", 0, kFindGreater, Pad("a", 4), kNoError, "b", "two", Pad("b", 4)},
+        {"above, duplicates", 1, kFindGreater, Pad("m", 7), kNoError, "a", "one",
+         Pad("m", 3) + std::string("\0\0\0\x01", 4)},
+        {"none above", 0, kFindGreater, Pad("b", 4), kNoSuchRecord, "", "", ""},
+        {"no such kind", 0, 7, Pad("a", 4), kBadRecord, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* bytes = "untouched";
+        int length = -1;
+        std::string key = c.key;
+        int rc = FindView(i0 + c.index, c.kind, key.data(), bytes, length, key.data());
+        ASSERT_EQ(c.want, rc);
+        if (rc != kNoError) {
+            EXPECT_STREQ("untouched", bytes);
+            EXPECT_EQ(-1, length);
+            EXPECT_EQ(c.key, key);
+            continue;
+        }
+        std::string rec(bytes, static_cast<size_t>(length));
+        EXPECT_EQ(Rec(def, c.key1, "m", c.payload), rec) << "the whole record";
+        EXPECT_EQ(c.found, key) << "the key found, written over the key searched for";
+    }
+}
+
+// The engine remembers the member it last looked up: closing it and opening another on the same
+// file numbers must not leave the lookups on the old one.
+TEST_F(Engine, LookupsFollowMembersClosedAndOpened)
+{
+    Make(Def("", "", 4, false, 3, true));
+    Add("a", "m", "two indexes");
+    MemberDef one = Def(path, "U", 4, false);
+    ASSERT_EQ(kNoError, MemberSetCreate(one));
+    std::string r = Rec(one, "a", "", "one index");
+    ASSERT_EQ(kNoError, RecordAdd(one.dataFileNumber, r.data(), static_cast<int>(r.size())));
+    const int numbers = def.dataFileNumber;
+    std::vector<char> buf(7);
+    ASSERT_EQ(kNoError, ReadFirst(numbers + 2, buf.data()));
+    ASSERT_EQ(kNoError, MemberSetClose(one));
+    ASSERT_EQ(kNoError, MemberSetClose(def));
+    // U takes the numbers T had; T's second index number is no index now.
+    ASSERT_EQ(kNoError, MemberSetOpen(one));
+    ASSERT_EQ(numbers, one.dataFileNumber);
+    EXPECT_EQ(kBadFileNumber, ReadFirst(numbers + 2, buf.data()));
+    EXPECT_EQ(0, CurrentRecordLength(numbers)) << "nothing current on the newly opened member";
+    ASSERT_EQ(kNoError, ReadFirst(numbers + 1, buf.data()));
+    EXPECT_EQ("one index", Payload(one));
+    // Two members looked up in turn.
+    ASSERT_EQ(kNoError, MemberSetOpen(def));
+    ASSERT_EQ(kNoError, ReadFirst(def.dataFileNumber + 2, buf.data()));
+    EXPECT_EQ("two indexes", Payload(def));
+    EXPECT_EQ("one index", Payload(one));
+    EXPECT_EQ(kNoError, ReadFirst(one.dataFileNumber + 1, buf.data()));
+    EXPECT_EQ("two indexes", Payload(def));
 }
 
 // The payloads a prefix read hands over, in order; stops after `most` records.
