@@ -29,6 +29,12 @@ void WriteText(CRStrmOut& out, const char* keyword, const CString& text)
         out.WriteString(keyword, text);
 }
 
+void WriteText(CRStrmOut& out, const char* keyword, const CQrvOptText& text)
+{
+    if (!text.IsEmpty())
+        out.WriteString(keyword, text);
+}
+
 void WriteFlag(CRStrmOut& out, const char* keyword, BOOL flag)
 {
     if (flag)
@@ -36,6 +42,8 @@ void WriteFlag(CRStrmOut& out, const char* keyword, BOOL flag)
 }
 
 } // namespace
+
+IMPLEMENT_FIXED_ALLOC(CQrvPropVal, 64)
 
 int CQrvPropVal::Read(CRStrmIn& in)
 {

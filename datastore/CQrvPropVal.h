@@ -2,13 +2,18 @@
 // inside a page version (CQrvPropValVers), with their object text and the map functions.
 #pragma once
 
+#include "datastore/CQrvOptText.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
+#include "platform/mfc/CFixedAlloc.h"
 #include "platform/mfc/CMap.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/time.h"
 
 class CQrvPropVal {
+    // One per definition on every page: from an allocator of their own.
+    DECLARE_FIXED_ALLOC(CQrvPropVal, 64)
+
 public:
     CQrvPropVal() = default;
     CQrvPropVal(const CQrvPropVal&) = default;
@@ -26,7 +31,9 @@ public:
     BOOL MultVal = FALSE;
     BOOL RdOnly = FALSE;
     __time64_t ChgTime = 0;
-    CString ChgUser, DefID, IssueDesc, RefPage, RefSysNode, Value;
+    CString ChgUser, DefID, Value;
+    // Empty in nearly every value: kept small (a page holds one value per definition).
+    CQrvOptText IssueDesc, RefPage, RefSysNode;
 };
 
 class CQrvPropValVers {

@@ -32,6 +32,8 @@ const char* const kDltTexts[] = {"N", "Y", "G"};
 
 } // namespace
 
+IMPLEMENT_FIXED_ALLOC(CQrvSheetPage, 64)
+
 void QrvUserIDSourceSet(QrvUserIDSource source)
 {
     g_userIdSource.store(source);

@@ -11,6 +11,7 @@
 #include "foundation/CRStrmOut.h"
 #include "coordination/CCadPropUpd.h"
 #include "platform/mfc/CArray.h"
+#include "platform/mfc/CFixedAlloc.h"
 #include "platform/mfc/CMap.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/time.h"
@@ -33,6 +34,9 @@ enum { QRV_PAGE_CATALOG = 0, QRV_PAGE_COPY = 1, QRV_PAGE_ENTASN = 2, QRV_PAGE_EX
 enum { QRV_PAGE_LIVE = 0, QRV_PAGE_DELETED = 1, QRV_PAGE_GONE = 2 };
 
 class CQrvSheetPage {
+    // A project holds pages by the hundred thousand: they come from an allocator of their own.
+    DECLARE_FIXED_ALLOC(CQrvSheetPage, 64)
+
 public:
     CQrvSheetPage() = default;
     CQrvSheetPage(const CQrvSheetPage& other);

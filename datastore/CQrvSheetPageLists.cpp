@@ -79,13 +79,9 @@ int CQrvSheetPage::IssueCntGet() const
 {
     int n = 0;
     POSITION pos = Values.GetStartPosition();
-    while (pos) {
-        CString key;
-        CQrvPropVal* v = nullptr;
-        Values.GetNextAssoc(pos, key, v);
-        if (v->IssueFlag)
+    while (pos)
+        if (Values.GetNextValue(pos)->IssueFlag)
             ++n;
-    }
     return n;
 }
 

@@ -10,12 +10,8 @@ template <class T>
 void OwnedMapFree(CTypedPtrMap<CMapStringToPtr, CString, T*>& map)
 {
     POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString key;
-        T* value = nullptr;
-        map.GetNextAssoc(pos, key, value);
-        delete value;
-    }
+    while (pos)
+        delete map.GetNextValue(pos);
     map.RemoveAll();
 }
 

@@ -5,12 +5,14 @@
 // CPU time, on tmpfs; exact reads. Then a project of 1,000, 10,000 and 100,000 pages built as
 // one piece of bulk work and opened and loaded whole (SheetListGet, SheetPagesLoad): the first
 // load of each (the heap grows) and the median of the loads after it, with CPU time per page,
-// the part of it in the kernel and the part spent freeing the pages.
+// the part of it in the kernel, the page faults, the heap held per page and the part spent
+// freeing the pages.
 //
 // The baseline talks to SQLite directly, which the product's code never does: it is the
 // yardstick the engine stand-in is measured against. VT_BENCH_ROUNDS sets the rounds (3; each
 // project is loaded once more than that), VT_BENCH_PAGES the largest project (100,000).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -305,10 +307,20 @@ double SystemCpu()
     return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
 }
 
+long PageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 // Where a load's CPU time went: in the kernel (reading the file and, on the first load of a
-// process, taking the memory the pages need from the system), and freeing the pages.
+// process, taking the memory the pages need from the system), and freeing the pages; the
+// page faults of the load, and the heap the loaded worksheets hold before they are freed.
 struct LoadParts {
     std::vector<double> system, freeing;  // seconds per load, in the order run
+    std::vector<long> faults;             // page faults per load
+    std::vector<double> heap;             // bytes in use by the loaded worksheets
 };
 std::map<int, LoadParts> g_loadParts;  // by pages
 
@@ -317,8 +329,10 @@ std::map<int, LoadParts> g_loadParts;  // by pages
 int ProjectLoad(LoadParts* parts)
 {
     const double system = SystemCpu();
+    const long faults = PageFaults();
     ProjDBaseFree();
     CQrvDBaseProj* db = ProjDBaseGet();
+    const size_t heapBefore = mallinfo2().uordblks;
     CTypedPtrArray<CPtrArray, CQrvSheet*> sheets;
     db->SheetListGet("1", sheets);
     int pages = 0;
@@ -326,11 +340,14 @@ int ProjectLoad(LoadParts* parts)
         db->SheetPagesLoad(sheets[i]);
         pages += sheets[i]->PageCount();
     }
+    const size_t heapLoaded = mallinfo2().uordblks;
     const double freeing = ProcessCpu();
     SheetArrayFree(sheets);
     if (parts) {
         parts->freeing.push_back(ProcessCpu() - freeing);
         parts->system.push_back(SystemCpu() - system);
+        parts->faults.push_back(PageFaults() - faults);
+        parts->heap.push_back(static_cast<double>(heapLoaded) - static_cast<double>(heapBefore));
     }
     return pages;
 }
@@ -444,10 +461,12 @@ int main(int argc, char** argv)
                 kPagesPerSheet);
     std::printf("(load: opening, SheetListGet, SheetPagesLoad of every worksheet, freeing. The first load of each\n"
                 " size grows the heap: the kernel hands out and zeroes the memory of every page, which later loads\n"
-                " reuse; medians of the %d loads after it)\n",
+                " reuse; medians of the %d loads after it. faults: page faults of the load; heap B/pg: bytes of heap\n"
+                " the loaded worksheets hold, per page)\n",
                 rounds);
-    std::printf("%8s %9s %9s | %9s %9s %9s %9s | %9s %9s %9s %9s\n", "pages", "build s", "us/page", "1st s",
-                "1st CPU", "CPU us/pg", "of it sys", "later s", "CPU s", "CPU us/pg", "freeing");
+    std::printf("%8s %8s %8s | %8s %8s %9s %8s %8s %8s | %8s %8s %9s %8s %8s\n", "pages", "build s", "us/page",
+                "1st s", "1st CPU", "CPU us/pg", "of it sys", "faults", "heap B/pg", "later s", "CPU s", "CPU us/pg",
+                "freeing", "faults");
     for (int pages = 1000; pages <= most; pages *= 10) {
         const Times& b = g_times["ProjectBuild/" + std::to_string(pages)];
         Times l = g_times["ProjectLoad/" + std::to_string(pages)];
@@ -456,15 +475,18 @@ int main(int argc, char** argv)
             continue;
         double bp = Median(b.real);
         double fr = l.real.front(), fc = l.cpu.front(), fs = parts.system.front();
+        double ff = static_cast<double>(parts.faults.front()), fh = parts.heap.front() / pages;
         if (l.real.size() > 1) {
             l.real.erase(l.real.begin());
             l.cpu.erase(l.cpu.begin());
             parts.freeing.erase(parts.freeing.begin());
+            parts.faults.erase(parts.faults.begin());
         }
+        std::vector<double> laterFaults(parts.faults.begin(), parts.faults.end());
         double lp = Median(l.real), lc = Median(l.cpu);
-        std::printf("%8d %9.3f %9.2f | %9.3f %9.3f %9.2f %9.3f | %9.3f %9.3f %9.2f %9.3f\n", pages, bp * pages,
-                    bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, lp * pages, lc * pages, lc * 1e6,
-                    Median(parts.freeing));
+        std::printf("%8d %8.3f %8.2f | %8.3f %8.3f %9.2f %8.3f %8.0f %8.0f | %8.3f %8.3f %9.2f %8.3f %8.0f\n", pages,
+                    bp * pages, bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, ff, fh, lp * pages, lc * pages,
+                    lc * 1e6, Median(parts.freeing), Median(laterFaults));
     }
     return 0;
 }

@@ -6,18 +6,65 @@
 // map is the same on every run. Keys compare with case, as the string maps always did. The
 // hash-table size and block size are accepted and ignored. A POSITION names the association
 // that the next GetNextAssoc returns; removing any other key while iterating (including the
-// one just returned) leaves it valid. The maps own nothing: removing a pointer value never
-// deletes what it points to.
+// one just returned) leaves it valid, and adding keys never invalidates it. A step costs no
+// search: the map remembers the position it handed out last and steps on from it. Any other
+// position is first looked for among the map's own associations (a step through the map,
+// never a read through the position); a position whose association was removed stops the
+// program with a message (VtFatal) instead of reading freed memory. The maps own nothing:
+// removing a pointer value never deletes what it points to. Each kind of map takes its
+// associations from an allocator of their size (CFixedAlloc): a loaded project holds one
+// per value of every page.
 #pragma once
 
+#include <atomic>
+#include <bit>
+#include <iterator>
 #include <map>
+#include <type_traits>
 
+#include "platform/mfc/CFixedAlloc.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/VtFatal.h"
 
 struct VtPositionTag;
 typedef VtPositionTag* POSITION;
 #define BEFORE_START_POSITION (reinterpret_cast<POSITION>(static_cast<intptr_t>(-1)))
+
+// The allocator of the maps' nodes: one CFixedAlloc per node type (made on first use, never
+// destroyed); anything but single nodes of ordinary alignment goes to the global heap.
+template <class T>
+struct VtMapNodeAlloc {
+    typedef T value_type;
+    VtMapNodeAlloc() = default;
+    template <class U>
+    VtMapNodeAlloc(const VtMapNodeAlloc<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n == 1 && alignof(T) <= 8)
+            return static_cast<T*>(Pool().Alloc(sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1 && alignof(T) <= 8)
+            Pool().Free(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    static CFixedAlloc& Pool()
+    {
+        static CFixedAlloc* pool = new CFixedAlloc(sizeof(T), !CFixedAlloc::Sanitized());
+        return *pool;
+    }
+    template <class U>
+    bool operator==(const VtMapNodeAlloc<U>&) const noexcept
+    {
+        return true;
+    }
+};
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
@@ -48,33 +95,91 @@ public:
     // The value slot of key, added (value-initialised) when missing.
     VALUE& operator[](ARG_KEY key) { return m_map[KEY(key)]; }
     void SetAt(ARG_KEY key, ARG_VALUE value) { m_map[KEY(key)] = value; }
-    BOOL RemoveKey(ARG_KEY key) { return m_map.erase(KEY(key)) ? TRUE : FALSE; }
-    void RemoveAll() { m_map.clear(); }
+    BOOL RemoveKey(ARG_KEY key)
+    {
+        auto it = m_map.find(KEY(key));
+        if (it == m_map.end())
+            return FALSE;
+        Forget(ToPos(it));
+        m_map.erase(it);
+        return TRUE;
+    }
+    void RemoveAll()
+    {
+        m_next.store(nullptr, std::memory_order_relaxed);
+        m_map.clear();
+    }
 
     // Iteration in key order: pos = GetStartPosition(); while (pos) GetNextAssoc(pos, k, v);
-    POSITION GetStartPosition() const { return m_map.empty() ? nullptr : ToPos(*m_map.begin()); }
+    POSITION GetStartPosition() const { return m_map.empty() ? nullptr : Remember(ToPos(m_map.begin())); }
     void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const
     {
-        if (!pos || pos == BEFORE_START_POSITION) {
-            pos = nullptr;
+        Iter at;
+        if (!Step(pos, at))
             return;
-        }
-        const Pair* at = reinterpret_cast<const Pair*>(pos);
-        auto next = m_map.find(at->first);
-        ++next;
         key = at->first;
         value = at->second;
-        pos = next == m_map.end() ? nullptr : ToPos(*next);
+    }
+    // GetNextAssoc without copying the key out: the value of the association pos names
+    // (value-initialised for a null position).
+    VALUE GetNextValue(POSITION& pos) const
+    {
+        Iter at;
+        return Step(pos, at) ? at->second : VALUE();
     }
 
     UINT GetHashTableSize() const { return 17; }
     void InitHashTable(UINT size, BOOL allocNow = TRUE) { (void)size; (void)allocNow; }
 
-private:
-    typedef typename std::map<KEY, VALUE>::value_type Pair;
-    static POSITION ToPos(const Pair& p) { return reinterpret_cast<POSITION>(const_cast<Pair*>(&p)); }
+protected:
+    typedef std::map<KEY, VALUE, std::less<KEY>, VtMapNodeAlloc<std::pair<const KEY, VALUE>>> Map;
+    typedef typename Map::const_iterator Iter;
+    // Sets at to the association pos names and moves pos on to the next one; FALSE (pos then
+    // null) for a null or before-start position.
+    bool Step(POSITION& pos, Iter& at) const
+    {
+        if (!pos || pos == BEFORE_START_POSITION) {
+            pos = nullptr;
+            return false;
+        }
+        at = Find(pos);
+        Iter next = std::next(at);
+        pos = next == m_map.end() ? nullptr : Remember(ToPos(next));
+        return true;
+    }
 
-    std::map<KEY, VALUE> m_map;
+private:
+    // A position is the map's iterator, which is one pointer to its node.
+    static_assert(sizeof(Iter) == sizeof(POSITION) && std::is_trivially_copyable_v<Iter>,
+                  "a map iterator fits a POSITION");
+    static POSITION ToPos(Iter it) { return std::bit_cast<POSITION>(it); }
+
+    POSITION Remember(POSITION pos) const
+    {
+        m_next.store(pos, std::memory_order_relaxed);
+        return pos;
+    }
+    void Forget(POSITION pos)
+    {
+        if (m_next.load(std::memory_order_relaxed) == pos)
+            m_next.store(nullptr, std::memory_order_relaxed);
+    }
+    // The association a position names: the one handed out last is known to be in the map
+    // (its removal forgets it); any other is looked for by address.
+    Iter Find(POSITION pos) const
+    {
+        if (pos == m_next.load(std::memory_order_relaxed))
+            return std::bit_cast<Iter>(pos);
+        for (Iter it = m_map.begin(); it != m_map.end(); ++it)
+            if (ToPos(it) == pos)
+                return it;
+        VtFatal("CMap: a POSITION names an association that is no longer in the map");
+    }
+
+    Map m_map;
+    // The position handed out last while it names an association of the map, else null.
+    // Atomic so that readers iterating one map side by side only slow each other down.
+    mutable std::atomic<POSITION> m_next{nullptr};
 };
 
 // String keys to untyped pointers; owns nothing.
@@ -122,10 +227,11 @@ public:
     BOOL RemoveKey(ArgKey key) { return BASE_CLASS::RemoveKey(key); }
     void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const
     {
-        typename BASE_CLASS::BASE_KEY k;
-        Base v = nullptr;
-        BASE_CLASS::GetNextAssoc(pos, k, v);
-        key = k;
-        value = static_cast<VALUE>(v);
+        typename BASE_CLASS::Iter at;
+        if (!BASE_CLASS::Step(pos, at))
+            return;
+        key = at->first;
+        value = static_cast<VALUE>(at->second);
     }
+    VALUE GetNextValue(POSITION& pos) const { return static_cast<VALUE>(BASE_CLASS::GetNextValue(pos)); }
 };

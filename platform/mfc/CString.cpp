@@ -139,19 +139,6 @@ int CString::FindOneOf(const char* set) const
     return -1;
 }
 
-int CString::Compare(const char* s) const
-{
-    if (!s)
-        s = "";
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_s.c_str());
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return static_cast<int>(*a) - static_cast<int>(*b);
-}
-
 int CString::CompareNoCase(const char* s) const
 {
     if (!s)

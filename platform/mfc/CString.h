@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,7 @@ public:
     int FindOneOf(const char* set) const;
 
     // Comparison: <0, 0 or >0, byte-wise unsigned; NoCase folds ASCII letters.
-    int Compare(const char* s) const;
+    int Compare(const char* s) const { return CompareBytes(m_s.c_str(), s ? s : ""); }
     int CompareNoCase(const char* s) const;
     int Collate(const char* s) const { return Compare(s); }
     int CollateNoCase(const char* s) const { return CompareNoCase(s); }
@@ -108,6 +109,15 @@ public:
     // Throws E_OUTOFMEMORY as a _com_error when it cannot be allocated.
     char16_t* AllocSysString() const;
 
+    // Compare's order of two texts up to the first zero byte of either; inline, as ordered
+    // maps compare keys at every step and keys mostly differ in their first byte.
+    static int CompareBytes(const char* a, const char* b)
+    {
+        if (*a != *b || *a == '\0')
+            return static_cast<int>(static_cast<unsigned char>(*a)) - static_cast<int>(static_cast<unsigned char>(*b));
+        return std::strcmp(a, b);
+    }
+
 private:
     std::string m_s;
 };
@@ -124,10 +134,10 @@ inline bool operator==(const char* a, const CString& b) { return b.Compare(a) ==
 inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
 inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const CString& b) { return !(b == a); }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+inline bool operator<(const CString& a, const CString& b) { return CString::CompareBytes(a, b) < 0; }
 inline bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator>(const CString& a, const CString& b) { return CString::CompareBytes(a, b) > 0; }
+inline bool operator<=(const CString& a, const CString& b) { return CString::CompareBytes(a, b) <= 0; }
+inline bool operator>=(const CString& a, const CString& b) { return CString::CompareBytes(a, b) >= 0; }
 
 typedef CString CStringA;

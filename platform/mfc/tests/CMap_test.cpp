@@ -120,3 +120,111 @@ TEST(CMap, GeneralMapWithValueType)
     ASSERT_TRUE(m.Lookup("height", got));
     EXPECT_EQ(got.name, "height");
 }
+
+// Steps through the map while it changes: adding keys never invalidates a position, removing
+// the key just returned or a key further on leaves it valid, and positions of two walks
+// taken in turn each go on where they were.
+TEST(CMap, IterationWhileTheMapChanges)
+{
+    struct Case {
+        const char* id;
+        // Before each step: the key the step is about to return -> what to do first.
+        std::vector<std::string> keys;
+        char change;          // 'a' add, 'r' remove just returned, 'f' remove further on, 'n' nested walk
+        const char* arg;      // key added or removed
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"add a key behind the position is seen", {"a", "c"}, 'a', "d", {"a", "c", "d"}},
+        {"add a key before the position is not", {"b", "c"}, 'a', "a", {"b", "c"}},
+        {"remove the key just returned", {"a", "b", "c"}, 'r', "", {"a", "b", "c"}},
+        {"remove a key further on", {"a", "b", "c", "d"}, 'f', "d", {"a", "b", "c"}},
+        {"a whole walk between two steps", {"a", "b", "c"}, 'n', "", {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CMapStringToPtr m;
+        for (const std::string& k : c.keys)
+            m.SetAt(k.c_str(), nullptr);
+        std::vector<std::string> seen;
+        POSITION pos = m.GetStartPosition();
+        bool changed = false;
+        while (pos) {
+            CString key;
+            void* v = nullptr;
+            m.GetNextAssoc(pos, key, v);
+            seen.push_back(key.GetString());
+            if (c.change == 'r') {
+                m.RemoveKey(key);
+            } else if (!changed) {
+                changed = true;
+                if (c.change == 'a') {
+                    m.SetAt(c.arg, nullptr);
+                } else if (c.change == 'f') {
+                    m.RemoveKey(c.arg);
+                } else if (c.change == 'n') {
+                    EXPECT_EQ((Keys<CMapStringToPtr, void*>(m)), c.keys);
+                }
+            }
+        }
+        EXPECT_EQ(seen, c.want);
+    }
+}
+
+TEST(CMap, TwoWalksTakenInTurn)
+{
+    CTypedPtrMap<CMapStringToPtr, CString, Item*> m;
+    Item items[3] = {{0}, {1}, {2}};
+    m.SetAt("a", &items[0]);
+    m.SetAt("b", &items[1]);
+    m.SetAt("c", &items[2]);
+    POSITION first = m.GetStartPosition(), second = m.GetStartPosition();
+    std::vector<int> order;
+    while (first || second) {
+        for (POSITION* pos : {&first, &second}) {
+            if (!*pos)
+                continue;
+            CString key;
+            Item* item = nullptr;
+            m.GetNextAssoc(*pos, key, item);
+            order.push_back(item->id);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 0, 1, 1, 2, 2}));
+}
+
+TEST(CMapDeathTest, PositionOfARemovedKeyIsRefused)
+{
+    // The position names "b"; removing "b" makes it stale, whether it was handed out last or
+    // another walk came after it.
+    for (bool otherWalk : {false, true}) {
+        SCOPED_TRACE(otherWalk ? "another walk after it" : "handed out last");
+        CMapStringToPtr m;
+        m.SetAt("a", nullptr);
+        m.SetAt("b", nullptr);
+        m.SetAt("c", nullptr);
+        POSITION pos = m.GetStartPosition();
+        CString key;
+        void* v = nullptr;
+        m.GetNextAssoc(pos, key, v);
+        if (otherWalk)
+            m.GetStartPosition();
+        m.RemoveKey("b");
+        EXPECT_DEATH(m.GetNextAssoc(pos, key, v), "POSITION names an association that is no longer in the map");
+    }
+}
+
+TEST(CMap, GetNextValueStepsLikeGetNextAssoc)
+{
+    Item items[3] = {{0}, {1}, {2}};
+    CTypedPtrMap<CMapStringToPtr, CString, Item*> m;
+    m.SetAt("c", &items[2]);
+    m.SetAt("a", &items[0]);
+    m.SetAt("b", &items[1]);
+    std::vector<int> order;
+    POSITION pos = m.GetStartPosition();
+    while (pos)
+        order.push_back(m.GetNextValue(pos)->id);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m.GetNextValue(pos), nullptr) << "a null position gives nothing";
+}
