@@ -140,10 +140,12 @@ TEST_F(Cursors, Key2WalkStepsOnFromTheKeyItGaveAfterARewrite)
     CString p;
     for (BOOL more = c.First("h", &p, FALSE); more; more = c.Next(&p, FALSE)) {
         seen.push_back(p.str());
-        if (p == "k2")
+        if (p == "k2") {
             ASSERT_TRUE(tbl->Write("k2", "h9", "k2+"));
-        if (p == "k3")
+        }
+        if (p == "k3") {
             ASSERT_TRUE(tbl->Write("k3", "a", "k3+"));
+        }
     }
     EXPECT_EQ((std::vector<std::string>{"k1", "k2", "k3", "k4", "k2+"}), seen);
     EXPECT_EQ((std::vector<std::string>{"k1", "k4", "k2+"}), Walk("h", 1));

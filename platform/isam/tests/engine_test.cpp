@@ -371,8 +371,9 @@ TEST_F(Engine, CurrentKeysFollowTheCurrentRecord)
         ASSERT_EQ(kNoError, CurrentKey(i1, k1.data()));
         int rc = FindGreater(i1, k1.data(), buf.data());
         EXPECT_EQ(c.next.empty() ? kNoSuchRecord : kNoError, rc);
-        if (rc == kNoError)
+        if (rc == kNoError) {
             EXPECT_EQ(c.next, Payload(def));
+        }
     }
 }
 
@@ -381,7 +382,7 @@ TEST_F(Engine, FindViewHandsBackTheRecordAndItsKey)
     Make(Def("", "", 4, false, 3, true));
     Add("a", "m", "one");
     Add("b", "m", "two");
-    const int i0 = def.dataFileNumber + 1, i1 = i0 + 1;
+    const int i0 = def.dataFileNumber + 1;
     struct Case {
         const char* name;
         int index;
