@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -266,23 +267,10 @@ int CRStrmIn::MatchIdent(const CRKeyword* table, int* index)
     return k->value;
 }
 
-int CRStrmIn::MatchName(const CRKeyword* table, int* index)
+int CRStrmIn::MatchNameSlow(const CRKeyword* table, int* index)
 {
     if (aborted)
         return -1;
-    // The usual case, a table in static storage looked up in just before, without a call.
-    if (keyCache[0].table == table && table && keyCache[0].index->firstName == table[0].name) {
-        const CRKeywordIndex* x = keyCache[0].index;
-        const int at = x->Find(table, NameText());
-        if (index)
-            *index = at < 0 ? x->count : at;
-        return at < 0 ? -2 : table[at].value;
-    }
-    return MatchNameSlow(table, index);
-}
-
-int CRStrmIn::MatchNameSlow(const CRKeyword* table, int* index)
-{
     const CRKeyword* k = Lookup(table, NameText(), index);
     return k ? k->value : -2;
 }
@@ -403,15 +391,86 @@ int CRStrmChrIn::ParseItem()
             --depth;
         return 0;
     }
+    if (lexer.Ahead() == 0) {
+        const int r = DirectItem();
+        if (r >= 0)
+            return r;
+    } else {
+        label.Empty();
+        ClearName();
+        isObject = false;
+        rawMinus = false;
+    }
+    return ParseTokens();
+}
+
+int CRStrmChrIn::DirectItem()
+{
     label.Empty();
     ClearName();
     isObject = false;
+    rawMinus = false;
+    // The usual items of a clean line are read straight from its bytes; anything else there
+    // is tokenized from where the last item ended, as the whole line would have been, a piece
+    // at a time (up to the next token that can end an item).
+    for (;;) {
+        if (!direct && !(direct = DirectLine()))
+            return -1;
+        switch (CRTxtRaw::ScanItem(direct, directEnd, directItem)) {
+        case CRTxtItemLineEnd:
+            direct = nullptr;
+            continue;
+        case CRTxtItemClose:
+            if (depth == 0)
+                break;
+            direct = directItem.next;
+            --depth;
+            return 0;
+        case CRTxtItemObject:
+            direct = directItem.next;
+            SetName(directItem.name);
+            isObject = true;
+            ++depth;
+            return 1;
+        case CRTxtItemProperty: {
+            direct = directItem.next;
+            SetName(directItem.name);
+            const CRTxtTok& v = directItem.value;
+            switch (v.type) {
+            case CRTxtTokString:
+                value.type = CRStrmValString;
+                if (v.flags & CRTxtTokPlain)
+                    value.text.str().assign(v.text.data(), v.text.size());
+                else
+                    v.Unescape(value.text);
+                break;
+            case CRTxtTokIdent:
+                value.type = CRStrmValIdent;
+                value.text.str().assign(v.text.data(), v.text.size());
+                break;
+            default: // a number
+                if (v.flags & CRTxtTokReal)
+                    value.SetDouble(v.GetDouble());
+                else
+                    value.SetInt(v.GetInt());
+                break;
+            }
+            return 1;
+        }
+        default:
+            break;
+        }
+        direct = lexer.ScanSome(direct);
+        return -1;
+    }
+}
 
+int CRStrmChrIn::ParseTokens()
+{
     enum { Name = 0, AfterName = 1, ValueStart = 3, OneToken = 4, SeveralTokens = 5 };
     int st = Name;
     int count = 0;          // parenthesis level inside Name(...)
     bool parenForm = false; // the value ends at the matching ")" (else only ";" ends it)
-    rawMinus = false;
 
     // The usual shapes, Name(value), Name=value;, Name{ and the closing }, when their tokens
     // are at hand, are taken at once; the states below take everything else alike. A line is
@@ -457,6 +516,18 @@ int CRStrmChrIn::ParseItem()
     for (;;) {
         CRTxtTok* tok = taken ? taken : lexer.NextToken();
         taken = nullptr;
+        while (!tok && direct) {
+            // More of the line is tokenized, reusing the token objects (and moving them when
+            // they grow): the name and the first token's text are kept.
+            if (namePending)
+                KeepName();
+            if (st == OneToken && firstTok != &firstHeld) {
+                firstHeld = *firstTok;
+                firstTok = &firstHeld;
+            }
+            direct = lexer.ScanSome(direct);
+            tok = lexer.NextToken();
+        }
         if (!tok) {
             // The next token comes from a line not yet scanned, which reuses the token objects
             // and may replace the line: the name and the first token's text are kept.
@@ -595,6 +666,7 @@ CRStrmIn* CRStrmStrIn::SetText(const char* t)
         KeepName(); // the current item's name may view the text being left
     text = t;
     scanned = false;
+    direct = nullptr;
     lexer.Reset(); // no token of the previous text is handed out
     return this;
 }
@@ -603,6 +675,7 @@ CRStrmIn* CRStrmStrIn::Restart(const char* t)
 {
     text = t;
     scanned = false;
+    direct = nullptr;
     lexer.Reset();
     depth = 0;
     isObject = false;
@@ -620,6 +693,20 @@ CRStrmIn* CRStrmStrIn::Restart(const char* t)
 void CRStrmStrIn::GetContext(CString& out)
 {
     out.Empty();
+}
+
+const char* CRStrmStrIn::DirectLine()
+{
+    // A text with a character the tokenizer refuses is scanned whole first (GetToken), so that
+    // the error comes before any of its items.
+    if (scanned || !text)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    if (!CRTxtRaw::IsClean(text, n))
+        return nullptr;
+    scanned = true;
+    directEnd = text + n;
+    return text;
 }
 
 CRTxtTok* CRStrmStrIn::GetToken()

@@ -100,7 +100,18 @@ public:
     int MatchString(const CRKeyword* table, int* index = nullptr);
     int MatchIdent(const CRKeyword* table, int* index = nullptr);
     // Keyword value of the item's name; -2 when absent (no error); -1 after a fatal error.
-    int MatchName(const CRKeyword* table, int* index = nullptr);
+    int MatchName(const CRKeyword* table, int* index = nullptr)
+    {
+        // The usual case, a table in static storage looked up in just before, inline.
+        if (!aborted && keyCache[0].table == table && table && keyCache[0].index->firstName == table[0].name) {
+            const CRKeywordIndex* x = keyCache[0].index;
+            const int at = x->Find(table, NameText());
+            if (index)
+                *index = at < 0 ? x->count : at;
+            return at < 0 ? -2 : table[at].value;
+        }
+        return MatchNameSlow(table, index);
+    }
 
     void ReportError(int code, const char* message, int fatal);
     int GetErrorCount() const;
@@ -201,15 +212,32 @@ protected:
     virtual CRTxtTok* GetToken() = 0;
     // Reports the tokenizer's recorded error as a fatal stream error.
     void ReportLexerError();
+    // The next line whose items can be read straight from it (a clean line, see
+    // CRTxtRaw::IsClean, that the reader takes as its current one, with directEnd set to its
+    // end), or null when the source has none to give that way (GetToken is then asked as
+    // before). Asked only while the tokenizer holds no token, read or open; a reader that
+    // changes its source sets direct to null.
+    virtual const char* DirectLine() { return nullptr; }
 
     CRTxtRaw lexer;
+    const char* direct = nullptr;    // the rest of the current line, not yet tokenized
+    const char* directEnd = nullptr; // its end (a zero byte)
 
 private:
     int SyntaxError();
     void SetValueFromFirst();
+    // Starts an item (no label, no name, not an object) and, while the tokenizer holds no
+    // token, takes it straight from the current line or the next (see DirectLine) when it is
+    // a property, an object or a closing bracket. -1 for anything else, with what remains of
+    // the line tokenized up to where the item can end (or nothing when no line is at hand):
+    // ParseTokens takes the item from the tokens.
+    int DirectItem();
+    // Parses one item from the tokens (the item started).
+    int ParseTokens();
 
     const CRTxtTok* firstTok = nullptr; // the value's first token: the tokenizer's, or firstHeld
     CRTxtTok firstHeld; // a copy of it, made before a new line is scanned (which reuses tokens)
+    CRTxtItem directItem; // the item read straight from the line
     CString rawText;  // a value of several tokens, being collected
     bool rawMinus = false; // the value began with a minus
 };
@@ -233,6 +261,7 @@ public:
 
 protected:
     CRTxtTok* GetToken() override;
+    const char* DirectLine() override;
 
     const char* text = nullptr;
     bool scanned = false;

@@ -18,6 +18,8 @@ int CRStrmTxtIn::Open(const char* path)
         return 0;
     lineNo = 0;
     atEnd = false;
+    unscanned = false;
+    direct = nullptr;
     lexer.Reset();
     return 1;
 }
@@ -32,6 +34,8 @@ void CRStrmTxtIn::Close()
     }
     line = ""; // it was in the file's buffer
     lineLength = 0;
+    unscanned = false;
+    direct = nullptr;
     lexer.Reset(); // no token of the closed file is handed out
 }
 
@@ -52,6 +56,32 @@ int CRStrmTxtIn::ReadLine()
     return 1;
 }
 
+int CRStrmTxtIn::NextLine()
+{
+    if (!ReadLine()) {
+        atEnd = true;
+        if (lexer.Finish() != 0)
+            ReportLexerError();
+        else if (depth != 0)
+            ReportError(CRStrmErrOpen, "open bracket has no closing bracket", 1);
+        return 0;
+    }
+    ++lineNo;
+    return 1;
+}
+
+const char* CRStrmTxtIn::DirectLine()
+{
+    if (!file || atEnd || unscanned || lexer.IsPending() || lexer.GetError() || !NextLine())
+        return nullptr;
+    if (!CRTxtRaw::IsClean(line, lineLength)) {
+        unscanned = true; // GetToken scans it, and reports its illegal character
+        return nullptr;
+    }
+    directEnd = line + lineLength;
+    return line;
+}
+
 CRTxtTok* CRStrmTxtIn::GetToken()
 {
     if (!file) {
@@ -61,21 +91,18 @@ CRTxtTok* CRStrmTxtIn::GetToken()
     if (atEnd)
         return nullptr;
     for (;;) {
-        if (CRTxtTok* tok = lexer.NextToken())
-            return tok;
-        if (lexer.GetError()) {
-            ReportLexerError();
-            return nullptr;
-        }
-        if (!ReadLine()) {
-            atEnd = true;
-            if (lexer.Finish() != 0)
+        if (unscanned) {
+            unscanned = false;
+        } else {
+            if (CRTxtTok* tok = lexer.NextToken())
+                return tok;
+            if (lexer.GetError()) {
                 ReportLexerError();
-            else if (depth != 0)
-                ReportError(CRStrmErrOpen, "open bracket has no closing bracket", 1);
-            return nullptr;
+                return nullptr;
+            }
+            if (!NextLine())
+                return nullptr;
         }
-        ++lineNo;
         if (lexer.Scan(line) == 2) {
             ReportLexerError();
             return nullptr;

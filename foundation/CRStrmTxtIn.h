@@ -29,13 +29,18 @@ public:
 
 protected:
     CRTxtTok* GetToken() override;
+    const char* DirectLine() override;
     // Reads the next whole line without its line break; 0 at the end of the file. The line
     // stays in the file's read buffer (nothing is copied) until the next line is read.
     int ReadLine();
+    // Reads the next line and counts it; 0 at the end of the file, after reporting an open
+    // token or object.
+    int NextLine();
 
     std::unique_ptr<vt::win32::TextFile> file;
     const char* line = "";  // the current line, zero-terminated
     size_t lineLength = 0;
     int lineNo = 0;
     bool atEnd = false;
+    bool unscanned = false; // the current line was read by DirectLine and is left to GetToken
 };

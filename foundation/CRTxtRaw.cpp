@@ -2,6 +2,12 @@
 #include "foundation/CRTxtRaw.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,6 +83,71 @@ inline bool IsHexDigit(unsigned char c)
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 inline bool IsOctDigit(unsigned char c) { return c >= '0' && c <= '7'; }
+
+// The closing quote of the string whose opening quote is at p, when it closes on this line
+// (null when it does not); plain is cleared when the string holds a backslash.
+inline const unsigned char* StringEnd(const unsigned char* p, uint16_t& plain)
+{
+    const unsigned char* q = p + 1;
+    for (;;) {
+        while (!kStopString[*q])
+            ++q;
+        if (*q != '\\' || q[1] == 0)
+            break;
+        plain = 0;
+        q += 2; // the backslash and the byte it escapes
+    }
+    return *q == '"' ? q : nullptr;
+}
+
+// StringEnd for a string on a line that ends (in a zero byte) at end: sixteen bytes at a time.
+inline const unsigned char* StringEndBefore(const unsigned char* p, const unsigned char* end, uint16_t& plain)
+{
+#if defined(__SSE2__)
+    const unsigned char* q = p + 1;
+    for (;;) {
+        for (;;) {
+            if (end - q < 16) {
+                while (!kStopString[*q])
+                    ++q;
+                break;
+            }
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+                                              _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+            if (const int m = _mm_movemask_epi8(stop)) {
+                q += __builtin_ctz(static_cast<unsigned>(m));
+                break;
+            }
+            q += 16;
+        }
+        if (*q != '\\' || q[1] == 0)
+            break;
+        plain = 0;
+        q += 2; // the backslash and the byte it escapes
+    }
+    return *q == '"' ? q : nullptr;
+#else
+    (void)end;
+    return StringEnd(p, plain);
+#endif
+}
+
+// The end of the identifier that starts at p, or null when a final backslash leaves it open.
+inline const unsigned char* IdentEnd(const unsigned char* p)
+{
+    const unsigned char* q = p + 1;
+    while (IsIdentChar(*q))
+        ++q;
+    return q[0] == '\\' && q[1] == 0 ? nullptr : q;
+}
+
+inline const unsigned char* SkipBlanks(const unsigned char* p)
+{
+    while (*p <= ' ' && Cls(*p) == ClsBlank) // no byte above the space is a blank
+        ++p;
+    return p;
+}
 
 // Takes the number that starts at p; returns the first byte not taken and adds the number's
 // flags to flags.
@@ -237,6 +308,19 @@ int CRTxtRaw::Finish()
 
 int CRTxtRaw::Scan(const char* line)
 {
+    return ScanLine<false>(line, nullptr);
+}
+
+const char* CRTxtRaw::ScanSome(const char* line)
+{
+    const char* rest = nullptr;
+    ScanLine<true>(line, &rest);
+    return rest;
+}
+
+template <bool Some>
+int CRTxtRaw::ScanLine(const char* line, const char** rest)
+{
     if (readPos >= count) {
         readPos = 0;
         count = 0;
@@ -323,11 +407,13 @@ int CRTxtRaw::Scan(const char* line)
                     newToken()->SetPunct(static_cast<char>(c), fl);
                     fl = 0;
                     ++p;
+                    if (Some && (c == ')' || c == ';' || c == '{' || c == '}')) {
+                        *rest = reinterpret_cast<const char*>(p);
+                        return done(0);
+                    }
                 } else if (k == ClsLetter) {
-                    const unsigned char* q = p + 1;
-                    while (IsIdentChar(*q))
-                        ++q;
-                    if (q[0] == '\\' && q[1] == 0)
+                    const unsigned char* q = IdentEnd(p);
+                    if (!q)
                         break; // left open: the identifier state below keeps it
                     newToken()->SetView(CRTxtTokIdent, fl, reinterpret_cast<const char*>(p),
                                         static_cast<size_t>(q - p));
@@ -336,17 +422,9 @@ int CRTxtRaw::Scan(const char* line)
                 } else if (k == ClsDQuote) {
                     // A string closed on this line; one left open is left to the string state
                     // below.
-                    const unsigned char* q = p + 1;
                     uint16_t plain = CRTxtTokPlain;
-                    for (;;) {
-                        while (!kStopString[*q])
-                            ++q;
-                        if (*q != '\\' || q[1] == 0)
-                            break;
-                        plain = 0;
-                        q += 2; // the backslash and the byte it escapes
-                    }
-                    if (*q != '"')
+                    const unsigned char* q = StringEnd(p, plain);
+                    if (!q)
                         break;
                     newToken()->SetView(CRTxtTokString, static_cast<uint16_t>(fl | plain),
                                         reinterpret_cast<const char*>(p + 1), static_cast<size_t>(q - p - 1));
@@ -528,4 +606,131 @@ int CRTxtRaw::Scan(const char* line)
         if (st == CRTxtRawBlockComment)
             start = p;
     }
+}
+
+namespace {
+
+enum BytesVerdict { BytesRefused, BytesEnded, BytesClean };
+
+// Looks at the bytes p..end-1 in turn: BytesRefused at a byte the tokenizer refuses,
+// BytesEnded at the zero byte (the line ends there), BytesClean when neither comes.
+int CheckBytes(const unsigned char* p, const unsigned char* end)
+{
+    for (; p < end; ++p) {
+        const unsigned char k = Cls(*p);
+        if (k == ClsEnd)
+            return BytesEnded;
+        if (k == ClsIllegal)
+            return BytesRefused;
+    }
+    return BytesClean;
+}
+
+#if defined(__SSE2__)
+// The bytes of the 16 at p below 0x20 (as signed bytes, 0x80 and up are too) or 0x7F: the
+// refused ones, tab, vertical tab, form feed and the zero byte.
+inline int Suspects(const unsigned char* p)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))));
+}
+#endif
+
+} // namespace
+
+bool CRTxtRaw::IsClean(const char* line, size_t n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(line);
+    const unsigned char* const end = p + n;
+#if defined(__SSE2__)
+    // A block at a time; only a block holding a suspect byte is looked at byte by byte.
+    if (n >= 16) {
+        for (; end - p >= 32; p += 32) {
+            if (Suspects(p) | Suspects(p + 16)) {
+                const int verdict = CheckBytes(p, p + 32);
+                if (verdict != BytesClean)
+                    return verdict == BytesEnded;
+            }
+        }
+        if (end - p >= 16) {
+            if (Suspects(p)) {
+                const int verdict = CheckBytes(p, p + 16);
+                if (verdict != BytesClean)
+                    return verdict == BytesEnded;
+            }
+            p += 16;
+        }
+        // The last bytes, looked at in the block that ends with them.
+        if (p == end || !Suspects(end - 16))
+            return true;
+    } else if (n >= 8) {
+        // A short line: its first and last 8 bytes in one block.
+        uint64_t first, last;
+        std::memcpy(&first, p, 8);
+        std::memcpy(&last, end - 8, 8);
+        const __m128i x = _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)))))
+            return true;
+    }
+#endif
+    return CheckBytes(p, end) != BytesRefused;
+}
+
+int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
+{
+    const unsigned char* p = SkipBlanks(reinterpret_cast<const unsigned char*>(at));
+    unsigned char c = *p;
+    if (Cls(c) != ClsLetter) {
+        if (c == '}') {
+            item.next = reinterpret_cast<const char*>(p + 1);
+            return CRTxtItemClose;
+        }
+        if (c == 0 || (c == '/' && p[1] == '/'))
+            return CRTxtItemLineEnd;
+        return CRTxtItemFallback;
+    }
+    const unsigned char* q = IdentEnd(p);
+    if (!q)
+        return CRTxtItemFallback;
+    item.name = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+    p = SkipBlanks(q);
+    c = *p;
+    if (c == '{') {
+        item.next = reinterpret_cast<const char*>(p + 1);
+        return CRTxtItemObject;
+    }
+    unsigned char close;
+    if (c == '(')
+        close = ')';
+    else if (c == '=')
+        close = ';';
+    else
+        return CRTxtItemFallback;
+    p = SkipBlanks(p + 1);
+    c = *p;
+    const unsigned char k = Cls(c);
+    if (k == ClsDQuote) {
+        uint16_t plain = CRTxtTokPlain;
+        q = StringEndBefore(p, reinterpret_cast<const unsigned char*>(lineEnd), plain);
+        if (!q)
+            return CRTxtItemFallback;
+        item.value.SetView(CRTxtTokString, plain, reinterpret_cast<const char*>(p + 1), static_cast<size_t>(q - p - 1));
+        ++q;
+    } else if (k == ClsLetter) {
+        q = IdentEnd(p);
+        if (!q)
+            return CRTxtItemFallback;
+        item.value.SetView(CRTxtTokIdent, 0, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+    } else if (k == ClsDigit || (k == ClsDot && IsDigit(p[1]))) {
+        uint16_t fl = 0;
+        q = ScanNumber(p, fl);
+        item.value.SetView(CRTxtTokNumber, fl, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+    } else {
+        return CRTxtItemFallback;
+    }
+    p = SkipBlanks(q);
+    if (*p != close)
+        return CRTxtItemFallback;
+    item.next = reinterpret_cast<const char*>(p + 1);
+    return CRTxtItemProperty;
 }

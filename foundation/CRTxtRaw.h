@@ -10,6 +10,8 @@
 // 7 (open block comment), 8 (any other open token).
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CRTxtTok.h"
@@ -25,6 +27,24 @@ enum CRTxtRawState {
     CRTxtRawBlockComment = 5,
     CRTxtRawLineComment = 6,
     CRTxtRawDone = 7,
+};
+
+// An item read straight from a line by CRTxtRaw::ScanItem. Its kind: Fallback (the line holds
+// something else there: tokenize it), LineEnd (only blanks or a line comment are left),
+// Close ("}"), Object (Name{) or Property (Name(value) or Name=value; with a value of one
+// number, identifier or string closed on the line).
+enum CRTxtItemKind {
+    CRTxtItemFallback = 0,
+    CRTxtItemLineEnd = 1,
+    CRTxtItemClose = 2,
+    CRTxtItemObject = 3,
+    CRTxtItemProperty = 4,
+};
+
+struct CRTxtItem {
+    std::string_view name; // Object and Property: a view into the line
+    CRTxtTok value;        // Property: the value's token, viewing the line
+    const char* next = nullptr; // the first byte after the item
 };
 
 class CRTxtRaw : public CObject {
@@ -43,6 +63,20 @@ public:
     CRTxtTok* NextToken() { return readPos < count ? &tokens[static_cast<size_t>(readPos++)] : nullptr; }
     // 0 when the input may end here, else the recorded error or the open token's code.
     int Finish();
+
+    // True when Scan can not meet an illegal character in the n bytes at line (or before the
+    // first zero byte among them): none of them is refused outside a literal or comment.
+    static bool IsClean(const char* line, size_t n);
+    // Reads the item that starts at p (after the last item taken from a clean line, with no
+    // token open) without making tokens, when it has one of the usual shapes (see
+    // CRTxtItemKind); the tokens Scan would make of the same bytes are the same. Fallback
+    // changes nothing: Scan(p) then tokenizes the rest of the line as it would have. lineEnd
+    // is the line's end, a zero byte (the line may hold one before it).
+    static int ScanItem(const char* p, const char* lineEnd, CRTxtItem& item);
+    // Tokenizes a clean line (see IsClean) from `line` as Scan does, but only up to and
+    // including the first ")", ";", "{" or "}" token: where it stopped, or null when the line
+    // is done (its end reached, or a token left open at it).
+    const char* ScanSome(const char* line);
 
     int GetError() const { return error; }
     const CString& GetErrorText() const { return errorText; }
@@ -65,6 +99,9 @@ public:
     }
 
 protected:
+    // Scan, or with Some ScanSome (which sets *rest where it stopped).
+    template <bool Some>
+    int ScanLine(const char* line, const char** rest);
     // Makes room for more tokens after the first `used` (the tokens move: a moved token holds
     // its text itself, so that it stays valid).
     void Grow(int used);

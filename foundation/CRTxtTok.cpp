@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline int HexValue(unsigned char c)
@@ -83,6 +87,10 @@ int32_t CRTxtTok::GetInt() const
     const uint32_t radix = (flags & CRTxtTokOctal) ? 8 : (flags & CRTxtTokHex) ? 16 : 10;
     uint32_t value = 0;
     for (unsigned char c : text) {
+        if (static_cast<unsigned char>(c - '0') < 10) {
+            value = value * radix + static_cast<uint32_t>(c - '0');
+            continue;
+        }
         int d = HexValue(c);
         if (d < 0)
             continue; // x, suffix letters and a decimal point are skipped
@@ -137,29 +145,39 @@ double CRTxtTok::GetDouble() const
     return std::strtod(copy.c_str(), nullptr);
 }
 
-void CRTxtTok::Unescape(CString& out) const
+namespace {
+
+// Unescapes the n bytes at s into out (room for n + 16 bytes), returning the end of what was
+// written. s must hold n + 16 bytes, the last 16 backslashes (the search for the next
+// backslash, 16 bytes at a time, stops at the end of the text). The writing never gets ahead
+// of the reading.
+char* UnescapeInto(const char* s, size_t n, char* w)
 {
-    if (flags & CRTxtTokPlain) {
-        out.str().assign(text.data(), text.size());
-        return;
-    }
-    std::string& o = out.str();
-    const std::string_view s = text;
-    const size_t n = s.size();
-    const char* b = s.data();
-    o.clear();
     size_t i = 0;
     for (;;) {
         // The bytes up to the next backslash go over as they are.
-        const char* bs = static_cast<const char*>(std::memchr(b + i, '\\', n - i));
-        const size_t stop = bs ? static_cast<size_t>(bs - b) : n;
-        o.append(b + i, stop - i);
-        if (!bs)
-            return;
-        i = stop + 1;
+#if defined(__SSE2__)
+        for (;;) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), x);
+            if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')))) {
+                const unsigned k = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(m)));
+                w += k;
+                i += k;
+                break;
+            }
+            w += 16;
+            i += 16;
+        }
+#else
+        while (s[i] != '\\')
+            *w++ = s[i++];
+#endif
         if (i >= n)
-            return; // a backslash ending the text is dropped
-        unsigned char c = static_cast<unsigned char>(s[i]);
+            return w; // the backslash placed after the text
+        if (++i >= n)
+            return w; // a backslash ending the text is dropped
+        const unsigned char c = static_cast<unsigned char>(s[i]);
         unsigned value;
         switch (c) {
         case 'a': value = 7; break;
@@ -189,10 +207,40 @@ void CRTxtTok::Unescape(CString& out) const
             break;
         }
         if (value == 0)
-            return; // an escape of value 0 ends the text
-        o.push_back(static_cast<char>(value));
+            return w; // an escape of value 0 ends the text
+        *w++ = static_cast<char>(value);
         ++i;
     }
+}
+
+} // namespace
+
+void CRTxtTok::Unescape(CString& out) const
+{
+    std::string& o = out.str();
+    const size_t n = text.size();
+    if (flags & CRTxtTokPlain) {
+        o.assign(text.data(), n);
+        return;
+    }
+    // The text goes to a buffer ending in backslashes, the result to another, then to out (on
+    // the stack for a short text).
+    constexpr size_t kSmall = 256;
+    char smallIn[kSmall + 16];
+    char smallOut[kSmall + 16];
+    std::string bigIn, bigOut;
+    char* in = smallIn;
+    char* result = smallOut;
+    if (n > kSmall) {
+        bigIn.resize(n + 16);
+        bigOut.resize(n + 16);
+        in = bigIn.data();
+        result = bigOut.data();
+    }
+    std::memcpy(in, text.data(), n);
+    std::memset(in + n, '\\', 16);
+    const char* end = UnescapeInto(in, n, result);
+    o.assign(result, static_cast<size_t>(end - result));
 }
 
 void CRTxtTok::AppendTo(CString& out) const

@@ -276,6 +276,22 @@ TEST(CRStrmStrIn, NameOutlivesTheTextItWasReadFrom)
     EXPECT_EQ(Dump(in), "Other=I3");
 }
 
+TEST(CRStrmStrIn, ItemOfManyTokensKeepsItsName)
+{
+    // A value of many tokens, with a ")" inside: the line is tokenized a piece at a time while
+    // the item is read, the token list grows (its tokens move) and the name stays. Before and
+    // after it, items read straight from the line.
+    std::string dashes40, dashes80;
+    for (int i = 0; i < 40; ++i)
+        dashes40 += " -";
+    for (int i = 0; i < 80; ++i)
+        dashes80 += " -";
+    const std::string text = "A(1) LongEnoughNameForTheHeap=a" + dashes40 + " (x) J" + dashes80 + "; B(\"b\")";
+    CRStrmStrIn in(text.c_str());
+    EXPECT_EQ(Dump(in), "A=I1 LongEnoughNameForTheHeap=R\"a" + dashes40 + " (x) J" + dashes80 + "\" B=S\"b\"");
+    EXPECT_EQ(in.GetErrorCount(), 0);
+}
+
 // An unknown keyword value or a getter on an object is recorded but does not blank the
 // fields read after it; a fatal error does.
 TEST(CRStrmIn, OnlyFatalErrorsMakeGettersReturnDefaults)

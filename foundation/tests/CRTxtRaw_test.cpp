@@ -363,6 +363,61 @@ TEST(CRTxtTok, UnescapeResolvesEscapes)
     }
 }
 
+TEST(CRTxtTok, UnescapeAtEveryPlaceOfShortAndLongTexts)
+{
+    // An escape at each place of texts around the lengths where unescaping changes its way
+    // (blocks of 16 bytes, texts over 256 bytes), and texts ending in a lone backslash.
+    for (size_t length : {1, 15, 16, 17, 31, 32, 33, 255, 256, 257, 300}) {
+        for (size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", escape at " << at);
+            std::string plain(length, 'a');
+            for (size_t i = 0; i < length; ++i)
+                plain[i] = static_cast<char>('a' + i % 26);
+            std::string text = plain, expected = plain;
+            text.replace(at, 1, "\\t");
+            expected[at] = '\t';
+            CRTxtTok t;
+            t.SetView(CRTxtTokString, 0, text.data(), text.size());
+            CString out("stale");
+            t.Unescape(out);
+            ASSERT_EQ(out.str(), expected);
+            text = plain.substr(0, at) + "\\";
+            t.SetView(CRTxtTokString, 0, text.data(), text.size());
+            t.Unescape(out);
+            ASSERT_EQ(out.str(), plain.substr(0, at));
+        }
+    }
+}
+
+TEST(CRTxtRaw, IsCleanFindsEveryRefusedByteBeforeTheEnd)
+{
+    // Each refused byte at each place of lines around the block sizes is found; blanks are
+    // not refused, and a zero byte ends the line (a refused byte after it does not count).
+    const unsigned char refused[] = {0x01, 0x08, 0x0A, 0x0D, 0x1F, 0x7F, 0x80, 0xE9, 0xFF};
+    const unsigned char allowed[] = {0x09, 0x0B, 0x0C, ' ', '~', '"', '\\'};
+    for (size_t length = 0; length <= 70; ++length) {
+        std::string line(length, 'x');
+        ASSERT_TRUE(CRTxtRaw::IsClean(line.c_str(), length)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", at " << at);
+            for (unsigned char b : refused) {
+                std::string bad = line;
+                bad[at] = static_cast<char>(b);
+                EXPECT_FALSE(CRTxtRaw::IsClean(bad.c_str(), length)) << int(b);
+                if (at > 0) {
+                    bad[at - 1] = '\0';
+                    EXPECT_TRUE(CRTxtRaw::IsClean(bad.c_str(), length)) << int(b);
+                }
+            }
+            for (unsigned char b : allowed) {
+                std::string good = line;
+                good[at] = static_cast<char>(b);
+                EXPECT_TRUE(CRTxtRaw::IsClean(good.c_str(), length)) << int(b);
+            }
+        }
+    }
+}
+
 TEST(CRTxtTok, AppendToRebuildsTheSourceForm)
 {
     CRTxtRaw raw;
