@@ -170,8 +170,11 @@ void BindKey(Member& m, int i, sqlite3_stmt* q, const char* key, size_t size)
 void ColumnsGet(sqlite3_stmt* q, int64_t& pos, std::string& rec)
 {
     pos = sqlite3_column_int64(q, 0);
-    const char* b = static_cast<const char*>(sqlite3_column_blob(q, 1));
-    rec.assign(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+    // The record through its value: one call into the statement instead of two (a connection
+    // is used by one thread only, so the value needs no protection).
+    sqlite3_value* v = sqlite3_column_value(q, 1);
+    const char* b = static_cast<const char*>(sqlite3_value_blob(v));
+    rec.assign(b ? b : "", static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
 // One query: the record's position and bytes, kNoSuchRecord, or a failure.
@@ -365,11 +368,19 @@ int FindGreaterOrEqual(int indexNumber, const void* key, void* record) { return 
 int FindGreater(int indexNumber, const void* key, void* record) { return Search(indexNumber, kGt, key, record); }
 int FindView(int indexNumber, int kind, const void* key, const char*& bytes, int& length, void* foundKey)
 {
+    Engine& e = E();
+    if (!e.initialised)
+        return kNotInitialised;
     if (kind != kFindEqual && kind != kFindGreaterOrEqual && kind != kFindGreater)
         return kBadRecord;
-    Member* m = nullptr;
     int i = 0;
-    int rc = Search(indexNumber, kind == kFindEqual ? kEq : kind == kFindGreater ? kGt : kGe, key, nullptr, &m, &i);
+    Member* m = MemberOfIndex(indexNumber, i);
+    int rc;
+    if (m && key && kind == kFindGreater && e.lockMode != kLockBlocking && m->positioned &&
+        KeyIsCurrent(*m, i, static_cast<const char*>(key)))
+        rc = AheadStep(*m, i);   // a step of a walk, as Search takes it
+    else
+        rc = Search(indexNumber, kind == kFindEqual ? kEq : kind == kFindGreater ? kGt : kGe, key, nullptr, &m, &i);
     if (rc != kNoError)
         return rc;
     bytes = m->record.data();
