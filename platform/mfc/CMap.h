@@ -20,6 +20,8 @@
 #include <bit>
 #include <iterator>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <type_traits>
 
 #include "platform/mfc/CFixedAlloc.h"
@@ -66,6 +68,23 @@ struct VtMapNodeAlloc {
     }
 };
 
+// The order of the keys: std::less, except for CString keys, which compare with CString's own
+// order and are also looked up by const char* as they are (no CString made for a look-up).
+template <class KEY>
+struct VtMapLess : std::less<KEY> {
+};
+template <>
+struct VtMapLess<CString> {
+    typedef void is_transparent;
+    static const char* Text(const CString& s) { return s.GetString(); }
+    static const char* Text(const char* s) { return s ? s : ""; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return CString::CompareBytes(Text(a), Text(b)) < 0;
+    }
+};
+
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
 public:
@@ -86,18 +105,18 @@ public:
     // key is not in the map.
     BOOL Lookup(ARG_KEY key, VALUE& value) const
     {
-        auto it = m_map.find(KEY(key));
+        auto it = m_map.find(Probe(key));
         if (it == m_map.end())
             return FALSE;
         value = it->second;
         return TRUE;
     }
     // The value slot of key, added (value-initialised) when missing.
-    VALUE& operator[](ARG_KEY key) { return m_map[KEY(key)]; }
-    void SetAt(ARG_KEY key, ARG_VALUE value) { m_map[KEY(key)] = value; }
+    VALUE& operator[](ARG_KEY key) { return Slot(key); }
+    void SetAt(ARG_KEY key, ARG_VALUE value) { Slot(key) = value; }
     BOOL RemoveKey(ARG_KEY key)
     {
-        auto it = m_map.find(KEY(key));
+        auto it = m_map.find(Probe(key));
         if (it == m_map.end())
             return FALSE;
         Forget(ToPos(it));
@@ -132,7 +151,7 @@ public:
     void InitHashTable(UINT size, BOOL allocNow = TRUE) { (void)size; (void)allocNow; }
 
 protected:
-    typedef std::map<KEY, VALUE, std::less<KEY>, VtMapNodeAlloc<std::pair<const KEY, VALUE>>> Map;
+    typedef std::map<KEY, VALUE, VtMapLess<KEY>, VtMapNodeAlloc<std::pair<const KEY, VALUE>>> Map;
     typedef typename Map::const_iterator Iter;
     // Sets at to the association pos names and moves pos on to the next one; FALSE (pos then
     // null) for a null or before-start position.
@@ -149,6 +168,25 @@ protected:
     }
 
 private:
+    // What a key is looked up by: the const char* itself for CString keys.
+    static auto Probe(ARG_KEY key)
+    {
+        if constexpr (std::is_same_v<KEY, CString> && std::is_convertible_v<ARG_KEY, const char*>)
+            return static_cast<const char*>(key);
+        else
+            return KEY(key);
+    }
+    // The slot of key, added when missing; a key above every key there (as when a map is
+    // filled in its own order) goes in at the end without a search.
+    VALUE& Slot(ARG_KEY key)
+    {
+        KEY k(key);
+        if (!m_map.empty() && m_map.key_comp()(std::prev(m_map.end())->first, k))
+            return m_map.emplace_hint(m_map.end(), std::piecewise_construct, std::forward_as_tuple(std::move(k)),
+                                      std::tuple<>())
+                ->second;
+        return m_map[std::move(k)];
+    }
     // A position is the map's iterator, which is one pointer to its node.
     static_assert(sizeof(Iter) == sizeof(POSITION) && std::is_trivially_copyable_v<Iter>,
                   "a map iterator fits a POSITION");

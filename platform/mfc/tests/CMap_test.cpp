@@ -228,3 +228,40 @@ TEST(CMap, GetNextValueStepsLikeGetNextAssoc)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(m.GetNextValue(pos), nullptr) << "a null position gives nothing";
 }
+
+// Keys added in their own order go in at the end; others by search; look-ups by text take
+// null as the empty key, as CString does.
+TEST(CMap, KeysInAnyOrderAndLookupsByText)
+{
+    struct Case {
+        const char* id;
+        std::vector<const char*> inserted;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"ascending", {"a", "b", "c"}, {"a", "b", "c"}},
+        {"ascending then a smaller one", {"b", "c", "a"}, {"a", "b", "c"}},
+        {"the last key again", {"a", "b", "b"}, {"a", "b"}},
+        {"empty key after others", {"a", ""}, {"", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CMapStringToString m;
+        int n = 0;
+        for (const char* k : c.inserted)
+            m[k] = CString(std::to_string(n++));
+        EXPECT_EQ((Keys<CMapStringToString, CString>(m)), c.want);
+        CString v;
+        EXPECT_TRUE(m.Lookup(c.inserted.back(), v));
+        EXPECT_EQ(v, CString(std::to_string(n - 1)));
+    }
+    CMapStringToPtr m;
+    int x = 0;
+    m.SetAt(static_cast<const char*>(nullptr), &x);
+    void* got = nullptr;
+    EXPECT_TRUE(m.Lookup("", got));
+    EXPECT_EQ(got, &x);
+    EXPECT_TRUE(m.Lookup(static_cast<const char*>(nullptr), got));
+    EXPECT_TRUE(m.RemoveKey(static_cast<const char*>(nullptr)));
+    EXPECT_TRUE(m.IsEmpty());
+}
