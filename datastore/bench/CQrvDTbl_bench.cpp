@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -307,6 +308,18 @@ double SystemCpu()
     return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
 }
 
+// Resident memory of the process in bytes (what it holds of the system's memory).
+double Resident()
+{
+    long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 long PageFaults()
 {
     rusage u{};
@@ -320,7 +333,8 @@ long PageFaults()
 struct LoadParts {
     std::vector<double> system, freeing;  // seconds per load, in the order run
     std::vector<long> faults;             // page faults per load
-    std::vector<double> heap;             // bytes in use by the loaded worksheets
+    std::vector<double> heap;             // bytes of the C library's heap the loaded worksheets hold
+    std::vector<double> resident;         // growth of resident memory while loading
 };
 std::map<int, LoadParts> g_loadParts;  // by pages
 
@@ -333,6 +347,7 @@ int ProjectLoad(LoadParts* parts)
     ProjDBaseFree();
     CQrvDBaseProj* db = ProjDBaseGet();
     const size_t heapBefore = mallinfo2().uordblks;
+    const double residentBefore = Resident();
     CTypedPtrArray<CPtrArray, CQrvSheet*> sheets;
     db->SheetListGet("1", sheets);
     int pages = 0;
@@ -341,6 +356,7 @@ int ProjectLoad(LoadParts* parts)
         pages += sheets[i]->PageCount();
     }
     const size_t heapLoaded = mallinfo2().uordblks;
+    const double residentLoaded = Resident();
     const double freeing = ProcessCpu();
     SheetArrayFree(sheets);
     if (parts) {
@@ -348,6 +364,7 @@ int ProjectLoad(LoadParts* parts)
         parts->system.push_back(SystemCpu() - system);
         parts->faults.push_back(PageFaults() - faults);
         parts->heap.push_back(static_cast<double>(heapLoaded) - static_cast<double>(heapBefore));
+        parts->resident.push_back(residentLoaded - residentBefore);
     }
     return pages;
 }
@@ -461,12 +478,12 @@ int main(int argc, char** argv)
                 kPagesPerSheet);
     std::printf("(load: opening, SheetListGet, SheetPagesLoad of every worksheet, freeing. The first load of each\n"
                 " size grows the heap: the kernel hands out and zeroes the memory of every page, which later loads\n"
-                " reuse; medians of the %d loads after it. faults: page faults of the load; heap B/pg: bytes of heap\n"
-                " the loaded worksheets hold, per page)\n",
+                " reuse; medians of the %d loads after it. faults: page faults of the load; heap B/pg: bytes of the\n"
+                " C library's heap the loaded worksheets hold, per page; RSS B/pg: growth of resident memory)\n",
                 rounds);
-    std::printf("%8s %8s %8s | %8s %8s %9s %8s %8s %8s | %8s %8s %9s %8s %8s\n", "pages", "build s", "us/page",
-                "1st s", "1st CPU", "CPU us/pg", "of it sys", "faults", "heap B/pg", "later s", "CPU s", "CPU us/pg",
-                "freeing", "faults");
+    std::printf("%8s %8s %8s | %8s %8s %9s %8s %8s %8s %8s | %8s %8s %9s %8s %8s\n", "pages", "build s",
+                "us/page", "1st s", "1st CPU", "CPU us/pg", "of it sys", "faults", "heap B/pg", "RSS B/pg", "later s",
+                "CPU s", "CPU us/pg", "freeing", "faults");
     for (int pages = 1000; pages <= most; pages *= 10) {
         const Times& b = g_times["ProjectBuild/" + std::to_string(pages)];
         Times l = g_times["ProjectLoad/" + std::to_string(pages)];
@@ -476,6 +493,7 @@ int main(int argc, char** argv)
         double bp = Median(b.real);
         double fr = l.real.front(), fc = l.cpu.front(), fs = parts.system.front();
         double ff = static_cast<double>(parts.faults.front()), fh = parts.heap.front() / pages;
+        double fm = parts.resident.front() / pages;
         if (l.real.size() > 1) {
             l.real.erase(l.real.begin());
             l.cpu.erase(l.cpu.begin());
@@ -484,9 +502,9 @@ int main(int argc, char** argv)
         }
         std::vector<double> laterFaults(parts.faults.begin(), parts.faults.end());
         double lp = Median(l.real), lc = Median(l.cpu);
-        std::printf("%8d %8.3f %8.2f | %8.3f %8.3f %9.2f %8.3f %8.0f %8.0f | %8.3f %8.3f %9.2f %8.3f %8.0f\n", pages,
-                    bp * pages, bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, ff, fh, lp * pages, lc * pages,
-                    lc * 1e6, Median(parts.freeing), Median(laterFaults));
+        std::printf("%8d %8.3f %8.2f | %8.3f %8.3f %9.2f %8.3f %8.0f %8.0f %8.0f | %8.3f %8.3f %9.2f %8.3f %8.0f\n",
+                    pages, bp * pages, bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, ff, fh, fm, lp * pages,
+                    lc * pages, lc * 1e6, Median(parts.freeing), Median(laterFaults));
     }
     return 0;
 }
