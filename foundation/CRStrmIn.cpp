@@ -416,24 +416,44 @@ int CRStrmChrIn::DirectItem()
     for (;;) {
         if (!direct && !(direct = DirectLine()))
             return -1;
-        switch (CRTxtRaw::ScanItem(direct, directEnd, directItem)) {
-        case CRTxtItemLineEnd:
+        const int kind = CRTxtRaw::ScanItem(direct, directEnd, directItem);
+        if (kind == CRTxtItemLineEnd) {
             direct = nullptr;
             continue;
+        }
+        const bool take = kind != CRTxtItemFallback && !(kind == CRTxtItemClose && depth == 0);
+        const char* next = take ? directItem.next : direct;
+        if (!directChecked) {
+            if (take && CRTxtRaw::IsLineEnd(next)) {
+                next = nullptr; // the item takes the line whole
+            } else if (CRTxtRaw::IsClean(next, static_cast<size_t>(directEnd - next))) {
+                directChecked = true;
+            } else {
+                direct = nullptr;
+                RefuseDirectLine();
+                return -1;
+            }
+        }
+        if (!take) {
+            direct = lexer.ScanSome(direct);
+            return -1;
+        }
+        direct = next;
+        switch (kind) {
         case CRTxtItemClose:
-            if (depth == 0)
-                break;
-            direct = directItem.next;
             --depth;
             return 0;
         case CRTxtItemObject:
-            direct = directItem.next;
             SetName(directItem.name);
             isObject = true;
             ++depth;
             return 1;
-        case CRTxtItemProperty: {
-            direct = directItem.next;
+        case CRTxtItemRaw:
+            SetName(directItem.name);
+            value.type = CRStrmValRaw;
+            value.text.str().assign(directItem.raw.data(), directItem.raw.size());
+            return 1;
+        default: { // a property
             SetName(directItem.name);
             const CRTxtTok& v = directItem.value;
             switch (v.type) {
@@ -457,11 +477,7 @@ int CRStrmChrIn::DirectItem()
             }
             return 1;
         }
-        default:
-            break;
         }
-        direct = lexer.ScanSome(direct);
-        return -1;
     }
 }
 
@@ -706,7 +722,13 @@ const char* CRStrmStrIn::DirectLine()
         return nullptr;
     scanned = true;
     directEnd = text + n;
+    directChecked = true;
     return text;
+}
+
+void CRStrmStrIn::RefuseDirectLine()
+{
+    scanned = false;
 }
 
 CRTxtTok* CRStrmStrIn::GetToken()

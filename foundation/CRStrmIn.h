@@ -212,16 +212,23 @@ protected:
     virtual CRTxtTok* GetToken() = 0;
     // Reports the tokenizer's recorded error as a fatal stream error.
     void ReportLexerError();
-    // The next line whose items can be read straight from it (a clean line, see
-    // CRTxtRaw::IsClean, that the reader takes as its current one, with directEnd set to its
-    // end), or null when the source has none to give that way (GetToken is then asked as
-    // before). Asked only while the tokenizer holds no token, read or open; a reader that
-    // changes its source sets direct to null.
+    // The next line whose items can be read straight from it, which the reader takes as its
+    // current one, with directEnd set to its end and directChecked telling whether it is
+    // known to be clean (see CRTxtRaw::IsClean); or null when the source has none to give that
+    // way (GetToken is then asked as before). Asked only while the tokenizer holds no token,
+    // read or open; a reader that changes its source sets direct to null.
     virtual const char* DirectLine() { return nullptr; }
+    // The line DirectLine gave holds a byte the tokenizer refuses (and nothing was taken from
+    // it): GetToken is to scan it whole, which reports the byte.
+    virtual void RefuseDirectLine() {}
 
     CRTxtRaw lexer;
     const char* direct = nullptr;    // the rest of the current line, not yet tokenized
     const char* directEnd = nullptr; // its end (a zero byte)
+    // The rest of the line is clean. Until it is known, an item is taken only when it takes
+    // the line whole (only blanks or a comment after it: every byte then made a token, so
+    // that none was refused); anything else checks the line first.
+    bool directChecked = false;
 
 private:
     int SyntaxError();
@@ -262,6 +269,7 @@ public:
 protected:
     CRTxtTok* GetToken() override;
     const char* DirectLine() override;
+    void RefuseDirectLine() override;
 
     const char* text = nullptr;
     bool scanned = false;

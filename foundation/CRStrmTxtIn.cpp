@@ -72,14 +72,24 @@ int CRStrmTxtIn::NextLine()
 
 const char* CRStrmTxtIn::DirectLine()
 {
-    if (!file || atEnd || unscanned || lexer.IsPending() || lexer.GetError() || !NextLine())
+    if (!file || atEnd || unscanned || lexer.IsPending() || lexer.GetError())
         return nullptr;
-    if (!CRTxtRaw::IsClean(line, lineLength)) {
-        unscanned = true; // GetToken scans it, and reports its illegal character
+    // NextLine, without the calls.
+    const char* next = file->ReadLineInPlace(lineLength);
+    if (!next) {
+        NextLine(); // the end of the file, reported as there
         return nullptr;
     }
+    line = next;
+    ++lineNo;
     directEnd = line + lineLength;
+    directChecked = false;
     return line;
+}
+
+void CRStrmTxtIn::RefuseDirectLine()
+{
+    unscanned = true; // GetToken scans it, and reports its illegal character
 }
 
 CRTxtTok* CRStrmTxtIn::GetToken()

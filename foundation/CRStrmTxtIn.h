@@ -30,6 +30,7 @@ public:
 protected:
     CRTxtTok* GetToken() override;
     const char* DirectLine() override;
+    void RefuseDirectLine() override;
     // Reads the next whole line without its line break; 0 at the end of the file. The line
     // stays in the file's read buffer (nothing is copied) until the next line is read.
     int ReadLine();

@@ -142,6 +142,35 @@ inline const unsigned char* IdentEnd(const unsigned char* p)
     return q[0] == '\\' && q[1] == 0 ? nullptr : q;
 }
 
+// IdentEnd for an identifier on a line that ends (in a zero byte) at end: its first 17 bytes
+// classified at once.
+inline const unsigned char* IdentEndBefore(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    if (end - p >= 17) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        // Letters whatever their case (bytes from 0x80 up are negative, so none of these).
+        const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+        const __m128i ident = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(x, _mm_set1_epi8('_')));
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(ident)) & 0xFFFFu;
+        const unsigned char* q = p + 1;
+        if (others) {
+            q += __builtin_ctz(others);
+        } else {
+            q += 16;
+            while (IsIdentChar(*q))
+                ++q;
+        }
+        return q[0] == '\\' && q[1] == 0 ? nullptr : q;
+    }
+#else
+    (void)end;
+#endif
+    return IdentEnd(p);
+}
+
 inline const unsigned char* SkipBlanks(const unsigned char* p)
 {
     while (*p <= ' ' && Cls(*p) == ClsBlank) // no byte above the space is a blank
@@ -676,8 +705,59 @@ bool CRTxtRaw::IsClean(const char* line, size_t n)
     return CheckBytes(p, end) != BytesRefused;
 }
 
+namespace {
+
+// The rest of a raw value in parentheses (see CRTxtItemRaw), from p, the end of its first
+// token at count levels of parentheses: the closing parenthesis, or null when the tokens
+// there are not all plain or their gaps are not all at most one space. last receives the end
+// of the last token.
+const unsigned char* RawValueEnd(const unsigned char* p, const unsigned char* end, int count, const unsigned char*& last)
+{
+    last = p;
+    for (;;) {
+        const unsigned char* gap = p;
+        p = SkipBlanks(p);
+        if (p - gap > 1 || (p != gap && *gap != ' '))
+            return nullptr;
+        const unsigned char c = *p;
+        const unsigned char k = Cls(c);
+        const unsigned char* q;
+        if (c == ')') {
+            if (count == 1)
+                return p;
+            --count;
+            q = p + 1;
+        } else if (c == '(') {
+            ++count;
+            q = p + 1;
+        } else if (k == ClsLetter) {
+            q = IdentEndBefore(p, end);
+            if (!q)
+                return nullptr;
+        } else if (k == ClsDigit || (k == ClsDot && IsDigit(p[1]))) {
+            uint16_t fl = 0;
+            q = ScanNumber(p, fl);
+        } else if (k == ClsDQuote) {
+            uint16_t plain = 0;
+            q = StringEndBefore(p, end, plain);
+            if (!q)
+                return nullptr;
+            ++q;
+        } else if ((k == ClsPunct && c != '{' && c != '}') || k == ClsDot || (k == ClsSlash && p[1] != '*' && p[1] != '/')) {
+            q = p + 1;
+        } else {
+            return nullptr; // the end of the line, a character literal, a comment, a brace
+        }
+        last = q;
+        p = q;
+    }
+}
+
+} // namespace
+
 int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
 {
+    const unsigned char* const end = reinterpret_cast<const unsigned char*>(lineEnd);
     const unsigned char* p = SkipBlanks(reinterpret_cast<const unsigned char*>(at));
     unsigned char c = *p;
     if (Cls(c) != ClsLetter) {
@@ -689,7 +769,7 @@ int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
             return CRTxtItemLineEnd;
         return CRTxtItemFallback;
     }
-    const unsigned char* q = IdentEnd(p);
+    const unsigned char* q = IdentEndBefore(p, end);
     if (!q)
         return CRTxtItemFallback;
     item.name = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
@@ -709,15 +789,27 @@ int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
     p = SkipBlanks(p + 1);
     c = *p;
     const unsigned char k = Cls(c);
+    const unsigned char* const first = p;
+    if (close == ')' && ((k == ClsPunct && c != '{' && c != '}' && c != ')' && c != '-') || (k == ClsDot && !IsDigit(p[1])) ||
+                         (k == ClsSlash && p[1] != '*' && p[1] != '/'))) {
+        // A raw value that starts with a punctuation character.
+        const unsigned char* last;
+        p = RawValueEnd(p + 1, end, c == '(' ? 2 : 1, last);
+        if (!p)
+            return CRTxtItemFallback;
+        item.raw = std::string_view(reinterpret_cast<const char*>(first), static_cast<size_t>(last - first));
+        item.next = reinterpret_cast<const char*>(p + 1);
+        return CRTxtItemRaw;
+    }
     if (k == ClsDQuote) {
         uint16_t plain = CRTxtTokPlain;
-        q = StringEndBefore(p, reinterpret_cast<const unsigned char*>(lineEnd), plain);
+        q = StringEndBefore(p, end, plain);
         if (!q)
             return CRTxtItemFallback;
         item.value.SetView(CRTxtTokString, plain, reinterpret_cast<const char*>(p + 1), static_cast<size_t>(q - p - 1));
         ++q;
     } else if (k == ClsLetter) {
-        q = IdentEnd(p);
+        q = IdentEndBefore(p, end);
         if (!q)
             return CRTxtItemFallback;
         item.value.SetView(CRTxtTokIdent, 0, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
@@ -729,8 +821,24 @@ int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
         return CRTxtItemFallback;
     }
     p = SkipBlanks(q);
-    if (*p != close)
+    if (*p == close) {
+        item.next = reinterpret_cast<const char*>(p + 1);
+        return CRTxtItemProperty;
+    }
+    if (close != ')')
         return CRTxtItemFallback;
+    // A raw value of several tokens.
+    const unsigned char* last;
+    p = RawValueEnd(q, end, 1, last);
+    if (!p)
+        return CRTxtItemFallback;
+    item.raw = std::string_view(reinterpret_cast<const char*>(first), static_cast<size_t>(last - first));
     item.next = reinterpret_cast<const char*>(p + 1);
-    return CRTxtItemProperty;
+    return CRTxtItemRaw;
+}
+
+bool CRTxtRaw::IsLineEnd(const char* at)
+{
+    const unsigned char* p = SkipBlanks(reinterpret_cast<const unsigned char*>(at));
+    return *p == 0 || (p[0] == '/' && p[1] == '/');
 }

@@ -31,19 +31,24 @@ enum CRTxtRawState {
 
 // An item read straight from a line by CRTxtRaw::ScanItem. Its kind: Fallback (the line holds
 // something else there: tokenize it), LineEnd (only blanks or a line comment are left),
-// Close ("}"), Object (Name{) or Property (Name(value) or Name=value; with a value of one
-// number, identifier or string closed on the line).
+// Close ("}"), Object (Name{), Property (Name(value) or Name=value; with a value of one
+// number, identifier or string closed on the line) or Raw (Name(value) with a value of
+// several tokens, or of one punctuation character, whose raw text is their source as it
+// stands: no comment, character literal, brace or string left open among them, and no more
+// than one space between two of them).
 enum CRTxtItemKind {
     CRTxtItemFallback = 0,
     CRTxtItemLineEnd = 1,
     CRTxtItemClose = 2,
     CRTxtItemObject = 3,
     CRTxtItemProperty = 4,
+    CRTxtItemRaw = 5,
 };
 
 struct CRTxtItem {
     std::string_view name; // Object and Property: a view into the line
     CRTxtTok value;        // Property: the value's token, viewing the line
+    std::string_view raw;  // Raw: the value's raw text, a view into the line
     const char* next = nullptr; // the first byte after the item
 };
 
@@ -73,6 +78,8 @@ public:
     // changes nothing: Scan(p) then tokenizes the rest of the line as it would have. lineEnd
     // is the line's end, a zero byte (the line may hold one before it).
     static int ScanItem(const char* p, const char* lineEnd, CRTxtItem& item);
+    // True when only blanks, or blanks and a line comment, are left of the line at p.
+    static bool IsLineEnd(const char* p);
     // Tokenizes a clean line (see IsClean) from `line` as Scan does, but only up to and
     // including the first ")", ";", "{" or "}" token: where it stopped, or null when the line
     // is done (its end reached, or a token left open at it).

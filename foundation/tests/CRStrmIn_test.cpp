@@ -83,6 +83,7 @@ TEST(CRStrmIn, ReadsTheItemGrammar)
         {"Pair(\"a b\" 1)", "Pair=R\"\"a b\" 1\"", ""},
         {"Lit('x'\"\\n\")", "Lit=R\"'x'\"\\n\"\"", ""},
         {"Neg(- 1 2)", "Neg=R\"- 1 2\"", ""},
+        {"Gaps(a\tb  c /* x */ d) Glued(a/**/b+(c)) One(+) Dots(. /) X(1)", "Gaps=R\"a b c d\" Glued=R\"ab+(c)\" One=R\"+\" Dots=R\". /\" X=I1", ""},
         {"Sep(,)", "Sep=R\",\"", ""},
         {"Name() Name=;", "Name=S\"\" Name=S\"\"", ""},
         {"Name;", "", "3 invalid syntax"},
