@@ -198,7 +198,15 @@ protected:
 class CRStrmChrIn : public CRStrmIn {
 public:
     ~CRStrmChrIn() override;
-    int NextItem() override { return ParseItem(); }
+    // ParseItem; the items taken straight from a line without a further call.
+    int NextItem() override
+    {
+        if (!aborted && lexer.Ahead() == 0) {
+            const int r = DirectItem();
+            return r >= 0 ? r : ParseTokens();
+        }
+        return ParseItem();
+    }
 
 protected:
     CRStrmChrIn();

@@ -173,7 +173,9 @@ inline const unsigned char* IdentEndBefore(const unsigned char* p, const unsigne
 
 inline const unsigned char* SkipBlanks(const unsigned char* p)
 {
-    while (*p <= ' ' && Cls(*p) == ClsBlank) // no byte above the space is a blank
+    if (*p > ' ') // no byte above the space is a blank
+        return p;
+    while (Cls(*p) == ClsBlank)
         ++p;
     return p;
 }
