@@ -233,11 +233,6 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
     }
     if (Exec(*h, (mode & kModeWriteThrough) ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") != kNoError)
         return fail(failed);
-    // Up to 32 MB of pages kept per open file (the library's default is 2 MB): a walk or a
-    // prefix read over a table this open read or wrote lately finds its pages in memory
-    // instead of asking the kernel for every one again. Pages are allocated as they are read.
-    if (Exec(*h, "PRAGMA cache_size=-32768") != kNoError)
-        return fail(failed);
     if (create && shared && (rc = MarkerLock(*h, false, false)) != kNoError)
         return fail(rc);
 

@@ -8,8 +8,7 @@
 // at once. Record locks are open-file-description
 // locks on a lock file beside the database ("<file>-lock"), so they block between processes
 // and between separate opens of one file, and are released by "free all locks" or when the
-// file is closed. Each open keeps up to 32 MB of the file's pages in memory, taken as pages are
-// read or written (another process's commit makes it read them afresh).
+// file is closed.
 //
 // Keys: an index key is built from segments of the record's fixed part and compared as
 // unsigned bytes over its whole length. On an index that allows duplicates the engine appends
