@@ -459,15 +459,11 @@ int CurrentRecordLength(int dataFileNumber)
 
 int RecordReRead(int dataFileNumber, void* buffer, int length)
 {
-    if (!E().initialised)
-        return kNotInitialised;
-    Member* m = MemberOfData(dataFileNumber);
-    if (!m)
-        return kBadFileNumber;
-    if (!m->exists)
-        return kNoCurrentRecord;
-    size_t n = std::min(m->record.size(), static_cast<size_t>(length > 0 ? length : 0));
-    std::memcpy(buffer, m->record.data(), n);
+    const char* bytes = nullptr;
+    int have = 0;
+    if (int rc = CurrentRecordView(dataFileNumber, bytes, have); rc != kNoError)
+        return rc;
+    std::memcpy(buffer, bytes, static_cast<size_t>(std::min(have, length > 0 ? length : 0)));
     return kNoError;
 }
 
