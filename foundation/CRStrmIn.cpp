@@ -344,17 +344,16 @@ int CRStrmChrIn::SyntaxError()
     return 0;
 }
 
-void CRStrmChrIn::SetValueFromFirst()
+void CRStrmChrIn::SetValueFromTok(const CRTxtTok& first, bool minus)
 {
-    const CRTxtTok& first = *firstTok;
     switch (first.type) {
     case CRTxtTokNumber:
         if (first.IsInteger()) {
             uint32_t v = static_cast<uint32_t>(first.GetInt());
-            value.SetInt(static_cast<int32_t>(rawMinus ? 0u - v : v));
+            value.SetInt(static_cast<int32_t>(minus ? 0u - v : v));
         } else {
             double d = first.GetDouble();
-            value.SetDouble(rawMinus ? -d : d);
+            value.SetDouble(minus ? -d : d);
         }
         break;
     case CRTxtTokString:
@@ -375,7 +374,7 @@ void CRStrmChrIn::SetValueFromFirst()
         // A lone punctuation character: kept as a Raw of its source form, so that the item
         // never shows the previous item's value.
         rawText.Empty();
-        if (rawMinus)
+        if (minus)
             rawText += '-';
         first.AppendTo(rawText);
         value.type = CRStrmValRaw;
@@ -455,26 +454,7 @@ int CRStrmChrIn::DirectItem()
             return 1;
         default: { // a property
             SetName(directItem.name);
-            const CRTxtTok& v = directItem.value;
-            switch (v.type) {
-            case CRTxtTokString:
-                value.type = CRStrmValString;
-                if (v.flags & CRTxtTokPlain)
-                    value.text.str().assign(v.text.data(), v.text.size());
-                else
-                    v.Unescape(value.text);
-                break;
-            case CRTxtTokIdent:
-                value.type = CRStrmValIdent;
-                value.text.str().assign(v.text.data(), v.text.size());
-                break;
-            default: // a number
-                if (v.flags & CRTxtTokReal)
-                    value.SetDouble(v.GetDouble());
-                else
-                    value.SetInt(v.GetInt());
-                break;
-            }
+            SetValueFromTok(directItem.value, false);
             return 1;
         }
         }
@@ -522,7 +502,7 @@ int CRStrmChrIn::ParseTokens()
                     lexer.Skip(4);
                     SetName(t0->text);
                     firstTok = t2;
-                    SetValueFromFirst();
+                    SetValueFromTok(*firstTok, rawMinus);
                     return 1;
                 }
             }
@@ -639,7 +619,7 @@ int CRStrmChrIn::ParseTokens()
             case SeveralTokens:
                 if (ends) {
                     if (st == OneToken) {
-                        SetValueFromFirst();
+                        SetValueFromTok(*firstTok, rawMinus);
                     } else {
                         value.type = CRStrmValRaw;
                         value.text.str().assign(rawText.str());

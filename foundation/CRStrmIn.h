@@ -240,7 +240,9 @@ protected:
 
 private:
     int SyntaxError();
-    void SetValueFromFirst();
+    // The value from its only token (a number, string, character, name or lone punctuation),
+    // negated when minus.
+    void SetValueFromTok(const CRTxtTok& first, bool minus);
     // Starts an item (no label, no name, not an object) and, while the tokenizer holds no
     // token, takes it straight from the current line or the next (see DirectLine) when it is
     // a property, an object or a closing bracket. -1 for anything else, with what remains of

@@ -46,15 +46,28 @@ Member* MemberOfIndex(int indexNumber, int& index)
 
 // The key of index i without its position part: the segments of the record, zero-filled
 // where the record is shorter.
+// Hands each segment of index x to part(bytes, have, len): the segment's len bytes of which
+// the record holds the first have (the rest count as zeros). Stops when part answers false.
+template <class Part>
+bool SegmentsEach(const IndexDef& x, const char* rec, size_t size, Part part)
+{
+    for (const Segment& g : x.segments) {
+        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
+        size_t have = at < size ? std::min(len, size - at) : 0;
+        if (!part(rec + at, have, len))
+            return false;
+    }
+    return true;
+}
+
 void Field(const MemberDef& d, int i, const char* rec, size_t size, std::string& f)
 {
     f.clear();
-    for (const Segment& g : d.indexes[static_cast<size_t>(i)].segments) {
-        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
-        size_t have = at < size ? std::min(len, size - at) : 0;
-        f.append(rec + at, have);
+    SegmentsEach(d.indexes[static_cast<size_t>(i)], rec, size, [&f](const char* b, size_t have, size_t len) {
+        f.append(b, have);
         f.append(len - have, '\0');
-    }
+        return true;
+    });
 }
 
 // The current record's key on index i (the index's key length bytes): its field, then on a
@@ -62,16 +75,13 @@ void Field(const MemberDef& d, int i, const char* rec, size_t size, std::string&
 void KeyBuild(const Member& m, int i, char* out)
 {
     const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
-    const char* rec = m.record.data();
-    const size_t size = m.record.size();
-    for (const Segment& g : x.segments) {
-        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
-        size_t have = at < size ? std::min(len, size - at) : 0;
-        std::memcpy(out, rec + at, have);
+    SegmentsEach(x, m.record.data(), m.record.size(), [&out](const char* b, size_t have, size_t len) {
+        std::memcpy(out, b, have);
         if (have < len)
             std::memset(out + have, 0, len - have);
         out += len;
-    }
+        return true;
+    });
     if (x.duplicates) {
         uint32_t p = static_cast<uint32_t>(m.pos);
         out[0] = static_cast<char>(p >> 24);
@@ -93,18 +103,17 @@ const std::string& KeyOf(const Member& m, int i, std::string& scratch)
 bool KeyIsCurrent(const Member& m, int i, const char* key)
 {
     const IndexDef& x = m.def.indexes[static_cast<size_t>(i)];
-    const char* rec = m.record.data();
-    const size_t size = m.record.size();
-    for (const Segment& g : x.segments) {
-        size_t at = static_cast<size_t>(g.offset), len = static_cast<size_t>(g.length);
-        size_t have = at < size ? std::min(len, size - at) : 0;
-        if (std::memcmp(key, rec + at, have) != 0)
+    const bool same = SegmentsEach(x, m.record.data(), m.record.size(), [&key](const char* b, size_t have, size_t len) {
+        if (std::memcmp(key, b, have) != 0)
             return false;
         for (size_t j = have; j < len; ++j)
             if (key[j] != 0)
                 return false;
         key += len;
-    }
+        return true;
+    });
+    if (!same)
+        return false;
     if (!x.duplicates)
         return true;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
