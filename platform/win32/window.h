@@ -276,6 +276,10 @@ HWND GetParent(HWND hwnd);
 HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetTopWindow(HWND hwnd);
+// The top-level window (z-order, top first) whose class name and title match without case;
+// a null class or title matches any. Null when none matches.
+HWND FindWindow(LPCSTR className, LPCSTR windowName);
+#define FindWindowA FindWindow
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
