@@ -1,0 +1,39 @@
+// CAcadNonEntDataIter.cpp: the named-data iterator over "QRV_DICTIONARY".
+#include "cad/CAcadNonEntDataIter.h"
+
+#include "cad/DocLock.h"
+#include "cad/NamedData.h"
+#include "cad/QRVNonEntDataObject.h"
+#include "platform/arx/AcDbDictionary.h"
+
+CAcadNonEntDataIter::CAcadNonEntDataIter(AcDbDatabase* db) : m_db(db)
+{
+    DocLock lock(db); // making the dictionary writes to the drawing
+    m_dict = OpenNamedDataDictionary(kNamedDataDictionary, db);
+    if (m_dict) m_it = m_dict->newIterator(AcRx::kDictSorted);
+}
+
+CAcadNonEntDataIter::~CAcadNonEntDataIter()
+{
+    delete m_it;
+    if (m_dict) m_dict->close();
+}
+
+BOOL CAcadNonEntDataIter::HasNext()
+{
+    if (!m_it || m_it->done()) return 0;
+    if (m_stepped) m_it->next();
+    m_stepped = true;
+    return m_it->done() ? 0 : 1;
+}
+
+void CAcadNonEntDataIter::GetNext(CString& key, CString* value)
+{
+    if (!m_it || m_it->done()) return;
+    AcDbObject* obj = nullptr;
+    if (m_it->getObject(obj, AcDb::kForRead) != Acad::eOk) return;
+    key = m_it->name();
+    if (value)
+        if (QRVNonEntDataObject* entry = QRVNonEntDataObject::cast(obj)) entry->GetValue(*value);
+    obj->close();
+}
