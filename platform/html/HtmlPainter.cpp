@@ -404,16 +404,17 @@ void HtmlPainter::draw_background(litehtml::uint_ptr hdc, const litehtml::backgr
     if (m_recording)
         return;
     HDC dc = reinterpret_cast<HDC>(hdc);
-    const litehtml::position& box = bg.clip_box;
+    const litehtml::position box = ClampBox(bg.clip_box);
+    const litehtml::position border = ClampBox(bg.border_box);
     // The radii belong to the border box; a background clipped to an inner box follows the
     // inner curve.
     litehtml::borders inset;
-    inset.left.width = std::max(box.x - bg.border_box.x, 0);
-    inset.top.width = std::max(box.y - bg.border_box.y, 0);
-    inset.right.width = std::max(bg.border_box.x + bg.border_box.width - (box.x + box.width), 0);
-    inset.bottom.width = std::max(bg.border_box.y + bg.border_box.height - (box.y + box.height), 0);
+    inset.left.width = std::max(box.x - border.x, 0);
+    inset.top.width = std::max(box.y - border.y, 0);
+    inset.right.width = std::max(border.x + border.width - (box.x + box.width), 0);
+    inset.bottom.width = std::max(border.y + border.height - (box.y + box.height), 0);
     const litehtml::border_radiuses radii =
-        InnerRadii(FitRadii(bg.border_radius, bg.border_box.width, bg.border_box.height), inset);
+        InnerRadii(FitRadii(ClampRadii(bg.border_radius), border.width, border.height), inset);
     FillRounded(dc, box, radii, bg.color);
     if (bg.image.empty() || box.width <= 0 || box.height <= 0)
         return;
@@ -432,10 +433,11 @@ void HtmlPainter::draw_background(litehtml::uint_ptr hdc, const litehtml::backgr
     RECT visible{};
     ::GetClipBox(dc, &visible);
     // Tiles on the grid of the placed picture that meet what is visible of the box.
-    const int x0 = repeatX ? FirstTile(bg.position_x, tile->width, visible.left) : bg.position_x;
-    const int y0 = repeatY ? FirstTile(bg.position_y, tile->height, visible.top) : bg.position_y;
-    const int x1 = repeatX ? visible.right : bg.position_x + 1;
-    const int y1 = repeatY ? visible.bottom : bg.position_y + 1;
+    const int px = ClampLength(bg.position_x), py = ClampLength(bg.position_y);
+    const int x0 = repeatX ? FirstTile(px, tile->width, visible.left) : px;
+    const int y0 = repeatY ? FirstTile(py, tile->height, visible.top) : py;
+    const int x1 = repeatX ? visible.right : px + 1;
+    const int y1 = repeatY ? visible.bottom : py + 1;
     for (int y = y0; y < y1; y += tile->height)
         for (int x = x0; x < x1; x += tile->width)
             vt::win32::StretchPremultipliedPixels(dc, x, y, tile->width, tile->height, tile->pixels.data(), tile->width,
@@ -443,13 +445,14 @@ void HtmlPainter::draw_background(litehtml::uint_ptr hdc, const litehtml::backgr
     ::RestoreDC(dc, -1);
 }
 
-void HtmlPainter::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& given, const litehtml::position& p, bool)
+void HtmlPainter::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& given, const litehtml::position& box, bool)
 {
+    const litehtml::position p = ClampBox(box);
     if (m_recording || p.width <= 0 || p.height <= 0)
         return;
     HDC dc = reinterpret_cast<HDC>(hdc);
-    litehtml::borders b = given;
-    b.radius = FitRadii(given.radius, p.width, p.height);
+    litehtml::borders b = ClampBorders(given);
+    b.radius = FitRadii(b.radius, p.width, p.height);
     const litehtml::position inner = InnerBox(p, b);
     const litehtml::border_radiuses innerRadii = InnerRadii(b.radius, b);
     RECT visible{};
@@ -569,7 +572,8 @@ void HtmlPainter::set_clip(const litehtml::position& pos, const litehtml::border
     if (!saved)
         return;
     ::SaveDC(m_drawDC);
-    ClipRounded(m_drawDC, pos, FitRadii(radius, pos.width, pos.height), valid_x, valid_y);
+    const litehtml::position box = ClampBox(pos);
+    ClipRounded(m_drawDC, box, FitRadii(ClampRadii(radius), box.width, box.height), valid_x, valid_y);
 }
 
 void HtmlPainter::del_clip()

@@ -6,6 +6,39 @@
 
 namespace vt::html {
 
+int ClampLength(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, -kMaxLength, kMaxLength));
+}
+
+litehtml::position ClampBox(const litehtml::position& box)
+{
+    litehtml::position out;
+    out.x = ClampLength(box.x);
+    out.y = ClampLength(box.y);
+    out.width = std::max(ClampLength(box.width), 0);
+    out.height = std::max(ClampLength(box.height), 0);
+    return out;
+}
+
+litehtml::border_radiuses ClampRadii(const litehtml::border_radiuses& in)
+{
+    litehtml::border_radiuses r = in;
+    for (int* v : {&r.top_left_x, &r.top_left_y, &r.top_right_x, &r.top_right_y, &r.bottom_right_x, &r.bottom_right_y,
+                   &r.bottom_left_x, &r.bottom_left_y})
+        *v = std::max(ClampLength(*v), 0);
+    return r;
+}
+
+litehtml::borders ClampBorders(const litehtml::borders& in)
+{
+    litehtml::borders b = in;
+    for (litehtml::border* e : {&b.left, &b.top, &b.right, &b.bottom})
+        e->width = std::max(ClampLength(e->width), 0);
+    b.radius = ClampRadii(in.radius);
+    return b;
+}
+
 litehtml::border_radiuses FitRadii(const litehtml::border_radiuses& in, int width, int height)
 {
     litehtml::border_radiuses r = in;
@@ -72,25 +105,27 @@ bool RowInside(const litehtml::position& box, const litehtml::border_radiuses& r
 
 litehtml::position InnerBox(const litehtml::position& box, const litehtml::borders& b)
 {
+    // In 64 bits, then clamped: any int the caller gives yields a box of ints.
     litehtml::position in;
-    in.x = box.x + b.left.width;
-    in.y = box.y + b.top.width;
-    in.width = std::max(box.width - b.left.width - b.right.width, 0);
-    in.height = std::max(box.height - b.top.width - b.bottom.width, 0);
+    in.x = ClampLength(static_cast<long long>(box.x) + b.left.width);
+    in.y = ClampLength(static_cast<long long>(box.y) + b.top.width);
+    in.width = std::max(ClampLength(static_cast<long long>(box.width) - b.left.width - b.right.width), 0);
+    in.height = std::max(ClampLength(static_cast<long long>(box.height) - b.top.width - b.bottom.width), 0);
     return in;
 }
 
 litehtml::border_radiuses InnerRadii(const litehtml::border_radiuses& r, const litehtml::borders& b)
 {
+    auto less = [](int radius, int width) { return std::max(ClampLength(static_cast<long long>(radius) - width), 0); };
     litehtml::border_radiuses in;
-    in.top_left_x = std::max(r.top_left_x - b.left.width, 0);
-    in.top_left_y = std::max(r.top_left_y - b.top.width, 0);
-    in.top_right_x = std::max(r.top_right_x - b.right.width, 0);
-    in.top_right_y = std::max(r.top_right_y - b.top.width, 0);
-    in.bottom_right_x = std::max(r.bottom_right_x - b.right.width, 0);
-    in.bottom_right_y = std::max(r.bottom_right_y - b.bottom.width, 0);
-    in.bottom_left_x = std::max(r.bottom_left_x - b.left.width, 0);
-    in.bottom_left_y = std::max(r.bottom_left_y - b.bottom.width, 0);
+    in.top_left_x = less(r.top_left_x, b.left.width);
+    in.top_left_y = less(r.top_left_y, b.top.width);
+    in.top_right_x = less(r.top_right_x, b.right.width);
+    in.top_right_y = less(r.top_right_y, b.top.width);
+    in.bottom_right_x = less(r.bottom_right_x, b.right.width);
+    in.bottom_right_y = less(r.bottom_right_y, b.bottom.width);
+    in.bottom_left_x = less(r.bottom_left_x, b.left.width);
+    in.bottom_left_y = less(r.bottom_left_y, b.bottom.width);
     return in;
 }
 

@@ -12,6 +12,16 @@ namespace vt::html {
 
 enum class Side { Top, Right, Bottom, Left };
 
+// The largest length or coordinate the painter works with. Style sheets can give any length
+// (a border of 1e12px arrives as INT_MIN or INT_MAX); what enters the painter is clamped to
+// +-kMaxLength (widths and radii to 0 .. kMaxLength), so that sums of a few of them stay far
+// inside an int.
+constexpr int kMaxLength = 1 << 24;
+int ClampLength(long long v);
+litehtml::position ClampBox(const litehtml::position& box);
+litehtml::border_radiuses ClampRadii(const litehtml::border_radiuses& r);
+litehtml::borders ClampBorders(const litehtml::borders& b);
+
 // Corner radii made to fit the box as style sheets ask: when the two radii along an edge add
 // up to more than the edge, all of them shrink by the same factor. Negative radii become 0.
 litehtml::border_radiuses FitRadii(const litehtml::border_radiuses& r, int width, int height);

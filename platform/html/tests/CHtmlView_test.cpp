@@ -318,6 +318,25 @@ TEST_F(CHtmlViewTest, RoundedCornersBorderStylesBackgroundsAndClipping)
     EXPECT_EQ(Count(250, 80, 350, 130, blue), 100 * 10) << "repeated along x only";
 }
 
+// Lengths too large for an int (the parser hands them on as INT_MIN or INT_MAX) are painted
+// clamped: no overflow under the sanitizers, and the page around them still shows.
+TEST_F(CHtmlViewTest, HugeBorderWidthsAndRadiiAreClamped)
+{
+    const std::string page = HelpPage("huge.htm",
+        "<div style=\"position:absolute;left:10px;top:10px;width:40px;height:20px;"
+        "border:99999999999px solid #00ff00\"></div>"
+        "<div style=\"position:absolute;left:10px;top:60px;width:40px;height:20px;"
+        "border:-99999999999px solid #00ff00\"></div>"
+        "<div style=\"position:absolute;left:10px;top:100px;width:40px;height:20px;background-color:#ff0000;"
+        "border:3px solid #0000ff;border-radius:99999999999px\"></div>"
+        "<div style=\"position:absolute;left:200px;top:10px;width:40px;height:20px;background-color:#ff0000\"></div>");
+    view->Navigate2(page.c_str());
+    ASSERT_TRUE(view->WaitForDocument(5000));
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    PumpMessages();
+    EXPECT_EQ(GetWindowPixel(view->m_hWnd, 220, 20), RGB(255, 0, 0)) << "the page goes on being painted";
+}
+
 // A drag selects text (shown white on the highlight) and Ctrl+C copies it; a drag that
 // starts on a link does not follow it; a click clears the selection.
 TEST_F(CHtmlViewTest, DragSelectsTextAndCtrlCCopiesIt)

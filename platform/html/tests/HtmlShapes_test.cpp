@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace vt::html;
@@ -73,6 +75,58 @@ TEST(HtmlShapes, RadiiShrinkToFitAndInnerRadiiLoseTheBorder)
     EXPECT_EQ(in.x, 4);
     EXPECT_EQ(in.y, 40);
     EXPECT_EQ(in.height, 0) << "borders wider than the box leave nothing inside";
+}
+
+// A length no int holds (a style sheet's 1e12px) reaches the painter as INT_MIN or INT_MAX:
+// the box arithmetic never overflows and the lengths are clamped.
+TEST(HtmlShapes, HugeLengthsAreClampedAndBoxArithmeticCannotOverflow)
+{
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        litehtml::position box;
+        int border;
+        int radius;
+    } cases[] = {
+        {"border INT_MIN", Box(10, 10, 100, 50), lo, 8},
+        {"border INT_MAX", Box(10, 10, 100, 50), hi, 8},
+        {"radius INT_MIN", Box(10, 10, 100, 50), 4, lo},
+        {"radius INT_MAX", Box(10, 10, 100, 50), 4, hi},
+        {"box at INT_MAX", Box(hi, hi, hi, hi), hi, hi},
+        {"box at INT_MIN", Box(lo, lo, lo, lo), lo, lo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        litehtml::borders b;
+        for (litehtml::border* e : {&b.left, &b.top, &b.right, &b.bottom}) {
+            e->width = c.border;
+            e->style = litehtml::border_style_solid;
+        }
+        b.radius = Radii(c.radius);
+        // Unclamped input first: the functions themselves must not overflow.
+        const litehtml::position raw = InnerBox(c.box, b);
+        EXPECT_GE(raw.width, 0);
+        EXPECT_GE(raw.height, 0);
+        const litehtml::border_radiuses rawRadii = InnerRadii(b.radius, b);
+        EXPECT_GE(rawRadii.top_left_x, 0);
+        EXPECT_LE(rawRadii.top_left_x, kMaxLength);
+        // What the painter works with: every length inside the range.
+        const litehtml::position p = ClampBox(c.box);
+        const litehtml::borders cb = ClampBorders(b);
+        for (int v : {p.x, p.y, p.width, p.height, cb.left.width, cb.bottom.width, cb.radius.top_left_x,
+                      cb.radius.bottom_right_y}) {
+            EXPECT_GE(v, -kMaxLength);
+            EXPECT_LE(v, kMaxLength);
+        }
+        EXPECT_GE(cb.left.width, 0);
+        EXPECT_GE(cb.radius.top_left_x, 0);
+        const litehtml::position in = InnerBox(p, cb);
+        const litehtml::border_radiuses fit = FitRadii(cb.radius, p.width, p.height);
+        int l = 0, r = 0;
+        RowInside(p, fit, p.y, &l, &r);
+        RowInside(in, InnerRadii(fit, cb), in.y, &l, &r);
+        (void)SideOf(p, cb, p.x, p.y);
+    }
 }
 
 TEST(HtmlShapes, CornersSplitAlongTheirDiagonal)
