@@ -1,7 +1,10 @@
-// PackageInstaller.cpp: reads the package with libarchive twice: once to check every entry
-// and read its version, once to write the files (temporary name, then rename) through folder
-// descriptors opened without following links.
+// PackageInstaller.cpp: reads the package with libarchive twice: once to check every entry,
+// the set of names and the version, once to write the files into a staging folder beside the
+// install folder; then moves them into place through folder descriptors opened without
+// following links, keeping each replaced file until the last move has succeeded.
 #include "platform/installer/PackageInstaller.h"
+
+#include "platform/installer/PackageNames.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -68,27 +72,6 @@ ArchivePtr Open(const std::string& path)
     return a;
 }
 
-// The name's components; false for an absolute name, an empty name, ".." or a NUL.
-bool SplitName(const std::string& name, std::vector<std::string>& parts)
-{
-    parts.clear();
-    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        std::string part = name.substr(start, end - start);
-        if (part == "..")
-            return false;
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        start = end + 1;
-    }
-    return !parts.empty();
-}
-
 struct Entry {
     std::vector<std::string> parts; // without the leading "files"
     bool folder = false;
@@ -101,7 +84,7 @@ bool CheckEntry(archive_entry* entry, const InstallLimits& limits, Entry& e, std
     const char* raw = archive_entry_pathname(entry);
     const std::string name = raw ? raw : "";
     std::vector<std::string> parts;
-    if (!SplitName(name, parts)) {
+    if (!SplitPackageName(name, parts)) {
         error = "the package holds a name that is not allowed: \"" + name + "\"";
         return false;
     }
@@ -134,12 +117,17 @@ bool CheckEntry(archive_entry* entry, const InstallLimits& limits, Entry& e, std
 }
 
 // Opens (making when missing) the folder of `parts` below `root` without following links.
-int OpenFolder(int root, const std::vector<std::string>& parts, size_t count, std::string& error)
+// Each folder made is added to `made` (its components' count), when given.
+int OpenFolder(int root, const std::vector<std::string>& parts, size_t count, std::string& error,
+               std::vector<std::vector<std::string>>* made = nullptr)
 {
     int fd = ::dup(root);
     for (size_t i = 0; i < count && fd >= 0; ++i) {
         const char* p = parts[i].c_str();
-        if (::mkdirat(fd, p, 0755) != 0 && errno != EEXIST) {
+        if (::mkdirat(fd, p, 0755) == 0) {
+            if (made)
+                made->emplace_back(parts.begin(), parts.begin() + static_cast<long>(i) + 1);
+        } else if (errno != EEXIST) {
             error = std::string("cannot make the folder \"") + p + "\": " + std::strerror(errno);
             ::close(fd);
             return -1;
@@ -205,13 +193,142 @@ bool WriteFile(archive* a, int folder, const std::string& name, std::string& err
     return ok;
 }
 
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string s;
+    for (const std::string& p : parts)
+        s += (s.empty() ? "" : "/") + p;
+    return s;
+}
+
+// Moves the staged files into the install folder, keeping each file they replace under the
+// staging folder's "old/" until every move has succeeded; on any failure puts everything
+// back as it was (the new files removed, the old ones returned, the folders made removed).
+class Mover {
+public:
+    Mover(int root, int staged, int old) : root_(root), staged_(staged), old_(old) {}
+
+    bool Move(const std::vector<std::string>& parts, std::string& error)
+    {
+        const std::string& name = parts.back();
+        const std::string shown = Joined(parts);
+        int to = OpenFolder(root_, parts, parts.size() - 1, error, &made_);
+        if (to < 0)
+            return false;
+        int from = OpenFolder(staged_, parts, parts.size() - 1, error);
+        if (from < 0) {
+            ::close(to);
+            return false;
+        }
+        Done done{parts, false};
+        bool ok = true;
+        struct stat st;
+        if (::fstatat(to, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                error = "cannot put \"" + shown + "\" in place: a folder of that name is there";
+                ok = false;
+            } else {
+                int keep = OpenFolder(old_, parts, parts.size() - 1, error);
+                ok = keep >= 0 && ::renameat(to, name.c_str(), keep, name.c_str()) == 0;
+                if (keep >= 0 && !ok)
+                    error = "cannot keep the old \"" + shown + "\": " + std::strerror(errno);
+                if (keep >= 0)
+                    ::close(keep);
+                done.kept = ok;
+            }
+        }
+        if (ok && ::renameat(from, name.c_str(), to, name.c_str()) != 0) {
+            error = "cannot put \"" + shown + "\" in place: " + std::strerror(errno);
+            ok = false;
+        }
+        ::close(from);
+        ::close(to);
+        if (ok || done.kept)
+            done_.push_back(done);
+        if (ok)
+            return true;
+        if (done.kept) // the old file went aside but the new one did not come: only return it
+            done_.back().placed = false;
+        return false;
+    }
+
+    // Undoes every move, last first; then removes the folders made, deepest first.
+    void Undo()
+    {
+        std::string ignored;
+        for (auto d = done_.rbegin(); d != done_.rend(); ++d) {
+            const std::string& name = d->parts.back();
+            int to = OpenFolder(root_, d->parts, d->parts.size() - 1, ignored);
+            if (to < 0)
+                continue;
+            if (d->placed)
+                ::unlinkat(to, name.c_str(), 0);
+            if (d->kept) {
+                int keep = OpenFolder(old_, d->parts, d->parts.size() - 1, ignored);
+                if (keep >= 0) {
+                    ::renameat(keep, name.c_str(), to, name.c_str());
+                    ::close(keep);
+                }
+            }
+            ::close(to);
+        }
+        for (auto m = made_.rbegin(); m != made_.rend(); ++m) {
+            int parent = OpenFolder(root_, *m, m->size() - 1, ignored);
+            if (parent >= 0) {
+                ::unlinkat(parent, m->back().c_str(), AT_REMOVEDIR);
+                ::close(parent);
+            }
+        }
+    }
+
+private:
+    struct Done {
+        std::vector<std::string> parts;
+        bool kept = false;  // an old file was moved aside
+        bool placed = true; // the new file is in place
+    };
+    int root_, staged_, old_;
+    std::vector<Done> done_;
+    std::vector<std::vector<std::string>> made_;
+};
+
+// The staging folder: made beside the install folder (so that renames stay on one file
+// system) and removed whole when the install ends, whichever way.
+class Staging {
+public:
+    explicit Staging(const std::string& installFolder)
+    {
+        std::string base = installFolder;
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        const size_t cut = base.find_last_of('/');
+        const std::string parent = cut == std::string::npos ? "." : cut == 0 ? "/" : base.substr(0, cut);
+        const std::string leaf = cut == std::string::npos ? base : base.substr(cut + 1);
+        std::string pattern = parent + "/." + leaf + ".staging-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~Staging()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 } // namespace
 
 bool InstallPackage(const std::string& packagePath, const std::string& installFolder,
                     const std::string& installedVersion, std::string& newVersion, std::string& error,
                     const InstallLimits& limits)
 {
-    // Pass 1: check every entry and read the version.
+    // Pass 1: check every entry alone and the names as a whole set, and read the version.
     ArchivePtr a = Open(packagePath);
     if (!a) {
         error = "the package \"" + packagePath + "\" cannot be read";
@@ -222,6 +339,7 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
     bool haveVersion = false;
     uint64_t total = 0;
     size_t count = 0;
+    std::vector<PackageName> names;
     int rc;
     while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         Entry e;
@@ -233,6 +351,10 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
             return false;
         }
         if (e.version) {
+            if (haveVersion) {
+                error = "the package holds the file \"VERSION\" twice";
+                return false;
+            }
             char buf[256];
             la_ssize_t n = archive_read_data(a.get(), buf, sizeof buf);
             if (n < 0) {
@@ -242,6 +364,8 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
             versionText.assign(buf, static_cast<size_t>(n));
             versionText = versionText.substr(0, versionText.find_first_of("\r\n"));
             haveVersion = true;
+        } else {
+            names.push_back({e.parts, e.folder});
         }
     }
     if (rc != ARCHIVE_EOF) {
@@ -257,45 +381,104 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         error = "the package's version " + versionText + " is older than the installed version " + installedVersion;
         return false;
     }
+    if (!CheckPackageNames(names, FoldsCase(installFolder), error))
+        return false;
 
-    // Pass 2: write.
-    if (::mkdir(installFolder.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = "cannot make the install folder \"" + installFolder + "\": " + std::strerror(errno);
+    // Pass 2: write every file into a staging folder beside the install folder.
+    Staging staging(installFolder);
+    if (staging.path().empty()) {
+        error = "cannot make a staging folder beside \"" + installFolder + "\": " + std::strerror(errno);
         return false;
     }
-    int root = ::open(installFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) {
-        error = "cannot open the install folder \"" + installFolder + "\"";
+    const int stagedRoot = ::open(staging.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stagedRoot < 0) {
+        error = "cannot open the staging folder \"" + staging.path() + "\"";
         return false;
     }
+    struct Fd {
+        int fd;
+        ~Fd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } stagedFd{stagedRoot};
+    std::string ignored;
+    const std::vector<std::string> newPart{"new"}, oldPart{"old"};
+    Fd staged{OpenFolder(stagedRoot, newPart, 1, ignored)}, old{OpenFolder(stagedRoot, oldPart, 1, ignored)};
+    if (staged.fd < 0 || old.fd < 0) {
+        error = "cannot prepare the staging folder \"" + staging.path() + "\"";
+        return false;
+    }
+    std::vector<std::vector<std::string>> files;
     a = Open(packagePath);
     bool ok = a != nullptr;
+    if (!ok)
+        error = "the package \"" + packagePath + "\" cannot be read";
     while (ok && (rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         Entry e;
         if (!CheckEntry(entry, limits, e, error)) { // the file changed between the passes
             ok = false;
             break;
         }
-        if (e.version || e.parts.empty())
+        if (e.version || e.parts.empty() || e.folder)
             continue;
-        const size_t folderParts = e.folder ? e.parts.size() : e.parts.size() - 1;
-        int folder = OpenFolder(root, e.parts, folderParts, error);
+        int folder = OpenFolder(staged.fd, e.parts, e.parts.size() - 1, error);
         if (folder < 0) {
             ok = false;
             break;
         }
-        if (!e.folder)
-            ok = WriteFile(a.get(), folder, e.parts.back(), error);
+        ok = WriteFile(a.get(), folder, e.parts.back(), error);
         ::close(folder);
+        files.push_back(e.parts);
     }
     if (ok && rc != ARCHIVE_EOF) {
         error = "the package cannot be read";
         ok = false;
     }
-    ::close(root);
-    if (ok)
-        newVersion = versionText;
-    return ok;
+    size_t checkedFiles = 0;
+    for (const PackageName& n : names)
+        checkedFiles += n.folder ? 0 : 1;
+    if (ok && files.size() != checkedFiles) {
+        // Another count of files than the first pass saw: the package changed in between.
+        error = "the package changed while it was installed";
+        ok = false;
+    }
+    if (!ok)
+        return false;
+
+    // Pass 3: move the staged files into place, all or nothing.
+    bool madeRoot = false;
+    if (::mkdir(installFolder.c_str(), 0755) == 0)
+        madeRoot = true;
+    else if (errno != EEXIST) {
+        error = "cannot make the install folder \"" + installFolder + "\": " + std::strerror(errno);
+        return false;
+    }
+    Fd root{::open(installFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (root.fd < 0) {
+        error = "cannot open the install folder \"" + installFolder + "\"";
+        return false;
+    }
+    // Folders of the package that hold no file are made too.
+    Mover mover(root.fd, staged.fd, old.fd);
+    for (const std::vector<std::string>& f : files) {
+        if (!mover.Move(f, error)) {
+            mover.Undo();
+            if (madeRoot)
+                ::rmdir(installFolder.c_str());
+            return false;
+        }
+    }
+    for (const PackageName& n : names) {
+        if (!n.folder || n.parts.empty())
+            continue;
+        int folder = OpenFolder(root.fd, n.parts, n.parts.size(), ignored);
+        if (folder >= 0)
+            ::close(folder);
+    }
+    newVersion = versionText;
+    return true;
 }
 
 } // namespace vt::installer

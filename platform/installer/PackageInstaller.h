@@ -5,11 +5,16 @@
 // The package is checked whole before anything is written: every entry must be "VERSION",
 // "files/" or a regular file or folder below "files/"; absolute names, ".." components, links,
 // devices, pipes, entries over the size limits and a version older than the installed one
-// refuse the package. Each file is then written under a temporary name in its folder and
-// renamed into place; folders are made as needed and never followed through a link.
+// refuse the package, and so does a set of names that cannot be installed whole (a file named
+// twice, a name both file and folder, names differing only in case where the install folder's
+// file system folds case: PackageNames.h). The files are then written into a staging folder
+// beside the install folder and moved into place one by one; each file they replace is kept
+// until the last move has succeeded. Folders are made as needed and never followed through a
+// link.
 //
 // Error contract: InstallPackage answers false with the reason in `error`; a package refused
-// by the check writes nothing.
+// by the check writes nothing, and a package that fails later leaves the install folder as it
+// was (new files and folders removed, replaced files put back).
 #pragma once
 
 #include <cstdint>

@@ -127,6 +127,73 @@ TEST_F(PackageInstallerTest, UnsafeOrMalformedPackagesWriteNothing)
     EXPECT_NE(::access("/tmp/vt-evil-absolute", F_OK), 0);
 }
 
+// Each name alone is fine; together they cannot be installed whole. Nothing is written.
+TEST_F(PackageInstallerTest, NameSetsThatCannotBeInstalledWholeWriteNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<PackageEntry> entries;
+        const char* error;
+    } cases[] = {
+        {"a file and a file below it", {{"VERSION", "6.0"}, {"files/a", "file"}, {"files/a/b", "below"}}, "both"},
+        {"a file below, then the file", {{"VERSION", "6.0"}, {"files/a/b", "below"}, {"files/a", "file"}}, "both"},
+        {"a folder entry and a file", {{"VERSION", "6.0"}, {"files/a/", "", PackageEntry::Folder}, {"files/a", "x"}}, "both"},
+        {"one file twice", {{"VERSION", "6.0"}, {"files/a", "1"}, {"files/./a", "2"}}, "twice"},
+        {"the version twice", {{"VERSION", "6.0"}, {"VERSION", "7.0"}, {"files/a", "1"}}, "twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = true;
+        std::string error = Install(c.entries, "", &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(Written(), std::vector<std::string>{});
+    }
+}
+
+// A move that fails halfway (a folder stands where the package puts a file, a file where it
+// puts a folder) leaves the install folder exactly as it was: files replaced before the
+// failure are back, new files and folders are gone, and no staging folder is left.
+TEST_F(PackageInstallerTest, AnInstallFailingHalfwayLeavesTheOldFilesAsTheyWere)
+{
+    ASSERT_EQ(::mkdir(dir.file("install").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("install/b").c_str(), 0755), 0);
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("install/a"), "old a"));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("install/c"), "old c"));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("install/b/keep"), "kept"));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("install/d"), "a file"));
+    const std::vector<std::string> before = Written();
+    struct Case {
+        const char* what;
+        std::vector<PackageEntry> entries;
+    } cases[] = {
+        {"a folder in the way of the last file",
+         {{"VERSION", "6.0"}, {"files/a", "new a"}, {"files/new/x", "new x"}, {"files/c", "new c"}, {"files/b", "new b"}}},
+        {"a file in the way of a folder",
+         {{"VERSION", "6.0"}, {"files/a", "new a"}, {"files/new/deeper/x", "x"}, {"files/d/x", "x"}, {"files/c", "new c"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = true;
+        std::string error = Install(c.entries, "5.0", &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(Written(), before);
+        EXPECT_EQ(ReadFileBytes(dir.file("install/a")), "old a");
+        EXPECT_EQ(ReadFileBytes(dir.file("install/c")), "old c");
+        EXPECT_EQ(ReadFileBytes(dir.file("install/b/keep")), "kept");
+        EXPECT_EQ(ReadFileBytes(dir.file("install/d")), "a file");
+    }
+    // The same files without the clash install whole, the replaced ones not kept anywhere.
+    bool ok = false;
+    std::string version = Install({{"VERSION", "6.0"}, {"files/a", "new a"}, {"files/new/x", "new x"}}, "5.0", &ok);
+    ASSERT_TRUE(ok) << version;
+    EXPECT_EQ(ReadFileBytes(dir.file("install/a")), "new a");
+    EXPECT_EQ(ReadFileBytes(dir.file("install/new/x")), "new x");
+    EXPECT_EQ(Written(), (std::vector<std::string>{"install", "install/a", "install/b", "install/b/keep", "install/c",
+                                                   "install/d", "install/new", "install/new/x"}));
+}
+
 TEST_F(PackageInstallerTest, AFolderReplacedByALinkIsNotFollowed)
 {
     TempDir outside;
