@@ -192,7 +192,9 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const
     if (m_hard) filer->writeInt16(280, 1);
     filer->writeInt16(281, static_cast<int16_t>(m_mergeStyle));
     for (const auto& [key, id] : m_entries) {
-        if (!live(id)) continue;
+        // An entry whose object the file will not hold would name a handle that reads back
+        // as nothing: it is left out, as its object is.
+        if (!live(id) || !filer->vtWritesObject(id)) continue;
         filer->writeString(3, key.c_str());
         filer->writeObjectId(m_hard ? 360 : 350, id);
     }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,6 +162,11 @@ public:
     const std::string& vtRefusal() const { return m_refusal; }
     // The text of a double in DXF (the shortest form that reads back to the same value).
     static std::string vtFormatDouble(double v);
+    // While a drawing is saved: whether the object `id` names is written to the file too (an
+    // object whose owner is not written is left out, and a reference to it must be as well).
+    // True when no save asks.
+    bool vtWritesObject(const AcDbObjectId& id) const { return !m_writes || m_writes(id); }
+    void vtSetWritesObject(std::function<bool(const AcDbObjectId&)> writes) { m_writes = std::move(writes); }
 
 private:
     AcDbDatabase* m_db;
@@ -169,4 +175,5 @@ private:
     size_t m_pos = 0;
     std::deque<std::string> m_texts;
     std::string m_refusal;
+    std::function<bool(const AcDbObjectId&)> m_writes;
 };

@@ -139,6 +139,9 @@ public:
         }
     }
     std::string& text() { return m_out; }
+    // What the filers of the objects written from now on are told about the objects that
+    // references name (see AcDbDxfFiler::vtWritesObject).
+    std::function<bool(const AcDbObjectId&)> writes;
     // Objects already written: an object of the OBJECTS section is written only when its
     // owner is, so that what is written reads back the same.
     std::set<const AcDbObject*>& written() { return m_written; }
@@ -188,6 +191,7 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
     w.written().insert(obj);
     AcDbDxfFiler f(db);
+    if (w.writes) f.vtSetWritesObject(w.writes);
     DatabaseAccess::setFiling(obj, true);
     obj->dxfOutFields(&f);
     DatabaseAccess::setFiling(obj, false);
@@ -431,7 +435,6 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // and be left out then, so the file would not read back as it was written.
     w.str(0, "SECTION");
     w.str(2, "OBJECTS");
-    if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
     std::vector<AcDbObject*> objects;
     for (auto& [h, stub] : m_stubs) {
         (void)h;
@@ -444,6 +447,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // Each owner chain is walked once: the answer found at its top holds for every object on it.
     std::map<const AcDbObject*, bool> held;
     for (const AcDbObject* o : w.written()) held[o] = true;
+    if (live(m_nod)) held[m_nod.stub()->obj] = true;
     std::set<const AcDbObject*> candidate(objects.begin(), objects.end());
     for (AcDbObject* o : objects) {
         std::vector<const AcDbObject*> chain;
@@ -462,6 +466,15 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         }
         for (const AcDbObject* c : chain) held[c] = answer;
     }
+    // Which objects the file holds is known now, before any of them is written: a reference
+    // from one of them (a dictionary's entry) to an object left out is left out too.
+    w.writes = [&](const AcDbObjectId& id) {
+        const AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
+        if (!o) return false;
+        auto it = held.find(o);
+        return it != held.end() ? it->second : w.written().count(o) > 0;
+    };
+    if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
     for (AcDbObject* o : objects)
         if (held[o]) writeObject(w, o, this);
     w.str(0, "ENDSEC");

@@ -996,3 +996,35 @@ TEST(DxfFile, NestedAndSelfInsertingBlocksReadWalkAndSaveBackUnchanged)
                               vt::testing::ReadFileBytes(dir.file("second.dwg"))));
     }
 }
+
+// A dictionary entry naming an object that a save leaves out (its owner is not written) is
+// left out with it, so that the file names no handle it does not hold and save -> read ->
+// save gives the same bytes.
+TEST(DxfFile, DictionaryEntriesOfObjectsLeftOutAreLeftOutToo)
+{
+    vt::testing::TempDir dir;
+    const char* const drawing =
+        "  0\nSECTION\n  2\nOBJECTS\n"
+        "  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n  3\nHELD\n350\n20\n  3\nORPHANED\n350\n21\n"
+        "  0\nDICTIONARY\n  5\n20\n330\nC\n100\nAcDbDictionary\n"
+        "  0\nDICTIONARY\n  5\n21\n330\n22\n100\nAcDbDictionary\n" // held by 22, which nothing holds
+        "  0\nDICTIONARY\n  5\n22\n100\nAcDbDictionary\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
+    std::string saved[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Drawing d;
+        ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << d.db.vtLastFileError();
+        AcDbDictionary* nod = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getNamedObjectsDictionary(nod, AcDb::kForRead));
+        EXPECT_TRUE(nod->has("HELD"));
+        nod->close();
+        const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(file.c_str()));
+        saved[round] = vt::testing::ReadFileBytes(file);
+    }
+    EXPECT_NE(saved[0].find("HELD"), std::string::npos);
+    EXPECT_EQ(saved[0].find("ORPHANED"), std::string::npos) << "the entry of an object not written";
+    EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+}
