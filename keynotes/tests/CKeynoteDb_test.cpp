@@ -222,6 +222,29 @@ TEST_F(Keynotes, AFileThatIsNotADatabaseIsReportedUnlessQuiet)
     }
 }
 
+// A keynote file whose page-usage map is damaged (libmdb would read through a null pointer):
+// the user is told, the program goes on, and the next file loads.
+TEST_F(Keynotes, ADamagedFileIsReportedAndTheNextFileLoads)
+{
+    Write("Office.mdb", Standard({{Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()}}));
+    std::string bytes = vt::testing::ReadFileBytes(dir.file("Office.mdb"));
+    // Page 1 holds the usage maps as rows; the user table's map (row 2) is given no bytes.
+    const size_t rowTable = 4096 + 14;
+    bytes[rowTable + 4] = bytes[rowTable + 2];
+    bytes[rowTable + 5] = bytes[rowTable + 3];
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("Broken.mdb"), bytes));
+    {
+        CKeynoteDb db(dir.windows("Broken.mdb").c_str());
+        vt::testing::UiScript ui;
+        ui.messageBox("The keynote file \"" + dir.file("Broken.mdb") + "\" is damaged or is not a keynote file.", IDOK);
+        EXPECT_FALSE(db.Open(false));
+        EXPECT_TRUE(db.divisions.empty());
+    }
+    CKeynoteDb db(dir.windows("Office.mdb").c_str());
+    ASSERT_TRUE(db.Open(false));
+    EXPECT_EQ(db.Load(), 1);
+}
+
 TEST_F(Keynotes, APathHoldingSemicolonsAndQuotesOpensThatFile)
 {
     // Spliced into the connection string unquoted, this name would set another data source.

@@ -1,33 +1,36 @@
-// JetFile.cpp: reading Jet tables with libmdb (see JetFile.h).
+// JetFile.cpp: opening a Jet file by reading its tables in a child process (see JetFile.h).
 //
-// Values are taken from libmdb's row reader: texts and memos as the UTF-8 it converts them
-// to, numbers from their stored bytes, yes/no from the row's null mask (where Jet keeps it).
-// Which cells are NULL is read from the row itself, since libmdb's bound texts cannot tell a
-// NULL from an empty text.
+// The child is forked, not started as a program: it runs JetReadTablesWithMdb on the file and
+// writes the table stream into a pipe. Its crash signals are set back to their defaults and
+// its error output goes nowhere, so a fault in libmdb ends the child quietly (and no handler
+// of the program, a sanitizer's or a test runner's, runs in it). The program reads the pipe
+// with a deadline and a size cap, waits for the child, and takes the tables only when the
+// child exited cleanly and the stream reads whole.
 #include "platform/ado/JetFile.h"
 
+#include "platform/ado/JetMdbReader.h"
+#include "platform/ado/JetTableWire.h"
 #include "platform/win32/path_map.h"
 
-#include <mdbtools.h>
-
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vt::ado {
 
 struct JetFile::Impl {
-    MdbHandle* mdb = nullptr;
-    std::string shownPath;
     std::map<std::string, std::shared_ptr<const JetTableData>> tables; // by folded name
     int reads = 0;
-
-    ~Impl()
-    {
-        if (mdb)
-            mdb_close(mdb);
-    }
 };
 
 namespace {
@@ -41,25 +44,114 @@ std::string FoldName(const std::string& s)
     return f;
 }
 
-JetValue::Kind KindOfColumn(int type)
-{
-    switch (type) {
-    case MDB_BOOL: return JetValue::Bool;
-    case MDB_BYTE:
-    case MDB_INT: return JetValue::I2;
-    case MDB_LONGINT: return JetValue::I4;
-    case MDB_FLOAT:
-    case MDB_DOUBLE: return JetValue::R8;
-    default: return JetValue::Text;
-    }
-}
-
 bool LooksLikeJet(const std::string& posixPath)
 {
     std::ifstream f(posixPath, std::ios::binary);
     char head[20] = {};
     f.read(head, sizeof head);
     return f.gcount() == sizeof head && head[0] == 0 && std::memcmp(head + 4, "Standard Jet DB", 15) == 0;
+}
+
+[[noreturn]] void RunChild(const std::string& posix, int out, const JetReadLimits& limits)
+{
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigaction(sig, &plain, nullptr);
+    }
+    sigset_t all;
+    sigemptyset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, nullptr);
+    // A backstop beside the parent's deadline: the processor time the child may use.
+    const rlim_t seconds = static_cast<rlim_t>(limits.timeoutMs / 1000 + 2);
+    struct rlimit cpu {seconds, seconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+    }
+    int code = 0;
+    if (limits.childForTests)
+        limits.childForTests(out);
+    else
+        code = JetReadTablesWithMdb(posix, out);
+    ::_exit(code);
+}
+
+// Reads the child's stream; false when the child failed, ran out of time or sent too much.
+bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::string& stream)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeoutMs);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        RunChild(posix, fds[1], limits);
+    }
+    ::close(fds[1]);
+    auto left = [&] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        return static_cast<int>(std::max<long long>(ms, 0));
+    };
+    bool ok = true;
+    char buf[64 * 1024];
+    for (;;) {
+        struct pollfd p {fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, left());
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ok = false; // out of time
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (stream.size() + static_cast<size_t>(n) > limits.maxBytes) {
+            ok = false; // too much
+            break;
+        }
+        stream.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    // The child has closed its end (or is given up on): it must be gone by the deadline.
+    int status = 0;
+    bool reaped = false;
+    while (ok && !reaped) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            reaped = true;
+        } else if (r < 0 && errno == ECHILD) {
+            return true; // children are reaped by the system here: the stream alone tells
+        } else if (r < 0 && errno != EINTR) {
+            ok = false;
+        } else if (left() == 0) {
+            ok = false;
+        } else {
+            ::usleep(200);
+        }
+    }
+    if (!reaped) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -73,7 +165,7 @@ int JetFile::TableReads() const
     return p->reads;
 }
 
-std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& description)
+std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& description, const JetReadLimits& limits)
 {
     std::string posix;
     if (!vt::win32::MapWindowsPath(path, posix)) {
@@ -89,111 +181,28 @@ std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& des
         description = "Unrecognized database format '" + path + "'.";
         return nullptr;
     }
-    MdbHandle* mdb = mdb_open(posix.c_str(), MDB_NOFLAGS);
-    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) {
-        if (mdb)
-            mdb_close(mdb);
-        description = "The database '" + path + "' cannot be read.";
+    std::string stream, why;
+    std::vector<std::shared_ptr<JetTableData>> tables;
+    if (!ReadFromChild(posix, limits, stream) || !JetWireRead(stream, tables, why)) {
+        description = "The keynote file \"" + posix + "\" is damaged or is not a keynote file.";
         return nullptr;
     }
     std::unique_ptr<JetFile> file(new JetFile());
-    file->p->mdb = mdb;
-    file->p->shownPath = path;
+    for (std::shared_ptr<JetTableData>& t : tables) {
+        const std::string key = FoldName(t->name);
+        file->p->tables.emplace(key, std::move(t)); // a name given twice: the first table holds
+        ++file->p->reads;
+    }
     return file;
 }
 
 std::shared_ptr<const JetTableData> JetFile::Table(const std::string& name, JetFailure& failure)
 {
-    std::string key = FoldName(name);
-    auto it = p->tables.find(key);
+    auto it = p->tables.find(FoldName(name));
     if (it != p->tables.end())
         return it->second;
-
-    MdbHandle* mdb = p->mdb;
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && FoldName(e->object_name) == key) {
-            entry = e;
-            break;
-        }
-    }
-    if (!entry) {
-        failure = {JetError::NoTable, "Cannot find the input table '" + name + "'."};
-        return nullptr;
-    }
-    MdbTableDef* table = mdb_read_table(entry);
-    if (!table || !mdb_read_columns(table)) {
-        if (table)
-            mdb_free_tabledef(table);
-        failure = {JetError::NoTable, "The table '" + name + "' cannot be read from '" + p->shownPath + "'."};
-        return nullptr;
-    }
-    auto data = std::make_shared<JetTableData>();
-    data->name = entry->object_name;
-    const unsigned n = table->num_cols;
-    std::vector<std::vector<char>> bound(n);
-    std::vector<MdbColumn*> cols(n);
-    for (unsigned i = 0; i < n; ++i) {
-        cols[i] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        data->columns.push_back({cols[i]->name, KindOfColumn(cols[i]->col_type)});
-        bound[i].assign(MDB_BIND_SIZE + 1, 0);
-        mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
-    }
-    std::vector<MdbField> fields(MDB_MAX_COLS);
-    mdb_rewind_table(table);
-    while (mdb_fetch_row(table)) {
-        // The row just read is the previous one of the current data page.
-        int start = 0;
-        size_t len = 0;
-        bool cracked = n <= MDB_MAX_COLS && table->cur_row > 0 &&
-                       mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) == 0;
-        if (cracked)
-            mdb_crack_row(table, start & 0x1FFF, len, fields.data());
-        std::vector<JetValue> row;
-        row.reserve(n);
-        for (unsigned i = 0; i < n; ++i) {
-            const MdbColumn* c = cols[i];
-            bool isNull = cracked ? fields[i].is_null != 0 : bound[i][0] == 0;
-            if (c->col_type == MDB_BOOL) {
-                row.push_back(JetValue::MakeBool(!isNull));
-                continue;
-            }
-            if (isNull) {
-                row.push_back(JetValue::MakeNull());
-                continue;
-            }
-            const unsigned char* raw = cracked ? static_cast<const unsigned char*>(fields[i].value) : nullptr;
-            switch (c->col_type) {
-            case MDB_BYTE:
-                row.push_back(JetValue::MakeI2(raw ? raw[0] : std::atoi(bound[i].data())));
-                break;
-            case MDB_INT:
-                row.push_back(JetValue::MakeI2(raw ? static_cast<int16_t>(raw[0] | (raw[1] << 8)) : std::atoi(bound[i].data())));
-                break;
-            case MDB_LONGINT:
-                row.push_back(JetValue::MakeI4(raw ? static_cast<int32_t>(static_cast<uint32_t>(raw[0]) | (static_cast<uint32_t>(raw[1]) << 8) |
-                                                                           (static_cast<uint32_t>(raw[2]) << 16) | (static_cast<uint32_t>(raw[3]) << 24))
-                                                   : std::atol(bound[i].data())));
-                break;
-            case MDB_FLOAT:
-                row.push_back(JetValue::MakeR8(raw ? static_cast<double>(mdb_get_single(const_cast<unsigned char*>(raw), 0))
-                                                   : std::atof(bound[i].data())));
-                break;
-            case MDB_DOUBLE:
-                row.push_back(JetValue::MakeR8(raw ? mdb_get_double(const_cast<unsigned char*>(raw), 0) : std::atof(bound[i].data())));
-                break;
-            default:
-                row.push_back(JetValue::MakeText(bound[i].data()));
-                break;
-            }
-        }
-        data->rows.push_back(std::move(row));
-    }
-    mdb_free_tabledef(table);
-    ++p->reads;
-    p->tables[key] = data;
-    return data;
+    failure = {JetError::NoTable, "Cannot find the input table '" + name + "'."};
+    return nullptr;
 }
 
 } // namespace vt::ado

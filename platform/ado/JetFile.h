@@ -1,9 +1,18 @@
-// JetFile.h: a Jet database file opened read only through libmdb; each table is read whole
-// the first time a query names it and kept for the life of the file object.
+// JetFile.h: a Jet database file opened read only. Its tables are read once, when it opens,
+// by a short-lived child process that parses the file with libmdb and hands the rows back
+// over a pipe (JetTableWire.h); the program keeps them for the life of the file object.
+//
+// libmdb follows the page numbers it finds in the file without checking them, so a damaged
+// file can make it read through a null pointer or loop; in the child that costs the child
+// only. A child that crashes, exits with an error, runs past the time limit, sends more than
+// the size limit or sends anything but a whole, well-formed stream makes Open fail with
+// "The keynote file "<POSIX path>" is damaged or is not a keynote file.", and nothing of the
+// file is kept.
 //
 // Open fails (null, with a description naming the file) for a path that cannot be mapped, a
-// missing file, a file that is not a Jet database, or one libmdb cannot read. Nothing is ever
-// written: no lock file, no change to the file.
+// missing file, a file that is not a Jet database, or one that cannot be read as above.
+// Nothing is ever written: no lock file, no change to the file. System tables (MSys...) are
+// not read; a query naming one finds no table.
 #pragma once
 
 #include "platform/ado/JetQuery.h"
@@ -13,15 +22,24 @@
 
 namespace vt::ado {
 
+struct JetReadLimits {
+    int timeoutMs = 30000;             // the whole read, from the fork to the last byte
+    size_t maxBytes = size_t{1} << 30; // the stream the child sends
+    // Tests only: runs in the child instead of reading the file, writing to `out` (a hanging
+    // child, a child that writes garbage). Null in the program.
+    void (*childForTests)(int out) = nullptr;
+};
+
 class JetFile : public JetTableSource {
 public:
     // `path` is Windows-form (mapped as every file call maps it) or POSIX.
-    static std::unique_ptr<JetFile> Open(const std::string& path, std::string& description);
+    static std::unique_ptr<JetFile> Open(const std::string& path, std::string& description,
+                                         const JetReadLimits& limits = JetReadLimits());
     ~JetFile() override;
 
     std::shared_ptr<const JetTableData> Table(const std::string& name, JetFailure& failure) override;
 
-    // How many times a table was read from the file (for tests and measurements).
+    // How many tables were read from the file (for tests and measurements).
     int TableReads() const;
 
 private:

@@ -248,7 +248,9 @@ TEST_F(Ado, FilesThatCannotBeOpenedAreNamedInTheMessage)
     } cases[] = {
         {kJet + vt::ado::QuoteConnectionValue(dir.windows("missing.mdb")), JET_E_CANNOTOPEN, dir.windows("missing.mdb")},
         {kJet + vt::ado::QuoteConnectionValue(dir.windows("notes.mdb")), JET_E_CANNOTOPEN, dir.windows("notes.mdb")},
-        {kJet + vt::ado::QuoteConnectionValue(dir.windows("cut.mdb")), JET_E_CANNOTOPEN, dir.windows("cut.mdb")},
+        // Read by the reading child, which cannot read it: named by its POSIX path.
+        {kJet + vt::ado::QuoteConnectionValue(dir.windows("cut.mdb")), JET_E_CANNOTOPEN,
+         "The keynote file \"" + dir.file("cut.mdb") + "\" is damaged or is not a keynote file."},
         {kJet + vt::ado::QuoteConnectionValue(dir.windows("")), JET_E_CANNOTOPEN, dir.windows("")},
         {"Provider=SQLOLEDB;Data Source=" + good, ADO_E_PROVIDERNOTFOUND, "SQLOLEDB"},
         {kJet + good + ";User ID=admin", ADO_E_INVALIDARGUMENT, "'User ID'"},

@@ -1,0 +1,229 @@
+// JetTableWire.cpp: writing and strictly reading the tables' stream (see JetTableWire.h).
+#include "platform/ado/JetTableWire.h"
+
+#include <cstring>
+
+namespace vt::ado {
+
+namespace {
+
+const char kMagic[4] = {'V', 'T', 'J', '1'};
+// Far above what a Jet file holds (255 columns a table, a few thousand tables); a stream past
+// them is not one the reading process wrote.
+const uint32_t kMaxColumns = 256;
+const uint32_t kMaxTables = 1u << 16;
+
+enum Tag : uint8_t { TagNull, TagFalse, TagTrue, TagI2, TagI4, TagR8, TagText };
+
+void PutU32(std::string& out, uint32_t v)
+{
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    out.append(b, 4);
+}
+
+void PutText(std::string& out, const std::string& s)
+{
+    PutU32(out, static_cast<uint32_t>(s.size()));
+    out += s;
+}
+
+class Cursor {
+public:
+    explicit Cursor(const std::string& b) : p_(b.data()), end_(b.data() + b.size()) {}
+    bool Done() const { return p_ == end_; }
+    bool Byte(uint8_t& v)
+    {
+        if (p_ == end_)
+            return false;
+        v = static_cast<uint8_t>(*p_++);
+        return true;
+    }
+    bool Bytes(void* to, size_t n)
+    {
+        if (static_cast<size_t>(end_ - p_) < n)
+            return false;
+        std::memcpy(to, p_, n);
+        p_ += n;
+        return true;
+    }
+    bool U32(uint32_t& v)
+    {
+        unsigned char b[4];
+        if (!Bytes(b, 4))
+            return false;
+        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
+        return true;
+    }
+    bool Text(std::string& s)
+    {
+        uint32_t n = 0;
+        if (!U32(n) || static_cast<size_t>(end_ - p_) < n)
+            return false;
+        s.assign(p_, n);
+        p_ += n;
+        return true;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+bool ReadValue(Cursor& c, JetValue::Kind column, JetValue& v)
+{
+    uint8_t tag = 0;
+    if (!c.Byte(tag))
+        return false;
+    // Yes/no columns are never NULL (Jet keeps them in the null mask); other columns hold
+    // NULL or a value of their own kind.
+    switch (tag) {
+    case TagNull:
+        if (column == JetValue::Bool)
+            return false;
+        v = JetValue::MakeNull();
+        return true;
+    case TagFalse:
+    case TagTrue:
+        if (column != JetValue::Bool)
+            return false;
+        v = JetValue::MakeBool(tag == TagTrue);
+        return true;
+    case TagI2: {
+        int16_t x = 0;
+        if (column != JetValue::I2 || !c.Bytes(&x, 2))
+            return false;
+        v = JetValue::MakeI2(x);
+        return true;
+    }
+    case TagI4: {
+        int32_t x = 0;
+        if (column != JetValue::I4 || !c.Bytes(&x, 4))
+            return false;
+        v = JetValue::MakeI4(x);
+        return true;
+    }
+    case TagR8: {
+        double x = 0;
+        if (column != JetValue::R8 || !c.Bytes(&x, 8))
+            return false;
+        v = JetValue::MakeR8(x);
+        return true;
+    }
+    case TagText:
+        if (column != JetValue::Text)
+            return false;
+        v.kind = JetValue::Text;
+        return c.Text(v.s);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void JetWireBegin(std::string& out)
+{
+    out.append(kMagic, 4);
+}
+
+void JetWireTable(std::string& out, const std::string& name, const std::vector<JetColumnInfo>& columns)
+{
+    out += 'T';
+    PutText(out, name);
+    PutU32(out, static_cast<uint32_t>(columns.size()));
+    for (const JetColumnInfo& c : columns) {
+        out += static_cast<char>(c.kind);
+        PutText(out, c.name);
+    }
+}
+
+void JetWireRow(std::string& out, const std::vector<JetValue>& row)
+{
+    out += 'R';
+    for (const JetValue& v : row) {
+        switch (v.kind) {
+        case JetValue::Null: out += static_cast<char>(TagNull); break;
+        case JetValue::Bool: out += static_cast<char>(v.i ? TagTrue : TagFalse); break;
+        case JetValue::I2: {
+            out += static_cast<char>(TagI2);
+            const int16_t x = static_cast<int16_t>(v.i);
+            out.append(reinterpret_cast<const char*>(&x), 2);
+            break;
+        }
+        case JetValue::I4: {
+            out += static_cast<char>(TagI4);
+            const int32_t x = static_cast<int32_t>(v.i);
+            out.append(reinterpret_cast<const char*>(&x), 4);
+            break;
+        }
+        case JetValue::R8:
+            out += static_cast<char>(TagR8);
+            out.append(reinterpret_cast<const char*>(&v.d), 8);
+            break;
+        case JetValue::Text:
+            out += static_cast<char>(TagText);
+            PutText(out, v.s);
+            break;
+        }
+    }
+}
+
+void JetWireEnd(std::string& out, uint32_t tables)
+{
+    out += 'Z';
+    PutU32(out, tables);
+}
+
+bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableData>>& tables, std::string& why)
+{
+    tables.clear();
+    std::vector<std::shared_ptr<JetTableData>> read;
+    auto fail = [&](const char* what) {
+        why = what;
+        return false;
+    };
+    Cursor c(bytes);
+    char magic[4];
+    if (!c.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0)
+        return fail("the stream does not start as a table stream");
+    for (;;) {
+        uint8_t record = 0;
+        if (!c.Byte(record))
+            return fail("the stream ends before its end record");
+        if (record == 'T') {
+            auto t = std::make_shared<JetTableData>();
+            uint32_t n = 0;
+            if (read.size() >= kMaxTables || !c.Text(t->name) || !c.U32(n) || n > kMaxColumns)
+                return fail("a table's header is damaged");
+            for (uint32_t i = 0; i < n; ++i) {
+                uint8_t kind = 0;
+                JetColumnInfo col;
+                if (!c.Byte(kind) || kind < JetValue::Bool || kind > JetValue::Text || !c.Text(col.name))
+                    return fail("a column's header is damaged");
+                col.kind = static_cast<JetValue::Kind>(kind);
+                t->columns.push_back(std::move(col));
+            }
+            read.push_back(std::move(t));
+        } else if (record == 'R') {
+            if (read.empty())
+                return fail("a row comes before its table");
+            JetTableData& t = *read.back();
+            std::vector<JetValue> row(t.columns.size());
+            for (size_t i = 0; i < row.size(); ++i)
+                if (!ReadValue(c, t.columns[i].kind, row[i]))
+                    return fail("a row is damaged");
+            t.rows.push_back(std::move(row));
+        } else if (record == 'Z') {
+            uint32_t count = 0;
+            if (!c.U32(count) || count != read.size() || !c.Done())
+                return fail("the stream's end record is damaged");
+            tables = std::move(read);
+            return true;
+        } else {
+            return fail("the stream holds an unknown record");
+        }
+    }
+}
+
+} // namespace vt::ado

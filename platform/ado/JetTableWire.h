@@ -1,0 +1,31 @@
+// JetTableWire.h: the small length-prefixed form in which the process that reads a Jet file
+// hands its tables to the program, and the strict reader of that form.
+//
+// The stream is "VTJ1", then records: 'T' starts a table (its name, its columns with their
+// kinds), 'R' is one row of the current table (a tagged value per column), 'Z' ends the
+// stream with the number of tables sent. Numbers are little-endian; texts are a 32-bit length
+// and UTF-8 bytes. The reader trusts nothing: every length is checked against the bytes left,
+// every value's kind against its column, and the stream must end with 'Z' and nothing after.
+// This is the pure part: no file, no process.
+#pragma once
+
+#include "platform/ado/JetQuery.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::ado {
+
+// Appends to a stream being written. The writer starts with JetWireBegin, then for each
+// table JetWireTable and a JetWireRow per row, and ends with JetWireEnd.
+void JetWireBegin(std::string& out);
+void JetWireTable(std::string& out, const std::string& name, const std::vector<JetColumnInfo>& columns);
+void JetWireRow(std::string& out, const std::vector<JetValue>& row);
+void JetWireEnd(std::string& out, uint32_t tables);
+
+// Reads a whole stream; false with the reason in `why` (and `tables` left empty) for anything
+// that is not exactly a stream as written above.
+bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableData>>& tables, std::string& why);
+
+} // namespace vt::ado

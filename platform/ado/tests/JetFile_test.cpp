@@ -1,0 +1,202 @@
+// JetFile_test.cpp: a Jet file is read in a child process: damaged files, and children that
+// crash, hang, send garbage or too much, are each refused with the same message and leave
+// the program able to read a good file next.
+#include "platform/ado/JetFile.h"
+
+#include "platform/ado/JetTableWire.h"
+#include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vt::ado::fixtures;
+using vt::ado::JetFile;
+using vt::ado::JetReadLimits;
+
+JetTable Small()
+{
+    return {"KEYNOTES",
+            {{"ID", JetType::AutoNumber}, {"DIV", JetType::Text, 2}, {"TITLE", JetType::Memo}, {"ROOT", JetType::Bool}},
+            {{std::nullopt, "01", "General", "1"}, {std::nullopt, std::nullopt, std::nullopt, "0"}}};
+}
+
+std::string Damaged(const std::string& posix)
+{
+    return "The keynote file \"" + posix + "\" is damaged or is not a keynote file.";
+}
+
+// The fixture writer's layout: page 1 holds the page-usage maps as rows (row 2k the usage map
+// of table k, table 0 being the catalogue); a row's offset is in the page's row table at 14.
+const size_t kPage = 4096;
+
+uint16_t Get16(const std::string& b, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+void Put16(std::string& b, size_t at, uint16_t v)
+{
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+size_t RowStart(const std::string& b, int row)
+{
+    return kPage + (Get16(b, kPage + 14 + 2 * static_cast<size_t>(row)) & 0x1FFF);
+}
+
+class JetFileTest : public ::testing::Test {
+protected:
+    vt::testing::TempDir dir;
+
+    std::string Good(const std::string& name)
+    {
+        EXPECT_EQ(WriteJetDatabase(dir.file(name), {Small()}), "");
+        return dir.file(name);
+    }
+    // Opens the file and checks that it gives the table's two rows.
+    void ExpectReads(const std::string& posix)
+    {
+        std::string why;
+        std::unique_ptr<JetFile> file = JetFile::Open(posix, why);
+        ASSERT_TRUE(file) << why;
+        vt::ado::JetFailure failure;
+        auto table = file->Table("keynotes", failure);
+        ASSERT_TRUE(table) << failure.description;
+        ASSERT_EQ(table->rows.size(), 2u);
+        EXPECT_EQ(table->rows[0][2].s, "General");
+        EXPECT_EQ(table->rows[1][1].kind, vt::ado::JetValue::Null);
+        EXPECT_EQ(table->rows[1][3].kind, vt::ado::JetValue::Bool);
+    }
+};
+
+TEST_F(JetFileTest, DamagedFilesAreRefusedWithoutHarmAndAGoodFileReadsNext)
+{
+    const std::string good = vt::testing::ReadFileBytes(Good("good.mdb"));
+    ASSERT_GE(good.size(), 4 * kPage);
+    struct Case {
+        const char* what;
+        void (*damage)(std::string&);
+    } cases[] = {
+        // An empty usage map: libmdb takes it as a null map and reads through it.
+        {"a usage map of no bytes", [](std::string& b) { Put16(b, kPage + 14 + 2 * 2, Get16(b, kPage + 14 + 2 * 1)); }},
+        {"a usage map starting past the end", [](std::string& b) { Put32(b, RowStart(b, 2) + 1, 0x00FFFFFF); }},
+        {"a usage map of an unknown kind", [](std::string& b) { b[RowStart(b, 2)] = 7; }},
+        {"a usage map listing pages past the end",
+         [](std::string& b) {
+             b[RowStart(b, 2)] = 1;
+             Put32(b, RowStart(b, 2) + 1, 0x7FFFFFFF);
+         }},
+        {"the catalogue's page zeroed", [](std::string& b) { std::memset(b.data() + 2 * kPage, 0, kPage); }},
+        {"every page after the header zeroed", [](std::string& b) { std::memset(b.data() + kPage, 0, b.size() - kPage); }},
+        {"only the header", [](std::string& b) { b.resize(kPage); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        const std::string path = dir.file("damaged.mdb");
+        ASSERT_TRUE(vt::testing::WriteFileBytes(path, bytes));
+        std::string why;
+        EXPECT_FALSE(JetFile::Open(path, why));
+        EXPECT_EQ(why, Damaged(path));
+        ExpectReads(dir.file("good.mdb"));
+    }
+}
+
+// Children that do not read the file but misbehave as a child hit by a damaged file could.
+TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
+{
+    const std::string path = Good("child.mdb");
+    struct Case {
+        const char* what;
+        void (*child)(int out);
+        JetReadLimits limits;
+    } cases[] = {
+        {"a crash", [](int) { std::raise(SIGSEGV); }, {}},
+        {"an abort", [](int) { std::abort(); }, {}},
+        {"a hang", [](int) { for (;;) ::pause(); }, {300, size_t{1} << 30, nullptr}},
+        {"a hang after some of the stream",
+         [](int out) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             (void)!::write(out, s.data(), s.size());
+             for (;;)
+                 ::pause();
+         },
+         {300, size_t{1} << 30, nullptr}},
+        {"garbage", [](int out) { (void)!::write(out, "VTJ1\x7f garbage", 13); }, {}},
+        {"nothing", [](int) {}, {}},
+        {"a stream cut before its end",
+         [](int out) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
+             (void)!::write(out, s.data(), s.size());
+         },
+         {}},
+        {"a whole stream and a failing exit",
+         [](int out) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireEnd(s, 0);
+             (void)!::write(out, s.data(), s.size());
+             ::_exit(4);
+         },
+         {}},
+        {"more than the size limit",
+         [](int out) {
+             std::string s(64 * 1024, 'R');
+             for (;;)
+                 if (::write(out, s.data(), s.size()) <= 0)
+                     return;
+         },
+         {30000, size_t{1} << 20, nullptr}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.limits.childForTests = c.child;
+        std::string why;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(JetFile::Open(path, why, c.limits));
+        EXPECT_EQ(why, Damaged(path));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    // The same seam with a child that sends a whole stream: the file opens with its tables.
+    JetReadLimits limits;
+    limits.childForTests = [](int out) {
+        std::string s;
+        vt::ado::JetWireBegin(s);
+        vt::ado::JetWireTable(s, "Made", {{"N", vt::ado::JetValue::I4}});
+        vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeI4(42)});
+        vt::ado::JetWireEnd(s, 1);
+        (void)!::write(out, s.data(), s.size());
+    };
+    std::string why;
+    std::unique_ptr<JetFile> file = JetFile::Open(path, why, limits);
+    ASSERT_TRUE(file) << why;
+    vt::ado::JetFailure failure;
+    auto table = file->Table("MADE", failure);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rows.size(), 1u);
+    EXPECT_EQ(table->rows[0][0].i, 42);
+    ExpectReads(path);
+}
+
+} // namespace
