@@ -5,6 +5,7 @@
 #include "keynotes/CKeynoteDb.h"
 
 #include "cad/CFilePath.h"
+#include "platform/com/bstr.h"
 #include "platform/win32/ui.h"
 
 namespace {
@@ -44,11 +45,15 @@ template <class I> I* CreateObject(REFCLSID clsid, REFIID iid)
 }
 
 // A field's value as text; false for NULL (the target is left as it was).
-bool ReadText(Fields* fields, const char* name, CString& out)
+bool ReadText(Field* field, CString& out)
 {
-    _variant_t v = fields->GetItem(name)->GetValue();
+    _variant_t v = field->GetValue();
     if (v.vt == VT_NULL || v.vt == VT_EMPTY)
         return false;
+    if (v.vt == VT_BSTR) { // already a text: taken as it is
+        out = vt::com::BstrToUtf8(v.bstrVal).c_str();
+        return true;
+    }
     _variant_t text;
     HRESULT hr = VariantChangeType(&text, &v, 0, VT_BSTR);
     if (FAILED(hr))
@@ -58,9 +63,9 @@ bool ReadText(Fields* fields, const char* name, CString& out)
 }
 
 // A field's value converted to a boolean (any non-zero value is true); NULL leaves `out`.
-void ReadBool(Fields* fields, const char* name, bool& out)
+void ReadBool(Field* field, bool& out)
 {
-    _variant_t v = fields->GetItem(name)->GetValue();
+    _variant_t v = field->GetValue();
     if (v.vt == VT_NULL || v.vt == VT_EMPTY)
         return;
     _variant_t b;
@@ -156,20 +161,39 @@ int CKeynoteDb::QueryDivision(_Connection* conn, const char* sql, std::vector<Ke
             rs->PutCursorLocation(adUseClient);
             rs->Open(_variant_t(sql), _variant_t(static_cast<IDispatch*>(conn), true), adOpenDynamic, adLockReadOnly,
                      adCmdText);
+            // The recordset's fields follow its current row: they are looked up at the first
+            // row (in the order the values are read, so that a missing one is named as
+            // before) and read at every row.
             bool firstRow = true;
+            FieldPtr div, key, root, node, title;
             while (!rs->GetEndOfFile()) {
-                FieldsPtr fields = rs->GetFields();
+                if (firstRow) {
+                    FieldsPtr fields = rs->GetFields();
+                    div = fields->GetItem("DIV");
+                }
                 KeynoteRecord record;
                 CString division;
-                if (ReadText(fields, "DIV", division)) {
+                if (ReadText(div, division)) {
                     if (firstRow && keyPrefixLayout)
                         AddDivisionHeaders(division, records);
                     record.division = division;
                 }
-                ReadText(fields, "MFORMAT", record.key);
-                ReadBool(fields, "ROOT", record.root);
-                ReadBool(fields, "NODE", record.node);
-                ReadText(fields, "TITLE", record.title);
+                if (firstRow) {
+                    FieldsPtr fields = rs->GetFields();
+                    key = fields->GetItem("MFORMAT");
+                    ReadText(key, record.key);
+                    root = fields->GetItem("ROOT");
+                    ReadBool(root, record.root);
+                    node = fields->GetItem("NODE");
+                    ReadBool(node, record.node);
+                    title = fields->GetItem("TITLE");
+                    ReadText(title, record.title);
+                } else {
+                    ReadText(key, record.key);
+                    ReadBool(root, record.root);
+                    ReadBool(node, record.node);
+                    ReadText(title, record.title);
+                }
                 records.push_back(record);
                 firstRow = false;
                 rs->MoveNext();

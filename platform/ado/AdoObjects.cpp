@@ -324,7 +324,7 @@ public:
             return E_POINTER;
         if (!open_)
             return Closed();
-        *out = position_ >= rows_->result.rows.size() ? VARIANT_TRUE : 0;
+        *out = position_ >= rows_->result.RowCount() ? VARIANT_TRUE : 0;
         return S_OK;
     }
 
@@ -334,7 +334,7 @@ public:
             return E_POINTER;
         if (!open_)
             return Closed();
-        *out = rows_->result.rows.empty() ? VARIANT_TRUE : 0;
+        *out = rows_->result.RowCount() == 0 ? VARIANT_TRUE : 0;
         return S_OK;
     }
 
@@ -342,7 +342,7 @@ public:
     {
         if (!open_)
             return Closed();
-        if (position_ >= rows_->result.rows.size())
+        if (position_ >= rows_->result.RowCount())
             return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
         ++position_;
         return S_OK;
@@ -364,7 +364,7 @@ public:
             return E_POINTER;
         if (!open_)
             return Closed();
-        *out = static_cast<long>(rows_->result.rows.size());
+        *out = static_cast<long>(rows_->result.RowCount());
         return S_OK;
     }
 
@@ -426,9 +426,9 @@ STDMETHODIMP FieldImpl::get_Value(VARIANT* out)
     if (!owner_->IsOpen())
         return owner_->Closed();
     const vt::ado::JetResult& r = owner_->Result();
-    if (owner_->Position() >= r.rows.size())
+    if (owner_->Position() >= r.RowCount())
         return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    return ToVariant(r.rows[owner_->Position()][column_], out);
+    return ToVariant(r.Row(owner_->Position())[column_], out);
 }
 
 STDMETHODIMP FieldImpl::get_Type(long* out)

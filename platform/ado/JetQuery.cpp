@@ -641,9 +641,8 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
     result = JetResult();
     if (s.star) {
         result.fields = table->columns;
-        result.rows.reserve(taken.size());
-        for (const std::vector<JetValue>* row : taken)
-            result.rows.push_back(*row);
+        result.tableRows = std::move(taken);
+        result.table = std::move(table);
         return true;
     }
     int unnamed = 1000;

@@ -64,10 +64,18 @@ int JetCompareText(const std::string& a, const std::string& b);
 // LIKE with "%" and "_", without case.
 bool JetLike(const std::string& text, const std::string& pattern);
 
-// The outcome of running a query: the field names and rows, or an error.
+// The outcome of running a query: the field names and rows, or an error. A select list's
+// rows are made by the query (`rows`); SELECT * hands out the table's own rows in result
+// order (`tableRows`, kept alive by `table`), so that no row is copied. Read them through
+// RowCount and Row.
 struct JetResult {
     std::vector<JetColumnInfo> fields;
     std::vector<std::vector<JetValue>> rows;
+    std::shared_ptr<const JetTableData> table;
+    std::vector<const std::vector<JetValue>*> tableRows;
+
+    size_t RowCount() const { return table ? tableRows.size() : rows.size(); }
+    const std::vector<JetValue>& Row(size_t i) const { return table ? *tableRows[i] : rows[i]; }
 };
 
 enum class JetError { None, NotSupported, NoTable, NoColumn, TypeMismatch };

@@ -64,7 +64,8 @@ std::vector<std::string> RunSql(Tables& t, const std::string& sql, vt::ado::JetF
         for (auto& f : r.fields)
             if (names)
                 names->push_back(f.name);
-        for (auto& row : r.rows) {
+        for (size_t k = 0; k < r.RowCount(); ++k) {
+            const std::vector<JetValue>& row = r.Row(k);
             std::string line;
             for (size_t i = 0; i < row.size(); ++i) {
                 if (i)
