@@ -52,8 +52,14 @@ int CDibImage::NumColours() const
 {
     if (!Header())
         return 0;
-    if (Header()->biClrUsed)
-        return static_cast<int>(Header()->biClrUsed);
+    // ReadBytes refuses a count the bit depth or the file cannot hold; the header block keeps
+    // 256 entries at most, and no answer goes past them.
+    const uint32_t used = Header()->biClrUsed;
+    const size_t full = ColourTableEntries(BitCount());
+    if (full)
+        return static_cast<int>(used && used < full ? used : full);
+    if (used)
+        return static_cast<int>(std::min<uint32_t>(used, 256));
     return Header()->biBitCount >= 32 ? 0 : 1 << Header()->biBitCount;
 }
 
@@ -62,7 +68,7 @@ void CDibImage::MakePalette()
     m_palette.reset();
     if (BitCount() > 8)
         return;
-    const int n = std::min(NumColours(), 256);
+    const int n = std::clamp(NumColours(), 0, 256);
     std::vector<uint8_t> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(std::max(n, 1)));
     auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
     lp->palVersion = 0x300;
@@ -75,7 +81,7 @@ void CDibImage::MakePalette()
         lp->palPalEntry[i].peFlags = 0;
     }
     m_palette = std::make_unique<CPalette>();
-    m_palette->CreatePalette(lp);
+    m_palette->CreatePalette(lp, block.size());
 }
 
 BOOL CDibImage::ReadBytes(const std::vector<uint8_t>& file, std::string* error)
@@ -101,6 +107,16 @@ BOOL CDibImage::ReadBytes(const std::vector<uint8_t>& file, std::string* error)
     // lie within the bytes at hand, and hold every row the info header describes.
     if (offset < 14 + 40 || offset > fileSize || fileSize > file.size())
         return fail("Error:the pixel data lies outside the file\n");
+    // Up to 8 bits per pixel the colour count must fit the bit depth (at most 2, 16 or 256
+    // entries), and the colour table must lie between the info header and the pixel data.
+    // Deeper images draw without their table (a count there is a hint for palette displays).
+    const uint32_t used = Header()->biClrUsed;
+    const size_t full = ColourTableEntries(BitCount());
+    if (full && used > full)
+        return fail("Error:the colour count does not fit the bit depth\n");
+    const uint64_t tableBytes = static_cast<uint64_t>(used ? used : full) * sizeof(RGBQUAD);
+    if (full && tableBytes > offset - (14 + 40))
+        return fail("Error:the colour table lies outside the file\n");
     const size_t needed = vt::win32::DibImageBytes(*Header());
     if (needed == 0 || fileSize - offset < needed)
         return fail("Error:the pixel data is shorter than the image\n");

@@ -1,17 +1,23 @@
 // CPalette.h: a logical palette: the entries of a LOGPALETTE, kept by the object. The display
 // is true-colour, so selecting and realising a palette changes no colours (CDC::RealizePalette
-// answers 0); the entries stay readable for whoever asks.
+// answers 0); the entries stay readable for whoever asks. Unlike the one-argument form of
+// other GDIs, CreatePalette is told the size of the block it reads the entries from.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/win32/gdi_dib.h"
 
 class CPalette {
 public:
-    BOOL CreatePalette(const LOGPALETTE* palette)
+    // `blockBytes` is the size of the block `palette` points at: a palNumEntries that needs
+    // more entries than the block holds is refused (FALSE, the palette left as it was).
+    BOOL CreatePalette(const LOGPALETTE* palette, size_t blockBytes)
     {
-        if (!palette || palette->palVersion != 0x300)
+        constexpr size_t head = offsetof(LOGPALETTE, palPalEntry);
+        if (!palette || palette->palVersion != 0x300 || blockBytes < head ||
+            palette->palNumEntries > (blockBytes - head) / sizeof(PALETTEENTRY))
             return FALSE;
         m_entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
         return TRUE;

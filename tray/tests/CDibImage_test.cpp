@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/mfc/CDC.h"
 #include "platform/win32/display.h"
 #include "platform/win32/gdi.h"
@@ -126,6 +128,86 @@ TEST(CDibImageTest, OtherFilesAreRefusedAndLeaveTheImageEmpty)
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_TRUE(img.IsEmpty());
     }
+}
+
+// The colour count of the info header (biClrUsed) is checked against the bit depth and the
+// bytes between the info header and the pixel data; a palette holds exactly the colours read.
+TEST(CDibImageTest, ColourCountsAreCheckedAgainstTheDepthAndTheFile)
+{
+    CDibImage made;
+    ASSERT_TRUE(made.Create(3, 2, 8, Greys(256), PackedRows(3, 2, 8), false));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(made.WriteBytes(file));
+    // A 4-bit file with a table of 16: its data offset is 54 + 64.
+    CDibImage made4;
+    ASSERT_TRUE(made4.Create(3, 2, 4, Greys(16), PackedRows(3, 2, 4), false));
+    std::vector<uint8_t> file4;
+    ASSERT_TRUE(made4.WriteBytes(file4));
+    auto withColours = [](std::vector<uint8_t> f, uint32_t used) {
+        std::memcpy(f.data() + 14 + 32, &used, 4);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int entries; // -1: refused
+    } cases[] = {
+        {"0xFFFFFFFF colours", withColours(file, 0xFFFFFFFFu), -1},
+        {"0x80000000 colours", withColours(file, 0x80000000u), -1},
+        {"257 colours at 8 bits", withColours(file, 257), -1},
+        {"256 colours at 8 bits", withColours(file, 256), 256},
+        {"16 colours at 8 bits", withColours(file, 16), 16},
+        {"all colours (0) at 8 bits", withColours(file, 0), 256},
+        {"17 colours at 4 bits", withColours(file4, 17), -1},
+        {"16 colours at 4 bits", withColours(file4, 16), 16},
+        {"256 colours at 4 bits: more than the depth", withColours(file4, 256), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDibImage img;
+        std::string error;
+        const BOOL ok = img.ReadBytes(c.bytes, &error);
+        if (c.entries < 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find("colour"), std::string::npos) << error;
+            EXPECT_TRUE(img.IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(img.NumColours(), c.entries);
+        ASSERT_NE(img.Palette(), nullptr);
+        EXPECT_EQ(img.Palette()->GetEntryCount(), c.entries);
+    }
+    // 16 colours at 8 bits, but the pixel data starts right after the info header: the table
+    // is not in the file.
+    std::vector<uint8_t> noTable(file.begin(), file.begin() + 54);
+    const std::vector<uint8_t> rows(file.end() - 8, file.end());
+    noTable.insert(noTable.end(), rows.begin(), rows.end());
+    const uint32_t size = static_cast<uint32_t>(noTable.size()), offset = 54;
+    std::memcpy(noTable.data() + 2, &size, 4);
+    std::memcpy(noTable.data() + 10, &offset, 4);
+    CDibImage img;
+    std::string error;
+    EXPECT_FALSE(img.ReadBytes(withColours(noTable, 16), &error));
+    EXPECT_NE(error.find("colour table"), std::string::npos) << error;
+}
+
+// A palette is never read past the block it is given, whatever the count in it says.
+TEST(CDibImageTest, APaletteTrustsNoCountBeyondItsBlock)
+{
+    std::vector<uint8_t> block(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+    lp->palVersion = 0x300;
+    CPalette palette;
+    for (WORD count : {WORD{65535}, WORD{5}}) {
+        SCOPED_TRACE(count);
+        lp->palNumEntries = count;
+        EXPECT_FALSE(palette.CreatePalette(lp, block.size()));
+        EXPECT_EQ(palette.GetEntryCount(), 0);
+    }
+    lp->palNumEntries = 4; // the block's own entry and the three after it
+    EXPECT_TRUE(palette.CreatePalette(lp, block.size()));
+    EXPECT_EQ(palette.GetEntryCount(), 4);
 }
 
 TEST(CDibImageTest, SaveAndLoadGoThroughFiles)
