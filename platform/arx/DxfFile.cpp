@@ -959,6 +959,10 @@ bool Reader::readTables(size_t& i)
 
 bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
 {
+    // An ATTRIB or SEQEND belongs to the INSERT just before it in the same block or section:
+    // the last INSERT of a block before never takes one, which would otherwise depend on the
+    // order of the blocks in the file (and a save writes them in another order).
+    m_lastInsert.setNull();
     while (i < m_g.size() && m_g[i].code == 0) {
         std::string type = unescape(trim(value(i)));
         if (type == endType || type == "ENDSEC") return true;

@@ -1028,3 +1028,31 @@ TEST(DxfFile, DictionaryEntriesOfObjectsLeftOutAreLeftOutToo)
     EXPECT_EQ(saved[0].find("ORPHANED"), std::string::npos) << "the entry of an object not written";
     EXPECT_TRUE(sameBytes(saved[0], saved[1]));
 }
+
+// A block OUTER holding an INSERT of INNER, written before INNER although the block table lists
+// INNER first, and an ATTRIB standing alone in model space. A save writes the blocks in table
+// order, so OUTER's INSERT comes last before the ATTRIB: the ATTRIB must not become that
+// INSERT's attribute when the file is read back (model space would lose it, and the header's
+// extents change from 0.0 to 1e+20).
+TEST(DxfFile, AnAttributeAfterABlockIsNotTakenByTheBlocksLastInsert)
+{
+    vt::testing::TempDir dir;
+    // The seed of the drawing fuzz target that holds this reproducer.
+    const char* src = std::getenv("VT_SOURCE_DIR");
+    const std::string drawing = vt::testing::ReadFileBytes(
+        std::string(src ? src : ".") + "/platform/arx/fuzz/corpus/DxfFile/attribute-after-a-block-ending-with-an-insert");
+    ASSERT_FALSE(drawing.empty());
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
+    std::string saved[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Drawing d;
+        ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << d.db.vtLastFileError();
+        EXPECT_EQ("*Model_Space: ATTRIB\n*Paper_Space:\nINNER: LINE\nOUTER: LINE INSERT>INNER\n", WalkBlocks(d.db));
+        EXPECT_EQ(0.0, d.db.extmin().x);
+        const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(file.c_str()));
+        saved[round] = vt::testing::ReadFileBytes(file);
+    }
+    EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+}
