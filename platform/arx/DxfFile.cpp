@@ -959,9 +959,10 @@ bool Reader::readTables(size_t& i)
 
 bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
 {
-    // An ATTRIB or SEQEND belongs to the INSERT just before it in the same block or section:
-    // the last INSERT of a block before never takes one, which would otherwise depend on the
-    // order of the blocks in the file (and a save writes them in another order).
+    // An ATTRIB or SEQEND belongs to the INSERT just before it in the same block or section,
+    // and only to one that says attributes follow (66 = 1), as a save writes them: otherwise
+    // an ATTRIB standing alone would be taken by whichever INSERT a save happens to write
+    // before it (the last one of a block before, or of an ENTITIES section before).
     m_lastInsert.setNull();
     while (i < m_g.size() && m_g[i].code == 0) {
         std::string type = unescape(trim(value(i)));
@@ -977,6 +978,9 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
             m_lastInsert.setNull();
             continue;
         }
+        bool attributesFollow = false;
+        for (const DxfGroup& g : gs)
+            if (g.code == 66) attributesFollow = std::strtol(g.text.c_str(), nullptr, 10) == 1;
         AcDbObject* obj = build(type, std::move(gs), true, line, ok);
         if (!ok) return false;
         if (!obj) continue;
@@ -999,7 +1003,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
             DatabaseAccess::setOwner(obj, owner);
         }
         if (btr) btr->vtAdoptEntity(obj->objectId());
-        m_lastInsert = AcDbBlockReference::cast(obj) ? obj->objectId() : AcDbObjectId::kNull;
+        m_lastInsert = AcDbBlockReference::cast(obj) && attributesFollow ? obj->objectId() : AcDbObjectId::kNull;
     }
     return true;
 }
