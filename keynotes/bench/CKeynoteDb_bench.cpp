@@ -9,6 +9,7 @@
 #include <mdbtools.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -114,6 +115,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef VT_JET_READER_PROGRAM
+    ::setenv("VELLUMTIDE_JET_READER", VT_JET_READER_PROGRAM, 0); // as a program finds it beside itself
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,9 +1,10 @@
 // JetFile.cpp: opening a Jet file by reading its tables in a child process (see JetFile.h).
 //
-// The child is forked, not started as a program: it runs JetReadTablesWithMdb on the file and
-// writes the table stream into a pipe. Its crash signals are set back to their defaults and
-// its error output goes nowhere, so a fault in libmdb ends the child quietly (and no handler
-// of the program, a sanitizer's or a test runner's, runs in it). The program reads the pipe
+// The child is the reading program when there is one (posix_spawn: no copy of this process),
+// else a fork; either runs JetReadTablesWithMdb on the file and writes the table stream into
+// a pipe. Its signals are set back to their defaults and its error output goes nowhere, so a
+// fault in libmdb ends the child quietly (and no handler of the program, a sanitizer's or a
+// test runner's, runs in it). The program reads the pipe
 // with a deadline and a size cap, waits for the child, and takes the tables only when the
 // child exited cleanly and the stream reads whole.
 #include "platform/ado/JetFile.h"
@@ -24,6 +25,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <spawn.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace vt::ado {
@@ -79,6 +82,21 @@ bool LooksLikeJet(const std::string& posixPath)
     ::_exit(code);
 }
 
+// The reading program: $VELLUMTIDE_JET_READER, else vellumtide-jet-reader beside the running
+// program; "" when there is none (the child is then a fork of this process).
+std::string ReaderProgram()
+{
+    if (const char* set = std::getenv("VELLUMTIDE_JET_READER"))
+        return ::access(set, X_OK) == 0 ? set : "";
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.find_last_of('/') + 1) + "vellumtide-jet-reader";
+    return ::access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
 // Reads the child's stream; false when the child failed, ran out of time or sent too much.
 bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::string& stream)
 {
@@ -86,15 +104,39 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::s
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeoutMs);
-    const pid_t pid = ::fork();
+    pid_t pid = -1;
+    const std::string reader = limits.childForTests ? std::string() : ReaderProgram();
+    if (!reader.empty()) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        const std::string seconds = std::to_string(limits.timeoutMs / 1000 + 2);
+        char* argv[] = {const_cast<char*>(reader.c_str()), const_cast<char*>(posix.c_str()), const_cast<char*>(seconds.c_str()), nullptr};
+        char* envp[] = {nullptr};
+        if (::posix_spawn(&pid, reader.c_str(), &actions, &attr, argv, envp) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    } else {
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            RunChild(posix, fds[1], limits);
+        }
+    }
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
         return false;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunChild(posix, fds[1], limits);
     }
     ::close(fds[1]);
     auto left = [&] {

@@ -1,6 +1,10 @@
 // JetFile.h: a Jet database file opened read only. Its tables are read once, when it opens,
 // by a short-lived child process that parses the file with libmdb and hands the rows back
 // over a pipe (JetTableWire.h); the program keeps them for the life of the file object.
+// The child is the small program vellumtide-jet-reader (named by $VELLUMTIDE_JET_READER, else
+// found beside the running program), started without copying this process; where there is no
+// such program it is a fork of this process, which costs a large process dearly (every page
+// it writes afterwards is copied or faulted once more).
 //
 // libmdb follows the page numbers it finds in the file without checking them, so a damaged
 // file can make it read through a null pointer or loop; in the child that costs the child

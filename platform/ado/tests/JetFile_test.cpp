@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -86,37 +87,55 @@ protected:
     }
 };
 
+// Sets $VELLUMTIDE_JET_READER for the life of the object (the reading program), or unsets it
+// (no program beside the test: the child is a fork).
+class ReaderProgram {
+public:
+    explicit ReaderProgram(bool use)
+    {
+        if (use)
+            ::setenv("VELLUMTIDE_JET_READER", VT_JET_READER_PROGRAM, 1);
+        else
+            ::unsetenv("VELLUMTIDE_JET_READER");
+    }
+    ~ReaderProgram() { ::unsetenv("VELLUMTIDE_JET_READER"); }
+};
+
 TEST_F(JetFileTest, DamagedFilesAreRefusedWithoutHarmAndAGoodFileReadsNext)
 {
-    const std::string good = vt::testing::ReadFileBytes(Good("good.mdb"));
-    ASSERT_GE(good.size(), 4 * kPage);
-    struct Case {
-        const char* what;
-        void (*damage)(std::string&);
-    } cases[] = {
-        // An empty usage map: libmdb takes it as a null map and reads through it.
-        {"a usage map of no bytes", [](std::string& b) { Put16(b, kPage + 14 + 2 * 2, Get16(b, kPage + 14 + 2 * 1)); }},
-        {"a usage map starting past the end", [](std::string& b) { Put32(b, RowStart(b, 2) + 1, 0x00FFFFFF); }},
-        {"a usage map of an unknown kind", [](std::string& b) { b[RowStart(b, 2)] = 7; }},
-        {"a usage map listing pages past the end",
-         [](std::string& b) {
-             b[RowStart(b, 2)] = 1;
-             Put32(b, RowStart(b, 2) + 1, 0x7FFFFFFF);
-         }},
-        {"the catalogue's page zeroed", [](std::string& b) { std::memset(b.data() + 2 * kPage, 0, kPage); }},
-        {"every page after the header zeroed", [](std::string& b) { std::memset(b.data() + kPage, 0, b.size() - kPage); }},
-        {"only the header", [](std::string& b) { b.resize(kPage); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string bytes = good;
-        c.damage(bytes);
-        const std::string path = dir.file("damaged.mdb");
-        ASSERT_TRUE(vt::testing::WriteFileBytes(path, bytes));
-        std::string why;
-        EXPECT_FALSE(JetFile::Open(path, why));
-        EXPECT_EQ(why, Damaged(path));
-        ExpectReads(dir.file("good.mdb"));
+    for (bool program : {true, false}) {
+        SCOPED_TRACE(program ? "the reading program" : "a fork");
+        ReaderProgram reader(program);
+        const std::string good = vt::testing::ReadFileBytes(Good("good.mdb"));
+        ASSERT_GE(good.size(), 4 * kPage);
+        struct Case {
+            const char* what;
+            void (*damage)(std::string&);
+        } cases[] = {
+            // An empty usage map: libmdb takes it as a null map and reads through it.
+            {"a usage map of no bytes", [](std::string& b) { Put16(b, kPage + 14 + 2 * 2, Get16(b, kPage + 14 + 2 * 1)); }},
+            {"a usage map starting past the end", [](std::string& b) { Put32(b, RowStart(b, 2) + 1, 0x00FFFFFF); }},
+            {"a usage map of an unknown kind", [](std::string& b) { b[RowStart(b, 2)] = 7; }},
+            {"a usage map listing pages past the end",
+             [](std::string& b) {
+                 b[RowStart(b, 2)] = 1;
+                 Put32(b, RowStart(b, 2) + 1, 0x7FFFFFFF);
+             }},
+            {"the catalogue's page zeroed", [](std::string& b) { std::memset(b.data() + 2 * kPage, 0, kPage); }},
+            {"every page after the header zeroed", [](std::string& b) { std::memset(b.data() + kPage, 0, b.size() - kPage); }},
+            {"only the header", [](std::string& b) { b.resize(kPage); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::string bytes = good;
+            c.damage(bytes);
+            const std::string path = dir.file("damaged.mdb");
+            ASSERT_TRUE(vt::testing::WriteFileBytes(path, bytes));
+            std::string why;
+            EXPECT_FALSE(JetFile::Open(path, why));
+            EXPECT_EQ(why, Damaged(path));
+            ExpectReads(dir.file("good.mdb"));
+        }
     }
 }
 
