@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/arx/AcDbSymbolTable.h"
 
@@ -50,6 +51,8 @@ public:
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
     const std::vector<AcDbObjectId>& vtEntities() const { return m_entities; }
     void vtAdoptEntity(AcDbObjectId id) { m_entities.push_back(id); }
+    // Hands back the entities (they are no longer this block's) and forgets them.
+    std::vector<AcDbObjectId> vtReleaseEntities() { return std::exchange(m_entities, {}); }
     // Handles of the BLOCK and ENDBLK records of the file (kept for stable handles).
     uint64_t vtBeginHandle = 0, vtEndHandle = 0;
     int vtFlags() const { return m_flags; }

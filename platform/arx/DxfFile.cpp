@@ -1186,6 +1186,15 @@ bool Reader::run(std::string& error)
     if (acdbOpenObject(blocks, m_db->blockTableId(), AcDb::kForRead) == Acad::eOk) {
         for (const AcDbObjectId& id : m_inserts)
             if (AcDbBlockReference* br = AcDbBlockReference::cast(id.stub()->obj)) br->vtResolveBlock(*blocks);
+        // An external reference's entities are its drawing's: a save never writes them, so the
+        // ones a file holds are not kept (the drawing read back, and the extents of every
+        // reference to the block, would differ from the drawing read now).
+        for (const AcDbObjectId& rid : blocks->vtRecords()) {
+            AcDbBlockTableRecord* b = rid.isValid() ? AcDbBlockTableRecord::cast(rid.stub()->obj) : nullptr;
+            if (!b || !b->isFromExternalReference()) continue;
+            for (const AcDbObjectId& eid : b->vtReleaseEntities())
+                if (eid.isValid() && eid.stub()->obj) DatabaseAccess::clearOwner(eid.stub()->obj);
+        }
         blocks->close();
     }
     return true;
