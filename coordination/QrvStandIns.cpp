@@ -72,11 +72,6 @@ BOOL SpecMgrProjectAdd(CQrvProject* project)
     return TRUE;
 }
 
-void ImgStoreRelease()
-{
-    Log("ImgStore.Release");
-}
-
 INT_PTR StandInDialog::DoModal()
 {
     vt::win32::ModalDialogRequest request;

@@ -1,7 +1,7 @@
 // QrvStandIns.h: headless stand-ins for what the coordination layer needs of the subsystems
 // that are not built yet: the portal client's user check, progress dialog, template download
 // and project registration; the user interface's dialogs, panel windows, widget visitors,
-// page-selection rows and image store. Each sits in the QrvStandIn namespace under the name of
+// and page-selection rows. Each sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
 // Dialogs are offered to the user-interface layer as modal dialogs of their template id and
@@ -61,8 +61,6 @@ int WebDlgRun(CQrvWebItem* item, CQrvMem*& result);
 void WebDlgTmpltRun(CQrvProject* project, BOOL newProject);
 // Registers the project on the portal.
 BOOL SpecMgrProjectAdd(CQrvProject* project);
-// Deletes the widget image store.
-void ImgStoreRelease();
 
 // A modal dialog offered to the user-interface layer.
 class StandInDialog {

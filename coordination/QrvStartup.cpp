@@ -13,6 +13,7 @@
 #include "foundation/CRPrefs.h"
 #include "foundation/CRTraceLog.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CRGuiImgStore.h"
 
 namespace {
 BOOL g_started = FALSE;
@@ -40,7 +41,7 @@ BOOL QrvStarted()
 
 void QrvShutdown()
 {
-    QrvStandIn::ImgStoreRelease();
+    CRGuiImgStore::Release();
     EntMapFileFree();
     ProjMgrFree();
     ProjDBaseFree();

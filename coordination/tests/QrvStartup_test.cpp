@@ -8,6 +8,7 @@
 #include "coordination/tests/CoordFixture.h"
 #include "foundation/CRPrefs.h"
 #include "foundation/CRTraceLog.h"
+#include "ui/CRGuiImgStore.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ TEST_F(Startup, RunsOncePerProcessAndShutdownRemakesOnNextUse)
 
     PrefsGet()->Write(kPrefDebugFile, dir.windows("second.log").c_str());
     ProjMgrGet();
+    CRGuiImgStore::Get()->m_colors[0] = RGB(1, 2, 3); // marks the store in use
     QrvShutdown();
     EXPECT_FALSE(ProjMgrExists());
-    EXPECT_EQ("ImgStore.Release", Log().front()) << "the image store goes first";
+    EXPECT_EQ(RGB(255, 255, 255), CRGuiImgStore::Get()->m_colors[0]) << "the image store was freed and is made anew";
     // Made again on next use; start-up does not run again.
     QrvStartup();
     EXPECT_NE(dir.windows("second.log"), CRTraceLog::Get()->GetPath().str());
