@@ -20,6 +20,10 @@
 #include "portal/CQrvMemProj.h"
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CRGuiVisitorQrvPageAdd.h"
+#include "ui/CRGuiVisitorQrvPageChg.h"
+#include "ui/CRGuiVisitorQrvPageDlt.h"
+#include "ui/CRGuiVisitorQrvPageUnDlt.h"
 
 int PanelIndex(int command)
 {
@@ -399,7 +403,7 @@ CQrvSheetPage* CQrvProject::NewPageForDwg(const char* sheetID, const char* dwgDB
     WritePage(page);
     AddMenuCounts(sheet->SheetID, 0, 1);
     AddLiveCounts(sheet->SheetID, 0, 1);
-    QrvStandIn::CRGuiVisitorQrvPageAdd visitor(nullptr, page);
+    CRGuiVisitorQrvPageAdd visitor(nullptr, page);
     NotifyPanels(&visitor);
     return page;
 }
@@ -429,7 +433,7 @@ int CQrvProject::DeleteSheetPage(const char* sheetID, int number, CQrvSheetPage*
     int pages = 0;
     int issues = 0;
     if (CQrvSheetPage* page = sheet->PageGet(number)) {
-        QrvStandIn::CRGuiVisitorQrvPageDlt visitor(nullptr, page);
+        CRGuiVisitorQrvPageDlt visitor(nullptr, page);
         NotifyPanels(&visitor);
         if (page->DltState != QRV_PAGE_LIVE) {
             state = QRV_PAGE_GONE;
@@ -458,7 +462,7 @@ int CQrvProject::UndeletePage(const CQrvSheetPage* page, CRGui* source)
     CQrvSheetPage* restored = sheet->PageUnDlt(page->Page);
     if (!restored)
         return 0;
-    QrvStandIn::CRGuiVisitorQrvPageUnDlt visitor(source, restored);
+    CRGuiVisitorQrvPageUnDlt visitor(source, restored);
     NotifyPanels(&visitor);
     ProjDBaseGet()->PageUnDlt(restored->PageDBID);
     return 1;
@@ -476,7 +480,7 @@ void CQrvProject::PageUpdate(const CQrvMemInst* inst, BOOL merge)
         CQrvSheetPage copy(*found);
         sheet->PageInstMerge(&copy, inst);
         UpdateCadFromPage(&copy);
-        QrvStandIn::CRGuiVisitorQrvPageChg visitor(nullptr, found);
+        CRGuiVisitorQrvPageChg visitor(nullptr, found);
         NotifyPanels(&visitor);
         return;
     }
@@ -491,7 +495,7 @@ void CQrvProject::PageUpdate(const CQrvMemInst* inst, BOOL merge)
     AddMenuCounts(sheet->SheetID, issues, 1);
     AddLiveCounts(sheet->SheetID, issues, 1);
     if (merge) {
-        QrvStandIn::CRGuiVisitorQrvPageAdd visitor(nullptr, page);
+        CRGuiVisitorQrvPageAdd visitor(nullptr, page);
         NotifyPanels(&visitor);
     }
 }
@@ -537,7 +541,7 @@ void CQrvProject::DwgPagesRemove(const char* dwgDBID)
             if (!page || !page->DwgFind(dwgDBID))
                 continue;
             if (page->Create == QRV_PAGE_ENTASN && page->Drawings.GetSize() == 1) {
-                QrvStandIn::CRGuiVisitorQrvPageDlt visitor(nullptr, page);
+                CRGuiVisitorQrvPageDlt visitor(nullptr, page);
                 NotifyPanels(&visitor);
                 sheet->PageDltSet(page->Page, QRV_PAGE_DELETED);
             } else {

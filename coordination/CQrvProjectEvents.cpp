@@ -23,6 +23,8 @@
 #include "foundation/CRLogSet.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
+#include "ui/CRGuiVisitorQrvPageAdd.h"
+#include "ui/CRGuiVisitorQrvPageChg.h"
 
 namespace {
 
@@ -170,11 +172,11 @@ int CQrvProject::OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageA
         auto* asnTrx = new CQrvTrxEntityAsn(this, entity, page);
         AddTrx(asnTrx);
         if (isNew) {
-            QrvStandIn::CRGuiVisitorQrvPageAdd visitor(nullptr, page);
+            CRGuiVisitorQrvPageAdd visitor(nullptr, page);
             NotifyPanels(&visitor);
         } else {
             PageAsnAdd(&asnTrx->m_asn);
-            QrvStandIn::CRGuiVisitorQrvPageChg visitor(nullptr, page);
+            CRGuiVisitorQrvPageChg visitor(nullptr, page);
             NotifyPanels(&visitor);
             // The entity joins the page: it takes the page's values.
             page->CadEntitySet(entity, wks);
@@ -218,7 +220,7 @@ int CQrvProject::OnEntityChg(CQrvEntMap* map, CCadEntity* entity)
         sheet->SpecDirty = TRUE;
         WriteSheet(sheet);
         PushEntityValues(page, entity, wks);
-        QrvStandIn::CRGuiVisitorQrvPageChg visitor(nullptr, page);
+        CRGuiVisitorQrvPageChg visitor(nullptr, page);
         NotifyPanels(&visitor);
         result = 1;
     }
@@ -379,7 +381,7 @@ void CQrvProject::AssignEntityToPage(CQrvEntityAsn* asn, CCadEntity* entity, con
     if (!page)
         return;
     WritePage(page);
-    QrvStandIn::CRGuiVisitorQrvPageChg visitor(nullptr, page);
+    CRGuiVisitorQrvPageChg visitor(nullptr, page);
     NotifyPanels(&visitor);
 }
 

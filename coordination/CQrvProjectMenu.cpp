@@ -13,6 +13,7 @@
 #include "portal/CQrvMem.h"
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvWebItem.h"
+#include "ui/CRGuiVisitorQrvMenuReload.h"
 
 CQrvMemNode* CQrvProject::DownloadSysTree()
 {
@@ -51,7 +52,7 @@ CQrvMenuNode* CQrvProject::LoadMenuTree()
 
 void CQrvProject::ReloadMenu(CRLogSet* log)
 {
-    QrvStandIn::CRGuiVisitorQrvMenuReload visitor(this);
+    CRGuiVisitorQrvMenuReload visitor(this);
     if (log)
         log->AddInfo("  Downloading menu information from portal");
     CQrvMemNode* node = DownloadSysTree();

@@ -22,6 +22,7 @@
 #include "datastore/QrvDBID.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
+#include "ui/CRGuiVisitorQrvPageAdd.h"
 
 int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, const char* refDwgDBID)
 {
@@ -103,7 +104,7 @@ int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, con
             if (created) {
                 AddLiveCounts(sheetID, 0, 1);
                 AddTrx(new CQrvTrxPageAddUpd(this, target, hostDwg, 0, 1));
-                QrvStandIn::CRGuiVisitorQrvPageAdd visitor(nullptr, target);
+                CRGuiVisitorQrvPageAdd visitor(nullptr, target);
                 NotifyPanels(&visitor);
             }
         }

@@ -7,6 +7,11 @@
 #include "datastore/CQrvSheetPage.h"
 #include "portal/CQrvMem.h"
 #include "portal/CQrvWebItem.h"
+#include "ui/CRGuiVisitorQrvMenuReload.h"
+#include "ui/CRGuiVisitorQrvPageAdd.h"
+#include "ui/CRGuiVisitorQrvPageChg.h"
+#include "ui/CRGuiVisitorQrvPageDlt.h"
+#include "ui/CRGuiVisitorQrvPageUnDlt.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui_backend.h"
 
@@ -205,11 +210,29 @@ void CQrvDlgAdv::UserClose()
     }
 }
 
+namespace {
+// The kind of an application visitor, as the window stand-in records it.
+const char* VisitorKind(CRGuiVisitor* v)
+{
+    if (dynamic_cast<CRGuiVisitorQrvPageAdd*>(v))
+        return "PageAdd";
+    if (dynamic_cast<CRGuiVisitorQrvPageChg*>(v))
+        return "PageChg";
+    if (dynamic_cast<CRGuiVisitorQrvPageDlt*>(v))
+        return "PageDlt";
+    if (dynamic_cast<CRGuiVisitorQrvPageUnDlt*>(v))
+        return "PageUnDlt";
+    if (dynamic_cast<CRGuiVisitorQrvMenuReload*>(v))
+        return "MenuReload";
+    return "?";
+}
+} // namespace
+
 void CQrvDlgAdv::Accept(CRGuiVisitor* visitor)
 {
-    auto* v = dynamic_cast<CRGuiVisitorQrvPage*>(visitor);
-    m_visits.push_back(v ? v->m_kind : "?");
-    Log(std::string("Visit ") + KindName(m_kind) + " " + (v ? v->m_kind : "?"));
+    const char* kind = VisitorKind(visitor);
+    m_visits.push_back(kind);
+    Log(std::string("Visit ") + KindName(m_kind) + " " + kind);
 }
 
 CRGuiLRowEntPgSel::CRGuiLRowEntPgSel(CQrvMenuNode* node) : m_node(node), m_rowLevel(node ? node->Level : 0) {}

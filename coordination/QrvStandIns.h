@@ -1,7 +1,7 @@
 // QrvStandIns.h: headless stand-ins for what the coordination layer needs of the subsystems
 // that are not built yet: the portal client's user check, progress dialog, template download
-// and project registration; the user interface's dialogs, panel windows, widget visitors,
-// and page-selection rows. Each sits in the QrvStandIn namespace under the name of
+// and project registration; the user interface's dialogs, panel windows and page-selection
+// rows. Each sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
 // Dialogs are offered to the user-interface layer as modal dialogs of their template id and
@@ -205,7 +205,7 @@ public:
     INT_PTR DoModal();
     // The user closes the window with its close box.
     void UserClose();
-    // Hands the visitor to the window's widget tree.
+    // Hands the visitor to the window's widget tree (records its kind: "PageAdd" ...).
     void Accept(CRGuiVisitor* visitor);
 
     Kind m_kind;
@@ -215,42 +215,6 @@ public:
     BOOL m_canClose = TRUE;
     std::vector<std::string> m_visits; // the visitors' kinds, in order
     static const char* KindName(Kind kind);
-};
-
-// Page and menu change visitors, made on the caller's stack.
-class CRGuiVisitorQrvPage : public CRGuiVisitor {
-public:
-    CRGuiVisitorQrvPage(const char* kind, CRGui* source, CQrvSheetPage* page)
-        : m_kind(kind), m_source(source), m_page(page)
-    {
-    }
-    const char* m_kind;
-    CRGui* m_source;
-    CQrvSheetPage* m_page;
-};
-class CRGuiVisitorQrvPageAdd : public CRGuiVisitorQrvPage {
-public:
-    CRGuiVisitorQrvPageAdd(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageAdd", source, page) {}
-};
-class CRGuiVisitorQrvPageChg : public CRGuiVisitorQrvPage {
-public:
-    CRGuiVisitorQrvPageChg(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageChg", source, page) {}
-};
-class CRGuiVisitorQrvPageDlt : public CRGuiVisitorQrvPage {
-public:
-    CRGuiVisitorQrvPageDlt(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageDlt", source, page) {}
-};
-class CRGuiVisitorQrvPageUnDlt : public CRGuiVisitorQrvPage {
-public:
-    CRGuiVisitorQrvPageUnDlt(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrvPage("PageUnDlt", source, page) {}
-};
-class CRGuiVisitorQrvMenuReload : public CRGuiVisitorQrvPage {
-public:
-    explicit CRGuiVisitorQrvMenuReload(CQrvProject* project)
-        : CRGuiVisitorQrvPage("MenuReload", nullptr, nullptr), m_project(project)
-    {
-    }
-    CQrvProject* m_project;
 };
 
 // A row of the page-selection list: a heading for a menu node, or a check-box row for one

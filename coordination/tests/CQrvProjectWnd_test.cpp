@@ -7,6 +7,7 @@
 
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvEntityAsn.h"
+#include "ui/CRGuiVisitorQrvPageChg.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(Windows, NotifyPanelsFromThreeDownToZero)
         p->DoCommand(command, nullptr);
     p->OpenWorksheetWnd(nullptr);
     Log().clear();
-    QrvStandIn::CRGuiVisitorQrvPageChg visitor(nullptr, nullptr);
+    CRGuiVisitorQrvPageChg visitor(nullptr, nullptr);
     p->NotifyPanels(&visitor);
     EXPECT_EQ((std::vector<std::string>{"Visit Worksheets PageChg", "Visit WorksheetSchedules PageChg",
                                         "Visit Catalogue PageChg"}),

@@ -1,0 +1,17 @@
+// CRGuiVisitorQrvPageAdd.h: a page was created (or merged) in the project; panels showing its worksheet take it in.
+// It carries the page and the page's worksheet.
+#pragma once
+
+#include "ui/CRGuiVisitorQrv.h"
+
+#include "datastore/CQrvSheetPage.h"
+
+class CRGuiVisitorQrvPageAdd : public CRGuiVisitorQrv {
+public:
+    CRGuiVisitorQrvPageAdd(CRGui* source, CQrvSheetPage* page)
+        : CRGuiVisitorQrv(source), m_page(page), m_sheet(page ? page->Sheet : nullptr)
+    {
+    }
+    CQrvSheetPage* m_page; // not owned; valid for the walk
+    CQrvSheet* m_sheet;
+};

@@ -1,0 +1,17 @@
+// CRGuiVisitorQrvPageUnDlt.h: a deleted page was restored; panels showing its worksheet take it back.
+// It carries the page and the page's worksheet.
+#pragma once
+
+#include "ui/CRGuiVisitorQrv.h"
+
+#include "datastore/CQrvSheetPage.h"
+
+class CRGuiVisitorQrvPageUnDlt : public CRGuiVisitorQrv {
+public:
+    CRGuiVisitorQrvPageUnDlt(CRGui* source, CQrvSheetPage* page)
+        : CRGuiVisitorQrv(source), m_page(page), m_sheet(page ? page->Sheet : nullptr)
+    {
+    }
+    CQrvSheetPage* m_page; // not owned; valid for the walk
+    CQrvSheet* m_sheet;
+};

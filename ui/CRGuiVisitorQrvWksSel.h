@@ -1,0 +1,18 @@
+// CRGuiVisitorQrvWksSel.h: a worksheet (or none) was selected; the schedule panels, the
+// catalogue swap panel and the specification view of the window show it.
+#pragma once
+
+#include "ui/CRGuiVisitorQrv.h"
+
+class CQrvProject;
+class CQrvSheet;
+
+class CRGuiVisitorQrvWksSel : public CRGuiVisitorQrv {
+public:
+    CRGuiVisitorQrvWksSel(CRGui* source, CQrvProject* project, CQrvSheet* sheet)
+        : CRGuiVisitorQrv(source), m_project(project), m_sheet(sheet)
+    {
+    }
+    CQrvProject* m_project; // not owned
+    CQrvSheet* m_sheet;     // not owned; null: no worksheet
+};
