@@ -7,11 +7,13 @@
 
 #include "comserver/CtessacomApp.h"
 #include "coordination/CQrvInterface.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/com/bstr.h"
 #include "platform/mfc/COleObjectFactory.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/sync.h"
+#include "plugin/CAboutQRV.h"
 
 #define DOORWAY_CLSID_KEY "CLSID\\" TESSACOM_CLSID_TEXT
 
@@ -258,8 +260,12 @@ STDMETHODIMP CDoorway::IsActivated()
 
 STDMETHODIMP CDoorway::AboutQrv()
 {
-    // The about box comes with the registry and settings dialogs of the plug-in shell.
-    return Run("AboutQrv", nullptr, [](CtessacomApp&) { return S_OK; });
+    return Run("AboutQrv", nullptr, [](CtessacomApp&) {
+        CQrvResourceGuard guard(GetResourceModule());
+        CAboutQRV about(nullptr);
+        about.DoModal();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CDoorway::Mapper(BSTR mapId, BSTR displayable)

@@ -512,6 +512,15 @@ void CQrvSheet::ProjDBIDGet(CString& out) const
     DBIDProjGet(SheetDBID, out);
 }
 
+void CQrvSheet::AttachAdd(const char* path)
+{
+    const CString text(path ? path : "");
+    for (INT_PTR i = 0; i < Attach.GetSize(); ++i)
+        if (Attach[i].CompareNoCase(text) == 0)
+            return;
+    Attach.Add(text);
+}
+
 BOOL CQrvSheet::AttachRemove(const char* path)
 {
     for (INT_PTR i = 0; i < Attach.GetSize(); ++i) {

@@ -164,7 +164,9 @@ public:
     void OwnerSet(CQrvProject* owner) { m_owner = owner; }
 
     // Attachments.
-    void AttachAdd(const char* path) { Attach.Add(CString(path ? path : "")); }
+    // Appends the path unless the list holds it already (compared without case, as the
+    // system's paths are).
+    void AttachAdd(const char* path);
     BOOL AttachRemove(const char* path);
 
     int PageLast = 0;

@@ -17,6 +17,7 @@
 #include "comserver/tests/TessacomFixture.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/com/comutil.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
 
@@ -243,6 +244,15 @@ TEST_F(DoorwayClient, EveryMemberHasItsDispidAndTakesItsArguments)
         {23, "SetProjectName", S_OK, -1, [&](short*) { return doorway->SetProjectName(none.GetBSTR()); }},
         {28, "IsProjectOpened", S_FALSE, -1, [&](short*) { return doorway->IsProjectOpened(); }},
     };
+    // AboutQrv runs the about box, once directly and once through dispatch.
+    std::vector<std::string> versions;
+    for (int i = 0; i < 2; ++i)
+        ui.dialog(21, "About Vellumtide", [&](const vt::win32::ModalDialogRequest& r) {
+            char text[32] = {};
+            ::GetDlgItemText(r.window, 117, text, sizeof text);
+            versions.push_back(text);
+            ::EndDialog(r.window, IDOK);
+        });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         short direct = 9, dispatched = 9;
@@ -262,6 +272,7 @@ TEST_F(DoorwayClient, EveryMemberHasItsDispidAndTakesItsArguments)
             EXPECT_EQ(c.retval, dispatched);
         }
     }
+    EXPECT_EQ(versions, (std::vector<std::string>{"1.56.19", "1.56.19"})) << "the about box showed the version";
     EXPECT_EQ("NONE", app->m_projectName.str()) << "SetProjectName names the drawing";
     EXPECT_EQ(DISP_E_BADPARAMCOUNT, viaDispatch.Invoke(24, {}));
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND, viaDispatch.Invoke(30, {}));

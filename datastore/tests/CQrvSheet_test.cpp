@@ -41,6 +41,8 @@ TEST(CQrvSheet, TheRecordHoldsWhatIsNotInitialAndReadsBack)
     sheet.PropDefnAdd(Defn("w", QRV_MU_EDIT, QRV_DT_DOUBLE, 2, "Width"));
     sheet.AttachAdd("C:\\specs\\a.pdf");
     sheet.AttachAdd("C:\\specs\\b.pdf");
+    sheet.AttachAdd("c:\\SPECS\\A.PDF"); // the same path written in other case: listed once
+    EXPECT_EQ(2, sheet.Attach.GetSize());
     std::string text = Text(sheet);
     EXPECT_EQ(0u, text.find("PageLast(12) SpecDirty(1) Name(\"Doors\") SheetDBID(\"7-2\") SheetID(\"D1\") PropDefn{ "))
         << text;

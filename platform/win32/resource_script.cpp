@@ -949,9 +949,15 @@ private:
     int m_nesting = 0;
 };
 
-// Collects the #defines of the headers a script includes (and of the headers they include).
-// Each header is read once per script, however often it is included; a header that includes
-// itself, directly or through others, is refused.
+// Collects the #defines of the headers a script includes (and of the headers they include),
+// and keeps the included resource scripts (files named ".rc") for their resources. Each file is
+// read once per script, however often it is included; a file that includes itself, directly or
+// through others, is refused.
+bool IsScriptName(const std::string& name)
+{
+    return name.size() >= 3 && Upper(name.substr(name.size() - 3)) == ".RC";
+}
+
 class IncludeCollector {
 public:
     IncludeCollector(const IncludeReader& include, std::map<std::string, std::string>& raw)
@@ -970,9 +976,9 @@ public:
         if (m_open.size() > 8 || !m_read.insert(name).second || !m_include || !m_include(name, text))
             return true;
         Lexer lex(text, true);
-        std::vector<Token> ignored;
-        std::string ignoredError;
-        lex.run(ignored, ignoredError);
+        std::vector<Token> tokens;
+        std::string lexError;
+        const bool lexed = lex.run(tokens, lexError);
         m_open.push_back(name);
         for (const std::string& inner : lex.includes)
             if (!read(inner, name, error))
@@ -980,8 +986,19 @@ public:
         m_open.pop_back();
         for (auto& [k, v] : lex.defines)
             m_raw[k] = v;
+        if (IsScriptName(name)) {
+            if (!lexed) {
+                error = "\"" + name + "\": " + lexError;
+                return false;
+            }
+            scripts.push_back({name, std::move(tokens)});
+        }
         return true;
     }
+
+    // The included resource scripts (".rc"), innermost first, each with its tokens; their
+    // resources are read after every #define is known.
+    std::vector<std::pair<std::string, std::vector<Token>>> scripts;
 
 private:
     const IncludeReader& m_include;
@@ -1006,6 +1023,14 @@ bool ParseResourceScript(const std::string& text, const IncludeReader& include, 
             return false;
     for (auto& [k, v] : lex.defines)
         raw[k] = v;
+    // Included scripts first, so that the including script's own entries win over theirs.
+    for (auto& [name, included] : headers.scripts) {
+        Parser inner(std::move(included), out, raw);
+        if (!inner.run(error)) {
+            error = "\"" + name + "\": " + error;
+            return false;
+        }
+    }
     Parser parser(std::move(tokens), out, raw);
     for (auto& [k, v] : raw) {
         long value = 0;

@@ -579,8 +579,10 @@ HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR
         if (::stat(r.target.c_str(), &st) != 0)
             return code(errno == ENOENT ? SE_ERR_FNF : SE_ERR_PNF);
     }
-    if (r.target.empty() || r.target[0] == '-')
-        return code(SE_ERR_FNF); // never handed over where it could read as an option
+    if (r.target.empty())
+        return code(SE_ERR_FNF);
+    if (r.target[0] == '-')
+        r.target = "./" + r.target; // the opener never reads it as an option
     DWORD e = vt::win32::CurrentUiBackend().shellOpen(r);
     return code(e == ERROR_SUCCESS ? 33 : ShellErrorCode(e));
 }

@@ -276,7 +276,9 @@ DWORD ScenarioUiBackend::shellOpen(const ShellOpenRequest& request)
         tell("shell open", request.target, "not opened", rule);
         return ERROR_CANCELLED;
     }
-    DWORD rc = SpawnProcess({"xdg-open", request.target}, "", false, nullptr);
+    // One argument, never through a shell; a target that would read as an option is a path.
+    const std::string target = !request.target.empty() && request.target[0] == '-' ? "./" + request.target : request.target;
+    DWORD rc = SpawnProcess({"xdg-open", target}, "", false, nullptr);
     tell("shell open", request.target, rc == ERROR_SUCCESS ? "opened" : SystemMessageText(rc), rule);
     return rc;
 }

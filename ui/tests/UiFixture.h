@@ -135,6 +135,14 @@ protected:
     // A host of cx x cy and a root filling it.
     void MakeRoot(int cx, int cy)
     {
+        MakeHost(cx, cy);
+        root = new CRGuiRoot;
+        RECT r = {0, 0, cx, cy};
+        ASSERT_TRUE(root->Create(&host, r, 100));
+    }
+    // A host window of cx x cy.
+    void MakeHost(int cx, int cy)
+    {
         static const char* cls = [] {
             WNDCLASS wc{};
             wc.lpfnWndProc = ::DefWindowProc;
@@ -144,9 +152,6 @@ protected:
             return "VtUiHost";
         }();
         ASSERT_TRUE(host.CreateEx(0, cls, "host", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr));
-        root = new CRGuiRoot;
-        RECT r = {0, 0, cx, cy};
-        ASSERT_TRUE(root->Create(&host, r, 100));
     }
     void Layout()
     {

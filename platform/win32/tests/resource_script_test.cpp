@@ -442,3 +442,54 @@ TEST(ResourceScript, HeadersAreReadOnceAndIncludeCyclesAreRefused)
         EXPECT_EQ(reads, c.reads);
     }
 }
+
+TEST(ResourceScript, IncludedScriptsGiveTheirResourcesToo)
+{
+    const std::map<std::string, std::string> files = {
+        {"shared.rc", "#include \"ids.h\"\n"
+                      "STRINGTABLE BEGIN IDS_SHARED, \"shared\" 7, \"theirs\" END\n"
+                      "IDD_SHARED DIALOGEX 0, 0, 100, 50\nCAPTION \"Shared\"\nBEGIN\n"
+                      "  PUSHBUTTON \"close\", IDOK, 5, 5, 40, 14\nEND\n"
+                      "517 BITMAP \"sheet.png\"\n"},
+        {"ids.h", "#define IDS_SHARED 5\n#define IDD_SHARED 508\n"
+                  "IDD_IGNORED DIALOGEX 0, 0, 1, 1\n"}, // a header gives its #defines only
+        {"loop.rc", "#include \"loop2.rc\"\n"},
+        {"loop2.rc", "#include \"loop.rc\"\n"},
+        {"broken.rc", "STRINGTABLE BEGIN 9, \"unterminated END\n"},
+    };
+    auto include = [&](const std::string& name, std::string& text) {
+        auto it = files.find(name);
+        if (it == files.end())
+            return false;
+        text = it->second;
+        return true;
+    };
+    {
+        ResourceScript rs;
+        std::string error;
+        ASSERT_TRUE(ParseResourceScript("#include \"shared.rc\"\n#include \"shared.rc\"\n"
+                                        "STRINGTABLE BEGIN 7, \"ours\" END\n",
+                                        include, rs, error))
+            << error;
+        EXPECT_EQ(rs.strings[5], "shared");
+        EXPECT_EQ(rs.strings[7], "ours") << "the including script wins";
+        ASSERT_EQ(rs.dialogs.count(508u), 1u);
+        EXPECT_EQ(rs.dialogs[508].caption, "Shared");
+        EXPECT_EQ(rs.bitmaps[517], "sheet.png");
+        EXPECT_EQ(rs.dialogs.size(), 1u);
+    }
+    struct Case {
+        const char* script;
+        const char* error;
+    } errors[] = {
+        {"#include \"loop.rc\"\n", "include cycle: \"loop.rc\" is included again by \"loop2.rc\""},
+        {"#include \"broken.rc\"\n", "\"broken.rc\": line 1: unterminated string"},
+    };
+    for (const Case& c : errors) {
+        SCOPED_TRACE(c.script);
+        ResourceScript rs;
+        std::string error;
+        EXPECT_FALSE(ParseResourceScript(c.script, include, rs, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
