@@ -483,7 +483,7 @@ TEST(ResourceScript, IncludedScriptsGiveTheirResourcesToo)
         const char* error;
     } errors[] = {
         {"#include \"loop.rc\"\n", "include cycle: \"loop.rc\" is included again by \"loop2.rc\""},
-        {"#include \"broken.rc\"\n", "\"broken.rc\": line 1: unterminated string"},
+        {"#include \"broken.rc\"\n", "\"broken.rc\": line 2: unterminated string"}, // the string runs to the end
     };
     for (const Case& c : errors) {
         SCOPED_TRACE(c.script);
