@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/mfc/CString.h"
@@ -25,6 +27,30 @@ VT_ARX_DEFINE_MEMBERS(AcDbUCSTableRecord, AcDbSymbolTableRecord, "UCS", new AcDb
 VT_ARX_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, "VPORT", new AcDbViewportTableRecord())
 VT_ARX_DEFINE_MEMBERS(AcDbRegAppTableRecord, AcDbSymbolTableRecord, "APPID", new AcDbRegAppTableRecord())
 VT_ARX_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, "DIMSTYLE", new AcDbDimStyleTableRecord())
+
+namespace {
+
+// A name as the index keeps it: ASCII letters in lower case, every other byte as it is (names
+// compare as strcasecmp compares them).
+std::string Folded(const char* name)
+{
+    std::string s(name);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const AcDbSymbolTableRecord* RecordOf(const AcDbObjectId& id)
+{
+    return id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->obj) : nullptr;
+}
+
+void InsertSorted(std::vector<uint32_t>& positions, uint32_t pos)
+{
+    positions.insert(std::lower_bound(positions.begin(), positions.end(), pos), pos);
+}
+
+} // namespace
 
 // ---- records -------------------------------------------------------------------------------
 
@@ -56,8 +82,16 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name)
         AcDbObjectId other;
         if (t && t->getAt(name, other) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
     }
+    std::string old = std::move(m_name);
     m_name = name;
+    vtNameChanged(old);
     return Acad::eOk;
+}
+
+void AcDbSymbolTableRecord::vtNameChanged(const std::string& old)
+{
+    if (old == m_name || !ownerId().isValid()) return;
+    if (AcDbSymbolTable* t = AcDbSymbolTable::cast(ownerId().stub()->obj)) t->vtRenamed(this, old);
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
@@ -75,8 +109,10 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
     int32_t f = 0;
     filer->readString(n);
     filer->readInt32(&f);
+    std::string old = std::move(m_name);
     m_name = n.str();
     m_flags = f;
+    vtNameChanged(old);
     return filer->filerStatus();
 }
 
@@ -95,12 +131,14 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
 {
     Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
+    std::string old = m_name;
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
         if (rb.restype == 2) m_name = rb.resval.rstring ? rb.resval.rstring : "";
         else if (rb.restype == 70) m_flags = rb.resval.rint;
         else if (rb.restype != 100) vtReadDxf(rb);
     }
+    vtNameChanged(old);
     return Acad::eOk;
 }
 
@@ -206,13 +244,62 @@ void AcDbViewportTableRecord::vtReadDxf(const resbuf& rb)
 
 // ---- tables --------------------------------------------------------------------------------
 
+void AcDbSymbolTable::vtIndexNew() const
+{
+    // Records that were not in memory when they were indexed join once they are.
+    if (!m_unnamed.empty()) {
+        std::vector<uint32_t> still;
+        for (uint32_t pos : m_unnamed) {
+            if (const AcDbSymbolTableRecord* r = RecordOf(m_records[pos]))
+                InsertSorted(m_byName[Folded(r->vtName().c_str())], pos);
+            else
+                still.push_back(pos);
+        }
+        m_unnamed.swap(still);
+    }
+    for (; m_indexed < m_records.size(); ++m_indexed) {
+        const uint32_t pos = static_cast<uint32_t>(m_indexed);
+        if (const AcDbSymbolTableRecord* r = RecordOf(m_records[pos]))
+            m_byName[Folded(r->vtName().c_str())].push_back(pos);
+        else
+            m_unnamed.push_back(pos);
+    }
+}
+
+void AcDbSymbolTable::vtResetIndex()
+{
+    m_byName.clear();
+    m_unnamed.clear();
+    m_indexed = 0;
+}
+
+void AcDbSymbolTable::vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old)
+{
+    // A record not indexed yet joins under its new name when it is.
+    auto it = m_byName.find(Folded(old.c_str()));
+    if (it == m_byName.end()) return;
+    std::vector<uint32_t>& positions = it->second;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const uint32_t pos = positions[k];
+        if (m_records[pos] != rec->objectId()) continue;
+        positions.erase(positions.begin() + static_cast<std::ptrdiff_t>(k));
+        if (positions.empty()) m_byName.erase(it);
+        InsertSorted(m_byName[Folded(rec->vtName().c_str())], pos);
+        return;
+    }
+}
+
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
 {
     assertReadEnabled();
     if (!name) return Acad::eInvalidInput;
-    for (const AcDbObjectId& id : m_records) {
-        if (!id.isValid()) continue;
-        AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(id.stub()->obj);
+    vtIndexNew();
+    auto it = m_byName.find(Folded(name));
+    if (it == m_byName.end()) return Acad::eKeyNotFound;
+    // The first record added of that name; the index is checked against the record itself.
+    for (uint32_t pos : it->second) {
+        const AcDbObjectId& id = m_records[pos];
+        const AcDbSymbolTableRecord* r = RecordOf(id);
         if (!r || strcasecmp(r->vtName().c_str(), name) != 0) continue;
         if (r->isErased() && !getErasedRecord) continue;
         recordId = id;
@@ -292,6 +379,7 @@ Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer)
     uint32_t n = 0;
     filer->readUInt32(&n);
     m_records.clear();
+    vtResetIndex();
     for (uint32_t i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
         AcDbHardOwnershipId id;
         filer->readHardOwnershipId(&id);

@@ -3,12 +3,16 @@
 // table is in AcDbBlockTableRecord.h).
 //
 // Record names are compared without regard to case, as the host does; a table keeps its
-// records in the order they were added. add() needs the table open for write, puts a new record
+// records in the order they were added, and finds a record by name through an index of the
+// names folded to lower case (built on the first look-up, kept up as records join or are
+// renamed), so that reading a table of n records costs n look-ups, not n * n comparisons. add() needs the table open for write, puts a new record
 // into the database (owned by the table) and refuses an empty name (eInvalidInput) or a name
 // the table has already (eDuplicateRecordName). Erased records are found only when asked for.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/arx/AcDbObject.h"
@@ -39,6 +43,8 @@ protected:
     int m_flags = 0;
 
 private:
+    // Tells the owning table, when there is one, that the name was `old` until now.
+    void vtNameChanged(const std::string& old);
     std::string m_name;
 };
 
@@ -64,6 +70,8 @@ public:
     virtual const char* vtTableName() const { return ""; }
     const std::vector<AcDbObjectId>& vtRecords() const { return m_records; }
     void vtAdopt(AcDbObjectId id) { m_records.push_back(id); }
+    // A record of this table was renamed from `old` (kept in the name index).
+    void vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old);
 
 protected:
     template <class R>
@@ -76,7 +84,17 @@ protected:
     }
 
 private:
+    // Brings the name index up to m_records: the records added since the last look-up join it.
+    void vtIndexNew() const;
+    void vtResetIndex();
+
     std::vector<AcDbObjectId> m_records;
+    // Positions in m_records by name folded to lower case, each list in ascending order. A
+    // position may stay under a name its record no longer has (a look-up checks the record's
+    // name); positions whose record was not in memory when they were indexed wait in m_unnamed.
+    mutable std::unordered_map<std::string, std::vector<uint32_t>> m_byName;
+    mutable std::vector<uint32_t> m_unnamed;
+    mutable size_t m_indexed = 0;
 };
 
 class AcDbSymbolTableIterator {

@@ -1,5 +1,7 @@
 // DxfFile_bench.cpp: reading a saved drawing of many lines: the time, and the peak memory of a
-// process that does nothing but the read (beside the size of the file it reads).
+// process that does nothing but the read (beside the size of the file it reads); and reading a
+// drawing of many layers and block definitions, by the read's process CPU time beside ezdxf's
+// reading the same file (the independent reader the tests use), in the same run.
 //
 // The drawing is written once per size by a child process; each read runs in a child of its
 // own, so that its peak resident size is that of the read alone.
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +23,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbSymbolTable.h"
 
 namespace {
 
@@ -97,6 +102,126 @@ void BM_ReadDrawing(benchmark::State& state)
     state.counters["peak_per_entity_B"] = peakMb * 1024 * 1024 / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ReadDrawing)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing of `records` layers and as many block definitions (one line each), written by a
+// child; empty when it could not be written.
+std::string TablesDrawing(int records)
+{
+    static Folder folder;
+    std::string path = folder.path + "/tables-" + std::to_string(records) + ".dwg";
+    if (std::filesystem::exists(path))
+        return path;
+    pid_t child = fork();
+    if (child == 0) {
+        AcDbDatabase db;
+        AcDbLayerTable* layers = nullptr;
+        AcDbBlockTable* blocks = nullptr;
+        if (db.getLayerTable(layers, AcDb::kForWrite) != Acad::eOk || db.getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk)
+            _exit(1);
+        for (int i = 0; i < records; ++i) {
+            const std::string n = std::to_string(i);
+            AcDbLayerTableRecord* layer = new AcDbLayerTableRecord();
+            layer->setName(("Layer-" + n).c_str());
+            layer->setColorIndex(1 + i % 255);
+            if (layers->add(layer) != Acad::eOk)
+                _exit(1);
+            layer->close();
+            AcDbBlockTableRecord* block = new AcDbBlockTableRecord();
+            block->setName(("Block-" + n).c_str());
+            AcDbObjectId blockId;
+            if (blocks->add(blockId, block) != Acad::eOk)
+                _exit(1);
+            AcDbLine* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(i, 1, 0));
+            block->appendAcDbEntity(line);
+            line->close();
+            block->close();
+        }
+        layers->close();
+        blocks->close();
+        _exit(db.saveAs(path.c_str()) == Acad::eOk ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? path : std::string();
+}
+
+double CpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// ezdxf's read of the file: the CPU time of its readfile call in its own process; negative
+// when it failed.
+double EzdxfCpuSeconds(const std::string& path)
+{
+    const std::string command = "/usr/bin/python3 -c 'import sys, time, ezdxf\n"
+                                "t = time.process_time()\n"
+                                "doc = ezdxf.readfile(sys.argv[1])\n"
+                                "print(time.process_time() - t)' '" + path + "' 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return -1;
+    double seconds = -1;
+    if (std::fscanf(p, "%lf", &seconds) != 1)
+        seconds = -1;
+    return pclose(p) == 0 ? seconds : -1;
+}
+
+// The read's process CPU time per iteration; ezdxf's for the same file beside it.
+void BM_ReadTables(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = TablesDrawing(records);
+    if (path.empty()) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    double ours = 0;
+    for (auto _ : state) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0) {
+            state.SkipWithError("pipe");
+            break;
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            const double start = CpuSeconds();
+            AcDbDatabase db(false, true);
+            AcDbLayerTable* layers = nullptr;
+            bool ok = db.readDwgFile(path.c_str()) == Acad::eOk && db.getLayerTable(layers, AcDb::kForRead) == Acad::eOk;
+            if (ok) {
+                ok = layers->has(("Layer-" + std::to_string(records - 1)).c_str());
+                layers->close();
+            }
+            double seconds = ok ? CpuSeconds() - start : -1;
+            (void)!write(pipeFd[1], &seconds, sizeof seconds);
+            _exit(0); // the database is not torn down: only the read is measured
+        }
+        double seconds = -1;
+        (void)!read(pipeFd[0], &seconds, sizeof seconds);
+        waitpid(child, nullptr, 0);
+        close(pipeFd[0]);
+        close(pipeFd[1]);
+        if (seconds < 0) {
+            state.SkipWithError("the drawing did not read");
+            break;
+        }
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double theirs = EzdxfCpuSeconds(path);
+    if (theirs <= 0) {
+        state.SkipWithError("ezdxf (/usr/bin/python3 with python3-ezdxf) did not read the drawing");
+        return;
+    }
+    ours /= static_cast<double>(state.iterations());
+    state.counters["ezdxf_cpu_ms"] = theirs * 1e3;
+    state.counters["x_ezdxf"] = ours / theirs;
+    state.counters["us_per_record"] = ours * 1e6 / (2.0 * records);
+}
+BENCHMARK(BM_ReadTables)->Arg(5000)->Arg(20000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
