@@ -28,11 +28,15 @@ namespace {
 // amplification limits).
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
-// The most nodes one document may hold (elements, attributes, texts, comments, processing
-// instructions and entity references). The tree takes about 130 bytes a node, so this bounds a
-// document's memory to a few hundred MB however its bytes are spent; texts that hold only
+// How many nodes a document may hold (elements, attributes, texts, comments, processing
+// instructions and entity references): kFreeNodes, and one more for every kBytesPerNode bytes
+// the parser has been given so far. An honest document spends more than that on a node (a
+// name, its brackets, an attribute's quotes and value), so its size is never refused; a
+// document of tiny nodes is stopped early, when the tree is still small, since the budget
+// grows only with the bytes read. The tree takes about 130 bytes a node. Texts that hold only
 // blanks are not counted, as they are dropped after the parse.
-constexpr long kMaxNodes = 1000000;
+constexpr long kFreeNodes = 100000;
+constexpr long kBytesPerNode = 6;
 
 // The deepest element nesting a document may have.
 constexpr unsigned kMaxDepth = 1024;
@@ -51,7 +55,8 @@ void InitLibrary()
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
         // Catalogue trees are asked for to depth 99, and a level may take more than one
-        // element; the parser's default of 256 is too tight for that.
+        // element; the parser's default of 256 is too tight for that. The node budget below
+        // refuses a deeper element first, with a message of its own.
         xmlParserMaxDepth = kMaxDepth;
     });
 }
@@ -550,11 +555,15 @@ bool NodeOps<Base>::get_childNodes(IXMLDOMNodeList** list)
     });
 }
 
-// Counts the nodes the parser builds and stops it once the document holds more than
-// kMaxNodes. Installed over the tree builder's own handlers, which it calls on.
+// Counts the nodes the parser builds and stops it once the document holds more than its
+// budget (kFreeNodes and one node per kBytesPerNode bytes read so far), or nests elements
+// deeper than kMaxDepth. Installed over the tree builder's own handlers, which it calls on.
 class NodeBudget {
 public:
-    explicit NodeBudget(xmlParserCtxtPtr ctxt) : m_sax(*ctxt->sax), m_outer(t_current)
+    enum Limit { kNone, kNodes, kDepth };
+
+    // fed: the count of bytes handed to the parser so far, kept up by the input callback.
+    NodeBudget(xmlParserCtxtPtr ctxt, const size_t* fed) : m_sax(*ctxt->sax), m_outer(t_current), m_fed(fed)
     {
         t_current = this;
         xmlSAXHandlerPtr sax = ctxt->sax;
@@ -570,21 +579,35 @@ public:
     NodeBudget(const NodeBudget&) = delete;
     NodeBudget& operator=(const NodeBudget&) = delete;
 
-    bool Exceeded() const { return m_exceeded; }
+    bool Exceeded() const { return m_exceeded != kNone; }
+    // What was exceeded, named with its limit.
+    std::string Reason() const
+    {
+        if (m_exceeded == kDepth)
+            return "the document nests elements deeper than " + std::to_string(kMaxDepth) + " levels";
+        return "the document holds more nodes than its size allows (" + std::to_string(m_used) +
+               " nodes in its first " + std::to_string(*m_fed) + " bytes; the limit is " + std::to_string(kFreeNodes) +
+               " nodes and one more per " + std::to_string(kBytesPerNode) + " bytes)";
+    }
 
 private:
     // The parse in progress on this thread. The parser may hand the handlers a context of its
     // own (for an entity's content), so the budget is not looked up through the context.
     static thread_local NodeBudget* t_current;
 
+    void Stop(void* ctx, Limit limit)
+    {
+        m_exceeded = limit;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+
     // Takes n nodes from the budget; false, with the parser stopped, when it runs out.
     bool Spend(void* ctx, long n)
     {
-        m_left -= n;
-        if (m_left >= 0)
+        m_used += n;
+        if (m_used <= kFreeNodes || m_used <= kFreeNodes + static_cast<long>(*m_fed / kBytesPerNode))
             return true;
-        m_exceeded = true;
-        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        Stop(ctx, kNodes);
         return false;
     }
 
@@ -616,14 +639,22 @@ private:
                              int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
                              const xmlChar** attributes)
     {
-        if (t_current->Take(ctx, 1 + static_cast<long>(nbAttributes)))
-            t_current->m_sax.startElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
-                                            nbDefaulted, attributes);
+        NodeBudget* b = t_current;
+        if (++b->m_depth > kMaxDepth) {
+            b->Stop(ctx, kDepth);
+            return;
+        }
+        if (b->Take(ctx, 1 + static_cast<long>(nbAttributes)))
+            b->m_sax.startElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                                    attributes);
     }
     static void EndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
     {
-        t_current->m_inText = false;
-        t_current->m_sax.endElementNs(ctx, localname, prefix, uri);
+        NodeBudget* b = t_current;
+        if (b->m_depth > 0)
+            --b->m_depth;
+        b->m_inText = false;
+        b->m_sax.endElementNs(ctx, localname, prefix, uri);
     }
     static void Characters(void* ctx, const xmlChar* ch, int len)
     {
@@ -653,8 +684,10 @@ private:
 
     xmlSAXHandler m_sax; // the tree builder's own handlers
     NodeBudget* m_outer;
-    long m_left = kMaxNodes;
-    bool m_exceeded = false;
+    const size_t* m_fed;
+    long m_used = 0;
+    unsigned m_depth = 0;
+    Limit m_exceeded = kNone;
     bool m_inText = false;
     bool m_textCounted = false;
 };
@@ -662,9 +695,11 @@ private:
 thread_local NodeBudget* NodeBudget::t_current = nullptr;
 
 // The text of loadXML, handed to the parser in pieces so that it is never copied whole.
+// `fed` counts the bytes handed to the parser (the node budget grows with it).
 struct MemoryInput {
     const char* next;
     size_t left;
+    size_t fed = 0;
 };
 
 int ReadFromMemory(void* context, char* buffer, int len)
@@ -674,21 +709,28 @@ int ReadFromMemory(void* context, char* buffer, int len)
     std::memcpy(buffer, in->next, n);
     in->next += n;
     in->left -= n;
+    in->fed += n;
     return static_cast<int>(n);
 }
 
+struct FileInput {
+    FILE* f;
+    size_t fed = 0;
+};
+
 int ReadFromFile(void* context, char* buffer, int len)
 {
-    FILE* f = static_cast<FILE*>(context);
-    size_t n = fread(buffer, 1, static_cast<size_t>(len), f);
-    if (n == 0 && ferror(f))
+    FileInput* in = static_cast<FileInput*>(context);
+    size_t n = fread(buffer, 1, static_cast<size_t>(len), in->f);
+    if (n == 0 && ferror(in->f))
         return -1;
+    in->fed += n;
     return static_cast<int>(n);
 }
 
 int CloseFile(void* context)
 {
-    return fclose(static_cast<FILE*>(context)) == 0 ? 0 : -1;
+    return fclose(static_cast<FileInput*>(context)->f) == 0 ? 0 : -1;
 }
 
 class DomDocument final : public NodeOps<IXMLDOMDocument> {
@@ -718,9 +760,10 @@ public:
                 fclose(f);
                 return false;
             }
-            NodeBudget budget(ctxt);
+            FileInput in{f};
+            NodeBudget budget(ctxt, &in.fed);
             // The parser closes the file through CloseFile, also when it fails.
-            xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadFromFile, CloseFile, f, nullptr, nullptr, kParseOptions);
+            xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadFromFile, CloseFile, &in, nullptr, nullptr, kParseOptions);
             *success = Finish(ctxt, doc, budget);
             return true;
         });
@@ -736,7 +779,7 @@ public:
             xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
             if (!ctxt)
                 return false;
-            NodeBudget budget(ctxt);
+            NodeBudget budget(ctxt, &in.fed);
             xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadFromMemory, nullptr, &in, nullptr, nullptr, kParseOptions);
             *success = Finish(ctxt, doc, budget);
             return true;
@@ -778,11 +821,14 @@ private:
                 xmlFreeDoc(doc);
             std::string reason = "the document is not well-formed";
             if (budget.Exceeded()) {
-                reason = "the document holds more than " + std::to_string(kMaxNodes) + " nodes";
+                reason = budget.Reason();
             } else if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->message) {
                 reason = "line " + std::to_string(e->line) + ": " + e->message;
                 while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
                     reason.pop_back();
+                // The parser's own limit on what entity references may expand to.
+                if (e->code == XML_ERR_ENTITY_LOOP)
+                    reason += " (entity references would expand the document beyond the parser's amplification limit)";
             }
             Fail(std::move(reason));
         }

@@ -11,8 +11,10 @@
 // Input from outside is parsed safely: no network access, no DTD or other external file is ever
 // read, and entities that a document declares itself are not expanded (their references stay in
 // the text as "&name;"). A document that tries to amplify itself through nested entities, nests
-// elements deeper than 1024 levels or holds a single text, name or attribute value beyond the
-// parser's default limits (about 10 MB of text) fails to load.
+// elements deeper than 1024 levels, holds more nodes than its size allows (100,000 nodes and
+// one more per 6 bytes read) or holds a single text, name or attribute value beyond the
+// parser's default limits (about 10 MB of text) fails to load, with a message that names the
+// limit; an honest document of any size is read.
 //
 // Text nodes that hold only blanks, tabs and line breaks (the indentation between elements) are
 // not kept; CDATA sections are kept as they are.

@@ -3,7 +3,8 @@
 // The reply is generated: a system tree with property definitions, value lists, units and
 // history references, VT_BENCH_MB megabytes (default 32). Each benchmark reports MB/s and its
 // peak memory above what the process held before, as a multiple of the reply's size. Run one
-// benchmark per process (--benchmark_filter) for a clean peak.
+// benchmark per process (--benchmark_filter) for a clean peak. A parse that fails fails its
+// benchmark with the reason.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
@@ -89,8 +90,13 @@ void Measure(benchmark::State& state, F parse)
     malloc_trim(0);
     ResetPeak();
     const long before = StatusKb("VmRSS:");
-    for (auto _ : state)
-        parse(reply);
+    std::string error;
+    for (auto _ : state) {
+        if (!parse(reply, error)) {
+            state.SkipWithError(("the reply was not read: " + error.substr(0, 200)).c_str());
+            return;
+        }
+    }
     const long peak = StatusKb("VmHWM:");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
     state.counters["reply_MB"] = static_cast<double>(reply.size()) / (1 << 20);
@@ -102,24 +108,31 @@ constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNI
 
 void BM_Libxml2Parse(benchmark::State& state)
 {
-    Measure(state, [](const std::string& reply) {
+    Measure(state, [](const std::string& reply, std::string& error) {
         xmlDocPtr doc = xmlReadMemory(reply.data(), static_cast<int>(reply.size()), nullptr, nullptr, kOptions);
         benchmark::DoNotOptimize(doc);
+        if (!doc) {
+            error = "libxml2 refused it";
+            return false;
+        }
         xmlFreeDoc(doc);
+        return true;
     });
 }
 BENCHMARK(BM_Libxml2Parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ParseReplyLinkedThenDeleted(benchmark::State& state)
 {
-    Measure(state, [](const std::string& reply) {
-        CString error;
-        CQrvMemRoot* doc = QrvParseReply(reply.c_str(), error);
-        if (!doc)
-            std::fprintf(stderr, "reply not read: %.200s\n", error.GetString());
+    Measure(state, [](const std::string& reply, std::string& error) {
+        CString why;
+        CQrvMemRoot* doc = QrvParseReply(reply.c_str(), why);
         benchmark::DoNotOptimize(doc);
-        if (doc)
-            doc->DeleteDocument();
+        if (!doc) {
+            error = why.str();
+            return false;
+        }
+        doc->DeleteDocument();
+        return true;
     });
 }
 BENCHMARK(BM_ParseReplyLinkedThenDeleted)->Unit(benchmark::kMillisecond)->MinTime(2.0);

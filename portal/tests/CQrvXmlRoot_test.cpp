@@ -271,3 +271,58 @@ TEST(QrvDeletedParse, FirstCharacterDecides)
 }
 
 } // namespace
+
+// A whole system tree of 32 MB, as a new project pulls from the portal, is read and linked:
+// more nodes than a fixed cap once let through, each in its place. A reply that would cost far
+// more than its size is refused quickly.
+TEST(QrvParseReply, ThirtyTwoMegabyteSystemTreeIsReadWhole)
+{
+    std::string xml = "<pmcatalog activeSystem=\"ARCH\"><pmbreakdown><system sysID=\"ARCH\" desc=\"Architecture\">"
+                      "<root snID=\"R\" name=\"Root\"><children>";
+    int nodes = 0;
+    while (xml.size() < (32u << 20)) {
+        const std::string n = std::to_string(++nodes);
+        xml += "<node snID=\"N" + n + "\" name=\"Node " + n + "\" title=\"Worksheet " + n + "\"><propList>";
+        for (int p = 0; p < 8; ++p) {
+            const std::string id = n + "-" + std::to_string(p);
+            xml += "<propDefn propDefnID=\"P" + id + "\" name=\"Property " + id +
+                   "\" maxLen=\"40\" listREF=\"L1\"><help>Help for " + id + "</help></propDefn>";
+        }
+        xml += "</propList></node>";
+    }
+    xml += "</children></root></system></pmbreakdown><globalList><function functionID=\"F\"><list listID=\"L1\" "
+           "title=\"List\"><item l=\"A\" v=\"1\"/></list></function></globalList></pmcatalog>";
+    ASSERT_GT(nodes, 15000);
+
+    CString error;
+    Doc doc(QrvParseReply(xml.c_str(), error));
+    ASSERT_TRUE(doc) << error.Left(300).GetString();
+    CQrvMemCont* breakdown = doc->FindCont(QRVMEM_PMBREAKDOWN);
+    ASSERT_NE(breakdown, nullptr);
+    auto* system = At<CQrvMemSystem>(breakdown, 0);
+    ASSERT_NE(system, nullptr);
+    auto* root = At<CQrvMemNode>(system, 0);
+    ASSERT_NE(root, nullptr);
+    CQrvMemCont* children = root->FindCont(QRVMEM_CHILDREN);
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->GetChildCount(), nodes);
+    const std::string last = std::to_string(nodes);
+    auto* node = dynamic_cast<CQrvMemNode*>(doc->IndexGet(("N" + last).c_str()));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->title.str(), "Worksheet " + last);
+    auto* defn = dynamic_cast<CQrvMemPropDefn*>(doc->IndexGet(("P" + last + "-7").c_str()));
+    ASSERT_NE(defn, nullptr);
+    EXPECT_EQ(defn->help.str(), "Help for " + last + "-7");
+    EXPECT_EQ(defn->maxLen, 40);
+    ASSERT_NE(defn->list, nullptr);
+    EXPECT_STREQ(defn->list->title, "List");
+
+    // The same size spent on empty elements is refused, with the reply's text as the error.
+    std::string tiny = "<pmcatalog>";
+    while (tiny.size() < (32u << 20))
+        tiny += "<a/>";
+    tiny += "</pmcatalog>";
+    Doc refused(QrvParseReply(tiny.c_str(), error));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(error.Left(30), "Can't load text \"<pmcatalog><a");
+}

@@ -490,10 +490,78 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
         EXPECT_FALSE(LoadText(l, xml));
         CString reason;
         EXPECT_TRUE(l.doc->get_parseError(reason));
-        EXPECT_EQ(reason, "the document holds more than 1000000 nodes");
+        EXPECT_EQ(reason.str().rfind("the document holds more nodes than its size allows (", 0), 0u) << reason.str();
     }
     EXPECT_LT(CpuSeconds() - start, 20.0);
     const long grownMb = growth.Mb();
     EXPECT_LT(grownMb, 300) << "peak memory grew by " << grownMb << " MB";
 }
 
+
+// Honest documents are read at any size: the node budget grows with the bytes read. Documents
+// that would cost far more than their size are refused early, in bounded time and memory, with
+// a message that names the limit they passed.
+TEST(XmlDom, NodeBudgetFollowsTheSizeAndHostileDocumentsNameTheLimit)
+{
+    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><r><a>&l10;</a></r>";
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</a>";
+    // 2.5 million nodes of 4 bytes each; the old fixed cap let 1 million be built.
+    std::string tiny = "<r>";
+    while (tiny.size() < (10u << 20))
+        tiny += "<a/>";
+    tiny += "</r>";
+    // 400,000 list items of two attributes: 1.2 million nodes, more than the old fixed cap,
+    // but honest for their size.
+    std::string dense = "<r>";
+    for (int i = 0; i < 400000; ++i)
+        dense += "<item l=\"Item " + std::to_string(i % 10) + "\" v=\"" + std::to_string(i % 10) + "\"/>";
+    dense += "</r>";
+    struct Case {
+        const char* id;
+        const std::string& xml;
+        const char* reason; // the start of the message; null: the document loads
+    };
+    const Case cases[] = {
+        {"entities expanding a billion times", laughs, "line 1: Detected an entity reference loop (entity references would expand the document beyond the parser's amplification limit)"},
+        {"elements nested 10,000 deep", deep, "the document nests elements deeper than 1024 levels"},
+        {"many tiny empty elements", tiny, "the document holds more nodes than its size allows ("},
+        {"many small elements with texts", dense, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const PeakGrowth growth;
+        const double start = CpuSeconds();
+        {
+            Loaded l;
+            EXPECT_EQ(LoadText(l, c.xml), c.reason == nullptr);
+            CString reason;
+            if (c.reason) {
+                ASSERT_TRUE(l.doc->get_parseError(reason));
+                EXPECT_EQ(reason.str().rfind(c.reason, 0), 0u) << reason.str();
+            } else {
+                Ref<IXMLDOMNode> root = Child(l.doc.p, 0);
+                ASSERT_TRUE(root.p);
+                Ref<IXMLDOMNodeList> children;
+                ASSERT_TRUE(root->get_childNodes(children.out()));
+                long n = 0;
+                children->get_length(&n);
+                EXPECT_EQ(n, 400000);
+            }
+        }
+        if (c.reason) {
+            EXPECT_LT(CpuSeconds() - start, 5.0);
+            EXPECT_LT(growth.Mb(), 100) << "peak memory grew by " << growth.Mb() << " MB";
+        }
+    }
+}
