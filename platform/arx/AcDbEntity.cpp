@@ -187,9 +187,13 @@ std::vector<std::string> MTextLines(const std::string& contents)
     return lines;
 }
 
+// An entity's groups: room for them is made once, not grown group by group.
+constexpr size_t kGroupsReserved = 32;
+
 Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
 {
     AcDbDxfFiler tmp(obj->database());
+    tmp.groups().reserve(kGroupsReserved);
     DatabaseAccess::setFiling(obj, true);
     obj->dxfOutFields(&tmp);
     DatabaseAccess::setFiling(obj, false);
@@ -211,6 +215,7 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
     AcDbDxfFiler tmp(obj->database());
     uint32_t n = 0;
     filer->readUInt32(&n);
+    tmp.groups().reserve(std::min<size_t>(n, kGroupsReserved * 8));
     for (uint32_t i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
         DxfGroup g;
         int32_t code = 0, dim = 0;
@@ -222,7 +227,7 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
         g.code = code;
         g.dim = dim;
         g.text = text.str();
-        tmp.vtAppend(g);
+        tmp.groups().push_back(std::move(g));
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     DatabaseAccess::setFilingIn(obj, true);

@@ -9,9 +9,12 @@
 
 #include "platform/aec/AecDbObjects.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <unordered_map>
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbEntity.h"
@@ -91,6 +94,26 @@ std::string Upper(std::string s)
     return s;
 }
 
+namespace {
+// One coordinate: the whole part must be a number as strtod reads it. Plain decimals ("-12.5")
+// are read by from_chars, which gives the same value without strtod's locale and format work.
+bool ParseCoordinate(const char* begin, const char* end, double& out)
+{
+    bool plain = begin != end;
+    for (const char* c = begin; c != end && plain; ++c)
+        plain = (*c >= '0' && *c <= '9') || *c == '.' || *c == '-';
+    if (plain) {
+        auto r = std::from_chars(begin, end, out);
+        if (r.ec == std::errc() && r.ptr == end) return true;
+    }
+    std::string part(begin, end);
+    if (part.empty()) return false;
+    char* stop = nullptr;
+    out = std::strtod(part.c_str(), &stop);
+    return stop && *stop == '\0';
+}
+} // namespace
+
 bool ParsePoint(const std::string& text, double out[3])
 {
     double v[3] = {0, 0, 0};
@@ -98,11 +121,8 @@ bool ParsePoint(const std::string& text, double out[3])
     int n = 0;
     while (n < 3) {
         size_t comma = text.find(',', start);
-        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (part.empty()) return false;
-        char* end = nullptr;
-        v[n] = std::strtod(part.c_str(), &end);
-        if (!end || *end != '\0') return false;
+        const size_t stop = comma == std::string::npos ? text.size() : comma;
+        if (!ParseCoordinate(text.data() + start, text.data() + stop, v[n])) return false;
         ++n;
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -161,12 +181,11 @@ AcDbObjectId EntityByHandle(AcApDocument* doc, const std::string& text)
 
 void Host::Impl::print(const std::string& text)
 {
-    std::string t = text;
     // Messages begin with a line end; at the start of a line it would only leave an empty line.
-    if (!t.empty() && t[0] == '\n' && (transcript.empty() || transcript.back() == '\n')) t.erase(0, 1);
-    transcript += t;
-    if (opts.echoToStdout && !t.empty()) {
-        std::fwrite(t.data(), 1, t.size(), stdout);
+    const size_t skip = !text.empty() && text[0] == '\n' && (transcript.empty() || transcript.back() == '\n') ? 1 : 0;
+    transcript.append(text, skip, std::string::npos);
+    if (opts.echoToStdout && text.size() > skip) {
+        std::fwrite(text.data() + skip, 1, text.size() - skip, stdout);
         std::fflush(stdout);
     }
 }
@@ -222,12 +241,12 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
 
 int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
 {
-    std::string shown = text;
-    while (!shown.empty() && shown[0] == '\n') shown.erase(0, 1);
     for (;;) {
         bool echo = true;
         std::string token;
         if (!readToken(token, blanksEnd, false, echo)) {
+            // The prompt as the user-interface layer and the list of unanswered prompts show it.
+            const std::string shown = text.substr(std::min(text.find_first_not_of('\n'), text.size()));
             // No typed input left: the user-interface layer may answer, as typed. An answer to
             // a selection prompt holds all its picks: the selection's next prompt that finds no
             // input gets the empty answer that ends it.
@@ -257,7 +276,8 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
             return RTCAN;
         }
         print(text);
-        print((echo ? token : std::string()) + "\n");
+        if (echo) print(token);
+        print("\n");
         if (token == "^C") {
             print("*Cancel*\n");
             if (CommandFrame* f = frame()) f->cancelled = true;
@@ -267,8 +287,9 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
             execute(token, true);
             continue;
         }
-        answer = token;
-        return token.empty() ? RTNONE : RTNORM;
+        const int rc = token.empty() ? RTNONE : RTNORM;
+        answer = std::move(token);
+        return rc;
     }
 }
 
@@ -362,10 +383,15 @@ void Host::Impl::runRegistered(AcEdCommand* cmd)
 
 bool Host::Impl::runBuiltin(const std::string& name, bool transparentOnly, bool quiet, BuiltinResult* result)
 {
-    const Builtin* b = nullptr;
-    for (const Builtin& c : Builtins())
-        if (strcasecmp(c.name, name.c_str()) == 0) b = &c;
-    if (!b) return false;
+    // The built-ins by name in capitals (names compare without case; the last of a name wins).
+    static const std::unordered_map<std::string, const Builtin*> byName = [] {
+        std::unordered_map<std::string, const Builtin*> m;
+        for (const Builtin& c : Builtins()) m[Upper(c.name)] = &c;
+        return m;
+    }();
+    auto found = byName.find(Upper(name));
+    if (found == byName.end()) return false;
+    const Builtin* b = found->second;
     if (transparentOnly && !b->transparent) {
         print("** That command may not be invoked transparently **\n");
         return true;

@@ -58,6 +58,29 @@ TEST_F(Prompts, EachKindAnsweredEmptyAndCancelled)
     EXPECT_EQ(logOf({"commandCancelled"}), (Lines{"commandCancelled TESTPROMPTS"}));
 }
 
+// Points are two or three numbers as strtod reads them, separated by commas; anything else is
+// asked again.
+TEST_F(Prompts, PointFormsAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* point; // as printed; null: not a point
+    } cases[] = {
+        {"1.5,-2", "1.5,-2"}, {"-0.25,4,2", "-0.25,4,2"}, {"1e2,3", "100,3"}, {"+1,.5", "1,0.5"},
+        {"0x10,1", "16,1"},   {"7.,-0", "7,-0"},          {"1,,2", nullptr},   {"1,2,", nullptr},
+        {"1.2.3,4", nullptr}, {"-,1", nullptr},           {"1", nullptr},      {"1;2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string t = run(std::string("TESTPROMPTS ") + c.typed + " ^C ^C ^C ^C ^C\n");
+        if (c.point) {
+            EXPECT_NE(t.find(std::string("point 5100 ") + c.point + "\n"), std::string::npos) << t;
+        } else {
+            EXPECT_NE(t.find("Invalid point."), std::string::npos) << t;
+        }
+    }
+}
+
 TEST_F(Prompts, PromptsWithoutTypedInputAreAnsweredFromTheUiScript)
 {
     UiScript ui;
