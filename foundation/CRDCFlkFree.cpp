@@ -3,7 +3,7 @@
 // to carry over.
 #include "foundation/CRDCFlkFree.h"
 
-CRDCFlkFree::CRDCFlkFree(CDC* targetDc, const RECT* givenArea) : target(targetDc)
+CRDCFlkFree::CRDCFlkFree(CDC* targetDc, const RECT* givenArea, CBitmap* keep) : target(targetDc)
 {
     if (givenArea)
         area = *givenArea;
@@ -13,9 +13,17 @@ CRDCFlkFree::CRDCFlkFree(CDC* targetDc, const RECT* givenArea) : target(targetDc
     if (offScreen) {
         POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
         target->LPtoDP(corners, 2);
-        if (CreateCompatibleDC(target) &&
-            bitmap.CreateCompatibleBitmap(target, corners[1].x - corners[0].x, corners[1].y - corners[0].y)) {
-            oldBitmap = SelectObject(&bitmap);
+        const int cx = corners[1].x - corners[0].x, cy = corners[1].y - corners[0].y;
+        CBitmap* surface = keep ? keep : &bitmap;
+        bool ready = false;
+        if (surface->m_hObject) {
+            BITMAP bm{};
+            ready = surface->GetBitmap(&bm) && bm.bmWidth == cx && bm.bmHeight == cy && bm.bmBitsPixel == 32;
+            if (!ready)
+                surface->DeleteObject();
+        }
+        if (CreateCompatibleDC(target) && (ready || surface->CreateCompatibleBitmap(target, cx, cy))) {
+            oldBitmap = SelectObject(surface);
             SetWindowOrg(area.left, area.top);
         } else {
             // No surface to be had (an empty area, no memory): draw on the target itself

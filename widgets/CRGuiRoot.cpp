@@ -483,7 +483,7 @@ void CRGuiRoot::OnPaint()
     CDC* dc = BeginPaint(&ps);
     const RECT painted = ps.rcPaint;
     if (dc) {
-        CRDCFlkFree memory(dc, &ps.rcPaint);
+        CRDCFlkFree memory(dc, &ps.rcPaint, &m_paintSurface);
         m_paintDC = &memory;
         m_dcUse = 1;
         m_curFont = -1;

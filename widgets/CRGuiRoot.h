@@ -212,6 +212,9 @@ public:
     RECT m_editInsets{};
     CImageList m_images;
     CPen m_pens[3];
+    CPen m_linePen;                // DrawLineColor's pen, made again only for another colour
+    COLORREF m_linePenColor = 0;
+    CBitmap m_paintSurface;        // the off-screen surface of the last paint, kept for the next
     CRGui* m_focus = nullptr;
     CRGui* m_pendingFocus = nullptr;
     CRGuiCtrl* m_activeCtrl = nullptr;

@@ -257,8 +257,13 @@ void CRGuiRoot::DrawLine(int x1, int y1, int x2, int y2)
 void CRGuiRoot::DrawLineColor(int x1, int y1, int x2, int y2, COLORREF c)
 {
     if (CDC* dc = GetPaintDC()) {
-        CPen pen(PS_SOLID, 1, c);
-        CPen* old = dc->SelectObject(&pen);
+        // Grids draw a line per cell in one colour: the pen is kept for the next line.
+        if (!m_linePen.m_hObject || m_linePenColor != c) {
+            m_linePen.DeleteObject();
+            m_linePen.CreatePen(PS_SOLID, 1, c);
+            m_linePenColor = c;
+        }
+        CPen* old = dc->SelectObject(&m_linePen);
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
         dc->SelectObject(old);
