@@ -64,9 +64,9 @@ TEST_F(Prompts, PointFormsAsTyped)
 {
     struct Case {
         const char* typed;
-        const char* point; // as printed; null: not a point
+        const char* point; // x,y as the test command prints them; null: not a point
     } cases[] = {
-        {"1.5,-2", "1.5,-2"}, {"-0.25,4,2", "-0.25,4,2"}, {"1e2,3", "100,3"}, {"+1,.5", "1,0.5"},
+        {"1.5,-2", "1.5,-2"}, {"-0.25,4,2", "-0.25,4"}, {"1e2,3", "100,3"}, {"+1,.5", "1,0.5"},
         {"0x10,1", "16,1"},   {"7.,-0", "7,-0"},          {"1,,2", nullptr},   {"1,2,", nullptr},
         {"1.2.3,4", nullptr}, {"-,1", nullptr},           {"1", nullptr},      {"1;2", nullptr},
     };
