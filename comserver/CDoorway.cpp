@@ -110,15 +110,21 @@ const vt::com::DispatchTable& CDoorway::DispatchMembers()
     return table;
 }
 
+bool CDoorway::Refused(const char* member, short* retval) const
+{
+    if (GetCurrentThreadId() == m_creator)
+        return false;
+    CRTraceLog::Get()->Printf("CDoorway::%s - refused a call from another thread than the object's\n", member);
+    SetShort(retval, FALSE);
+    return true;
+}
+
 template <class F>
 HRESULT CDoorway::Run(const char* member, short* retval, F&& body)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (GetCurrentThreadId() != m_creator) {
-        CRTraceLog::Get()->Printf("CDoorway::%s - refused a call from another thread than the object's\n", member);
-        SetShort(retval, FALSE);
+    if (Refused(member, retval))
         return S_FALSE;
-    }
     CtessacomApp* app = g_tessacomApp;
     if (!app) {
         SetShort(retval, FALSE);
@@ -142,7 +148,8 @@ HRESULT CDoorway::View(const char* member, short* retval, int command)
 
 STDMETHODIMP CDoorway::tessacom()
 {
-    return S_OK;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return Refused("tessacom", nullptr) ? S_FALSE : S_OK;
 }
 
 STDMETHODIMP CDoorway::ExitInstance()
@@ -154,7 +161,9 @@ STDMETHODIMP CDoorway::ExitInstance()
 
 STDMETHODIMP CDoorway::GetCount()
 {
-    return static_cast<HRESULT>(TessacomLockCount());
+    // Answered without the application object, but only to the creator's thread, as every member.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return Refused("GetCount", nullptr) ? S_FALSE : static_cast<HRESULT>(TessacomLockCount());
 }
 
 STDMETHODIMP CDoorway::OpenLastProject(short* returnval)

@@ -63,6 +63,9 @@ public:
     HRESULT IsItemMappedText(const char* mapId, short* retval);
 
 private:
+    // True (with the trace line, and retval 0 unless null) when called from another thread
+    // than the object's creator.
+    bool Refused(const char* member, short* retval) const;
     // Runs `body` with the application object under the module's state; S_FALSE (retval 0)
     // from another thread than the creator's or without an application object.
     template <class F>

@@ -58,6 +58,14 @@ VARIANT Ref(BSTR* out)
     return v;
 }
 
+std::string TextOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string Utf8(BSTR text)
 {
     return vt::com::BstrToUtf8(text);
@@ -518,33 +526,93 @@ TEST_F(DoorwayClient, TheTalkBackWindowHearsOfClosingWindows)
     UnregisterClass("DoorwayTalkBack", nullptr);
 }
 
+// Every member, through the interface and by DISPID, refuses a caller on another thread than
+// the object's creator: S_FALSE, its short result 0, its out texts untouched, nothing run, and
+// one trace line naming it.
 TEST_F(DoorwayClient, CallsFromAnotherThreadAreRefusedAndTraced)
 {
     std::string trace = dir.file("trace.txt");
     CRTraceLog::Get()->SetPath(trace.c_str());
-    HRESULT activated = S_OK, context = S_OK, opened = S_OK;
     short retval = 9;
-    std::thread other([&] {
-        activated = doorway->IsActivated();
-        context = doorway->ContextWorkSheet(&retval, _bstr_t("E1").GetBSTR());
-        opened = Client{doorway, true}.Invoke(5, {Ref(&retval)});
-    });
-    other.join();
-    EXPECT_EQ(S_FALSE, activated);
-    EXPECT_EQ(S_FALSE, context);
-    EXPECT_EQ(S_FALSE, opened);
-    EXPECT_EQ(0, retval);
-    EXPECT_FALSE(app->IsInitialized()) << "nothing ran";
-    CRTraceLog::Get()->SetPath("");
-    std::ifstream in(trace);
-    std::stringstream text;
-    text << in.rdbuf();
-    for (const char* member : {"IsActivated", "ContextWorkSheet", "OpenSelectedProject"}) {
-        SCOPED_TRACE(member);
-        EXPECT_NE(std::string::npos, text.str().find(std::string("CDoorway::") + member +
-                                                     " - refused a call from another thread"));
+    OutTexts out;
+    _bstr_t text("E1"), other("P1");
+    char mapId[] = "M1";
+    const CString nameBefore = app->m_projectName;
+    struct Case {
+        DISPID id;
+        const char* name;
+        bool hasRetval;
+        std::function<HRESULT()> direct;
+        std::vector<VARIANT> args;  // through IDispatch, first to last
+    } cases[] = {
+        {1, "tessacom", false, [&] { return doorway->tessacom(); }, {}},
+        {2, "ExitInstance", false, [&] { return doorway->ExitInstance(); }, {}},
+        {3, "GetCount", false, [&] { return doorway->GetCount(); }, {}},
+        {4, "OpenLastProject", true, [&] { return doorway->OpenLastProject(&retval); }, {Ref(&retval)}},
+        {5, "OpenSelectedProject", true, [&] { return doorway->OpenSelectedProject(&retval); }, {Ref(&retval)}},
+        {6, "WorkSheetTree", true, [&] { return doorway->WorkSheetTree(&retval); }, {Ref(&retval)}},
+        {7, "Catalogue", true, [&] { return doorway->Catalogue(&retval); }, {Ref(&retval)}},
+        {8, "Schedule", true, [&] { return doorway->Schedule(&retval); }, {Ref(&retval)}},
+        {9, "Specifications", true, [&] { return doorway->Specifications(&retval); }, {Ref(&retval)}},
+        {10, "ProjectList", true, [&] { return doorway->ProjectList(&retval); }, {Ref(&retval)}},
+        {11, "UserPrefs", true, [&] { return doorway->UserPrefs(&retval); }, {Ref(&retval)}},
+        {12, "Setup", true, [&] { return doorway->Setup(&retval); }, {Ref(&retval)}},
+        {13, "ContextWorkSheet", true, [&] { return doorway->ContextWorkSheet(&retval, text.GetBSTR()); },
+         {Ref(&retval), Arg(text.GetBSTR())}},
+        {14, "ProjectUnload", true, [&] { return doorway->ProjectUnload(&retval); }, {Ref(&retval)}},
+        {15, "OpenProject", true, [&] { return doorway->OpenProject(text.GetBSTR(), &retval); },
+         {Arg(text.GetBSTR()), Ref(&retval)}},
+        {16, "SheetPageDisplay", true, [&] { return doorway->SheetPageDisplay(text.GetBSTR(), &retval); },
+         {Arg(text.GetBSTR()), Ref(&retval)}},
+        {17, "IsActivated", false, [&] { return doorway->IsActivated(); }, {}},
+        {18, "AboutQrv", false, [&] { return doorway->AboutQrv(); }, {}},
+        {19, "Mapper", false, [&] { return doorway->Mapper(text.GetBSTR(), other.GetBSTR()); },
+         {Arg(text.GetBSTR()), Arg(other.GetBSTR())}},
+        {20, "IsItemMapped", true, [&] { return doorway->IsItemMapped(mapId, &retval); },
+         {Arg(text.GetBSTR()), Ref(&retval)}},
+        {21, "OpenSelectedProject2", false, [&] { return doorway->OpenSelectedProject2(text.GetBSTR(), &out.a, &out.b); },
+         {Arg(text.GetBSTR()), Ref(&out.a), Ref(&out.b)}},
+        {22, "MapSet", false, [&] { return doorway->MapSet(text.GetBSTR(), other.GetBSTR()); },
+         {Arg(text.GetBSTR()), Arg(other.GetBSTR())}},
+        {23, "SetProjectName", false, [&] { return doorway->SetProjectName(text.GetBSTR()); }, {Arg(text.GetBSTR())}},
+        {24, "AddInstanceItem", false,
+         [&] { return doorway->AddInstanceItem(text.GetBSTR(), other.GetBSTR(), text.GetBSTR(), other.GetBSTR()); },
+         {Arg(text.GetBSTR()), Arg(other.GetBSTR()), Arg(text.GetBSTR()), Arg(other.GetBSTR())}},
+        {25, "SetTalkBackWindowHandle", false, [&] { return doorway->SetTalkBackWindowHandle(7); }, {Arg(7L)}},
+        {26, "PageNameGet", false, [&] { return doorway->PageNameGet(text.GetBSTR(), &out.a); },
+         {Arg(text.GetBSTR()), Ref(&out.a)}},
+        {27, "FetchChangedElementData", false, [&] { return doorway->FetchChangedElementData(&out.a, &out.b, &out.c); },
+         {Ref(&out.a), Ref(&out.b), Ref(&out.c)}},
+        {28, "IsProjectOpened", false, [&] { return doorway->IsProjectOpened(); }, {}},
+        {29, "SaveProject", false, [&] { return doorway->SaveProject(text.GetBSTR()); }, {Arg(text.GetBSTR())}},
+    };
+    ASSERT_EQ(29u, sizeof cases / sizeof cases[0]) << "one case per member";
+    Client viaDispatch{doorway, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool dispatched : {false, true}) {
+            SCOPED_TRACE(dispatched ? "through IDispatch" : "through IDoorway");
+            const std::string before = TextOf(trace);
+            retval = 9;
+            HRESULT hr = S_OK;
+            std::thread caller([&] { hr = dispatched ? viaDispatch.Invoke(c.id, c.args) : c.direct(); });
+            caller.join();
+            EXPECT_EQ(S_FALSE, hr);
+            if (c.hasRetval) {
+                EXPECT_EQ(0, retval);
+            }
+            EXPECT_TRUE(out.untouched());
+            const std::string added = TextOf(trace).substr(before.size());
+            EXPECT_NE(std::string::npos, added.find(std::string("CDoorway::") + c.name +
+                                                    " - refused a call from another thread than the object's"))
+                << added;
+        }
     }
-    EXPECT_EQ(S_FALSE, doorway->IsActivated()) << "the creator's thread is served";
+    CRTraceLog::Get()->SetPath("");
+    EXPECT_FALSE(app->IsInitialized()) << "nothing ran";
+    EXPECT_EQ(nameBefore, app->m_projectName) << "SetProjectName did not run";
+    EXPECT_EQ(S_OK, doorway->tessacom()) << "the creator's thread is served";
+    EXPECT_EQ(1, doorway->GetCount()) << "the creator's thread is served";
 }
 
 } // namespace
