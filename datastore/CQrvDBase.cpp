@@ -26,6 +26,11 @@ CString OpenError(int rc, const char* path)
 {
     CString text;
     text.Format("CTree error %d opening \"%s\"", rc, vt::win32::PathForUser(path ? path : "").c_str());
+    if (rc == isam::kSharedLogBusy) {
+        text += ": the file is on a network folder in a mode that only programs of one machine can share, and "
+                "another program has it open; close it there, then open it again here to convert it";
+        return text;
+    }
     int sysErr = 0;
     if ((rc == isam::kOpenFailed || rc == isam::kCreateFailed || rc == isam::kIoError) &&
         isam::LastSystemError(sysErr) && sysErr > 0) {
@@ -156,6 +161,19 @@ BOOL CQrvDBase::Create(const char* path, CString& error)
 {
     // Built whole under a temporary name beside the file, then moved into place: a crash
     // leaves either no file or a complete one under the user's name.
+    // Under the creation lock no other creation of the file runs, and what killed ones left
+    // beside it is cleared away.
+    struct CreationLock {
+        int handle = -1;
+        ~CreationLock() { isam::DataFileCreationUnlock(handle); }
+    } creation;
+    isam::LastSystemErrorClear();
+    int rc = isam::DataFileCreationLock(path, true, creation.handle);
+    if (rc != isam::kNoError) {
+        m_path = path;
+        error = OpenError(rc, path);
+        return FALSE;
+    }
     const std::string temp = isam::DataFileTempPath(path);
     isam::DataFileDiscard(temp.c_str()); // left by an earlier process of the same number
     m_path = temp.c_str();
@@ -170,7 +188,7 @@ BOOL CQrvDBase::Create(const char* path, CString& error)
     CString why;
     m_fileNo = isam::FileNumbersReserve(2);
     isam::LastSystemErrorClear();
-    int rc = isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode);
+    rc = isam::DataFileCreate(m_fileNo, m_path, 0, 0, kFileMode);
     if (rc != isam::kNoError) {
         m_fileNo = -1;
         return fail(OpenError(rc, path));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -147,6 +148,35 @@ TEST(DBase, OpenErrorsNameTheFileOrMemberAndLeaveNothingOpen)
     ASSERT_TRUE(db.Open(path.c_str(), FALSE, error)) << error.GetString();
     EXPECT_TRUE(a->Read("k", &p, 0, FALSE));
     EXPECT_EQ("v", p.str());
+}
+
+// A file on a network folder still in write-ahead-log mode while another program has it open
+// cannot be converted: the open says so, naming the file; alone, it is converted and opens.
+TEST(DBase, AFileOnANetworkFolderThatCannotBeConvertedSaysWhy)
+{
+    vt::testing::TempDir dir;
+    const std::string path = dir.windows("n.qrvprj");
+    CQrvDBase first;
+    first.TblAdd("A", FALSE, 10, FALSE, 0, FALSE);
+    CString error;
+    ASSERT_TRUE(first.Open(path.c_str(), TRUE, error)) << error.GetString(); // local: write-ahead log
+    static std::string network;
+    network = dir.path();
+    struct ProbeGuard {
+        ~ProbeGuard() { vt::isam::sys::FileSystemProbeSet(nullptr); }
+    } guard;
+    vt::isam::sys::FileSystemProbeSet([](int, const char* folder) {
+        return network == folder ? vt::isam::sys::FileSystemKind::kNetwork : vt::isam::sys::FileSystemKind::kLocal;
+    });
+    CQrvDBase second;
+    second.TblAdd("A", FALSE, 10, FALSE, 0, FALSE);
+    EXPECT_FALSE(second.Open(path.c_str(), FALSE, error));
+    EXPECT_EQ("CTree error 15 opening \"" + dir.file("n.qrvprj") +
+                  "\": the file is on a network folder in a mode that only programs of one machine can share, and "
+                  "another program has it open; close it there, then open it again here to convert it",
+              error.str());
+    first.Close();
+    EXPECT_TRUE(second.Open(path.c_str(), FALSE, error)) << error.GetString();
 }
 
 TEST(DBase, PathsOfAnyLengthWork)
@@ -321,4 +351,7 @@ TEST(DBase, CreationKilledAtAnyMomentLeavesNoFileOrAWholeOne)
         ASSERT_TRUE(DeleteFile(path.c_str()));
     }
     EXPECT_GT(killed, 0);
+    // Each creation or open after a kill removed what the killed creation left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".creating")) << entry.path();
 }

@@ -1,15 +1,27 @@
-// creation.cpp: making a superfile whole before its name appears, and clearing away the empty
-// files that an interrupted creation of an earlier version left under the final name.
+// creation.cpp: making a superfile whole before its name appears, and clearing away what
+// interrupted creations left: empty files under the final name, temporary files beside it.
 //
 // A new file is built under a temporary name beside its final one and renamed into place
 // (no-replace) once closed; the rename and the folder are synced. A file at the final name
 // is therefore whole. Files that an earlier version left (no bytes, or the engine's
 // catalogue without any member or resource) hold nothing, and are removed under the
 // exclusive marker lock so that no other open can be using them.
+//
+// A creation killed before its rename leaves "<name>.<pid>.creating" (and its logs and lock
+// file). Under the file's creation lock no creation is under way, so such a file is removed
+// when its process is gone: no process has that number, it has ended (a zombie), or the
+// process that has it started after the file was last written (the number was given again).
+// A leftover that any open still holds (its open marker) always stays.
+#include <dirent.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/isam/engine_state.h"
@@ -100,7 +112,147 @@ void Unlink(int dirFd, const std::string& name)
         NoteErrno(errno);
 }
 
+// The time (seconds since the epoch) at which the process started; false when it is unknown.
+// A process that has ended but was not reaped yet counts as gone (`gone`).
+bool ProcessStart(long pid, double& start, bool& gone)
+{
+    gone = false;
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%ld/stat", pid);
+    FILE* f = std::fopen(name, "re");
+    if (!f) {
+        gone = errno == ENOENT;
+        return false;
+    }
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // "pid (command) state ppid ..." : the command may hold blanks and brackets.
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    if (!close)
+        return false;
+    char state = 0;
+    unsigned long long ticks = 0;
+    if (std::sscanf(close + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &state, &ticks) != 2)
+        return false;
+    if (state == 'Z' || state == 'X') {
+        gone = true;
+        return false;
+    }
+    FILE* s = std::fopen("/proc/stat", "re");
+    if (!s)
+        return false;
+    unsigned long long boot = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, s))
+        found = std::sscanf(line, "btime %llu", &boot) == 1;
+    std::fclose(s);
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (!found || hz <= 0)
+        return false;
+    start = static_cast<double>(boot) + static_cast<double>(ticks) / static_cast<double>(hz);
+    return true;
+}
+
+// True when the creation that process pid began, last writing its files at `written`, can no
+// longer finish.
+bool CreatorGone(long pid, double written)
+{
+    if (pid <= 0)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    double start = 0;
+    bool gone = false;
+    if (!ProcessStart(pid, start, gone))
+        return gone;
+    // The start time is known to a clock tick, the file's time to the file system's grain.
+    return start > written + 1.0;
+}
+
+// The process number in "<base>.<pid>.creating<suffix>", or 0 when name is no such file.
+long LeftoverPid(const std::string& name, const std::string& base)
+{
+    static const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal", "-lock"};
+    if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return 0;
+    const char* p = name.c_str() + base.size() + 1;
+    char* end = nullptr;
+    errno = 0;
+    long pid = std::strtol(p, &end, 10);
+    if (end == p || *p < '0' || *p > '9' || errno != 0 || pid <= 0)
+        return 0;
+    if (std::strncmp(end, ".creating", 9) != 0)
+        return 0;
+    for (const char* suffix : kSuffixes)
+        if (std::strcmp(end + 9, suffix) == 0)
+            return pid;
+    return 0;
+}
+
 } // namespace
+
+void LeftoversRemove(int dirFd, const std::string& base)
+{
+    const sys::Calls& c = sys::Get();
+    int fd = c.openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        c.close(fd);
+        return;
+    }
+    std::map<long, double> written; // by process: the latest change of any of its files
+    while (struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        long pid = LeftoverPid(name, base);
+        struct stat st;
+        if (pid == 0 || c.fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        double at = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+        double& latest = written[pid];
+        if (at > latest)
+            latest = at;
+    }
+    ::closedir(dir); // closes fd
+    bool removed = false;
+    for (const auto& [pid, at] : written) {
+        if (!CreatorGone(pid, at))
+            continue;
+        const std::string temp = base + "." + std::to_string(pid) + ".creating";
+        // An open of the leftover (by any process) holds its marker: then it stays.
+        int lockFd = c.openat(dirFd, (temp + "-lock").c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (lockFd >= 0) {
+            Host probe;
+            probe.lockFd = lockFd;
+            const int held = MarkerLock(probe, true, false);
+            if (held != kNoError) {
+                c.close(lockFd);
+                continue;
+            }
+        }
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock"})
+            c.unlinkat(dirFd, (temp + suffix).c_str(), 0);
+        if (lockFd >= 0)
+            c.close(lockFd);
+        removed = true;
+    }
+    if (removed)
+        SyncFolder(dirFd);
+}
+
+void LeftoversSweep(Host& h)
+{
+    const int noted = E().lastErrno;
+    if (CreationLock(h.lockFd, false) == kNoError) {
+        LeftoversRemove(h.dirFd, h.base);
+        CreationUnlock(h.lockFd);
+    }
+    E().lastErrno = noted;
+}
+
 } // namespace detail
 
 using namespace detail;
@@ -132,6 +284,37 @@ int DataFilePublish(const char* tempPath, const char* path)
     // The file was closed cleanly, so its logs are gone; its lock file is no one's any more.
     Unlink(from.dirFd, from.base + "-lock");
     return SyncFolder(to.dirFd) ? kNoError : kIoError;
+}
+
+int DataFileCreationLock(const char* path, bool wait, int& lock)
+{
+    if (!E().initialised)
+        return kNotInitialised;
+    Place p;
+    if (!Locate(path, p))
+        return kCreateFailed;
+    const sys::Calls& c = sys::Get();
+    int fd = c.openat(p.dirFd, (p.base + "-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        NoteErrno(errno);
+        return kCreateFailed;
+    }
+    int rc = CreationLock(fd, wait);
+    if (rc != kNoError) {
+        c.close(fd);
+        return rc;
+    }
+    const int noted = E().lastErrno;
+    LeftoversRemove(p.dirFd, p.base);
+    E().lastErrno = noted;
+    lock = fd;
+    return kNoError;
+}
+
+void DataFileCreationUnlock(int lock)
+{
+    if (lock >= 0)
+        sys::Get().close(lock); // also frees the lock
 }
 
 int DataFileDiscard(const char* tempPath)

@@ -1,6 +1,7 @@
 // engine.cpp: engine life, file numbers, superfile hosts, resources and member sets.
 //
-// A superfile is a SQLite file in write-ahead-log mode: vt_resource holds the named resources,
+// A superfile is a SQLite file in write-ahead-log mode (rollback-journal mode on a network file
+// system, see engine.h): vt_resource holds the named resources,
 // vt_member the member catalogue (table name and key definition), and each member is a table
 // m<id>(pos, rec, k0, k1, ...) whose pos is the record's position and whose k<i> is the key of
 // index i without its position suffix; a unique index is UNIQUE on k<i>, a duplicate-allowing
@@ -121,6 +122,56 @@ void MemberRelease(Member& m)
     m.remove.reset();
 }
 
+const char* JournalMode(const Host& h)
+{
+    return h.network ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
+}
+
+// Puts the open file in its journal mode; false when the library refuses.
+bool JournalModeSet(Host& h)
+{
+    sqlite3_stmt* q = nullptr;
+    int lrc = sqlite3_prepare_v2(h.db, JournalMode(h), -1, &q, nullptr);
+    std::string mode;
+    if (lrc == SQLITE_OK && (lrc = sqlite3_step(q)) == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(q, 0))
+            mode = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(q);
+    if (lrc != SQLITE_ROW) {
+        FromLibrary(h, lrc);
+        return false;
+    }
+    // On a local file system a file that stays in another mode (the library could not switch
+    // it while another open has it) is used as it is.
+    return !h.network || mode == "delete";
+}
+
+// On a network file system: when the file is in write-ahead-log mode (bytes 18 and 19 of its
+// header are 2), this open must be its only one to switch it to the rollback journal, so the
+// open marker is made exclusive (`claimed`) until the switch is done; kSharedLogBusy while
+// another open has the file. A file in rollback-journal mode needs nothing.
+int LogModeClaim(Host& h, bool shared, bool& claimed)
+{
+    claimed = false;
+    const sys::Calls& c = sys::Get();
+    int fd = c.openat(h.dirFd, h.base.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        NoteErrno(errno);
+        return kOpenFailed;
+    }
+    unsigned char header[20] = {};
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    c.close(fd);
+    const bool walMode = n == static_cast<ssize_t>(sizeof header) && (header[18] == 2 || header[19] == 2);
+    if (!walMode || !shared)
+        return kNoError; // nothing to switch, or the marker is exclusive already
+    const int rc = MarkerLock(h, true, false);
+    if (rc == kFileBusy)
+        return kSharedLogBusy;
+    claimed = rc == kNoError;
+    return rc;
+}
+
 int HostOpen(int fileNumber, const char* path, int mode, bool create)
 {
     Engine& e = E();
@@ -186,6 +237,16 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
         NoteErrno(statErr);
         return fail(kOpenFailed);
     }
+    const std::string folder = slash == 0 ? std::string("/") : h->posix.substr(0, slash);
+    bool claimed = false;
+    h->network = sys::FileSystemOf(h->dirFd, folder.c_str()) == sys::FileSystemKind::kNetwork;
+    if (!create) {
+        LeftoversSweep(*h);
+        // A file in write-ahead-log mode cannot stay so on a network file system: it is
+        // switched below, which needs this open to be the only one.
+        if (h->network && (rc = LogModeClaim(*h, shared, claimed)) != kNoError)
+            return fail(rc);
+    }
     if (create) {
         // Logs left by an earlier file of this name would be replayed into the new one.
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -207,7 +268,7 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
     sqlite3_busy_timeout(h->db, 60000);
 
     if (create) {
-        std::string sql = "PRAGMA journal_mode=WAL; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        std::string sql = std::string(JournalMode(*h)) + "; PRAGMA application_id=" + std::to_string(kApplicationId) +
                           "; BEGIN; "
                           "CREATE TABLE vt_resource(name BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
                           "number INTEGER NOT NULL, data BLOB NOT NULL); "
@@ -228,12 +289,13 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
         }
         if (app != kApplicationId)
             return fail(kNotEngineFile);
-        if (Exec(*h, "PRAGMA journal_mode=WAL") != kNoError)
+        if (!JournalModeSet(*h))
             return fail(kOpenFailed);
     }
     if (Exec(*h, (mode & kModeWriteThrough) ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") != kNoError)
         return fail(failed);
-    if (create && shared && (rc = MarkerLock(*h, false, false)) != kNoError)
+    // A create, and an open that switched the file's journal, held the marker alone until now.
+    if ((create || claimed) && shared && (rc = MarkerLock(*h, false, false)) != kNoError)
         return fail(rc);
 
     NumbersMark(fileNumber, 2, true);

@@ -10,6 +10,21 @@
 // and between separate opens of one file, and are released by "free all locks" or when the
 // file is closed.
 //
+// Journal modes. The database library keeps a file in one of two modes, chosen by where the
+// file lies (sys.h: FileSystemOf) each time it is created or opened:
+// - on a local file system, write-ahead-log mode: readers never wait for a writer, and a
+//   commit appends to "<file>-wal". Its index is memory shared through "<file>-shm", which
+//   only processes of one machine share: every process using the file must run on the machine
+//   that holds the disk.
+// - on a network file system (NFS, SMB/CIFS, ...), rollback-journal mode: a commit writes the
+//   old pages to "<file>-journal", then the file, and deletes the journal; the library's locks
+//   are byte-range locks on the database file itself, so processes on different machines
+//   exclude each other as long as the file system carries those locks to its server. Readers
+//   and a committing writer wait for each other (up to a minute, then kFileBusy).
+// Either way a process killed at any point loses no committed change. A file found in
+// write-ahead-log mode on a network file system is switched to the rollback journal when no
+// other open has it; while another has, the open fails with kSharedLogBusy.
+//
 // Keys: an index key is built from segments of the record's fixed part and compared as
 // unsigned bytes over its whole length. On an index that allows duplicates the engine appends
 // the record's 4-byte position (big-endian, never 0) to every key, so equal texts still give
@@ -36,6 +51,8 @@ constexpr int kCreateFailed = 11;       // the file could not be created (or alr
 constexpr int kOpenFailed = 12;         // the file could not be opened (or does not exist)
 constexpr int kNotEngineFile = 13;      // the file exists but is not a superfile of this engine
 constexpr int kFileBusy = 14;           // another open of the file forbids the operation
+constexpr int kSharedLogBusy = 15;      // on a network file system, a file in write-ahead-log mode
+                                        // that another open has: it cannot be switched
 constexpr int kBadFileNumber = 22;      // no such open file, or the number is in use
 constexpr int kNoSuchMember = 26;       // the superfile holds no member of that name
 constexpr int kMemberExists = 27;       // a member of that name already exists
@@ -101,7 +118,11 @@ void EngineShutdown();
 // initialised).
 int FileNumbersReserve(int count);
 
-// The superfile host. Create fails when the file exists; open fails when it does not.
+// The superfile host. Create fails when the file exists; open fails when it does not. An open
+// also removes, when no creation of the file is under way (its creation lock is free), what
+// creations killed before their rename left beside it: "<name>.<pid>.creating" with its logs
+// and lock file, when process pid no longer exists or is another program now (it started
+// after the leftover was last written), and no open holds it.
 int DataFileCreate(int fileNumber, const char* path, int recordLength, int extensionSize, int mode);
 int DataFileOpen(int fileNumber, const char* path, int mode);
 // Closes a host (with any members still open on it) or a member's data file.
@@ -116,6 +137,16 @@ int FileClose(int fileNumber, int mode);
 std::string DataFileTempPath(const char* path);
 int DataFilePublish(const char* tempPath, const char* path);
 int DataFileDiscard(const char* tempPath);
+// The creation lock of the file at path (a byte of "<path>-lock"): a creation holds it from
+// before it builds its temporary file until that is published or discarded, so that two
+// creations of one file never overlap. With wait, waits up to a minute while another process
+// (or another open of this one) holds it; kFileBusy when it stays held, at once without wait;
+// kCreateFailed when its lock file cannot be made.
+// On kNoError `lock` is the handle for DataFileCreationUnlock (the lock also ends with the
+// process). Taking it removes the leftovers of creations killed before their rename (see
+// DataFileOpen).
+int DataFileCreationLock(const char* path, bool wait, int& lock);
+void DataFileCreationUnlock(int lock);
 // Removes the file at path when it holds nothing a user could lose: no bytes at all, or a
 // superfile of this engine (or a database file without tables) with no member and no
 // resource, as an interrupted creation of an earlier version left it. Never removes a file

@@ -78,6 +78,7 @@ struct Host {
     int dirFd = -1;         // the folder that holds the file
     std::string base;       // the file's name in that folder
     int lockFd = -1;        // "<file>-lock", open-file-description locks
+    bool network = false;   // on a network file system: rollback-journal mode
     bool holdsRecordLocks = false;
     sqlite3* db = nullptr;
     std::unique_ptr<Stmt> resGet, resAdd;
@@ -125,6 +126,16 @@ int WorkCheck(Host& h);
 
 // Record locks (locks.cpp): markers on the lock file and blocking record locks.
 int MarkerLock(Host& h, bool exclusive, bool wait);
+// The creation lock (byte 1 of the lock file), taken without waiting or waiting up to a minute;
+// CreationUnlock frees it again.
+int CreationLock(int lockFd, bool wait);
+void CreationUnlock(int lockFd);
+
+// Removes the leftovers of dead creations of the file `base` in the folder (creation.cpp); the
+// caller holds the file's creation lock. Failures are ignored: a leftover stays for later.
+void LeftoversRemove(int dirFd, const std::string& base);
+// The same for an open host, when its creation lock is free; records no error.
+void LeftoversSweep(Host& h);
 int RecordLock(Member& m, int64_t pos);
 void FreeAllLocks();
 

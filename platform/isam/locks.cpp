@@ -2,7 +2,9 @@
 //
 // Byte 0 of the lock file is the open marker: every open holds it shared, a create (and an
 // open without the shared mode) holds it exclusive, so a file cannot be created over a file
-// that another open still uses. A record's lock is the byte at (member id << 32) + position.
+// that another open still uses. Byte 1 is the creation lock, held by a creation of the file
+// from its start until the file is published. A record's lock is the byte at
+// (member id << 32) + position.
 // The locks belong to the lock file's open description, so they block other processes and
 // other opens of the same file alike, and vanish when the file is closed or the process dies.
 #include <unistd.h>
@@ -50,6 +52,33 @@ int MarkerLock(Host& h, bool exclusive, bool wait)
         struct timespec ts = {0, 10 * 1000 * 1000};
         nanosleep(&ts, nullptr);
     }
+}
+
+int CreationLock(int lockFd, bool wait)
+{
+    const sys::Calls& c = sys::Get();
+    for (int attempt = 0;; ++attempt) {
+        struct flock fl = Range(F_WRLCK, 1, 1);
+        if (c.fcntlLock(lockFd, F_OFD_SETLK, &fl) == 0)
+            return kNoError;
+        int e = errno;
+        if (e != EAGAIN && e != EACCES && e != EINTR) {
+            NoteErrno(e);
+            return kLockFailed;
+        }
+        if (!wait || attempt >= 6000) {
+            NoteErrno(e);
+            return kFileBusy;
+        }
+        struct timespec ts = {0, 10 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+    }
+}
+
+void CreationUnlock(int lockFd)
+{
+    struct flock fl = Range(F_UNLCK, 1, 1);
+    sys::Get().fcntlLock(lockFd, F_OFD_SETLK, &fl);
 }
 
 int RecordLock(Member& m, int64_t pos)

@@ -2,6 +2,7 @@
 #include "platform/isam/sys_calls.h"
 
 #include <sqlite3.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,9 +126,52 @@ void RouteLibrary()
     Route(vfs, "pwrite64", g_libPwrite64, LibPwrite64);
 }
 
+// File-system types (statfs f_type) whose files are reached over a network, or through a
+// user-space file system that may be one.
+const unsigned long kNetworkTypes[] = {
+    0x6969,     // NFS
+    0x517B,     // SMB
+    0xFE534D42, // SMB2
+    0xFF534D42, // CIFS
+    0x01021997, // 9P
+    0x5346414F, // AFS (OpenAFS)
+    0x6B414653, // AFS (kernel)
+    0x00C36400, // Ceph
+    0x01161970, // GFS2
+    0x7461636F, // OCFS2
+    0x0BD00BD0, // Lustre
+    0x73757245, // Coda
+    0x564C,     // NCP
+    0x65735546, // FUSE
+};
+
+FileSystemKind KernelProbe(int dirFd, const char*)
+{
+    struct statfs st;
+    if (::fstatfs(dirFd, &st) != 0)
+        return FileSystemKind::kLocal;
+    const unsigned long type = static_cast<unsigned long>(st.f_type) & 0xFFFFFFFFul;
+    for (unsigned long t : kNetworkTypes)
+        if (type == t)
+            return FileSystemKind::kNetwork;
+    return FileSystemKind::kLocal;
+}
+
+FileSystemProbe g_probe = KernelProbe;
+
 } // namespace
 
 const Calls& Get() { return g_calls; }
+
+void FileSystemProbeSet(FileSystemProbe probe)
+{
+    g_probe = probe ? probe : KernelProbe;
+}
+
+FileSystemKind FileSystemOf(int dirFd, const char* folder)
+{
+    return g_probe(dirFd, folder ? folder : "");
+}
 
 void FailAt(long n, int error)
 {
