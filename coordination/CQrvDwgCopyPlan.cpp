@@ -14,6 +14,7 @@
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "foundation/PathUtils.h"
+#include "foundation/SysGuid.h"
 #include "platform/win32/files.h"
 #include "platform/win32/ui.h"
 
@@ -278,6 +279,8 @@ void CQrvCopyPage::Apply(const char* newPageDBID, const char* newDwgDBID, const 
 {
     m_page->DwgAdd(newDwgDBID);
     m_page->PageDBIDSet(newPageDBID);
+    // The copy is a page of its own: whatever finds pages by GUID must not take it for the original.
+    CreateGuidString(m_page->PageGUID);
     if (namingDefID && *namingDefID)
         m_page->PageNumValueSet(namingDefID);
     CQrvDBaseProj* db = ProjDBaseGet();

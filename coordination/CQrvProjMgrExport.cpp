@@ -29,6 +29,7 @@
 #include "foundation/CRKeyword.h"
 #include "foundation/CRStrmTxtIn.h"
 #include "foundation/PathUtils.h"
+#include "foundation/SysGuid.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/ui.h"
 
@@ -223,7 +224,13 @@ BOOL CQrvProjMgr::ImportProject()
         else
             ++counts.first;
     }
+    // An imported page keeps its GUID, unless a page of this database already carries it (the
+    // project was exported from here and is taken in again as a copy): the copy gets its own.
+    std::set<std::string> guids;
+    db->PageGUIDsGet(guids);
     for (auto& page : file.pages) {
+        if (page->PageGUID.IsEmpty() || !guids.insert(page->PageGUID.str()).second)
+            CreateGuidString(page->PageGUID);
         auto it = pageDrawings.find(page->PageDBID.str());
         const bool onlyLeftOut = it != pageDrawings.end() && it->second.first == 0 && it->second.second > 0;
         if (page->Create == QRV_PAGE_ENTASN && onlyLeftOut) {

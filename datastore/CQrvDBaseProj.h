@@ -11,6 +11,8 @@
 #pragma once
 
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/CArray.h"
@@ -128,6 +130,9 @@ public:
     BOOL PagePutText(const char* pageDBID, const char* payload);
     BOOL PageDltSet(const char* pageDBID, int state);
     BOOL PageUnDlt(const char* pageDBID);
+    // The GUIDs of every stored page of every project (read in one pass); FALSE when the
+    // table could not be read.
+    BOOL PageGUIDsGet(std::set<std::string>& out);
     void SheetPagesLoad(CQrvSheet* sheet);
     CQrvSheetPage* SheetPageNext(const char* sheetDBID, CQrvDCursor*& cursor);
 

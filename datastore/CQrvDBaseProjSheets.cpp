@@ -160,6 +160,20 @@ BOOL CQrvDBaseProj::PageUnDlt(const char* pageDBID)
     return PageDltSet(pageDBID, QRV_PAGE_LIVE);
 }
 
+BOOL CQrvDBaseProj::PageGUIDsGet(std::set<std::string>& out)
+{
+    CQrvDTbl* tbl = m_tbl[TBL_PAGE];
+    if (!tbl)
+        return FALSE;
+    return tbl->PayloadsEach(0, "", [&out](const char* payload) {
+        CQrvSheetPage page;
+        RecReadText(page, payload);
+        if (!page.PageGUID.IsEmpty())
+            out.insert(page.PageGUID.str());
+        return TRUE;
+    });
+}
+
 CQrvSheetPage* CQrvDBaseProj::PageFromPayload(const char* payload)
 {
     CQrvSheetPage* page = new CQrvSheetPage;

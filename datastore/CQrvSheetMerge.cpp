@@ -141,7 +141,12 @@ CQrvSheetPage* CQrvSheet::PageNewFromInst(const CQrvMemInst* inst)
     page->CreateTime = IsoTime(inst->create_date);
     page->ChgUser = inst->change_user;
     page->CreateUser = inst->create_user;
-    page->PageGUID = inst->instID;
+    // The page keeps the instance's id as its GUID, so that a later merge finds it, unless a
+    // page of the worksheet already carries it (the same instance taken in twice).
+    if (PageFindByGUID(inst->instID) || inst->instID.IsEmpty())
+        CreateGuidString(page->PageGUID);
+    else
+        page->PageGUID = inst->instID;
     PageDefaultsSet(page);
     m_issueTotal += page->IssueCntGet();
     PageResortPage(page, before);

@@ -2,20 +2,25 @@
 // into both files: within the project (the previous file gets a new id and copies of the
 // pages, the open drawing keeps its id and its changes are written) and into another project
 // (the open drawing takes the copies under a new id there, its pending changes follow the
-// copies, and a change whose page was not copied stays pending under the old id).
+// copies, and a change whose page was not copied stays pending under the old id). Every copy
+// is a page of its own, with a GUID of its own.
 #include "coordination/CQrvInterfaceX.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "coordination/CQrvDlgAttCopy.h"
 #include "coordination/CQrvDlgDwgSaveAs.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/DwgFileStore.h"
+#include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvPropDefn.h"
+#include "foundation/SysGuid.h"
 
 using namespace vt::testing;
 
@@ -28,6 +33,7 @@ protected:
     CQrvSheet* w1 = nullptr;
     CQrvInterfaceX* iface = nullptr;
     CString oldId;
+    CString originalGuid; // of the drawing's stored page
 
     // Project "Tower" with W1 (naming definition, an attachment) whose page 1 holds the
     // drawing's entity 1F, stored; the drawing C:\a.dwg saved once and carrying its id.
@@ -50,6 +56,8 @@ protected:
 
         CQrvSheetPage* page = w1->PageNew(QRV_PAGE_MANUAL);
         page->PropValGetAdd("MARK", TRUE)->Value = "A";
+        CreateGuidString(page->PageGUID);
+        originalGuid = page->PageGUID;
         ProjDBaseGet()->PagePut(page);
         CQrvEntityAsn asn = Asn(page->PageDBID, "1F");
         ProjDBaseGet()->EntityAsnPut(&asn);
@@ -84,6 +92,22 @@ protected:
     {
         CQrvDwgInfo dwg;
         return ProjDBaseGet()->DwgGet(id, &dwg) ? dwg.Pathname.str() : std::string("(none)");
+    }
+    // The GUID of every stored page of the projects, by page id; each GUID must belong to one
+    // page only.
+    std::map<std::string, std::string> StoredGuids(const std::vector<CString>& projects)
+    {
+        std::map<std::string, std::string> out;
+        std::set<std::string> seen;
+        for (const CString& project : projects) {
+            CQrvDCursor* cursor = nullptr;
+            while (CQrvSheetPage* page = ProjDBaseGet()->SheetPageNext(project, cursor)) {
+                out[page->PageDBID.str()] = page->PageGUID.str();
+                EXPECT_TRUE(seen.insert(page->PageGUID.str()).second) << page->PageDBID.str() << " repeats a GUID";
+                delete page;
+            }
+        }
+        return out;
     }
     // The drawing's stored assignments as "handle@page", in key order.
     std::vector<std::string> StoredAsns(const CString& dwgId)
@@ -125,6 +149,9 @@ TEST_F(SaveAsCopy, WithinTheProject)
     CQrvSheetPage copy;
     ASSERT_TRUE(ProjDBaseGet()->PageGet(page2.c_str(), &copy));
     EXPECT_EQ("2", copy.ValueGet("MARK").str()) << "named by its number";
+    const auto guids = StoredGuids({p->GetProjDBID()});
+    EXPECT_EQ(2u, guids.size());
+    EXPECT_EQ(originalGuid.str(), guids.at(page1)) << "the original keeps its GUID";
 }
 
 TEST_F(SaveAsCopy, IntoAnotherProject)
@@ -187,6 +214,9 @@ TEST_F(SaveAsCopy, IntoAnotherProject)
     EXPECT_EQ("3C", left->m_asn.EntInstID.str());
     EXPECT_EQ(oldId, left->m_asn.DwgDBID);
     EXPECT_EQ((std::vector<std::string>{"1F@" + (sheetDBID + "-1").str()}), StoredAsns(oldId));
+    const auto guids = StoredGuids({p->GetProjDBID(), target->GetProjDBID()});
+    EXPECT_EQ(3u, guids.size()) << "the original and two pages in the target";
+    EXPECT_EQ(originalGuid.str(), guids.at((sheetDBID + "-1").str())) << "the original keeps its GUID";
 }
 
 TEST_F(SaveAsCopy, NoProjectChosenChangesNothing)

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "coordination/CQrvTrx.h"
 #include "coordination/QrvStandInDlgs.h"
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/DwgFileStore.h"
+#include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/QrvDBID.h"
 
@@ -387,6 +390,44 @@ TEST_F(ProjExport, ImportOfAProjectNumberAlreadyThere)
     for (int t = CQrvDBaseProj::TBL_PROJECT; t <= CQrvDBaseProj::TBL_ENTITYASN; ++t)
         EXPECT_EQ(before[t - CQrvDBaseProj::TBL_PROJECT], TableKeys(t)) << "table " << t;
     EXPECT_TRUE(store.opened.empty()) << "no drawing file touched";
+}
+
+// A project exported and taken in again by the same database (under another number) is a
+// copy: its pages get GUIDs of their own and the original's keep theirs.
+TEST_F(ProjExport, ImportIntoTheSameDatabaseGivesTheCopiesGuidsOfTheirOwn)
+{
+    ExportFixture();
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvProjInfo info;
+    ASSERT_TRUE(db->ProjGet(id.c_str(), &info));
+    info.ProjNum = "T-1-OLD";
+    ASSERT_TRUE(db->ProjPut(&info));
+    std::set<std::string> original;
+    ASSERT_TRUE(db->PageGUIDsGet(original));
+    ASSERT_EQ(2u, original.size());
+
+    ExpectImportFile();
+    ui.messageBox("Import Complete", IDOK);
+    ASSERT_TRUE(Import());
+    std::map<std::string, std::string> guids; // by page id
+    CQrvProjInfoArray projects;
+    db->ProjListGet(TRUE, projects);
+    ASSERT_EQ(2, projects.GetSize());
+    for (INT_PTR i = 0; i < projects.GetSize(); ++i) {
+        CQrvDCursor* cursor = nullptr;
+        while (CQrvSheetPage* page = db->SheetPageNext(projects[i]->ProjDBID, cursor)) {
+            guids[page->PageDBID.str()] = page->PageGUID.str();
+            delete page;
+        }
+    }
+    ProjInfoArrayFree(projects);
+    std::set<std::string> distinct;
+    for (const auto& [page, guid] : guids)
+        distinct.insert(guid);
+    EXPECT_EQ(4u, guids.size());
+    EXPECT_EQ(4u, distinct.size()) << "no two pages share a GUID";
+    for (const std::string& guid : original)
+        EXPECT_EQ(1u, distinct.count(guid)) << "the original's page keeps " << guid;
 }
 
 TEST_F(ProjExport, MovedDrawingsAreBrowsedForOnce)

@@ -197,7 +197,10 @@ TEST_F(Project, PageUpdateWithAndWithoutMerge)
     EXPECT_EQ(QRV_PAGE_EXTERN, sheet->PageAt(0)->Create);
     EXPECT_TRUE(p->Panel(0)->m_visits.empty()) << "without merge no panel is told";
     p->PageUpdate(&inst, FALSE);
-    EXPECT_EQ(2, sheet->PageCount()) << "without merge always a new page";
+    ASSERT_EQ(2, sheet->PageCount()) << "without merge always a new page";
+    EXPECT_EQ("GUID-1", sheet->PageAt(0)->PageGUID.str()) << "the page keeps the instance's id";
+    EXPECT_NE("GUID-1", sheet->PageAt(1)->PageGUID.str()) << "the second page of one instance gets a GUID of its own";
+    EXPECT_FALSE(sheet->PageAt(1)->PageGUID.IsEmpty());
 
     p->PageUpdate(&inst, TRUE);
     EXPECT_EQ(2, sheet->PageCount()) << "the page of that GUID takes the instance";
