@@ -24,6 +24,7 @@
 #include "portal/CQrvMem.h"
 #include "portal/CQrvMemNode.h"
 #include "testing/CadFixtures.h"
+#include "testing/SourceTree.h"
 
 namespace vt::testing {
 
@@ -70,9 +71,7 @@ protected:
         QrvStandIn::Script().Reset();
         // The plug-in's resource module, which the data manager's own dialogs come from.
         std::string error;
-        const char* root = std::getenv("VT_SOURCE_DIR");
-        plugin = vt::win32::LoadResourceModuleFile(std::string(root ? root : ".") + "/plugin/resources/Tessaplan.rc",
-                                                   &error);
+        plugin = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(plugin, nullptr) << error;
         SetResourceModule(plugin);
         OpenNew();

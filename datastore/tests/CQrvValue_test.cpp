@@ -9,6 +9,7 @@
 
 #include "datastore/CQrvPropDefn.h"
 #include "platform/win32/resources.h"
+#include "testing/SourceTree.h"
 
 namespace {
 
@@ -131,10 +132,8 @@ class CQrvValueValidate : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* root = std::getenv("VT_SOURCE_DIR");
-        ASSERT_NE(root, nullptr);
         std::string error;
-        module = vt::win32::LoadResourceModuleFile(std::string(root) + "/plugin/resources/Tessaplan.rc", &error);
+        module = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(module, nullptr) << error;
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);

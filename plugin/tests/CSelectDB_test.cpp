@@ -4,6 +4,7 @@
 
 #include "platform/win32/resources.h"
 #include "platform/win32/window.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -24,8 +25,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        module = vt::win32::LoadResourceModuleFile(std::string(std::getenv("VT_SOURCE_DIR")) + "/plugin/resources/Tessaplan.rc",
-                                                   &error);
+        module = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(module, nullptr) << error;
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);

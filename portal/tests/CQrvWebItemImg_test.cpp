@@ -14,6 +14,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "portal/CQrvWebQue.h"
 #include "portal/tests/PortalDialogFixture.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -37,8 +38,7 @@ class WebItemImg : public vt::testing::PortalDialogFixture {
 protected:
     std::string Fixture(const char* name)
     {
-        return vt::testing::ReadFileBytes(std::string(std::getenv("VT_SOURCE_DIR")) +
-                                          "/portal/server/catalogue/images/" + name);
+        return vt::testing::ReadFileBytes(vt::testing::SourceFile(std::string("portal/server/catalogue/images/") + name));
     }
     // Decodes bytes as a downloaded reply.
     std::unique_ptr<CxImage> DecodeBytes(const std::string& bytes)

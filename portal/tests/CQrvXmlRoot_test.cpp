@@ -4,22 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "portal/CQrvMemMfg.h"
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvXmlProj.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
 namespace {
 
 std::string Data(const char* name)
 {
-    // CTest names this folder's tests/data; run by hand from the source tree, the relative path.
-    const char* data = std::getenv("VT_TEST_DATA");
-    return vt::testing::ReadFileBytes(std::string(data ? data : "portal/tests/data") + "/" + name);
+    return vt::testing::ReadFileBytes(vt::testing::SourceFile(std::string("portal/tests/data/") + name));
 }
 
 struct DocDeleter {

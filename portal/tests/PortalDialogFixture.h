@@ -21,6 +21,7 @@
 #include "portal/tests/PortalClientFixture.h"
 #include "testing/PortalServer.h"
 #include "testing/PortalSinks.h"
+#include "testing/SourceTree.h"
 
 namespace vt::testing {
 
@@ -29,10 +30,8 @@ protected:
     void SetUp() override
     {
         PortalClientFixture::SetUp();
-        const char* root = std::getenv("VT_SOURCE_DIR");
-        ASSERT_NE(root, nullptr);
         std::string error;
-        module = vt::win32::LoadResourceModuleFile(std::string(root) + "/plugin/resources/Tessaplan.rc", &error);
+        module = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(module, nullptr) << error;
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);

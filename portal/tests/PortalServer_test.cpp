@@ -13,6 +13,7 @@
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvMemProj.h"
 #include "portal/CQrvXmlRoot.h"
+#include "testing/SourceTree.h"
 
 namespace {
 
@@ -147,8 +148,7 @@ TEST(PortalServer, UploadsAreCheckedDecodedAndStored)
 
 TEST(PortalServer, ItsCatalogueReadsWhole)
 {
-    std::string xml = vt::testing::ReadFileBytes(std::string(std::getenv("VT_SOURCE_DIR")) +
-                                                 "/portal/server/catalogue/catalogue.xml");
+    std::string xml = vt::testing::ReadFileBytes(vt::testing::SourceFile("portal/server/catalogue/catalogue.xml"));
     CString error;
     std::unique_ptr<CQrvMemRoot> doc(QrvParseReply(xml.c_str(), error));
     ASSERT_TRUE(doc) << error.GetString();
@@ -175,8 +175,8 @@ TEST(PortalServer, ItsCatalogueReadsWhole)
     auto* map = dynamic_cast<CQrvMemMap*>(group->FindCont(QRVMEM_SYSMAPPING)->GetChild(0));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(static_cast<CQrvMem*>(map->node), static_cast<CQrvMem*>(doors));
-    const std::string projects = vt::testing::ReadFileBytes(std::string(std::getenv("VT_SOURCE_DIR")) +
-                                                           "/portal/server/catalogue/projects.xml");
+    const std::string projects =
+        vt::testing::ReadFileBytes(vt::testing::SourceFile("portal/server/catalogue/projects.xml"));
     std::unique_ptr<CQrvMemRoot> proj(QrvParseReply(projects.c_str(), error));
     ASSERT_TRUE(proj) << error.GetString();
     auto* p1001 = dynamic_cast<CQrvMemProj*>(proj->FindCont(QRVMEM_PROJECT)->GetChild(2));

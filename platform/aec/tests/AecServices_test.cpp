@@ -13,6 +13,7 @@
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/path_map.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -238,8 +239,8 @@ TEST(AecServices, PlainHostKeepsTheObjectsAsProxiesAndWritesThemBack)
     CheckAnswers(acDocManager->curDocument()->database());
     host.stop();
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
-        std::string src = std::getenv("VT_SOURCE_DIR") ? std::getenv("VT_SOURCE_DIR") : ".";
-        std::string cmd = "/usr/bin/python3 " + src + "/platform/arx/tests/ezdxf_check.py read " + second + " | grep -qx 'ERRORS 0'";
+        std::string cmd = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_check.py") + "' read " +
+                          second + " | grep -qx 'ERRORS 0'";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << "ezdxf audit of " << second;
     }
 }

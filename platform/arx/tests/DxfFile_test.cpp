@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -585,8 +586,7 @@ bool haveEzdxf()
 
 std::string script()
 {
-    const char* src = std::getenv("VT_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/platform/arx/tests/ezdxf_check.py";
+    return vt::testing::SourceFile("platform/arx/tests/ezdxf_check.py");
 }
 
 std::string run(const std::string& mode, const std::string& file)
