@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "PortalServer.h"
+#include "platform/win32/install_layout.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void Watch(int signals, portal::PortalServer* server)
 int main(int argc, char** argv)
 {
     portal::Options options;
-    options.data = VT_PORTAL_DEFAULT_DATA;
+    // The catalogue shipped beside the program (<prefix>/share/vellumtide/portal).
+    options.data = vt::win32::SharedFile("portal");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
