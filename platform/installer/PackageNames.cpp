@@ -100,11 +100,13 @@ bool FoldsCase(const std::string& folder)
     struct stat st;
     while (::stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         const size_t cut = at.find_last_of('/');
+        // Cut in place: GCC 12's optimiser misreads assigning a short literal to this string as
+        // an overlapping copy (an error in the release build).
         if (cut == std::string::npos) {
-            at = ".";
+            at.assign(1, '.');
             break;
         }
-        at = cut == 0 ? "/" : at.substr(0, cut);
+        at.resize(cut == 0 ? 1 : cut);
     }
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     const std::string lower = ".vt-case-probe-" + std::to_string(rng() % 1000000000ull) + "-a";
