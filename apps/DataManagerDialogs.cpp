@@ -132,6 +132,49 @@ bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::
     return true;
 }
 
+bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector<win32::ScenarioRule>& rules,
+                       std::string& error)
+{
+    // The captions and fields SetField knows.
+    static const struct {
+        const char* caption;
+        std::vector<std::string> fields;
+    } kDialogs[] = {
+        {"Project Selection", {"option", "selection"}},
+        {"Project Information", {"ProjName", "ProjNum", "ActvSys", "City", "fromPortal"}},
+        {"Select Entity Assignment Pages", {"page"}},
+        {"Drawing Filename Conflict", {"option"}},
+    };
+    for (const DialogField& f : fields) {
+        const std::string at = "line " + std::to_string(f.line) + ": ";
+        bool known = false, hasField = false;
+        for (const auto& d : kDialogs) {
+            if (std::string(d.caption).find(f.caption) == std::string::npos)
+                continue;
+            known = true;
+            for (const std::string& name : d.fields)
+                hasField = hasField || name == f.field;
+        }
+        if (!known) {
+            error = at + "set \"" + f.caption + "\": no dialog the main job fills in has that caption";
+            return false;
+        }
+        if (!hasField) {
+            error = at + "set \"" + f.caption + "\": that dialog has no field \"" + f.field + "\"";
+            return false;
+        }
+        bool answered = false;
+        for (const win32::ScenarioRule& r : rules)
+            answered = answered || (r.kind == "dialog" && r.answer == "IDOK" && f.caption.find(r.text) != std::string::npos);
+        if (!answered) {
+            error = at + "set \"" + f.caption + "\": no rule dialog \"" + f.caption +
+                    "\" -> IDOK answers that dialog, so its fields would never be set";
+            return false;
+        }
+    }
+    return true;
+}
+
 win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest& request,
                                                  const std::vector<win32::ScenarioRule>& rules,
                                                  const std::vector<DialogField>& fields, std::ostream& report)

@@ -29,6 +29,13 @@ struct DialogField {
 // rest keeps its line numbers); false with a message naming the line for one it cannot read.
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error);
 
+// Checks the "set" lines against the dialogs the main job fills in and the scenario's rules:
+// false with a message naming the line for a set line whose dialog is none of those above, whose
+// field that dialog does not have, or whose dialog no "dialog ... -> IDOK" rule answers (its
+// fields would never be set).
+bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector<win32::ScenarioRule>& rules,
+                       std::string& error);
+
 // Answers a dialog without a window: the first "dialog" rule whose text is in the caption
 // gives the button; on IDOK the fields of the caption are set first. Each answer is reported
 // as the scenario reports its own. Refused when no rule matches (the dialog is dismissed).

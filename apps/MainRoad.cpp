@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "apps/FolderLock.h"
 #include "apps/SampleDrawing.h"
+#include "coordination/CCadFactory.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMap.h"
@@ -253,6 +256,33 @@ int FirstRun(SampleDrawing& drawing)
     return 0;
 }
 
+// Why a drawing did not attach: the drawing id it keeps, and whether the database has it.
+std::string NotAttachedReason(SampleDrawing& drawing)
+{
+    CString id;
+    if (!drawing.DataGet(kQrvDwgDBIDKey, id) || id.IsEmpty())
+        return "it keeps no drawing id (it is not a managed drawing)";
+    CQrvDwgInfo dwg;
+    if (!ProjDBaseGet()->DwgGet(id, &dwg))
+        return "it keeps the drawing id " + id.str() + ", which the project database " +
+               vt::win32::PathForUser(ProjDBaseGet()->DBaseGet()->PathGet().str()) + " does not hold";
+    return "it keeps the drawing id " + id.str() + ", whose project could not be opened";
+}
+
+// The assignments the database holds for entities that are not in the drawing, one a line.
+std::string MissingEntities(CQrvInterfaceX& iface, const SampleDrawing& drawing)
+{
+    CQrvEntityAsnArray asns;
+    ProjDBaseGet()->EntityAsnListGet(iface.GetDwgDBID(), asns);
+    std::string lines;
+    for (INT_PTR i = 0; i < asns.GetSize(); ++i)
+        if (!drawing.Find(asns[i]->EntInstID))
+            lines += "  " + asns[i]->EntInstID.str() + " -> worksheet " + asns[i]->SheetID.str() + " page " +
+                     std::to_string(asns[i]->Page) + "\n";
+    EntityAsnArrayFree(asns);
+    return lines;
+}
+
 // Opens the drawing from its file and tells what the data manager finds.
 int OpenAgain(bool secondRun)
 {
@@ -264,7 +294,17 @@ int OpenAgain(bool secondRun)
     }
     CQrvInterfaceX iface(&drawing);
     if (!iface.OnDwgOpen(nullptr)) {
-        std::fprintf(stderr, "The drawing %s did not attach to its project.\n", ForUser(kDrawing).c_str());
+        std::fprintf(stderr, "The drawing %s did not attach to its project: %s.\n", ForUser(kDrawing).c_str(),
+                     NotAttachedReason(drawing).c_str());
+        return 1;
+    }
+    // A drawing cut short (or edited outside) lost entities the database still assigns.
+    if (std::string missing = MissingEntities(iface, drawing); !missing.empty()) {
+        std::fprintf(stderr,
+                     "The drawing %s lacks entities that the project database still assigns (the drawing may have "
+                     "been cut short or damaged):\n%s",
+                     ForUser(kDrawing).c_str(), missing.c_str());
+        iface.OnDwgClose();
         return 1;
     }
     CQrvProject* project = iface.GetProject();
@@ -283,34 +323,77 @@ int OpenAgain(bool secondRun)
 
 } // namespace
 
-int RunMainRoad()
+int PrepareMainRoad()
 {
-    std::printf("Main road: a drawing, a project, doors assigned to pages, a save and a reopen.\n");
     CString error;
     if (!CreateFolderPath(kDrawingFolder, error)) {
-        std::fprintf(stderr, "Cannot create the drawing folder: %s\n", error.GetString());
+        std::fprintf(stderr, "Cannot create the drawing folder %s: %s\n", ForUser(kDrawingFolder).c_str(),
+                     error.GetString());
         return 1;
+    }
+    // A kept drawing that cannot be read stops the job before it writes anything.
+    if (SampleDrawing::Exists(kDrawing)) {
+        SampleDrawing kept(kDrawing);
+        std::string why;
+        if (!kept.Load(why)) {
+            std::fprintf(stderr, "The drawing %s could not be read: %s\n", ForUser(kDrawing).c_str(), why.c_str());
+            return 1;
+        }
     }
     CString stored;
     if (!PrefsGet()->Read(kPrefEntMapFile, stored) || stored.IsEmpty()) {
         // The job's own mapping file, made without asking on a first run.
-        PrefsGet()->Write(kPrefEntMapFile, kMapFile);
         CQrvEntMapFile made;
         if (!made.OpenPath(kMapFile, error)) {
             std::fprintf(stderr, "The entity-mapping file %s could not be made: %s\n", ForUser(kMapFile).c_str(),
                          error.GetString());
             return 1;
         }
+        PrefsGet()->Write(kPrefEntMapFile, kMapFile);
+        stored = kMapFile;
     }
     if (!EntMapFileGet()->IsOpen()) {
-        std::fprintf(stderr, "The entity-mapping file could not be opened.\n");
+        // The settings name a file that is gone (a moved or deleted data folder) and the answer
+        // to the questions was no, or the file is not a mapping file.
+        CString now;
+        PrefsGet()->Read(kPrefEntMapFile, now);
+        std::fprintf(stderr, "The entity-mapping file %s could not be opened (its name is the setting %s).\n",
+                     ForUser(now.IsEmpty() ? stored.GetString() : now.GetString()).c_str(), kPrefEntMapFile);
+        EntMapFileFree();
+        ProjMgrFree();
         return 1;
     }
+    return 0;
+}
+
+int RunMainRoad()
+{
+    std::printf("Main road: a drawing, a project, doors assigned to pages, a save and a reopen.\n");
     StoreSampleMap();
 
+    // One run at a time decides whether the drawing is new and makes it: a second run waits,
+    // then opens the drawing the first one kept (and the drawing id it wrote).
+    FolderLock lock;
+    std::string why, drawingFolder;
+    vt::win32::MapWindowsPath(kDrawingFolder, drawingFolder);
+    if (!lock.Take(drawingFolder, [] {
+            std::printf("Another run of the main job has the drawing folder; waiting for it.\n");
+        }, why)) {
+        std::fprintf(stderr, "The drawing folder %s could not be locked: %s\n", ForUser(kDrawingFolder).c_str(),
+                     why.c_str());
+        ProjMgrFree();
+        EntMapFileFree();
+        return 1;
+    }
     SampleDrawing drawing(kDrawing);
-    std::string why;
     const bool kept = drawing.Load(why);
+    if (!kept && SampleDrawing::Exists(kDrawing)) {
+        // A drawing that is there but cannot be read is reported and kept, never made over.
+        std::fprintf(stderr, "The drawing %s could not be read: %s\n", ForUser(kDrawing).c_str(), why.c_str());
+        ProjMgrFree();
+        EntMapFileFree();
+        return 1;
+    }
     int rc = kept ? 0 : FirstRun(drawing);
     if (rc == 0)
         rc = OpenAgain(kept);

@@ -8,9 +8,15 @@
 
 namespace vt::mainjob {
 
-// The project database, the preferences and the dialogs' answers are set up by the caller.
-// 0 when every step succeeded or the user chose no project for the drawing, else 1 (the
-// reason printed on standard error).
+// What the main road needs, checked before the job writes anything: the drawing folder and the
+// entity-mapping file (made without asking on a first run; a file named in the settings but
+// gone is asked for again, and made when the answer says so). 0, or 1 with the reason and the
+// file printed on standard error.
+int PrepareMainRoad();
+
+// The project database, the preferences and the dialogs' answers are set up by the caller, and
+// PrepareMainRoad has succeeded. 0 when every step succeeded or the user chose no project for
+// the drawing, else 1 (the reason printed on standard error).
 int RunMainRoad();
 
 } // namespace vt::mainjob

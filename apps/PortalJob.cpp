@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,21 +90,44 @@ public:
         m_port = std::atoi(line.c_str() + 5);
         return m_port > 0;
     }
-    // Closes its input (it ends then) and waits for it.
-    void Stop()
+    // Closes its input (it ends then) and waits for it: 5 seconds, then SIGTERM and 2 more, then
+    // SIGKILL. "" when it ended on its input; otherwise what it took.
+    std::string Stop()
     {
         if (m_stdin >= 0)
             ::close(m_stdin);
         m_stdin = -1;
+        std::string how;
         if (m_pid > 0) {
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
+            if (!Reaped(5000)) {
+                ::kill(m_pid, SIGTERM);
+                how = "it was still running 5 seconds after its input closed: ended by SIGTERM";
+                if (!Reaped(2000)) {
+                    ::kill(m_pid, SIGKILL);
+                    Reaped(-1);
+                    how = "it was still running 5 seconds after its input closed and 2 after SIGTERM: killed";
+                }
+            }
         }
         m_pid = -1;
+        return how;
     }
     int port() const { return m_port; }
 
 private:
+    // Waits up to ms milliseconds (forever when negative) for the program's end.
+    bool Reaped(int ms)
+    {
+        for (int waited = 0;; waited += 10) {
+            int status = 0;
+            const pid_t r = ::waitpid(m_pid, &status, ms < 0 ? 0 : WNOHANG);
+            if (r == m_pid || (r < 0 && errno != EINTR))
+                return true;
+            if (ms >= 0 && waited >= ms)
+                return false;
+            ::usleep(10000);
+        }
+    }
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_port = 0;
@@ -239,7 +263,9 @@ int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
 
     CQrvWebQue* que = WebQueGet();
     if (!que->UserDiscover())
-        return Fail("discovery found no active system for the user");
+        return Fail(("discovery found no active system for the user \"" + std::string(db->UserIDGet().GetString()) +
+                     "\" (the loopback portal's accounts are in " + accounts + ")")
+                        .c_str());
     std::printf("Portal: discovery found %d active system(s):\n", que->GetActvSysCount());
     for (INT_PTR i = 0; i < que->m_actvSys.GetSize(); ++i)
         std::printf("  %s (%s) at %s\n", que->m_actvSys[i]->sysCode.GetString(), que->m_actvSys[i]->desc.GetString(),
@@ -291,7 +317,8 @@ int RunPortalJob(CQrvProjInfo& sample)
                 data.c_str(), log.c_str());
     const int rc = Steps(sample, portal.port(), data + "/accounts.xml");
     WebQueFree();
-    portal.Stop();
+    if (std::string how = portal.Stop(); !how.empty())
+        std::fprintf(stderr, "Portal: the loopback portal did not stop by itself: %s\n", how.c_str());
     std::printf("Portal: stopped the loopback portal\n");
     return rc;
 }

@@ -5,7 +5,10 @@
 //   prop <name> <value>           a property of the entity above
 #include "apps/SampleDrawing.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "platform/win32/path_map.h"
@@ -88,14 +91,34 @@ bool SampleDrawing::Load(std::string& why)
     }
     std::ifstream in(posix, std::ios::binary);
     if (!in) {
-        why = "no such file";
+        why = std::strerror(errno);
         return false;
     }
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
     ClearTables();
     m_entities.clear();
+    if (text.empty()) {
+        why = "the file is empty";
+        return false;
+    }
+    // Every line is a whole record: anything else is a damaged file (or another kind of file),
+    // and nothing of it is taken.
+    auto damaged = [&](int number, const std::string& line, const char* what) {
+        why = "line " + std::to_string(number) + " " + what + ": \"" + ShownBytes(line) + "\"";
+        ClearTables();
+        m_entities.clear();
+        return false;
+    };
     CEntity* current = nullptr;
-    std::string line;
-    while (std::getline(in, line)) {
+    size_t pos = 0;
+    for (int number = 1; pos < text.size(); ++number) {
+        const size_t nl = text.find('\n', pos);
+        const std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (nl == std::string::npos)
+            return damaged(number, line, "is cut short (the file ends inside it)");
+        pos = nl + 1;
         std::vector<std::string> f = Fields(line);
         if (f.size() == 3 && f[0] == "data")
             DataSet(f[1].c_str(), f[2].c_str());
@@ -103,8 +126,39 @@ bool SampleDrawing::Load(std::string& why)
             current = AddEntity(f[1].c_str(), f[2].c_str());
         else if (f.size() == 3 && f[0] == "prop" && current)
             current->SetPropValue(f[1].c_str(), f[2].c_str());
+        else
+            return damaged(number, line, "is not a record of a drawing");
     }
     return true;
+}
+
+std::string ShownBytes(const std::string& bytes, size_t limit)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (bytes.size() > limit)
+        out += "...";
+    return out;
+}
+
+bool SampleDrawing::Exists(const char* windowsPath)
+{
+    std::string posix;
+    struct stat st {};
+    return vt::win32::MapWindowsPath(windowsPath ? windowsPath : "", posix) && ::stat(posix.c_str(), &st) == 0;
 }
 
 bool SampleDrawing::Save(std::string& why) const

@@ -12,13 +12,20 @@
 
 namespace vt::mainjob {
 
+// Bytes as they may be shown on a terminal: printable ASCII as it is, quotes and backslashes
+// escaped, every other byte as \xNN; at most `limit` bytes, then "...".
+std::string ShownBytes(const std::string& bytes, size_t limit = 60);
+
 class SampleDrawing : public CFactory {
 public:
     explicit SampleDrawing(const char* windowsPath) { name = windowsPath ? windowsPath : ""; }
 
     // Reads the drawing named by its path; false (the drawing left empty) when there is no
-    // readable file, with the reason.
+    // readable file, with the reason: the system's, or the line that is cut short or is no
+    // record (its bytes shown with ShownBytes).
     bool Load(std::string& why);
+    // Whether a file (readable or not) is at the drawing's path.
+    static bool Exists(const char* windowsPath);
     // Writes the drawing to its path, replacing the file; false with the reason.
     bool Save(std::string& why) const;
 

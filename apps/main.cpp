@@ -1,8 +1,9 @@
 // main.cpp: the main job's driver. It runs the furthest workflow of the system that exists
 // today: the project database on the user's data drive (C:, under $VELLUMTIDE_HOME) is opened
-// (created or converted as needed), a sample project is stored under a newly allocated id,
+// (created or converted as needed), a sample project is stored under a newly allocated id (on the
+// first run; later runs find it again),
 // taken to the loopback portal (discovery, its menu tree, its upload: PortalJob.cpp), every
-// stored project is listed with its record's object text, and the data manager's main road
+// stored project is listed (name, number, active system), and the data manager's main road
 // runs on the sample drawing (MainRoad.cpp): a project made for it, its doors assigned to pages,
 // saved and opened again; a later run opens the drawing it kept.
 //
@@ -26,7 +27,6 @@
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
-#include "foundation/CRStrmOut.h"
 #include "foundation/PathUtils.h"
 #include "platform/mfc/afx.h"
 #include "platform/win32/error.h"
@@ -36,6 +36,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_scenario.h"
 #include "apps/DataManagerDialogs.h"
+#include "apps/FolderLock.h"
 #include "apps/MainRoad.h"
 #include "apps/PortalJob.h"
 
@@ -65,6 +66,7 @@ public:
     bool fileDialog(const vt::win32::FileDialogRequest& request, std::string& path) override
     {
         bool ok = ScenarioUiBackend::fileDialog(request, path);
+        cancelled = !ok;
         tried = ok ? path : request.initialFile;
         if (ok && !request.defaultExt.empty() && path.find_last_of('.') == std::string::npos)
             tried += "." + request.defaultExt;
@@ -81,6 +83,7 @@ public:
         return ScenarioUiBackend::modalDialog(request);
     }
     std::string tried;
+    bool cancelled = false; // the last file dialog was cancelled
 
 private:
     std::vector<vt::win32::ScenarioRule> m_rules;
@@ -88,10 +91,16 @@ private:
     std::ostream& m_report;
 };
 
-// Reads the scenario: its rules, and the fields of the data manager's dialogs.
+// Reads the scenario (`path` is absolute): its rules, and the fields of the data manager's
+// dialogs. Every error names the file.
 bool LoadScenario(const std::string& path, std::vector<vt::win32::ScenarioRule>& rules,
                   std::vector<vt::mainjob::DialogField>& fields, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "Cannot read the scenario " + path + ": it is a folder, not a scenario file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "Cannot read the scenario " + path + ": " + std::strerror(errno);
@@ -99,8 +108,13 @@ bool LoadScenario(const std::string& path, std::vector<vt::win32::ScenarioRule>&
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "Cannot read the scenario " + path + ": " + std::strerror(errno);
+        return false;
+    }
     std::string body = text.str();
-    if (!vt::mainjob::TakeDialogFields(body, fields, error) || !vt::win32::ParseScenario(body, rules, error)) {
+    if (!vt::mainjob::TakeDialogFields(body, fields, error) || !vt::win32::ParseScenario(body, rules, error) ||
+        !vt::mainjob::CheckDialogFields(fields, rules, error)) {
         error = "The scenario " + path + ", " + error;
         return false;
     }
@@ -139,6 +153,24 @@ std::string WritableFolder(const std::string& folder)
     return "";
 }
 
+// The sample project an earlier run stored: named and numbered after its own id.
+bool FindSampleProject(CQrvDBaseProj* db, CQrvProjInfo& sample)
+{
+    CQrvProjInfoArray projects;
+    db->ProjListGet(TRUE, projects);
+    bool found = false;
+    for (int i = 0; i < projects.GetSize() && !found; ++i) {
+        const CQrvProjInfo* p = projects[i];
+        CString name, number;
+        name.Format("Sample project %s", p->ProjDBID.GetString());
+        number.Format("S-%s", p->ProjDBID.GetString());
+        if (p->ProjName.Compare(name) == 0 && p->ProjNum.Compare(number) == 0)
+            found = db->ProjGet(p->ProjDBID, &sample) != FALSE;
+    }
+    ProjInfoArrayFree(projects);
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +181,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--scenario" && i + 1 < argc)
-            scenario = argv[++i];
+            scenario = std::filesystem::absolute(argv[++i]).lexically_normal().string();
         else if (a == "--help" || a == "-h")
             return Usage(stdout, 0);
         else
@@ -212,6 +244,13 @@ int main(int argc, char** argv)
     ui.tried = stored.str();
 
     CQrvDBaseProj* db = ProjDBaseGet();
+    if (db && !db->IsOpen() && ui.cancelled) {
+        // The user's answer, not a failure.
+        std::printf("No project database was chosen (its file dialog was cancelled): nothing was opened or made, "
+                    "and the main job ends here.\n");
+        ProjDBaseFree();
+        return 0;
+    }
     if (!db || !db->IsOpen()) {
         if (ui.tried.empty())
             std::fprintf(stderr, "No project database was named.\n");
@@ -223,21 +262,43 @@ int main(int argc, char** argv)
     }
     std::printf("Opened %s\n", vt::win32::PathForUser(db->DBaseGet()->PathGet().str()).c_str());
 
+    // What the main road needs is checked before anything is written.
+    if (vt::mainjob::PrepareMainRoad() != 0) {
+        ProjDBaseFree();
+        return 1;
+    }
+
+    // The sample project is stored once; later runs find it again (two runs at once: one after
+    // the other).
+    vt::mainjob::FolderLock sampleLock;
+    std::string dataFolder;
+    vt::win32::MapWindowsPath(kDataFolder, dataFolder);
+    if (!sampleLock.Take(dataFolder, [] { std::printf("Another run of the main job has the data folder; waiting for it.\n"); },
+                         error)) {
+        std::fprintf(stderr, "The data folder %s could not be locked: %s\n", dataFolder.c_str(), error.c_str());
+        ProjDBaseFree();
+        return 1;
+    }
     CQrvProjInfo sample;
-    if (!db->ProjDBIDAlloc(sample.ProjDBID)) {
-        std::fprintf(stderr, "No project id could be allocated.\n");
-        ProjDBaseFree();
-        return 1;
+    if (FindSampleProject(db, sample)) {
+        std::printf("Found project %s, the sample project an earlier run stored.\n", sample.ProjDBID.GetString());
+    } else {
+        if (!db->ProjDBIDAlloc(sample.ProjDBID)) {
+            std::fprintf(stderr, "No project id could be allocated.\n");
+            ProjDBaseFree();
+            return 1;
+        }
+        sample.ProjName.Format("Sample project %s", sample.ProjDBID.GetString());
+        sample.ProjNum.Format("S-%s", sample.ProjDBID.GetString());
+        sample.City = "Springfield";
+        if (!db->ProjPut(&sample)) {
+            std::fprintf(stderr, "The sample project could not be stored.\n");
+            ProjDBaseFree();
+            return 1;
+        }
+        std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
     }
-    sample.ProjName.Format("Sample project %s", sample.ProjDBID.GetString());
-    sample.ProjNum.Format("S-%s", sample.ProjDBID.GetString());
-    sample.City = "Springfield";
-    if (!db->ProjPut(&sample)) {
-        std::fprintf(stderr, "The sample project could not be stored.\n");
-        ProjDBaseFree();
-        return 1;
-    }
-    std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
+    sampleLock.Release();
     if (vt::mainjob::RunPortalJob(sample) != 0) {
         ProjDBaseFree();
         return 1;
@@ -245,11 +306,12 @@ int main(int argc, char** argv)
 
     CQrvProjInfoArray projects;
     db->ProjListGet(TRUE, projects);
-    std::printf("%d project(s) in the database, as stored:\n", static_cast<int>(projects.GetSize()));
+    std::printf("%d project(s) in the database:\n", static_cast<int>(projects.GetSize()));
     for (int i = 0; i < projects.GetSize(); ++i) {
-        CRStrmStrOut out;
-        projects[i]->Write(out);
-        std::printf("  %s\n", out.GetText() ? out.GetText() : "");
+        const CQrvProjInfo* p = projects[i];
+        std::printf("  Project %s: \"%s\", number %s, active system %s\n", p->ProjDBID.GetString(),
+                    p->ProjName.GetString(), p->ProjNum.IsEmpty() ? "(none)" : p->ProjNum.GetString(),
+                    p->ActvSys.IsEmpty() ? "(none)" : p->ActvSys.GetString());
     }
     ProjInfoArrayFree(projects);
     if (vt::mainjob::RunMainRoad() != 0) {

@@ -16,11 +16,13 @@
 
 namespace {
 
-int Usage()
+int Usage(FILE* to = stderr, int rc = 2)
 {
-    std::fprintf(stderr, "usage: vt-widget-sample [--png FILE] [--x11] [--screenshot FILE --exit-after MS] "
-                         "[--resources FILE.rc]\n");
-    return 2;
+    std::fprintf(to, "usage: vt-widget-sample [--png FILE] [--x11] [--screenshot FILE --exit-after MS] "
+                     "[--resources FILE.rc]\n"
+                     "  Paints the widget toolkit's sample tree headless into FILE (--png), or shows it on the\n"
+                     "  X display (--x11); --screenshot saves the screen after MS milliseconds and ends.\n");
+    return rc;
 }
 
 } // namespace
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
+            return Usage(stdout, 0);
         if (!std::strcmp(a, "--png") && hasValue)
             png = argv[++i];
         else if (!std::strcmp(a, "--screenshot") && hasValue)

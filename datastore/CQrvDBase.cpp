@@ -1,6 +1,7 @@
 // CQrvDBase.cpp: one database file: the engine superfile, its version resource and its tables.
 #include "datastore/CQrvDBase.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "datastore/CQrvDTbl.h"
@@ -21,7 +22,8 @@ constexpr int kVersionTextAt = 20;
 bool g_engineInitialised = false;
 
 // The engine's error `rc` on the file `path`: the path as the user knows it and, when the
-// engine met a system error opening or creating the file, that error's text.
+// engine met a system error opening or creating the file, that error's text; a file that is not
+// one of the engine's is said to be no database or a damaged one.
 CString OpenError(int rc, const char* path)
 {
     CString text;
@@ -37,6 +39,8 @@ CString OpenError(int rc, const char* path)
         text += ": ";
         text += std::strerror(sysErr);
     }
+    if (rc == isam::kNotEngineFile)
+        text += ": the file is not a Vellumtide database, or it is damaged";
     return text;
 }
 
@@ -216,6 +220,14 @@ BOOL CQrvDBase::Create(const char* path, CString& error)
     // kIoError here means the file is in place but its folder may not be synced yet.
     isam::LastSystemErrorClear();
     rc = isam::DataFilePublish(temp.c_str(), path);
+    int sysErr = 0;
+    if (rc == isam::kCreateFailed && isam::LastSystemError(sysErr) && sysErr == EEXIST) {
+        // Another process made the file meanwhile; a file under the final name is always
+        // whole, so that one is opened and this copy goes.
+        isam::DataFileDiscard(temp.c_str());
+        m_path = path;
+        return TRUE;
+    }
     if (rc != isam::kNoError && rc != isam::kIoError) {
         return fail(OpenError(rc, path));
     }

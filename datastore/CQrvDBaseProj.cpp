@@ -80,12 +80,12 @@ BOOL CQrvDBaseProj::Open()
         request.initialFile = path.str();
         request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
         std::string chosen;
-        // On a cancel the name field still holds the text it started with.
-        if (vt::win32::FileDialog(request, chosen))
-            path = chosen.c_str();
+        // A cancel is the user's answer: no file is opened or created.
+        if (!vt::win32::FileDialog(request, chosen))
+            return FALSE;
+        path = chosen.c_str();
         asked = TRUE;
     }
-    // Nothing named (the dialog was cancelled with an empty name field): no database.
     if (path.IsEmpty())
         return FALSE;
     CQrvDCvtBaseProj converter;

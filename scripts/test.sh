@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
 # test.sh: installs what is missing, builds, and runs every test. Exits non-zero on any failure.
 set -euo pipefail
+usage() {
+  echo "usage: scripts/test.sh"
+  echo "  Installs the Debian packages the build needs, builds every program, test and benchmark"
+  echo "  (build-test) and runs every test."
+}
+# The arguments are checked before anything is installed or built: it takes none.
+case ${1-} in
+  "") ;;
+  -h|--help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 # Tests build without optimisation into a folder of their own: the compile is the bulk of a

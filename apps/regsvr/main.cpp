@@ -2,27 +2,39 @@
 // library by running its DllRegisterServer (DllUnregisterServer) export.
 // Exit code 0 when the export answers S_OK; otherwise the HRESULT is printed and the code is 1.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/com/ServerRegistration.h"
+
+namespace {
+
+int Usage(FILE* to, int rc)
+{
+    std::fprintf(to, "usage: vellumtide-regsvr [/u] LIBRARY\n"
+                     "  Registers the in-process server LIBRARY (a .so) in the settings by running its\n"
+                     "  DllRegisterServer; with /u (or -u), unregisters it by its DllUnregisterServer.\n");
+    return rc;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     bool unregister = false;
     std::string library;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "/u") == 0 || std::strcmp(argv[i], "-u") == 0 || std::strcmp(argv[i], "/U") == 0)
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            return Usage(stdout, 0);
+        if (a == "/u" || a == "-u" || a == "/U")
             unregister = true;
-        else if (library.empty())
-            library = argv[i];
+        else if (a.empty() || a[0] == '-' || !library.empty())
+            return Usage(stderr, 2); // an unknown flag, or a second library
         else
-            library.clear(), i = argc; // more than one library: usage below
+            library = a;
     }
-    if (library.empty()) {
-        std::fprintf(stderr, "usage: vellumtide-regsvr [/u] LIBRARY\n");
-        return 1;
-    }
+    if (library.empty())
+        return Usage(stderr, 1); // nothing to register: a failure, as a failed registration is
     const char* what = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     HRESULT hr = vt::com::RunServerRegistration(library, unregister);
     if (hr != S_OK) {

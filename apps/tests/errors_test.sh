@@ -40,12 +40,29 @@ run settings-under-a-file 1 \
 ENV_ARGS=(VELLUMTIDE_HOME="$w/files/plain") JOB_ARGS=()
 run data-folder-is-a-file 1 "Cannot create the data folder: \"$w/files/plain\" exists but isn't a folder"
 
+# Scenario errors name the file by its full path.
 ENV_ARGS=() JOB_ARGS=(--scenario missing.scenario)
-run scenario-missing 1 "Cannot read the scenario missing.scenario: No such file or directory"
+run scenario-missing 1 "Cannot read the scenario $w/scenario-missing/missing.scenario: No such file or directory"
 
 mkdir -p "$w/scenario-bad" && printf 'file dialgo "Open" -> offered\n' > "$w/scenario-bad/bad.scenario"
 ENV_ARGS=() JOB_ARGS=(--scenario bad.scenario)
-run scenario-bad 1 "The scenario bad.scenario, line 1: unknown kind \"file dialgo\""
+run scenario-bad 1 "The scenario $w/scenario-bad/bad.scenario, line 1: unknown kind \"file dialgo\""
+
+mkdir -p "$w/scenario-folder/folder"
+ENV_ARGS=() JOB_ARGS=(--scenario folder)
+run scenario-folder 1 "Cannot read the scenario $w/scenario-folder/folder: it is a folder, not a scenario file"
+
+# A set line for a dialog that no rule answers with IDOK, or that the job never fills in.
+mkdir -p "$w/scenario-set"
+printf 'file dialog "Open/Create" -> offered\nset "Project Information" City = Rome\n' > "$w/scenario-set/unanswered.scenario"
+printf 'dialog "Project Informaton" -> IDOK\nset "Project Informaton" City = Rome\n' > "$w/scenario-set/unknown.scenario"
+printf 'dialog "Project Information" -> IDOK\nset "Project Information" Town = Rome\n' > "$w/scenario-set/field.scenario"
+ENV_ARGS=() JOB_ARGS=(--scenario unanswered.scenario)
+run scenario-set 1 "The scenario $w/scenario-set/unanswered.scenario, line 2: set \"Project Information\": no rule dialog \"Project Information\" -> IDOK answers that dialog"
+ENV_ARGS=() JOB_ARGS=(--scenario unknown.scenario)
+run scenario-set 1 "The scenario $w/scenario-set/unknown.scenario, line 2: set \"Project Informaton\": no dialog the main job fills in has that caption"
+ENV_ARGS=() JOB_ARGS=(--scenario field.scenario)
+run scenario-set 1 "The scenario $w/scenario-set/field.scenario, line 2: set \"Project Information\": that dialog has no field \"Town\""
 
 ENV_ARGS=() JOB_ARGS=(--scenerio x)
 run unknown-option 2 "usage: vellumtide [--scenario <file>]"
@@ -57,16 +74,42 @@ ENV_ARGS=() JOB_ARGS=(--scenario other.scenario)
 run other-file 0 "scenario: file dialog \"Open/Create a project information file\" -> $w/other-file/mine/projects" \
   "Opened $w/other-file/mine/projects.qrvprj" "Stored project 1."
 
-# A cancelled dialog leaves the name it offered, and no question is left unanswered.
+# A cancelled dialog is the user's answer: nothing is opened or made, and the job ends there.
 mkdir -p "$w/cancelled" && printf 'file dialog "Open/Create" -> cancel\n' > "$w/cancelled/cancel.scenario"
 ENV_ARGS=() JOB_ARGS=(--scenario cancel.scenario)
 run cancelled 0 "scenario: file dialog \"Open/Create a project information file\" -> cancel" \
-  "Opened $w/cancelled/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj)"
+  "No project database was chosen (its file dialog was cancelled): nothing was opened or made"
+[ -e "$w/cancelled/home/c/Vellumtide/Projects.qrvprj" ] && { echo "[cancelled] FAILED: a database was made"; failed=1; }
 
 # An empty scenario: every prompt gets its default, and the output says so.
 mkdir -p "$w/empty-scenario" && : > "$w/empty-scenario/empty.scenario"
 ENV_ARGS=() JOB_ARGS=(--scenario empty.scenario)
-run empty-scenario 0 "-> cancel (not in the scenario: the default)" "Stored project 1."
+run empty-scenario 0 "-> cancel (not in the scenario: the default)" "No project database was chosen"
+
+# A damaged project database is refused, named and left as it was.
+mkdir -p "$w/damaged-database/home/c/Vellumtide"
+printf 'not a database\n' > "$w/damaged-database/home/c/Vellumtide/Projects.qrvprj"
+ENV_ARGS=() JOB_ARGS=()
+run damaged-database 1 "CTree error 13 opening \"$w/damaged-database/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj)\": the file is not a Vellumtide database, or it is damaged"
+[ "$(cat "$w/damaged-database/home/c/Vellumtide/Projects.qrvprj")" = "not a database" ] ||
+  { echo "[damaged-database] FAILED: the file was changed"; failed=1; }
+
+# A kept drawing that is damaged: the reader's reason, or the assignments that point at
+# entities the drawing lost; the drawing is kept as it is.
+d=$w/damaged-drawing
+mkdir -p "$d"
+(cd "$d" && VELLUMTIDE_HOME="$d/home" VELLUMTIDE_REGISTRY="$d/registry" "$job" > first.log 2>&1 <&-) ||
+  { cat "$d/first.log"; echo "[damaged-drawing] FAILED: the first run"; failed=1; }
+drawing="$d/home/c/Vellumtide/Drawings/Ground floor.dwg"
+cp "$drawing" "$d/whole.dwg"
+head -n -3 "$d/whole.dwg" > "$drawing" # the last door cut off at a line's end
+ENV_ARGS=() JOB_ARGS=()
+run damaged-drawing 1 "The drawing $drawing lacks entities that the project database still assigns" "  D-103 -> worksheet W1 page 2"
+head -c 40 "$d/whole.dwg" > "$drawing" # cut inside a line
+run damaged-drawing 1 "The drawing $drawing could not be read: line 3 is cut short (the file ends inside it)"
+printf '\x89PNG\r\n\x1a\n\x00garbage' > "$drawing"
+run damaged-drawing 1 "The drawing $drawing could not be read: line 1 is not a record of a drawing: \"\\x89PNG\\x0d\""
+[ "$(head -c 4 "$drawing" | od -An -tx1 | tr -d ' ')" = 89504e47 ] || { echo "[damaged-drawing] FAILED: the drawing was made over"; failed=1; }
 
 [ $failed = 0 ] && echo PASSED
 exit $failed

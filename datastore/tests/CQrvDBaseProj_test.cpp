@@ -14,6 +14,7 @@
 #include "datastore/PrefKeys.h"
 #include "datastore/tests/ProjDBaseFixture.h"
 #include "foundation/PasswordKey.h"
+#include "platform/win32/files.h"
 #include "testing/ChildProcess.h"
 
 namespace {
@@ -56,13 +57,19 @@ TEST_F(ProjDBase, ANewFileIsMadeThroughTheDialogWithItsEightTablesAndRemembered)
 TEST_F(ProjDBase, AStoredPathWithoutItsFileIsOfferedInTheDialog)
 {
     PrefsGet()->Write("DBaseProject", path.c_str());
-    // Cancelled: the name field still holds the stored path, and that file is created.
+    // Cancelled: nothing is opened, and no file is made under the stored name.
     ui.cancelFileDialog("Open/Create a project information file");
-    ASSERT_TRUE(ProjDBaseGet()->IsOpen());
-    EXPECT_EQ(path, ProjDBaseGet()->DBaseGet()->PathGet().str());
+    EXPECT_FALSE(ProjDBaseGet()->IsOpen());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path.c_str()));
     auto calls = ui.calls();
     ASSERT_EQ(1u, calls.size());
     EXPECT_NE(std::string::npos, calls[0].detail.find("qrvprj")) << calls[0].detail;
+    ProjDBaseFree();
+
+    // Answered with the name it offers: that file is created.
+    ui.fileDialog("Open/Create a project information file", path);
+    ASSERT_TRUE(ProjDBaseGet()->IsOpen());
+    EXPECT_EQ(path, ProjDBaseGet()->DBaseGet()->PathGet().str());
 }
 
 // Without a database every operation answers not found, an empty list or does nothing.

@@ -118,7 +118,8 @@ TEST(DBase, OpenErrorsNameTheFileOrMemberAndLeaveNothingOpen)
         {"missing folder", dir.windows("gone\\none.qrvprj"), "A",
          "CTree error 12 opening \"" + dir.file("gone/none.qrvprj") + "\": No such file or directory", ""},
         {"missing table", path, "B", "CTree error 26 (", ") opening \"" + dir.file("e.qrvprj") + "!B\""},
-        {"not a database", dir.windows("text.qrvprj"), "A", "CTree error 13 opening \"" + dir.file("text.qrvprj") + "\"", ""},
+        {"not a database", dir.windows("text.qrvprj"), "A", "CTree error 13 opening \"" + dir.file("text.qrvprj") +
+         "\": the file is not a Vellumtide database, or it is damaged", ""},
     };
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("text.qrvprj"), "plain text, not a database file"));
     for (const Case& c : cases) {
@@ -307,6 +308,48 @@ TEST(DBase, AFileLeftEmptyByAnInterruptedCreationIsMadeAfresh)
                 EXPECT_EQ(before, vt::testing::ReadFileBytes(dir.file("p.qrvprj"))) << "a file with data is kept";
             }
         }
+    }
+}
+
+// Processes that find no file and all create it at once: one file is made, and every one of
+// them opens it (the losers open the winner's file instead of failing on it).
+TEST(DBase, ProcessesCreatingOneFileAtOnceAllOpenIt)
+{
+    vt::testing::TempDir dir;
+    const std::string path = dir.windows("race.qrvprj");
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int go[2];
+        ASSERT_EQ(0, pipe(go));
+        std::vector<pid_t> children;
+        for (int i = 0; i < 4; ++i) {
+            pid_t child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1); // all start when the pipe closes
+                std::unique_ptr<CQrvDBase> db = Small();
+                CString error;
+                const BOOL ok = db->OpenCreate(path.c_str(), "0002", error);
+                if (!ok)
+                    fprintf(stderr, "%s\n", error.GetString());
+                _exit(ok && db->TblFind("Alloc")->First(nullptr, 0, FALSE) ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().find(".creating") != std::string::npos)
+                left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        ASSERT_TRUE(DeleteFile(path.c_str()));
     }
 }
 

@@ -235,6 +235,36 @@ void Host::Impl::activate(AcApDocument* doc, bool tellActivated)
         for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentActivated(doc);
 }
 
+namespace {
+// Text as it may reach a terminal: control bytes as \xNN (a damaged file's bytes may be in it).
+std::string EscapeControls(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+} // namespace
+
+void Host::Impl::failScript(const std::string& why)
+{
+    if (!opts.script) return;
+    failure = why;
+    print("The script ends here: " + why + "\n");
+    main.clear();
+    mainPos = 0;
+    injected.clear();
+    quit = true;
+}
+
 AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
 {
     std::string windowsPath;
@@ -252,9 +282,24 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         if (db->readDwgFile(tmpl.c_str()) != Acad::eOk) db = std::make_unique<AcDbDatabase>(true, true);
     } else {
         db = std::make_unique<AcDbDatabase>(false, true);
-        Acad::ErrorStatus es = db->readDwgFile(windowsPath.c_str());
-        if (es != Acad::eOk) {
-            print("\nCannot open " + path + ": " + db->vtLastFileError() + "\n");
+        std::string posix;
+        const bool mapped = vt::win32::MapWindowsPath(windowsPath, posix);
+        struct stat st {};
+        std::string reason;
+        if (mapped && ::stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+            reason = "the file is empty";
+        } else if (db->readDwgFile(windowsPath.c_str()) != Acad::eOk) {
+            // The reader names the file by the path it was given: the user knows it by its
+            // POSIX path, given first.
+            reason = db->vtLastFileError();
+            if (reason.compare(0, windowsPath.size() + 2, windowsPath + ": ") == 0)
+                reason.erase(0, windowsPath.size() + 2);
+            else if (reason.compare(0, windowsPath.size() + 1, windowsPath + " ") == 0)
+                reason.erase(0, windowsPath.size() + 1);
+        }
+        if (!reason.empty()) {
+            openError = "Cannot open " + EscapeControls(mapped ? posix : path) + ": " + EscapeControls(reason);
+            print("\n" + openError + "\n");
             return nullptr;
         }
         // External references show their drawings' current contents, read again at each open.

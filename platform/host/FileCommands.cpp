@@ -97,7 +97,9 @@ BuiltinResult FileOpen(Host::Impl& h)
     std::string path;
     int rc = h.prompt("Enter name of drawing to open: ", path, false, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
-    return h.openDocument(path, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
+    if (h.openDocument(path, false)) return BuiltinResult::kOk;
+    h.failScript(h.openError);
+    return BuiltinResult::kFailed;
 }
 
 namespace {

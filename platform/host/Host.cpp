@@ -466,10 +466,10 @@ bool Host::start(const HostOptions& options)
     AfxSetResourceHandle(savedResources);
     m->winApp = std::make_unique<AcadWinApp>(options.aec, m->mainFrame ? m->mainFrame->m_hMenuDefault : nullptr,
                                              m->resources);
+    m->failure.clear();
     if (!m->openDocument(options.drawing, options.drawing.empty())) {
-        if (options.drawing.empty()) return false;
-        m->print("Could not open the drawing; a new drawing is used instead.\n");
-        m->openDocument("", true);
+        m->failure = options.drawing.empty() ? std::string("no new drawing could be made") : m->openError;
+        return false;
     }
     return true;
 }
@@ -544,6 +544,11 @@ bool Host::running() const
 bool Host::quitRequested() const
 {
     return m->quit;
+}
+
+const std::string& Host::failure() const
+{
+    return m->failure;
 }
 
 const std::string& Host::transcript() const

@@ -24,6 +24,9 @@ struct HostOptions {
     bool display = false;
     // Writes the transcript to standard output as it grows (the program).
     bool echoToStdout = false;
+    // The input is a script: a failed OPEN ends it (failure() says why), so that none of its
+    // later lines is taken as the answer to a question it was not written for.
+    bool script = false;
 };
 
 class Host {
@@ -34,7 +37,8 @@ public:
     Host& operator=(const Host&) = delete;
 
     // Starts the host: editor, document manager and commands; then the drawing or a new one.
-    // False (with the reason in the transcript) when the drawing cannot be read.
+    // False (with the reason in the transcript and in failure()) when the drawing cannot be
+    // read: no blank drawing is put in its place.
     bool start(const HostOptions& options);
     // Loads an application (a path or a name found in the ArxPath folders), as --load does.
     bool load(const std::string& app);
@@ -49,6 +53,9 @@ public:
 
     bool running() const;
     bool quitRequested() const;
+    // Why the start or the script failed ("Cannot open <POSIX path>: <reason>"); "" when it
+    // did not.
+    const std::string& failure() const;
     const std::string& transcript() const;
     // The transcript since the last call.
     std::string takeTranscript();

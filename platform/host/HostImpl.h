@@ -58,6 +58,8 @@ struct Host::Impl {
     HostOptions opts;
     bool running = false;
     bool quit = false;
+    std::string failure;   // why the start or the script failed
+    std::string openError; // the last failed open's message
     std::string transcript;
     size_t taken = 0;
     std::vector<std::string> unanswered;
@@ -122,7 +124,12 @@ struct Host::Impl {
     AcApDocument* cur() const { return docs ? docs->curDocument() : nullptr; }
     // Whether the document is still open (compared by address only: it may have been closed).
     bool isOpen(const AcApDocument* doc) const;
+    // Opens a drawing, or makes a new one; null when it cannot be read, its message (POSIX
+    // path, the reader's reason with control bytes escaped) printed and kept in openError.
     AcApDocument* openDocument(const std::string& path, bool isNew);
+    // A script's command failed: the rest of the script is dropped and the run ends (only
+    // when the input is a script; typed input goes on).
+    void failScript(const std::string& why);
     // Makes the document current and active; documentActivated is told unless an opening
     // sequence tells it itself later.
     void activate(AcApDocument* doc, bool tellActivated = true);

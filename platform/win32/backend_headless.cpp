@@ -11,21 +11,31 @@ namespace vt::win32::detail {
 namespace {
 
 std::atomic<uint64_t> g_testClock{0};
+std::atomic<bool> g_wallClock{false};
+
+uint64_t WallMs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 class HeadlessBackend final : public DisplayBackend {
 public:
     bool headless() const override { return true; }
-    uint64_t now() override { return g_testClock.load(); }
+    uint64_t now() override { return g_wallClock.load() ? WallMs() : g_testClock.load(); }
     void wait(ThreadQueue& q, int64_t timeoutMs) override
     {
-        // Timers cannot become due by waiting: only another thread's post or a clock advance
-        // ends the wait. The bound keeps a waiting thread responsive to a closed display.
+        // On the test clock, timers cannot become due by waiting: only another thread's post
+        // or a clock advance ends the wait. On the wall clock the wait ends when the next timer
+        // is due. The bound keeps a waiting thread responsive to a closed display.
         std::unique_lock<std::mutex> lock(q.m);
         auto ready = [&] { return !q.posted.empty() || !q.sent.empty() || q.quit; };
         if (ready())
             return;
-        (void)timeoutMs;
-        q.cv.wait_for(lock, std::chrono::milliseconds(200), ready);
+        int64_t bound = 200;
+        if (g_wallClock.load() && timeoutMs >= 0 && timeoutMs < bound)
+            bound = timeoutMs;
+        q.cv.wait_for(lock, std::chrono::milliseconds(bound), ready);
     }
 };
 
@@ -45,6 +55,12 @@ void SetBackend(DisplayBackend* backend)
 {
     g_current.store(backend);
     g_installed.reset(backend);
+    WakeAllQueues();
+}
+
+void UseWallClock()
+{
+    g_wallClock.store(true);
     WakeAllQueues();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win32/backend.h"
 #include "platform/win32/display.h"
 #include "platform/win32/error.h"
+#include "platform/win32/headless_clock.h"
 #include "platform/win32/icon_impl.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/sysparams.h"
@@ -16,6 +17,7 @@
 namespace vt::win32::detail {
 
 void AdvanceTestClock(uint64_t ms); // backend_headless.cpp
+void UseWallClock();                // backend_headless.cpp
 
 namespace {
 
@@ -436,6 +438,8 @@ CaretState GetCaretState()
 }
 
 bool DisplayIsHeadless() { return Backend().headless(); }
+
+void UseWallClockWhenHeadless() { UseWallClock(); }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path)
 {

@@ -13,7 +13,9 @@
 #include "platform/win32/registry_os.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -134,9 +136,75 @@ bool ReadAll(int fd, std::string& out)
     }
 }
 
-// Reads a hive file into `root`. A missing file is an empty hive. On success `fdOut` (if
-// given) receives the open file, or -1 when there was none.
-LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut)
+// What this process has told about its hive files, so that each thing is said once.
+std::set<std::string> g_said;
+
+void SayOnce(const std::string& text)
+{
+    if (g_said.insert(text).second)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// A line as it may be shown: the data of a value whose name speaks of a password is masked.
+std::string Shown(const std::string& line)
+{
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || vt::win32::RegFoldCase(line.substr(0, eq)).find("password") == std::string::npos)
+        return line;
+    return line.substr(0, eq + 1) + "***";
+}
+
+// Moves a hive file that is no settings file aside, as "<file>.unreadable-<date>" (a number
+// added when that name is taken), under the hive's lock unless the caller holds it already;
+// says once what happened. `st` is the file that was read: a file replaced meanwhile stays.
+void SetAside(const HiveRef& ref, const struct stat& st, bool locked)
+{
+    int lockFd = -1;
+    if (!locked) {
+        lockFd = regos::Open((ref.file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (lockFd >= 0 && regos::Flock(lockFd, LOCK_EX) != 0) {
+            regos::Close(lockFd);
+            lockFd = -1;
+        }
+    }
+    struct stat now {};
+    std::string aside;
+    std::string why;
+    if (!locked && lockFd < 0) {
+        why = std::strerror(errno);
+    } else if (regos::Stat(ref.file.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+        char stamp[32] = {};
+        const time_t t = time(nullptr);
+        struct tm local {};
+        localtime_r(&t, &local);
+        strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        aside = ref.file + ".unreadable-" + stamp;
+        struct stat taken {};
+        for (int n = 2; regos::Stat(aside.c_str(), &taken) == 0; ++n)
+            aside = ref.file + ".unreadable-" + stamp + "-" + std::to_string(n);
+        if (regos::Rename(ref.file.c_str(), aside.c_str()) != 0) {
+            why = std::strerror(errno);
+            aside.clear();
+        }
+    } else {
+        return; // another process has dealt with it
+    }
+    if (lockFd >= 0)
+        regos::Close(lockFd);
+    if (!aside.empty())
+        SayOnce("The settings file " + ref.file + " could not be read (it is not a REGEDIT4 settings file): the settings were "
+                "reset to their defaults, and the old file is kept as " + aside + ".");
+    else
+        SayOnce("The settings file " + ref.file + " could not be read (it is not a REGEDIT4 settings file): the settings "
+                "start from their defaults, and it could not be kept aside (" + why + "); it will be replaced when a "
+                "setting is written.");
+}
+
+// Reads a hive file into `root`. A missing file is an empty hive, and so is a file that is no
+// settings file at all, which is moved aside (SetAside); lines that cannot be read are left out
+// and told once each. On success `fdOut` (if given) receives the open file, or -1 when there was
+// none. `locked`: the caller holds the hive's lock.
+LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut, bool locked)
 {
     int fd = regos::Open(ref.file.c_str(), O_RDONLY);
     if (fd < 0) {
@@ -154,7 +222,19 @@ LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut)
         regos::Close(fd);
         return e;
     }
-    vt::win32::ParseRegText(text, ref.name, root);
+    vt::win32::RegReadReport report;
+    vt::win32::ParseRegText(text, ref.name, root, &report);
+    if (!report.header && text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        root = RegKey();
+        SetAside(ref, st, locked);
+        regos::Close(fd);
+        if (fdOut)
+            *fdOut = -1;
+        return ERROR_SUCCESS;
+    }
+    for (const auto& [line, content] : report.dropped)
+        SayOnce("The settings file " + ref.file + " line " + std::to_string(line) +
+                " could not be read and is left out: " + Shown(content));
     if (stOut)
         *stOut = st;
     if (fdOut)
@@ -189,7 +269,7 @@ LONG CurrentHive(const HiveRef& ref, const RegKey*& root)
     }
     auto fresh = std::make_unique<RegKey>();
     int fd = -1;
-    if (LONG e = ReadHive(ref, *fresh, &fd, &st))
+    if (LONG e = ReadHive(ref, *fresh, &fd, &st, false))
         return e;
     DropCached(c);
     c.root = std::move(fresh);
@@ -243,7 +323,7 @@ LONG Transact(const HiveRef& ref, const std::function<LONG(RegKey&, bool&)>& cha
         return FromErrno(errno, ERROR_WRITE_FAULT);
 
     auto root = std::make_unique<RegKey>();
-    if (LONG e = ReadHive(ref, *root, nullptr, nullptr))
+    if (LONG e = ReadHive(ref, *root, nullptr, nullptr, true))
         return e;
     bool changed = false;
     if (LONG e = change(*root, changed))

@@ -201,16 +201,18 @@ bool ContinuesOnNextLine(const std::string& line)
     return data != std::string::npos && RegFoldCase(line.substr(data, 3)) == "hex";
 }
 
-void ParseValueLine(const std::string& line, RegKey& key)
+bool ParseValueLine(const std::string& line, RegKey& key)
 {
     std::string name;
     size_t pos = ValueDataStart(line, name);
     if (pos == std::string::npos)
-        return;
+        return false;
     uint32_t type = 0;
     std::string data;
-    if (ParseValueData(line.substr(pos), type, data))
-        key.setValue(name, type, std::move(data));
+    if (!ParseValueData(line.substr(pos), type, data))
+        return false;
+    key.setValue(name, type, std::move(data));
+    return true;
 }
 
 void FormatValue(const RegValue& v, std::string& out)
@@ -385,14 +387,23 @@ std::vector<std::string> RegSplitPath(const char* path)
     return parts;
 }
 
-void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root)
+void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root, RegReadReport* report)
 {
     RegKey* current = nullptr;
+    bool sawHeader = false;
     size_t pos = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    int lineNo = 0;
+    auto drop = [&](int at, const std::string& line) {
+        if (report)
+            report->dropped.emplace_back(at, line);
+    };
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         pos = nl == std::string::npos ? text.size() : nl + 1;
+        const int at = ++lineNo;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         while (ContinuesOnNextLine(line) && pos < text.size()) {
@@ -400,6 +411,7 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
             size_t nl2 = text.find('\n', pos);
             std::string next = text.substr(pos, nl2 == std::string::npos ? std::string::npos : nl2 - pos);
             pos = nl2 == std::string::npos ? text.size() : nl2 + 1;
+            ++lineNo;
             if (!next.empty() && next.back() == '\r')
                 next.pop_back();
             size_t start = next.find_first_not_of(" \t");
@@ -409,23 +421,41 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
         if (start == std::string::npos)
             continue;
         line.erase(0, start);
+        if (!sawHeader) {
+            sawHeader = true;
+            if (line == "REGEDIT4") {
+                if (report)
+                    report->header = true;
+                continue;
+            }
+        }
         if (line[0] == ';')
             continue;
         if (line[0] == '[') {
             current = nullptr;
             size_t close = line.rfind(']');
-            if (close == std::string::npos || close < 2 || line[1] == '-')
+            if (close == std::string::npos || close < 2 || line[1] == '-') {
+                drop(at, line);
                 continue;
+            }
             std::vector<std::string> parts = RegSplitPath(line.substr(1, close - 1).c_str());
-            if (parts.empty() || !SameName(parts[0], hiveName))
+            if (parts.empty() || !SameName(parts[0], hiveName)) {
+                drop(at, line);
                 continue;
+            }
             current = &root;
             for (size_t i = 1; i < parts.size(); ++i)
                 current = current->addChild(parts[i]);
             continue;
         }
-        if ((line[0] == '"' || line[0] == '@') && current)
-            ParseValueLine(line, *current);
+        // A value outside a section belongs to a section that was left out (said once) or
+        // to none.
+        if ((line[0] == '"' || line[0] == '@') && current) {
+            if (!ParseValueLine(line, *current))
+                drop(at, line);
+        } else if (current || (line[0] != '"' && line[0] != '@')) {
+            drop(at, line);
+        }
     }
 }
 

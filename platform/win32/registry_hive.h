@@ -60,7 +60,14 @@ std::vector<std::string> RegSplitPath(const char* path);
 // start with ("HKEY_CURRENT_USER"); sections of another hive and lines that cannot be read are
 // skipped, so that one bad hand edit does not lose the rest of the hive. Accepts LF or CR LF
 // line ends, ';' comments, and hex values continued over several lines with a final '\'.
-void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root);
+// When `report` is given it tells whether the text starts with the REGEDIT4 header (an
+// optional UTF-8 byte-order mark and blank lines before it) and which lines were left out,
+// each with its number (the first line of a continued value) and its text.
+struct RegReadReport {
+    bool header = false;
+    std::vector<std::pair<int, std::string>> dropped;
+};
+void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root, RegReadReport* report = nullptr);
 
 // Writes the hive as REGEDIT4 text: the header, then one section per key in name order.
 // Strings are written quoted (with \\ and \" escapes) when they can be read back exactly,

@@ -79,8 +79,10 @@ struct Notice {
 };
 // On a terminal (no display): shows the icons' tips on standard error and, on the calling
 // thread's timer, takes typed lines from standard input as clicks on the first icon ("left",
-// "right", "double") or as a command of its owner ("command <id>"). Stops when the input ends.
-void StartTerminalNotifyInput();
+// "right", "double") or as a command of its owner ("command <id>"). Stops when the input ends
+// (closed from the start included); with `quitAtEnd`, the end of the input also ends the
+// thread's message loop (WM_QUIT), as a program on a terminal ends when its input does.
+void StartTerminalNotifyInput(bool quitAtEnd = false);
 
 // Shows a notice (returns at once).
 void LaunchNotice(const Notice& notice);

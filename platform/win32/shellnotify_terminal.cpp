@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,18 +16,35 @@ namespace vt::win32 {
 namespace {
 
 std::string g_pending;
+bool g_quitAtEnd = false;
 
 void CALLBACK PollInput(HWND, UINT, UINT_PTR id, DWORD)
 {
     pollfd p{0, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0) {
+    bool ended = false;
+    for (;;) {
+        const int ready = ::poll(&p, 1, 0);
+        if (ready <= 0)
+            break;
+        if (p.revents & POLLNVAL) { // closed from the start
+            ended = true;
+            break;
+        }
         char buf[256];
         ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
         if (n <= 0) {
-            KillTimer(nullptr, id); // input ended: no more typed clicks
-            return;
+            ended = true;
+            break;
         }
         g_pending.append(buf, static_cast<size_t>(n));
+    }
+    if (ended) {
+        // The lines typed before the end still count; then no more typed clicks.
+        KillTimer(nullptr, id);
+        if (!g_pending.empty() && g_pending.back() != '\n')
+            g_pending += '\n';
     }
     for (size_t nl; (nl = g_pending.find('\n')) != std::string::npos;) {
         std::string line = g_pending.substr(0, nl);
@@ -51,12 +69,15 @@ void CALLBACK PollInput(HWND, UINT, UINT_PTR id, DWORD)
             std::fprintf(stderr, "type left, right, double or command <id>\n");
         }
     }
+    if (ended && g_quitAtEnd)
+        ::PostQuitMessage(0);
 }
 
 } // namespace
 
-void StartTerminalNotifyInput()
+void StartTerminalNotifyInput(bool quitAtEnd)
 {
+    g_quitAtEnd = quitAtEnd;
     for (const auto& icon : NotifyIcons())
         std::fprintf(stderr, "[tray] %s  (type left, right or double to click, command <id> for a menu command)\n", icon.tip.c_str());
     SetTimer(nullptr, 0, 100, PollInput);

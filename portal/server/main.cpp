@@ -1,25 +1,27 @@
 // main.cpp: the loopback portal program: reads its options, loads its data, listens on
 // 127.0.0.1, prints "PORT <n>" and serves until SIGTERM or until its standard input closes.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "PortalServer.h"
+#include "platform/serve/ServeUntilStopped.h"
 #include "platform/win32/install_layout.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: portal-server [--port N] [--data FOLDER] [--log FILE] [--uploads FOLDER] [--control]\n";
+    "usage: portal-server [--port N] [--data FOLDER] [--log FILE] [--uploads FOLDER] [--control]\n"
+    "  The loopback catalogue portal: serves the catalogue in FOLDER on 127.0.0.1 port N (0, the\n"
+    "  default, picks a free one), prints \"PORT <n>\" and serves until its standard input ends or\n"
+    "  it gets SIGTERM or SIGINT.\n";
 
 int Fail(const std::string& message)
 {
@@ -31,24 +33,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Waits for the end of standard input or a termination signal, then stops the server.
-void Watch(int signals, portal::PortalServer* server)
-{
-    pollfd fds[2] = {{0, POLLIN, 0}, {signals, POLLIN, 0}};
-    for (;;) {
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents)
-            break;
-        if (fds[0].revents) {
-            char buf[256];
-            if (::read(0, buf, sizeof buf) <= 0)
-                break;
-        }
-    }
-    server->Stop();
 }
 
 } // namespace
@@ -67,6 +51,10 @@ int main(int argc, char** argv)
             return true;
         };
         std::string text;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "--port") {
             if (!value(text))
                 return Fail("--port needs a number");
@@ -93,14 +81,14 @@ int main(int argc, char** argv)
     if (!data.Load(options.data, error))
         return Fail(error);
 
-    // Signals are taken by the watcher only; a closed connection must not end the program.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // The stop signals are taken by the wait below only; a closed connection must not end the
+    // program.
+    vt::serve::StopSignals stop;
     ::signal(SIGPIPE, SIG_IGN);
-    const int signals = ::signalfd(-1, &set, SFD_CLOEXEC);
+    if (!stop.Ready()) {
+        std::fprintf(stderr, "portal-server: cannot watch for its termination signals: %s\n", std::strerror(errno));
+        return 1;
+    }
 
     portal::PortalServer server(data, options);
     const int port = server.Bind();
@@ -110,8 +98,6 @@ int main(int argc, char** argv)
     }
     std::printf("PORT %d\n", port);
     std::fflush(stdout);
-    std::thread watcher(Watch, signals, &server);
-    server.Run();
-    watcher.join();
+    stop.Serve([&] { server.Run(); }, [&] { server.Stop(); });
     return 0;
 }

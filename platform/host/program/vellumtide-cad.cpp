@@ -1,7 +1,8 @@
 // vellumtide-cad.cpp: the CAD host program. Opens the drawing given (or a new one), loads the
 // applications named with --load, then reads commands from the script (QUIT at its end) or the
 // terminal; the transcript goes to standard output. Exits 1 when an application or the script
-// cannot be loaded, and 3 when the input ended while a drawing with unsaved changes was being
+// cannot be loaded, when the drawing named cannot be opened or an OPEN of the script fails, and
+// 3 when the input ended while a drawing with unsaved changes was being
 // closed (its changes are kept in an automatic save, and the transcript says where).
 #include <cstdio>
 #include <cstring>
@@ -14,10 +15,12 @@
 #include "platform/host/Host.h"
 
 namespace {
-int usage()
+int usage(FILE* to = stderr, int rc = 2)
 {
-    std::fprintf(stderr, "usage: vellumtide-cad [--script FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n");
-    return 2;
+    std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n"
+                     "  The CAD host: opens the drawing (or a new one), loads the applications, then runs the\n"
+                     "  commands of the script (QUIT at its end) or those typed on the terminal.\n");
+    return rc;
 }
 } // namespace
 
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
     std::vector<std::string> loads;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") return usage(stdout, 0);
         if (a == "--script" && i + 1 < argc) script = argv[++i];
         else if (a == "--load" && i + 1 < argc) loads.push_back(argv[++i]);
         else if (a == "--aec") options.aec = true;
@@ -48,9 +52,11 @@ int main(int argc, char** argv)
         all << in.rdbuf();
         scriptText = all.str();
     }
+    options.script = !script.empty();
     vt::host::Host host;
     if (!host.start(options)) {
-        std::fprintf(stderr, "vellumtide-cad: cannot start\n");
+        host.stop();
+        std::fprintf(stderr, "vellumtide-cad: %s\n", host.failure().empty() ? "cannot start" : host.failure().c_str());
         return 1;
     }
     for (const std::string& l : loads) {
@@ -63,6 +69,11 @@ int main(int argc, char** argv)
     if (!script.empty()) {
         if (!scriptText.empty() && scriptText.back() != '\n') scriptText += '\n';
         host.feed(scriptText);
+        if (!host.failure().empty()) {
+            host.stop();
+            std::fprintf(stderr, "vellumtide-cad: the script %s failed: %s\n", script.c_str(), host.failure().c_str());
+            return 1;
+        }
         if (!host.quitRequested()) host.feed("QUIT\n");
     } else {
         host.setMoreInput([](std::string& line) {

@@ -65,8 +65,17 @@ int Fail(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    const char usage[] = "usage: vellumtide-install /i PACKAGE REINSTALLMODE=omusa\n"
+                         "  Verifies the update PACKAGE against its signature PACKAGE.sig and the trusted key,\n"
+                         "  installs it into the install folder and records its version in the settings.\n";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
     if (argc != 4 || std::strcmp(argv[1], "/i") != 0 || std::strcmp(argv[3], "REINSTALLMODE=omusa") != 0) {
-        std::fprintf(stderr, "usage: vellumtide-install /i PACKAGE REINSTALLMODE=omusa\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string package = Posix(argv[2]);

@@ -9,10 +9,8 @@
 #include <httplib.h>
 
 #include <limits.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,34 +19,21 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "platform/serve/ServeUntilStopped.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: vellumtide-update-server --root DIR [--port N] [--cert C --key K] [--fault PATH=404|empty|truncate]...\n";
+    "usage: vellumtide-update-server --root DIR [--port N] [--cert C --key K] [--fault PATH=404|empty|truncate]...\n"
+    "  Serves the files below DIR to GET requests on 127.0.0.1 port N (0, the default, picks a free\n"
+    "  one), over HTTPS with a certificate and key; prints \"PORT <n>\" and serves until its\n"
+    "  standard input ends or it gets SIGTERM or SIGINT.\n";
 
 int Usage(const std::string& message)
 {
     std::fprintf(stderr, "vellumtide-update-server: %s\n%s", message.c_str(), kUsage);
     return 2;
-}
-
-void Watch(int signals, httplib::Server* server)
-{
-    pollfd fds[2] = {{0, POLLIN, 0}, {signals, POLLIN, 0}};
-    for (;;) {
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents)
-            break;
-        if (fds[0].revents) {
-            char buf[256];
-            if (::read(0, buf, sizeof buf) <= 0)
-                break;
-        }
-    }
-    server->stop();
 }
 
 // The real path of a request's file, when it lies below root; "" otherwise.
@@ -75,6 +60,12 @@ int main(int argc, char** argv)
     std::map<std::string, std::string> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg != "--root" && arg != "--port" && arg != "--cert" && arg != "--key" && arg != "--fault")
+            return Usage("unknown argument \"" + arg + "\"");
         if (i + 1 >= argc)
             return Usage(arg + " needs a value");
         const std::string value = argv[++i];
@@ -90,14 +81,12 @@ int main(int argc, char** argv)
             cert = value;
         } else if (arg == "--key") {
             key = value;
-        } else if (arg == "--fault") {
+        } else { // --fault
             size_t eq = value.rfind('=');
             std::string kind = eq == std::string::npos ? "" : value.substr(eq + 1);
             if (kind != "404" && kind != "empty" && kind != "truncate")
                 return Usage("bad fault \"" + value + "\"");
             faults[value.substr(0, eq)] = kind;
-        } else {
-            return Usage("unknown argument \"" + arg + "\"");
         }
     }
     char realRoot[PATH_MAX];
@@ -107,13 +96,12 @@ int main(int argc, char** argv)
     if (cert.empty() != key.empty())
         return Usage("--cert and --key go together");
 
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    vt::serve::StopSignals stop;
     ::signal(SIGPIPE, SIG_IGN);
-    const int signals = ::signalfd(-1, &set, SFD_CLOEXEC);
+    if (!stop.Ready()) {
+        std::fprintf(stderr, "vellumtide-update-server: cannot watch for its termination signals\n");
+        return 1;
+    }
 
     std::unique_ptr<httplib::Server> server;
     if (!cert.empty()) {
@@ -165,8 +153,6 @@ int main(int argc, char** argv)
     }
     std::printf("PORT %d\n", bound);
     std::fflush(stdout);
-    std::thread watcher(Watch, signals, server.get());
-    server->listen_after_bind();
-    watcher.join();
+    stop.Serve([&] { server->listen_after_bind(); }, [&] { server->stop(); });
     return 0;
 }

@@ -10,6 +10,7 @@
 using vt::win32::FormatRegText;
 using vt::win32::ParseRegText;
 using vt::win32::RegKey;
+using vt::win32::RegReadReport;
 
 TEST(RegistryHive, EveryValueReadsBackAsWritten)
 {
@@ -53,6 +54,7 @@ TEST(RegistryHive, EveryValueReadsBackAsWritten)
 TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
 {
     RegKey root;
+    RegReadReport report;
     ParseRegText("REGEDIT4\n"
                  "[HKEY_CURRENT_USER\\Software\\A]\n"
                  "\"good\"=\"1\"\n"
@@ -65,7 +67,7 @@ TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
                  "\"lost section\"=\"3\"\n"
                  "[HKEY_CURRENT_USER\\Software\\A]\n"
                  "\"again\"=dword:1\n",
-                 "HKEY_CURRENT_USER", root);
+                 "HKEY_CURRENT_USER", root, &report);
     const RegKey* a = root.find({"Software", "A"});
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->values().size(), 2u);
@@ -73,6 +75,37 @@ TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
     EXPECT_EQ(a->values()[1].name, "again");
     EXPECT_EQ(root.find({"Software", "Other"}), nullptr);
     EXPECT_EQ(root.find({"Software", "B"}), nullptr);
+    // Each line left out is told with its number; the values of a section left out go with it.
+    EXPECT_TRUE(report.header);
+    const std::vector<std::pair<int, std::string>> dropped = {
+        {4, "\"bad dword\"=dword:xyz"},
+        {5, "\"no equals\""},
+        {6, "garbage line"},
+        {7, "[HKEY_LOCAL_MACHINE\\Software\\Other]"},
+        {9, "[HKEY_CURRENT_USER\\Software\\B"},
+    };
+    EXPECT_EQ(report.dropped, dropped);
+}
+
+TEST(RegistryHive, TheHeaderTellsASettingsFileFromAnyOtherText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool header;
+    } cases[] = {
+        {"plain", "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n", true},
+        {"byte-order mark, CR LF, blank lines first", "\xEF\xBB\xBF\r\n\r\nREGEDIT4\r\n", true},
+        {"another header", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n", false},
+        {"binary", std::string("\x7f" "ELF\x02\x01\0\0garbage", 14), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegKey root;
+        RegReadReport report;
+        ParseRegText(c.text, "HKEY_CURRENT_USER", root, &report);
+        EXPECT_EQ(c.header, report.header);
+    }
 }
 
 TEST(RegistryHive, NamesWithEqualsSignsAndBackslashesKeepTheirValues)

@@ -357,6 +357,56 @@ TEST_F(Registry, AValueWhoseNameHoldsAnEqualsSignSurvivesAFreshRead)
     RegCloseKey(m);
 }
 
+// A hive that is no settings file is kept aside and said once; the defaults stand, and the
+// next write makes a fresh hive without touching the file kept aside.
+TEST_F(Registry, AnUnreadableHiveIsKeptAsideAndToldOnce)
+{
+    const std::string hive = dir.path() + "/HKEY_CURRENT_USER.reg";
+    const std::string garbage("\x1f\x8b\x08\0binary settings?\n[HKEY_CURRENT_USER\\Software]\n", 40);
+    ASSERT_TRUE(vt::testing::WriteFileBytes(hive, garbage));
+    ::testing::internal::CaptureStderr();
+    HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+    EXPECT_EQ(GetString(k, "Database"), "<missing>");
+    EXPECT_EQ(GetString(k, "Database"), "<missing>");
+    ASSERT_EQ(SetString(k, "Database", "C:\\Projects.qrvprj"), ERROR_SUCCESS);
+    RegCloseKey(k);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("HKEY_CURRENT_USER.reg.unreadable-", 0) == 0)
+            aside.push_back(e.path().string());
+    ASSERT_EQ(aside.size(), 1u) << said;
+    EXPECT_EQ(vt::testing::ReadFileBytes(aside[0]), garbage);
+    const std::string told = "The settings file " + hive + " could not be read (it is not a REGEDIT4 settings file): "
+                             "the settings were reset to their defaults, and the old file is kept as " + aside[0] + ".\n";
+    EXPECT_EQ(said, told);
+    vt::win32::RegistryDropCache();
+    HKEY m = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+    EXPECT_EQ(GetString(m, "Database"), "C:\\Projects.qrvprj");
+    RegCloseKey(m);
+}
+
+// A line of a good hive that cannot be read is left out and told with its number, a password
+// masked; the rest of the hive is read.
+TEST_F(Registry, ALineThatCannotBeReadIsToldWithItsNumber)
+{
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.path() + "/HKEY_CURRENT_USER.reg",
+                                            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vellumtide]\n"
+                                            "\"Database\"=\"C:\\\\P.qrvprj\"\n"
+                                            "\"Width\"=dword:zz\n"
+                                            "\"PortalPassword\"=\"secret\n"));
+    ::testing::internal::CaptureStderr();
+    HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+    EXPECT_EQ(GetString(k, "Database"), "C:\\P.qrvprj");
+    EXPECT_EQ(GetString(k, "Width"), "<missing>");
+    RegCloseKey(k);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string hive = dir.path() + "/HKEY_CURRENT_USER.reg";
+    EXPECT_EQ(said, "The settings file " + hive + " line 5 could not be read and is left out: \"Width\"=dword:zz\n"
+                    "The settings file " + hive + " line 6 could not be read and is left out: \"PortalPassword\"=***\n");
+}
+
 TEST(RegistryRoot, ComesFromTheEnvironmentElseTheUsersConfigFolder)
 {
     struct Case {

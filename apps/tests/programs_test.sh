@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# programs_test.sh: the installed programs as a user meets them, run from a temporary prefix
+# and another folder, with standard input closed. One case a run:
+#   programs_test.sh install <cmake> <build folder> <prefix>   installs the programs there
+#   programs_test.sh <case> <prefix> <work folder>             runs one case against them
+# Cases: help (every program in bin/: --help and an unknown argument), cad (drawings that
+# cannot be opened, on the command line and in a script), servers (stopped by SIGTERM with
+# standard input closed), tray (the tray program on a terminal), moved-home (the data folder moved, then deleted), two-runs (two
+# main jobs at once on a fresh folder), settings (a settings file that cannot be read).
+set -uo pipefail
+case_name=$1
+fail() { echo "FAILED: $*"; exit 1; }
+
+if [ "$case_name" = install ]; then
+  cmake=$2 build=$3 prefix=$4
+  rm -rf "$prefix"
+  "$cmake" --install "$build" --prefix "$prefix" > /dev/null || fail "install into $prefix"
+  echo PASSED
+  exit 0
+fi
+
+prefix=$2 work=$3
+bin=$prefix/bin
+[ -x "$bin/vellumtide" ] || fail "no installed programs in $prefix"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+export VELLUMTIDE_HOME=$work/home VELLUMTIDE_REGISTRY=$work/registry
+failed=0
+bad() { echo "[$1] FAILED: $2"; failed=1; }
+# Bytes a terminal would act on: control characters other than tab and line feed.
+has_controls() { LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$1"; }
+
+case $case_name in
+help)
+  # Every program in bin/, so that a new one cannot slip through without a usage.
+  count=0
+  for program in "$bin"/*; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    count=$((count + 1))
+    timeout 20 "$program" --help > out 2> err <&-
+    rc=$?
+    [ $rc -eq 0 ] || bad "$name --help" "exit $rc, wanted 0: $(cat err)"
+    grep -q "^usage: $name" out || bad "$name --help" "no usage on standard output: $(cat out)"
+    [ -s err ] && bad "$name --help" "wrote on standard error: $(cat err)"
+    timeout 20 "$program" -h > out 2> err <&-
+    [ $? -eq 0 ] && grep -q "^usage: $name" out || bad "$name -h" "no usage"
+    timeout 20 "$program" --no-such-option > out 2> err <&-
+    rc=$?
+    [ $rc -eq 2 ] || bad "$name --no-such-option" "exit $rc, wanted 2"
+    grep -q "usage: $name" err || bad "$name --no-such-option" "no usage on standard error: $(cat err)"
+    [ -s out ] && bad "$name --no-such-option" "wrote on standard output: $(cat out)"
+  done
+  [ $count -ge 8 ] || bad help "only $count programs in $bin"
+  # Nothing ran: no settings or data were made.
+  [ -e "$VELLUMTIDE_REGISTRY" ] && bad help "a program made settings in $VELLUMTIDE_REGISTRY"
+  [ -e "$VELLUMTIDE_HOME" ] && bad help "a program made data in $VELLUMTIDE_HOME"
+  ;;
+
+cad)
+  template=$prefix/share/vellumtide/host/template.dwg
+  : > empty.dwg
+  head -c 2000 "$template" > truncated.dwg
+  printf 'GARBAGE\x01\x02\x1b[31m\x07\x00\xff\xfe binary\n\x1b]0;title\x07\n' > garbage.dwg
+  for d in missing empty truncated garbage; do
+    drawing=$work/$d.dwg
+    timeout 60 "$bin/vellumtide-cad" "$d.dwg" > out 2> err <&-
+    rc=$?
+    [ $rc -eq 1 ] || bad "cad $d" "exit $rc, wanted 1"
+    grep -qF "vellumtide-cad: Cannot open $drawing: " err || bad "cad $d" "no message naming $drawing: $(cat -v err)"
+    grep -qF 'Z:\' out err && bad "cad $d" "a Windows path was shown: $(cat -v out err)"
+    cat out err > both
+    has_controls both && bad "cad $d" "raw control bytes reached the terminal: $(cat -v both)"
+  done
+  grep -q "line [0-9]" err || bad "cad garbage" "the reader's line is not given: $(cat err)"
+  # In a script: the failed OPEN ends it; its next lines are not taken as answers.
+  printf 'OPEN\ngarbage.dwg\nQSAVE\nQUIT\n' > open.scr
+  timeout 60 "$bin/vellumtide-cad" --script open.scr > out 2> err <&-
+  rc=$?
+  [ $rc -eq 1 ] || bad "cad script" "exit $rc, wanted 1"
+  grep -qF "vellumtide-cad: the script open.scr failed: Cannot open $work/garbage.dwg: " err ||
+    bad "cad script" "no message: $(cat -v err)"
+  ls ./*QUIT* ./*QSAVE* > /dev/null 2>&1 && bad "cad script" "a later line was taken as a file name"
+  grep -q "QSAVE" out && bad "cad script" "the script went on after the failed OPEN: $(cat -v out)"
+  # A good drawing still opens.
+  cp "$template" good.dwg
+  printf 'QUIT\n' > quit.scr
+  timeout 60 "$bin/vellumtide-cad" --script quit.scr good.dwg > out 2> err <&- || bad "cad good" "$(cat err)"
+  ;;
+
+servers)
+  # Started with standard input closed, each ends on SIGTERM within a second, every time. (The
+  # leak check a sanitizer build makes at exit takes a good part of a second on a loaded machine,
+  # and is made by the other tests that start these servers: it is left out here.)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  mkdir -p root
+  run_server() { # <rounds> <program> <args...>
+    local rounds=$1 program=$2
+    shift 2
+    local i
+    for ((i = 1; i <= rounds; i++)); do
+      # The last round's port line must be gone before this round starts: the new program's
+      # shell truncates the file only after the fork, so a stale line could be read first and
+      # the signal sent before the program has taken over its termination signals.
+      rm -f port
+      "$program" "$@" > port 2> err <&- &
+      local pid=$! waited=0
+      until grep -q '^PORT [0-9]' port 2> /dev/null; do
+        sleep 0.02
+        waited=$((waited + 1))
+        if [ $waited -gt 1000 ] || ! kill -0 $pid 2> /dev/null; then
+          bad "$(basename "$program")" "round $i: no port: $(cat err)"; kill -9 $pid 2> /dev/null; return
+        fi
+      done
+      kill -TERM $pid
+      waited=0
+      while kill -0 $pid 2> /dev/null && [ $waited -lt 50 ]; do sleep 0.02; waited=$((waited + 1)); done
+      if kill -0 $pid 2> /dev/null; then
+        kill -9 $pid; wait $pid 2> /dev/null
+        bad "$(basename "$program")" "round $i: still running a second after SIGTERM"; return
+      fi
+      wait $pid
+      local rc=$?
+      [ $rc -eq 0 ] || { bad "$(basename "$program")" "round $i: exit $rc: $(cat err)"; return; }
+    done
+  }
+  run_server 50 "$bin/portal-server" --port 0 --data "$prefix/share/vellumtide/portal"
+  run_server 10 "$bin/vellumtide-update-server" --root root
+  # Standard input ending stops them as well.
+  out=$(: | timeout 20 "$bin/portal-server" --port 0 --data "$prefix/share/vellumtide/portal") ||
+    bad portal-server "did not end with its input: $out"
+  ;;
+
+moved-home)
+  job() { timeout 300 "$bin/vellumtide" > "$1" 2>&1 <&-; }
+  job out-first || { cat out-first; fail "the first run"; }
+  mv "$work/home" "$work/moved"
+  export VELLUMTIDE_HOME=$work/moved
+  job out-moved || { cat out-moved; bad moved-home "the run after the data folder was moved"; }
+  grep -q "Opened the kept drawing" out-moved || { cat out-moved; bad moved-home "the moved drawing was not found"; }
+  rm -rf "$work/moved"
+  job out-deleted || { cat out-deleted; bad moved-home "the run after the data folder was deleted"; }
+  [ -f "$work/moved/c/Vellumtide/Entity maps.qrvmap" ] || bad moved-home "the mapping file was not made again"
+  grep -qF 'file dialog "Open/Create an entity mapping file" -> ' out-deleted || bad moved-home "the mapping file was not asked for"
+  grep -qF "Do you want to create it?\" -> IDYES" out-deleted || { cat out-deleted; bad moved-home "the mapping file was not made on the scenario's answer"; }
+  ;;
+
+two-runs)
+  ( timeout 300 "$bin/vellumtide" > one 2>&1 <&- ) & a=$!
+  ( timeout 300 "$bin/vellumtide" > two 2>&1 <&- ) & b=$!
+  wait $a; ra=$?
+  wait $b; rb=$?
+  [ $ra -eq 0 ] || { cat one; bad two-runs "the first job failed ($ra)"; }
+  [ $rb -eq 0 ] || { cat two; bad two-runs "the second job failed ($rb)"; }
+  data=$work/home/c/Vellumtide
+  # One database and nothing left of a second creation.
+  n=$(find "$work/home" -name '*.qrvprj' -o -name '*.creating*' | wc -l)
+  [ "$n" -eq 1 ] || bad two-runs "$n project database files: $(find "$work/home" -name '*.qrvprj*')"
+  joined=$(cat one two | grep -c "The drawing joined project")
+  kept=$(cat one two | grep -c "Opened the kept drawing")
+  [ "$joined" -eq 1 ] && [ "$kept" -eq 1 ] || { cat one two; bad two-runs "the drawing was claimed $joined times"; }
+  stored=$(cat one two | grep -c "^Stored project")
+  [ "$stored" -eq 1 ] || bad two-runs "the sample project was stored $stored times"
+  [ -f "$data/Projects.qrvprj" ] || bad two-runs "no project database"
+  ;;
+
+tray)
+  # Without a display: the end of its input ends it, --exit-after ends it with its input still
+  # open, and a typed menu command reaches it (113: Exit). Each would run until killed before.
+  timed() { # <seconds allowed> <what> <command...>: runs it, fails past the time or on an exit code
+    local allowed=$1 what=$2
+    shift 2
+    local start=$SECONDS
+    timeout 60 "$@" > out 2> err
+    local rc=$?
+    [ $rc -eq 0 ] || bad tray "$what: exit $rc: $(cat err)"
+    [ $((SECONDS - start)) -le "$allowed" ] || bad tray "$what: took $((SECONDS - start)) s"
+  }
+  timed 30 "input closed" "$bin/plansmith" <&-
+  timed 30 "--exit-after" "$bin/plansmith" --exit-after 500 < <(exec 2> /dev/null; sleep 45)
+  timed 30 "command 113" "$bin/plansmith" < <(exec 2> /dev/null; sleep 1; echo "command 113"; sleep 45)
+  grep -q "command <id>" err || bad tray "the terminal's usage line was not shown"
+  ;;
+
+settings)
+  mkdir -p "$VELLUMTIDE_REGISTRY"
+  printf '\x1f\x8b\x08\x00 not settings \x00\x01\n' > "$VELLUMTIDE_REGISTRY/HKEY_CURRENT_USER.reg"
+  timeout 300 "$bin/vellumtide" > out 2>&1 <&- || { cat out; bad settings "the main job failed"; }
+  aside=$(ls "$VELLUMTIDE_REGISTRY"/HKEY_CURRENT_USER.reg.unreadable-* 2> /dev/null)
+  [ -n "$aside" ] || bad settings "the unreadable file was not kept"
+  [ "$(grep -c "could not be read (it is not a REGEDIT4 settings file)" out)" -eq 1 ] ||
+    { cat out; bad settings "the reset was not said once"; }
+  grep -qF "the old file is kept as $aside." out || bad settings "where the old settings are was not said"
+  grep -qF "Stored project 1." out || bad settings "the defaults did not take over"
+  grep -q '^REGEDIT4' "$VELLUMTIDE_REGISTRY/HKEY_CURRENT_USER.reg" || bad settings "no fresh settings file"
+  ;;
+
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+
+[ $failed = 0 ] && echo PASSED
+exit $failed
