@@ -366,6 +366,12 @@ int PrepareMainRoad()
     return 0;
 }
 
+void AbandonMainRoad()
+{
+    ProjMgrFree();
+    EntMapFileFree();
+}
+
 int RunMainRoad()
 {
     std::printf("Main road: a drawing, a project, doors assigned to pages, a save and a reopen.\n");

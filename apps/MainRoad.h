@@ -14,6 +14,10 @@ namespace vt::mainjob {
 // file printed on standard error.
 int PrepareMainRoad();
 
+// Closes what PrepareMainRoad opened (the mapping file, the project manager) when the job stops
+// before RunMainRoad, which closes them itself.
+void AbandonMainRoad();
+
 // The project database, the preferences and the dialogs' answers are set up by the caller, and
 // PrepareMainRoad has succeeded. 0 when every step succeeded or the user chose no project for
 // the drawing, else 1 (the reason printed on standard error).

@@ -268,14 +268,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The sample project is stored once; later runs find it again (two runs at once: one after
-    // the other).
+    // The sample project is stored once; later runs find it again. The portal step that follows
+    // writes the loopback portal's address into the shared settings, so the lock is held until it
+    // ends: two runs at once take both steps one after the other, and neither reaches the other's
+    // portal after it stopped.
     vt::mainjob::FolderLock sampleLock;
     std::string dataFolder;
     vt::win32::MapWindowsPath(kDataFolder, dataFolder);
     if (!sampleLock.Take(dataFolder, [] { std::printf("Another run of the main job has the data folder; waiting for it.\n"); },
                          error)) {
         std::fprintf(stderr, "The data folder %s could not be locked: %s\n", dataFolder.c_str(), error.c_str());
+        vt::mainjob::AbandonMainRoad();
         ProjDBaseFree();
         return 1;
     }
@@ -298,11 +301,12 @@ int main(int argc, char** argv)
         }
         std::printf("Stored project %s.\n", sample.ProjDBID.GetString());
     }
-    sampleLock.Release();
     if (vt::mainjob::RunPortalJob(sample) != 0) {
+        vt::mainjob::AbandonMainRoad();
         ProjDBaseFree();
         return 1;
     }
+    sampleLock.Release();
 
     CQrvProjInfoArray projects;
     db->ProjListGet(TRUE, projects);

@@ -25,6 +25,8 @@ run() {
   for line in "$@"; do
     grep -qF -- "$line" <<<"$out" || { ok=0; echo "[$name] missing: $line"; }
   done
+  # A sanitized build reports leaks without changing a failing exit code: the report fails the case.
+  if grep -qE "ERROR: (Leak|Address)Sanitizer|runtime error:" <<<"$out"; then ok=0; echo "[$name] the sanitizers reported a fault"; fi
   if [ $ok = 0 ]; then
     echo "[$name] FAILED (exit $rc, wanted $want):"; echo "$out" | sed 's/^/    /'; failed=1
   fi
@@ -93,6 +95,14 @@ ENV_ARGS=() JOB_ARGS=()
 run damaged-database 1 "CTree error 13 opening \"$w/damaged-database/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj)\": the file is not a Vellumtide database, or it is damaged"
 [ "$(cat "$w/damaged-database/home/c/Vellumtide/Projects.qrvprj")" = "not a database" ] ||
   { echo "[damaged-database] FAILED: the file was changed"; failed=1; }
+
+# The settings name a user the portal does not know: the job stops after its mapping file and
+# sample project are opened, and closes them (a sanitized build reports what is left open).
+mkdir -p "$w/unknown-user/registry"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\QRV\\LUMO\\Preferences]\n"UserID"="nobody"\n"PortalUser"="qrv-portal"\n' \
+  > "$w/unknown-user/registry/HKEY_CURRENT_USER.reg"
+ENV_ARGS=() JOB_ARGS=()
+run unknown-user 1 "Stored project 1." "discovery found no active system for the user \"nobody\""
 
 # A kept drawing that is damaged: the reader's reason, or the assignments that point at
 # entities the drawing lost; the drawing is kept as it is.

@@ -2,7 +2,9 @@
 # programs_test.sh: the installed programs as a user meets them, run from a temporary prefix
 # and another folder, with standard input closed. One case a run:
 #   programs_test.sh install <cmake> <build folder> <prefix>   installs the programs there
-#   programs_test.sh <case> <prefix> <work folder>             runs one case against them
+#   programs_test.sh <case> <prefix> <work folder> [<source folder>]
+#                                                              runs one case against them, the
+#                                                              source folder hidden where it can be
 # Cases: help (every program in bin/: --help and an unknown argument), cad (drawings that
 # cannot be opened, on the command line and in a script), servers (stopped by SIGTERM with
 # standard input closed), tray (the tray program on a terminal), moved-home (the data folder moved, then deleted), two-runs (two
@@ -19,11 +21,31 @@ if [ "$case_name" = install ]; then
   exit 0
 fi
 
-prefix=$2 work=$3
+prefix=$2 work=$3 source=${4-}
+[ -x "$prefix/bin/vellumtide" ] || fail "no installed programs in $prefix"
+if [ -z "${VT_SOURCE_HIDDEN-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  # The source tree out of reach: the case runs again in a mount namespace of its own, with an
+  # empty folder mounted over the source tree and the prefix and work folder mounted elsewhere
+  # (they may lie inside it), from a copy of this script. Where the system allows no namespace,
+  # the case runs with the source tree in reach, and says so.
+  if [ -n "$source" ] && unshare -rm true 2> /dev/null; then
+    stage=$(mktemp -d "${TMPDIR:-/tmp}/vt-programs-XXXXXX")
+    mkdir -p "$stage/prefix" "$stage/work"
+    cp "$0" "$stage/programs_test.sh"
+    unshare -rm bash -c 'mount --bind "$1" "$2/prefix" && mount --bind "$3" "$2/work" && mount -t tmpfs none "$4" &&
+      [ -z "$(ls -A "$4")" ] && VT_SOURCE_HIDDEN=1 exec bash "$2/programs_test.sh" "$5" "$2/prefix" "$2/work"' \
+      _ "$prefix" "$stage" "$work" "$source" "$case_name"
+    rc=$?
+    rm -rf "$stage"
+    exit $rc
+  fi
+  echo "note: no mount namespace here; the source tree stays in reach"
+else
+  echo "source tree hidden: yes"
+fi
 bin=$prefix/bin
-[ -x "$bin/vellumtide" ] || fail "no installed programs in $prefix"
-rm -rf "$work"
-mkdir -p "$work"
 cd "$work" || exit 1
 export VELLUMTIDE_HOME=$work/home VELLUMTIDE_REGISTRY=$work/registry
 failed=0
@@ -160,6 +182,14 @@ two-runs)
   joined=$(cat one two | grep -c "The drawing joined project")
   kept=$(cat one two | grep -c "Opened the kept drawing")
   [ "$joined" -eq 1 ] && [ "$kept" -eq 1 ] || { cat one two; bad two-runs "the drawing was claimed $joined times"; }
+  # Each run talks to its own loopback portal: the systems its discovery found are on the port
+  # it started its portal on (runs that share the settings must not reach each other's portal).
+  for out in one two; do
+    port=$(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out)
+    [ -n "$port" ] || { cat $out; bad two-runs "$out started no portal"; continue; }
+    others=$(grep -E '^  [A-Z]+ \(.*\) at http://' $out | grep -vcF "http://127.0.0.1:$port/")
+    [ "$others" -eq 0 ] || { cat $out; bad two-runs "$out reached a portal other than its own (port $port)"; }
+  done
   stored=$(cat one two | grep -c "^Stored project")
   [ "$stored" -eq 1 ] || bad two-runs "the sample project was stored $stored times"
   [ -f "$data/Projects.qrvprj" ] || bad two-runs "no project database"

@@ -4,9 +4,11 @@
 # read-only data, and that portal-server, started from another folder without --data, serves
 # the shipped catalogue while the source tree is out of reach (an empty folder mounted over it
 # in a mount namespace of the test's own, where the system allows one).
-# Usage: installed_test.sh <cmake> <build folder> <source folder>
+# A sanitized build is not checked for the path: AddressSanitizer names each source file and header
+# by its full path in the tables it keeps of global variables.
+# Usage: installed_test.sh <cmake> <build folder> <source folder> [<sanitized: 1 or 0>]
 set -euo pipefail
-cmake=$1 build=$2 source=$3
+cmake=$1 build=$2 source=$3 sanitized=${4:-0}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vt-portal-installed-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -17,17 +19,21 @@ mkdir -p "$work/prefix" "$work/elsewhere"
 [ -f "$work/prefix/share/vellumtide/portal/catalogue.xml" ] || fail "no shipped catalogue in the prefix"
 
 # No source path in any program's read-only data (debug information may name the sources).
-checked=0
-for program in "$work"/prefix/bin/*; do
-  [ -f "$program" ] || continue
-  objcopy -O binary --only-section=.rodata "$program" "$work/rodata" || fail "cannot read the data of $program"
-  if grep -qaF -- "$source" "$work/rodata"; then
-    fail "bin/$(basename "$program") holds the source folder's path $source: $(strings "$work/rodata" | grep -F -- "$source" | head -3)"
-  fi
-  checked=$((checked + 1))
-done
-[ "$checked" -gt 0 ] || fail "no program checked"
-echo "checked $checked programs for $source"
+if [ "$sanitized" = 1 ]; then
+  echo "note: a sanitized build; the programs' data are not checked for the source path"
+else
+  checked=0
+  for program in "$work"/prefix/bin/*; do
+    [ -f "$program" ] || continue
+    objcopy -O binary --only-section=.rodata "$program" "$work/rodata" || fail "cannot read the data of $program"
+    if grep -qaF -- "$source" "$work/rodata"; then
+      fail "bin/$(basename "$program") holds the source folder's path $source: $(strings "$work/rodata" | grep -F -- "$source" | head -3)"
+    fi
+    checked=$((checked + 1))
+  done
+  [ "$checked" -gt 0 ] || fail "no program checked"
+  echo "checked $checked programs for $source"
+fi
 
 # Started elsewhere, the source tree hidden; answers a discovery request (from the shipped
 # accounts) and hands out a shipped catalogue image byte for byte.
