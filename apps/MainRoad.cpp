@@ -1,6 +1,7 @@
 // MainRoad.cpp: the main job's path through the data manager (see the header). The drawing is
 // driven as the host would drive it: an interface made for it, told of its opening, its on
-// button, its new entities, its save and its close; everything else is the data manager's.
+// button, its new entities, its save and its close; everything else is the data manager's,
+// which talks to the loopback portal started for the road.
 #include "apps/MainRoad.h"
 
 #include <cstdio>
@@ -8,11 +9,13 @@
 #include <string>
 
 #include "apps/FolderLock.h"
+#include "apps/PortalJob.h"
 #include "apps/SampleDrawing.h"
 #include "coordination/CCadFactory.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -28,8 +31,6 @@
 #include "foundation/CRPrefs.h"
 #include "foundation/PathUtils.h"
 #include "platform/win32/path_map.h"
-#include "portal/CQrvMem.h"
-#include "portal/CQrvMemNode.h"
 
 namespace vt::mainjob {
 
@@ -45,8 +46,8 @@ std::string ForUser(const char* windowsPath)
     return vt::win32::MapWindowsPath(windowsPath, posix) ? vt::win32::PathForUser(posix) : std::string(windowsPath);
 }
 
-// The entity map of the sample doors: worksheet W1 (product DOOR), chosen page, the width and
-// the finish from the door's properties.
+// The entity map of the sample doors: the catalogue's door worksheet N-DOORS, chosen page, the
+// mark and the finish from the door's properties.
 void StoreSampleMap()
 {
     CQrvEntMapFile* maps = EntMapFileGet();
@@ -56,11 +57,10 @@ void StoreSampleMap()
     map.MapID = "DOOR";
     map.CadInfo = "Door";
     auto* wks = new CQrvEntMapWks;
-    wks->WksID = "W1";
-    wks->ProdType = "DOOR";
+    wks->WksID = "N-DOORS";
     wks->Desc = "Doors";
     wks->PageAsn = QRV_PAGEASN_SELECT;
-    for (const auto& pair : {std::pair<const char*, const char*>{"Width", "WIDTH"}, {"Finish", "FINISH"}}) {
+    for (const auto& pair : {std::pair<const char*, const char*>{"Mark", "MARK"}, {"Finish", "FINISH"}}) {
         CQrvEntMapProp prop;
         prop.QrvID = pair.first;
         prop.CadIDSet(pair.second);
@@ -68,78 +68,13 @@ void StoreSampleMap()
     }
     map.WksAdd(wks);
     if (maps->MapPut(&map))
-        std::printf("Stored the entity map DOOR (worksheet W1: Width <- WIDTH, Finish <- FINISH)\n");
+        std::printf("Stored the entity map DOOR (worksheet N-DOORS: Mark <- MARK, Finish <- FINISH)\n");
 }
 
-CQrvMemNode* Node(const char* id, const char* name, bool end, const char* type)
-{
-    auto* n = new CQrvMemNode;
-    n->id = id;
-    n->name = name;
-    n->hasPropList = end;
-    n->type = type;
-    return n;
-}
-
-CQrvMemNode* Kid(CQrvMemNode* parent, CQrvMemNode* child)
-{
-    CQrvMemCont* kids = parent->FindCont(QRVMEM_CHILDREN);
-    if (!kids) {
-        kids = new CQrvMemCont(QRVMEM_CHILDREN);
-        parent->AddChild(kids);
-    }
-    kids->AddChild(child);
-    return child;
-}
-
-CQrvPropDefn* Defn(const char* id, const char* name, const char* defValue, int order, int mutability, int type)
-{
-    auto* d = new CQrvPropDefn;
-    d->DefID = id;
-    d->Name = name;
-    d->DefValue = defValue;
-    d->Order = order;
-    d->Mutability = mutability;
-    d->DataType = type;
-    return d;
-}
-
-// What the template download brings a new project of the sample catalogue: the menu tree
-// (Openings > Doors) and the Doors worksheet.
-void PrepareProject(CQrvProject* project)
-{
-    if (!project->LoadMenuTree()) {
-        CQrvMemNode* root = Node("SYS", "Sample catalogue", false, "");
-        CQrvMemNode* openings = Kid(root, Node("D1", "Openings", false, ""));
-        Kid(openings, Node("W1", "Doors", true, "DOOR"));
-        ProjDBaseGet()->MenuTreeStore(project->GetProjDBID(), project->GetProjDBID(), root, 0);
-        root->DeleteDocument();
-        project->LoadMenuTree();
-    }
-    if (project->GetSheet("W1"))
-        return;
-    auto* sheet = new CQrvSheet(project);
-    project->NewSheetDBID(sheet->SheetDBID);
-    sheet->SheetID = "W1";
-    sheet->Name = "Doors";
-    sheet->ProdType = "DOOR";
-    sheet->PropDefnAdd(Defn("mark", "Mark", "D", 0, QRV_MU_REQD, QRV_DT_STRING));
-    sheet->PropDefnAdd(Defn("width", "Width", "36", 1, QRV_MU_EDIT, QRV_DT_STRING));
-    sheet->PropDefnAdd(Defn("finish", "Finish", "Paint", 2, QRV_MU_EDIT, QRV_DT_STRING));
-    sheet->OwnerSet(project);
-    project->RegisterSheet(sheet);
-    ProjDBaseGet()->SheetPut(sheet);
-    std::printf("The project's menu tree and its worksheet W1 \"Doors\" are in place.\n");
-}
-
-// What the project database holds of the project and the drawing.
-void Report(const char* projDBID, const char* dwgDBID)
+// The project's stored worksheets, each page with its values.
+void ReportSheets(const char* projDBID)
 {
     CQrvDBaseProj* db = ProjDBaseGet();
-    CQrvProjInfo info;
-    if (db->ProjGet(projDBID, &info))
-        std::printf("  Project %s: \"%s\" (%s), active system %s\n", info.ProjDBID.GetString(), info.ProjName.GetString(),
-                    info.ProjNum.GetString(), info.ActvSys.GetString());
     CQrvSheetArray sheets;
     db->SheetListGet(projDBID, sheets);
     for (INT_PTR s = 0; s < sheets.GetSize(); ++s) {
@@ -166,6 +101,17 @@ void Report(const char* projDBID, const char* dwgDBID)
         }
     }
     SheetArrayFree(sheets);
+}
+
+// What the project database holds of the project and the drawing.
+void Report(const char* projDBID, const char* dwgDBID)
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvProjInfo info;
+    if (db->ProjGet(projDBID, &info))
+        std::printf("  Project %s: \"%s\" (%s), active system %s\n", info.ProjDBID.GetString(), info.ProjName.GetString(),
+                    info.ProjNum.GetString(), info.ActvSys.GetString());
+    ReportSheets(projDBID);
     CQrvDwgInfo dwg;
     if (db->DwgGet(dwgDBID, &dwg))
         std::printf("  Drawing %s: %s\n", dwg.DwgDBID.GetString(), dwg.Pathname.GetString());
@@ -180,30 +126,54 @@ void Report(const char* projDBID, const char* dwgDBID)
     EntityAsnArrayFree(asns);
 }
 
+// What the template download brought the new project: its worksheets with their pages and
+// values, and whether the portal took the project; nothing is reported as done that was not.
+void TemplateReport(CQrvProject* project, const LoopbackPortal& portal)
+{
+    const CQrvProjInfo* info = project->GetProjInfo();
+    const std::string number = info ? info->ProjNum.str() : std::string();
+    std::string registered;
+    for (const std::string& name : portal.Uploads()) {
+        if (portal.Upload(name).find("projectNumber=\"" + number + "\"") != std::string::npos)
+            registered = name;
+    }
+    if (registered.empty())
+        std::printf("The portal has not taken project %s.\n", number.c_str());
+    else
+        std::printf("The portal took project %s as a new project (%s).\n", number.c_str(), registered.c_str());
+    // The template download raises the page version once it merged the template's pages.
+    if (project->m_pageVersion <= 1) {
+        std::printf("The portal's template did not reach the project: none of its worksheets was stored.\n");
+        return;
+    }
+    std::printf("The project was made from the portal's template %s; its worksheets:\n", number.c_str());
+    ReportSheets(project->GetProjDBID());
+}
+
 void PrintEntities(const SampleDrawing& drawing)
 {
     for (const auto& e : drawing.Entities()) {
-        CString width, finish;
-        e->GetPropValue("WIDTH", width);
+        CString mark, finish;
+        e->GetPropValue("MARK", mark);
         e->GetPropValue("FINISH", finish);
-        std::printf("    %s (map %s): WIDTH = %s, FINISH = %s\n", e->handle.GetString(), e->mapId.GetString(),
-                    width.GetString(), finish.GetString());
+        std::printf("    %s (map %s): MARK = %s, FINISH = %s\n", e->handle.GetString(), e->mapId.GetString(),
+                    mark.GetString(), finish.GetString());
     }
 }
 
 const int kStopped = 2;
 
 // The first run: the drawing is made, switched on, its doors assigned, saved and closed.
-int FirstRun(SampleDrawing& drawing)
+int FirstRun(SampleDrawing& drawing, const LoopbackPortal& portal)
 {
     const struct {
         const char* handle;
-        const char* width;
+        const char* mark;
         const char* finish;
-    } doors[] = {{"D-101", "36", "Oak"}, {"D-102", "42", "Steel"}, {"D-103", "36", "Oak"}};
+    } doors[] = {{"D-101", "D02", "oak"}, {"D-102", "D03", "powder"}, {"D-103", "D04", "oak"}};
     for (const auto& d : doors) {
         CEntity* e = drawing.AddEntity(d.handle, "DOOR");
-        e->SetPropValue("WIDTH", d.width);
+        e->SetPropValue("MARK", d.mark);
         e->SetPropValue("FINISH", d.finish);
     }
     std::printf("New drawing %s with %d doors:\n", ForUser(kDrawing).c_str(), static_cast<int>(drawing.Entities().size()));
@@ -226,7 +196,7 @@ int FirstRun(SampleDrawing& drawing)
     const CString projDBID = project->GetProjDBID();
     const CString dwgDBID = iface->GetDwgDBID();
     std::printf("The drawing joined project %s as drawing %s.\n", projDBID.GetString(), dwgDBID.GetString());
-    PrepareProject(project);
+    TemplateReport(project, portal);
 
     // The first door gets pages of its own (chosen in the page selection), the next one too,
     // and the last joins the pages of the one before it.
@@ -391,6 +361,14 @@ int RunMainRoad()
         EntMapFileFree();
         return 1;
     }
+    // The data manager's start-up, as the plug-in's load runs it; then the portal it talks to.
+    QrvStartup();
+    LoopbackPortal portal;
+    if (!portal.Start()) {
+        ProjMgrFree();
+        EntMapFileFree();
+        return 1;
+    }
     SampleDrawing drawing(kDrawing);
     const bool kept = drawing.Load(why);
     if (!kept && SampleDrawing::Exists(kDrawing)) {
@@ -400,7 +378,7 @@ int RunMainRoad()
         EntMapFileFree();
         return 1;
     }
-    int rc = kept ? 0 : FirstRun(drawing);
+    int rc = kept ? 0 : FirstRun(drawing, portal);
     if (rc == 0)
         rc = OpenAgain(kept);
     else if (rc == kStopped)

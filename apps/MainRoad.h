@@ -1,9 +1,10 @@
 // MainRoad.h: the main job's path through the data manager on the host-less CAD layer: the
 // sample drawing opened (a text file under C:\Vellumtide\Drawings), switched on, a project
-// created through its dialogs, its doors given worksheet pages, the drawing saved, closed and
-// opened again; on a later run the drawing is opened with what it kept. Each step and the
-// stored state (project, worksheets, pages with their values, assignments, drawing record)
-// are printed.
+// created through its dialogs (registered on the loopback portal started for the road, and
+// made from the portal's template of its number), its doors given pages of the catalogue's
+// door worksheet, the drawing saved, closed and opened again; on a later run the drawing is
+// opened with what it kept. Each step and the stored state (project, worksheets, pages with
+// their values, assignments, drawing record) are printed.
 #pragma once
 
 namespace vt::mainjob {

@@ -1,8 +1,10 @@
 // PortalJob.cpp: the main job's portal steps against the loopback portal program shipped
 // beside it (bin/portal-server, catalogue in share/vellumtide/portal). The program is started
-// on 127.0.0.1 port 0 with its standard input on a pipe; closing that pipe stops it. Until
-// project coordination lands, the sample project reaches the portal client through a small
-// adapter over its record and the project database.
+// on 127.0.0.1 port 0 with its standard input on a pipe; closing that pipe stops it. The
+// sample project of these steps is not opened by the data manager: it reaches the portal
+// client through a small adapter over its record and the project database. The main road
+// (MainRoad.cpp) runs its own session of the portal (LoopbackPortal), in which the data
+// manager itself talks to it.
 #include "apps/PortalJob.h"
 
 #include <fcntl.h>
@@ -11,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -50,7 +54,8 @@ public:
     ~PortalProgram() { Stop(); }
 
     // Starts it and reads its port; false with the reason.
-    bool Start(const std::string& program, const std::string& data, const std::string& log, std::string& why)
+    bool Start(const std::string& program, const std::string& data, const std::string& log, const std::string& uploads,
+               std::string& why)
     {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -62,6 +67,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::vector<std::string> args = {program, "--port", "0", "--data", data, "--log", log};
+        if (!uploads.empty()) {
+            args.push_back("--uploads");
+            args.push_back(uploads);
+        }
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -235,8 +244,9 @@ int Fail(const char* what)
     return 1;
 }
 
-// The steps once the portal runs.
-int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
+// Points the user-master address at the portal on the port and fills in the catalogue's
+// accounts where the user has none; false with the reason printed.
+bool UsePortal(int port, const std::string& accounts)
 {
     CQrvDBaseProj* db = ProjDBaseGet();
     const std::string master = "http://127.0.0.1:" + std::to_string(port) + "/qrvonline/";
@@ -247,8 +257,10 @@ int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
     const bool portalSet = PrefsGet()->Read(kPrefPortalUser, portalUser) && !portalUser.IsEmpty();
     if (db->UserIDGet().IsEmpty() || !portalSet) {
         std::string user, userPassword, fixturePortal, portalPassword;
-        if (!FixtureAccounts(accounts, user, userPassword, fixturePortal, portalPassword))
-            return Fail(("no fixture accounts in " + accounts).c_str());
+        if (!FixtureAccounts(accounts, user, userPassword, fixturePortal, portalPassword)) {
+            Fail(("no fixture accounts in " + accounts).c_str());
+            return false;
+        }
         if (db->UserIDGet().IsEmpty()) {
             db->UserIDSet(user.c_str());
             db->UserPswdSet(userPassword.c_str());
@@ -260,6 +272,15 @@ int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
             std::printf("Portal: no portal account was set; using the catalogue's \"%s\"\n", fixturePortal.c_str());
         }
     }
+    return true;
+}
+
+// The steps once the portal runs.
+int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
+    if (!UsePortal(port, accounts))
+        return 1;
 
     CQrvWebQue* que = WebQueGet();
     if (!que->UserDiscover())
@@ -309,7 +330,7 @@ int RunPortalJob(CQrvProjInfo& sample)
     const std::string log = vt::win32::DriveFolder('C') + "/Vellumtide/portal.log";
     PortalProgram portal;
     std::string why;
-    if (!portal.Start(program, data, log, why)) {
+    if (!portal.Start(program, data, log, "", why)) {
         std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());
         return 1;
     }
@@ -321,6 +342,61 @@ int RunPortalJob(CQrvProjInfo& sample)
         std::fprintf(stderr, "Portal: the loopback portal did not stop by itself: %s\n", how.c_str());
     std::printf("Portal: stopped the loopback portal\n");
     return rc;
+}
+
+struct LoopbackPortal::Impl {
+    PortalProgram program;
+    std::string uploads;
+};
+
+LoopbackPortal::LoopbackPortal() : m(std::make_unique<Impl>()) {}
+
+LoopbackPortal::~LoopbackPortal()
+{
+    if (m->program.port() > 0) {
+        WebQueFree();
+        if (std::string how = m->program.Stop(); !how.empty())
+            std::fprintf(stderr, "Portal: the loopback portal of the main road did not stop by itself: %s\n",
+                         how.c_str());
+        std::printf("Portal: stopped the loopback portal of the main road\n");
+    }
+}
+
+bool LoopbackPortal::Start()
+{
+    const std::string program = vt::win32::ProgramFolder() + "/portal-server";
+    const std::string data = vt::win32::SharedFile("portal");
+    const std::string log = vt::win32::DriveFolder('C') + "/Vellumtide/portal-road.log";
+    m->uploads = vt::win32::DriveFolder('C') + "/Vellumtide/portal-uploads";
+    std::string why;
+    if (!m->program.Start(program, data, log, m->uploads, why)) {
+        std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());
+        return false;
+    }
+    std::printf("Portal: started the loopback portal of the main road on port %d (request log %s, accepted datasets "
+                "in %s)\n",
+                m->program.port(), log.c_str(), m->uploads.c_str());
+    // A queue of an earlier session knows another portal's systems.
+    WebQueFree();
+    return UsePortal(m->program.port(), data + "/accounts.xml");
+}
+
+std::vector<std::string> LoopbackPortal::Uploads() const
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m->uploads, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string LoopbackPortal::Upload(const std::string& name) const
+{
+    std::ifstream in(m->uploads + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace vt::mainjob

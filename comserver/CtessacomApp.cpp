@@ -8,6 +8,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "coordination/QrvStandIns.h"
 #include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBaseProj.h"
@@ -21,6 +22,7 @@
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
+#include "portal/CQrvWebQue.h"
 
 CtessacomApp* g_tessacomApp = nullptr;
 
@@ -134,7 +136,8 @@ BOOL CtessacomApp::EnsureInitialized()
     if (!m_dwgMgr)
         m_dwgMgr = new CMyDwgMgr;
     QrvStartup();
-    if (!QrvStandIn::UserDiscover())
+    CQrvResourceGuard guard(GetResourceModule());
+    if (!WebQueGet()->UserDiscover())
         return FALSE;
     m_initialized = TRUE;
     return TRUE;

@@ -20,6 +20,7 @@
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
+#include "portal/CQrvWebQue.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void CQrvInterfaceX::DoCommand(int command)
     switch (command) {
     case cmdOnOff:
         if (m_on) {
-            if (!QrvStandIn::UserDiscover()) {
+            if (!WebQueGet()->UserDiscover()) {
                 if (m_factory)
                     m_factory->SetButtonState(cmdOnOff, 1, 0);
                 return;

@@ -18,6 +18,8 @@
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
+#include "portal/CQrvWebDlgTmplt.h"
+#include "portal/CQrvWebQue.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         return FALSE; // not a managed drawing
     if (id.IsEmpty())
         return FALSE;
-    if (!QrvStandIn::UserDiscover())
+    if (!WebQueGet()->UserDiscover())
         return FALSE;
 
     CQrvDwgInfo dwg;
@@ -97,8 +99,11 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         if (m_factory)
             m_factory->DataDelete(kQrvDwgDBIDKey);
     }
-    if (attached && PrefRefrDwgOpenGet())
-        QrvStandIn::WebDlgTmpltRun(m_project, 0);
+    if (attached && PrefRefrDwgOpenGet()) {
+        CQrvProjectPortal portal(m_project);
+        CQrvWebDlgTmplt dlg(&portal, FALSE, nullptr);
+        dlg.DoModal();
+    }
     return attached;
 }
 

@@ -6,6 +6,7 @@
 #include "coordination/CCadFactory.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/QrvStandIns.h"
@@ -21,6 +22,9 @@
 #include "foundation/CRPrefs.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
+#include "portal/CQrvSpecMgr.h"
+#include "portal/CQrvWebDlgTmplt.h"
+#include "portal/CQrvWebQue.h"
 
 #include <set>
 #include <string>
@@ -133,9 +137,16 @@ CQrvProject* CQrvProjMgr::NewProject(CQrvProjInfo* info, BOOL registerOnPortal, 
     project->SetProjInfo(info);
     if (keep)
         m_projects.Add(project);
-    if (registerOnPortal)
-        QrvStandIn::SpecMgrProjectAdd(project);
-    QrvStandIn::WebDlgTmpltRun(project, 1);
+    {
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvProjectPortal portal(project);
+        if (registerOnPortal)
+            CQrvSpecMgr(&portal).ProjectAdd();
+        // A download that does not end with IDOK leaves the project as far as it got; the
+        // dialog told the user why.
+        CQrvWebDlgTmplt dlg(&portal, TRUE, nullptr);
+        dlg.DoModal();
+    }
     if (!keep) {
         delete project;
         return nullptr;
@@ -170,8 +181,12 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
             Attach(iface, project);
             {
                 BOOL refresh = FALSE;
-                if (PrefsGet()->ReadBool(kPrefRefrDwgNew, refresh) && refresh)
-                    QrvStandIn::WebDlgTmpltRun(project, 0);
+                if (PrefsGet()->ReadBool(kPrefRefrDwgNew, refresh) && refresh) {
+                    CQrvResourceGuard guard(GetResourceModule());
+                    CQrvProjectPortal portal(project);
+                    CQrvWebDlgTmplt dlg(&portal, FALSE, nullptr);
+                    dlg.DoModal();
+                }
             }
             done = true;
             break;
@@ -305,9 +320,9 @@ BOOL CQrvProjMgr::ProjectDelete(const char* projDBID)
 
 void CQrvProjMgr::DoCommand(int command)
 {
-    if (!QrvStandIn::UserDiscover())
-        return;
     CQrvResourceGuard guard(GetResourceModule());
+    if (!WebQueGet()->UserDiscover())
+        return;
     switch (command) {
     case cmdPortalPrefs: {
         QrvStandIn::CQrvDlgUser dlg(nullptr);

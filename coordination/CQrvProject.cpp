@@ -18,6 +18,7 @@
 #include "portal/CQrvMem.h"
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvMemProj.h"
+#include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
@@ -219,15 +220,12 @@ CQrvSheet* CQrvProject::SheetAdd(const char* sheetID)
     if (!sheetID || !*sheetID)
         return nullptr;
     CQrvMem* result = nullptr;
-    int answer;
     {
         CQrvResourceGuard guard(GetResourceModule());
-        answer = QrvStandIn::WebDlgRun(new CQrvWebItemNodeProp(sheetID, m_info->ActvSys), result);
-    }
-    if (answer != IDOK) {
-        if (result)
-            result->DeleteDocument();
-        return nullptr;
+        CQrvWebDlg dlg(IDD_QRV_WEBDLG, new CQrvWebItemNodeProp(sheetID, m_info->ActvSys), nullptr);
+        if (dlg.DoModal() != IDOK)
+            return nullptr;
+        result = dlg.TakeResultNode();
     }
     auto* node = dynamic_cast<CQrvMemNode*>(result);
     if (!node) {

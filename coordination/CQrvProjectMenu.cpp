@@ -12,19 +12,18 @@
 #include "foundation/CRLogSet.h"
 #include "portal/CQrvMem.h"
 #include "portal/CQrvMemNode.h"
+#include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
 #include "ui/CRGuiVisitorQrvMenuReload.h"
 
 CQrvMemNode* CQrvProject::DownloadSysTree()
 {
-    CQrvMem* result = nullptr;
-    int answer;
-    {
-        CQrvResourceGuard guard(GetResourceModule());
-        answer = QrvStandIn::WebDlgRun(new CQrvWebItemSysTree(GetActvSys()), result);
-    }
-    auto* node = dynamic_cast<CQrvMemNode*>(result);
-    if (answer == IDOK && node)
+    CQrvResourceGuard guard(GetResourceModule());
+    CQrvWebDlg dlg(IDD_QRV_WEBDLG, new CQrvWebItemSysTree(GetActvSys()), nullptr);
+    if (dlg.DoModal() != IDOK)
+        return nullptr;
+    CQrvMem* result = dlg.TakeResultNode();
+    if (auto* node = dynamic_cast<CQrvMemNode*>(result))
         return node;
     if (result)
         result->DeleteDocument();

@@ -5,8 +5,7 @@
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheetPage.h"
-#include "portal/CQrvMem.h"
-#include "portal/CQrvWebItem.h"
+#include "portal/CQrvPortalSeams.h"
 #include "ui/CRGuiVisitorQrvMenuReload.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
@@ -27,13 +26,7 @@ ScriptState& Script()
 
 void ScriptState::Reset()
 {
-    for (WebReply& r : webReplies) {
-        if (r.node)
-            r.node->DeleteDocument();
-    }
-    webReplies.clear();
     log.clear();
-    userCheck = TRUE;
     specPanelBuilt = TRUE;
     resourceModule = nullptr;
 }
@@ -43,38 +36,35 @@ void Log(const std::string& line)
     Script().log.push_back(line);
 }
 
-BOOL UserDiscover()
-{
-    Log(std::string("UserDiscover -> ") + (Script().userCheck ? "1" : "0"));
-    return Script().userCheck;
-}
+namespace {
 
-int WebDlgRun(CQrvWebItem* item, CQrvMem*& result)
-{
-    result = nullptr;
-    delete item;
-    ScriptState& s = Script();
-    if (s.webReplies.empty()) {
-        Log("WebDlg 527 -> cancel");
-        return IDCANCEL;
+// The catalogue client's runners over the stand-in dialogs.
+class StandInUserRunner : public CQrvDlgUserRunner {
+public:
+    INT_PTR RunUserDialog() override
+    {
+        CQrvDlgUser dlg(nullptr);
+        return dlg.DoModal();
     }
-    ScriptState::WebReply reply = s.webReplies.front();
-    s.webReplies.pop_front();
-    Log("WebDlg 527 -> " + std::to_string(reply.result));
-    result = reply.node;
-    return reply.result;
-}
+};
 
-void WebDlgTmpltRun(CQrvProject* project, BOOL newProject)
-{
-    Log(std::string("WebDlgTmplt ") + (project ? project->GetProjDBID().str() : std::string("(none)")) + " new=" +
-        (newProject ? "1" : "0"));
-}
+class StandInProjectRunner : public CQrvDlgProjectRunner {
+public:
+    INT_PTR RunProjectDialog(CQrvProjInfo& copy) override
+    {
+        CQrvDlgProject dlg(&copy, nullptr);
+        return dlg.DoModal();
+    }
+};
 
-BOOL SpecMgrProjectAdd(CQrvProject* project)
+} // namespace
+
+void InstallDlgRunners()
 {
-    Log("SpecMgr.ProjectAdd " + (project ? project->GetProjDBID().str() : std::string("(none)")));
-    return TRUE;
+    static StandInUserRunner user;
+    static StandInProjectRunner project;
+    QrvDlgUserRunnerSet(&user);
+    QrvDlgProjectRunnerSet(&project);
 }
 
 INT_PTR StandInDialog::DoModal()

@@ -1,16 +1,17 @@
-// QrvStandIns.h: headless stand-ins for what the coordination layer needs of the subsystems
-// that are not built yet: the portal client's user check, progress dialog, template download
-// and project registration; the user interface's dialogs, panel windows and page-selection
-// rows. Each sits in the QrvStandIn namespace under the name of
+// QrvStandIns.h: headless stand-ins for what the coordination layer needs of the user
+// interface, which is not built yet: its dialogs, panel windows and page-selection rows. Each
+// sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
 // Dialogs are offered to the user-interface layer as modal dialogs of their template id and
 // caption (tests answer them with UiScript::dialogAs and set the public members); a dialog
 // that no script answers ends with IDCANCEL and its option -1. Every other stand-in writes one
 // line to Script().log and answers from Script(), which a test fills and Reset() empties.
+//
+// The catalogue client runs the user information and project dialogs through its runners;
+// InstallDlgRunners makes the stand-in dialogs 528 and 518 those runners.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,44 +24,29 @@
 class CCadEntity;
 class CQrvEntMapWks;
 class CQrvEntPgSel;
-class CQrvMem;
 class CQrvMenuNode;
 class CQrvProjInfo;
 class CQrvProject;
 class CQrvSheetPage;
-class CQrvWebItem;
 
 namespace QrvStandIn {
 
 // What the stand-ins answer, and what they were asked.
 struct ScriptState {
-    struct WebReply {
-        int result = IDCANCEL; // what the progress dialog's DoModal answers
-        CQrvMem* node = nullptr; // the result node (its document passes to the caller)
-    };
     std::vector<std::string> log;
-    BOOL userCheck = TRUE;          // CQrvWebQue::UserDiscover
     BOOL specPanelBuilt = TRUE;     // CQrvDlgAdv::CreateSpecificationsMenu gives a window
-    std::deque<WebReply> webReplies; // one per progress dialog, in order; none: cancelled
     HINSTANCE resourceModule = nullptr; // GetResourceModule
     int liveWindows = 0;            // CQrvDlgAdv windows not yet destroyed
 
-    // Frees unused replies and empties everything.
+    // Empties everything.
     void Reset();
 };
 ScriptState& Script();
 void Log(const std::string& line);
 
-// Portal client.
-BOOL UserDiscover();
-// Runs the progress dialog (template 527) for the request (the dialog owns it): IDOK with the
-// result node, or another answer with none.
-int WebDlgRun(CQrvWebItem* item, CQrvMem*& result);
-// The template download dialog for the project, from the catalogue (new project) or from the
-// project's template.
-void WebDlgTmpltRun(CQrvProject* project, BOOL newProject);
-// Registers the project on the portal.
-BOOL SpecMgrProjectAdd(CQrvProject* project);
+// Makes the stand-in dialogs below the catalogue client's user information dialog (528) and
+// project dialog (518, run on the copy it is given), for the whole process.
+void InstallDlgRunners();
 
 // A modal dialog offered to the user-interface layer.
 class StandInDialog {

@@ -31,6 +31,7 @@ void QrvStartup()
     CString path;
     if (PrefsGet()->Read(kPrefDebugFile, path) && !path.IsEmpty())
         CRTraceLog::Get()->SetPath(path);
+    QrvStandIn::InstallDlgRunners();
     g_started = TRUE;
 }
 

@@ -9,7 +9,8 @@ class CQrvInterfaceX;
 
 // A new interface on the factory; the caller owns it.
 CQrvInterfaceX* CQrvInterfaceCreate(CCadFactory* factory);
-// Applies the DebugFile preference to the trace log, once per process.
+// Applies the DebugFile preference to the trace log and gives the catalogue client its
+// account dialogs, once per process.
 void QrvStartup();
 // Frees the process-wide objects: widget image store, entity-mapping file, project manager,
 // project database, preference store, portal queue, record engine, trace log. Each is made

@@ -114,7 +114,7 @@ drawing="$d/home/c/Vellumtide/Drawings/Ground floor.dwg"
 cp "$drawing" "$d/whole.dwg"
 head -n -3 "$d/whole.dwg" > "$drawing" # the last door cut off at a line's end
 ENV_ARGS=() JOB_ARGS=()
-run damaged-drawing 1 "The drawing $drawing lacks entities that the project database still assigns" "  D-103 -> worksheet W1 page 2"
+run damaged-drawing 1 "The drawing $drawing lacks entities that the project database still assigns" "  D-103 -> worksheet N-DOORS page 3"
 head -c 40 "$d/whole.dwg" > "$drawing" # cut inside a line
 run damaged-drawing 1 "The drawing $drawing could not be read: line 3 is cut short (the file ends inside it)"
 printf '\x89PNG\r\n\x1a\n\x00garbage' > "$drawing"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mainroad_test.sh: the main job's main road, run twice in a fresh folder with standard input
-# closed. The first run makes a project for the sample drawing through the scenario's dialogs,
-# gives its doors pages, saves, closes and reopens it; the second run opens the drawing it kept
-# and finds the same state. Usage: mainroad_test.sh <main job> <work folder>
+# closed. The first run makes a project for the sample drawing through the scenario's dialogs
+# (registered on the loopback portal and made from its template), gives its doors pages,
+# saves, closes and reopens it; the second run opens the drawing it kept and finds the same
+# state. Usage: mainroad_test.sh <main job> <work folder>
 set -uo pipefail
 job=$1 work=$2
 rm -rf "$work"
@@ -25,25 +26,34 @@ expect "$first" "scenario: dialog \"Project Selection\" -> IDOK (option = 1)"
 expect "$first" "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour offices, ProjNum = HO-7, ActvSys = ARCH, City = Springfield)"
 expect "$first" "scenario: dialog \"Select Entity Assignment Pages\" -> IDOK (page = -1)"
 expect_re "$first" "The drawing joined project ([0-9]+) as drawing \\1-[0-9]+\\."
+# The new project is registered on the portal and made from its template HO-7.
+expect_re "$first" "The portal took project HO-7 as a new project \\(upload-[0-9]+-ARCH\\.xml\\)\\."
+template=$(sed -n '/^The project was made from the portal.s template HO-7; its worksheets:/,/^scenario: dialog "Select/p' <<<"$first")
+expect "$template" "  Worksheet N-DOORS \"Doors\": 1 page(s)"
+expect "$template" "    Page 1 (Extern): Mark = D01, Material = , Finish = , Manufacturer = "
+expect "$template" "  Worksheet N-WINDOWS \"Windows\": 1 page(s)"
+expect "$template" "    Page 1 (Extern): Mark = W01, Glazing = 2, Height = 48"
+no "$first" "did not reach the project"
 expect "$first" "Added D-101: assigned in 1 worksheet(s)"
 expect "$first" "Added D-103: assigned in 1 worksheet(s) (the pages of the door before it)"
 # Nothing reaches the database before the save; everything after it.
 before=$(sed -n '/^Before the save/,/^Saved the drawing/p' <<<"$first")
-expect "$before" "  Worksheet W1 \"Doors\": 0 page(s)"
+expect "$before" "  Worksheet N-DOORS \"Doors\": 1 page(s)"
 expect_re "$before" "  Drawing [0-9]+-[0-9]+: no record"
 expect_re "$before" "  Assignments of drawing [0-9]+-[0-9]+: 0"
 expect "$first" "Saved the drawing; the project has no pending changes."
 after=$(sed -n '/^After the save/,/^Closed the drawing/p' <<<"$first")
 expect "$after" "  Project "
 expect "$after" ": \"Harbour offices\" (HO-7), active system ARCH"
-expect "$after" "  Worksheet W1 \"Doors\": 2 page(s)"
-expect "$after" "    Page 1 (EntAsn): Mark = D01, Width = 36, Finish = Oak"
-expect "$after" "    Page 2 (EntAsn): Mark = D02, Width = 42, Finish = Steel"
+expect "$after" "  Worksheet N-DOORS \"Doors\": 3 page(s)"
+expect "$after" "    Page 1 (Extern): Mark = D01, Material = , Finish = , Manufacturer = "
+expect "$after" "    Page 2 (EntAsn): Mark = D02, Material = , Finish = oak, Manufacturer = "
+expect "$after" "    Page 3 (EntAsn): Mark = D03, Material = , Finish = powder, Manufacturer = "
 expect_re "$after" "  Drawing [0-9]+-[0-9]+: C:\\\\Vellumtide\\\\Drawings\\\\Ground floor\\.dwg"
 expect_re "$after" "  Assignments of drawing [0-9]+-[0-9]+: 3"
-expect_re "$after" "    D-101 -> worksheet W1 page 1 \\([0-9-]+\\)"
-expect_re "$after" "    D-102 -> worksheet W1 page 2 \\([0-9-]+\\)"
-expect_re "$after" "    D-103 -> worksheet W1 page 2 \\([0-9-]+\\)"
+expect_re "$after" "    D-101 -> worksheet N-DOORS page 2 \\([0-9-]+\\)"
+expect_re "$after" "    D-102 -> worksheet N-DOORS page 3 \\([0-9-]+\\)"
+expect_re "$after" "    D-103 -> worksheet N-DOORS page 3 \\([0-9-]+\\)"
 expect "$first" "Closed the drawing; 0 project(s) stay open."
 expect_re "$first" "Opened again $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
 expect "$first" "  D-103 is assigned"
@@ -53,6 +63,20 @@ no "$second" "New drawing"
 no "$second" "Project Selection"
 expect_re "$second" "Opened the kept drawing $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
 expect "$second" "  D-101 is assigned"
-expect "$second" "    Page 2 (EntAsn): Mark = D02, Width = 42, Finish = Steel"
+expect "$second" "    Page 3 (EntAsn): Mark = D03, Material = , Finish = powder, Manufacturer = "
+no "$second" "The portal took project"
 expect_re "$second" "  Assignments of drawing [0-9]+-[0-9]+: 3"
+# A project number the portal has no project of: its template download fails and is closed,
+# and nothing of a template is reported; the doors still get pages of the catalogue's worksheet.
+scenario=$(dirname "$job")/../share/vellumtide/scenarios/first-run.scenario
+mkdir -p "$work/unknown"
+sed 's/ProjNum = HO-7/ProjNum = NO-SUCH/' "$scenario" > "$work/unknown/unknown.scenario"
+unknown=$(cd "$work/unknown" && env VELLUMTIDE_HOME="$work/unknown/home" VELLUMTIDE_REGISTRY="$work/unknown/registry" \
+          "$job" --scenario unknown.scenario 2>&1 <&-) || { echo "$unknown"; fail "the run with an unknown project number"; }
+echo "$unknown"
+expect_re "$unknown" "The portal took project NO-SUCH as a new project \\(upload-[0-9]+-ARCH\\.xml\\)\\."
+expect "$unknown" "The portal's template did not reach the project: none of its worksheets was stored."
+no "$unknown" "made from the portal's template"
+expect "$unknown" "Added D-101: assigned in 1 worksheet(s)"
+expect "$unknown" "    Page 1 (EntAsn): Mark = D02, Material = , Finish = oak, Manufacturer = "
 echo PASSED

@@ -252,18 +252,25 @@ TEST_F(DoorwayClient, EveryMemberHasItsDispidAndTakesItsArguments)
         {23, "SetProjectName", S_OK, -1, [&](short*) { return doorway->SetProjectName(none.GetBSTR()); }},
         {28, "IsProjectOpened", S_FALSE, -1, [&](short*) { return doorway->IsProjectOpened(); }},
     };
-    // AboutQrv runs the about box, once directly and once through dispatch.
     std::vector<std::string> versions;
-    for (int i = 0; i < 2; ++i)
-        ui.dialog(21, "About Vellumtide", [&](const vt::win32::ModalDialogRequest& r) {
-            char text[32] = {};
-            ::GetDlgItemText(r.window, 117, text, sizeof text);
-            versions.push_back(text);
-            ::EndDialog(r.window, IDOK);
-        });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         short direct = 9, dispatched = 9;
+        if (c.id == 4 || c.id == 15) {
+            // Each opening starts a session: its user check runs discovery.
+            ExpectProgress();
+            ExpectProgress();
+        }
+        if (c.id == 18) {
+            // AboutQrv runs the about box, once directly and once through dispatch.
+            for (int i = 0; i < 2; ++i)
+                ui.dialog(21, "About Vellumtide", [&](const vt::win32::ModalDialogRequest& r) {
+                    char text[32] = {};
+                    ::GetDlgItemText(r.window, 117, text, sizeof text);
+                    versions.push_back(text);
+                    ::EndDialog(r.window, IDOK);
+                });
+        }
         HRESULT hrDirect = c.direct(&direct);
         std::vector<VARIANT> args;
         if (c.id == 15 || c.id == 20)
@@ -288,6 +295,7 @@ TEST_F(DoorwayClient, EveryMemberHasItsDispidAndTakesItsArguments)
 
 TEST_F(DoorwayClient, UserAndPreferencesDialogsNeedNoProject)
 {
+    ExpectProgress(); // the first command's user check runs discovery
     for (const Client& c : Clients()) {
         SCOPED_TRACE(c.name());
         short user = 0, setup = 0;
@@ -307,6 +315,7 @@ TEST_F(DoorwayClient, SheetPageDisplayOfAMissingPageSaysWhy)
         SCOPED_TRACE(c.name());
         short retval = 9;
         _bstr_t page("999-1-1");
+        ExpectProgress();
         ui.messageBox("Project \"999\" has been deleted", IDOK);
         EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(16, {Arg(page.GetBSTR()), Ref(&retval)})
                                    : doorway->SheetPageDisplay(page.GetBSTR(), &retval));
@@ -343,13 +352,50 @@ TEST_F(DoorwayClient, IsActivatedFollowsTheOpenings)
         EXPECT_EQ(S_OK, c.IsProjectOpened());
 
         // A failed user check leaves the server not initialised again.
-        QrvStandIn::Script().userCheck = FALSE;
+        ProjDBaseGet()->UserIDSet("nobody");
+        ExpectProgress();
+        ui.messageBox("Do you want to modify your user information?", IDNO);
         short retval = 9;
         EXPECT_EQ(S_OK, doorway->OpenSelectedProject(&retval));
         EXPECT_EQ(0, retval);
         EXPECT_EQ(S_FALSE, c.IsActivated());
         EXPECT_EQ(S_FALSE, c.IsProjectOpened());
-        QrvStandIn::Script().userCheck = TRUE;
+        ProjDBaseGet()->UserIDSet("ann");
+    }
+}
+
+TEST_F(DoorwayClient, OpenSelectedProject2RunsTheUserCheckAgainstThePortal)
+{
+    std::string id = StoredProject();
+    struct Case {
+        const char* name;
+        const char* user; // the portal discovers no system for "nobody"
+        HRESULT hr;
+    } cases[] = {
+        {"refused", "nobody", S_FALSE},
+        {"accepted", "ann", S_OK},
+    };
+    for (const Client& c : Clients()) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(c.name()) + " " + k.name);
+            ProjDBaseGet()->UserIDSet(k.user);
+            const size_t asked = Requests("userDiscovery.do?username=" + std::string(k.user)).size();
+            if (k.hr == S_OK) {
+                PickProject(id);
+            } else {
+                ExpectProgress();
+                ui.messageBox("Do you want to modify your user information?", IDNO);
+            }
+            OutTexts out;
+            EXPECT_EQ(k.hr, c.OpenSelectedProject2("NoDrawing", &out.a, &out.b));
+            EXPECT_EQ(asked + 1, Requests("userDiscovery.do?username=" + std::string(k.user)).size());
+            EXPECT_EQ(k.hr == S_OK ? S_OK : S_FALSE, c.IsActivated());
+            if (k.hr == S_OK) {
+                EXPECT_EQ(id, Utf8(out.b));
+            } else {
+                EXPECT_TRUE(out.untouched());
+            }
+        }
     }
 }
 
@@ -475,6 +521,7 @@ TEST_F(DoorwayClient, ExitInstancePostsNothingToTheCallersThread)
 
 TEST_F(DoorwayClient, IsItemMappedTakesAPlainTextOrABstr)
 {
+    ExpectProgress(); // the first question initialises the server
     for (const Client& c : Clients()) {
         SCOPED_TRACE(c.name());
         short retval = 9;

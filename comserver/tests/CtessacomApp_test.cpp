@@ -99,18 +99,22 @@ TEST_F(TessacomApp, AFailedOpeningLeavesNothingOpen)
 {
     struct Case {
         const char* name;
-        BOOL userCheck;
+        const char* user; // the portal discovers no system for "nobody"
         bool initialisedAfter;
     } cases[] = {
-        {"user check failed", FALSE, false},
-        {"project choice cancelled", TRUE, false},
+        {"user check failed", "nobody", false},
+        {"project choice cancelled", "ann", false},
     };
     StoredProject();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QrvStandIn::Script().userCheck = c.userCheck;
-        if (c.userCheck)
-            ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = -1; });
+        ProjDBaseGet()->UserIDSet(c.user);
+        if (std::string(c.user) == "ann") {
+            CancelChoice();
+        } else {
+            ExpectProgress();
+            ui.messageBox("Do you want to modify your user information?", IDNO);
+        }
         EXPECT_FALSE(app->OpenSelectedProject());
         EXPECT_EQ(c.initialisedAfter, app->IsInitialized() != FALSE);
         EXPECT_FALSE(app->IsProjectOpened());
@@ -122,10 +126,12 @@ TEST_F(TessacomApp, AFailedOpeningLeavesNothingOpen)
 
 TEST_F(TessacomApp, OpenLastProjectLoadsTheRememberedProject)
 {
+    ExpectProgress();
     EXPECT_FALSE(app->OpenLastProject()) << "nothing remembered";
     EXPECT_TRUE(app->IsInitialized());
     std::string id = StoredProject();
     CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "lastproject", id.c_str(), 0, TRUE);
+    ExpectProgress();
     ASSERT_TRUE(app->OpenLastProject());
     ASSERT_TRUE(app->IsProjectOpened());
     EXPECT_EQ(id, app->m_project->GetProjDBID().str());
@@ -137,11 +143,13 @@ TEST_F(TessacomApp, OpenLastProjectLoadsTheRememberedProject)
 
 TEST_F(TessacomApp, OpenProjectBindsTheDrawingKeptUnderTheProjectName)
 {
+    ExpectProgress();
     EXPECT_FALSE(app->OpenProject("999"));
     EXPECT_FALSE(app->IsProjectOpened());
     std::string id = StoredProject("Harbour");
     HWND talkBack = reinterpret_cast<HWND>(0x4321);
     app->SetTalkBackWindowHandle(talkBack);
+    ExpectProgress();
     ASSERT_TRUE(app->OpenProject(id.c_str()));
     EXPECT_EQ("Harbour", app->m_projectName.str());
     EXPECT_EQ(id, app->m_projectId.str());
@@ -223,6 +231,7 @@ TEST_F(TessacomApp, AnAddedInstanceGetsAPageAndIsStoredWhenSaved)
     PickProject(StoredDoorProject());
     app->SetCadProjectName("C:\\Projects\\Tower.dwg");
     ASSERT_TRUE(app->OpenSelectedProject());
+    CancelProgress(); // the project has no menu tree yet: its download is cancelled
     ASSERT_TRUE(app->AddInstanceItem("DOOR", "2F", "Width`Finish", "36`Oak"));
     CEntity& e = app->m_factory->entity;
     EXPECT_EQ("2F", e.handle.str());
@@ -321,6 +330,7 @@ TEST_F(TessacomApp, MapperRunsTheMappingDialogForAnEntityOfItsOwn)
 TEST_F(TessacomApp, MapperWithoutAProjectOpensOneFirst)
 {
     std::string id = StoredProject();
+    ExpectProgress();
     ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
     EXPECT_FALSE(app->Mapper("K-12", "Door")) << "no project chosen: no dialog";
     PickProject(id);
@@ -360,6 +370,7 @@ TEST_F(TessacomApp, PageNameGetNamesStoredPagesOnly)
 
 TEST_F(TessacomApp, SheetPageDisplayShowsWhyAPageCannotBeShown)
 {
+    ExpectProgress();
     ui.messageBox("Project \"999\" has been deleted", IDOK);
     EXPECT_FALSE(app->SheetPageDisplay("999-1-1"));
     EXPECT_TRUE(app->IsInitialized()) << "the display starts a new session";

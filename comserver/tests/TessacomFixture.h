@@ -1,6 +1,8 @@
 // TessacomFixture.h: test fixture of the Tessacom application object: a project database and
-// an entity-mapping file of their own, the application object started as the module starts
-// it, and helpers that store a project and answer the project choice.
+// an entity-mapping file of their own, the loopback portal for the user check, the application
+// object started as the module starts it, and helpers that store a project and answer the
+// project choice. Each opening starts a new session, whose user check runs discovery again
+// in its progress dialog (ExpectProgress).
 #pragma once
 
 #include <memory>
@@ -25,6 +27,7 @@ protected:
         ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
         ui.messageBox("does not exist.  Do you want to create it?", IDYES);
         ASSERT_TRUE(EntMapFileGet()->IsOpen());
+        StartPortal();
         app = std::make_unique<CtessacomApp>();
         app->InitInstance();
     }
@@ -76,18 +79,21 @@ protected:
         d->Order = order;
         return d;
     }
-    // The user picks the stored project `id` in the selection dialog.
+    // The user picks the stored project `id` in the selection dialog, after the opening's user
+    // check.
     void PickProject(const std::string& id)
     {
+        ExpectProgress();
         int number = std::stoi(id);
         ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [number](QrvStandIn::CQrvDlgProjSel& d) {
             d.m_option = 0;
             d.m_selection = number;
         });
     }
-    // The user dismisses the selection dialog.
+    // The user dismisses the selection dialog, after the opening's user check.
     void CancelChoice()
     {
+        ExpectProgress();
         ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [](QrvStandIn::CQrvDlgProjSel& d) { d.m_option = -1; });
     }
     std::string LastProject()

@@ -146,6 +146,7 @@ TEST_F(TessacomServer, AClientAddsAnInstanceFetchesItBackAndTheLibraryUnloads)
     // The library's own resources name the preferences' key, where the database's path is.
     EXPECT_TRUE(vt::com::RegKeyExists(HKEY_CURRENT_USER, "Software\\QRV\\LUMO\\Preferences"));
 
+    CancelProgress(); // the project has no menu tree yet: its download is cancelled
     EXPECT_EQ(S_OK, doorway->AddInstanceItem(_bstr_t("DOOR").GetBSTR(), _bstr_t("2F").GetBSTR(),
                                              _bstr_t("Width`Finish").GetBSTR(), _bstr_t("36`Oak").GetBSTR()));
     BSTR instance = nullptr, params = nullptr, values = nullptr;

@@ -31,6 +31,11 @@ public:
 
 class Hooks : public CoordFixture {
 protected:
+    void SetUp() override
+    {
+        CoordFixture::SetUp();
+        UserReady();
+    }
     // A drawing opened in the host, carrying the id (when given), with an interface that has
     // not been told of the opening yet.
     CQrvInterfaceX* Opened(const char* name, const char* dwgDBID)
@@ -74,16 +79,17 @@ protected:
 
 TEST_F(Hooks, ADrawingWithoutAnIdIsNotManagedAndNoPortalIsAsked)
 {
+    NoUser(); // a user check would show the user information dialog, which nobody expects
     CQrvInterfaceX* iface = Opened("C:\\a.dwg", nullptr);
     EXPECT_FALSE(iface->OnDwgOpen(nullptr));
-    EXPECT_TRUE(Log().empty()) << "no user check";
     EXPECT_EQ(nullptr, iface->GetProject());
 }
 
 TEST_F(Hooks, AFailedUserCheckLeavesTheDrawingItsId)
 {
     const CString id = StoredDrawing();
-    QrvStandIn::Script().userCheck = FALSE;
+    NoUser();
+    CancelUserDialog();
     CQrvInterfaceX* iface = Opened("C:\\a.dwg", id);
     EXPECT_FALSE(iface->OnDwgOpen(nullptr));
     EXPECT_TRUE(Carries(iface));
@@ -177,15 +183,30 @@ TEST_F(Hooks, AGivenIdRenamesTheDrawingToItsRecord)
 
 TEST_F(Hooks, TheRefreshOnOpenFollowsItsPreference)
 {
+    // The portal's project 1001 holds a door and a window page.
+    WebQueFree();
+    PortalDiscovered();
     for (int refresh : {0, 1}) {
         SCOPED_TRACE(refresh);
-        const CString id = StoredDrawing();
+        CQrvProject* p = MakeProject("Harbour offices", "1001");
+        const CString projId = p->GetProjDBID();
+        const CString id = projId + "-1";
+        PutDwg(id, "C:\\a.dwg");
+        ProjMgrGet()->UnloadProject(projId);
         PrefsGet()->WriteBool(kPrefRefrDwgOpen, refresh);
         CQrvInterfaceX* iface = Opened("C:\\a.dwg", id);
-        Log().clear();
+        const size_t asked = Requests("projNumber=1001").size();
+        if (refresh)
+            ExpectProgress();
         EXPECT_TRUE(iface->OnDwgOpen(nullptr));
-        const std::string line = "WebDlgTmplt " + iface->GetProject()->GetProjDBID().str() + " new=0";
-        EXPECT_EQ(refresh == 1, Logged(line));
+        EXPECT_EQ(refresh == 1, Requests("projNumber=1001").size() > asked);
+        CQrvSheet* doors = iface->GetProject()->GetSheet("N-DOORS");
+        ASSERT_EQ(refresh == 1, doors != nullptr);
+        if (doors) {
+            ASSERT_EQ(1, doors->PageCount());
+            EXPECT_EQ("PI-1", doors->PageAt(0)->PageGUID.str());
+            EXPECT_NE(nullptr, iface->GetProject()->GetSheet("N-WINDOWS"));
+        }
         drawings.clear();
         ProjMgrFree();
     }

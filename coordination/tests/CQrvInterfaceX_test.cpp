@@ -25,6 +25,11 @@ using QrvStandIn::CQrvDlgProjSel;
 
 class Interface : public CoordFixture {
 protected:
+    void SetUp() override
+    {
+        CoordFixture::SetUp();
+        UserReady();
+    }
     CQrvInterfaceX* Detached()
     {
         auto* f = new RecordingDrawing("C:\\d.dwg");
@@ -85,9 +90,9 @@ TEST_F(Interface, CommandsWithoutProject)
         std::vector<std::string> log;
     } cases[] = {
         {1, {}}, {2, {}}, {8, {}}, {9, {}}, {10, {}}, {11, {}}, {12, {}}, {-1, {}},
-        {5, {"UserDiscover -> 1"}},
-        {6, {"UserDiscover -> 1", "Create ProjectList (none)", "DoModal ProjectList"}},
-        {7, {"UserDiscover -> 1"}},
+        {5, {}},
+        {6, {"Create ProjectList (none)", "DoModal ProjectList"}},
+        {7, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -99,10 +104,14 @@ TEST_F(Interface, CommandsWithoutProject)
         iface->DoCommand(c.command);
         EXPECT_EQ(c.log, Log());
     }
-    // A failed user check shows nothing.
-    QrvStandIn::Script().userCheck = FALSE;
+    // A failed user check shows nothing more.
+    NoUser();
+    CancelUserDialog();
+    CancelUserDialog();
+    Log().clear();
     iface->DoCommand(5);
     iface->DoCommand(6);
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Interface, ProjectCommandsGoToTheProject)
@@ -122,7 +131,8 @@ TEST_F(Interface, OnOffCommand)
     CQrvInterfaceX* iface = Detached();
     auto* f = static_cast<RecordingDrawing*>(iface->m_factory);
     // The user check fails: the button shows checked and disabled, the flag stays.
-    QrvStandIn::Script().userCheck = FALSE;
+    NoUser();
+    CancelUserDialog();
     iface->m_on = 1;
     iface->DoCommand(cmdOnOff);
     EXPECT_EQ(std::vector<std::string>{"0:1:0"}, f->states);
@@ -130,7 +140,7 @@ TEST_F(Interface, OnOffCommand)
     EXPECT_EQ(nullptr, iface->GetProject());
 
     // No project chosen: the flag is cleared.
-    QrvStandIn::Script().userCheck = TRUE;
+    UserReady();
     ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
     ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { d.m_option = 2; });
     iface->DoCommand(cmdOnOff);
@@ -141,6 +151,7 @@ TEST_F(Interface, OnOffCommand)
         d.m_info->ProjName = "Tower";
         d.m_info->ProjNum = "7";
     });
+    CancelProgress(); // the new project's template download
     iface->m_on = 1;
     iface->DoCommand(cmdOnOff);
     ASSERT_NE(nullptr, iface->GetProject());
@@ -171,9 +182,9 @@ TEST_F(Interface, OptionsMenu)
         UINT dialog; // 0: none
         std::vector<std::string> log;
     } cases[] = {
-        {33111, 528, {"UserDiscover -> 1"}},
-        {33112, 0, {"UserDiscover -> 1", "Create ProjectList (none)", "DoModal ProjectList"}},
-        {33113, 509, {"UserDiscover -> 1"}},
+        {33111, 528, {}},
+        {33112, 0, {"Create ProjectList (none)", "DoModal ProjectList"}},
+        {33113, 509, {}},
         {33114, 0, {}},
     };
     for (const Case& c : cases) {
@@ -352,8 +363,8 @@ TEST_F(Interface, CommandsWithProject)
         UINT dialog; // 0: none
         std::vector<std::string> log;
     } cases[] = {
-        {5, 528, {"UserDiscover -> 1"}},
-        {7, 509, {"UserDiscover -> 1"}},
+        {5, 528, {}},
+        {7, 509, {}},
         {9, 0, {"Create WorksheetSchedules", "Show WorksheetSchedules"}},
         {10, 0, {"Create SpecificationsMenu", "Show SpecificationsMenu"}},
         {10, 0, {"CanClose SpecificationsMenu -> 1", "Hide SpecificationsMenu"}},

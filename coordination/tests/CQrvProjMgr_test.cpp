@@ -11,6 +11,8 @@
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "portal/CQrvWebDlgTmplt.h"
+#include "testing/PortalSinks.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ using vt::testing::RecordingDrawing;
 using QrvStandIn::CQrvDlgProject;
 using QrvStandIn::CQrvDlgProjSel;
 using QrvStandIn::CQrvDlgProjSelCpy;
+using QrvStandIn::CQrvDlgUser;
+using vt::testing::PumpUntil;
 
 class ProjMgr : public CoordFixture {
 protected:
@@ -33,6 +37,29 @@ protected:
     {
         d.m_info->ProjName = "New";
         d.m_info->ProjNum = "N-1";
+    }
+    // The template download (527) expected with or without its tree step, cancelled at once.
+    void CancelTemplate(bool withTree)
+    {
+        ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [withTree](CQrvWebDlgTmplt& d) {
+            EXPECT_EQ(withTree, d.m_withTree != FALSE);
+            d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+        });
+    }
+    // The project record of the portal's project HO-7, made from its office template.
+    static CQrvProjInfo HarbourOffices()
+    {
+        CQrvProjInfo info;
+        info.ProjName = "Harbour offices";
+        info.ProjNum = "HO-7";
+        info.ActvSys = "ARCH";
+        return info;
+    }
+    static std::string Text(CWnd& dlg, int id)
+    {
+        CString text;
+        dlg.GetDlgItemText(id, text);
+        return text.str();
     }
 };
 
@@ -51,6 +78,7 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
 
     // The project dialog completed: a new registered project, the drawing in it.
     ui.dialogAs<CQrvDlgProject>(518, "", Fill);
+    CancelTemplate(true);
     CQrvProject* p = ProjMgrGet()->DwgNew(iface, &out);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(p, out);
@@ -63,7 +91,6 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
     EXPECT_EQ("C:\\d.dwg", iface->m_dwgPath.str());
     EXPECT_EQ(1, iface->m_newDwg);
     EXPECT_FALSE(p->IsSaved()) << "the drawing record waits for the save";
-    EXPECT_EQ((std::vector<std::string>{"SpecMgr.ProjectAdd " + id, "WebDlgTmplt " + id + " new=1"}), Log());
     CQrvDwgInfo dwg;
     EXPECT_FALSE(ProjDBaseGet()->DwgGet(stored, &dwg));
     p->GetTrxMgr()->GetAt(0)->Apply(stored);
@@ -73,6 +100,7 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
 
 TEST_F(ProjMgr, DwgNewPasses)
 {
+    PortalDiscovered();
     CQrvProject* existing = MakeProject("Tower", "T-1");
     const std::string id = existing->GetProjDBID().str();
     PrefsGet()->WriteInt(kPrefRefrDwgNew, 1);
@@ -106,40 +134,134 @@ TEST_F(ProjMgr, DwgNewPasses)
                 d.m_fromPortal = portal;
             });
         }
-        Log().clear();
+        // RefrDwgNew refreshes an existing project's template; a new one downloads it whole.
+        if (c.options.back() == 0)
+            CancelTemplate(false);
+        if (c.options.back() == 1)
+            CancelTemplate(true);
         CQrvProject* p = ProjMgrGet()->DwgNew(iface);
         EXPECT_EQ(c.attached, p != nullptr);
         if (c.options.back() == 0) {
             EXPECT_EQ(existing, p);
-            EXPECT_TRUE(Logged("WebDlgTmplt " + id + " new=0")) << "RefrDwgNew refreshes the template";
         }
-        if (c.fromPortal) {
-            for (const std::string& line : Log())
-                EXPECT_EQ(std::string::npos, line.find("SpecMgr.ProjectAdd")) << "picked from the portal: not registered again";
+    }
+    EXPECT_TRUE(Requests("lumo.do").empty()) << "picked from the portal: not registered again";
+}
+
+TEST_F(ProjMgr, ANewProjectIsRegisteredAndGetsTheTemplatesTreeWorksheetsPagesAndValues)
+{
+    PortalDiscovered();
+    CQrvProjInfo info = HarbourOffices();
+    ExpectProgress();
+    CQrvProject* p = ProjMgrGet()->NewProject(&info, TRUE, TRUE);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(p, ProjMgrGet()->FindProject(info.ProjDBID));
+    const CString id = p->GetProjDBID();
+
+    // Registered on the portal before its template came.
+    ASSERT_EQ(1u, server->Uploads().size());
+    const std::string dataset = server->Upload(server->Uploads()[0]);
+    EXPECT_NE(std::string::npos, dataset.find("projectNumber=\"HO-7\"")) << dataset;
+    EXPECT_EQ(1u, Requests("POST /app/ARCH/lumo.do").size());
+    EXPECT_EQ(2, p->m_pageVersion) << "the revision counter is raised after the merge";
+
+    // Stored: everything is there again once the project is read back from the database.
+    ProjMgrGet()->UnloadProject(id);
+    ProjMgrFree();
+    p = ProjMgrGet()->GetProject(id);
+    ASSERT_NE(nullptr, p->LoadMenuTree()) << "the system tree is the menu tree";
+    EXPECT_NE(nullptr, p->FindMenuNode("DIV-08"));
+    EXPECT_NE(nullptr, p->FindMenuNode("N-PAINT"));
+    struct Case {
+        const char* sheet;
+        const char* guid;
+        const char* defId;
+        const char* value;
+    } cases[] = {
+        // Values without a change time (as the template's) have the time of the new page's
+        // default values: equal times take the downloaded value.
+        {"N-DOORS", "HI-1", "P-DOOR-MARK", "D01"},
+        {"N-WINDOWS", "HI-2", "P-WIN-GLAZING", "2"},
+        // A value with a change time of its own is newer than the defaults.
+        {"N-WINDOWS", "HI-2", "P-WIN-HEIGHT", "48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.defId);
+        CQrvSheet* sheet = p->GetSheet(c.sheet);
+        ASSERT_NE(nullptr, sheet);
+        ASSERT_EQ(1, sheet->PageCount());
+        CQrvSheetPage* page = sheet->PageAt(0);
+        EXPECT_EQ(c.guid, page->PageGUID.str());
+        EXPECT_EQ(QRV_PAGE_EXTERN, page->Create);
+        EXPECT_EQ(c.value, page->ValueGet(c.defId).str());
+    }
+    EXPECT_EQ(nullptr, p->GetSheet("N-PAINT")) << "no page of the template needs it";
+}
+
+TEST_F(ProjMgr, ATemplateDownloadNotCompletedLeavesTheProjectAsFarAsItGot)
+{
+    struct Case {
+        const char* name;
+        const char* rule;
+        bool waitForClose; // the dialog shows an error and waits to be closed
+    } cases[] = {
+        {"stalled, then cancelled", "action=stall", false},
+        {"failed with 500", "action=status&status=500", true},
+    };
+    PortalDiscovered();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A stalled download holds the queue's worker until it times out: each case has a
+        // queue of its own.
+        Rediscover();
+        ASSERT_TRUE(server->Control(std::string("/_control/rule?path=/qrvonline/fetchProjects.do&") + c.rule));
+        std::string status, button;
+        const bool waitForClose = c.waitForClose;
+        ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [&status, &button, waitForClose](CQrvWebDlgTmplt& d) {
+            if (waitForClose)
+                EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }, 10));
+            else
+                EXPECT_TRUE(PumpUntil([&] {
+                    return d.m_step == CQrvWebDlgTmplt::STEP_TEMPLATE &&
+                           d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS;
+                }, 10));
+            status = Text(d, IDC_WEBDLG_STATUS);
+            button = Text(d, IDCANCEL);
+            d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+        });
+        CQrvProjInfo info = HarbourOffices();
+        CQrvProject* p = ProjMgrGet()->NewProject(&info, FALSE, TRUE);
+        ASSERT_NE(nullptr, p) << "the project stays";
+        EXPECT_EQ(waitForClose ? "Close" : "Cancel", button);
+        EXPECT_FALSE(status.empty());
+        if (waitForClose) {
+            EXPECT_EQ("Unable to get response from server", status) << "the request's own error";
         }
+        EXPECT_NE(nullptr, p->LoadMenuTree()) << "the tree came before the template";
+        EXPECT_EQ(nullptr, p->GetSheet("N-DOORS")) << "no worksheet of the template";
+        EXPECT_EQ(1, p->m_pageVersion) << "nothing merged";
     }
 }
 
-TEST_F(ProjMgr, NewProjectKeepRegisterTemplate)
+TEST_F(ProjMgr, ANewProjectKeptOrNot)
 {
+    UserReady();
     CQrvProjInfo info;
     info.ProjName = "Kept";
-    CQrvProject* kept = ProjMgrGet()->NewProject(&info, TRUE, TRUE);
+    CancelTemplate(true);
+    CQrvProject* kept = ProjMgrGet()->NewProject(&info, FALSE, TRUE);
     ASSERT_NE(nullptr, kept);
     EXPECT_EQ(kept, ProjMgrGet()->FindProject(info.ProjDBID));
-    EXPECT_EQ((std::vector<std::string>{"SpecMgr.ProjectAdd " + info.ProjDBID.str(), "WebDlgTmplt " + info.ProjDBID.str() + " new=1"}),
-              Log());
 
-    Log().clear();
     CQrvProjInfo other;
     other.ProjName = "Dropped";
+    CancelTemplate(true);
     EXPECT_EQ(nullptr, ProjMgrGet()->NewProject(&other, FALSE, FALSE));
     EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(other.ProjDBID)) << "not kept open";
     CQrvProjInfo stored;
     ASSERT_TRUE(ProjDBaseGet()->ProjGet(other.ProjDBID, &stored)) << "the database keeps it";
     EXPECT_EQ("Dropped", stored.ProjName.str());
     EXPECT_NE(info.ProjDBID, other.ProjDBID);
-    EXPECT_EQ(std::vector<std::string>{"WebDlgTmplt " + other.ProjDBID.str() + " new=1"}, Log());
 }
 
 TEST_F(ProjMgr, SelectProjectForCopy)
@@ -232,15 +354,16 @@ TEST_F(ProjMgr, ProjectDeleteIsRefusedWhileOpen)
 
 TEST_F(ProjMgr, CommandsBehindTheUserCheck)
 {
+    UserReady();
     struct Case {
         int command;
         UINT dialog;
         std::vector<std::string> log;
     } cases[] = {
-        {5, 528, {"UserDiscover -> 1"}},
-        {6, 0, {"UserDiscover -> 1", "Create ProjectList (none)", "DoModal ProjectList"}},
-        {7, 509, {"UserDiscover -> 1"}},
-        {8, 0, {"UserDiscover -> 1"}},
+        {5, 528, {}},
+        {6, 0, {"Create ProjectList (none)", "DoModal ProjectList"}},
+        {7, 509, {}},
+        {8, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -250,12 +373,82 @@ TEST_F(ProjMgr, CommandsBehindTheUserCheck)
         ProjMgrGet()->DoCommand(c.command);
         EXPECT_EQ(c.log, Log());
     }
-    QrvStandIn::Script().userCheck = FALSE;
+    // A failed user check: the user information dialog was cancelled, nothing follows.
+    NoUser();
     for (int command : {5, 6, 7}) {
         Log().clear();
+        CancelUserDialog();
         ProjMgrGet()->DoCommand(command);
-        EXPECT_EQ(std::vector<std::string>{"UserDiscover -> 0"}, Log());
+        EXPECT_TRUE(Log().empty());
     }
+}
+
+// The user check before the commands, against the loopback portal; the preferences dialog
+// (509) shows that it passed.
+TEST_F(ProjMgr, TheUserCheck)
+{
+    enum Step { Progress, ProgressFails, UserAnn, UserCancel, AskYes, AskNo, Prefs };
+    struct Case {
+        const char* name;
+        const char* user; // in the project database before the check
+        bool portalDown;
+        std::vector<Step> steps;
+        int systems; // discovered after the check
+    } cases[] = {
+        {"user set, discovery answers: no dialog but its progress", "ann", false, {Progress, Prefs}, 2},
+        {"no user: the user dialog, then discovery", "", false, {UserAnn, Progress, Prefs}, 2},
+        {"no user, the user dialog cancelled", "", false, {UserCancel}, 0},
+        {"discovery refused, the user corrected", "nobody", false, {Progress, AskYes, UserAnn, Progress, Prefs}, 2},
+        {"discovery refused, the user not corrected", "nobody", false, {Progress, AskNo}, 0},
+        {"the portal down", "ann", true, {ProgressFails, AskNo}, 0},
+    };
+    StartPortal();
+    const std::string master = server->UserMasterUrl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebQueFree();
+        ProjDBaseGet()->UserIDSet(c.user);
+        UserMasterURLSet(c.portalDown ? kNoPortal : master.c_str());
+        std::string error;
+        for (Step s : c.steps) {
+            switch (s) {
+            case Progress: ExpectProgress(); break;
+            case ProgressFails:
+                ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [&error](CQrvWebDlg& d) {
+                    EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }, 10));
+                    error = Text(d, IDC_WEBDLG_STATUS);
+                    d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+                });
+                break;
+            case UserAnn:
+                ui.dialogAs<CQrvDlgUser>(528, "User Information", [](CQrvDlgUser&) {
+                    // The real dialog stores what the user typed.
+                    ProjDBaseGet()->UserIDSet("ann");
+                    ProjDBaseGet()->UserPswdSet("ann-secret");
+                });
+                break;
+            case UserCancel: CancelUserDialog(); break;
+            case AskYes: ui.messageBox("Do you want to modify your user information?", IDYES); break;
+            case AskNo: ui.messageBox("Do you want to modify your user information?", IDNO); break;
+            case Prefs: ui.dialog(509, "", nullptr); break;
+            }
+        }
+        ProjMgrGet()->DoCommand(cmdSystemSetup);
+        EXPECT_EQ(c.systems, WebQueGet()->GetActvSysCount());
+        if (c.portalDown) {
+            EXPECT_FALSE(error.empty()) << "the queue's error is shown";
+        }
+    }
+}
+
+TEST_F(ProjMgr, TheProjectsActiveSystemRecordComesFromTheDiscovery)
+{
+    UserReady();
+    CQrvProject* listed = MakeProject("Tower", "T-1", "INT");
+    ASSERT_NE(nullptr, listed->GetActvSysRec());
+    EXPECT_EQ("INT", listed->GetActvSysRec()->sysCode.str());
+    CQrvProject* unlisted = MakeProject("Annex", "A-1", "MEP");
+    EXPECT_EQ(nullptr, unlisted->GetActvSysRec());
 }
 
 TEST_F(ProjMgr, LoadAllSheetsLoadsEachOnce)

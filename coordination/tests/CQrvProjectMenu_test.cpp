@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvEntMap.h"
 #include "foundation/CRLogSet.h"
@@ -11,7 +13,6 @@
 namespace {
 
 using vt::testing::CoordFixture;
-using vt::testing::MemNode;
 using vt::testing::SysTree;
 
 class Menu : public CoordFixture {
@@ -41,30 +42,29 @@ std::vector<std::string> Texts(CRLogSet& log)
 
 TEST_F(Menu, LoadFromTheDatabaseElseDownloadStoreAndRecount)
 {
+    PortalDiscovered();
     CQrvProject* p = MakeProject();
     const CString id = p->GetProjDBID();
-    MakeSheet(p, "W1", "Doors");
-    Pages(p, "W1", 2);
+    MakeSheet(p, "N-DOORS", "Doors");
+    Pages(p, "N-DOORS", 2);
+    CancelProgress();
     EXPECT_EQ(nullptr, p->LoadMenuTree()) << "a cancelled download leaves no tree";
-    QrvStandIn::Script().webReplies.push_back({IDOK, SysTree()});
+    CloseWhenFailed();
     CQrvMenuNode* root = p->LoadMenuTree();
     ASSERT_NE(nullptr, root);
     EXPECT_EQ(id, root->MenuDBID);
-    EXPECT_EQ((std::vector<std::string>{"WebDlg 527 -> cancel", "WebDlg 527 -> 1"}), Log());
-    CQrvMenuNode* w1 = p->FindMenuNode("W1");
-    ASSERT_NE(nullptr, w1);
-    EXPECT_EQ(2, w1->PageCnt) << "recounted from the loaded worksheet";
+    CQrvMenuNode* doors = p->FindMenuNode("N-DOORS");
+    ASSERT_NE(nullptr, doors);
+    EXPECT_EQ(2, doors->PageCnt) << "recounted from the loaded worksheet";
     EXPECT_EQ(2, root->PageCnt);
     EXPECT_EQ(root, p->LoadMenuTree());
 
-    // Loaded from the database next time, without a download and without a recount.
+    // Loaded from the database next time, without a download (no dialog) and without a recount.
     ProjMgrGet()->UnloadProject(id);
     p = ProjMgrGet()->GetProject(id);
-    Log().clear();
     root = p->LoadMenuTree();
     ASSERT_NE(nullptr, root);
-    EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(2, p->FindMenuNode("W1")->PageTotal) << "the counts stored by the recount";
+    EXPECT_EQ(2, p->FindMenuNode("N-DOORS")->PageTotal) << "the counts stored by the recount";
 }
 
 TEST_F(Menu, RecountSumsChildren)
@@ -136,32 +136,38 @@ TEST_F(Menu, LookUps)
 
 TEST_F(Menu, ReloadLogsAndCancel)
 {
+    PortalDiscovered();
     CQrvProject* p = MakeProject();
     CQrvMenuNode* root = MakeTree(p);
-    p->DoCommand(cmdPanelCatalog, nullptr);
+    p->DoCommand(cmdPanelWorksheets, nullptr);
     TestLog log;
+    CancelProgress();
     p->ReloadMenu(&log); // cancelled
     EXPECT_EQ(std::vector<std::string>{"  Downloading menu information from portal"}, Texts(log));
     EXPECT_EQ(root, p->MenuRoot());
 
     TestLog stop;
     stop.go = 0;
-    QrvStandIn::Script().webReplies.push_back({IDOK, SysTree()});
+    CloseWhenFailed();
     p->ReloadMenu(&stop);
     EXPECT_EQ(root, p->MenuRoot()) << "the log says stop";
     EXPECT_EQ(1u, Texts(stop).size());
 
-    CQrvMemNode* fresh = MemNode("SYS", "System");
-    vt::testing::MemKid(fresh, MemNode("W5", "Stairs", true));
-    QrvStandIn::Script().webReplies.push_back({IDOK, fresh});
+    // The portal's system tree replaces the stored one.
     TestLog go;
+    CloseWhenFailed();
     p->ReloadMenu(&go);
     EXPECT_EQ((std::vector<std::string>{"  Downloading menu information from portal", "  Deleting old menu information",
                                         "  Adding new menu information", "  Menu reload complete"}),
               Texts(go));
-    EXPECT_NE(nullptr, p->FindMenuNode("W5"));
+    EXPECT_NE(nullptr, p->FindMenuNode("N-DOORS"));
     EXPECT_EQ(nullptr, p->FindMenuNode("W1")) << "the old tree is gone";
-    EXPECT_EQ(std::vector<std::string>{"MenuReload"}, p->Panel(0)->m_visits);
+    EXPECT_EQ(std::vector<std::string>{"MenuReload"}, p->Panel(3)->m_visits);
+    CMapStringToPtr sheets, products;
+    std::unique_ptr<CQrvMenuNode> stored(
+        ProjDBaseGet()->MenuTreeLoad(p->GetProjDBID(), nullptr, sheets, products));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ("R-ARCH", stored->SheetID.str()) << "stored as well";
 }
 
 } // namespace

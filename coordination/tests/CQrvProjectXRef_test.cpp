@@ -204,6 +204,8 @@ TEST_F(XRef, PreviewRefusedWhenTheProjectInformationStaysIncomplete)
     info.ProjNum.Empty();
     p->SetProjInfo(&info);
     ui.messageBox("You must complete the project information", IDOK);
+    ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information",
+                                            [](QrvStandIn::CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
     Log().clear();
     p->PreviewSpec("W1");
     for (const std::string& line : Log())

@@ -13,15 +13,9 @@
 namespace {
 
 using vt::testing::CoordFixture;
-using vt::testing::MemNode;
 
 class Project : public CoordFixture {
 protected:
-    // A progress dialog answer carrying a worksheet node.
-    void ReplyWithSheet(const char* sheetID, const char* name)
-    {
-        QrvStandIn::Script().webReplies.push_back({IDOK, MemNode(sheetID, name, true)});
-    }
     CQrvMenuNode* Node(CQrvProject* p, const char* sheetID) { return p->FindMenuNode(sheetID); }
 };
 
@@ -50,27 +44,54 @@ TEST_F(Project, NewSheetDBIDIsStoredAtOnce)
 
 TEST_F(Project, GetSheetNeverDownloadsGetOrAddSheetDoes)
 {
+    PortalDiscovered();
     CQrvProject* p = MakeProject();
-    ReplyWithSheet("W9", "Hardware");
-    EXPECT_EQ(nullptr, p->GetSheet("W9"));
-    EXPECT_TRUE(Log().empty());
-    CQrvSheet* sheet = p->GetOrAddSheet("W9");
+    EXPECT_EQ(nullptr, p->GetSheet("N-PAINT"));
+    EXPECT_TRUE(Requests("idref=N%2DPAINT").empty());
+    CloseWhenFailed();
+    CQrvSheet* sheet = p->GetOrAddSheet("N-PAINT");
     ASSERT_NE(nullptr, sheet);
-    EXPECT_EQ(std::vector<std::string>{"WebDlg 527 -> 1"}, Log());
-    EXPECT_EQ("Hardware", sheet->Name.str());
+    EXPECT_EQ(1u, Requests("idref=N%2DPAINT").size());
+    EXPECT_EQ("Paint", sheet->Name.str());
+    EXPECT_NE(nullptr, sheet->PropDefnGet("P-PAINT-SHEEN"));
     EXPECT_EQ(p->GetProjDBID() + "-1", sheet->SheetDBID);
     EXPECT_EQ(p, sheet->OwnerGet());
-    EXPECT_EQ(sheet, p->GetOrAddSheet("W9")) << "known now: no second download";
-    EXPECT_EQ(1u, Log().size());
-    CQrvSheet* stored = ProjDBaseGet()->SheetGet(p->GetProjDBID(), "W9");
+    EXPECT_EQ(sheet, p->GetOrAddSheet("N-PAINT")) << "known now: no second download";
+    EXPECT_EQ(1u, Requests("idref=N%2DPAINT").size());
+    CQrvSheet* stored = ProjDBaseGet()->SheetGet(p->GetProjDBID(), "N-PAINT");
     ASSERT_NE(nullptr, stored) << "written to the database";
     delete stored;
+}
 
-    // Cancelled, or a reply without a node: nothing.
-    EXPECT_EQ(nullptr, p->GetOrAddSheet("W8"));
-    QrvStandIn::Script().webReplies.push_back({IDOK, nullptr});
-    EXPECT_EQ(nullptr, p->GetOrAddSheet("W8"));
-    EXPECT_EQ(nullptr, p->NewPage("W8", nullptr));
+TEST_F(Project, AWorksheetTheReplyDoesNotGiveIsNotStored)
+{
+    PortalDiscovered();
+    CQrvProject* p = MakeProject();
+    struct Case {
+        const char* name;
+        const char* rule; // for the next fetch, or none
+        const char* sheet;
+    } cases[] = {
+        {"garbage", "action=malformed", "N-WINDOWS"},
+        {"not found (404)", "action=status&status=404", "N-WINDOWS"},
+        {"unknown to the catalogue", nullptr, "N-NOWHERE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rule) {
+            ASSERT_TRUE(server->Control(std::string("/_control/rule?path=/portal/ARCH/fetch.do&") + c.rule));
+        }
+        int code = -1;
+        CloseWhenFailed(&code);
+        EXPECT_EQ(nullptr, p->GetOrAddSheet(c.sheet));
+        EXPECT_EQ(CQrvWebDlg::STATUS_ERROR, code);
+        CQrvSheet* stored = ProjDBaseGet()->SheetGet(p->GetProjDBID(), c.sheet);
+        EXPECT_EQ(nullptr, stored);
+        delete stored;
+    }
+    // A cancelled download: nothing either, and a page of it cannot be made.
+    CancelProgress();
+    EXPECT_EQ(nullptr, p->NewPage("N-WINDOWS", nullptr));
 }
 
 TEST_F(Project, DirtySheetsIncludeOnesNotLoaded)

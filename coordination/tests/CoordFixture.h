@@ -1,6 +1,10 @@
 // CoordFixture.h: test fixture of the coordination layer: a project database on a new file,
-// the stand-ins of the neighbouring subsystems reset, catalogue trees built in memory, and
-// helpers that make projects, worksheets and drawings.
+// the user interface's stand-ins reset, the catalogue client's account dialogs on their
+// stand-ins, catalogue trees built in memory, helpers that make projects, worksheets and
+// drawings, and the catalogue client's side: the user and the discovered systems set without
+// a portal (UserReady), or the loopback portal started and discovered through its dialog.
+// The user-master address points at a closed loopback port until a test starts the portal,
+// so that nothing in a test reaches another machine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,10 +25,16 @@
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/CQrvSheetPage.h"
 #include "datastore/tests/ProjDBaseFixture.h"
+#include "datastore/PrefKeys.h"
 #include "portal/CQrvMem.h"
 #include "portal/CQrvMemNode.h"
+#include "portal/CQrvWebActvSys.h"
+#include "portal/CQrvWebDlg.h"
+#include "portal/CQrvWebQue.h"
 #include "testing/CadFixtures.h"
 #include "testing/SourceTree.h"
+#include "testing/PortalServer.h"
+#include "testing/PortalSinks.h"
 
 namespace vt::testing {
 
@@ -74,12 +84,16 @@ protected:
         plugin = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(plugin, nullptr) << error;
         SetResourceModule(plugin);
+        QrvStandIn::InstallDlgRunners();
         OpenNew();
+        UserMasterURLSet(kNoPortal);
     }
     void TearDown() override
     {
         drawings.clear(); // interfaces first: they leave their projects
         ProjMgrFree();
+        WebQueFree();
+        server.reset();
         EntMapFileFree();
         EXPECT_EQ(0, QrvStandIn::Script().liveWindows) << "windows left over";
         QrvStandIn::Script().Reset();
@@ -90,6 +104,106 @@ protected:
     }
 
     HINSTANCE plugin = nullptr;
+    std::unique_ptr<PortalServer> server;
+    // A loopback port nothing listens on.
+    static constexpr const char* kNoPortal = "http://127.0.0.1:9/qrvonline/";
+
+    // The loopback portal's user "ann" and its portal account, in the project database and the
+    // preferences.
+    static void SetUser()
+    {
+        ProjDBaseGet()->UserIDSet("ann");
+        ProjDBaseGet()->UserPswdSet("ann-secret");
+        PrefsGet()->Write(kPrefPortalUser, "qrv-portal");
+        PortalPswdSet("portal-secret");
+    }
+    // The user set and the systems ARCH and INT discovered, without a portal: the user check
+    // passes without a dialog, and a request to a system fails at once.
+    void UserReady()
+    {
+        SetUser();
+        for (const char* code : {"ARCH", "INT"}) {
+            auto* sys = new CQrvWebActvSys;
+            sys->sysCode = code;
+            sys->desc = code;
+            sys->appURI.Format("http://127.0.0.1:9/app/%s/", code);
+            sys->portalURI.Format("http://127.0.0.1:9/portal/%s/", code);
+            WebQueGet()->m_actvSys.Add(sys);
+        }
+    }
+    // Nobody is set as the user and nothing is discovered: the user check shows the user
+    // information dialog, which the test answers (see CancelUserDialog).
+    void NoUser()
+    {
+        WebQueFree();
+        ProjDBaseGet()->UserIDSet("");
+    }
+    // The user information dialog (528) cancelled.
+    void CancelUserDialog()
+    {
+        ui.dialogAs<QrvStandIn::CQrvDlgUser>(528, "User Information",
+                                              [](QrvStandIn::CQrvDlgUser& d) { d.EndDialog(IDCANCEL); });
+    }
+    // A progress dialog (527) closed with its Cancel (or Close) button.
+    void CancelProgress()
+    {
+        ui.dialog(IDD_QRV_WEBDLG, "", [](const auto& r) { ::SendMessage(r.window, WM_COMMAND, IDCANCEL, 0); });
+    }
+    // A progress dialog (527) left to run until its request completes or fails; a failure is
+    // closed with its Close button. The dialog's status code and text at that point go to the
+    // out-parameters (when given).
+    void CloseWhenFailed(int* code = nullptr, std::string* text = nullptr)
+    {
+        ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [code, text](CQrvWebDlg& d) {
+            EXPECT_TRUE(PumpUntil([&] {
+                const int status = d.GetStatusCode();
+                return status == CQrvWebDlg::STATUS_COMPLETE || status == CQrvWebDlg::STATUS_ERROR;
+            }, 10));
+            if (code)
+                *code = d.GetStatusCode();
+            if (text)
+                *text = d.GetStatusText().str();
+            if (d.GetStatusCode() == CQrvWebDlg::STATUS_ERROR)
+                d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+        });
+    }
+    // Starts the loopback portal (extra arguments after the standard ones), points the
+    // user-master address at it and sets its user.
+    void StartPortal(const std::vector<std::string>& args = {})
+    {
+        server = std::make_unique<PortalServer>(args);
+        ASSERT_TRUE(server->started());
+        UserMasterURLSet(server->UserMasterUrl().c_str());
+        SetUser();
+    }
+    // Expects a progress dialog, left to run to its end.
+    void ExpectProgress() { ui.dialog(IDD_QRV_WEBDLG, "Retrieving information from web site", [](const auto&) {}); }
+    // Starts the portal and runs the user check against it (its progress dialog expected).
+    void PortalDiscovered()
+    {
+        StartPortal();
+        ExpectProgress();
+        CQrvResourceGuard guard(GetResourceModule()); // as the callers of the check hold it
+        ASSERT_TRUE(WebQueGet()->UserDiscover());
+        ASSERT_EQ(2, WebQueGet()->GetActvSysCount());
+    }
+    // A new queue (the old one freed, its download in progress cancelled) and discovery again.
+    void Rediscover()
+    {
+        WebQueFree();
+        ExpectProgress();
+        CQrvResourceGuard guard(GetResourceModule());
+        ASSERT_TRUE(WebQueGet()->UserDiscover());
+    }
+    // The request log lines of the running portal that hold the text.
+    std::vector<std::string> Requests(const std::string& text) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : server->Log())
+            if (line.find(text) != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
 
     std::vector<std::string>& Log() { return QrvStandIn::Script().log; }
     bool Logged(const std::string& line) const
@@ -101,16 +215,17 @@ protected:
         return false;
     }
 
-    // A kept project of that name and number (not registered on the portal).
+    // A project of that name and number stored and opened, as a new project whose template
+    // download was cancelled leaves it (not registered on the portal).
     CQrvProject* MakeProject(const char* name = "Tower", const char* num = "T-1", const char* actvSys = "ARCH")
     {
         CQrvProjInfo info;
         info.ProjName = name;
         info.ProjNum = num;
         info.ActvSys = actvSys;
-        CQrvProject* p = ProjMgrGet()->NewProject(&info, FALSE, TRUE);
-        Log().clear(); // the template download
-        return p;
+        EXPECT_TRUE(ProjDBaseGet()->ProjDBIDAlloc(info.ProjDBID));
+        EXPECT_TRUE(ProjDBaseGet()->ProjPut(&info));
+        return ProjMgrGet()->GetProject(info.ProjDBID);
     }
 
     // A worksheet made from a catalogue node of that id.

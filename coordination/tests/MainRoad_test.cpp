@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         CoordFixture::SetUp();
+        UserReady();
         ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
         ui.messageBox("does not exist.  Do you want to create it?", IDYES);
         CQrvEntMap map;
@@ -80,13 +81,14 @@ protected:
             d.m_info->ActvSys = "ARCH";
             d.m_fromPortal = TRUE;
         });
+        CancelProgress(); // the template download; the test brings what it needs below
         iface->m_on = 1;
         iface->DoCommand(cmdOnOff);
         CQrvProject* p = iface->GetProject();
         EXPECT_NE(nullptr, p);
         if (!p)
             return CString();
-        // What the template download brings: the menu tree and the worksheet.
+        // What a template download would bring: the menu tree and the worksheet.
         CQrvMemNode* tree = SysTree();
         ProjDBaseGet()->MenuTreeStore(p->GetProjDBID(), p->GetProjDBID(), tree, 0);
         tree->DeleteDocument();

@@ -168,7 +168,7 @@ TEST_F(WebQue, DiscoveryThenEveryKindOfRequestAgainstThePortal)
         ASSERT_TRUE(doc) << dlg.GetStatusText().GetString();
         CQrvMemCont* projects = doc->FindCont(QRVMEM_PROJECT);
         ASSERT_NE(projects, nullptr);
-        EXPECT_EQ(projects->GetChildCount(), 3);
+        EXPECT_EQ(projects->GetChildCount(), 4);
     }
     {
         RecordingWebDlg dlg;
