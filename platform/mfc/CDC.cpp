@@ -10,9 +10,7 @@
 
 namespace {
 
-std::mutex g_wrappersLock;
-
-// Frees a wrapper at the end of the process without touching its handle, which it never owned.
+// Frees a wrapper without touching its handle, which it never owned.
 struct WrapperDeleter {
     void operator()(CGdiObject* w) const
     {
@@ -20,27 +18,69 @@ struct WrapperDeleter {
         delete w;
     }
 };
+using Wrapper = std::unique_ptr<CGdiObject, WrapperDeleter>;
 
-// Wrappers made by FromHandle for handles no object owns; they own nothing and are kept until
-// the process ends.
-template <class T, class H> T* Permanent(H h)
-{
-    static std::unordered_map<H, std::unique_ptr<T, WrapperDeleter>> wrappers;
-    std::lock_guard<std::mutex> lock(g_wrappersLock);
-    auto it = wrappers.find(h);
-    if (it != wrappers.end())
-        return it->second.get();
-    T* w = new T;
-    w->m_hObject = h;
-    wrappers[h].reset(w);
-    return w;
-}
-
-std::mutex g_ownersLock;
+// Objects owning their handle, and the wrappers FromHandle made for handles no object owns.
+// Both entries of a handle go when the handle is destroyed (through the GDI's deletion hook),
+// so a later object at the same address gets a wrapper of its own kind, a wrapper never names
+// a handle that is gone, and the wrappers do not pile up with each handle ever seen.
+// The tables are never destroyed: objects destroyed while the process ends still reach them.
+std::mutex g_lock;
 std::unordered_map<HGDIOBJ, CGdiObject*>& Owners()
 {
-    static std::unordered_map<HGDIOBJ, CGdiObject*> owners;
-    return owners;
+    static auto* owners = new std::unordered_map<HGDIOBJ, CGdiObject*>;
+    return *owners;
+}
+std::unordered_map<HGDIOBJ, Wrapper>& Wrappers()
+{
+    static auto* wrappers = new std::unordered_map<HGDIOBJ, Wrapper>;
+    return *wrappers;
+}
+
+void OnObjectDeleted(HGDIOBJ h)
+{
+    Wrapper gone;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto owner = Owners().find(h);
+        if (owner != Owners().end()) {
+            // Deleted behind its owner's back: the owner must not delete a later object that
+            // gets the same address.
+            owner->second->m_hObject = nullptr;
+            Owners().erase(owner);
+        }
+        auto wrapper = Wrappers().find(h);
+        if (wrapper != Wrappers().end()) {
+            gone = std::move(wrapper->second);
+            Wrappers().erase(wrapper);
+        }
+    }
+}
+
+void Watch()
+{
+    static const bool watching = (vt::win32::SetGdiObjectDeletedHook(&OnObjectDeleted), true);
+    (void)watching;
+}
+
+CGdiObject* NewWrapper(HGDIOBJ h)
+{
+    // The wrapper's class follows the handle's kind so that the typed casts hold (a brush's
+    // and a pen's descriptions have the same size, so the kind is asked, not guessed).
+    switch (::GetObjectType(h)) {
+    case OBJ_FONT:
+        return new CFont;
+    case OBJ_BITMAP:
+        return new CBitmap;
+    case OBJ_PEN:
+        return new CPen;
+    case OBJ_REGION:
+        return new CRgn;
+    case OBJ_BRUSH:
+        return new CBrush;
+    default:
+        return new CGdiObject;
+    }
 }
 
 } // namespace
@@ -51,8 +91,9 @@ BOOL CGdiObject::Attach(HGDIOBJ h)
 {
     if (!h)
         return FALSE;
+    Watch();
     m_hObject = h;
-    std::lock_guard<std::mutex> lock(g_ownersLock);
+    std::lock_guard<std::mutex> lock(g_lock);
     Owners()[h] = this;
     return TRUE;
 }
@@ -61,7 +102,7 @@ HGDIOBJ CGdiObject::Detach()
 {
     HGDIOBJ h = m_hObject;
     m_hObject = nullptr;
-    std::lock_guard<std::mutex> lock(g_ownersLock);
+    std::lock_guard<std::mutex> lock(g_lock);
     auto it = Owners().find(h);
     if (it != Owners().end() && it->second == this)
         Owners().erase(it);
@@ -73,7 +114,7 @@ BOOL CGdiObject::DeleteObject()
     if (!m_hObject)
         return FALSE;
     {
-        std::lock_guard<std::mutex> lock(g_ownersLock);
+        std::lock_guard<std::mutex> lock(g_lock);
         auto it = Owners().find(m_hObject);
         if (it == Owners().end() || it->second != this) {
             m_hObject = nullptr; // a wrapper from FromHandle owns nothing
@@ -93,28 +134,23 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
 {
     if (!h)
         return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_ownersLock);
-        auto it = Owners().find(h);
-        if (it != Owners().end())
-            return it->second;
+    Watch();
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto owner = Owners().find(h);
+    if (owner != Owners().end())
+        return owner->second;
+    Wrapper& w = Wrappers()[h];
+    if (!w) {
+        w.reset(NewWrapper(h));
+        w->m_hObject = h;
     }
-    // The wrapper's class follows the handle's kind so that the typed casts hold (a brush's
-    // and a pen's descriptions have the same size, so the kind is asked, not guessed).
-    switch (::GetObjectType(h)) {
-    case OBJ_FONT:
-        return Permanent<CFont>(h);
-    case OBJ_BITMAP:
-        return Permanent<CBitmap>(h);
-    case OBJ_PEN:
-        return Permanent<CPen>(h);
-    case OBJ_REGION:
-        return Permanent<CRgn>(h);
-    case OBJ_BRUSH:
-        return Permanent<CBrush>(h);
-    default:
-        return Permanent<CGdiObject>(h);
-    }
+    return w.get();
+}
+
+size_t CGdiObject::WrapperCount()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return Wrappers().size();
 }
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pattern)

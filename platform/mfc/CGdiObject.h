@@ -1,7 +1,8 @@
 // CGdiObject.h: CGdiObject and the drawing objects over GDI handles: CPen, CBrush, CFont,
 // CBitmap, CRgn. An object owns its handle and deletes it when destroyed (unless detached).
 // FromHandle gives a wrapper for any handle (stock objects included); wrappers made that way
-// own nothing and live as long as the process.
+// own nothing and live as long as their handle: destroying the handle (by any caller) frees
+// its wrapper, and an owning object whose handle another caller destroyed forgets it.
 #pragma once
 
 #include "platform/mfc/CObject.h"
@@ -24,6 +25,8 @@ public:
     BOOL CreateStockObject(int index);
     int GetObject(int size, void* out) const { return ::GetObject(m_hObject, size, out); }
     static CGdiObject* FromHandle(HGDIOBJ h);
+    // Wrappers FromHandle holds now, for tests that check they go with their handles.
+    static size_t WrapperCount();
 };
 
 class CPen : public CGdiObject {

@@ -413,5 +413,10 @@ HBITMAP LoadPngBitmap(const std::string& path);
 std::string ResolvedFontFace(const std::string& face);
 // GDI objects that exist now (stock objects not counted), for tests that check leaks.
 size_t GdiObjectCount();
+// Called with the handle of every GDI object that is destroyed (by DeleteObject, or a memory
+// DC's own bitmap by DeleteDC), after it is gone and before its address can be reused, so that
+// a layer keeping state per handle drops it. One observer per process; null removes it.
+using GdiObjectDeletedHook = void (*)(HGDIOBJ object);
+void SetGdiObjectDeletedHook(GdiObjectDeletedHook hook);
 
 } // namespace vt::win32

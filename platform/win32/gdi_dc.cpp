@@ -7,6 +7,7 @@
 #include "platform/win32/window_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -249,12 +250,17 @@ HFONT__::~HFONT__() { FreeFontData(data); }
 
 namespace {
 
+std::atomic<vt::win32::GdiObjectDeletedHook> g_deletedHook{nullptr};
+
 template <class T> bool Destroy(T* o)
 {
     {
         std::lock_guard<std::mutex> lock(g_objectsLock);
         Objects().erase(static_cast<HGDIOBJ>(o));
     }
+    // Told while the memory is still held, so no new object can have the address yet.
+    if (vt::win32::GdiObjectDeletedHook hook = g_deletedHook.load())
+        hook(static_cast<HGDIOBJ>(o));
     delete o;
     return true;
 }
@@ -1071,6 +1077,8 @@ int MulDiv(int a, int b, int c)
 }
 
 namespace vt::win32 {
+
+void SetGdiObjectDeletedHook(GdiObjectDeletedHook hook) { g_deletedHook.store(hook); }
 
 size_t GdiObjectCount()
 {

@@ -103,6 +103,72 @@ TEST(CGdiObject, FromHandleWrapsEachKindOfHandleInItsOwnClass)
     ::DeleteObject(region);
 }
 
+TEST(CGdiObject, AWrapperGoesWithItsHandle)
+{
+    // Each kind of object, wrapped and destroyed by a caller that never owned a CGdiObject.
+    struct Case {
+        const char* name;
+        HGDIOBJ (*make)();
+    } cases[] = {
+        {"pen", [] { return static_cast<HGDIOBJ>(::CreatePen(PS_SOLID, 1, RGB(1, 2, 3))); }},
+        {"brush", [] { return static_cast<HGDIOBJ>(::CreateSolidBrush(RGB(4, 5, 6))); }},
+        {"bitmap", [] { return static_cast<HGDIOBJ>(::CreateBitmap(4, 4, 1, 32, nullptr)); }},
+        {"region", [] { return static_cast<HGDIOBJ>(::CreateRectRgn(0, 0, 4, 4)); }},
+    };
+    const size_t before = CGdiObject::WrapperCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 200; ++i) {
+            HGDIOBJ h = c.make();
+            ASSERT_NE(CGdiObject::FromHandle(h), nullptr);
+            ASSERT_TRUE(::DeleteObject(h));
+        }
+        EXPECT_EQ(CGdiObject::WrapperCount(), before);
+    }
+
+    // A memory DC's own bitmap, handed back by the first selection, goes with the DC.
+    for (int i = 0; i < 200; ++i) {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateBitmap(2, 2, 1, 32, nullptr));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        ASSERT_NE(old, nullptr);
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(CGdiObject::WrapperCount(), before);
+
+    // A handle whose address the allocator may hand out again gets a fresh wrapper each time.
+    for (int i = 0; i < 200; ++i) {
+        HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
+        LOGFONT lf{};
+        ::GetObject(font, sizeof lf, &lf);
+        HGDIOBJ first = ::CreateFontIndirect(&lf);
+        ASSERT_NE(dynamic_cast<CFont*>(CGdiObject::FromHandle(first)), nullptr);
+        ::DeleteObject(first);
+        HGDIOBJ second = ::CreateFontIndirect(&lf);
+        EXPECT_NE(dynamic_cast<CFont*>(CGdiObject::FromHandle(second)), nullptr);
+        ::DeleteObject(second);
+    }
+    EXPECT_EQ(CGdiObject::WrapperCount(), before);
+}
+
+TEST(CGdiObject, AnOwnerWhoseHandleIsDestroyedElsewhereForgetsIt)
+{
+    auto* brush = new CBrush(RGB(9, 9, 9));
+    HGDIOBJ h = brush->m_hObject;
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(::DeleteObject(h));
+    EXPECT_EQ(brush->m_hObject, nullptr);
+    // A pen that may now sit at the brush's old address survives the brush's destruction.
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+    CGdiObject* wrapper = CGdiObject::FromHandle(pen);
+    EXPECT_NE(dynamic_cast<CPen*>(wrapper), nullptr);
+    delete brush;
+    EXPECT_EQ(::GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+    ::DeleteObject(pen);
+}
+
 TEST(CImageList, ImagesFromABitmapWithAMaskColour)
 {
     CDC dc;
