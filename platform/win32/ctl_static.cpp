@@ -3,6 +3,7 @@
 #include "platform/win32/ctl_static.h"
 
 #include "platform/win32/gdi.h"
+#include "platform/win32/icon.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window.h"
 
@@ -115,6 +116,21 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& client, DWORD style)
     DeleteDC(mem);
 }
 
+// The icon in the system's icon size, at the corner or centred (SS_CENTERIMAGE), blended over
+// the background.
+void DrawStaticIcon(HDC dc, HICON icon, const RECT& client, DWORD style)
+{
+    if (!icon)
+        return;
+    const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    int x = 0, y = 0;
+    if (style & SS_CENTERIMAGE) {
+        x = (client.right - client.left - cx) / 2;
+        y = (client.bottom - client.top - cy) / 2;
+    }
+    DrawIconEx(dc, x, y, icon, cx, cy, 0, nullptr, DI_NORMAL);
+}
+
 void Paint(HWND hwnd, Static& s)
 {
     PAINTSTRUCT ps;
@@ -168,7 +184,9 @@ void Paint(HWND hwnd, Static& s)
             DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         if (type == SS_BITMAP) {
             DrawBitmap(dc, s.bitmap, r, style);
-        } else if (type != SS_ICON) {
+        } else if (type == SS_ICON) {
+            DrawStaticIcon(dc, s.icon, r, style);
+        } else {
             int length = GetWindowTextLength(hwnd);
             std::string text(static_cast<size_t>(length) + 1, '\0');
             text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), length + 1)));
@@ -205,6 +223,14 @@ LRESULT SetIcon(HWND hwnd, Static& s, HICON icon)
 {
     HICON old = s.icon;
     s.icon = icon;
+    if (icon && !(StyleOf(hwnd) & (SS_CENTERIMAGE | SS_REALSIZECONTROL))) {
+        RECT w{}, c{};
+        GetWindowRect(hwnd, &w);
+        GetClientRect(hwnd, &c);
+        const int fx = (w.right - w.left) - c.right, fy = (w.bottom - w.top) - c.bottom;
+        SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON) + fx, GetSystemMetrics(SM_CYICON) + fy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(old);
 }
@@ -219,6 +245,15 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!s)
         return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_CREATE: {
+        // An icon static names its icon by its text ("#101" from a template's ICON 101), in
+        // the module it is created for.
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (TypeOf(hwnd) == SS_ICON && cs && cs->lpszName && *cs->lpszName)
+            if (HICON icon = LoadIcon(cs->hInstance, cs->lpszName))
+                SetIcon(hwnd, *s, icon);
+        return 0;
+    }
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, 0, 0);
         delete s;

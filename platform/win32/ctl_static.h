@@ -13,8 +13,11 @@
 // SS_BITMAP shows the bitmap given with STM_SETIMAGE (IMAGE_BITMAP) at the corner, or centred
 // with SS_CENTERIMAGE; without SS_CENTERIMAGE or SS_REALSIZECONTROL the control takes the
 // bitmap's size. The static never owns nor deletes that bitmap: STM_SETIMAGE answers the one
-// it replaces and the caller frees it. SS_ICON keeps the icon handle it is given (STM_SETICON,
-// STM_SETIMAGE with IMAGE_ICON) and draws nothing. SS_OWNERDRAW draws nothing.
+// it replaces and the caller frees it. SS_ICON shows an icon in the system's icon size, at the
+// corner or centred with SS_CENTERIMAGE, and takes that size unless SS_CENTERIMAGE or
+// SS_REALSIZECONTROL: the icon its text names ("#101") in the module it is created for
+// (LoadIcon; none when that fails), or the one given with STM_SETICON / STM_SETIMAGE
+// (IMAGE_ICON), which it keeps without owning. SS_OWNERDRAW draws nothing.
 //
 // Only a static with SS_NOTIFY takes the mouse: it answers WM_NCHITTEST with HTCLIENT and
 // tells its parent STN_CLICKED on a press and STN_DBLCLK on a double click (and STN_ENABLE /

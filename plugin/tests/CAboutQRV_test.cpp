@@ -1,9 +1,12 @@
 // CAboutQRV_test.cpp: the about box from the plug-in's resource module: the version, the link
-// label's colour, font, cursor and target, and a click on the link.
+// label's colour, font, cursor and target, a click on the link, and the icon the template
+// names.
 #include "plugin/CAboutQRV.h"
 
+#include "platform/win32/ctl_static.h"
 #include "platform/win32/display.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/sysparams.h"
 #include "platform/win32/window.h"
 #include "testing/UiScript.h"
 
@@ -28,6 +31,8 @@ TEST(AboutQRV, ShowsTheVersionAndALinkThatOpensTheWebAddress)
     COLORREF colour = 0;
     BOOL underlined = FALSE, notify = FALSE;
     HCURSOR cursor = nullptr;
+    HICON icon = nullptr;
+    int iconPixels = 0, iconCx = 0;
     ui.dialogAs<CAboutQRV>(IDD_ABOUTQRV, "About Vellumtide", [&](CAboutQRV& d) {
         vt::win32::test::PumpMessages();
         const char* keep = std::getenv("VT_KEEP_PNG");
@@ -39,6 +44,21 @@ TEST(AboutQRV, ShowsTheVersionAndALinkThatOpensTheWebAddress)
         underlined = d.m_link.m_logFont.lfUnderline;
         notify = (d.m_link.GetStyle() & SS_NOTIFY) != 0;
         cursor = d.m_link.m_linkCursor;
+        // The template's ICON 101: the control shows the icon in the system's icon size.
+        for (HWND c = ::GetWindow(d.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if ((::GetWindowLongPtr(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+                continue;
+            icon = reinterpret_cast<HICON>(::SendMessage(c, STM_GETICON, 0, 0));
+            RECT r{};
+            ::GetClientRect(c, &r);
+            iconCx = r.right;
+            for (int y = 0; y < r.bottom; ++y)
+                for (int x = 0; x < r.right; ++x) {
+                    POINT p{x, y};
+                    ::MapWindowPoints(c, d.m_hWnd, &p, 1);
+                    iconPixels += vt::win32::GetWindowPixel(d.m_hWnd, p.x, p.y) != ::GetSysColor(COLOR_BTNFACE);
+                }
+        }
         vt::win32::test::MouseInput(d.m_link.m_hWnd, WM_LBUTTONDOWN, 5, 5);
         vt::win32::test::MouseInput(d.m_link.m_hWnd, WM_LBUTTONUP, 5, 5);
         vt::win32::test::PumpMessages();
@@ -54,6 +74,9 @@ TEST(AboutQRV, ShowsTheVersionAndALinkThatOpensTheWebAddress)
     EXPECT_TRUE(underlined);
     EXPECT_TRUE(notify);
     EXPECT_EQ(cursor, ::LoadCursor(nullptr, IDC_HAND));
+    EXPECT_EQ(icon, ::LoadIcon(module, MAKEINTRESOURCE(101)));
+    EXPECT_EQ(iconCx, ::GetSystemMetrics(SM_CXICON));
+    EXPECT_GT(iconPixels, iconCx * iconCx / 2) << "the icon's picture is drawn";
 
     AfxSetResourceHandle(previous);
     FreeResourceModule(module);

@@ -3,6 +3,8 @@
 // pixels (written by the test's PNG writer) over a memory DC.
 #include "WindowFixture.h"
 
+#include "platform/win32/ctl_static.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/error.h"
 #include "platform/win32/icon.h"
 #include "platform/win32/resources.h"
@@ -297,6 +299,57 @@ TEST_F(IconTest, CursorsDrawNothingAndOtherHandlesAreRefused)
     SetLastError(0);
     EXPECT_FALSE(DrawIconEx(m_dc, 1, 1, icon, 0, 0, 0, nullptr, DI_NORMAL));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_CURSOR_HANDLE));
+}
+
+TEST_F(IconTest, ATemplatesIconControlShowsTheIconItNames)
+{
+    // opaque.png is blue then red: in the system's 32 x 32 icon size, a blue half and a red half.
+    std::string error;
+    HINSTANCE module = LoadResourceModuleFromText("2 ICON \"opaque.png\"\n"
+                                                  "3 ICON \"broken.png\"\n"
+                                                  "7 DIALOGEX 0, 0, 200, 100\n"
+                                                  "STYLE WS_POPUP | WS_VISIBLE\n"
+                                                  "BEGIN\n"
+                                                  "    ICON 2, 10, 0, 0, 5, 5\n"
+                                                  "    ICON 3, 11, 100, 0, 5, 5\n"
+                                                  "    ICON 2, 12, 0, 50, 100, 50, SS_CENTERIMAGE\n"
+                                                  "END\n",
+                                                  "dialog.rc", m_dir.path(), &error);
+    ASSERT_NE(module, nullptr) << error;
+    HWND d = CreateDialogParam(module, MAKEINTRESOURCE(7), nullptr,
+                               [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(d, nullptr);
+    test::PumpMessages();
+    struct Case {
+        const char* id;
+        int control;
+        bool shown;
+        int cx, cy; // the control's size: the icon's, or the template's when no icon is shown
+    } cases[] = {
+        {"at the corner, the control takes the icon's size", 10, true, 32, 32},
+        {"an icon that cannot be read shows nothing", 11, false, -1, -1},
+        {"centred in a control that keeps its size", 12, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND control = GetDlgItem(d, c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(SendMessage(control, STM_GETICON, 0, 0) != 0, c.shown);
+        RECT r{};
+        GetClientRect(control, &r);
+        if (c.cx > 0) {
+            EXPECT_EQ(r.right, c.cx);
+            EXPECT_EQ(r.bottom, c.cy);
+        }
+        const int x = (r.right - 32) / 2 * (c.control == 12), y = (r.bottom - 32) / 2 * (c.control == 12);
+        POINT left{x + 4, y + 16}, right{x + 28, y + 16};
+        MapWindowPoints(control, d, &left, 1);
+        MapWindowPoints(control, d, &right, 1);
+        EXPECT_EQ(GetWindowPixel(d, left.x, left.y), c.shown ? RGB(0, 0, 255) : GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(GetWindowPixel(d, right.x, right.y), c.shown ? RGB(255, 0, 0) : GetSysColor(COLOR_BTNFACE));
+    }
+    DestroyWindow(d);
+    FreeResourceModule(module);
 }
 
 } // namespace
