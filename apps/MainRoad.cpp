@@ -36,6 +36,7 @@ namespace vt::mainjob {
 
 namespace {
 
+const char kDataFolder[] = "C:\\Vellumtide";
 const char kDrawingFolder[] = "C:\\Vellumtide\\Drawings";
 const char kDrawing[] = "C:\\Vellumtide\\Drawings\\Ground floor.dwg";
 const char kMapFile[] = "C:\\Vellumtide\\Entity maps.qrvmap";
@@ -359,6 +360,20 @@ int RunMainRoad()
                      why.c_str());
         ProjMgrFree();
         EntMapFileFree();
+        return 1;
+    }
+    // The road's portal writes its address into the shared settings, as the portal step does:
+    // the data folder's lock is held while it runs, so that no other run's portal step or road
+    // takes that address over (and reaches a portal after it stopped).
+    FolderLock dataLock;
+    std::string dataFolder;
+    vt::win32::MapWindowsPath(kDataFolder, dataFolder);
+    if (!dataLock.Take(dataFolder, [] {
+            std::printf("Another run of the main job has the data folder; waiting for it.\n");
+        }, why)) {
+        std::fprintf(stderr, "The data folder %s could not be locked: %s\n", ForUser(kDataFolder).c_str(),
+                     why.c_str());
+        AbandonMainRoad();
         return 1;
     }
     // The data manager's start-up, as the plug-in's load runs it; then the portal it talks to.

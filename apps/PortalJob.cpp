@@ -368,6 +368,16 @@ bool LoopbackPortal::Start()
     const std::string data = vt::win32::SharedFile("portal");
     const std::string log = vt::win32::DriveFolder('C') + "/Vellumtide/portal-road.log";
     m->uploads = vt::win32::DriveFolder('C') + "/Vellumtide/portal-uploads";
+    // The portal numbers its datasets from 1 in each session: an earlier session's files would
+    // be taken for this one's.
+    std::error_code ec;
+    std::filesystem::remove_all(m->uploads, ec);
+    std::filesystem::create_directories(m->uploads, ec);
+    if (ec) {
+        std::fprintf(stderr, "Portal: the folder for the loopback portal's datasets %s could not be made afresh: %s\n",
+                     m->uploads.c_str(), ec.message().c_str());
+        return false;
+    }
     std::string why;
     if (!m->program.Start(program, data, log, m->uploads, why)) {
         std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());

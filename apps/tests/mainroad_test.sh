@@ -71,10 +71,14 @@ expect_re "$second" "  Assignments of drawing [0-9]+-[0-9]+: 3"
 scenario=$(dirname "$job")/../share/vellumtide/scenarios/first-run.scenario
 mkdir -p "$work/unknown"
 sed 's/ProjNum = HO-7/ProjNum = NO-SUCH/' "$scenario" > "$work/unknown/unknown.scenario"
+# A dataset an earlier session of the road's portal accepted is not taken for this session's.
+mkdir -p "$work/unknown/home/c/Vellumtide/portal-uploads"
+printf '<proj projectNumber="NO-SUCH"/>\n' > "$work/unknown/home/c/Vellumtide/portal-uploads/upload-9-ARCH.xml"
 unknown=$(cd "$work/unknown" && env VELLUMTIDE_HOME="$work/unknown/home" VELLUMTIDE_REGISTRY="$work/unknown/registry" \
           "$job" --scenario unknown.scenario 2>&1 <&-) || { echo "$unknown"; fail "the run with an unknown project number"; }
 echo "$unknown"
-expect_re "$unknown" "The portal took project NO-SUCH as a new project \\(upload-[0-9]+-ARCH\\.xml\\)\\."
+expect "$unknown" "The portal took project NO-SUCH as a new project (upload-1-ARCH.xml)."
+[ ! -e "$work/unknown/home/c/Vellumtide/portal-uploads/upload-9-ARCH.xml" ] || fail "an earlier session's dataset was kept"
 expect "$unknown" "The portal's template did not reach the project: none of its worksheets was stored."
 no "$unknown" "made from the portal's template"
 expect "$unknown" "Added D-101: assigned in 1 worksheet(s)"

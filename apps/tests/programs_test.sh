@@ -182,6 +182,9 @@ two-runs)
   joined=$(cat one two | grep -c "The drawing joined project")
   kept=$(cat one two | grep -c "Opened the kept drawing")
   [ "$joined" -eq 1 ] && [ "$kept" -eq 1 ] || { cat one two; bad two-runs "the drawing was claimed $joined times"; }
+  # The run that made the project reached its own road's portal for the template.
+  made=$(cat one two | grep -c "The project was made from the portal's template HO-7")
+  [ "$made" -eq 1 ] || { cat one two; bad two-runs "the project was made from the template $made times"; }
   # Each run talks to its own loopback portal: the systems its discovery found are on the port
   # it started its portal on (runs that share the settings must not reach each other's portal).
   for out in one two; do
