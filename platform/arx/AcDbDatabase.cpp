@@ -337,18 +337,21 @@ void AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor)
 
 void AcDbDatabase::vtNotifyErased(const AcDbObject* obj, bool erasing)
 {
+    ++m_changeCount;
     std::vector<AcDbDatabaseReactor*> rs = m_reactors;
     for (AcDbDatabaseReactor* r : rs) r->objectErased(this, obj, erasing);
 }
 
 void AcDbDatabase::vtNotifyAppended(const AcDbObject* obj)
 {
+    ++m_changeCount;
     std::vector<AcDbDatabaseReactor*> rs = m_reactors;
     for (AcDbDatabaseReactor* r : rs) r->objectAppended(this, obj);
 }
 
 void AcDbDatabase::vtNotifyModified(const AcDbObject* obj)
 {
+    ++m_changeCount;
     std::vector<AcDbDatabaseReactor*> rs = m_reactors;
     for (AcDbDatabaseReactor* r : rs) r->objectModified(this, obj);
 }

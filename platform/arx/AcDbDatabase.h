@@ -178,6 +178,10 @@ public:
     void vtNotifyErased(const AcDbObject* obj, bool erasing);
     void vtNotifyAppended(const AcDbObject* obj);
     void vtNotifyModified(const AcDbObject* obj);
+    // Counts every object appended, changed, erased or unerased since the database was made
+    // (reading a file counts nothing): a caller that remembers it can tell whether the
+    // database was changed since.
+    uint64_t vtChangeCount() const { return m_changeCount; }
     void vtSetTableIds(AcDbObjectId bt, AcDbObjectId layer, AcDbObjectId style, AcDbObjectId ltype,
                        AcDbObjectId view, AcDbObjectId ucs, AcDbObjectId vport, AcDbObjectId appid,
                        AcDbObjectId dimstyle, AcDbObjectId nod);
@@ -195,6 +199,7 @@ private:
 
     std::map<uint64_t, std::unique_ptr<vt::arx::Stub>> m_stubs;
     uint64_t m_handseed = 1;
+    uint64_t m_changeCount = 0;
     std::vector<AcDbDatabaseReactor*> m_reactors;
     AcDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,
         m_viewportTable, m_regAppTable, m_dimStyleTable, m_nod, m_modelSpace, m_paperSpace;

@@ -127,6 +127,15 @@ Acad::ErrorStatus AcDbObject::openFor(AcDb::OpenMode mode, bool openErased)
 }
 
 namespace {
+vt::arx::WriteOpenCheck g_writeOpenCheck = nullptr;
+
+Acad::ErrorStatus vtCheckWriteOpen(AcDbDatabase* db)
+{
+    return db && g_writeOpenCheck ? g_writeOpenCheck(db) : Acad::eOk;
+}
+} // namespace
+
+namespace {
 // Tells each persistent reactor of obj, the reactor open for notify meanwhile.
 template <class F>
 void tellReactors(const AcDbObject* obj, F f)
@@ -187,6 +196,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen()
     if (m_writer) return Acad::eWasOpenForWrite;
     if (m_readers == 0) return Acad::eNotOpenForRead;
     if (m_readers > 1) return Acad::eWasOpenForRead;
+    // Writing needs the document's lock whichever way the object became writable.
+    if (Acad::ErrorStatus locked = vtCheckWriteOpen(database()); locked != Acad::eOk) return locked;
     m_readers = 0;
     m_writer = true;
     return Acad::eOk;
@@ -521,10 +532,6 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
 }
 
 // ---- opening by id -----------------------------------------------------------------------------
-
-namespace {
-vt::arx::WriteOpenCheck g_writeOpenCheck = nullptr;
-} // namespace
 
 void vt::arx::SetWriteOpenCheck(WriteOpenCheck check)
 {
