@@ -1,0 +1,42 @@
+// RecordingAppServices.h: the application services of the drawing layer for its tests, over
+// the CAD host run in the test: installed while it lives (the services found before are put
+// back), it finds open documents by path without case, makes a document current when asked,
+// answers SelectObjectIds with `selection`, and records every call that acts on the shell
+// ("SuspendChangeTracking", "ResumeChangeTracking", "ActivateDocument <name>",
+// "SetStatusButtonState <pane> <0|1>", "ShowKeynoteTree <0|1>", "SelectObjectIds",
+// "ProcessChangeQueue", "RunInterfaceCommand <n>"), in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cad/CadAppServices.h"
+
+namespace vt::testing {
+
+class RecordingAppServices : public CadAppServices {
+public:
+    RecordingAppServices();
+    ~RecordingAppServices() override;
+
+    void GetCurrentDrawingName(CString& out) override;
+    AcDbDatabase* GetOpenDatabase(const char* path) override;
+    BOOL ActivateDocument(const char* name) override;
+    void SuspendChangeTracking() override;
+    void ResumeChangeTracking() override;
+    void SetStatusButtonState(int paneId, BOOL on) override;
+    void ShowKeynoteTree(BOOL show) override;
+    int SelectObjectIds(AcDbObjectIdArray& ids) override;
+    CQrvInterfaceX* getInterface() override { return currentInterface; }
+    void ProcessChangeQueue() override;
+    void RunInterfaceCommand(int command) override;
+
+    std::vector<std::string> calls;
+    AcDbObjectIdArray selection;
+    CQrvInterfaceX* currentInterface = nullptr;
+
+private:
+    CadAppServices* m_previous;
+};
+
+} // namespace vt::testing
