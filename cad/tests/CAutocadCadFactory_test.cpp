@@ -1,0 +1,350 @@
+// CAutocadCadFactory_test.cpp: the host's factory of one drawing: open drawings found by path
+// without case, closed drawings read and written back only when changed (through a temporary
+// drawing beside them, never over a drawing changed on disk meanwhile), unreadable drawings,
+// values written into entities, picking, showing, panes and printing, and the drawing registry
+// as the maker of factories.
+#include "cad/CAutocadCadFactory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cad/CAcadDwgMgr.h"
+#include "cad/NamedData.h"
+#include "cad/QRVNonEntDataObject.h"
+#include "cad/tests/DrawingBuilder.h"
+#include "cad/tests/DrawingHost.h"
+#include "platform/win32/path_map.h"
+#include "testing/RecordingAppServices.h"
+#include "testing/UiScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = vt::win32::CommandPromptKind;
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FactoryTest : public DrawingHost {
+protected:
+    void SetUp() override
+    {
+        DrawingHost::SetUp();
+        QRVNonEntDataObject::rxInit();
+    }
+    // A closed drawing with a label and a block with one attribute; remembers their handles.
+    std::string WriteDrawing(const char* name)
+    {
+        std::string path = tmp.path() + "/" + name;
+        AcDbDatabase db(true, true);
+        DrawingBuilder b(&db);
+        label = DrawingBuilder::Handle(b.Label("K-1", "closed label"));
+        block = DrawingBuilder::Handle(b.Insert(b.Block("DOOR"), {{"WIDTH", "900"}}));
+        line = DrawingBuilder::Handle(b.Line());
+        EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
+        return path;
+    }
+    // The names in the temporary folder beginning with "qrv".
+    std::vector<std::string> Leftovers()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tmp.path()))
+            if (e.path().filename().string().rfind("qrv", 0) == 0) names.push_back(e.path().filename().string());
+        return names;
+    }
+    std::string label, block, line;
+    vt::testing::RecordingAppServices app;
+};
+
+TEST_F(FactoryTest, ADrawingOpenInTheHostIsUsedWhateverTheLetterCase)
+{
+    std::string path = WriteDrawing("Plan.dwg");
+    std::string t = run("OPEN\n" + path + "\n");
+    std::string opened;
+    ASSERT_TRUE(vt::win32::MapWindowsPath(cur()->fileName(), opened)) << t;
+    ASSERT_EQ(opened, path) << t;
+    std::string before = FileText(path);
+    CString upper(cur()->fileName());
+    upper.MakeUpper();
+    {
+        CAutocadCadFactory f(upper);
+        EXPECT_EQ(f.Database(), curDb());
+        EXPECT_FALSE(f.ReadByMe());
+        CString name;
+        EXPECT_TRUE(f.GetName(name));
+        EXPECT_STREQ(name, cur()->fileName());
+        EXPECT_EQ(f.DataSet("key", "value"), 1);
+    }
+    EXPECT_EQ(FileText(path), before) << "an open drawing is saved by the user, not the factory";
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(FactoryTest, AClosedDrawingOnlyReadIsLeftUntouched)
+{
+    std::string path = WriteDrawing("Closed.dwg");
+    std::string before = FileText(path);
+    fs::file_time_type time = fs::last_write_time(path);
+    {
+        CAutocadCadFactory f(path.c_str());
+        ASSERT_NE(f.Database(), nullptr);
+        EXPECT_TRUE(f.ReadByMe());
+        CString name("unchanged"), value;
+        EXPECT_FALSE(f.GetName(name));
+        EXPECT_STREQ(name, "unchanged");
+        std::unique_ptr<CCadEntity> e(f.EntityFromHandle(label.c_str()));
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->GetPropValue("Visible Value", value));
+        EXPECT_STREQ(value, "closed label");
+        e.reset();
+        EXPECT_EQ(f.DataGet(kQrvDwgDBIDKey, value), 0);
+        std::unique_ptr<CCadIterEntAll> it(f.NewIterEntAll());
+        std::vector<std::string> listed;
+        while (it->HasNext()) {
+            std::unique_ptr<CCadEntity> next(it->GetNext());
+            CString h;
+            next->GetHandle(h);
+            listed.push_back(h.GetString());
+        }
+        EXPECT_EQ(listed, (std::vector<std::string>{block, label})) << "the drawing's own entities";
+    }
+    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(fs::last_write_time(path), time);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(FactoryTest, AChangedClosedDrawingIsWrittenBackAndReadsBack)
+{
+    std::string path = WriteDrawing("Closed.dwg");
+    {
+        CAutocadCadFactory f(path.c_str());
+        EXPECT_EQ(f.DataSet(kQrvDwgDBIDKey, "P1-D3"), 1);
+        CStringArray handles;
+        handles.Add(block.c_str());
+        CCadPropUpdArray updates;
+        updates.Add(new CCadPropUpd("D1", "width", "1200", CAD_UPD_WRITE));
+        EXPECT_EQ(f.SetEntityValues(handles, updates, path.c_str()), CAD_SETVAL_WRITTEN);
+        CadPropUpdArrayFree(updates);
+    }
+    EXPECT_TRUE(Leftovers().empty());
+    CAutocadCadFactory again(path.c_str());
+    CString id, width;
+    EXPECT_EQ(again.DataGet(kQrvDwgDBIDKey, id), 1);
+    EXPECT_STREQ(id, "P1-D3");
+    std::unique_ptr<CCadEntity> e(again.EntityFromHandle(block.c_str()));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->GetPropValue("WIDTH", width));
+    EXPECT_STREQ(width, "1200");
+}
+
+TEST_F(FactoryTest, ADrawingChangedOnDiskMeanwhileIsNotOverwritten)
+{
+    std::string path = WriteDrawing("Closed.dwg");
+    auto f = std::make_unique<CAutocadCadFactory>(path.c_str());
+    EXPECT_EQ(f->DataSet("key", "mine"), 1);
+    {
+        std::ofstream out(path, std::ios::app);
+        out << "999\nEOF\n"; // someone else's save
+    }
+    std::string theirs = FileText(path);
+    std::string out = printed([&] { f.reset(); });
+    std::vector<std::string> kept = Leftovers();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(out.find("\nERROR: drawing ["), std::string::npos) << out;
+    EXPECT_NE(out.find("] changed since it was read - changes kept in ["), std::string::npos) << out;
+    EXPECT_NE(out.find(kept[0]), std::string::npos) << out;
+    EXPECT_EQ(FileText(path), theirs);
+    CAutocadCadFactory keptDrawing((tmp.path() + "/" + kept[0]).c_str());
+    CString value;
+    EXPECT_EQ(keptDrawing.DataGet("key", value), 1);
+    EXPECT_STREQ(value, "mine");
+}
+
+TEST_F(FactoryTest, AnUnreadableDrawingAnswersNothingAndIsNamedOnlyWhenItExists)
+{
+    std::string garbage = tmp.path() + "/Garbage.dwg";
+    {
+        std::ofstream out(garbage);
+        out << "not a drawing\n";
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        bool named;
+    } cases[] = {{"damaged file", garbage, true}, {"missing file", tmp.path() + "/Missing.dwg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CAutocadCadFactory> f;
+        std::string out = printed([&] { f = std::make_unique<CAutocadCadFactory>(c.path.c_str()); });
+        EXPECT_EQ(out.find("\nERROR: could not read drawing database [" + c.path + "] - ") == 0, c.named) << out;
+        if (!c.named) {
+            EXPECT_EQ(out, "");
+        }
+        EXPECT_EQ(f->Database(), nullptr);
+        CString value;
+        CStringArray handles;
+        handles.Add(label.c_str());
+        EXPECT_EQ(f->GetName(value), 0);
+        EXPECT_EQ(f->EntityFromHandle(label.c_str()), nullptr);
+        EXPECT_EQ(f->SelectEntity("x"), nullptr);
+        EXPECT_EQ(f->NewIterData(), nullptr);
+        EXPECT_EQ(f->NewIterEntAll(), nullptr);
+        EXPECT_EQ(f->NewIterEntSel("x"), nullptr);
+        EXPECT_EQ(f->DataGet(kQrvDwgDBIDKey, value), 0);
+        EXPECT_EQ(f->DataSet("k", "v"), 0);
+        EXPECT_EQ(f->DataDelete("k"), 0);
+        EXPECT_EQ(f->SetEntityString(nullptr, "x"), 0);
+        EXPECT_EQ(printed([&] { f.reset(); }), "");
+    }
+    EXPECT_EQ(FileText(garbage), "not a drawing\n");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(FactoryTest, ValuesAreWrittenOnlyIntoEntitiesThatTakeThem)
+{
+    DrawingBuilder b(curDb());
+    std::string myLabel = DrawingBuilder::Handle(b.Label("K-1", "old"));
+    std::string myLine = DrawingBuilder::Handle(b.Line());
+    CAutocadCadFactory f(nullptr);
+    EXPECT_EQ(f.Database(), curDb());
+    struct Case {
+        const char* name;
+        std::vector<std::string> handles;
+        const char* property;
+        int result;
+        int state;
+    } cases[] = {
+        {"empty list", {}, "Visible Value", CAD_SETVAL_NOTHING, CAD_UPD_WRITE},
+        {"entity takes no values", {myLine}, "Visible Value", CAD_SETVAL_NOTHING, CAD_UPD_WRITE},
+        {"property not taken", {myLabel}, "Width", CAD_SETVAL_NOTHING, CAD_UPD_WRITE},
+        {"accepted", {myLine, myLabel}, "visible value", CAD_SETVAL_WRITTEN, CAD_UPD_WRITTEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.calls.clear();
+        CStringArray handles;
+        for (const std::string& h : c.handles) handles.Add(h.c_str());
+        CCadPropUpdArray updates;
+        updates.Add(new CCadPropUpd("D1", c.property, "new", CAD_UPD_WRITE));
+        updates.Add(new CCadPropUpd("D2", CAD_UPD_NONE));
+        EXPECT_EQ(f.SetEntityValues(handles, updates, nullptr), c.result);
+        EXPECT_EQ(updates[0]->state, c.state);
+        EXPECT_EQ(updates[1]->state, CAD_UPD_NONE);
+        CadPropUpdArrayFree(updates);
+        EXPECT_EQ(app.calls, (std::vector<std::string>{"SuspendChangeTracking", "ResumeChangeTracking"}));
+    }
+    std::unique_ptr<CCadEntity> e(f.EntityFromHandle(myLabel.c_str()));
+    CString value;
+    EXPECT_TRUE(e->GetPropValue("Visible Value", value));
+    EXPECT_STREQ(value, "new");
+}
+
+TEST_F(FactoryTest, ValuesForAnotherDrawingGoThroughAFactoryOfItsOwn)
+{
+    std::string path = WriteDrawing("Other.dwg");
+    CAutocadCadFactory current(nullptr);
+    CStringArray handles;
+    handles.Add(label.c_str());
+    CCadPropUpdArray updates;
+    updates.Add(new CCadPropUpd("D1", "Visible Value", "pushed", CAD_UPD_WRITE));
+    EXPECT_EQ(current.SetEntityValues(handles, updates, vt::win32::PosixToWindowsPath(path).c_str()),
+              CAD_SETVAL_WRITTEN);
+    CadPropUpdArrayFree(updates);
+    CAutocadCadFactory other(path.c_str());
+    std::unique_ptr<CCadEntity> e(other.EntityFromHandle(label.c_str()));
+    CString value;
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->GetPropValue("Visible Value", value));
+    EXPECT_STREQ(value, "pushed");
+}
+
+TEST_F(FactoryTest, SelectEntityTakesTheContextPickOrAsksForTheEntity)
+{
+    DrawingBuilder b(curDb());
+    AcDbObjectId labelId = b.Label("K-1", "text");
+    std::string myLabel = DrawingBuilder::Handle(labelId);
+    std::string myLine = DrawingBuilder::Handle(b.Line());
+    CAutocadCadFactory f(nullptr);
+    app.pickedIds.append(labelId);
+    std::unique_ptr<CCadEntity> picked(f.SelectEntity("Mapping"));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(app.pickedIds.isEmpty());
+    EXPECT_STREQ(app.selectedEntityHandle, myLabel.c_str());
+    vt::testing::UiScript ui;
+    ui.commandPrompt(Kind::Entity, "Select Entity for Mapping", "#" + myLabel);
+    std::unique_ptr<CCadEntity> asked(f.SelectEntity("Mapping"));
+    EXPECT_NE(asked, nullptr);
+    ui.commandPrompt(Kind::Entity, "Select Entity", "#" + myLine);
+    ui.messageBox("This entity is not linked to a worksheet", IDOK);
+    EXPECT_EQ(f.SelectEntity(nullptr), nullptr);
+    EXPECT_STREQ(app.selectedEntityHandle, "");
+}
+
+TEST_F(FactoryTest, ShowEntitiesListsFoundOnesAndNamesEachMissingOne)
+{
+    DrawingBuilder b(curDb());
+    AcDbObjectId labelId = b.Label("K-1", "text");
+    CAutocadCadFactory f(nullptr);
+    CStringArray handles;
+    handles.Add(DrawingBuilder::Handle(labelId).c_str());
+    handles.Add("FFFFF");
+    handles.Add("FFFFE");
+    app.twinkleIds.append(AcDbObjectId());
+    vt::testing::UiScript ui;
+    ui.messageBox("Entity was not found: FFFFF", IDOK);
+    ui.messageBox("Entity was not found: FFFFE", IDOK);
+    EXPECT_TRUE(f.ShowEntities(handles, nullptr));
+    ASSERT_EQ(app.twinkleIds.length(), 1);
+    EXPECT_EQ(app.twinkleIds[0], labelId);
+    ASSERT_FALSE(cur()->vtPending().empty());
+    EXPECT_EQ(cur()->vtPending().back().text, "QRVTwinkle\n");
+    CStringArray none;
+    EXPECT_FALSE(f.ShowEntities(none, nullptr));
+    std::string missing = vt::win32::PosixToWindowsPath(tmp.path() + "/Nowhere.dwg");
+    ui.messageBox("Unable to open the drawing " + missing + ", within which these entities reside", IDOK);
+    EXPECT_FALSE(f.ShowEntities(handles, missing.c_str()));
+}
+
+TEST_F(FactoryTest, PanesAndCommandLine)
+{
+    CAutocadCadFactory f(nullptr);
+    f.SetButtonState(0, TRUE, TRUE);
+    f.SetButtonState(9, TRUE, FALSE);
+    f.SetButtonState(10, FALSE, TRUE);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"SetStatusButtonState 9 1", "SetStatusButtonState 10 0"}));
+    EXPECT_EQ(printed([&] { f.Printf("%s, %d entities assigned\n", "100% done", 3); }),
+              "100% done, 3 entities assigned\n");
+}
+
+CCadFactory* NoFactory(const char*)
+{
+    return nullptr;
+}
+
+TEST_F(FactoryTest, TheRegistryMakesTheFactoriesOfOpenCadFactoryWhileItLives)
+{
+    std::string opened = WriteDrawing("Open.dwg");
+    run("OPEN\n" + opened + "\n");
+    std::string path = WriteDrawing("Closed.dwg");
+    CadFactoryMaker before = CadFactoryMakerSet(&NoFactory);
+    {
+        CAcadDwgMgr mgr;
+        std::unique_ptr<CCadFactory> f(OpenCadFactory(path.c_str()));
+        auto* host = dynamic_cast<CAutocadCadFactory*>(f.get());
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(host->ReadByMe());
+        // No name: the file of the working database, here open in the host.
+        std::unique_ptr<CCadFactory> current(mgr.CreateFactory(nullptr));
+        EXPECT_EQ(dynamic_cast<CAutocadCadFactory*>(current.get())->Database(), curDb());
+    }
+    EXPECT_EQ(CadFactoryMakerSet(before), &NoFactory) << "the maker found is put back";
+}
+
+} // namespace
