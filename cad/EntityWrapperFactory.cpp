@@ -1,12 +1,21 @@
-// EntityWrapperFactory.cpp: the choice of an entity's wrapper.
+// EntityWrapperFactory.cpp: the choice of an entity's wrapper. The tests of the plain kinds
+// (block reference, user entity, keynote label) are answered from one open of the entity and
+// one read of its extended data, in the order the kinds are tried.
 #include "cad/EntityWrapperFactory.h"
 
+#include <memory>
+
+#include "cad/AcadUtils/ArxDbgUtils.h"
 #include "cad/AecEntitySeam.h"
 #include "cad/CDropString.h"
 #include "cad/CUserBlock.h"
 #include "cad/CUserEntity.h"
+#include "cad/DocLock.h"
 #include "cad/XRefHandler.h"
+#include "cad/XdataTags.h"
+#include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbText.h"
 
 namespace {
 
@@ -24,6 +33,33 @@ CEntityBaseClass* XrefLabel(AcDbDatabase* db, const CString& handle)
     return nullptr;
 }
 
+enum class PlainKind { None, UserBlock, UserEntity, KeynoteLabel };
+
+// What IsUserBlock, IsUserEntity and IsKeynoteLabel, asked in this order, would answer first
+// for the handle in the database.
+PlainKind PlainKindOf(AcDbDatabase* db, const char* handle)
+{
+    DocLock lock;
+    AcDbObjectId id;
+    if (ArxDbgUtils::handleTextToObjectId(db, handle, id, false) != Acad::eOk)
+        return PlainKind::None;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk)
+        return PlainKind::None;
+    PlainKind kind = PlainKind::None;
+    if (AcDbBlockReference::cast(entity) || AcDbAttribute::cast(entity)) {
+        kind = PlainKind::UserBlock;
+    } else if (std::unique_ptr<ArxDbgAppXdata> xdata = ReadAppXdata(entity, db)) {
+        CString keynoteId;
+        if (xdata->findTag(XdataTag::kUserEntity))
+            kind = PlainKind::UserEntity;
+        else if (xdata->getStringByTag(XdataTag::kKeynoteId, keynoteId, false))
+            kind = PlainKind::KeynoteLabel;
+    }
+    entity->close();
+    return kind;
+}
+
 } // namespace
 
 CCadEntity* EntityWrapperFactory(const char* handle, AcDbDatabase* db, bool load)
@@ -35,12 +71,19 @@ CCadEntity* EntityWrapperFactory(const char* handle, AcDbDatabase* db, bool load
         return NewAecEntityWrapper(db, text, load);
     CEntityBaseClass* wrapper = XrefLabel(db, text);
     if (!wrapper) {
-        if (IsUserBlock(db, text))
+        switch (PlainKindOf(db, text)) {
+        case PlainKind::UserBlock:
             wrapper = new CUserBlockFromHandleStr(db, text);
-        else if (IsUserEntity(db, text, false))
+            break;
+        case PlainKind::UserEntity:
             wrapper = new CUserEntityFromHandleStr(db, text);
-        else if (IsKeynoteLabel(db, text))
+            break;
+        case PlainKind::KeynoteLabel:
             wrapper = new CDropStringFromHandleStr(db, text);
+            break;
+        case PlainKind::None:
+            break;
+        }
     }
     if (wrapper && load)
         wrapper->LoadProperties();
