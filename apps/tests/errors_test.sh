@@ -16,7 +16,7 @@ run() {
   local dir="$work/$name"
   mkdir -p "$dir"
   local out rc
-  out=$(cd "$dir" && env VELLUMTIDE_HOME="$dir/home" VELLUMTIDE_REGISTRY="$dir/registry" "${ENV_ARGS[@]}" \
+  out=$(cd "$dir" && "${AS_USER[@]}" env VELLUMTIDE_HOME="$dir/home" VELLUMTIDE_REGISTRY="$dir/registry" "${ENV_ARGS[@]}" \
         "$job" "${JOB_ARGS[@]}" 2>&1 <&-)
   rc=$?
   local ok=1
@@ -34,6 +34,8 @@ run() {
 
 w=$work
 mkdir -p "$w/files" && touch "$w/files/plain"
+# AS_USER: what the job runs under (empty: as it is).
+AS_USER=()
 
 ENV_ARGS=(VELLUMTIDE_REGISTRY="$w/files/plain/settings") JOB_ARGS=()
 run settings-under-a-file 1 \
@@ -53,6 +55,22 @@ run scenario-bad 1 "The scenario $w/scenario-bad/bad.scenario, line 1: unknown k
 mkdir -p "$w/scenario-folder/folder"
 ENV_ARGS=() JOB_ARGS=(--scenario folder)
 run scenario-folder 1 "Cannot read the scenario $w/scenario-folder/folder: it is a folder, not a scenario file"
+
+# A scenario that cannot be read. Root reads any file, so as root the job runs as an ordinary
+# user in a user namespace of its own (root's files are its own there, without root's rights).
+mkdir -p "$w/scenario-unreadable" && printf 'file dialog "Open" -> offered\n' > "$w/scenario-unreadable/locked.scenario"
+chmod 000 "$w/scenario-unreadable/locked.scenario"
+if [ "$(id -u)" != 0 ]; then
+  ENV_ARGS=() JOB_ARGS=(--scenario locked.scenario)
+  run scenario-unreadable 1 "Cannot read the scenario $w/scenario-unreadable/locked.scenario: Permission denied"
+elif unshare -U --map-user=1000 --map-group=1000 true 2> /dev/null; then
+  AS_USER=(unshare -U --map-user=1000 --map-group=1000) ENV_ARGS=() JOB_ARGS=(--scenario locked.scenario)
+  run scenario-unreadable 1 "Cannot read the scenario $w/scenario-unreadable/locked.scenario: Permission denied"
+  AS_USER=()
+else
+  echo "note: running as root without user namespaces; the unreadable scenario is not tried"
+fi
+chmod 644 "$w/scenario-unreadable/locked.scenario"
 
 # A set line for a dialog that no rule answers with IDOK, or that the job never fills in.
 mkdir -p "$w/scenario-set"
