@@ -282,8 +282,14 @@ void SizeTo(HWND hwnd, const ScrollBar& s, POINT screen)
     const int h = std::max<int>(s.startSize.cy + screen.y - s.sizeFrom.y, GetSystemMetrics(SM_CYMINTRACK));
     RECT wr;
     GetWindowRect(parent, &wr);
-    if (w != wr.right - wr.left || h != wr.bottom - wr.top)
-        SetWindowPos(parent, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window may adjust the rectangle (a minimum size, say) before it takes it.
+    RECT want{wr.left, wr.top, wr.left + w, wr.top + h};
+    SendMessage(parent, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&want));
+    if (!IsWindow(parent))
+        return;
+    if (want.left != wr.left || want.top != wr.top || want.right != wr.right || want.bottom != wr.bottom)
+        SetWindowPos(parent, nullptr, want.left, want.top, want.right - want.left, want.bottom - want.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 POINT ScreenPoint(HWND hwnd, LPARAM lParam)

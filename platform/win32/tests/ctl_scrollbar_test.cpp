@@ -6,7 +6,9 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/sysparams.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace vt::win32;
 using namespace vt::win32::testing;
@@ -324,6 +326,62 @@ TEST_F(ScrollBarTest, SizeGripResizesItsResizableTopLevelParent)
         EXPECT_EQ(GetCapture(), nullptr);
         if (c.subclassHit)
             UnsubclassWindow(grip);
+        DestroyWindow(parent);
+        parent = nullptr;
+    }
+}
+
+// A window that keeps a minimum size of 280 x 190 while it is sized, as a resizable dialog
+// does, and records the edges it was told were dragged.
+class MinSizeParent : public WindowObject {
+public:
+    LRESULT OnWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZING) {
+            edges.push_back(static_cast<UINT>(wParam));
+            RECT* r = reinterpret_cast<RECT*>(lParam);
+            r->right = std::max<LONG>(r->right, r->left + 280);
+            r->bottom = std::max<LONG>(r->bottom, r->top + 190);
+            return TRUE;
+        }
+        return CallOriginalProc(hwnd, message, wParam, lParam);
+    }
+    std::vector<UINT> edges;
+};
+
+TEST_F(ScrollBarTest, SizeGripLetsItsParentAdjustTheSizeBeforeSizing)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        SIZE size;
+    } cases[] = {{"bigger", 40, 30, {340, 230}}, {"held at the minimum", -60, -40, {280, 190}},
+                 {"one side held", 20, -40, {320, 190}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent = TopLevel(100, 100, 300, 200, WS_POPUP | WS_VISIBLE | WS_THICKFRAME);
+        MinSizeParent sizing;
+        SubclassWindow(parent, &sizing);
+        RECT client;
+        GetClientRect(parent, &client);
+        HWND grip = Bar(SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN | SBS_SIZEGRIP, client.right - 17,
+                        client.bottom - 17, 17, 17, 59936);
+        test::MouseInput(grip, WM_LBUTTONDOWN, 8, 8);
+        test::PumpMessages();
+        test::MouseInput(grip, WM_MOUSEMOVE, 8 + c.dx, 8 + c.dy);
+        test::PumpMessages();
+        test::MouseInput(grip, WM_LBUTTONUP, 8 + c.dx, 8 + c.dy);
+        test::PumpMessages();
+        RECT wr;
+        GetWindowRect(parent, &wr);
+        EXPECT_EQ(wr.right - wr.left, c.size.cx);
+        EXPECT_EQ(wr.bottom - wr.top, c.size.cy);
+        EXPECT_EQ(wr.left, 100);
+        EXPECT_EQ(wr.top, 100);
+        EXPECT_FALSE(sizing.edges.empty());
+        for (UINT e : sizing.edges)
+            EXPECT_EQ(e, static_cast<UINT>(WMSZ_BOTTOMRIGHT));
+        UnsubclassWindow(parent);
         DestroyWindow(parent);
         parent = nullptr;
     }

@@ -1,0 +1,268 @@
+// CQrvDlgAdv.cpp: the panel window: building the kinds of window, the minimum size, the root
+// filling the client area, the stored position, and closing.
+#include "ui/CQrvDlgAdv.h"
+
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+#include "ui/CRGuiVisitorQrvAskSave.h"
+#include "widgets/CRGuiRoot.h"
+
+#include "platform/win32/sysparams.h"
+
+#include <cmath>
+
+namespace {
+
+// Moves a normal rectangle into the work area, keeping its size (its top-left corner inside
+// when it is the larger), so that a position stored on a screen no longer there stays usable.
+void KeepInWorkArea(RECT& r)
+{
+    RECT work{};
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = r.left, y = r.top;
+    if (x + w > work.right)
+        x = work.right - w;
+    if (y + h > work.bottom)
+        y = work.bottom - h;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    r = {x, y, x + w, y + h};
+}
+
+int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQrvDlgAdv, CDialog)
+ON_WM_CLOSE()
+ON_WM_MOVE()
+ON_WM_SIZE()
+ON_WM_SIZING()
+ON_MESSAGE(WM_QRV_CURSORINSIDE, &CQrvDlgAdv::OnCursorInside)
+END_MESSAGE_MAP()
+
+CQrvDlgAdv::CQrvDlgAdv(CQrvProject* project, CWnd* parent)
+    : CDialog(QRV_DLGADV_TEMPLATE, parent), m_project(project), m_parentWnd(parent)
+{
+}
+
+CQrvDlgAdv::~CQrvDlgAdv()
+{
+    delete m_root;
+    m_root = nullptr;
+}
+
+void CQrvDlgAdv::DoDataExchange(CDataExchange*) {}
+
+CQrvDlgAdv* CQrvDlgAdv::MakeEmpty(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
+                                  const char* key, bool create)
+{
+    auto* wnd = new CQrvDlgAdv(project, parent);
+    wnd->SetMinSize(minW, minH);
+    wnd->m_title = title;
+    wnd->m_root = new CRGuiRoot;
+    wnd->m_positionKey = key;
+    if (create && !wnd->Create(QRV_DLGADV_TEMPLATE, parent)) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+// The panels these windows hold come with their own widgets; until then each window is the
+// empty frame of its kind: title, minimum size and position key.
+CQrvDlgAdv* CQrvDlgAdv::CreateProjectList(CQrvProject* project, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Project List", 7.0, 1.5, "DlgProjListPos", false);
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateWorksheetSchedules(CQrvProject* project, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Worksheet Schedules", 7.0, 2.0, "DlgSchMenuPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateSchedule(CQrvProject* project, CQrvSheetPage*, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Schedule", 7.0, 1.5, "DlgSchNMPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateSpecifications(CQrvProject* project, const char* url, CWnd* parent)
+{
+    CString title("QRV Specifications");
+    if (url && *url) {
+        title += " - ";
+        title += url;
+    }
+    return MakeEmpty(project, parent, title, 0, 0, "DlgSpecNMPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateSpecificationsMenu(CQrvProject* project, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Specifications", 7.0, 5.0, "DlgSpecMenuPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Worksheets", 7.0, 5.0, "DlgWksMenuPos");
+}
+
+CQrvDlgAdv* CQrvDlgAdv::CreateWorksheet(CQrvProject* project, CQrvSheetPage*, CWnd* parent)
+{
+    return MakeEmpty(project, parent, "QRV Worksheet", 6.0, 4.0, "DlgWksNMPos");
+}
+
+void CQrvDlgAdv::SetMinSize(double widthInches, double heightInches)
+{
+    m_minWidthIn = widthInches;
+    m_minHeightIn = heightInches;
+    if (!m_initialised || !m_hWnd)
+        return;
+    HDC dc = ::GetDC(m_hWnd);
+    m_minHeight = RoundHalfUp(::GetDeviceCaps(dc, LOGPIXELSY) * heightInches);
+    m_minWidth = RoundHalfUp(::GetDeviceCaps(dc, LOGPIXELSX) * widthInches);
+    ::ReleaseDC(m_hWnd, dc);
+    RECT r;
+    GetWindowRect(&r);
+    bool changed = false;
+    if (r.right - r.left < m_minWidth) {
+        r.right = r.left + m_minWidth;
+        changed = true;
+    }
+    if (r.bottom - r.top < m_minHeight) {
+        r.bottom = r.top + m_minHeight;
+        changed = true;
+    }
+    if (changed)
+        MoveWindow(&r, TRUE);
+}
+
+void CQrvDlgAdv::FitRoot()
+{
+    if (!m_root || !m_root->m_hWnd)
+        return;
+    RECT client, root;
+    GetClientRect(&client);
+    m_root->GetWindowRect(&root);
+    ScreenToClient(&root);
+    if (root.left == client.left && root.top == client.top && root.right == client.right &&
+        root.bottom == client.bottom)
+        return;
+    m_root->MoveWindow(&client, FALSE);
+    m_root->RecalcLayout();
+    m_root->Invalidate();
+}
+
+BOOL CQrvDlgAdv::CanClose()
+{
+    if (!m_root)
+        return TRUE;
+    CRGuiVisitorQrvAskSave ask(nullptr);
+    m_root->Accept(&ask);
+    return ask.m_answer;
+}
+
+INT_PTR CQrvDlgAdv::DoModal()
+{
+    m_modal = TRUE;
+    const INT_PTR result = CDialog::DoModal();
+    m_modal = FALSE;
+    return result;
+}
+
+void CQrvDlgAdv::DoClose()
+{
+    if (!CanClose())
+        return;
+    if (m_modal)
+        Default(); // ends the modal loop with IDCANCEL
+    else
+        DestroyWindow(); // PostNcDestroy deletes the object
+
+}
+
+BOOL CQrvDlgAdv::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_initialised = TRUE;
+    if (m_root) {
+        m_root->AttachToControl(this, RGUI_ROOT_CONTROL_ID);
+        m_root->RecalcLayout();
+        m_root->Refresh(0);
+    }
+    WINDOWPLACEMENT wp{};
+    if (!m_positionKey.IsEmpty() && PrefsGet()->ReadWindowPlacement(m_positionKey, wp)) {
+        KeepInWorkArea(wp.rcNormalPosition);
+        ::SetWindowPlacement(m_hWnd, &wp);
+    }
+    SetMinSize(m_minWidthIn, m_minHeightIn);
+    FitRoot(); // the template's control leaves a margin; the tree takes the whole client area
+    SetWindowText(m_title);
+    ShowWindow(SW_SHOW);
+    if (m_root && m_root->m_hWnd)
+        m_root->TakeWindowFocus();
+    if (m_mainWidget && m_root) {
+        if (m_startupCmd)
+            m_mainWidget->OnCommand(m_startupCmd, 0, 0);
+        else
+            m_root->SetFocusWidget(m_mainWidget, FALSE);
+    }
+    return FALSE;
+}
+
+void CQrvDlgAdv::PostNcDestroy()
+{
+    CDialog::PostNcDestroy();
+    if (!m_modal)
+        delete this;
+}
+
+void CQrvDlgAdv::OnClose() { DoClose(); }
+
+void CQrvDlgAdv::StorePosition()
+{
+    if (m_initialised && !m_positionKey.IsEmpty())
+        PrefsGet()->SaveWindowPlacement(m_positionKey, m_hWnd);
+}
+
+void CQrvDlgAdv::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    StorePosition();
+}
+
+void CQrvDlgAdv::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_initialised)
+        return;
+    FitRoot();
+    StorePosition();
+}
+
+void CQrvDlgAdv::OnSizing(UINT side, LPRECT rect)
+{
+    CDialog::OnSizing(side, rect);
+    if (rect->right - rect->left < m_minWidth)
+        rect->right = rect->left + m_minWidth;
+    if (rect->bottom - rect->top < m_minHeight)
+        rect->bottom = rect->top + m_minHeight;
+}
+
+LRESULT CQrvDlgAdv::OnCursorInside(WPARAM, LPARAM)
+{
+    POINT p{};
+    ::GetCursorPos(&p);
+    ScreenToClient(&p);
+    RECT client;
+    GetClientRect(&client);
+    return ::PtInRect(&client, p) ? 1 : 0;
+}
