@@ -30,7 +30,14 @@ if [ -z "${VT_SOURCE_HIDDEN-}" ]; then
   # empty folder mounted over the source tree and the prefix and work folder mounted elsewhere
   # (they may lie inside it), from a copy of this script. Where the system allows no namespace,
   # the case runs with the source tree in reach, and says so.
-  if [ -n "$source" ] && unshare -rm true 2> /dev/null; then
+  # The namespace is tried first on a folder of its own: some systems allow the namespace but
+  # not the mounts in it.
+  probe=$(mktemp -d "${TMPDIR:-/tmp}/vt-probe-XXXXXX")
+  mkdir -p "$probe/a" "$probe/b"
+  hide=no
+  unshare -rm sh -c 'mount --bind "$1/a" "$1/b" && mount -t tmpfs none "$1/a"' _ "$probe" 2> /dev/null && hide=yes
+  rm -rf "$probe"
+  if [ -n "$source" ] && [ $hide = yes ]; then
     stage=$(mktemp -d "${TMPDIR:-/tmp}/vt-programs-XXXXXX")
     mkdir -p "$stage/prefix" "$stage/work"
     cp "$0" "$stage/programs_test.sh"

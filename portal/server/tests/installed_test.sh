@@ -61,7 +61,10 @@ get "/qrvonline/userDiscovery.do?username=ann" > "$out/discovery.reply"
 get "/portal/ARCH/catalog_images/door-flush.jpg?username=qrv-portal&password=portal-secret" > "$out/image.reply"
 SCRIPT
 hidden=no
-if unshare -rm true 2>/dev/null; then
+# The namespace is tried first on a folder of its own: some systems allow the namespace but not
+# the mounts in it.
+mkdir -p "$work/probe"
+if unshare -rm sh -c 'mount -t tmpfs none "$1"' _ "$work/probe" 2>/dev/null; then
   hidden=yes
   unshare -rm bash "$work/serve.sh" "$work/prefix" "$source" yes "$work" || fail "serving with the source tree hidden"
 else
