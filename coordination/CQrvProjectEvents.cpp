@@ -293,6 +293,9 @@ CQrvSheetPage* CQrvProject::UpdateCadFromPage(CQrvSheetPage* copy)
     CString openDwgDBID;
     CStringArray drawings;
     drawings.Copy(copy->Drawings);
+    // The updates whose links were recorded on the copy: the merge below takes values and
+    // issues only, so the links are recorded on the stored page after it as well.
+    CCadPropUpdArray linked;
     for (INT_PTR d = 0; d < drawings.GetSize(); ++d) {
         DwgAccess dwg(this, drawings[d]);
         if (dwg.open) {
@@ -315,14 +318,19 @@ CQrvSheetPage* CQrvProject::UpdateCadFromPage(CQrvSheetPage* copy)
                     CStringArray handles;
                     HandlesOf(asns, nullptr, handles);
                     const int result = dwg.factory->SetEntityValues(handles, updates, dwg.path);
-                    if (result == CAD_SETVAL_WRITTEN)
+                    if (result == CAD_SETVAL_WRITTEN) {
                         copy->LinksSet(updates);
-                    else
+                        linked.Append(updates);
+                        updates.RemoveAll();
+                    } else {
                         SetValuesMessage(result, dwg.factory);
+                    }
                 } else {
                     if (openDwg)
                         openDwg = m_trxMgr->HasPageTrx(copy->SheetID, copy->Page);
                     copy->LinksSet(updates);
+                    linked.Append(updates);
+                    updates.RemoveAll();
                 }
                 CadPropUpdArrayFree(updates);
             }
@@ -331,6 +339,9 @@ CQrvSheetPage* CQrvProject::UpdateCadFromPage(CQrvSheetPage* copy)
         EntityAsnArrayFree(asns);
     }
     CQrvSheetPage* merged = sheet->PageMerge(copy, m_pageVersion);
+    if (merged)
+        merged->LinksSet(linked);
+    CadPropUpdArrayFree(linked);
     if (!merged)
         return nullptr;
     if (issueDelta != 0)

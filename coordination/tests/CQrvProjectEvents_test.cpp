@@ -317,6 +317,10 @@ TEST_F(Events, AnEditedPageOfClosedDrawingsIsStoredAtOnce)
     CQrvSheetPage stored;
     ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
     EXPECT_EQ("44", stored.ValueGet("w").str());
+    // The value written into the entity is linked to it, in the project's page and on file.
+    EXPECT_EQ(1, page->PropValGet("w")->Link);
+    EXPECT_EQ(1, stored.PropValGet("w")->Link);
+    EXPECT_EQ(0, page->PropValGet("f")->Link) << "Finish is not mapped";
 }
 
 TEST_F(Events, AnEditedPageOfAnOpenDrawingWaitsForAnOpenDrawingsSave)
@@ -340,6 +344,7 @@ TEST_F(Events, AnEditedPageOfAnOpenDrawingWaitsForAnOpenDrawingsSave)
     open->OnDwgSave("C:\\a.dwg");
     ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
     EXPECT_EQ("44", stored.ValueGet("w").str());
+    EXPECT_NE(0, stored.PropValGet("w")->Link) << "the link recorded at the edit is stored with the page";
 }
 
 TEST_F(Events, AnEditedPageOfAnUnknownWorksheetIsRefused)
