@@ -47,6 +47,11 @@ public:
     virtual CQrvInterfaceX* getInterface() = 0;
     virtual void ProcessChangeQueue() = 0;
     virtual void RunInterfaceCommand(int command) = 0;
+    // Makes the object watched by its drawing's persistent reactor, so that the shell redraws
+    // a keynote label's frame when the object is changed, copied or reopened later.
+    virtual void AttachPersistentReactor(AcDbObjectId id) = 0;
+    // The keynote labels waiting for the NoteModified command, in order of arrival.
+    virtual AcDbObjectIdArray& ModifiedNoteIds() = 0;
 
     // The resource module; also handed to the data manager's resource guard.
     HINSTANCE GetResourceModule() const { return m_resourceModule; }

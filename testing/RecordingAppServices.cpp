@@ -91,4 +91,11 @@ void RecordingAppServices::RunInterfaceCommand(int command)
     calls.push_back("RunInterfaceCommand " + std::to_string(command));
 }
 
+void RecordingAppServices::AttachPersistentReactor(AcDbObjectId id)
+{
+    char handle[17];
+    id.handle().getIntoAsciiBuffer(handle, sizeof handle);
+    calls.push_back(std::string("AttachPersistentReactor ") + handle);
+}
+
 } // namespace vt::testing

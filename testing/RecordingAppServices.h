@@ -4,7 +4,8 @@
 // answers SelectObjectIds with `selection`, and records every call that acts on the shell
 // ("SuspendChangeTracking", "ResumeChangeTracking", "ActivateDocument <name>",
 // "SetStatusButtonState <pane> <0|1>", "ShowKeynoteTree <0|1>", "SelectObjectIds",
-// "ProcessChangeQueue", "RunInterfaceCommand <n>"), in order.
+// "ProcessChangeQueue", "RunInterfaceCommand <n>", "AttachPersistentReactor <handle>"), in order;
+// the labels waiting for NoteModified are kept in `noteIds`.
 #pragma once
 
 #include <string>
@@ -30,9 +31,12 @@ public:
     CQrvInterfaceX* getInterface() override { return currentInterface; }
     void ProcessChangeQueue() override;
     void RunInterfaceCommand(int command) override;
+    void AttachPersistentReactor(AcDbObjectId id) override;
+    AcDbObjectIdArray& ModifiedNoteIds() override { return noteIds; }
 
     std::vector<std::string> calls;
     AcDbObjectIdArray selection;
+    AcDbObjectIdArray noteIds;
     CQrvInterfaceX* currentInterface = nullptr;
 
 private:

@@ -12,6 +12,7 @@
 
 #include "cad/AcadUtils/ArxDbgAppXdata.h"
 #include "cad/AcadUtils/ArxDbgUtils.h"
+#include "cad/CEntityBaseClass.h"
 #include "cad/DocLock.h"
 #include "cad/XdataTags.h"
 #include "platform/arx/AcDbBlockReference.h"
@@ -94,6 +95,28 @@ public:
         AcDbObjectId id;
         EXPECT_EQ(ArxDbgUtils::appendToCurrentSpaceWithId(e, id, db), Acad::eOk);
         e->close();
+        return id;
+    }
+    // The text under the tag in the object's data of the plug-in (erased objects too),
+    // "(missing)" when there is none.
+    std::string Tag(AcDbObjectId id, int tag)
+    {
+        AcDbObject* o = nullptr;
+        EXPECT_EQ(acdbOpenObject(o, id, AcDb::kForRead, true), Acad::eOk);
+        if (!o)
+            return "(missing)";
+        std::unique_ptr<ArxDbgAppXdata> xdata = ReadAppXdata(o, db);
+        CString text("(missing)");
+        if (xdata)
+            xdata->getStringByTag(tag, text, false);
+        o->close();
+        return text.GetString();
+    }
+    // The object a handle text names in the drawing (null when none).
+    AcDbObjectId Id(const std::string& handle)
+    {
+        AcDbObjectId id;
+        ArxDbgUtils::handleTextToObjectId(db, handle.c_str(), id, false);
         return id;
     }
     static std::string Handle(AcDbObjectId id)

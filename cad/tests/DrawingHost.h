@@ -15,7 +15,7 @@
 
 class DrawingHost : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(host.start(vt::host::HostOptions())); }
+    void SetUp() override { ASSERT_TRUE(host.start(options)); }
     void TearDown() override
     {
         std::vector<std::string> left = host.unansweredPrompts();
@@ -38,9 +38,32 @@ protected:
         fn();
         return host.takeTranscript();
     }
+    // Saves the drawing under `path` (SAVEAS the first time, QSAVE after), stops the host and
+    // starts it again with the drawing reopened by OPEN.
+    void SaveAndReopen(const std::string& path)
+    {
+        host.feed(savedAs == path ? "QSAVE\n" : "SAVEAS " + path + "\nQSAVE\n");
+        savedAs = path;
+        host.stop();
+        ASSERT_TRUE(host.start(options));
+        std::string said = run("OPEN " + path + "\n");
+        ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    }
     AcApDocument* cur() const { return acDocManager->curDocument(); }
     AcDbDatabase* curDb() const { return cur()->database(); }
 
     vt::testing::TempDir tmp;
+    vt::host::HostOptions options;
     vt::host::Host host;
+    std::string savedAs; // the path SaveAndReopen saved to
+};
+
+// The same with the architectural add-on's classes (the host's --aec).
+class AecDrawingHost : public DrawingHost {
+protected:
+    void SetUp() override
+    {
+        options.aec = true;
+        DrawingHost::SetUp();
+    }
 };
