@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
-#include "cad/AecEntitySeam.h"
 #include "cad/CAcadCadIterEntAll.h"
 #include "cad/CAcadCadIterEntSel.h"
 #include "cad/CAcadNonEntDataIter.h"
+#include "cad/CDesignEntity.h"
 #include "cad/CDropString.h"
 #include "cad/CEntityBaseClass.h"
+#include "cad/CRecipeRip.h"
 #include "cad/CTmpDwgName.h"
 #include "cad/CUserBlock.h"
 #include "cad/CadAppServices.h"
@@ -224,7 +225,7 @@ int CAutocadCadFactory::ApplyEntityValues(const CStringArray& handles, CCadPropU
         if (IsDetailComponent(db, handle)) {
             continue; // detail components take no values
         } else if (IsDesignObject(db, handle)) {
-            wrapper.reset(NewAecEntityWrapper(db, handle, false));
+            wrapper.reset(new CDesignEntityFromHandleStr(db, handle));
         } else if (IsKeynoteLabel(db, handle)) {
             wrapper.reset(new CDropStringFromHandleStr(db, handle));
         } else if (IsUserBlock(db, handle)) {

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
-#include "cad/AecEntitySeam.h"
+#include "cad/CDesignEntity.h"
 #include "cad/CDropString.h"
+#include "cad/CRecipeRip.h"
 #include "cad/CUserBlock.h"
 #include "cad/CUserEntity.h"
 #include "cad/DocLock.h"
@@ -67,9 +68,16 @@ CCadEntity* EntityWrapperFactory(const char* handle, AcDbDatabase* db, bool load
     if (!db)
         db = acdbHostApplicationServices()->workingDatabase();
     CString text(handle ? handle : "");
-    if (IsDetailComponent(db, text) || IsDesignObject(db, text) || IsAnnotation(db, text))
-        return NewAecEntityWrapper(db, text, load);
-    CEntityBaseClass* wrapper = XrefLabel(db, text);
+    CEntityBaseClass* wrapper = nullptr;
+    // The add-on's kinds (never in the plain edition).
+    if (IsDetailComponent(db, text))
+        wrapper = new CRecipeRipFromHandleStr(db, text);
+    else if (IsDesignObject(db, text))
+        wrapper = new CDesignEntityFromHandleStr(db, text);
+    else if (IsAnnotation(db, text))
+        wrapper = new CAnnotation(db, text);
+    if (!wrapper)
+        wrapper = XrefLabel(db, text);
     if (!wrapper) {
         switch (PlainKindOf(db, text)) {
         case PlainKind::UserBlock:

@@ -35,8 +35,8 @@ function(vt_shared_platform_library target)
   target_link_libraries(${target} INTERFACE vtplatform ${A_DEPS})
 endfunction()
 
-# vt_tests(<target> [DEPS <libs>...] [SOLO <Suite.Test>...])
-# Builds tests/*_test.cpp of the current folder into <target>_tests and registers its tests
+# vt_tests(<target> [DIR <folder>] [DEPS <libs>...] [SOLO <Suite.Test>...])
+# Builds tests/*_test.cpp (or <folder>/*.cpp) of the current folder into <target>_tests and registers its tests
 # with CTest: every test case as a CTest test of its own, or with VT_TEST_BATCHES a few test
 # cases per CTest test, run in one process (fewer process starts: the suite runs in a fraction
 # of the time, most of a short test's time being the start of a process). SOLO names test cases
@@ -45,8 +45,11 @@ function(vt_tests target)
   if(NOT VT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS;SOLO" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(A "" "DIR" "DEPS;SOLO" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR tests)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()

@@ -136,11 +136,13 @@ AcDbObjectId MakeDetailComponent(AcDbDatabase* db, const DetailComponentSpec& sp
 {
     AecDbDetailComponent* d = new AecDbDetailComponent();
     FieldStore* f = d->fieldsForWrite();
-    f->setText("Guid", spec.id.dbGuid);
-    f->setText("ComponentId", spec.id.componentId);
-    f->setText("RecipeId", spec.id.recipeId);
-    f->setInt("Row", spec.id.rowId);
-    f->setInt("Table", spec.id.tableId);
+    if (spec.withIdRecord) {
+        f->setText("Guid", spec.id.dbGuid);
+        f->setText("ComponentId", spec.id.componentId);
+        f->setText("RecipeId", spec.id.recipeId);
+        f->setInt("Row", spec.id.rowId);
+        f->setInt("Table", spec.id.tableId);
+    }
     f->setText("Key1", spec.key1);
     f->setText("Key2", spec.key2);
     for (const NamedValue& v : spec.mainValues) f->set("M:" + v.name, v.type, v.text);

@@ -26,6 +26,7 @@ AcDbObjectId MakePropertySet(AcDbDatabase* db, AcDbObjectId style, const std::st
                              const std::map<int32_t, std::string>& values);
 struct DetailComponentSpec {
     ComponentId id;
+    bool withIdRecord = true; // false: drawn without its component-id record
     std::string key1, key2;
     std::vector<NamedValue> mainValues;
     std::vector<std::pair<std::string, std::vector<NamedValue>>> subs; // id text, values

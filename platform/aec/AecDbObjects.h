@@ -21,8 +21,10 @@
 
 namespace vt::aec {
 
-// Data types of a value, as the property definitions number them.
-enum ValueType { kText = 0, kReal = 1, kInteger = 2, kBool = 3 };
+// Data types of a value, as the property definitions number them; kEmpty is a detail
+// component's value that holds nothing (an empty VARIANT). Other numbers are kept as given and
+// read as text.
+enum ValueType { kEmpty = -1, kText = 0, kReal = 1, kInteger = 2, kBool = 3 };
 
 struct NamedValue {
     std::string name;

@@ -21,6 +21,8 @@ void setVariant(VARIANT& out, int type, const std::string& text)
 {
     VariantInit(&out);
     switch (type) {
+    case kEmpty:
+        break;
     case kReal:
         out.vt = VT_R8;
         out.dblVal = std::strtod(text.c_str(), nullptr);
@@ -272,6 +274,10 @@ Acad::ErrorStatus GetComponentId(AcDbObjectId id, ComponentId& out)
     Acad::ErrorStatus es = acdbOpenObject(d, id, AcDb::kForRead);
     if (es != Acad::eOk) return es;
     const FieldStore& f = d->fields();
+    if (!f.find("ComponentId")) {
+        d->close();
+        return Acad::eKeyNotFound; // a component drawn without its id record
+    }
     out.dbGuid = f.text("Guid");
     out.componentId = f.text("ComponentId");
     out.recipeId = f.text("RecipeId");
@@ -298,6 +304,15 @@ bool ComponentManagerAccepts(const std::string& key1, const std::string& key2)
     return !key1.empty() && !key2.empty();
 }
 
+namespace {
+int g_detailLoads = 0;
+}
+
+int DetailLoads()
+{
+    return g_detailLoads;
+}
+
 Acad::ErrorStatus DetailReader::load(AcDbObjectId id)
 {
     (void)m_doc;
@@ -305,6 +320,7 @@ Acad::ErrorStatus DetailReader::load(AcDbObjectId id)
     AecDbDetailComponent* d = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(d, id, AcDb::kForRead);
     if (es != Acad::eOk) return es;
+    ++g_detailLoads;
     m_main = ComponentRecord();
     m_subs.clear();
     const FieldStore& f = d->fields();

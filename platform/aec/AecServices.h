@@ -85,12 +85,18 @@ struct ComponentRecord {
 };
 
 bool IsDetailComponent(AcDbObjectId id);
+// eKeyNotFound for a component drawn without its id record.
 Acad::ErrorStatus GetComponentId(AcDbObjectId id, ComponentId& out);
 // The component's two key texts, and whether the component manager accepts them.
 Acad::ErrorStatus GetComponentKeys(AcDbObjectId id, std::string& key1, std::string& key2);
 bool ComponentManagerAccepts(const std::string& key1, const std::string& key2);
 
-// Reads detail components of a document: the main component and its sub-components.
+// How many times the library loaded a detail component's data (DetailReader::load) in this
+// process: what a cache of the loaded data saves is counted with it.
+int DetailLoads();
+
+// Reads detail components of a document: the main component and its sub-components; a value
+// of type kEmpty holds an empty VARIANT.
 class DetailReader {
 public:
     explicit DetailReader(AcApDocument* doc) : m_doc(doc) {}

@@ -299,3 +299,37 @@ TEST(AecAppArx, StartsTheLibrariesOnlyWithTheAddOnAndRegistersItsGroups)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AecServices, DetailComponentValuesMayBeEmptyOrOfAnUnknownTypeAndLoadsAreCounted)
+{
+    vt::host::Host host;
+    ASSERT_TRUE(host.start(WithAec(true)));
+    AcApDocument* doc = acDocManager->curDocument();
+    acDocManager->lockDocument(doc);
+    DetailComponentSpec spec;
+    spec.id = ComponentId{"{DB-2}", "C-200", "R-1", 1, 2};
+    spec.mainValues = {{"Nothing", kEmpty, ""}, {"Odd", 9, "x"}};
+    AcDbObjectId withId = MakeDetailComponent(doc->database(), spec);
+    spec.withIdRecord = false;
+    AcDbObjectId withoutId = MakeDetailComponent(doc->database(), spec);
+    acDocManager->unlockDocument(doc);
+
+    ComponentId cid;
+    EXPECT_EQ(GetComponentId(withId, cid), Acad::eOk);
+    EXPECT_EQ(GetComponentId(withoutId, cid), Acad::eKeyNotFound);
+    int loads = DetailLoads();
+    DetailReader reader(doc);
+    ASSERT_EQ(reader.load(withId), Acad::eOk);
+    EXPECT_EQ(DetailLoads(), loads + 1);
+    ASSERT_EQ(reader.mainComponent().values.size(), 2u);
+    EXPECT_EQ(reader.mainComponent().values[0].value.vt, VT_EMPTY);
+    EXPECT_EQ(reader.mainComponent().values[1].type, 9);
+    EXPECT_EQ(VariantText(reader.mainComponent().values[1].value), "x");
+    EXPECT_EQ(reader.load(withoutId), Acad::eOk) << "its values load without the id record";
+    EXPECT_EQ(DetailLoads(), loads + 2);
+    host.stop();
+}
+
+} // namespace
