@@ -9,5 +9,7 @@ class CQrvSheetPage;
 class CRGuiVisitorQrvPageChg : public CRGuiVisitorQrv {
 public:
     CRGuiVisitorQrvPageChg(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrv(source), m_page(page) {}
+    void VisitListProp(CRGuiList* w) override;
+
     CQrvSheetPage* m_page; // not owned; valid for the walk
 };

@@ -12,6 +12,8 @@ public:
         : CRGuiVisitorQrv(source), m_page(page), m_sheet(page ? page->Sheet : nullptr)
     {
     }
+    void VisitListProp(CRGuiList* w) override;
+
     CQrvSheetPage* m_page; // not owned; valid for the walk
     CQrvSheet* m_sheet;
 };

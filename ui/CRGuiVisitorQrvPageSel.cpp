@@ -1,6 +1,8 @@
 // CRGuiVisitorQrvPageSel.cpp: the worksheet id and name a page selection carries.
 #include "ui/CRGuiVisitorQrvPageSel.h"
 
+#include "ui/CRGuiListProp.h"
+
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheet.h"
 
@@ -15,4 +17,16 @@ CRGuiVisitorQrvPageSel::CRGuiVisitorQrvPageSel(CRGui* source, CQrvSheetPage* pag
         m_sheetID = node->SheetID;
         m_sheetName = node->MenuText;
     }
+}
+
+void CRGuiVisitorQrvPageSel::VisitListProp(CRGuiList* w)
+{
+    auto* list = dynamic_cast<CRGuiListProp*>(w);
+    if (!list)
+        return;
+    list->SetPage(m_page, m_sheet);
+    // A worksheet without a page, or a worksheet node without its worksheet, still shows its
+    // name and allows a new page.
+    list->SheetIdSet(m_sheetID);
+    list->SheetNameSet(m_sheetName);
 }

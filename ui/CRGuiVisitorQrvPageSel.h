@@ -16,6 +16,8 @@ class CRGuiVisitorQrvPageSel : public CRGuiVisitorQrv {
 public:
     CRGuiVisitorQrvPageSel(CRGui* source, CQrvSheetPage* page, CQrvSheet* sheet, CQrvMenuNode* node);
 
+    void VisitListProp(CRGuiList* w) override;
+
     CQrvSheetPage* m_page; // each not owned; valid for the walk
     CQrvSheet* m_sheet;
     CString m_sheetID;

@@ -58,7 +58,7 @@ int CRGuiEdDrop::FindStartRow(const char* current)
 
 void CRGuiEdDrop::OpenDropList()
 {
-    if (!m_root)
+    if (!m_root || m_busy) // a busy field waits for its list
         return;
     CString current;
     if (m_root->m_activeCtrl)
