@@ -181,7 +181,6 @@ BOOL CRGuiLRowProp::IsLoading()
 void CRGuiLRowProp::LayoutProportional(int W, int H)
 {
     CRGuiImgStore* store = CRGuiImgStore::Get();
-    const int gap = Metric(RGM_GAP);
     const int xs[3] = {Round(W * store->m_props[7]), Round(W * store->m_props[8]), Round(W * store->m_props[10])};
     const int sprites[3] = {22, 24, 26};
     for (int i = 0; i < 3; ++i) {
@@ -190,26 +189,7 @@ void CRGuiLRowProp::LayoutProportional(int W, int H)
         mem->x = xs[i];
         mem->y = (H - mem->child->m_cy) / 2;
     }
-    const int x0 = Round(W * store->m_props[12]);
-    const int editorHeight = store->m_sizes[16];
-    int x = x0, reported = 0;
-    if (CRGui* editor = EditorGet()) {
-        editor->CalcSize(W - x0 > 0 ? W - x0 : 0, editorHeight);
-        CRGuiMem* mem = GetMem(m_editorIndex);
-        mem->x = x0;
-        mem->y = (H - editor->m_cy) / 2;
-        x = x0 + editor->m_cx + gap;
-        reported = editor->m_cx + gap;
-    }
-    if (CRGuiBtnQrv* button = CatButtonGet()) {
-        button->m_caption = button->m_cmd == QRV_CMD_OPTIONIMAGES ? "Option Images" : "View Catalog";
-        button->CalcSize(W - x > 0 ? W - x : 1, editorHeight);
-        CRGuiMem* mem = GetMem(m_catIndex);
-        mem->x = x;
-        mem->y = (H - button->m_cy) / 2;
-        reported += button->m_cx;
-    }
-    m_reported = reported;
+    PlaceEditor(Round(W * store->m_props[12]), W, H, "Option Images", "View Catalog");
 }
 
 void CRGuiLRowProp::LayoutFixed(int W, int H)
@@ -226,19 +206,24 @@ void CRGuiLRowProp::LayoutFixed(int W, int H)
     GetMem(2)->x = g + issueCol + (infoCol - GetChild(2)->m_cx) / 2;
     for (int i = 0; i < 3; ++i)
         GetMem(i)->y = (H - GetChild(i)->m_cy) / 2;
-    const int x0 = g + issueCol + infoCol + nameCol + linkCol;
-    const int editorHeight = store->m_sizes[16];
+    PlaceEditor(g + issueCol + infoCol + nameCol + linkCol, W, H, "Opt", "Cat");
+}
+
+void CRGuiLRowProp::PlaceEditor(int x0, int W, int H, const char* optionCaption, const char* catalogCaption)
+{
+    const int gap = Metric(RGM_GAP);
+    const int editorHeight = CRGuiImgStore::Get()->m_sizes[16];
     int x = x0, reported = 0;
     if (CRGui* editor = EditorGet()) {
         editor->CalcSize(W - x0 > 0 ? W - x0 : 0, editorHeight);
         CRGuiMem* mem = GetMem(m_editorIndex);
         mem->x = x0;
         mem->y = (H - editor->m_cy) / 2;
-        x = x0 + editor->m_cx + g;
-        reported = editor->m_cx + g;
+        x = x0 + editor->m_cx + gap;
+        reported = editor->m_cx + gap;
     }
     if (CRGuiBtnQrv* button = CatButtonGet()) {
-        button->m_caption = button->m_cmd == QRV_CMD_OPTIONIMAGES ? "Opt" : "Cat";
+        button->m_caption = button->m_cmd == QRV_CMD_OPTIONIMAGES ? optionCaption : catalogCaption;
         button->CalcSize(W - x > 0 ? W - x : 1, editorHeight);
         CRGuiMem* mem = GetMem(m_catIndex);
         mem->x = x;

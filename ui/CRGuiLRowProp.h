@@ -82,6 +82,9 @@ private:
     void IssueDescEdit();
     void HelpShow();
     void OptionImages();
+    // The editor at x0 (offered the rest of the width) and the catalogue button after it, with
+    // the caption of its kind; the widths they take are reported to the list.
+    void PlaceEditor(int x0, int W, int H, const char* optionCaption, const char* catalogCaption);
     // RGC_VALUECHANGED with arg to the list.
     void ValueChanged(int arg);
 };

@@ -94,6 +94,20 @@ void CRGuiListProp::SetPage(CQrvSheetPage* page, CQrvSheet* sheet)
     }
 }
 
+void CRGuiListProp::PageSetStored(const CQrvSheetPage* stored)
+{
+    if (!stored || !m_pageCopy || stored == m_pageCopy.get())
+        return;
+    *m_pageCopy = *stored;
+    if (m_sheet)
+        m_pageCopy->SheetSet(m_sheet);
+    Refresh(0); // every row binds to the copy's new value before anything reads it
+    if (m_root && m_root->m_hWnd) {
+        Relayout();
+        Invalidate();
+    }
+}
+
 void CRGuiListProp::RowsBuild(CQrvSheetPage* page)
 {
     RequestCancel();
@@ -367,21 +381,7 @@ void CRGuiListProp::CalcSize(int cx, int cy)
     const int width = ContentWidth(&x0, m_x + cx);
     m_rowHeight = h;
     m_page = h > 0 ? height / h : 0;
-    const int page = m_page;
-    if (page < n) {
-        if (!m_scroll)
-            m_scroll = new CRGuiVScroll(m_root);
-        m_scroll->m_root = m_root;
-        if (m_first + page > n)
-            m_first = n - page;
-        if (m_first < 0)
-            m_first = 0;
-        m_scroll->Set(n, page, m_first, 1);
-        m_hasBar = TRUE;
-    } else {
-        m_hasBar = FALSE;
-        m_first = 0;
-    }
+    ScrollSet(n);
     m_rowWidest = 0;
     for (int i = 0; i < n; ++i) {
         CRGuiMem* mem = m_children[i];
@@ -394,7 +394,9 @@ void CRGuiListProp::CalcSize(int cx, int cy)
     }
     const int bar = Metric(RGM_SCROLLWIDTH);
     ::SetRect(&m_barRect, m_x + cx - 3 - bar, m_y + 1, m_x + cx - 3, m_y + cy - 1);
-    if (!m_histBuilt)
+    // The version columns measure every cell text: built here for the History layout only,
+    // else on their first use (HistColGet).
+    if (m_histMode && !m_histBuilt)
         HistColsBuild();
 }
 

@@ -37,6 +37,9 @@ public:
     // panel (CRGuiListPropHost::PageLoaded) and, with a window, refreshes, lays out and
     // repaints.
     void SetPage(CQrvSheetPage* page, CQrvSheet* sheet);
+    // Overwrites the page copy with the stored page (a deep copy; the copy itself changes
+    // nothing) and refreshes the rows, which bind to the new values: after a save.
+    void PageSetStored(const CQrvSheetPage* stored);
     // One row per definition of the copy's worksheet (values created empty where missing);
     // requests the downloaded lists when a writable page needs them.
     void RowsBuild(CQrvSheetPage* page);
@@ -93,6 +96,9 @@ public:
     void Accept(CRGuiVisitor* v) override;
     int GetRowHeight() override;
     int GetHeaderHeight() override;
+    // The row area's insets (5 left, 1 top), so that scrolling a row into view finds it.
+    int GetMarginY() override { return 1; }
+    int GetMarginX() override { return 5; }
 
     int m_histFirst = 0;      // first version column shown (the panel moves it)
     int m_rowWidest = 0;      // widest editor + gap + catalogue button of the last layout

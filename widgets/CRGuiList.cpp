@@ -89,6 +89,17 @@ void CRGuiList::CalcSize(int cx, int cy)
     m_page = (cy - 2 * my - hh) / pitch;
     if (m_page < 0)
         m_page = 0;
+    ScrollSet(n);
+    for (int i = 0; i < n; ++i) {
+        m_children[i]->x = mx;
+        m_children[i]->y = my + hh + 1 + (i - m_first) * pitch;
+    }
+    m_cx = cx;
+    m_cy = cy;
+}
+
+void CRGuiList::ScrollSet(int n)
+{
     if (m_page < n) {
         if (!m_scroll)
             m_scroll = new CRGuiVScroll(m_root);
@@ -103,12 +114,6 @@ void CRGuiList::CalcSize(int cx, int cy)
         m_hasBar = FALSE;
         m_first = 0;
     }
-    for (int i = 0; i < n; ++i) {
-        m_children[i]->x = mx;
-        m_children[i]->y = my + hh + 1 + (i - m_first) * pitch;
-    }
-    m_cx = cx;
-    m_cy = cy;
 }
 
 void CRGuiList::Draw(const RECT* clip)

@@ -44,6 +44,9 @@ public:
     CRGuiVScroll* m_scroll = nullptr;
 
 protected:
+    // With more than a page of n rows: the scroll bar (made once) set to them and the first
+    // row clamped so that the last page is full; else no bar and the first row 0.
+    void ScrollSet(int n);
     // Moves the first row to the scroll model's position, re-lays out and repaints.
     void FollowScroll();
 };

@@ -170,6 +170,39 @@ TEST_F(ListPropTest, SetPageCopiesAndBindsAndTellsThePanel)
     EXPECT_STREQ(list->SheetNameGet(), "Frames");
 }
 
+TEST_F(ListPropTest, AFailedListRequestLeavesTheRowsLoadingAndIsForgotten)
+{
+    MakeWindow();
+    list->SetPage(page, sheet); // no system discovered: the request fails
+    EXPECT_NE(list->RequestGet(), 0);
+    EXPECT_TRUE(RowOf("P-MFG")->IsLoading());
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return list->RequestGet() == 0; }, 10));
+    EXPECT_TRUE(RowOf("P-MFG")->IsLoading());
+    EXPECT_TRUE(RowOf("P-PRODUCT")->IsLoading());
+    EXPECT_FALSE(RowOf("P-WIDTH")->IsLoading());
+    EXPECT_EQ(RowOf("P-MFG")->OptionListGet(), nullptr);
+    // The next page asks again; cancelling the finished request touches nothing.
+    list->SetPage(page, sheet);
+    EXPECT_NE(list->RequestGet(), 0);
+}
+
+TEST_F(ListPropTest, AStoredPageReplacesTheCopyAndTheRowsFollow)
+{
+    MakeWindow();
+    list->SetPage(page, sheet);
+    CRGuiLRowProp* width = RowOf("P-WIDTH");
+    width->m_value->Value = "edited";
+    CQrvSheetPage stored;
+    stored = *page;
+    stored.PropValGetAdd("P-WIDTH", TRUE)->Value = "1200";
+    list->PageSetStored(&stored);
+    EXPECT_EQ(width->m_value, list->PageGet()->PropValGet("P-WIDTH")) << "the row follows the new copy";
+    EXPECT_STREQ(width->m_value->Value, "1200");
+    EXPECT_NE(list->PageGet(), &stored);
+    list->PageSetStored(list->PageGet()); // its own copy: nothing happens
+    EXPECT_STREQ(list->PageGet()->ValueGet("P-WIDTH"), "1200");
+}
+
 TEST_F(ListPropTest, ValuesClearKeepsLinkedValuesAndThePageName)
 {
     MakeWindow();

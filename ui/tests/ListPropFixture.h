@@ -15,6 +15,7 @@
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "testing/TempDir.h"
 
 #include <string>
 #include <vector>
@@ -53,7 +54,28 @@ struct DefnSpec {
     const char* name;
     int dataType, listType, mutability;
     const char* pmSelect;
+    const char* pmFilter = "";
+    const char* productDesc = "";
 };
+
+// The definitions added to the worksheet, in Order as listed.
+inline void AddDefns(CQrvSheet* sheet, const std::vector<DefnSpec>& specs)
+{
+    int order = 1;
+    for (const DefnSpec& s : specs) {
+        auto* d = new CQrvPropDefn;
+        d->DefID = s.id;
+        d->Name = s.name;
+        d->DataType = s.dataType;
+        d->ListType = s.listType;
+        d->Mutability = s.mutability;
+        d->PmSelect = s.pmSelect;
+        d->PmFilter = s.pmFilter;
+        d->ProductDesc = s.productDesc;
+        d->Order = order++;
+        sheet->PropDefnAdd(d);
+    }
+}
 
 // In Order: editor kinds 3, 3, 6, 2, 4, 1, 5, 0, 1.
 inline const std::vector<DefnSpec>& Defns()
@@ -82,18 +104,7 @@ protected:
         CRGuiImgStore::Release();
         project = MakeProject();
         sheet = MakeSheet(project, "W1", "Doors");
-        int order = 1;
-        for (const DefnSpec& s : Defns()) {
-            auto* d = new CQrvPropDefn;
-            d->DefID = s.id;
-            d->Name = s.name;
-            d->DataType = s.dataType;
-            d->ListType = s.listType;
-            d->Mutability = s.mutability;
-            d->PmSelect = s.pmSelect;
-            d->Order = order++;
-            sheet->PropDefnAdd(d);
-        }
+        AddDefns(sheet, Defns());
         Defn("P-MARK")->DefValue = "D-";
         Defn("P-WIDTH")->Help = "<p>The <b>leaf</b> width.</p>";
         Defn("P-WIDTH")->ProductDesc = "Width";
@@ -130,8 +141,9 @@ protected:
     {
         page->PropValSet(*Defn(id), value, flag, desc, t, user, v);
     }
-    // A window of cx x cy with the panel and the list in its root.
-    void MakeWindow(int cx = 700, int cy = 400)
+    // A window of cx x cy with the panel and the list (a new one when none is given) in its
+    // root.
+    void MakeWindow(int cx = 700, int cy = 400, CRGuiListProp* given = nullptr)
     {
         static const char* cls = [] {
             WNDCLASS wc{};
@@ -145,7 +157,7 @@ protected:
         RECT r = {0, 0, cx, cy};
         ASSERT_TRUE(root->Create(&host, r, 100));
         panel = new ListPanel;
-        list = new CRGuiListProp(project);
+        list = given ? given : new CRGuiListProp(project);
         panel->Add(list);
         root->Add(panel);
         Layout();
@@ -165,8 +177,10 @@ protected:
                 return Row(i);
         return nullptr;
     }
+    // A click; the clock moves on first, so that two clicks on one place stay two clicks.
     void Click(int x, int y)
     {
+        AdvanceClock(1000);
         MouseInput(root->m_hWnd, WM_LBUTTONDOWN, x, y);
         MouseInput(root->m_hWnd, WM_LBUTTONUP, x, y);
         PumpMessages();
