@@ -86,6 +86,13 @@ void CRGuiComboProp::CalcSize(int cx, int cy)
     CRGuiCombo::CalcSize(cx < w ? cx : w, cy);
 }
 
+void CRGuiComboProp::OpenDropList()
+{
+    if (m_busy)
+        return;
+    CRGuiComboList::OpenDropList();
+}
+
 void CRGuiComboProp::SetList(const CQrvMemList* list)
 {
     if (!m_ownedList)

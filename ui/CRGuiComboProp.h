@@ -24,6 +24,8 @@ public:
     void SetBoundText(const char* text) override;
     // min(offered, N, or wider for the list's widest Label).
     void CalcSize(int cx, int cy) override;
+    // Nothing while the field waits for its downloaded list (busy).
+    void OpenDropList() override;
 
     // The definition, the value shown and the value written: the row's.
     virtual CQrvPropDefn* PropDefnGet();

@@ -103,7 +103,7 @@ void CRGuiCombo::InvalidateButton()
 
 void CRGuiCombo::OpenDropList()
 {
-    if (!m_root || m_busy) // a busy field waits for its list
+    if (!m_root)
         return;
     m_root->BeginDropList();
     const int n = GetItemCount();

@@ -58,7 +58,7 @@ int CRGuiEdDrop::FindStartRow(const char* current)
 
 void CRGuiEdDrop::OpenDropList()
 {
-    if (!m_root || m_busy) // a busy field waits for its list
+    if (!m_root)
         return;
     CString current;
     if (m_root->m_activeCtrl)

@@ -181,6 +181,14 @@ TEST_F(ListPropTest, AFailedListRequestLeavesTheRowsLoadingAndIsForgotten)
     EXPECT_TRUE(RowOf("P-PRODUCT")->IsLoading());
     EXPECT_FALSE(RowOf("P-WIDTH")->IsLoading());
     EXPECT_EQ(RowOf("P-MFG")->OptionListGet(), nullptr);
+    // A choice waiting for its list opens none, by mouse or by Space.
+    CRGui* product = RowOf("P-PRODUCT")->EditorGet();
+    Layout();
+    ClickOn(product);
+    EXPECT_EQ(root->GetFocusWidget(), product);
+    CharInput(' ');
+    PumpMessages();
+    EXPECT_EQ(root->GetDropOwner(), nullptr);
     // The next page asks again; cancelling the finished request touches nothing.
     list->SetPage(page, sheet);
     EXPECT_NE(list->RequestGet(), 0);
