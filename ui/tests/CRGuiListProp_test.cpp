@@ -247,8 +247,26 @@ TEST_F(ListPropTest, ValuesClearKeepsLinkedValuesAndThePageName)
 
 TEST_F(ListPropTest, HistoryCellsMarkWhatEachVersionChanged)
 {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    // The zone is fixed for the time texts and given back afterwards.
+    struct ZoneGuard {
+        std::string saved;
+        bool had;
+        ZoneGuard() : had(std::getenv("TZ") != nullptr)
+        {
+            if (had)
+                saved = std::getenv("TZ");
+            setenv("TZ", "UTC", 1);
+            tzset();
+        }
+        ~ZoneGuard()
+        {
+            if (had)
+                setenv("TZ", saved.c_str(), 1);
+            else
+                unsetenv("TZ");
+            tzset();
+        }
+    } zone;
     MakeWindow();
     list->SetPage(page, sheet);
     ASSERT_EQ(list->HistColCount(), 3);
@@ -298,8 +316,6 @@ TEST_F(ListPropTest, HistoryCellsMarkWhatEachVersionChanged)
     list->m_histMode = TRUE;
     Layout();
     Keep("listprop-history");
-    unsetenv("TZ");
-    tzset();
 }
 
 } // namespace
