@@ -4,33 +4,8 @@
 
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "ui/QrvWindowPos.h"
 #include "widgets/CRGuiRoot.h"
-
-#include "platform/win32/sysparams.h"
-
-namespace {
-
-// Moves a normal rectangle into the work area, keeping its size (its top-left corner inside
-// when it is the larger).
-void KeepInWorkArea(RECT& r)
-{
-    RECT work{};
-    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
-        return;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    int x = r.left, y = r.top;
-    if (x + w > work.right)
-        x = work.right - w;
-    if (y + h > work.bottom)
-        y = work.bottom - h;
-    if (x < work.left)
-        x = work.left;
-    if (y < work.top)
-        y = work.top;
-    r = {x, y, x + w, y + h};
-}
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CQrvDlg, CDialog)
 ON_WM_MOVE()
@@ -57,11 +32,8 @@ void CQrvDlg::InitLayout()
         m_root->AttachToControl(this, RGUI_ROOT_CONTROL_ID);
         m_root->Refresh(0);
     }
-    WINDOWPLACEMENT wp{};
-    if (!m_positionKey.IsEmpty() && PrefsGet()->ReadWindowPlacement(m_positionKey, wp)) {
-        KeepInWorkArea(wp.rcNormalPosition);
-        ::SetWindowPlacement(m_hWnd, &wp);
-    }
+    if (!m_positionKey.IsEmpty())
+        RestoreWindowPos(m_hWnd, m_positionKey);
     m_initialised = TRUE;
     ShowWindow(SW_SHOW);
     if (m_root && m_root->m_hWnd)
