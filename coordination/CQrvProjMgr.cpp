@@ -10,6 +10,7 @@
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/QrvStandIns.h"
+#include "ui/CQrvDlgAdv.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMapFile.h"

@@ -21,6 +21,7 @@
 #include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CQrvDlgAdv.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 #include "ui/CRGuiVisitorQrvPageDlt.h"

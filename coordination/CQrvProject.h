@@ -34,7 +34,7 @@ class CRLogSet;
 class CRStrmOut;
 class CSpecInterfaceBase;
 
-using QrvStandIn::CQrvDlgAdv;
+class CQrvDlgAdv;
 
 typedef CTypedPtrArray<CPtrArray, CQrvSheetPage*> CQrvSheetPageArray;
 typedef CTypedPtrArray<CPtrArray, CQrvInterfaceX*> CQrvInterfaceXArray;

@@ -11,6 +11,8 @@
 #include "coordination/CQrvResourceGuard.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvSheetPage.h"
+#include "ui/CQrvDlgAdv.h"
+#include "widgets/CRGuiRoot.h"
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 
@@ -250,7 +252,7 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
 void CQrvProject::NotifyPanels(CRGuiVisitor* visitor)
 {
     for (int i = QRV_PANEL_COUNT - 1; i >= 0; --i) {
-        if (m_panels[i])
-            m_panels[i]->Accept(visitor);
+        if (m_panels[i] && m_panels[i]->m_root)
+            m_panels[i]->m_root->Accept(visitor);
     }
 }

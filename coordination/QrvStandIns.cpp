@@ -6,11 +6,6 @@
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheetPage.h"
 #include "portal/CQrvPortalSeams.h"
-#include "ui/CRGuiVisitorQrvMenuReload.h"
-#include "ui/CRGuiVisitorQrvPageAdd.h"
-#include "ui/CRGuiVisitorQrvPageChg.h"
-#include "ui/CRGuiVisitorQrvPageDlt.h"
-#include "ui/CRGuiVisitorQrvPageUnDlt.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui_backend.h"
 
@@ -27,7 +22,6 @@ ScriptState& Script()
 void ScriptState::Reset()
 {
     log.clear();
-    specPanelBuilt = TRUE;
     resourceModule = nullptr;
 }
 
@@ -81,148 +75,6 @@ INT_PTR StandInDialog::DoModal()
     Dismissed();
     m_result = IDCANCEL;
     return m_result;
-}
-
-const char* CQrvDlgAdv::KindName(Kind kind)
-{
-    switch (kind) {
-    case Catalogue: return "Catalogue";
-    case WorksheetSchedules: return "WorksheetSchedules";
-    case SpecificationsMenu: return "SpecificationsMenu";
-    case Worksheets: return "Worksheets";
-    case Worksheet: return "Worksheet";
-    case Schedule: return "Schedule";
-    case Specifications: return "Specifications";
-    case ProjectList: return "ProjectList";
-    }
-    return "?";
-}
-
-CQrvDlgAdv::CQrvDlgAdv(Kind kind, CQrvProject* project, const char* detail)
-    : m_kind(kind), m_project(project), m_detail(detail ? detail : "")
-{
-    ++Script().liveWindows;
-    std::string line = std::string("Create ") + KindName(kind);
-    if (!m_detail.IsEmpty())
-        line += " " + m_detail.str();
-    Log(line);
-}
-
-CQrvDlgAdv::~CQrvDlgAdv()
-{
-    --Script().liveWindows;
-}
-
-namespace {
-CString PageDetail(CQrvSheetPage* page)
-{
-    CString text;
-    if (page)
-        text.Format("%s/%d", page->SheetID.GetString(), page->Page);
-    return text;
-}
-} // namespace
-
-CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, void*) { return new CQrvDlgAdv(Catalogue, project, ""); }
-CQrvDlgAdv* CQrvDlgAdv::CreateWorksheetSchedules(CQrvProject* project, void*)
-{
-    return new CQrvDlgAdv(WorksheetSchedules, project, "");
-}
-CQrvDlgAdv* CQrvDlgAdv::CreateSpecificationsMenu(CQrvProject* project, void*)
-{
-    if (!Script().specPanelBuilt) {
-        Log("Create SpecificationsMenu -> none");
-        return nullptr;
-    }
-    return new CQrvDlgAdv(SpecificationsMenu, project, "");
-}
-CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, void*) { return new CQrvDlgAdv(Worksheets, project, ""); }
-CQrvDlgAdv* CQrvDlgAdv::CreateWorksheet(CQrvProject* project, CQrvSheetPage* page, void*)
-{
-    return new CQrvDlgAdv(Worksheet, project, PageDetail(page));
-}
-CQrvDlgAdv* CQrvDlgAdv::CreateSchedule(CQrvProject* project, CQrvSheetPage* page, void*)
-{
-    return new CQrvDlgAdv(Schedule, project, PageDetail(page));
-}
-CQrvDlgAdv* CQrvDlgAdv::CreateSpecifications(CQrvProject* project, const char* text, void*)
-{
-    return new CQrvDlgAdv(Specifications, project, text);
-}
-CQrvDlgAdv* CQrvDlgAdv::CreateProjectList(CQrvProject* project, void*)
-{
-    return new CQrvDlgAdv(ProjectList, project, project ? project->GetProjDBID().GetString() : "(none)");
-}
-
-BOOL CQrvDlgAdv::CanClose()
-{
-    Log(std::string("CanClose ") + KindName(m_kind) + " -> " + (m_canClose ? "1" : "0"));
-    return m_canClose;
-}
-
-BOOL CQrvDlgAdv::ShowWindow(int show)
-{
-    BOOL was = m_visible;
-    m_visible = show != SW_HIDE;
-    Log(std::string(m_visible ? "Show " : "Hide ") + KindName(m_kind));
-    return was;
-}
-
-BOOL CQrvDlgAdv::DestroyWindow()
-{
-    Log(std::string("Destroy ") + KindName(m_kind));
-    CQrvProject* project = m_project;
-    m_project = nullptr;
-    if (project)
-        project->OnWndDestroy(this);
-    delete this;
-    return TRUE;
-}
-
-INT_PTR CQrvDlgAdv::DoModal()
-{
-    Log(std::string("DoModal ") + KindName(m_kind));
-    return IDOK;
-}
-
-void CQrvDlgAdv::UserClose()
-{
-    if (m_project) {
-        if (m_project->OnWndClose(this) == 2) {
-            ShowWindow(SW_HIDE);
-        } else {
-            m_project = nullptr;
-            DestroyWindow();
-            return;
-        }
-        if (m_project && m_project->m_talkBack)
-            SendMessage(m_project->m_talkBack, 3585, 0, 0);
-    }
-}
-
-namespace {
-// The kind of an application visitor, as the window stand-in records it.
-const char* VisitorKind(CRGuiVisitor* v)
-{
-    if (dynamic_cast<CRGuiVisitorQrvPageAdd*>(v))
-        return "PageAdd";
-    if (dynamic_cast<CRGuiVisitorQrvPageChg*>(v))
-        return "PageChg";
-    if (dynamic_cast<CRGuiVisitorQrvPageDlt*>(v))
-        return "PageDlt";
-    if (dynamic_cast<CRGuiVisitorQrvPageUnDlt*>(v))
-        return "PageUnDlt";
-    if (dynamic_cast<CRGuiVisitorQrvMenuReload*>(v))
-        return "MenuReload";
-    return "?";
-}
-} // namespace
-
-void CQrvDlgAdv::Accept(CRGuiVisitor* visitor)
-{
-    const char* kind = VisitorKind(visitor);
-    m_visits.push_back(kind);
-    Log(std::string("Visit ") + KindName(m_kind) + " " + kind);
 }
 
 CRGuiLRowEntPgSel::CRGuiLRowEntPgSel(CQrvMenuNode* node) : m_node(node), m_rowLevel(node ? node->Level : 0) {}

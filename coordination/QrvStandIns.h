@@ -1,5 +1,5 @@
 // QrvStandIns.h: headless stand-ins for what the coordination layer needs of the user
-// interface, which is not built yet: its dialogs, panel windows and page-selection rows. Each
+// interface, which is not built yet: its dialogs and page-selection rows. Each
 // sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
@@ -34,9 +34,7 @@ namespace QrvStandIn {
 // What the stand-ins answer, and what they were asked.
 struct ScriptState {
     std::vector<std::string> log;
-    BOOL specPanelBuilt = TRUE;     // CQrvDlgAdv::CreateSpecificationsMenu gives a window
     HINSTANCE resourceModule = nullptr; // GetResourceModule
-    int liveWindows = 0;            // CQrvDlgAdv windows not yet destroyed
 
     // Empties everything.
     void Reset();
@@ -159,48 +157,6 @@ public:
     }
     CQrvEntPgSel* m_tree;   // not owned
     CQrvProject* m_project; // not owned
-};
-
-// A modeless data-manager window of a project. Destroying it (DestroyWindow) frees it and,
-// while it still knows its project, reports CQrvProject::OnWndDestroy.
-class CQrvDlgAdv {
-public:
-    enum Kind { Catalogue, WorksheetSchedules, SpecificationsMenu, Worksheets, Worksheet, Schedule, Specifications,
-                ProjectList };
-
-    CQrvDlgAdv(Kind kind, CQrvProject* project, const char* detail);
-    virtual ~CQrvDlgAdv();
-    CQrvDlgAdv(const CQrvDlgAdv&) = delete;
-    CQrvDlgAdv& operator=(const CQrvDlgAdv&) = delete;
-
-    static CQrvDlgAdv* CreateCatalogue(CQrvProject* project, void* parent);
-    static CQrvDlgAdv* CreateWorksheetSchedules(CQrvProject* project, void* parent);
-    static CQrvDlgAdv* CreateSpecificationsMenu(CQrvProject* project, void* parent);
-    static CQrvDlgAdv* CreateWorksheets(CQrvProject* project, void* parent);
-    static CQrvDlgAdv* CreateWorksheet(CQrvProject* project, CQrvSheetPage* page, void* parent);
-    static CQrvDlgAdv* CreateSchedule(CQrvProject* project, CQrvSheetPage* page, void* parent);
-    static CQrvDlgAdv* CreateSpecifications(CQrvProject* project, const char* text, void* parent);
-    static CQrvDlgAdv* CreateProjectList(CQrvProject* project, void* parent);
-
-    // Whether the window may close (m_canClose, as the page editors would answer).
-    virtual BOOL CanClose();
-    BOOL ShowWindow(int show);
-    BOOL IsWindowVisible() const { return m_visible; }
-    // Frees the window.
-    BOOL DestroyWindow();
-    INT_PTR DoModal();
-    // The user closes the window with its close box.
-    void UserClose();
-    // Hands the visitor to the window's widget tree (records its kind: "PageAdd" ...).
-    void Accept(CRGuiVisitor* visitor);
-
-    Kind m_kind;
-    CQrvProject* m_project; // null once the window forgot it
-    CString m_detail;       // the page or the address shown
-    BOOL m_visible = FALSE;
-    BOOL m_canClose = TRUE;
-    std::vector<std::string> m_visits; // the visitors' kinds, in order
-    static const char* KindName(Kind kind);
 };
 
 // A row of the page-selection list: a heading for a menu node, or a check-box row for one

@@ -2,36 +2,16 @@
 // filling the client area, the stored position, and closing.
 #include "ui/CQrvDlgAdv.h"
 
+#include "coordination/CQrvProject.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
+#include "ui/QrvWindowPos.h"
 #include "widgets/CRGuiRoot.h"
-
-#include "platform/win32/sysparams.h"
 
 #include <cmath>
 
 namespace {
-
-// Moves a normal rectangle into the work area, keeping its size (its top-left corner inside
-// when it is the larger), so that a position stored on a screen no longer there stays usable.
-void KeepInWorkArea(RECT& r)
-{
-    RECT work{};
-    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
-        return;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    int x = r.left, y = r.top;
-    if (x + w > work.right)
-        x = work.right - w;
-    if (y + h > work.bottom)
-        y = work.bottom - h;
-    if (x < work.left)
-        x = work.left;
-    if (y < work.top)
-        y = work.top;
-    r = {x, y, x + w, y + h};
-}
 
 int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
@@ -52,6 +32,12 @@ CQrvDlgAdv::CQrvDlgAdv(CQrvProject* project, CWnd* parent)
 
 CQrvDlgAdv::~CQrvDlgAdv()
 {
+    // The project forgets the window, so that its slots and list never hold a deleted one.
+    if (m_project && !m_modal) {
+        CQrvProject* project = m_project;
+        m_project = nullptr;
+        project->OnWndDestroy(this);
+    }
     delete m_root;
     m_root = nullptr;
 }
@@ -182,11 +168,23 @@ void CQrvDlgAdv::DoClose()
 {
     if (!CanClose())
         return;
-    if (m_modal)
-        Default(); // ends the modal loop with IDCANCEL
-    else
-        DestroyWindow(); // PostNcDestroy deletes the object
-
+    const int answer = m_project && !m_modal ? m_project->OnWndClose(this) : 0;
+    switch (answer) {
+    case 0:
+        Default(); // the dialog's own close: ends the modal loop with IDCANCEL
+        break;
+    case 1:
+        // A single window, already out of the project's list: it forgets the project and
+        // goes; PostNcDestroy deletes the object, which is not touched again.
+        m_project = nullptr;
+        DestroyWindow();
+        return;
+    default:
+        ShowWindow(SW_HIDE); // a panel: the project keeps it for the next time
+        break;
+    }
+    if (m_project && m_project->m_talkBack)
+        ::SendMessage(m_project->m_talkBack, WM_QRV_WNDCLOSED, 0, 0);
 }
 
 BOOL CQrvDlgAdv::OnInitDialog()
@@ -198,11 +196,8 @@ BOOL CQrvDlgAdv::OnInitDialog()
         m_root->RecalcLayout();
         m_root->Refresh(0);
     }
-    WINDOWPLACEMENT wp{};
-    if (!m_positionKey.IsEmpty() && PrefsGet()->ReadWindowPlacement(m_positionKey, wp)) {
-        KeepInWorkArea(wp.rcNormalPosition);
-        ::SetWindowPlacement(m_hWnd, &wp);
-    }
+    if (!m_positionKey.IsEmpty())
+        RestoreWindowPos(m_hWnd, m_positionKey);
     SetMinSize(m_minWidthIn, m_minHeightIn);
     FitRoot(); // the template's control leaves a margin; the tree takes the whole client area
     SetWindowText(m_title);

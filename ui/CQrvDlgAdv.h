@@ -1,8 +1,8 @@
 // CQrvDlgAdv.h: the data manager's large windows: a resizable dialog on template 516 whose
 // whole client area is one widget tree. The factories build one kind of window each; the
 // window sizes itself to a minimum given in inches, remembers its position under a per-kind
-// key, asks its widgets before it closes and deletes itself once its window is destroyed
-// (unless it runs modally, when its caller deletes it).
+// key, asks its widgets before it closes, tells the project that owns it, and deletes itself
+// once its window is destroyed (unless it runs modally, when its caller deletes it).
 #pragma once
 
 #include "platform/mfc/CDialog.h"
@@ -22,7 +22,8 @@ class CRGuiRoot;
 class CQrvDlgAdv : public CDialog {
 public:
     CQrvDlgAdv(CQrvProject* project, CWnd* parent);
-    // Deletes the root.
+    // Tells the project that the window is gone (when it still knows its project and is not
+    // modal), then deletes the root.
     ~CQrvDlgAdv() override;
 
     static CQrvDlgAdv* CreateProjectList(CQrvProject* project, CWnd* parent);
@@ -42,7 +43,10 @@ public:
     // Whether every page editor and schedule panel of the tree agrees to close.
     virtual BOOL CanClose();
     INT_PTR DoModal() override;
-    // The reaction to WM_CLOSE.
+    // The reaction to WM_CLOSE: nothing when the tree refuses (CanClose). Otherwise a window of
+    // a project (not modal) asks CQrvProject::OnWndClose: 2 hides it, 1 makes it forget the
+    // project and destroy itself; a modal one (or one without a project) closes as a dialog
+    // does. A window still knowing its project then sends the talk-back window 0x0E01.
     virtual void DoClose();
 
     int m_startupCmd = 0;

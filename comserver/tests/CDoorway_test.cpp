@@ -567,7 +567,7 @@ TEST_F(DoorwayClient, TheTalkBackWindowHearsOfClosingWindows)
     EXPECT_EQ(1, retval);
     CQrvDlgAdv* worksheets = app->m_project->Panel(3);
     ASSERT_NE(nullptr, worksheets);
-    worksheets->UserClose();
+    vt::testing::UserClose(worksheets);
     EXPECT_EQ(1, g_closed) << "the user closed a window of the project";
     DestroyWindow(window);
     UnregisterClass("DoorwayTalkBack", nullptr);

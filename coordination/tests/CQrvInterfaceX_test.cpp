@@ -20,6 +20,7 @@ namespace {
 using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
 using vt::testing::RecordingDrawing;
+using vt::testing::Title;
 using QrvStandIn::CQrvDlgProject;
 using QrvStandIn::CQrvDlgProjSel;
 
@@ -85,24 +86,18 @@ TEST_F(Interface, CommandStates)
 TEST_F(Interface, CommandsWithoutProject)
 {
     CQrvInterfaceX* iface = Detached();
-    struct Case {
-        int command;
-        std::vector<std::string> log;
-    } cases[] = {
-        {1, {}}, {2, {}}, {8, {}}, {9, {}}, {10, {}}, {11, {}}, {12, {}}, {-1, {}},
-        {5, {}},
-        {6, {"Create ProjectList (none)", "DoModal ProjectList"}},
-        {7, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+    for (int command : {1, 2, 8, 9, 10, 11, 12, -1, 5, 6, 7}) {
+        SCOPED_TRACE(command);
         Log().clear();
-        if (c.command == 5)
+        if (command == 5)
             ui.dialog(528, "", nullptr);
-        if (c.command == 7)
+        if (command == 6)
+            ExpectProjectList(nullptr);
+        if (command == 7)
             ui.dialog(509, "", nullptr);
-        iface->DoCommand(c.command);
-        EXPECT_EQ(c.log, Log());
+        iface->DoCommand(command);
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(0u, ui.pending());
     }
     // A failed user check shows nothing more.
     NoUser();
@@ -117,13 +112,13 @@ TEST_F(Interface, CommandsWithoutProject)
 TEST_F(Interface, ProjectCommandsGoToTheProject)
 {
     CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
-    Log().clear();
+    ExpectProjectList(iface->GetProject()); // no user check for the project's own list
     iface->DoCommand(cmdProjectInfo);
-    EXPECT_EQ((std::vector<std::string>{"Create ProjectList " + iface->GetProject()->GetProjDBID().str(),
-                                        "DoModal ProjectList"}),
-              Log()) << "no user check for the project's own list";
     iface->DoCommand(cmdPanelWorksheets);
-    EXPECT_TRUE(Logged("Show Worksheets"));
+    CQrvDlgAdv* panel = iface->GetProject()->Panel(3);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ("QRV Worksheets", Title(panel));
+    EXPECT_TRUE(panel->IsWindowVisible());
 }
 
 TEST_F(Interface, OnOffCommand)
@@ -157,9 +152,10 @@ TEST_F(Interface, OnOffCommand)
     ASSERT_NE(nullptr, iface->GetProject());
     EXPECT_EQ(1, iface->m_on);
     iface->DoCommand(cmdPanelCatalog);
+    const HWND catalogue = iface->GetProject()->Panel(0)->m_hWnd;
     iface->m_on = 0;
     iface->DoCommand(cmdOnOff);
-    EXPECT_TRUE(Logged("Destroy Catalogue")) << "the last drawing going off closes the windows";
+    EXPECT_FALSE(::IsWindow(catalogue)) << "the last drawing going off closes the windows";
 }
 
 TEST_F(Interface, OptionsMenu)
@@ -180,20 +176,17 @@ TEST_F(Interface, OptionsMenu)
     struct Case {
         UINT id;
         UINT dialog; // 0: none
-        std::vector<std::string> log;
-    } cases[] = {
-        {33111, 528, {}},
-        {33112, 0, {"Create ProjectList (none)", "DoModal ProjectList"}},
-        {33113, 509, {}},
-        {33114, 0, {}},
-    };
+    } cases[] = {{33111, 528}, {33112, 516}, {33113, 509}, {33114, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Log().clear();
-        if (c.dialog)
+        if (c.dialog == 516)
+            ExpectProjectList(nullptr);
+        else if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         iface->EditEntityMapping(c.id);
-        EXPECT_EQ(c.log, Log());
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(0u, ui.pending());
     }
     ui.menuNone();
     Log().clear();
@@ -277,24 +270,22 @@ TEST_F(Interface, PreviewEntitySpecMenu)
     iface->PreviewEntitySpec("1F");
 
     StoreAsn(dwg, "1F", "W1", 1);
-    Log().clear();
     iface->PreviewEntitySpec("1F");
     // The preview opens a specifications window (on the worksheet's address, empty here where
     // no portal is known).
-    EXPECT_EQ(std::vector<std::string>{"Create Specifications"}, Log()) << "one assignment needs no menu";
+    ASSERT_EQ(1, p->Windows().GetSize()) << "one assignment needs no menu";
+    EXPECT_EQ("QRV Specifications", Title(p->Windows()[0]));
 
     StoreAsn(dwg, "1F", "W2", 3);
     ui.menuChoiceId(101);
-    Log().clear();
     iface->PreviewEntitySpec("1F");
-    EXPECT_EQ(std::vector<std::string>{"Create Specifications"}, Log()) << "the worksheet chosen in the menu";
+    EXPECT_EQ(2, p->Windows().GetSize()) << "the worksheet chosen in the menu";
     EXPECT_TRUE(iface->IsEntityAssigned("1F"));
     EXPECT_FALSE(iface->IsEntityAssigned("1E"));
 
     ui.menuNone();
-    Log().clear();
     iface->PreviewEntitySpec("1F");
-    EXPECT_TRUE(Log().empty()) << "a dismissed menu previews nothing";
+    EXPECT_EQ(2, p->Windows().GetSize()) << "a dismissed menu previews nothing";
     for (const auto& call : ui.calls()) {
         if (call.kind == "menu") {
             EXPECT_EQ("Doors|Windows", call.text);
@@ -358,18 +349,15 @@ TEST_F(Interface, DrawingIdInTheDrawing)
 TEST_F(Interface, CommandsWithProject)
 {
     CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
+    CQrvProject* p = iface->GetProject();
     struct Case {
         int command;
         UINT dialog; // 0: none
-        std::vector<std::string> log;
+        int panel;   // the panel the command shows or hides; -1 none
+        bool shown;
     } cases[] = {
-        {5, 528, {}},
-        {7, 509, {}},
-        {9, 0, {"Create WorksheetSchedules", "Show WorksheetSchedules"}},
-        {10, 0, {"Create SpecificationsMenu", "Show SpecificationsMenu"}},
-        {10, 0, {"CanClose SpecificationsMenu -> 1", "Hide SpecificationsMenu"}},
-        {12, 0, {}},
-        {100, 0, {}},
+        {5, 528, -1, false}, {7, 509, -1, false}, {9, 0, 1, true},   {10, 0, 2, true},
+        {10, 0, 2, false},   {12, 0, -1, false},  {100, 0, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -377,8 +365,16 @@ TEST_F(Interface, CommandsWithProject)
         if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         iface->DoCommand(c.command);
-        EXPECT_EQ(c.log, Log());
+        EXPECT_TRUE(Log().empty());
+        if (c.panel >= 0) {
+            ASSERT_NE(nullptr, p->Panel(c.panel));
+            EXPECT_EQ(c.shown, p->Panel(c.panel)->IsWindowVisible() != FALSE);
+        }
     }
+    EXPECT_EQ("QRV Worksheet Schedules", Title(p->Panel(1)));
+    EXPECT_EQ("QRV Specifications", Title(p->Panel(2)));
+    EXPECT_EQ(nullptr, p->Panel(0));
+    EXPECT_EQ(nullptr, p->Panel(3));
     EXPECT_EQ((std::vector<std::string>{"9:1:1", "10:1:1", "10:0:1"}), FactoryOf(iface)->states);
 }
 

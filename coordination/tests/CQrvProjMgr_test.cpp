@@ -357,21 +357,18 @@ TEST_F(ProjMgr, CommandsBehindTheUserCheck)
     UserReady();
     struct Case {
         int command;
-        UINT dialog;
-        std::vector<std::string> log;
-    } cases[] = {
-        {5, 528, {}},
-        {6, 0, {"Create ProjectList (none)", "DoModal ProjectList"}},
-        {7, 509, {}},
-        {8, 0, {}},
-    };
+        UINT dialog; // 0: none; 516 the project list window without a project
+    } cases[] = {{5, 528}, {6, 516}, {7, 509}, {8, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Log().clear();
-        if (c.dialog)
+        if (c.dialog == 516)
+            ExpectProjectList(nullptr);
+        else if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         ProjMgrGet()->DoCommand(c.command);
-        EXPECT_EQ(c.log, Log());
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(0u, ui.pending());
     }
     // A failed user check: the user information dialog was cancelled, nothing follows.
     NoUser();
@@ -511,8 +508,8 @@ TEST_F(ProjMgr, PageDisplayMessages)
     message = "unchanged";
     EXPECT_TRUE(ProjMgrGet()->PageDisplay(page->PageDBID, &message));
     EXPECT_EQ("unchanged", message.str());
-    EXPECT_EQ(1, p->Windows().GetSize());
-    EXPECT_TRUE(Logged("Create Worksheet W1/" + std::to_string(page->Page)));
+    ASSERT_EQ(1, p->Windows().GetSize());
+    EXPECT_EQ("QRV Worksheet", vt::testing::Title(p->Windows()[0]));
     p->CloseAllAndUnload();
 }
 

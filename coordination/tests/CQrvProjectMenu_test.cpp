@@ -140,6 +140,7 @@ TEST_F(Menu, ReloadLogsAndCancel)
     CQrvProject* p = MakeProject();
     CQrvMenuNode* root = MakeTree(p);
     p->DoCommand(cmdPanelWorksheets, nullptr);
+    vt::testing::Probe(p->Panel(3)); // notices from here on
     TestLog log;
     CancelProgress();
     p->ReloadMenu(&log); // cancelled
@@ -162,7 +163,7 @@ TEST_F(Menu, ReloadLogsAndCancel)
               Texts(go));
     EXPECT_NE(nullptr, p->FindMenuNode("N-DOORS"));
     EXPECT_EQ(nullptr, p->FindMenuNode("W1")) << "the old tree is gone";
-    EXPECT_EQ(std::vector<std::string>{"MenuReload"}, p->Panel(3)->m_visits);
+    EXPECT_EQ(std::vector<std::string>{"MenuReload"}, vt::testing::Probe(p->Panel(3))->visits);
     CMapStringToPtr sheets, products;
     std::unique_ptr<CQrvMenuNode> stored(
         ProjDBaseGet()->MenuTreeLoad(p->GetProjDBID(), nullptr, sheets, products));

@@ -1,6 +1,8 @@
-// CQrvProjectWnd_test.cpp: the project's windows and commands: panels shown and hidden with
-// the button states of every drawing, windows closed when the drawings go off, windows that
-// close themselves, panel notices, an entity's page and the page messages.
+// CQrvProjectWnd_test.cpp: the project's windows and commands, on real data-manager windows:
+// panels shown and hidden with the button states of every drawing, windows closed when the
+// drawings go off, windows closed by the user (a panel hides, a single window is destroyed
+// and deleted once, a window with unsaved edits stays), the talk-back window told, panel
+// notices, an entity's page and the page messages.
 #include "coordination/CQrvProject.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,17 @@
 #include "datastore/CQrvEntityAsn.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 
+#include "platform/win32/resources.h"
+
+#include <fstream>
+
 namespace {
 
 using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
+using vt::testing::Probe;
+using vt::testing::Title;
+using vt::testing::UserClose;
 
 class Windows : public CoordFixture {};
 
@@ -24,6 +33,9 @@ TEST_F(Windows, PanelCommandShowsHidesAndShowsTheSameWindow)
     a->DoCommand(cmdPanelCatalog);
     CQrvDlgAdv* panel = p->Panel(0);
     ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, panel->m_hWnd);
+    EXPECT_EQ("QRV Catalogue", Title(panel));
+    EXPECT_EQ(p, panel->m_project);
     EXPECT_TRUE(panel->IsWindowVisible());
     EXPECT_EQ(1, p->IsPanelShown(cmdPanelCatalog));
     EXPECT_EQ(std::vector<std::string>{"8:1:1"}, FactoryOf(a)->states);
@@ -31,26 +43,21 @@ TEST_F(Windows, PanelCommandShowsHidesAndShowsTheSameWindow)
 
     b->DoCommand(cmdPanelCatalog);
     EXPECT_EQ(panel, p->Panel(0)) << "hidden, not destroyed";
+    EXPECT_TRUE(::IsWindow(panel->m_hWnd));
     EXPECT_FALSE(panel->IsWindowVisible());
     EXPECT_EQ((std::vector<std::string>{"8:1:1", "8:0:1"}), FactoryOf(a)->states);
 
-    Log().clear();
     a->DoCommand(cmdPanelCatalog);
-    EXPECT_EQ(panel, p->Panel(0));
-    EXPECT_EQ(std::vector<std::string>{"Show Catalogue"}, Log()) << "shown again without building";
+    EXPECT_EQ(panel, p->Panel(0)) << "shown again without building";
+    EXPECT_TRUE(panel->IsWindowVisible());
 
-    // A panel that may not close stays shown.
-    panel->m_canClose = FALSE;
+    // A panel whose editor keeps unsaved edits stays shown.
+    Probe(panel)->answer = FALSE;
     a->DoCommand(cmdPanelCatalog);
+    EXPECT_EQ(1, Probe(panel)->asked);
     EXPECT_TRUE(panel->IsWindowVisible());
     EXPECT_EQ(1, p->IsPanelShown(8));
-    panel->m_canClose = TRUE;
-
-    // A builder that gives nothing changes no flag.
-    QrvStandIn::Script().specPanelBuilt = FALSE;
-    a->DoCommand(cmdPanelSpecs);
-    EXPECT_EQ(0, p->IsPanelShown(cmdPanelSpecs));
-    EXPECT_EQ(nullptr, p->Panel(2));
+    Probe(panel)->answer = TRUE;
 
     struct Case {
         int command;
@@ -67,6 +74,25 @@ TEST_F(Windows, PanelCommandShowsHidesAndShowsTheSameWindow)
     EXPECT_EQ(-1, PanelCommand(4));
 }
 
+TEST_F(Windows, PanelThatCannotBeMadeChangesNoFlag)
+{
+    // A resource module without the window's template: no window, and nothing shown.
+    const std::string rc = ::testing::TempDir() + "/no-windows.rc";
+    std::ofstream(rc) << "STRINGTABLE\nBEGIN\n    1 \"none\"\nEND\n";
+    std::string error;
+    HINSTANCE bare = vt::win32::LoadResourceModuleFile(rc, &error);
+    ASSERT_NE(nullptr, bare) << error;
+    SetResourceModule(bare);
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* a = Attach(p, "C:\\a.dwg");
+    a->DoCommand(cmdPanelSpecs);
+    EXPECT_EQ(0, p->IsPanelShown(cmdPanelSpecs));
+    EXPECT_EQ(nullptr, p->Panel(2));
+    EXPECT_TRUE(FactoryOf(a)->states.empty());
+    SetResourceModule(plugin);
+    FreeResourceModule(bare);
+}
+
 TEST_F(Windows, DrawingOffClosesWindowsWhenNoOtherIsOn)
 {
     CQrvProject* p = MakeProject();
@@ -76,24 +102,30 @@ TEST_F(Windows, DrawingOffClosesWindowsWhenNoOtherIsOn)
     a->DoCommand(cmdPanelWorksheets);
     p->OpenWorksheetWnd(nullptr);
     p->OpenSpecWnd("http://x");
+    ASSERT_EQ(2, p->Windows().GetSize());
+    const HWND worksheet = p->Windows()[0]->m_hWnd, spec = p->Windows()[1]->m_hWnd;
+    const HWND catalogue = p->Panel(0)->m_hWnd;
 
     EXPECT_EQ(1, p->OnDwgOff(a)) << "b is still on";
     EXPECT_EQ(2, p->Windows().GetSize());
     EXPECT_NE(nullptr, p->Panel(0));
 
     b->m_on = 0;
-    p->Windows()[0]->m_canClose = FALSE;
-    Log().clear();
+    Probe(p->Windows()[0])->answer = FALSE;
     EXPECT_EQ(0, p->OnDwgOff(a));
-    EXPECT_EQ(1, p->Windows().GetSize()) << "the last window closed, the refusing one stays";
+    ASSERT_EQ(1, p->Windows().GetSize()) << "the last window closed, the refusing one stays";
+    EXPECT_FALSE(::IsWindow(spec));
+    EXPECT_TRUE(::IsWindow(worksheet));
+    EXPECT_EQ(worksheet, p->Windows()[0]->m_hWnd);
+    EXPECT_EQ(1, Probe(p->Windows()[0])->asked);
     EXPECT_NE(nullptr, p->Panel(0));
-    EXPECT_EQ((std::vector<std::string>{"CanClose Specifications -> 1", "Destroy Specifications", "CanClose Worksheet -> 0"}),
-              Log());
 
-    p->Windows()[0]->m_canClose = TRUE;
+    Probe(p->Windows()[0])->answer = TRUE;
     FactoryOf(a)->states.clear();
     EXPECT_EQ(1, p->OnDwgOff(a));
     EXPECT_EQ(0, p->Windows().GetSize());
+    EXPECT_FALSE(::IsWindow(worksheet));
+    EXPECT_FALSE(::IsWindow(catalogue));
     EXPECT_EQ(nullptr, p->Panel(3));
     EXPECT_EQ(nullptr, p->Panel(0));
     EXPECT_EQ((std::vector<std::string>{"11:0:1", "8:0:1"}), FactoryOf(a)->states) << "panels 3 down to 0";
@@ -105,22 +137,79 @@ TEST_F(Windows, WindowsClosedByTheUser)
     CQrvInterfaceX* a = Attach(p, "C:\\a.dwg");
     a->DoCommand(cmdPanelSchedules);
     CQrvDlgAdv* panel = p->Panel(1);
-    panel->UserClose();
+    UserClose(panel);
     EXPECT_EQ(panel, p->Panel(1)) << "a panel hides";
+    EXPECT_TRUE(::IsWindow(panel->m_hWnd));
     EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_EQ(p, panel->m_project);
     EXPECT_EQ(0, p->IsPanelShown(cmdPanelSchedules));
     EXPECT_EQ((std::vector<std::string>{"9:1:1", "9:0:1"}), FactoryOf(a)->states);
 
     p->OpenScheduleWnd(nullptr);
     p->OpenWorksheetWnd(nullptr);
-    p->Windows()[0]->UserClose();
-    ASSERT_EQ(1, p->Windows().GetSize()) << "a single window leaves and frees itself";
-    EXPECT_EQ(CQrvDlgAdv::Worksheet, p->Windows()[0]->m_kind);
+    ASSERT_EQ(2, p->Windows().GetSize());
+    EXPECT_EQ("QRV Schedule", Title(p->Windows()[0]));
+    const HWND schedule = p->Windows()[0]->m_hWnd;
+    UserClose(p->Windows()[0]);
+    EXPECT_FALSE(::IsWindow(schedule)) << "a single window is destroyed";
+    ASSERT_EQ(1, p->Windows().GetSize()) << "and leaves the list";
+    EXPECT_EQ("QRV Worksheet", Title(p->Windows()[0]));
+
+    // Unsaved edits the user keeps: the window stays, and the project is not told.
+    Probe(p->Windows()[0])->answer = FALSE;
+    UserClose(p->Windows()[0]);
+    ASSERT_EQ(1, p->Windows().GetSize());
+    EXPECT_TRUE(p->Windows()[0]->IsWindowVisible());
+
     p->Windows()[0]->DestroyWindow();
     EXPECT_EQ(0, p->Windows().GetSize()) << "destroyed elsewhere, it leaves the list";
     panel->DestroyWindow();
     EXPECT_EQ(nullptr, p->Panel(1));
-    EXPECT_EQ(0, QrvStandIn::Script().liveWindows);
+    EXPECT_EQ(0, p->IsPanelShown(cmdPanelSchedules));
+}
+
+int g_talkBack = 0;
+LRESULT CALLBACK CountTalkBack(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QRV_WNDCLOSED && wParam == 0 && lParam == 0)
+        ++g_talkBack;
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Windows, TheTalkBackWindowHearsOfEachPanelClosedOnce)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountTalkBack;
+    wc.lpszClassName = "CoordTalkBack";
+    ::RegisterClass(&wc);
+    const HWND talkBack = ::CreateWindowEx(0, "CoordTalkBack", "host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, talkBack);
+    CQrvProject* p = MakeProject();
+    p->m_talkBack = talkBack;
+    g_talkBack = 0;
+    p->DoCommand(cmdPanelWorksheets, nullptr);
+    UserClose(p->Panel(3));
+    EXPECT_EQ(1, g_talkBack) << "a panel closed by the user";
+    UserClose(p->Panel(3));
+    EXPECT_EQ(2, g_talkBack) << "closed again while hidden: told again";
+
+    Probe(p->Panel(3))->answer = FALSE;
+    p->DoCommand(cmdPanelWorksheets, nullptr);
+    UserClose(p->Panel(3));
+    EXPECT_EQ(2, g_talkBack) << "a window that stays open is not reported";
+
+    // A single window forgets its project before it goes: nothing is sent for it.
+    p->OpenWorksheetWnd(nullptr);
+    UserClose(p->Windows()[0]);
+    EXPECT_EQ(0, p->Windows().GetSize());
+    EXPECT_EQ(2, g_talkBack);
+
+    Probe(p->Panel(3))->answer = TRUE;
+    p->CloseAllAndUnload();
+    EXPECT_EQ(2, g_talkBack) << "windows the project destroys are not closed by the user";
+    p->m_talkBack = nullptr;
+    ::DestroyWindow(talkBack);
+    ::UnregisterClass("CoordTalkBack", nullptr);
 }
 
 TEST_F(Windows, NotifyPanelsFromThreeDownToZero)
@@ -129,12 +218,27 @@ TEST_F(Windows, NotifyPanelsFromThreeDownToZero)
     for (int command : {8, 9, 11})
         p->DoCommand(command, nullptr);
     p->OpenWorksheetWnd(nullptr);
-    Log().clear();
+    std::vector<std::string> order;
+    // Each panel's probe notes its panel index when the visitor reaches it.
+    struct Noting : vt::testing::ProbePanel {
+        Noting(std::vector<std::string>* order, std::string name) : m_order(order), m_name(std::move(name)) {}
+        void Accept(CRGuiVisitor* v) override
+        {
+            m_order->push_back(m_name + " " + vt::testing::VisitorKind(v));
+            ProbePanel::Accept(v);
+        }
+        std::vector<std::string>* m_order;
+        std::string m_name;
+    };
+    for (int i : {0, 1, 3})
+        p->Panel(i)->m_root->Add(new Noting(&order, Title(p->Panel(i))));
+    p->Windows()[0]->m_root->Add(new Noting(&order, Title(p->Windows()[0])));
     CRGuiVisitorQrvPageChg visitor(nullptr, nullptr);
     p->NotifyPanels(&visitor);
-    EXPECT_EQ((std::vector<std::string>{"Visit Worksheets PageChg", "Visit WorksheetSchedules PageChg",
-                                        "Visit Catalogue PageChg"}),
-              Log()) << "single windows are not visited";
+    EXPECT_EQ((std::vector<std::string>{"QRV Worksheets PageChg", "QRV Worksheet Schedules PageChg",
+                                        "QRV Catalogue PageChg"}),
+              order)
+        << "single windows are not visited";
 }
 
 TEST_F(Windows, EntityPage)
@@ -187,7 +291,7 @@ TEST_F(Windows, EntityPage)
                                         "ERROR: ENTITY SHOULD ALREADY BE SELECTED"}),
               FactoryOf(iface)->purposes);
     ASSERT_EQ(1, p->Windows().GetSize());
-    EXPECT_EQ(CQrvDlgAdv::Schedule, p->Windows()[0]->m_kind);
+    EXPECT_EQ("QRV Schedule", Title(p->Windows()[0]));
 }
 
 TEST_F(Windows, ShowPageMessages)
@@ -202,13 +306,15 @@ TEST_F(Windows, ShowPageMessages)
     EXPECT_EQ("Page 42 of Sheet \"W1\" has been deleted", message.str());
     EXPECT_EQ(0, p->ShowPage("W1", 42, nullptr));
     EXPECT_EQ(1, p->ShowPage("W1", page->Page, &message));
-    EXPECT_EQ(1, p->Windows().GetSize());
+    ASSERT_EQ(1, p->Windows().GetSize());
+    EXPECT_EQ("QRV Worksheet", Title(p->Windows()[0]));
 }
 
 TEST_F(Windows, ClosingTheProjectDestroysEachWindowOnce)
 {
     for (bool unload : {true, false}) {
         SCOPED_TRACE(unload ? "CloseAllAndUnload" : "destructor");
+        const size_t before = vt::win32::WindowCount();
         CQrvProject* p = MakeProject();
         const CString id = p->GetProjDBID();
         for (int command : {8, 10, 11})
@@ -216,19 +322,25 @@ TEST_F(Windows, ClosingTheProjectDestroysEachWindowOnce)
         p->OpenWorksheetWnd(nullptr);
         p->OpenScheduleWnd(nullptr);
         p->OpenSpecWnd("http://x");
-        p->Panel(2)->UserClose(); // hidden panels are destroyed too
-        Log().clear();
+        UserClose(p->Panel(2)); // hidden panels are destroyed too
+        std::vector<HWND> made;
+        for (int i : {0, 2, 3})
+            made.push_back(p->Panel(i)->m_hWnd);
+        for (INT_PTR i = 0; i < p->Windows().GetSize(); ++i)
+            made.push_back(p->Windows()[i]->m_hWnd);
+        ASSERT_EQ(6u, made.size());
+        EXPECT_EQ(6, vt::testing::LiveDataManagerWindows());
         if (unload)
             p->CloseAllAndUnload();
         else
             ProjMgrGet()->UnloadProject(id);
-        int destroyed = 0;
-        for (const std::string& line : Log())
-            destroyed += line.rfind("Destroy ", 0) == 0;
-        EXPECT_EQ(6, destroyed);
-        EXPECT_EQ(0, QrvStandIn::Script().liveWindows);
+        for (HWND h : made)
+            EXPECT_FALSE(::IsWindow(h));
+        EXPECT_EQ(before, vt::win32::WindowCount()) << "each window and its root are gone";
         if (unload) {
             EXPECT_EQ(0, p->Windows().GetSize());
+            for (int i = 0; i < QRV_PANEL_COUNT; ++i)
+                EXPECT_EQ(nullptr, p->Panel(i));
             ProjMgrGet()->UnloadProject(id);
         }
     }

@@ -206,8 +206,6 @@ TEST_F(XRef, PreviewRefusedWhenTheProjectInformationStaysIncomplete)
     ui.messageBox("You must complete the project information", IDOK);
     ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information",
                                             [](QrvStandIn::CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
-    Log().clear();
     p->PreviewSpec("W1");
-    for (const std::string& line : Log())
-        EXPECT_EQ(std::string::npos, line.find("Create Specifications")) << "no window";
+    EXPECT_EQ(0, p->Windows().GetSize()) << "no window";
 }

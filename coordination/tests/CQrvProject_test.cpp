@@ -117,6 +117,7 @@ TEST_F(Project, NewCopyAndDrawingPagesCountAndNotify)
     MakeTree(p);
     MakeSheet(p, "W1", "Doors");
     p->DoCommand(cmdPanelCatalog, nullptr);
+    vt::testing::Probe(p->Panel(0)); // notices from here on
     CQrvMenuNode* w1 = Node(p, "W1");
     ASSERT_NE(nullptr, w1);
     CQrvMenuNode* d1 = w1->Parent;
@@ -142,7 +143,7 @@ TEST_F(Project, NewCopyAndDrawingPagesCountAndNotify)
     EXPECT_EQ(3, w1->PageCnt);
     EXPECT_EQ(3, w1->PageTotal);
     // Only the page made for a drawing tells the panels.
-    EXPECT_EQ(std::vector<std::string>{"PageAdd"}, p->Panel(0)->m_visits);
+    EXPECT_EQ(std::vector<std::string>{"PageAdd"}, vt::testing::Probe(p->Panel(0))->visits);
 }
 
 TEST_F(Project, DeletePageOnceThenForGood)
@@ -195,9 +196,10 @@ TEST_F(Project, DeleteSheetPageCopyAndUndelete)
     EXPECT_EQ(0, p->DeleteSheetPage("W7", 1, nullptr));
 
     p->DoCommand(cmdPanelWorksheets, nullptr);
+    vt::testing::Probe(p->Panel(3)); // notices from here on
     EXPECT_EQ(1, p->UndeletePage(&copy, nullptr));
     EXPECT_EQ(QRV_PAGE_LIVE, page->DltState);
-    EXPECT_EQ(std::vector<std::string>{"PageUnDlt"}, p->Panel(3)->m_visits);
+    EXPECT_EQ(std::vector<std::string>{"PageUnDlt"}, vt::testing::Probe(p->Panel(3))->visits);
     CQrvSheetPage missing(copy);
     missing.Page = 99;
     EXPECT_EQ(0, p->UndeletePage(&missing, nullptr));
@@ -208,6 +210,7 @@ TEST_F(Project, PageUpdateWithAndWithoutMerge)
     CQrvProject* p = MakeProject();
     CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
     p->DoCommand(cmdPanelCatalog, nullptr);
+    vt::testing::Probe(p->Panel(0)); // notices from here on
     CQrvMemInst inst;
     inst.extClass = "W1";
     inst.instID = "GUID-1";
@@ -216,7 +219,7 @@ TEST_F(Project, PageUpdateWithAndWithoutMerge)
     p->PageUpdate(&inst, FALSE);
     ASSERT_EQ(1, sheet->PageCount());
     EXPECT_EQ(QRV_PAGE_EXTERN, sheet->PageAt(0)->Create);
-    EXPECT_TRUE(p->Panel(0)->m_visits.empty()) << "without merge no panel is told";
+    EXPECT_TRUE(vt::testing::Probe(p->Panel(0))->visits.empty()) << "without merge no panel is told";
     p->PageUpdate(&inst, FALSE);
     ASSERT_EQ(2, sheet->PageCount()) << "without merge always a new page";
     EXPECT_EQ("GUID-1", sheet->PageAt(0)->PageGUID.str()) << "the page keeps the instance's id";
@@ -225,11 +228,11 @@ TEST_F(Project, PageUpdateWithAndWithoutMerge)
 
     p->PageUpdate(&inst, TRUE);
     EXPECT_EQ(2, sheet->PageCount()) << "the page of that GUID takes the instance";
-    EXPECT_EQ(std::vector<std::string>{"PageChg"}, p->Panel(0)->m_visits);
+    EXPECT_EQ(std::vector<std::string>{"PageChg"}, vt::testing::Probe(p->Panel(0))->visits);
     inst.instID = "GUID-2";
     p->PageUpdate(&inst, TRUE);
     EXPECT_EQ(3, sheet->PageCount());
-    EXPECT_EQ((std::vector<std::string>{"PageChg", "PageAdd"}), p->Panel(0)->m_visits);
+    EXPECT_EQ((std::vector<std::string>{"PageChg", "PageAdd"}), vt::testing::Probe(p->Panel(0))->visits);
 }
 
 TEST_F(Project, DwgPagesRemoveVisitsEveryPageOnce)
@@ -251,6 +254,7 @@ TEST_F(Project, DwgPagesRemoveVisitsEveryPageOnce)
         page->DwgAdd("5-1");
     }
     p->DoCommand(cmdPanelCatalog, nullptr);
+    vt::testing::Probe(p->Panel(0)); // notices from here on
     p->DwgPagesRemove("5-1");
     EXPECT_EQ(QRV_PAGE_DELETED, a->DltState);
     EXPECT_EQ(QRV_PAGE_DELETED, b->DltState);
@@ -260,7 +264,7 @@ TEST_F(Project, DwgPagesRemoveVisitsEveryPageOnce)
     EXPECT_EQ(QRV_PAGE_LIVE, manual->DltState);
     EXPECT_FALSE(manual->DwgFind("5-1"));
     EXPECT_EQ(0, manual->EntityAsns.GetSize()) << "the drawing's assignments leave the page";
-    EXPECT_EQ((std::vector<std::string>{"PageDlt", "PageDlt"}), p->Panel(0)->m_visits) << "each page once";
+    EXPECT_EQ((std::vector<std::string>{"PageDlt", "PageDlt"}), vt::testing::Probe(p->Panel(0))->visits) << "each page once";
     EXPECT_EQ(4, sheet->PageCount()) << "deleted pages stay listed";
 }
 
@@ -283,8 +287,10 @@ TEST_F(Project, DrawingsAndUnloading)
     p->DoCommand(cmdPanelCatalog, nullptr);
     p->OpenWorksheetWnd(nullptr);
     p->OpenSpecWnd("http://portal/spec");
+    const HWND made[] = {p->Panel(0)->m_hWnd, p->Windows()[0]->m_hWnd, p->Windows()[1]->m_hWnd};
     p->CloseAllAndUnload();
-    EXPECT_EQ(0, QrvStandIn::Script().liveWindows);
+    for (HWND h : made)
+        EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(nullptr, p->Panel(0));
     EXPECT_EQ(0, p->IsPanelShown(cmdPanelCatalog));
     EXPECT_EQ(0, p->Windows().GetSize());

@@ -19,6 +19,7 @@
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/QrvStandIns.h"
+#include "coordination/tests/WindowProbe.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvMenuNode.h"
@@ -95,7 +96,7 @@ protected:
         WebQueFree();
         server.reset();
         EntMapFileFree();
-        EXPECT_EQ(0, QrvStandIn::Script().liveWindows) << "windows left over";
+        EXPECT_EQ(0, LiveDataManagerWindows()) << "windows left over";
         QrvStandIn::Script().Reset();
         SetResourceModule(nullptr);
         if (plugin)
@@ -203,6 +204,15 @@ protected:
             if (line.find(text) != std::string::npos)
                 out.push_back(line);
         return out;
+    }
+
+    // The project list window run modally for `project` (null: none), closed by its close box.
+    void ExpectProjectList(CQrvProject* project)
+    {
+        ui.dialogAs<CQrvDlgAdv>(516, "QRV Project List", [project](CQrvDlgAdv& list) {
+            EXPECT_EQ(project, list.m_project);
+            UserClose(&list);
+        });
     }
 
     std::vector<std::string>& Log() { return QrvStandIn::Script().log; }

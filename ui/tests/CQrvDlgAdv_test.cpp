@@ -1,12 +1,17 @@
 // CQrvDlgAdv_test.cpp: the panel window on template 516: each kind's title and minimum size at
 // opening, the minimum kept while the user drags any edge, the stored position (restored, moved
-// back onto the screen, stored at a move), the root filling the client area, closing (deleted
-// once), and the cursor question.
+// back onto the screen, stored at a move), the root filling the client area, closing (a single
+// window of a project destroyed and deleted once, a window whose editor keeps unsaved edits
+// left open, the modal project list ended, the talk-back window told), and the cursor question.
 #include "ui/CQrvDlgAdv.h"
 #include "ui/tests/UiFixture.h"
 
+#include "coordination/CQrvProject.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "testing/UiScript.h"
+#include "ui/CRGuiAskSave.h"
+#include "ui/CRGuiVisitorQrv.h"
 #include "widgets/CRGuiRoot.h"
 
 #include "platform/win32/message.h"
@@ -21,7 +26,7 @@ int g_deleted = 0;
 // A window that counts its deletions.
 class CountedWnd : public CQrvDlgAdv {
 public:
-    CountedWnd() : CQrvDlgAdv(nullptr, nullptr)
+    explicit CountedWnd(CQrvProject* project = nullptr) : CQrvDlgAdv(project, nullptr)
     {
         m_root = new CRGuiRoot;
         m_title = "Counted";
@@ -29,6 +34,32 @@ public:
     }
     ~CountedWnd() override { ++g_deleted; }
 };
+
+// A page editor as the close check sees it: agrees to close or not.
+class EditorStub : public CRGuiCont, public CRGuiAskSave {
+public:
+    void CalcSize(int cx, int cy) override
+    {
+        m_cx = cx;
+        m_cy = cy;
+    }
+    void Accept(CRGuiVisitor* v) override { QrvAccept(v, this, &CRGuiVisitorQrv::VisitContProp); }
+    BOOL AskSave() override
+    {
+        ++asked;
+        return answer;
+    }
+    BOOL answer = TRUE;
+    int asked = 0;
+};
+
+int g_talkBack = 0;
+LRESULT CALLBACK CountTalkBack(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QRV_WNDCLOSED && wParam == 0 && lParam == 0)
+        ++g_talkBack;
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
 
 class QrvDlgAdv : public UiTest {
 protected:
@@ -158,10 +189,11 @@ TEST_F(QrvDlgAdv, StoredPositionIsRestoredKeptOnTheScreenAndStoredAtAMove)
     }
 }
 
-TEST_F(QrvDlgAdv, ClosingDestroysTheWindowAndDeletesItOnce)
+TEST_F(QrvDlgAdv, ClosingASingleWindowDestroysAndDeletesItOnce)
 {
+    CQrvProject project;
     g_deleted = 0;
-    auto* w = new CountedWnd;
+    auto* w = new CountedWnd(&project);
     ASSERT_TRUE(w->Create(QRV_DLGADV_TEMPLATE, nullptr));
     PumpMessages();
     const HWND hwnd = w->m_hWnd;
@@ -169,6 +201,74 @@ TEST_F(QrvDlgAdv, ClosingDestroysTheWindowAndDeletesItOnce)
     PumpMessages();
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(g_deleted, 1);
+
+    // One the project opened leaves its list as it goes.
+    project.OpenWorksheetWnd(nullptr);
+    ASSERT_EQ(project.Windows().GetSize(), 1);
+    const HWND listed = project.Windows()[0]->m_hWnd;
+    ::SendMessage(listed, WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_FALSE(::IsWindow(listed));
+    EXPECT_EQ(project.Windows().GetSize(), 0);
+}
+
+TEST_F(QrvDlgAdv, UnsavedEditsTheUserKeepsKeepTheWindowOpen)
+{
+    CQrvProject project;
+    g_deleted = 0;
+    auto* w = new CountedWnd(&project);
+    auto* editor = new EditorStub;
+    editor->answer = FALSE;
+    w->m_root->Add(editor);
+    ASSERT_TRUE(w->Create(QRV_DLGADV_TEMPLATE, nullptr));
+    const HWND hwnd = w->m_hWnd;
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(editor->asked, 1);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_TRUE(w->IsWindowVisible());
+    EXPECT_EQ(w->m_project, &project) << "the project is not told";
+    EXPECT_EQ(g_deleted, 0);
+
+    editor->answer = TRUE;
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_deleted, 1);
+}
+
+TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxEndsCancelledAndTellsTheTalkBackWindow)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountTalkBack;
+    wc.lpszClassName = "UiTalkBack";
+    ::RegisterClass(&wc);
+    const HWND talkBack = ::CreateWindowEx(0, "UiTalkBack", "host", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(talkBack, nullptr);
+    CQrvProject project;
+    project.m_talkBack = talkBack;
+    struct Case {
+        const char* name;
+        CQrvProject* project;
+        int told;
+    } cases[] = {{"without a project", nullptr, 0}, {"with the project", &project, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_talkBack = 0;
+        vt::testing::UiScript ui;
+        ui.dialogAs<CQrvDlgAdv>(516, "QRV Project List", [](CQrvDlgAdv& list) {
+            EXPECT_TRUE(list.m_modal);
+            ::SendMessage(list.m_hWnd, WM_CLOSE, 0, 0);
+        });
+        CQrvDlgAdv* list = CQrvDlgAdv::CreateProjectList(c.project, nullptr);
+        EXPECT_EQ(list->DoModal(), IDCANCEL);
+        EXPECT_EQ(list->m_project, c.project) << "a modal window keeps its project";
+        EXPECT_EQ(g_talkBack, c.told);
+        delete list; // its caller deletes it
+    }
+    project.m_talkBack = nullptr;
+    ::DestroyWindow(talkBack);
+    ::UnregisterClass("UiTalkBack", nullptr);
 }
 
 TEST_F(QrvDlgAdv, AnswersWhetherTheCursorIsInsideItsClientArea)
