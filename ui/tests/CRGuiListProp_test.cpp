@@ -10,6 +10,8 @@
 #include "ui/CRGuiEditProp.h"
 #include "ui/CRGuiYesNoProp.h"
 
+#include "portal/CQrvMemMfg.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -209,6 +211,44 @@ TEST_F(ListPropTest, AStoredPageReplacesTheCopyAndTheRowsFollow)
     EXPECT_NE(list->PageGet(), &stored);
     list->PageSetStored(list->PageGet()); // its own copy: nothing happens
     EXPECT_STREQ(list->PageGet()->ValueGet("P-WIDTH"), "1200");
+}
+
+TEST_F(ListPropTest, AChosenProductsValuesGoToTheRowsThatDescribeThem)
+{
+    Defn("P-FIRE")->ProductDesc = "Fire";
+    MakeWindow();
+    list->SetPage(page, sheet);
+    auto product = [](std::vector<std::pair<const char*, const char*>> values) {
+        auto* pm = new CQrvMemPmNode;
+        for (auto [desc, value] : values) {
+            auto* v = new CQrvMemPropVal;
+            v->desc = desc;
+            v->dispValue = value;
+            pm->AddChild(v);
+        }
+        return std::unique_ptr<CQrvMemPmNode>(pm);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> values;
+        BOOL changed;
+        std::vector<int> reported;
+        const char* width;
+        const char* fire;
+    } cases[] = {
+        {"a width", {{"Width", "1200"}, {"Colour", "red"}}, TRUE, {0}, "1200", "true"},
+        {"a filtering value", {{"Fire", "No"}}, TRUE, {1}, "1200", "No"},
+        {"the same values again", {{"Width", "1200"}, {"Fire", "No"}}, FALSE, {}, "1200", "No"},
+        {"none the rows describe", {{"Colour", "blue"}}, FALSE, {}, "1200", "No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->changes.clear();
+        EXPECT_EQ(list->ProductApply(product(c.values).get()), c.changed);
+        EXPECT_EQ(panel->changes, c.reported);
+        EXPECT_STREQ(list->PageGet()->ValueGet("P-WIDTH"), c.width);
+        EXPECT_STREQ(list->PageGet()->ValueGet("P-FIRE"), c.fire);
+    }
 }
 
 TEST_F(ListPropTest, ValuesClearKeepsLinkedValuesAndThePageName)
