@@ -5,7 +5,10 @@
 #include "coordination/CQrvProject.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "datastore/CQrvSheetPage.h"
+#include "ui/CRGuiContProp.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
+#include "ui/CRGuiVisitorQrvPageSel.h"
 #include "ui/QrvWindowPos.h"
 #include "widgets/CRGuiRoot.h"
 
@@ -45,12 +48,14 @@ CQrvDlgAdv::~CQrvDlgAdv()
 void CQrvDlgAdv::DoDataExchange(CDataExchange*) {}
 
 CQrvDlgAdv* CQrvDlgAdv::MakeEmpty(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
-                                  const char* key, bool create)
+                                  const char* key, bool create, CRGui* content)
 {
     auto* wnd = new CQrvDlgAdv(project, parent);
     wnd->SetMinSize(minW, minH);
     wnd->m_title = title;
     wnd->m_root = new CRGuiRoot;
+    if (content)
+        wnd->m_root->Add(content);
     wnd->m_positionKey = key;
     if (create && !wnd->Create(QRV_DLGADV_TEMPLATE, parent)) {
         delete wnd;
@@ -59,8 +64,8 @@ CQrvDlgAdv* CQrvDlgAdv::MakeEmpty(CQrvProject* project, CWnd* parent, const char
     return wnd;
 }
 
-// The panels these windows hold come with their own widgets; until then each window is the
-// empty frame of its kind: title, minimum size and position key.
+// The panels the other windows hold come with their own widgets; until then each of them is
+// the empty frame of its kind: title, minimum size and position key.
 CQrvDlgAdv* CQrvDlgAdv::CreateProjectList(CQrvProject* project, CWnd* parent)
 {
     return MakeEmpty(project, parent, "QRV Project List", 7.0, 1.5, "DlgProjListPos", false);
@@ -101,9 +106,18 @@ CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, CWnd* parent)
     return MakeEmpty(project, parent, "QRV Worksheets", 7.0, 5.0, "DlgWksMenuPos");
 }
 
-CQrvDlgAdv* CQrvDlgAdv::CreateWorksheet(CQrvProject* project, CQrvSheetPage*, CWnd* parent)
+// One page editor; once the window exists the page is selected into it with its worksheet,
+// as the division tree selects a page.
+CQrvDlgAdv* CQrvDlgAdv::CreateWorksheet(CQrvProject* project, CQrvSheetPage* page, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Worksheet", 6.0, 4.0, "DlgWksNMPos");
+    auto* editor = new CRGuiContProp(project);
+    CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Worksheet", 6.0, 4.0, "DlgWksNMPos", true, editor);
+    if (!wnd)
+        return nullptr;
+    CQrvSheet* sheet = project && page ? project->GetSheet(page->SheetID) : nullptr;
+    CRGuiVisitorQrvPageSel select(nullptr, page, sheet, nullptr);
+    editor->Accept(&select);
+    return wnd;
 }
 
 void CQrvDlgAdv::SetMinSize(double widthInches, double heightInches)

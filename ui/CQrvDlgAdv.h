@@ -76,7 +76,7 @@ protected:
 
 private:
     void StorePosition();
-    // A window of one template-516 root, titled, keyed and created.
+    // A window of one template-516 root (holding `content` when given), titled, keyed and created.
     static CQrvDlgAdv* MakeEmpty(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
-                                 const char* key, bool create = true);
+                                 const char* key, bool create = true, CRGui* content = nullptr);
 };

@@ -1,4 +1,5 @@
-// CRGuiVisitorQrvPageNew.h: the division tree asks the page editor of its window for a new page.
+// CRGuiVisitorQrvPageNew.h: the division tree asks the page editor of its window for a new
+// page: the editor runs its "New" command (asking to save its edits first).
 #pragma once
 
 #include "ui/CRGuiVisitorQrv.h"
@@ -6,4 +7,6 @@
 class CRGuiVisitorQrvPageNew : public CRGuiVisitorQrv {
 public:
     explicit CRGuiVisitorQrvPageNew(CRGui* source) : CRGuiVisitorQrv(source) {}
+
+    void VisitContProp(CRGuiCont* w) override;
 };

@@ -37,18 +37,6 @@ protected:
         editor->Refresh(0);
         return editor;
     }
-    void Key(UINT vk)
-    {
-        KeyInput(vk, true);
-        KeyInput(vk, false);
-        PumpMessages();
-    }
-    void Type(const char* s)
-    {
-        for (; *s; ++s)
-            CharInput(static_cast<unsigned char>(*s));
-        PumpMessages();
-    }
     CString EditorText()
     {
         CString t;

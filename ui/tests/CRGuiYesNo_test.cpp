@@ -31,12 +31,6 @@ protected:
         root->Add(other);
         Layout();
     }
-    void Key(UINT vk)
-    {
-        KeyInput(vk, true);
-        KeyInput(vk, false);
-        PumpMessages();
-    }
     // The centre of a choice's radio mark, in the root.
     POINT Mark(const RECT& choice)
     {

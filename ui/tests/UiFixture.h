@@ -44,6 +44,22 @@ inline void SavePng(HWND wnd, const std::string& name)
     vt::win32::SaveWindowPng(wnd, folder + "/" + name + ".png");
 }
 
+// A key pressed and released in the focus window, and what follows handled.
+inline void Key(UINT vk)
+{
+    KeyInput(vk, true);
+    KeyInput(vk, false);
+    PumpMessages();
+}
+
+// Characters typed into the focus window, and what follows handled.
+inline void Type(const char* s)
+{
+    for (; *s; ++s)
+        CharInput(static_cast<unsigned char>(*s));
+    PumpMessages();
+}
+
 // Children side by side, each at its width (the last one's repeated), all at one height;
 // it answers the picture buttons inside it from `images` (key -> sprite, -1 otherwise).
 class TestRow : public CRGuiCont, public CRGuiBtnImgHost {
