@@ -215,8 +215,10 @@ void CQrvWebQue::Cancel(long long ticket)
     if (CQrvWebItem* item = FindTicket(ticket)) {
         item->m_cancelled = TRUE;
         item->m_dlg = nullptr; // the dialog may go away now
-        return;
     }
+    // The worker posts a request's result before it takes the request off the queue, so a
+    // result may be waiting for delivery while its request is still queued: drop it too, or
+    // it would reach a sink that is gone.
     auto it = m_results.find(ticket);
     if (it != m_results.end()) {
         FreeResult(it->second);

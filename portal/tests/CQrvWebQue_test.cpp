@@ -423,6 +423,55 @@ TEST_F(WebQue, WidgetResultsReachTheirSinkOnceOnTheUserInterfaceThread)
     EXPECT_EQ(later.calls, 1);
 }
 
+// A list request that hands its result over and then stays at the head of the queue for a
+// second round, whose start waits until the test lets it go: the window in which a result is
+// waiting for delivery while its request is still queued.
+class PostThenStayItem : public CQrvWebItemDynList {
+public:
+    PostThenStayItem(CQrvDynListSink* sink, std::atomic<bool>* posted, std::atomic<bool>* release)
+        : CQrvWebItemDynList(sink, "N-DOORS", "", "ARCH"), m_posted(posted), m_release(release)
+    {
+    }
+    int BuildUrl(const char* base, CString& url) override
+    {
+        if (m_rounds > 0)
+            while (!m_release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return CQrvWebItemDynList::BuildUrl(base, url);
+    }
+    int OnDnldCmplt(const char* reply, CStdioFile* file) override
+    {
+        const int done = CQrvWebItemDynList::OnDnldCmplt(reply, file);
+        if (m_rounds++ > 0)
+            return done;
+        *m_posted = true;
+        return 0; // again
+    }
+
+private:
+    std::atomic<bool>* m_posted;
+    std::atomic<bool>* m_release;
+    int m_rounds = 0;
+};
+
+TEST_F(WebQue, ACancelledRequestsWaitingResultNeverReachesItsSink)
+{
+    Discover();
+    std::atomic<bool> posted{false}, release{false};
+    RecordingListSink sink;
+    const long long ticket = WebQueGet()->Add(new PostThenStayItem(&sink, &posted, &release));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!posted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(posted) << Trace();
+    WebQueGet()->Cancel(ticket); // the sink is about to go away
+    release = true;
+    RecordingListSink later;
+    WebQueGet()->Add(new CQrvWebItemDynList(&later, "N-WINDOWS", "", "ARCH"));
+    ASSERT_TRUE(PumpUntil([&] { return later.calls > 0; }));
+    EXPECT_EQ(sink.calls, 0) << "a cancelled request's result was delivered";
+}
+
 TEST_F(WebQue, FreeingTheQueueNeverWaitsForTheNetworkAndCallsNothing)
 {
     // Never started: nothing to stop.
