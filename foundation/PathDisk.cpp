@@ -54,9 +54,14 @@ BOOL CreateFolderPath(const char* path, CString& error)
             continue;
         DWORD a = GetFileAttributes(sofar);
         if (a == INVALID_FILE_ATTRIBUTES) {
+            // Another process (a second run, say) may make the folder between the look and
+            // the create: a folder that exists afterwards is what was asked for.
             if (!CreateDirectory(sofar, nullptr)) {
                 // The folder as the user knows it, and why the system refused it.
                 std::string reason = vt::win32::LastErrorReason();
+                a = GetFileAttributes(sofar);
+                if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+                    continue;
                 error.Format("Unable to create \"%s\": %s", vt::win32::PathForUser(sofar.str()).c_str(),
                              reason.c_str());
                 return FALSE;

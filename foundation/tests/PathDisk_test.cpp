@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "testing/TempDir.h"
 
@@ -34,6 +39,37 @@ TEST(PathDisk, CreateFolderPathMakesEveryMissingFolder)
     EXPECT_FALSE(CreateFolderPath("\\\\server\\share\\x", error));
     EXPECT_EQ(error.str().rfind("Unable to create \"\\\\server\": ", 0), 0u) << error.str();
     EXPECT_GT(error.GetLength(), 28) << "a reason follows";
+}
+
+// Two runs making the same folders at once: a folder the other made between the look and the
+// create is no failure. Many rounds of several threads on fresh deep paths hit that window.
+TEST(PathDisk, CreateFolderPathAcceptsAFolderMadeMeanwhileByAnother)
+{
+    TempDir dir;
+    constexpr int kThreads = 6;
+    for (int round = 0; round < 60; ++round) {
+        const std::string target = dir.windows("r" + std::to_string(round) + "\\a\\b\\c\\d");
+        std::atomic<int> ready{0};
+        std::atomic<int> failures{0};
+        std::string said;
+        std::mutex lock;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready < kThreads) {
+                }
+                CString error;
+                if (!CreateFolderPath(target.c_str(), error)) {
+                    ++failures;
+                    std::lock_guard<std::mutex> g(lock);
+                    said = error.str();
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(failures, 0) << "round " << round << ": " << said;
+    }
 }
 
 TEST(PathDisk, ErrorsNameDataDriveFoldersInBothForms)
