@@ -67,6 +67,29 @@ void CRGuiGRow::OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFoc
 
 void CRGuiGRow::Draw(const RECT* clip)
 {
+    DrawRow(clip, 0, 0, nullptr);
+}
+
+BOOL CRGuiGRow::DrawLeavingLines(const RECT* clip, int lineLeft, int lineRight, std::vector<int>& lines)
+{
+    const int rowRight = m_x + m_cx;
+    int previousLine = 0;
+    bool first = true;
+    for (int i = m_grid->m_firstColumn; i < GetCount() && i < m_grid->GetDisplayCount(); ++i) {
+        const int left = m_x + m_children[i]->x;
+        if (left >= rowRight)
+            break;
+        if (!first && left <= previousLine)
+            return FALSE;
+        previousLine = left + m_grid->m_display[i]->m_width;
+        first = false;
+    }
+    DrawRow(clip, lineLeft, lineRight, &lines);
+    return TRUE;
+}
+
+void CRGuiGRow::DrawRow(const RECT* clip, int lineLeft, int lineRight, std::vector<int>* lines)
+{
     CRGuiRoot* root = m_root;
     if (!root)
         return;
@@ -94,7 +117,10 @@ void CRGuiGRow::Draw(const RECT* clip)
             root->FillAround(&column, &cellRect);
         if (Intersects(column, clip))
             mem->child->Draw(clip);
-        root->DrawLineColor(column.right, m_y, column.right, m_y + m_cy, root->m_colors[RGC_CLR_LINE]);
+        if (lines && column.right >= lineLeft && column.right < lineRight)
+            lines->push_back(column.right);
+        else
+            root->DrawLineColor(column.right, m_y, column.right, m_y + m_cy, root->m_colors[RGC_CLR_LINE]);
         end = column.right + 1;
     }
     if (end < rowRight) {
@@ -875,12 +901,44 @@ void CRGuiGrid::Draw(const RECT* clip)
     m_root->PushClip(&bodyClip, saved);
     int bottom = m_bodyRect.top;
     CRGuiGRow* focusRow = nullptr;
+    // The column lines are drawn once down each run of rows with the same columns rather than
+    // a segment per cell. A run spans the one-pixel gaps between its rows, which the row lines
+    // cover in the same colour anyway, so only lines inside the row lines' span are left to
+    // the run, and only while lines overwrite pixels (no raster operation).
+    BOOL leaveLines = FALSE;
+    if (CDC* dc = m_root->GetPaintDC())
+        leaveLines = dc->GetROP2() == R2_COPYPEN;
+    m_root->ReleasePaintDC();
+    std::vector<int> runLines, rowLines;
+    int runTop = 0, runBottom = 0;
+    auto drawRun = [&] {
+        for (int x : runLines)
+            m_root->DrawLineColor(x, runTop, x, runBottom, line);
+        runLines.clear();
+    };
     for (int i = 0; i < GetCount(); ++i) {
         CRGuiGRow* row = static_cast<CRGuiGRow*>(GetChild(i));
         RECT rr;
         row->GetRect(&rr);
-        if (Intersects(rr, clip))
-            row->Draw(clip);
+        if (Intersects(rr, clip)) {
+            rowLines.clear();
+            if (leaveLines && row->DrawLeavingLines(clip, m_bodyRect.left, m_bodyRect.right, rowLines)) {
+                if (!runLines.empty() && rowLines == runLines && (rr.top == runBottom || rr.top == runBottom + 1)) {
+                    runBottom = rr.bottom;
+                } else {
+                    drawRun();
+                    runLines.swap(rowLines);
+                    runTop = rr.top;
+                    runBottom = rr.bottom;
+                }
+            } else {
+                drawRun();
+                row->Draw(clip);
+            }
+        }
+        // The last line drawn is still this row's line, as before.
+        if (!Intersects(rr, clip) || i + 1 == GetCount())
+            drawRun();
         m_root->DrawLineColor(m_bodyRect.left, rr.bottom, m_bodyRect.right, rr.bottom, line);
         bottom = rr.bottom + 1;
         if (row->m_focusWithin)

@@ -278,10 +278,10 @@ CPoint CDC::GetCurrentPosition() const
 void CDC::FillSolidRect(LPCRECT r, COLORREF color)
 {
     // The colour stays the DC's background colour afterwards; callers rely on that.
+    // An opaque empty text fills with that colour without a brush made and freed per call.
     ::SetBkColor(m_hDC, color);
-    HBRUSH brush = ::CreateSolidBrush(color);
-    ::FillRect(m_hDC, r, brush);
-    ::DeleteObject(brush);
+    if (r && r->right > r->left && r->bottom > r->top)
+        ::ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)

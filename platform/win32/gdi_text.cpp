@@ -127,7 +127,20 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     if (!dc || !GetTarget(dc, t))
         return FALSE;
     t.surface->flush();
-    std::string s = ToUtf8(text ? text : "", text ? length : 0);
+    if (!text || length == 0) {
+        // Nothing to write: only the opaque rectangle, without measuring the font.
+        if (rect && (options & ETO_OPAQUE)) {
+            RECT dr = ToDevice(dc, *rect);
+            if (dr.left > dr.right)
+                std::swap(dr.left, dr.right);
+            if (dr.top > dr.bottom)
+                std::swap(dr.top, dr.bottom);
+            FillOpaque(dc, t, dr, nullptr);
+        }
+        TargetDone(dc, t);
+        return TRUE;
+    }
+    std::string s = ToUtf8(text, length);
     TextMetrics tm = FontMetrics(dc->st.font);
     int w = TextWidth(dc->st.font, s);
     POINT p = ToDevice(dc, x, y);
