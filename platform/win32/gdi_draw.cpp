@@ -232,6 +232,21 @@ void FillDeviceRect(HDC__* dc, Target& t, const RECT& r, const HBRUSH__* brush, 
             }
         return;
     }
+    if (rop == PATCOPY && brush) {
+        // A pattern fill: the brush repeats every 8 pixels, so a row takes 8 values in turn.
+        for (const RECT& a : area.rects())
+            for (int y = a.top; y < a.bottom; ++y) {
+                uint32_t cycle[8];
+                for (int k = 0; k < 8; ++k) {
+                    const uint32_t v = BrushPixel(brush, dc->st, a.left + k, y) & kMask;
+                    cycle[k] = t.mono ? ToMono(v) : v;
+                }
+                uint32_t* row = t.surface->row(t.origin.y + y) + t.origin.x;
+                for (int x = a.left; x < a.right; ++x)
+                    row[x] = cycle[(x - a.left) & 7];
+            }
+        return;
+    }
     for (const RECT& a : area.rects())
         for (int y = a.top; y < a.bottom; ++y)
             for (int x = a.left; x < a.right; ++x) {

@@ -192,13 +192,20 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
     TextMetrics tm = FontMetrics(font);
     int lineHeight = tm.height;
     int width = rect->right - rect->left;
+    // A line is measured only when its width is used: to centre or right-align it, to fill
+    // an opaque background behind it, to shorten it with an ellipsis or to size the rectangle.
+    // Left-aligned text on a transparent background is drawn without measuring it.
+    const bool measure = (format & (DT_CENTER | DT_RIGHT | DT_CALCRECT | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS |
+                                    DT_PATH_ELLIPSIS)) != 0 ||
+                         dc->st.bkMode == OPAQUE;
+    auto widthOf = [&](const std::string& line) { return measure ? TextWidth(font, line) : 0; };
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
         std::string one;
         for (char c : s)
             if (c != '\r' && c != '\n')
                 one += c;
-        lines.push_back(Line{one, TextWidth(font, one)});
+        lines.push_back(Line{one, widthOf(one)});
     } else {
         size_t start = 0;
         for (;;) {
@@ -207,7 +214,7 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
             if (format & DT_WORDBREAK)
                 Wrap(font, para, width, (format & DT_EDITCONTROL) != 0, lines);
             else
-                lines.push_back(Line{para, TextWidth(font, para)});
+                lines.push_back(Line{para, widthOf(para)});
             if (nl == std::string::npos)
                 break;
             start = nl + ((s[nl] == '\r' && nl + 1 < s.size() && s[nl + 1] == '\n') ? 2 : 1);
