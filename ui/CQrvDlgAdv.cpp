@@ -6,6 +6,7 @@
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "datastore/CQrvSheetPage.h"
+#include "ui/CRGuiContProj.h"
 #include "ui/CRGuiContProp.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
 #include "ui/CRGuiVisitorQrvPageSel.h"
@@ -64,12 +65,22 @@ CQrvDlgAdv* CQrvDlgAdv::MakeEmpty(CQrvProject* project, CWnd* parent, const char
     return wnd;
 }
 
-// The panels the other windows hold come with their own widgets; until then each of them is
-// the empty frame of its kind: title, minimum size and position key.
+// The project list panel; opened for a project, the panel selects it at start. The window is
+// not created: its caller runs it modally and deletes it.
 CQrvDlgAdv* CQrvDlgAdv::CreateProjectList(CQrvProject* project, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Project List", 7.0, 1.5, "DlgProjListPos", false);
+    auto* panel = new CRGuiContProj;
+    CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Project List", 7.0, 1.5, "DlgProjListPos", false, panel);
+    if (project) {
+        panel->m_projInfo = project->GetProjInfo();
+        wnd->m_mainWidget = panel;
+        wnd->m_startupCmd = CRGuiContProj::RGC_PROJ_SELECTCURRENT;
+    }
+    return wnd;
 }
+
+// The panels the other windows hold come with their own widgets; until then each of them is
+// the empty frame of its kind: title, minimum size and position key.
 
 CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
 {

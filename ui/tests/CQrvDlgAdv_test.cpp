@@ -7,6 +7,7 @@
 #include "ui/tests/UiFixture.h"
 
 #include "coordination/CQrvProject.h"
+#include "datastore/CQrvDBaseProj.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "testing/UiScript.h"
@@ -123,7 +124,11 @@ TEST_F(QrvDlgAdv, EachKindOpensTitledAtLeastAtItsMinimum)
         w->DestroyWindow();
         PumpMessages();
     }
+    // The project list reads the project database, which the user declines to name here.
+    vt::testing::UiScript ui;
+    ui.cancelFileDialog("Open/Create a project information file");
     CQrvDlgAdv* list = CQrvDlgAdv::CreateProjectList(nullptr, nullptr);
+    ProjDBaseFree();
     EXPECT_EQ(list->m_hWnd, nullptr) << "the project list is run modally by its caller";
     EXPECT_STREQ(list->m_title.GetString(), "QRV Project List");
     delete list;
@@ -256,6 +261,7 @@ TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxEndsCancelledAndTellsTheTalkBack
         SCOPED_TRACE(c.name);
         g_talkBack = 0;
         vt::testing::UiScript ui;
+        ui.cancelFileDialog("Open/Create a project information file");
         ui.dialogAs<CQrvDlgAdv>(516, "QRV Project List", [](CQrvDlgAdv& list) {
             EXPECT_TRUE(list.m_modal);
             ::SendMessage(list.m_hWnd, WM_CLOSE, 0, 0);
@@ -265,6 +271,7 @@ TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxEndsCancelledAndTellsTheTalkBack
         EXPECT_EQ(list->m_project, c.project) << "a modal window keeps its project";
         EXPECT_EQ(g_talkBack, c.told);
         delete list; // its caller deletes it
+        ProjDBaseFree();
     }
     project.m_talkBack = nullptr;
     ::DestroyWindow(talkBack);

@@ -6,9 +6,8 @@
 #include "ui/CRGuiColProjInfo.h"
 #include "ui/CRGuiGRecMgrProj.h"
 #include "ui/CRGuiGridQrv.h"
-#include "ui/tests/UiFixture.h"
+#include "ui/tests/UiCoordFixture.h"
 
-#include "coordination/tests/CoordFixture.h"
 #include "foundation/CRPrefs.h"
 
 #include <string>
@@ -18,56 +17,12 @@
 namespace vt::ui::test {
 namespace {
 
-class ProjectGrid : public vt::testing::CoordFixture {
+class ProjectGrid : public ProjListTest {
 protected:
-    void SetUp() override
-    {
-        vt::testing::CoordFixture::SetUp();
-        previous = AfxGetResourceHandle();
-        AfxSetResourceHandle(PluginResources());
-        CRGuiImgStore::Release();
-    }
-    void TearDown() override
-    {
-        delete root;
-        root = nullptr;
-        if (host.m_hWnd)
-            host.DestroyWindow();
-        PumpMessages();
-        CWnd::DeleteTempMap();
-        CRGuiImgStore::Release();
-        AfxSetResourceHandle(previous);
-        vt::testing::CoordFixture::TearDown();
-    }
-
-    // A project record stored in the database; its id.
-    std::string Store(const char* name, const char* num, const char* client = "", const char* sys = "ARCH",
-                      BOOL inactive = FALSE)
-    {
-        CQrvProjInfo info;
-        EXPECT_TRUE(ProjDBaseGet()->ProjDBIDAlloc(info.ProjDBID));
-        info.ProjName = name;
-        info.ProjNum = num;
-        info.Client = client;
-        info.ActvSys = sys;
-        info.Inactive = inactive;
-        EXPECT_TRUE(ProjDBaseGet()->ProjPut(&info));
-        return info.ProjDBID.str();
-    }
     // The grid filled and laid out in a root of cx x cy.
     void Show(BOOL includeInactive, int cx = 700, int cy = 200)
     {
-        static const char* cls = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = ::DefWindowProc;
-            wc.lpszClassName = "VtGridHost";
-            ::RegisterClass(&wc);
-            return "VtGridHost";
-        }();
-        ASSERT_TRUE(host.CreateEx(0, cls, "host", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr));
-        root = new CRGuiRoot;
-        RECT r = {0, 0, cx, cy};
-        ASSERT_TRUE(root->Create(&host, r, 100));
+        MakeRoot(cx, cy);
         grid = CreateProjectGrid(includeInactive);
         root->Add(grid);
         root->RecalcLayout();
@@ -82,17 +37,10 @@ protected:
         return cell ? cell->m_text.str() : "<none>";
     }
     CRGuiColProjChk* Check(int row) { return dynamic_cast<CRGuiColProjChk*>(grid->GetCell(0, row)); }
-    void ClickAt(int x, int y)
-    {
-        AdvanceClock(1000);
-        MouseInput(root->m_hWnd, WM_LBUTTONDOWN, x, y);
-        MouseInput(root->m_hWnd, WM_LBUTTONUP, x, y);
-        PumpMessages();
-    }
     BOOL StoredInactive(const std::string& id)
     {
         CQrvProjInfo info;
-        EXPECT_TRUE(ProjDBaseGet()->ProjGet(id.c_str(), &info));
+        EXPECT_TRUE(Stored(id, &info));
         return info.Inactive;
     }
     // The display entries as (column, width).
@@ -104,9 +52,6 @@ protected:
         return out;
     }
 
-    HINSTANCE previous = nullptr;
-    CWnd host;
-    CRGuiRoot* root = nullptr;
     CRGuiGridQrv* grid = nullptr; // owned by the root
 };
 
@@ -197,7 +142,7 @@ TEST_F(ProjectGrid, ActivePictureSavesAtOnceAndBesideItOnlyFocuses)
     ASSERT_GT(sprite.left - cell.left, 4) << "the cell leaves room beside its picture";
 
     // Beside the picture: the focus moves to the cell, nothing is saved.
-    ClickAt(cell.left + 2, (cell.top + cell.bottom) / 2);
+    Click(cell.left + 2, (cell.top + cell.bottom) / 2);
     EXPECT_EQ(chk, root->GetFocusWidget());
     EXPECT_FALSE(StoredInactive(a));
     EXPECT_EQ(CRGuiImgStore::Get()->m_colors[28], GetWindowPixel(root->m_hWnd, cell.left + 2, cell.top + 2))
@@ -209,7 +154,7 @@ TEST_F(ProjectGrid, ActivePictureSavesAtOnceAndBesideItOnlyFocuses)
     // On the picture: toggled and stored at once, and toggled back.
     for (BOOL expected : {TRUE, FALSE}) {
         SCOPED_TRACE(expected);
-        ClickAt((sprite.left + sprite.right) / 2, (sprite.top + sprite.bottom) / 2);
+        Click((sprite.left + sprite.right) / 2, (sprite.top + sprite.bottom) / 2);
         EXPECT_EQ(expected, StoredInactive(a));
         EXPECT_EQ(expected, Check(0)->m_inactive);
         EXPECT_EQ(expected, Records()->GetRecord(0)->m_info->Inactive);
@@ -228,7 +173,7 @@ TEST_F(ProjectGrid, ActivePictureUpdatesTheLoadedProject)
     Show(TRUE);
     RECT sprite;
     Check(0)->GetSpriteRect(&sprite);
-    ClickAt((sprite.left + sprite.right) / 2, (sprite.top + sprite.bottom) / 2);
+    Click((sprite.left + sprite.right) / 2, (sprite.top + sprite.bottom) / 2);
     EXPECT_TRUE(p->GetProjInfo()->Inactive);
     EXPECT_TRUE(StoredInactive(p->GetProjInfo()->ProjDBID.str()));
 }

@@ -9,9 +9,8 @@
 #include "ui/CRGuiLRowProp.h"
 #include "ui/CRGuiListProp.h"
 #include "ui/CRGuiListPropHost.h"
-#include "ui/tests/UiFixture.h"
+#include "ui/tests/UiCoordFixture.h"
 
-#include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
@@ -94,14 +93,11 @@ inline const std::vector<DefnSpec>& Defns()
     return d;
 }
 
-class ListPropTest : public vt::testing::CoordFixture {
+class ListPropTest : public UiCoordTest {
 protected:
     void SetUp() override
     {
-        vt::testing::CoordFixture::SetUp();
-        previous = AfxGetResourceHandle();
-        AfxSetResourceHandle(PluginResources());
-        CRGuiImgStore::Release();
+        UiCoordTest::SetUp();
         project = MakeProject();
         sheet = MakeSheet(project, "W1", "Doors");
         AddDefns(sheet, Defns());
@@ -124,18 +120,6 @@ protected:
         frame->Value = "F-1";
         ASSERT_TRUE(ProjDBaseGet()->PagePut(page));
     }
-    void TearDown() override
-    {
-        delete root;
-        root = nullptr;
-        if (host.m_hWnd)
-            host.DestroyWindow();
-        PumpMessages();
-        CWnd::DeleteTempMap();
-        CRGuiImgStore::Release();
-        AfxSetResourceHandle(previous);
-        vt::testing::CoordFixture::TearDown();
-    }
     CQrvPropDefn* Defn(const char* id) { return sheet->PropDefnGet(id); }
     void PropSet(const char* id, const char* value, int flag, const char* desc, long long t, const char* user, int v)
     {
@@ -145,17 +129,7 @@ protected:
     // root.
     void MakeWindow(int cx = 700, int cy = 400, CRGuiListProp* given = nullptr)
     {
-        static const char* cls = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = ::DefWindowProc;
-            wc.lpszClassName = "VtListPropHost";
-            ::RegisterClass(&wc);
-            return "VtListPropHost";
-        }();
-        ASSERT_TRUE(host.CreateEx(0, cls, "host", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr));
-        root = new CRGuiRoot;
-        RECT r = {0, 0, cx, cy};
-        ASSERT_TRUE(root->Create(&host, r, 100));
+        MakeRoot(cx, cy);
         panel = new ListPanel;
         list = given ? given : new CRGuiListProp(project);
         panel->Add(list);
@@ -168,7 +142,6 @@ protected:
         root->Invalidate();
         PumpMessages();
     }
-    void Keep(const std::string& name) { SavePng(root->m_hWnd, name); }
     CRGuiLRowProp* Row(int i) { return list->RowGet(i); }
     CRGuiLRowProp* RowOf(const char* id)
     {
@@ -177,27 +150,9 @@ protected:
                 return Row(i);
         return nullptr;
     }
-    // A click; the clock moves on first, so that two clicks on one place stay two clicks.
-    void Click(int x, int y)
-    {
-        AdvanceClock(1000);
-        MouseInput(root->m_hWnd, WM_LBUTTONDOWN, x, y);
-        MouseInput(root->m_hWnd, WM_LBUTTONUP, x, y);
-        PumpMessages();
-    }
-    void ClickOn(CRGui* w)
-    {
-        RECT r;
-        w->GetRect(&r);
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-
-    HINSTANCE previous = nullptr;
     CQrvProject* project = nullptr;
     CQrvSheet* sheet = nullptr;
     CQrvSheetPage* page = nullptr;
-    CWnd host;
-    CRGuiRoot* root = nullptr;
     ListPanel* panel = nullptr;
     CRGuiListProp* list = nullptr;
 };
