@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/xml/xmlstream.h"
+
 namespace {
 
 // Gives back one reference when it goes out of scope.
@@ -100,6 +102,7 @@ void CRXmlNode::Drop()
         node->Release();
         node = nullptr;
     }
+    m_streamText = nullptr;
 }
 
 BOOL CRXmlNode::LoadFile(const char* path, CString& error)
@@ -137,11 +140,57 @@ BOOL CRXmlNode::Load(const char* source, bool fromFile, CString& error)
     return 0;
 }
 
+BOOL CRXmlNode::StreamText(const char* text, CString& error)
+{
+    Drop();
+    const char* t = text ? text : "";
+    IXMLDOMNode* d = vt::xml::OpenStream(t, std::strlen(t));
+    if (!d) {
+        error = "Can't create document object";
+        return 0;
+    }
+    node = d;
+    m_streamText = t;
+    return 1;
+}
+
+BOOL CRXmlNode::EndStream(CString& error)
+{
+    std::string reason;
+    const bool whole = node && m_streamText && vt::xml::CloseStream(node, reason);
+    if (!whole)
+        error.Format("Can't load text \"%s\"", m_streamText ? m_streamText : "");
+    m_streamText = nullptr;
+    return whole ? 1 : 0;
+}
+
+namespace {
+
+// Hands a streamed walk to the walker's callbacks.
+class WalkerSink final : public vt::xml::StreamSink {
+public:
+    explicit WalkerSink(CRXmlNode& walker) : m_walker(walker) {}
+    void OnAttribute(const char* name, const char* value) override { m_walker.OnAttribute(name, value); }
+    void OnElement(const char* name, IXMLDOMNode* element) override { m_walker.OnElement(name, element); }
+    void OnText(const char* text) override { m_walker.OnText(text); }
+    bool Stopped() const override { return m_walker.stop; }
+
+private:
+    CRXmlNode& m_walker;
+};
+
+} // namespace
+
 void CRXmlNode::Walk()
 {
     stop = FALSE;
     if (!node)
         return;
+    if (vt::xml::IsStreamNode(node)) {
+        WalkerSink sink(*this);
+        vt::xml::WalkStream(node, walkAttributes, walkChildren, sink);
+        return;
+    }
     if (walkAttributes) {
         Held<IXMLDOMNamedNodeMap> map;
         long count = 0;

@@ -26,6 +26,18 @@ public:
     BOOL LoadFile(const char* path, CString& error);
     BOOL LoadText(const char* text, CString& error);
 
+    // Starts a forward-only read of a text (which must stay unchanged until EndStream): the
+    // document becomes the walked node, but no tree is kept. Walking hands out the same
+    // attributes, elements and texts as for a loaded text; each element can be walked, or asked
+    // for its text, only from the callback that hands it out, and is gone once that returns.
+    // Whether the text is well-formed is known only at the end: EndStream. 1, or 0 with error
+    // "Can't create document object".
+    BOOL StreamText(const char* text, CString& error);
+    // Ends a read StreamText started: reads what is left of the text. 1 when the whole text was
+    // well-formed and within the document limits; else 0 with error "Can't load text
+    // \"<text>\"", as LoadText gives it (what the walk handed out is then to be thrown away).
+    BOOL EndStream(CString& error);
+
     // Visits the node's attributes (when walkAttributes) and then its children (when
     // walkChildren), until a callback sets stop. Element children go to OnElement, text and
     // CDATA children to OnText; comments and processing instructions are skipped.
@@ -51,6 +63,8 @@ public:
 private:
     BOOL Load(const char* source, bool fromFile, CString& error);
     void Drop();
+
+    const char* m_streamText = nullptr; // the text of a streamed read, until EndStream
 };
 
 // The node's name.

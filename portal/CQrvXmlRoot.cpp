@@ -225,12 +225,18 @@ void CQrvXmlSys::OnValue(const char* name, const char* text, IXMLDOMNode*)
 CQrvMemRoot* QrvParseReply(const char* reply, CString& error)
 {
     auto* root = new CQrvMemRoot;
+    // The reply is read forward only: a reply of tens of megabytes would take many times its
+    // size as a tree, and each element is needed only while the model takes its values.
     CQrvXmlRoot reader(root, nullptr);
-    if (!reader.LoadText(reply, error)) {
+    if (!reader.StreamText(reply, error)) {
         delete root;
         return nullptr;
     }
     reader.Walk();
+    if (!reader.EndStream(error)) {
+        delete root;
+        return nullptr;
+    }
     if (reader.failed) {
         error = reader.message;
         delete root;

@@ -1,10 +1,12 @@
 // CRXmlNode_fuzz.cpp: the XML document reader and walker take any text: a document that loads
 // is walked through every element to the bottom, its texts and source asked for, and the
-// entity decoder runs over the raw input, without a fault.
+// entity decoder runs over the raw input, without a fault. The same text is also read forward
+// only, walked the same way, and closed.
 #include <cstdint>
 #include <string>
 
 #include "foundation/CRXmlNode.h"
+#include "platform/xml/xmlstream.h"
 
 namespace {
 
@@ -21,7 +23,10 @@ public:
         CString s;
         GetXmlNodeName(child, s);
         GetXmlNodeValue(child, s);
-        GetXmlNodeText(child, s);
+        // Every other streamed element is asked for its text before its walk; the rest are
+        // only walked.
+        if (!vt::xml::IsStreamNode(child) || (++m_seen % 2) == 0)
+            GetXmlNodeText(child, s);
         WalkAll inner(child, m_depth + 1);
         inner.Walk();
     }
@@ -29,6 +34,7 @@ public:
 
 private:
     int m_depth;
+    int m_seen = 0;
 };
 
 } // namespace
@@ -43,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CString xml;
         GetXmlNodeXml(walker.node, xml);
         GetXmlNodeText(walker.node, xml);
+    }
+    WalkAll streamed(nullptr, 0);
+    if (streamed.StreamText(text.c_str(), error)) {
+        streamed.Walk();
+        streamed.EndStream(error);
     }
     CString raw(text.c_str());
     DecodeXmlEntities(raw);

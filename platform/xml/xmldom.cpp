@@ -1,8 +1,10 @@
 // xmldom.cpp: the XML DOM document over libxml2, parsing with no network, no external files and
 // no expansion of the document's own entities.
 #include "platform/xml/xmldom.h"
+#include "platform/xml/xmlstream.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 
 #include "platform/win32/path_map.h"
 
@@ -555,6 +558,37 @@ bool NodeOps<Base>::get_childNodes(IXMLDOMNodeList** list)
     });
 }
 
+// True while a document that has used `used` nodes in its first `fed` bytes is within its budget.
+bool WithinBudget(long used, size_t fed)
+{
+    return used <= kFreeNodes || used <= kFreeNodes + static_cast<long>(fed / kBytesPerNode);
+}
+
+std::string DepthReason()
+{
+    return "the document nests elements deeper than " + std::to_string(kMaxDepth) + " levels";
+}
+
+std::string NodesReason(long used, size_t fed)
+{
+    return "the document holds more nodes than its size allows (" + std::to_string(used) + " nodes in its first " +
+           std::to_string(fed) + " bytes; the limit is " + std::to_string(kFreeNodes) + " nodes and one more per " +
+           std::to_string(kBytesPerNode) + " bytes)";
+}
+
+// The message for an error the parser reported: its line and text, and for an entity loop the
+// limit it stands for.
+std::string ParserReason(const xmlError& e)
+{
+    std::string reason = "line " + std::to_string(e.line) + ": " + e.message;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+        reason.pop_back();
+    // The parser's own limit on what entity references may expand to.
+    if (e.code == XML_ERR_ENTITY_LOOP)
+        reason += " (entity references would expand the document beyond the parser's amplification limit)";
+    return reason;
+}
+
 // Counts the nodes the parser builds and stops it once the document holds more than its
 // budget (kFreeNodes and one node per kBytesPerNode bytes read so far), or nests elements
 // deeper than kMaxDepth. Installed over the tree builder's own handlers, which it calls on.
@@ -581,14 +615,7 @@ public:
 
     bool Exceeded() const { return m_exceeded != kNone; }
     // What was exceeded, named with its limit.
-    std::string Reason() const
-    {
-        if (m_exceeded == kDepth)
-            return "the document nests elements deeper than " + std::to_string(kMaxDepth) + " levels";
-        return "the document holds more nodes than its size allows (" + std::to_string(m_used) +
-               " nodes in its first " + std::to_string(*m_fed) + " bytes; the limit is " + std::to_string(kFreeNodes) +
-               " nodes and one more per " + std::to_string(kBytesPerNode) + " bytes)";
-    }
+    std::string Reason() const { return m_exceeded == kDepth ? DepthReason() : NodesReason(m_used, *m_fed); }
 
 private:
     // The parse in progress on this thread. The parser may hand the handlers a context of its
@@ -605,7 +632,7 @@ private:
     bool Spend(void* ctx, long n)
     {
         m_used += n;
-        if (m_used <= kFreeNodes || m_used <= kFreeNodes + static_cast<long>(*m_fed / kBytesPerNode))
+        if (WithinBudget(m_used, *m_fed))
             return true;
         Stop(ctx, kNodes);
         return false;
@@ -823,12 +850,7 @@ private:
             if (budget.Exceeded()) {
                 reason = budget.Reason();
             } else if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->message) {
-                reason = "line " + std::to_string(e->line) + ": " + e->message;
-                while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
-                    reason.pop_back();
-                // The parser's own limit on what entity references may expand to.
-                if (e->code == XML_ERR_ENTITY_LOOP)
-                    reason += " (entity references would expand the document beyond the parser's amplification limit)";
+                reason = ParserReason(*e);
             }
             Fail(std::move(reason));
         }
@@ -840,6 +862,301 @@ private:
     std::string m_error;
 };
 
+// ---- Forward-only reads ----
+
+// The state of one streamed read, shared by its document node and every element handed out.
+class StreamRead {
+public:
+    StreamRead() = default;
+    ~StreamRead()
+    {
+        if (m_reader)
+            xmlFreeTextReader(m_reader);
+    }
+    StreamRead(const StreamRead&) = delete;
+    StreamRead& operator=(const StreamRead&) = delete;
+
+    bool Open(const char* text, size_t len)
+    {
+        if (len > static_cast<size_t>(INT_MAX)) {
+            Fail("the document is larger than 2 GB");
+            return true;
+        }
+        m_reader = xmlReaderForMemory(text, static_cast<int>(len), nullptr, nullptr, kParseOptions);
+        if (!m_reader)
+            return false;
+        xmlTextReaderSetStructuredErrorHandler(m_reader, OnError, this);
+        return true;
+    }
+
+    // Reads the next node and accounts for it: 1 with the read standing on it, 0 at the end of
+    // the text, -1 once the read has failed.
+    int Step()
+    {
+        if (m_failed)
+            return -1;
+        m_atStart = false;
+        const int rc = xmlTextReaderRead(m_reader);
+        if (rc < 0) {
+            FailFromParser();
+            return -1;
+        }
+        if (rc == 0)
+            return 0;
+        const int type = xmlTextReaderNodeType(m_reader);
+        long nodes = 0;
+        if (type == XML_READER_TYPE_ELEMENT) {
+            if (xmlTextReaderDepth(m_reader) >= static_cast<int>(kMaxDepth)) {
+                Fail(DepthReason());
+                return -1;
+            }
+            nodes = 1;
+            if (xmlNodePtr n = xmlTextReaderCurrentNode(m_reader))
+                for (xmlAttrPtr a = n->properties; a; a = a->next)
+                    ++nodes;
+            ++m_starts;
+            m_atStart = true;
+            m_sawRoot = true;
+        } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_WHITESPACE ||
+                   type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
+            nodes = IsXmlBlank(xmlTextReaderConstValue(m_reader)) ? 0 : 1;
+        } else if (type != XML_READER_TYPE_END_ELEMENT && type != XML_READER_TYPE_DOCUMENT_TYPE) {
+            nodes = 1;
+        }
+        m_used += nodes;
+        const long consumed = xmlTextReaderByteConsumed(m_reader);
+        const size_t fed = consumed > 0 ? static_cast<size_t>(consumed) : 0;
+        if (!WithinBudget(m_used, fed)) {
+            Fail(NodesReason(m_used, fed));
+            return -1;
+        }
+        return 1;
+    }
+
+    // Reads on until the end of the element that started as `start` at `depth` (nothing when
+    // the read stands on that element's start and the element is empty).
+    bool SkipTo(unsigned long start, int depth, bool empty)
+    {
+        if (m_atStart && m_starts == start && empty)
+            return true;
+        for (;;) {
+            const int rc = Step();
+            if (rc <= 0) {
+                if (rc == 0)
+                    Fail("the document is not well-formed");
+                return false;
+            }
+            if (xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth)
+                return true;
+        }
+    }
+
+    void Fail(std::string reason)
+    {
+        if (!m_failed) {
+            m_failed = true;
+            m_reason = std::move(reason);
+        }
+    }
+
+    xmlTextReaderPtr Reader() const { return m_reader; }
+    bool Failed() const { return m_failed; }
+    const std::string& Reason() const { return m_reason; }
+    bool SawRoot() const { return m_sawRoot; }
+    // True while the read stands on the start of element `start` and has read nothing after it.
+    bool AtStart(unsigned long start) const { return !m_failed && m_atStart && m_starts == start; }
+    unsigned long Starts() const { return m_starts; }
+
+private:
+    static void OnError(void* self, xmlErrorPtr error)
+    {
+        // The last error is kept, as a loaded document reports it, except that the parser's
+        // stop at the depth limit gets the message a loaded document gives for that limit.
+        auto* read = static_cast<StreamRead*>(self);
+        if (!error || error->level < XML_ERR_ERROR || !error->message || read->m_depthStop)
+            return;
+        if (std::strncmp(error->message, "Excessive depth", 15) == 0) {
+            read->m_depthStop = true;
+            read->m_parserReason = DepthReason();
+        } else {
+            read->m_parserReason = ParserReason(*error);
+        }
+    }
+
+    void FailFromParser()
+    {
+        Fail(m_parserReason.empty() ? std::string("the document is not well-formed") : m_parserReason);
+    }
+
+    xmlTextReaderPtr m_reader = nullptr;
+    bool m_failed = false;
+    std::string m_reason;
+    std::string m_parserReason; // the parser's last error
+    bool m_depthStop = false;   // the parser stopped at the depth limit
+    long m_used = 0;            // nodes read so far, counted as a loaded document counts them
+    unsigned long m_starts = 0; // element starts read so far
+    bool m_atStart = false;     // the read stands on the start of element m_starts
+    bool m_sawRoot = false;
+};
+
+using StreamReadPtr = std::shared_ptr<StreamRead>;
+
+// The document node or an element of a streamed read.
+class StreamNode final : public RefCounted<IXMLDOMNode> {
+public:
+    // The document node.
+    explicit StreamNode(StreamReadPtr read) : m_read(std::move(read)), m_document(true), m_name("#document") {}
+    // The element the read stands on.
+    StreamNode(StreamReadPtr read, std::string name)
+        : m_read(std::move(read)), m_start(m_read->Starts()), m_depth(xmlTextReaderDepth(m_read->Reader())),
+          m_empty(xmlTextReaderIsEmptyElement(m_read->Reader()) == 1), m_name(std::move(name))
+    {
+    }
+
+    bool get_nodeType(DOMNodeType* type) override
+    {
+        if (!type)
+            return false;
+        *type = m_document ? NODE_DOCUMENT : NODE_ELEMENT;
+        return true;
+    }
+    bool get_nodeName(CString& name) override
+    {
+        return Guard([&] {
+            name = CString(m_name);
+            return true;
+        });
+    }
+    bool get_nodeValue(CString&) override { return false; }
+    bool get_text(CString& text) override
+    {
+        xmlNodePtr n = Expanded();
+        if (!n)
+            return false;
+        return Guard([&] {
+            text = CString(DescendantText(n));
+            return true;
+        });
+    }
+    bool get_xml(CString& xml) override
+    {
+        xmlNodePtr n = Expanded();
+        if (!n)
+            return false;
+        return Guard([&] {
+            std::string s;
+            if (!DumpXml(xmlTextReaderCurrentDoc(m_read->Reader()), n, s))
+                return false;
+            xml = CString(std::move(s));
+            return true;
+        });
+    }
+    bool get_attributes(IXMLDOMNamedNodeMap**) override { return false; }
+    bool hasChildNodes() override { return m_document || !m_empty; }
+    bool get_childNodes(IXMLDOMNodeList**) override { return false; }
+
+    void Walk(bool attributes, bool children, vt::xml::StreamSink& sink)
+    {
+        if (m_walked || m_read->Failed())
+            return;
+        if (m_document) {
+            m_walked = true;
+            if (children)
+                WalkChildren(sink);
+            return;
+        }
+        if (!m_read->AtStart(m_start))
+            return;
+        m_walked = true;
+        if (attributes) {
+            xmlNodePtr n = xmlTextReaderCurrentNode(m_read->Reader());
+            CString name, value;
+            for (xmlAttrPtr a = n ? n->properties : nullptr; a && !sink.Stopped(); a = a->next) {
+                if (a->ns && a->ns->prefix) {
+                    std::string qualified;
+                    AppendQualifiedName(qualified, a->ns, a->name);
+                    name = CString(std::move(qualified));
+                } else {
+                    name = Str(a->name);
+                }
+                SetAttributeValue(a, value);
+                sink.OnAttribute(name, value);
+            }
+        }
+        if (m_empty) {
+            m_done = true;
+            return;
+        }
+        if (children && !sink.Stopped())
+            WalkChildren(sink);
+    }
+
+    // Reads past whatever of this element its walk left unread.
+    void Finish()
+    {
+        if (!m_done && m_read->SkipTo(m_start, m_depth, m_empty))
+            m_done = true;
+    }
+
+    const StreamReadPtr& Read() const { return m_read; }
+
+private:
+    void WalkChildren(vt::xml::StreamSink& sink)
+    {
+        xmlTextReaderPtr r = m_read->Reader();
+        for (;;) {
+            const int rc = m_read->Step();
+            if (rc <= 0) {
+                if (rc == 0 && !m_document)
+                    m_read->Fail("the document is not well-formed");
+                m_done = rc == 0;
+                return;
+            }
+            const int type = xmlTextReaderNodeType(r);
+            if (type == XML_READER_TYPE_END_ELEMENT && !m_document && xmlTextReaderDepth(r) == m_depth) {
+                m_done = true;
+                return;
+            }
+            if (type == XML_READER_TYPE_ELEMENT) {
+                xmlNodePtr n = xmlTextReaderCurrentNode(r);
+                std::string name;
+                if (n && n->ns && n->ns->prefix)
+                    AppendQualifiedName(name, n->ns, n->name);
+                else
+                    name = Str(n ? n->name : nullptr);
+                auto* child = new StreamNode(m_read, std::move(name));
+                sink.OnElement(child->m_name.c_str(), child);
+                child->Finish();
+                child->Release();
+            } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+                const xmlChar* value = xmlTextReaderConstValue(r);
+                if (type == XML_READER_TYPE_CDATA || !IsXmlBlank(value))
+                    sink.OnText(Str(value));
+            }
+            if (sink.Stopped())
+                return;
+        }
+    }
+
+    // The element with its whole subtree read in, while the read stands on its start.
+    xmlNodePtr Expanded()
+    {
+        if (m_document || !m_read->AtStart(m_start))
+            return nullptr;
+        return xmlTextReaderExpand(m_read->Reader());
+    }
+
+    StreamReadPtr m_read;
+    bool m_document = false;
+    unsigned long m_start = 0;
+    int m_depth = -1;
+    bool m_empty = false;
+    std::string m_name;
+    bool m_walked = false;
+    bool m_done = false;
+};
+
+
 } // namespace
 
 IXMLDOMDocument* CreateXMLDOMDocument()
@@ -847,3 +1164,50 @@ IXMLDOMDocument* CreateXMLDOMDocument()
     InitLibrary();
     return new (std::nothrow) DomDocument();
 }
+
+namespace vt::xml {
+
+IXMLDOMNode* OpenStream(const char* text, size_t len)
+{
+    InitLibrary();
+    try {
+        auto read = std::make_shared<StreamRead>();
+        if (!read->Open(text ? text : "", text ? len : 0))
+            return nullptr;
+        return new StreamNode(std::move(read));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool IsStreamNode(IXMLDOMNode* node)
+{
+    return dynamic_cast<StreamNode*>(node) != nullptr;
+}
+
+void WalkStream(IXMLDOMNode* node, bool attributes, bool children, StreamSink& sink)
+{
+    if (auto* n = dynamic_cast<StreamNode*>(node))
+        n->Walk(attributes, children, sink);
+}
+
+bool CloseStream(IXMLDOMNode* document, std::string& reason)
+{
+    auto* n = dynamic_cast<StreamNode*>(document);
+    if (!n) {
+        reason = "not a streamed document";
+        return false;
+    }
+    StreamRead& read = *n->Read();
+    while (read.Step() == 1) {
+    }
+    if (!read.Failed() && !read.SawRoot())
+        read.Fail("the document is not well-formed");
+    if (read.Failed()) {
+        reason = read.Reason();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt::xml

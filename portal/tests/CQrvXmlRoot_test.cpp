@@ -66,6 +66,30 @@ TEST(QrvParseReply, FailedRepliesGiveNoDocumentAndTheirError)
     }
 }
 
+// A reply is read as it arrives: a fault found after whole sections were taken into the model
+// still gives no document, and its error.
+TEST(QrvParseReply, AReplyThatBreaksAfterItsSectionsGivesNoDocument)
+{
+    const std::string good = "<pmcatalog activeSystem=\"ARCH\"><pmbreakdown><system sysID=\"ARCH\" desc=\"A\">"
+                             "<root snID=\"R\" name=\"Root\"/></system></pmbreakdown><changeHistory>"
+                             "<history cvID=\"H-1\" serial=\"1\"/></changeHistory>";
+    const std::string tails[] = {"<globalList><function functionID=\"F\"></pmcatalog>", "</pmcatalog>trailing",
+                                 "<unitofmeasure>"};
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail);
+        const std::string xml = good + tail;
+        CString error;
+        CQrvMemRoot* doc = QrvParseReply(xml.c_str(), error);
+        EXPECT_EQ(doc, nullptr);
+        delete doc;
+        EXPECT_EQ(error.str(), "Can't load text \"" + xml + "\"");
+    }
+    CString error;
+    Doc whole(QrvParseReply((good + "</pmcatalog>").c_str(), error));
+    ASSERT_TRUE(whole) << error.GetString();
+    EXPECT_NE(whole->IndexGet("H-1"), nullptr);
+}
+
 TEST(QrvParseReply, CatalogueSkipsUnknownAndMisplacedNamesAndReadsTheRest)
 {
     Doc doc = Parse("catalogue_mix.xml");

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/xml/tests/XmlTestSupport.h"
 #include "testing/TempDir.h"
 
 namespace {
+
+using vt::xml::test::CpuSeconds;
+using vt::xml::test::PeakGrowth;
 
 // Owns one reference of a DOM object.
 template <class T>
@@ -97,73 +101,6 @@ std::string Text(IXMLDOMNode* node)
     EXPECT_TRUE(node->get_text(t));
     return t.str();
 }
-
-// Processor time of this process, so that a loaded machine does not fail the test.
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address checker the resident size also holds its shadow memory, the red zones
-// around every block and the freed blocks it keeps in quarantine, so the peak of what the
-// program holds allocated is counted through the allocator's hooks instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
-
-std::atomic<long long> g_liveBytes{0};
-std::atomic<long long> g_peakBytes{0};
-
-void OnMalloc(const volatile void*, size_t size)
-{
-    const long long live = g_liveBytes += static_cast<long long>(size);
-    long long peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-}
-
-void OnFree(const volatile void* p)
-{
-    g_liveBytes -= static_cast<long long>(__sanitizer_get_allocated_size(p));
-}
-
-// How far the peak of memory in use grew while it lived, in MB.
-class PeakGrowth {
-public:
-    PeakGrowth()
-    {
-        static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-        EXPECT_TRUE(hooked);
-        m_start = g_liveBytes.load();
-        g_peakBytes = m_start;
-    }
-    long Mb() const { return static_cast<long>((g_peakBytes.load() - m_start) >> 20); }
-
-private:
-    long long m_start = 0;
-};
-#else
-long MaxRssKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-// How far the peak resident size grew while it lived, in MB.
-class PeakGrowth {
-public:
-    PeakGrowth() : m_start(MaxRssKb()) {}
-    long Mb() const { return (MaxRssKb() - m_start) / 1024; }
-
-private:
-    long m_start;
-};
-#endif
 
 } // namespace
 
@@ -429,12 +366,7 @@ TEST(XmlDom, NestingUpTo1024LevelsLoadsDeeperIsRefused)
     const Case cases[] = {{300, true}, {1000, true}, {1100, false}, {100000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        std::string xml;
-        for (int i = 0; i < c.depth; ++i)
-            xml += "<a>";
-        xml += "deep";
-        for (int i = 0; i < c.depth; ++i)
-            xml += "</a>";
+        const std::string xml = vt::xml::test::Nested(c.depth, "deep");
         Loaded l;
         EXPECT_EQ(LoadText(l, xml), c.loads);
         if (c.loads) {
@@ -503,24 +435,10 @@ TEST(XmlDom, FiftyMegabytesOfTinyNodesAreRefusedInBoundedMemory)
 // a message that names the limit they passed.
 TEST(XmlDom, NodeBudgetFollowsTheSizeAndHostileDocumentsNameTheLimit)
 {
-    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 10; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
-        for (int j = 0; j < 10; ++j)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]><r><a>&l10;</a></r>";
-    std::string deep;
-    for (int i = 0; i < 10000; ++i)
-        deep += "<a>";
-    for (int i = 0; i < 10000; ++i)
-        deep += "</a>";
+    const std::string laughs = vt::xml::test::BillionLaughs();
+    const std::string deep = vt::xml::test::Nested(10000);
     // 2.5 million nodes of 4 bytes each; the old fixed cap let 1 million be built.
-    std::string tiny = "<r>";
-    while (tiny.size() < (10u << 20))
-        tiny += "<a/>";
-    tiny += "</r>";
+    const std::string tiny = vt::xml::test::TinyElements(10u << 20);
     // 400,000 list items of two attributes: 1.2 million nodes, more than the old fixed cap,
     // but honest for their size.
     std::string dense = "<r>";
