@@ -2,6 +2,7 @@
 #include "platform/arx/AcDbCurve.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/arx/AcDbFiler.h"
 
@@ -42,6 +43,16 @@ Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writePoint3d(10, m_start);
     filer->writePoint3d(11, m_end);
     return filer->filerStatus();
+}
+bool AcDbLine::vtCopyFiledFields(const AcDbObject* src)
+{
+    // Lines only: a class derived from AcDbLine may file more than these fields.
+    if (!src || typeid(*this) != typeid(AcDbLine) || typeid(*src) != typeid(AcDbLine)) return false;
+    const auto* line = static_cast<const AcDbLine*>(src);
+    vtCopyEntityFields(*line);
+    m_start = line->m_start;
+    m_end = line->m_end;
+    return true;
 }
 void AcDbLine::vtReadGroup(const resbuf& rb)
 {

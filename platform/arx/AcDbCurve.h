@@ -25,6 +25,7 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    bool vtCopyFiledFields(const AcDbObject* src) override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;

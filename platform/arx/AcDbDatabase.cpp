@@ -366,18 +366,24 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
     AcRxClass* cls = src->isA();
     AcDbObject* copy = cls ? AcDbObject::cast(cls->create()) : nullptr;
     if (!copy) return nullptr;
+    // Classes that can copy their fields directly skip filing them out and back in.
+    const bool copied = copy->vtCopyFiledFields(src);
     AcDbDwgFiler filer(AcDb::kDeepCloneFiler);
-    DatabaseAccess::setFiling(src, true);
-    src->dwgOutFields(&filer);
-    DatabaseAccess::setFiling(src, false);
-    filer.rewind();
+    if (!copied) {
+        DatabaseAccess::setFiling(src, true);
+        src->dwgOutFields(&filer);
+        DatabaseAccess::setFiling(src, false);
+        filer.rewind();
+    }
     if (db->addAcDbObject(copy) != Acad::eOk) {
         delete copy;
         return nullptr;
     }
-    DatabaseAccess::setFilingIn(copy, true);
-    copy->dwgInFields(&filer);
-    DatabaseAccess::setFilingIn(copy, false);
+    if (!copied) {
+        DatabaseAccess::setFilingIn(copy, true);
+        copy->dwgInFields(&filer);
+        DatabaseAccess::setFilingIn(copy, false);
+    }
     DatabaseAccess::xdata(copy) = src->vtXData();
     DatabaseAccess::reactorIds(copy) = src->persistentReactorIds();
     DatabaseAccess::setOwner(copy, owner);

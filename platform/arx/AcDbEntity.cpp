@@ -114,6 +114,14 @@ Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
     return Acad::eOk;
 }
 
+void AcDbEntity::vtCopyEntityFields(const AcDbEntity& src)
+{
+    // As the groups do: the linetype and the colour only when they are not by layer.
+    if (!src.m_layer.empty()) m_layer = src.m_layer;
+    if (src.m_linetype != "ByLayer" && !src.m_linetype.empty()) m_linetype = src.m_linetype;
+    if (src.m_color.colorIndex() != 256) m_color.setColorIndex(src.m_color.colorIndex());
+}
+
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const { return vt::arx::FileOutViaDxf(this, filer); }
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) { return vt::arx::FileInViaDxf(this, filer); }
 

@@ -74,6 +74,8 @@ protected:
     // Reads the groups after the entity part, handing each to vtReadGroup (100 markers skipped).
     Acad::ErrorStatus vtReadSubclassGroups(AcDbDxfFiler* filer);
     virtual void vtReadGroup(const resbuf& rb) { (void)rb; }
+    // The entity part of vtCopyFiledFields: what the entity's groups carry from src.
+    void vtCopyEntityFields(const AcDbEntity& src);
 
 private:
     std::string m_layer = "0";

@@ -259,6 +259,12 @@ void AcDbObject::vtOwnedIds(std::vector<AcDbObjectId>& out) const
     if (!m_xdict.isNull()) out.push_back(m_xdict);
 }
 
+bool AcDbObject::vtCopyFiledFields(const AcDbObject* src)
+{
+    (void)src;
+    return false;
+}
+
 // ---- extended data --------------------------------------------------------------------------
 
 static resbuf* itemToRb(const vt::arx::XItem& it)

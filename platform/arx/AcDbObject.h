@@ -159,6 +159,10 @@ public:
 
     // Objects this one owns hard (erased and copied with it): extension dictionary, entries.
     virtual void vtOwnedIds(std::vector<AcDbObjectId>& out) const;
+    // Gives this fresh copy the fields that filing src out and back in would give it, for a
+    // deep clone. True when the class copies them directly; false (nothing changed) when the
+    // clone must go through filing.
+    virtual bool vtCopyFiledFields(const AcDbObject* src);
     // The extended data as stored (used by the file reader and writer).
     const std::vector<vt::arx::XApp>& vtXData() const { return m_xdata; }
 

@@ -487,6 +487,100 @@ template <class Table> AcDbObjectId recordOf(AcDbDatabase& db, const char* name)
 
 } // namespace
 
+namespace {
+
+// A plug-in's line with a field of its own, filed after the line's.
+class TaggedLine : public AcDbLine {
+public:
+    ACRX_DECLARE_MEMBERS(TaggedLine)
+    std::string tag;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* f) const override
+    {
+        AcDbLine::dwgOutFields(f);
+        f->writeString(tag.c_str());
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* f) override
+    {
+        AcDbLine::dwgInFields(f);
+        CString s;
+        f->readString(s);
+        tag = s.str();
+        return f->filerStatus();
+    }
+};
+ACRX_DXF_DEFINE_MEMBERS(TaggedLine, AcDbLine, 25, 76, 0, TAGGEDLINE, TestApp)
+const bool taggedRegistered = (TaggedLine::rxInit(), true);
+
+AcDbObjectId cloneIntoModelSpace(AcDbDatabase& db, AcDbObjectId id)
+{
+    AcDbIdMapping map;
+    AcDbObjectIdArray ids;
+    ids.append(id);
+    AcDbObjectId ms = db.modelSpaceId();
+    EXPECT_EQ(Acad::eOk, db.deepCloneObjects(ids, ms, map));
+    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+    EXPECT_TRUE(map.compute(pair));
+    return pair.value();
+}
+
+} // namespace
+
+TEST(AcDbDatabase, DeepCloneOfALineKeepsItsEntityPropertiesAndPoints)
+{
+    struct Case {
+        const char* layer;
+        uint16_t color;
+        const char* linetype;
+    };
+    const Case cases[] = {{"0", 256, "ByLayer"}, {"Walls", 3, "DASHED"}, {"Doors", 0, "ByBlock"}, {"A-Anno", 255, "ByLayer"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.layer);
+        AcDbDatabase db;
+        AcDbObjectId id = addLine(db, {1.25, -2.5, 0.1}, {1e-9, 3e12, -7});
+        AcDbLine* l = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(l, id, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, l->setLayer(k.layer));
+        ASSERT_EQ(Acad::eOk, l->setColorIndex(k.color));
+        ASSERT_EQ(Acad::eOk, l->setLinetype(k.linetype));
+        l->close();
+        AcDbObjectId copyId = cloneIntoModelSpace(db, id);
+        ASSERT_NE(id, copyId);
+        AcDbLine* c = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(c, copyId, AcDb::kForRead));
+        EXPECT_STREQ(k.layer, c->layer());
+        EXPECT_EQ(k.color, c->colorIndex());
+        EXPECT_STREQ(k.linetype, c->linetype());
+        EXPECT_EQ(AcGePoint3d(1.25, -2.5, 0.1), c->startPoint());
+        EXPECT_EQ(AcGePoint3d(1e-9, 3e12, -7), c->endPoint());
+        EXPECT_EQ(db.modelSpaceId(), c->ownerId());
+        c->close();
+    }
+}
+
+TEST(AcDbDatabase, DeepCloneOfADerivedLineFilesItsOwnFields)
+{
+    AcDbDatabase db;
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+    TaggedLine* t = new TaggedLine();
+    t->setStartPoint({0, 0, 0});
+    t->setEndPoint({2, 0, 0});
+    t->setLayer("Walls");
+    t->tag = "W-12";
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(id, t));
+    t->close();
+    ms->close();
+    AcDbObjectId copyId = cloneIntoModelSpace(db, id);
+    TaggedLine* c = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(c, copyId, AcDb::kForRead));
+    EXPECT_EQ("W-12", c->tag);
+    EXPECT_STREQ("Walls", c->layer());
+    EXPECT_EQ(AcGePoint3d(2, 0, 0), c->endPoint());
+    c->close();
+}
+
 TEST(AcDbDatabase, DeepCloneFromAnotherDrawingBringsWhatTheCopiesNameAndDropsOtherPointers)
 {
     AcDbDatabase src;
