@@ -9,6 +9,9 @@
 #include "coordination/QrvStandIns.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvProjInfo.h"
+#include "ui/CQrvDlgProject.h"
+
+#include "platform/win32/message.h"
 
 namespace vt::mainjob {
 
@@ -50,22 +53,6 @@ bool SetField(const win32::ModalDialogRequest& request, const std::string& field
             return false;
         return true;
     }
-    if (type == typeid(QrvStandIn::CQrvDlgProject)) {
-        auto* d = static_cast<QrvStandIn::CQrvDlgProject*>(request.dialog);
-        if (field == "ProjName")
-            d->m_info->ProjName = value.c_str();
-        else if (field == "ProjNum")
-            d->m_info->ProjNum = value.c_str();
-        else if (field == "ActvSys")
-            d->m_info->ActvSys = value.c_str();
-        else if (field == "City")
-            d->m_info->City = value.c_str();
-        else if (field == "fromPortal")
-            d->m_fromPortal = Number(value) ? TRUE : FALSE;
-        else
-            return false;
-        return true;
-    }
     if (type == typeid(QrvStandIn::CQrvDlgEntPgSel)) {
         if (field != "page")
             return false;
@@ -81,19 +68,68 @@ bool SetField(const win32::ModalDialogRequest& request, const std::string& field
     return false;
 }
 
+// Fills one control of the project information dialog as the user would: "ProjName" picks the
+// portal project of that name from the name list when it offers one, else types the name;
+// "ProjType" and "ActvSys" choose that type and system. A locked control, or a type or system
+// not offered, is not filled: the reason is the answer.
+std::string SetProjectField(CQrvDlgProject& d, const std::string& field, const std::string& value, bool& known)
+{
+    static const struct {
+        const char* field;
+        int id;
+    } kEdits[] = {{"ProjName", 5079}, {"ProjNum", 5038}, {"ProjType", 5081}, {"ActvSys", 5073}, {"City", 5072}};
+    int id = 0;
+    for (const auto& e : kEdits)
+        id = field == e.field ? e.id : id;
+    known = id != 0;
+    if (!known)
+        return "";
+    CWnd* control = d.GetDlgItem(id);
+    if (!control || !control->IsWindowEnabled())
+        return "locked";
+    if (field == "ActvSys") {
+        const int index = d.m_actvSysList.FindStringExact(-1, value.c_str());
+        if (index < 0)
+            return "not offered";
+        d.m_actvSysList.SetCurSel(index);
+        return "";
+    }
+    if (field == "ProjType") {
+        const int index = d.m_typeList.FindStringExact(-1, value.c_str());
+        if (index < 0)
+            return "not offered";
+        d.m_typeList.SetCurSel(index);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(d.m_typeList.m_hWnd));
+        return "";
+    }
+    if (field == "ProjName") {
+        const int index = d.m_nameList.FindStringExact(-1, value.c_str());
+        if (index >= 0) {
+            d.m_nameList.SetCurSel(index);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(d.m_nameList.m_hWnd));
+            return "";
+        }
+    }
+    control->SetWindowText(value.c_str());
+    return "";
+}
+
 bool IsStandIn(const win32::ModalDialogRequest& request)
 {
     if (!request.type)
         return false;
     const std::type_info& t = *request.type;
-    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgProject) ||
-           t == typeid(QrvStandIn::CQrvDlgEntPgSel) || t == typeid(QrvStandIn::CQrvDlgDwgFile) ||
-           t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
-           t == typeid(QrvStandIn::CQrvDlgUser) || t == typeid(QrvStandIn::CQrvDlgPrefs) ||
-           t == typeid(QrvStandIn::CQrvDlgEntMap);
+    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgEntPgSel) ||
+           t == typeid(QrvStandIn::CQrvDlgDwgFile) || t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
+           t == typeid(QrvStandIn::CQrvDlgPrefs) || t == typeid(QrvStandIn::CQrvDlgEntMap);
 }
 
 } // namespace
+
+bool IsProjectDialog(const win32::ModalDialogRequest& request)
+{
+    return request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgProject);
+}
 
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
 {
@@ -141,7 +177,7 @@ bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector
         std::vector<std::string> fields;
     } kDialogs[] = {
         {"Project Selection", {"option", "selection"}},
-        {"Project Information", {"ProjName", "ProjNum", "ActvSys", "City", "fromPortal"}},
+        {"Project Information", {"ProjName", "ProjNum", "ProjType", "ActvSys", "City"}},
         {"Select Entity Assignment Pages", {"page"}},
         {"Drawing Filename Conflict", {"option"}},
     };
@@ -179,7 +215,8 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
                                                  const std::vector<win32::ScenarioRule>& rules,
                                                  const std::vector<DialogField>& fields, std::ostream& report)
 {
-    if (request.window || !request.dialog || !IsStandIn(request)) {
+    const bool project = IsProjectDialog(request);
+    if (!project && (request.window || !request.dialog || !IsStandIn(request))) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
     }
@@ -199,7 +236,16 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         for (const DialogField& f : fields) {
             if (request.caption.find(f.caption) == std::string::npos)
                 continue;
-            if (!SetField(request, f.field, f.value)) {
+            if (project) {
+                bool known = false;
+                const std::string refused =
+                    SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known);
+                if (!known || !refused.empty()) {
+                    report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
+                           << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
+                    continue;
+                }
+            } else if (!SetField(request, f.field, f.value)) {
                 report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" has no field \""
                        << f.field << "\"\n";
                 continue;
@@ -212,6 +258,12 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         if (!set.empty())
             set += ")";
         report << "scenario: dialog \"" << request.caption << "\" -> IDOK" << set << "\n";
+        if (project) {
+            // Submitted; a submission the dialog refuses (its message box says why) is
+            // followed by Cancel, so that the run goes on.
+            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
         return win32::ModalDialogAnswer::Scripted;
     }
     report << "scenario: dialog \"" << request.caption << "\" -> " << rule->answer << "\n";

@@ -1,11 +1,12 @@
 // DataManagerDialogs.h: the main job's answers to the data manager's own dialogs (project
-// selection and information, page selection, drawing file conflict), which have no window to
-// click: a "dialog" rule of the scenario gives the button, and "set" lines give the fields the
-// user would fill in before it:
+// selection and information, page selection, drawing file conflict): a "dialog" rule of the
+// scenario gives the button, and "set" lines give the fields the user would fill in before it:
 //     set "<caption text>" <field> = <value>
-// Fields: "Project Selection" option, selection; "Project Information" ProjName, ProjNum,
-// ActvSys, City, fromPortal; "Select Entity Assignment Pages" page (for every worksheet);
-// "Drawing Filename Conflict" option. (The save-as dialog is a real dialog of the
+// Fields: "Project Selection" option, selection; "Project Information" ProjName (a name the
+// name list offers picks that portal project, any other is typed), ProjNum, ProjType and
+// ActvSys (one of the types and systems offered), City; "Select Entity Assignment Pages" page (for every worksheet);
+// "Drawing Filename Conflict" option. The project information dialog is a real window whose
+// controls are filled; the others have none. (The save-as dialog is a real dialog of the
 // plug-in's resource module, not one of these.)
 #pragma once
 
@@ -36,9 +37,14 @@ bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::
 bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector<win32::ScenarioRule>& rules,
                        std::string& error);
 
-// Answers a dialog without a window: the first "dialog" rule whose text is in the caption
-// gives the button; on IDOK the fields of the caption are set first. Each answer is reported
-// as the scenario reports its own. Refused when no rule matches (the dialog is dismissed).
+// TRUE for the project information dialog, whose controls AnswerDataManagerDialog fills.
+bool IsProjectDialog(const win32::ModalDialogRequest& request);
+
+// Answers a dialog without a window, or the project information dialog: the first "dialog" rule whose text is in the caption
+// gives the button; on IDOK the fields of the caption are set first (the project information
+// dialog is then submitted, and cancelled when it refuses the submission). Each answer is
+// reported as the scenario reports its own. Refused when no rule matches (the dialog is
+// dismissed).
 win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest& request,
                                                  const std::vector<win32::ScenarioRule>& rules,
                                                  const std::vector<DialogField>& fields, std::ostream& report);

@@ -139,7 +139,9 @@ void TemplateReport(CQrvProject* project, const LoopbackPortal& portal)
             registered = name;
     }
     if (registered.empty())
-        std::printf("The portal has not taken project %s.\n", number.c_str());
+        std::printf("The portal got no new dataset of project %s (a project picked from its list is not "
+                    "registered again).\n",
+                    number.c_str());
     else
         std::printf("The portal took project %s as a new project (%s).\n", number.c_str(), registered.c_str());
     // The template download raises the page version once it merged the template's pages.

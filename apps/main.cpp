@@ -72,13 +72,13 @@ public:
             tried += "." + request.defaultExt;
         return ok;
     }
-    // The portal's progress dialog runs to its own end: nothing is clicked. The data manager's
-    // own dialogs have no window: their fields come from the scenario's "set" lines.
+    // The portal's progress dialog runs to its own end: nothing is clicked. The fields of the
+    // data manager's own dialogs come from the scenario's "set" lines.
     vt::win32::ModalDialogAnswer modalDialog(const vt::win32::ModalDialogRequest& request) override
     {
         if (PortalProgress(request))
             return vt::win32::ModalDialogAnswer::Scripted;
-        if (!request.window && request.dialog)
+        if ((!request.window && request.dialog) || vt::mainjob::IsProjectDialog(request))
             return vt::mainjob::AnswerDataManagerDialog(request, m_rules, m_fields, m_report);
         return ScenarioUiBackend::modalDialog(request);
     }

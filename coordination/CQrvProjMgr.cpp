@@ -11,6 +11,8 @@
 #include "coordination/CQrvTrx.h"
 #include "coordination/QrvStandIns.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CQrvDlgProject.h"
+#include "ui/CQrvDlgUser.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -193,10 +195,15 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
             break;
         case 1: {
             CQrvProjInfo info;
-            QrvStandIn::CQrvDlgProject dlg(&info, nullptr);
-            if (dlg.DoModal() != IDOK)
-                break; // the selection again
-            project = NewProject(&info, !dlg.m_fromPortal, 1);
+            BOOL fromPortal = FALSE;
+            {
+                CQrvResourceGuard guard(GetResourceModule());
+                CQrvDlgProject dlg(&info, nullptr);
+                if (dlg.DoModal() != IDOK)
+                    break; // the selection again
+                fromPortal = dlg.m_fromPortal;
+            }
+            project = NewProject(&info, !fromPortal, 1);
             if (project)
                 Attach(iface, project);
             done = true;
@@ -243,7 +250,8 @@ CQrvProject* CQrvProjMgr::SelectProjectForCopy(CQrvProject* source)
         CQrvProjInfo info;
         if (source)
             info.ActvSys = source->GetActvSys();
-        QrvStandIn::CQrvDlgProject project(&info, nullptr);
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvDlgProject project(&info, nullptr);
         if (project.DoModal() == IDOK)
             return NewProject(&info, !project.m_fromPortal, 1);
     }
@@ -326,7 +334,7 @@ void CQrvProjMgr::DoCommand(int command)
         return;
     switch (command) {
     case cmdPortalPrefs: {
-        QrvStandIn::CQrvDlgUser dlg(nullptr);
+        CQrvDlgUser dlg(nullptr);
         dlg.DoModal();
         break;
     }

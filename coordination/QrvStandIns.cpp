@@ -5,7 +5,6 @@
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheetPage.h"
-#include "portal/CQrvPortalSeams.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui_backend.h"
 
@@ -28,37 +27,6 @@ void ScriptState::Reset()
 void Log(const std::string& line)
 {
     Script().log.push_back(line);
-}
-
-namespace {
-
-// The catalogue client's runners over the stand-in dialogs.
-class StandInUserRunner : public CQrvDlgUserRunner {
-public:
-    INT_PTR RunUserDialog() override
-    {
-        CQrvDlgUser dlg(nullptr);
-        return dlg.DoModal();
-    }
-};
-
-class StandInProjectRunner : public CQrvDlgProjectRunner {
-public:
-    INT_PTR RunProjectDialog(CQrvProjInfo& copy) override
-    {
-        CQrvDlgProject dlg(&copy, nullptr);
-        return dlg.DoModal();
-    }
-};
-
-} // namespace
-
-void InstallDlgRunners()
-{
-    static StandInUserRunner user;
-    static StandInProjectRunner project;
-    QrvDlgUserRunnerSet(&user);
-    QrvDlgProjectRunnerSet(&project);
 }
 
 INT_PTR StandInDialog::DoModal()

@@ -1,5 +1,5 @@
 // QrvStandIns.h: headless stand-ins for what the coordination layer needs of the user
-// interface, which is not built yet: its dialogs and page-selection rows. Each
+// interface that is not built yet: its dialogs and page-selection rows. Each
 // sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
@@ -7,9 +7,6 @@
 // caption (tests answer them with UiScript::dialogAs and set the public members); a dialog
 // that no script answers ends with IDCANCEL and its option -1. Every other stand-in writes one
 // line to Script().log and answers from Script(), which a test fills and Reset() empties.
-//
-// The catalogue client runs the user information and project dialogs through its runners;
-// InstallDlgRunners makes the stand-in dialogs 528 and 518 those runners.
 #pragma once
 
 #include <string>
@@ -25,7 +22,6 @@ class CCadEntity;
 class CQrvEntMapWks;
 class CQrvEntPgSel;
 class CQrvMenuNode;
-class CQrvProjInfo;
 class CQrvProject;
 class CQrvSheetPage;
 
@@ -41,10 +37,6 @@ struct ScriptState {
 };
 ScriptState& Script();
 void Log(const std::string& line);
-
-// Makes the stand-in dialogs below the catalogue client's user information dialog (528) and
-// project dialog (518, run on the copy it is given), for the whole process.
-void InstallDlgRunners();
 
 // A modal dialog offered to the user-interface layer.
 class StandInDialog {
@@ -91,23 +83,6 @@ public:
 
 protected:
     void Dismissed() override { m_option = -1; }
-};
-
-// The project information dialog: fills the record; m_fromPortal when the project was picked
-// from the portal's project list.
-class CQrvDlgProject : public StandInDialog {
-public:
-    CQrvDlgProject(CQrvProjInfo* info, void* parent = nullptr) : StandInDialog(518, "Project Information"), m_info(info)
-    {
-        (void)parent;
-    }
-    CQrvProjInfo* m_info;
-    BOOL m_fromPortal = FALSE;
-};
-
-class CQrvDlgUser : public StandInDialog {
-public:
-    explicit CQrvDlgUser(void* parent = nullptr) : StandInDialog(528, "User Information") { (void)parent; }
 };
 
 class CQrvDlgPrefs : public StandInDialog {

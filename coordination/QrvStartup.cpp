@@ -5,7 +5,6 @@
 #include "coordination/CCadDwgMgr.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
-#include "coordination/QrvStandIns.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -14,6 +13,7 @@
 #include "foundation/CRTraceLog.h"
 #include "portal/CQrvWebQue.h"
 #include "ui/CRGuiImgStore.h"
+#include "ui/QrvDlgRunners.h"
 
 namespace {
 BOOL g_started = FALSE;
@@ -31,7 +31,7 @@ void QrvStartup()
     CString path;
     if (PrefsGet()->Read(kPrefDebugFile, path) && !path.IsEmpty())
         CRTraceLog::Get()->SetPath(path);
-    QrvStandIn::InstallDlgRunners();
+    QrvDlgRunnersInstall();
     g_started = TRUE;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # mainroad_test.sh: the main job's main road, run twice in a fresh folder with standard input
 # closed. The first run makes a project for the sample drawing through the scenario's dialogs
-# (registered on the loopback portal and made from its template), gives its doors pages,
+# (the loopback portal's project picked, and made from its template), gives its doors pages,
 # saves, closes and reopens it; the second run opens the drawing it kept and finds the same
 # state. Usage: mainroad_test.sh <main job> <work folder>
 set -uo pipefail
@@ -23,11 +23,12 @@ no() { ! grep -qF -- "$2" <<<"$1" || fail "not expected: $2"; }
 drawing="$work/home/c/Vellumtide/Drawings/Ground floor.dwg"
 expect "$first" "New drawing $drawing with 3 doors:"
 expect "$first" "scenario: dialog \"Project Selection\" -> IDOK (option = 1)"
-expect "$first" "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour offices, ProjNum = HO-7, ActvSys = ARCH, City = Springfield)"
+expect "$first" "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour offices)"
 expect "$first" "scenario: dialog \"Select Entity Assignment Pages\" -> IDOK (page = -1)"
 expect_re "$first" "The drawing joined project ([0-9]+) as drawing \\1-[0-9]+\\."
-# The new project is registered on the portal and made from its template HO-7.
-expect_re "$first" "The portal took project HO-7 as a new project \\(upload-[0-9]+-ARCH\\.xml\\)\\."
+# The project picked from the portal's list is not registered again; it is made from its
+# template HO-7.
+expect "$first" "The portal got no new dataset of project HO-7 (a project picked from its list is not registered again)."
 template=$(sed -n '/^The project was made from the portal.s template HO-7; its worksheets:/,/^scenario: dialog "Select/p' <<<"$first")
 expect "$template" "  Worksheet N-DOORS \"Doors\": 1 page(s)"
 expect "$template" "    Page 1 (Extern): Mark = D01, Material = , Finish = , Manufacturer = "
@@ -70,7 +71,10 @@ expect_re "$second" "  Assignments of drawing [0-9]+-[0-9]+: 3"
 # and nothing of a template is reported; the doors still get pages of the catalogue's worksheet.
 scenario=$(dirname "$job")/../share/vellumtide/scenarios/first-run.scenario
 mkdir -p "$work/unknown"
-sed 's/ProjNum = HO-7/ProjNum = NO-SUCH/' "$scenario" > "$work/unknown/unknown.scenario"
+# A project typed in, not picked: registered on the portal.
+sed 's/^set "Project Information" ProjName = Harbour offices$/set "Project Information" ProjName = Dock sheds\nset "Project Information" ProjNum = NO-SUCH\nset "Project Information" ProjType = Office fit-out\nset "Project Information" ActvSys = ARCH/' \
+  "$scenario" > "$work/unknown/unknown.scenario"
+grep -qF 'ProjNum = NO-SUCH' "$work/unknown/unknown.scenario" || fail "the scenario's project line was not found"
 # A dataset an earlier session of the road's portal accepted is not taken for this session's.
 mkdir -p "$work/unknown/home/c/Vellumtide/portal-uploads"
 printf '<proj projectNumber="NO-SUCH"/>\n' > "$work/unknown/home/c/Vellumtide/portal-uploads/upload-9-ARCH.xml"

@@ -15,7 +15,6 @@ namespace {
 
 using namespace vt::testing;
 using QrvStandIn::CQrvDlgEntMap;
-using QrvStandIn::CQrvDlgProject;
 using QrvStandIn::CQrvDlgProjSel;
 
 std::vector<std::string> Items(const CStringArray& a)

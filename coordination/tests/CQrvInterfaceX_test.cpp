@@ -21,7 +21,6 @@ using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
 using vt::testing::RecordingDrawing;
 using vt::testing::Title;
-using QrvStandIn::CQrvDlgProject;
 using QrvStandIn::CQrvDlgProjSel;
 
 class Interface : public CoordFixture {
@@ -136,16 +135,13 @@ TEST_F(Interface, OnOffCommand)
 
     // No project chosen: the flag is cleared.
     UserReady();
-    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
+    ExpectNewProject(CancelProject);
     ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { d.m_option = 2; });
     iface->DoCommand(cmdOnOff);
     EXPECT_EQ(0, iface->m_on);
 
     // A new project: attached, and off again tells the project.
-    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) {
-        d.m_info->ProjName = "Tower";
-        d.m_info->ProjNum = "7";
-    });
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
     CancelProgress(); // the new project's template download
     iface->m_on = 1;
     iface->DoCommand(cmdOnOff);

@@ -18,10 +18,8 @@ namespace {
 
 using vt::testing::CoordFixture;
 using vt::testing::RecordingDrawing;
-using QrvStandIn::CQrvDlgProject;
 using QrvStandIn::CQrvDlgProjSel;
 using QrvStandIn::CQrvDlgProjSelCpy;
-using QrvStandIn::CQrvDlgUser;
 using vt::testing::PumpUntil;
 
 class ProjMgr : public CoordFixture {
@@ -33,11 +31,7 @@ protected:
         drawings.push_back(std::make_unique<CQrvInterfaceX>(f));
         return drawings.back().get();
     }
-    static void Fill(CQrvDlgProject& d)
-    {
-        d.m_info->ProjName = "New";
-        d.m_info->ProjNum = "N-1";
-    }
+    static void Fill(CQrvDlgProject& d) { SubmitProject(d, "New", "N-1"); }
     // The template download (527) expected with or without its tree step, cancelled at once.
     void CancelTemplate(bool withTree)
     {
@@ -65,9 +59,10 @@ protected:
 
 TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
 {
+    UserReady();
     CQrvInterfaceX* iface = Detached();
     // Cancelled: the selection comes next; "do not use" gives no project and no id.
-    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
+    ExpectNewProject(CancelProject);
     ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
     CQrvProject* out = reinterpret_cast<CQrvProject*>(1);
     EXPECT_EQ(nullptr, ProjMgrGet()->DwgNew(iface, &out));
@@ -77,7 +72,7 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
     EXPECT_FALSE(iface->ReadDwgDBID(stored));
 
     // The project dialog completed: a new registered project, the drawing in it.
-    ui.dialogAs<CQrvDlgProject>(518, "", Fill);
+    ExpectNewProject(Fill);
     CancelTemplate(true);
     CQrvProject* p = ProjMgrGet()->DwgNew(iface, &out);
     ASSERT_NE(nullptr, p);
@@ -128,10 +123,11 @@ TEST_F(ProjMgr, DwgNewPasses)
             });
         }
         if (c.options.back() == 1) {
-            const bool portal = c.fromPortal;
-            ui.dialogAs<CQrvDlgProject>(518, "", [portal](CQrvDlgProject& d) {
-                Fill(d);
-                d.m_fromPortal = portal;
+            ExpectProgress(); // the portal's projects
+            ui.dialogAs<CQrvDlgProject>(518, "Project Information", [](CQrvDlgProject& d) {
+                PickPortalProject(d, "Harbour offices");
+                EXPECT_TRUE(d.m_fromPortal);
+                d.SendMessage(WM_COMMAND, IDOK, 0);
             });
         }
         // RefrDwgNew refreshes an existing project's template; a new one downloads it whole.
@@ -268,10 +264,10 @@ TEST_F(ProjMgr, SelectProjectForCopy)
 {
     CQrvProject* source = MakeProject("Tower", "T-1", "ARCH");
     ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.m_option = 1; });
-    ui.dialogAs<CQrvDlgProject>(518, "", [](CQrvDlgProject& d) {
-        EXPECT_EQ("ARCH", d.m_info->ActvSys.str()) << "the source's active system";
-        d.EndDialog(IDCANCEL);
-    });
+    ExpectNewProject([](CQrvDlgProject& d) {
+        EXPECT_EQ("ARCH", d.m_record->ActvSys.str()) << "the source's active system";
+        CancelProject(d);
+    }, false);
     ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.EndDialog(IDCANCEL); });
     EXPECT_EQ(nullptr, ProjMgrGet()->SelectProjectForCopy(source)) << "a dismissed selection gives no project";
 
@@ -418,10 +414,10 @@ TEST_F(ProjMgr, TheUserCheck)
                 });
                 break;
             case UserAnn:
-                ui.dialogAs<CQrvDlgUser>(528, "User Information", [](CQrvDlgUser&) {
-                    // The real dialog stores what the user typed.
-                    ProjDBaseGet()->UserIDSet("ann");
-                    ProjDBaseGet()->UserPswdSet("ann-secret");
+                ui.dialogAs<CQrvDlgUser>(528, "User Information", [](CQrvDlgUser& d) {
+                    d.SetDlgItemText(5012, "ann");
+                    d.SetDlgItemText(5013, "ann-secret");
+                    d.SendMessage(WM_COMMAND, IDOK, 0);
                 });
                 break;
             case UserCancel: CancelUserDialog(); break;

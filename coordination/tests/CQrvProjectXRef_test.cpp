@@ -204,8 +204,7 @@ TEST_F(XRef, PreviewRefusedWhenTheProjectInformationStaysIncomplete)
     info.ProjNum.Empty();
     p->SetProjInfo(&info);
     ui.messageBox("You must complete the project information", IDOK);
-    ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information",
-                                            [](QrvStandIn::CQrvDlgProject& d) { d.EndDialog(IDCANCEL); });
+    ui.dialogAs<CQrvDlgProject>(518, "Project Information", CancelProject);
     p->PreviewSpec("W1");
     EXPECT_EQ(0, p->Windows().GetSize()) << "no window";
 }

@@ -1,6 +1,6 @@
 // CoordFixture.h: test fixture of the coordination layer: a project database on a new file,
-// the user interface's stand-ins reset, the catalogue client's account dialogs on their
-// stand-ins, catalogue trees built in memory, helpers that make projects, worksheets and
+// the user interface's stand-ins reset, the catalogue client's account dialogs installed,
+// the project information dialog answered through its controls, catalogue trees built in memory, helpers that make projects, worksheets and
 // drawings, and the catalogue client's side: the user and the discovered systems set without
 // a portal (UserReady), or the loopback portal started and discovered through its dialog.
 // The user-master address points at a closed loopback port until a test starts the portal,
@@ -36,6 +36,11 @@
 #include "testing/SourceTree.h"
 #include "testing/PortalServer.h"
 #include "testing/PortalSinks.h"
+#include "ui/CQrvDlgProject.h"
+#include "ui/CQrvDlgUser.h"
+#include "ui/QrvDlgRunners.h"
+
+#include <functional>
 
 namespace vt::testing {
 
@@ -85,7 +90,7 @@ protected:
         plugin = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(plugin, nullptr) << error;
         SetResourceModule(plugin);
-        QrvStandIn::InstallDlgRunners();
+        QrvDlgRunnersInstall();
         OpenNew();
         UserMasterURLSet(kNoPortal);
     }
@@ -142,8 +147,36 @@ protected:
     // The user information dialog (528) cancelled.
     void CancelUserDialog()
     {
-        ui.dialogAs<QrvStandIn::CQrvDlgUser>(528, "User Information",
-                                              [](QrvStandIn::CQrvDlgUser& d) { d.EndDialog(IDCANCEL); });
+        ui.dialogAs<CQrvDlgUser>(528, "User Information",
+                                 [](CQrvDlgUser& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    }
+    // The project information dialog (518) of a new project: first its download of the
+    // portal's projects (527), cancelled (`download` false: the discovery list is empty and
+    // nothing is asked), then `act` on the dialog.
+    void ExpectNewProject(std::function<void(CQrvDlgProject&)> act, bool download = true)
+    {
+        if (download)
+            CancelProgress();
+        ui.dialogAs<CQrvDlgProject>(518, "Project Information", std::move(act));
+    }
+    // The project information dialog filled in as the user types (name, number, the system
+    // chosen in its list when given) and submitted.
+    static void SubmitProject(CQrvDlgProject& d, const char* name, const char* number, const char* actvSys = "ARCH")
+    {
+        d.SetDlgItemText(5079, name);
+        d.SetDlgItemText(5038, number);
+        if (actvSys)
+            d.m_actvSysList.SetCurSel(d.m_actvSysList.FindStringExact(-1, actvSys));
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    }
+    static void CancelProject(CQrvDlgProject& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); }
+    // The portal project of that name picked from the dialog's name list, as the user picks it.
+    static void PickPortalProject(CQrvDlgProject& d, const char* name)
+    {
+        const int index = d.m_nameList.FindStringExact(-1, name);
+        EXPECT_GE(index, 0) << name << " is not offered";
+        d.m_nameList.SetCurSel(index);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(5079, CBN_SELENDOK), reinterpret_cast<LPARAM>(d.m_nameList.m_hWnd));
     }
     // A progress dialog (527) closed with its Cancel (or Close) button.
     void CancelProgress()

@@ -19,7 +19,6 @@ using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
 using vt::testing::SysTree;
 using QrvStandIn::CQrvDlgEntPgSel;
-using QrvStandIn::CQrvDlgProject;
 
 class MainRoad : public CoordFixture {
 protected:
@@ -75,12 +74,7 @@ protected:
     {
         CQrvInterfaceX* iface = OpenDrawing(drawing);
         EXPECT_EQ(nullptr, iface->GetProject()) << "a new drawing is not managed";
-        ui.dialogAs<CQrvDlgProject>(518, "Project Information", [](CQrvDlgProject& d) {
-            d.m_info->ProjName = "Harbour offices";
-            d.m_info->ProjNum = "HO-7";
-            d.m_info->ActvSys = "ARCH";
-            d.m_fromPortal = TRUE;
-        });
+        ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Harbour offices", "HO-7", "ARCH"); });
         CancelProgress(); // the template download; the test brings what it needs below
         iface->m_on = 1;
         iface->DoCommand(cmdOnOff);

@@ -31,7 +31,9 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
             UINT id;
             const char* caption;
         } dialogs[] = {{21, "About Vellumtide"}, {505, "Issue Description"}, {508, "Help"},
-                       {527, "Retrieving information from web site"}, {530, "Attach Documents"}};
+                       {518, "Project Information"}, {524, "Project Drawings"}, {525, "Project Validation"},
+                       {527, "Retrieving information from web site"}, {528, "User Information"},
+                       {529, "Select Active System"}, {530, "Attach Documents"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
