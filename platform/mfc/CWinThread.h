@@ -50,6 +50,16 @@ public:
     // one without a handler is dropped), the others through PreTranslateMessage of their
     // window to DispatchMessage. A thread's Run override calls it.
     int RunMessageLoop();
+    // One turn of that loop: takes a message (waiting for one) and handles it; FALSE when it
+    // was WM_QUIT (taken from the queue).
+    virtual BOOL PumpMessage();
+    // Idle work between messages; count is 0 on the first call after a message and rises by
+    // one for each further call. FALSE when there is nothing more to do (here: always).
+    virtual BOOL OnIdle(LONG count)
+    {
+        (void)count;
+        return FALSE;
+    }
 
     CWnd* m_pMainWnd = nullptr; // the thread's main window, if it has one
 
@@ -75,3 +85,7 @@ CWinThread* AfxBeginThread(const CRuntimeClass* cls, int priority = THREAD_PRIOR
                            DWORD createFlags = 0, LPSECURITY_ATTRIBUTES sa = nullptr);
 // The CWinThread of the calling thread, or null for a thread not started through it.
 CWinThread* AfxGetThread();
+// One message of the calling thread pumped: through its CWinThread's PumpMessage when it has
+// one, otherwise the same way without a thread object (thread messages are then dropped).
+// FALSE when the message was WM_QUIT.
+BOOL AfxPumpMessage();

@@ -7,25 +7,50 @@
 
 #include <strings.h>
 
+namespace {
+// Takes one message (waiting for one) and handles it for the thread object (or none): FALSE
+// with msg holding WM_QUIT.
+BOOL PumpOne(CWinThread* thread, MSG& msg)
+{
+    BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
+    if (got == 0)
+        return FALSE;
+    if (got < 0)
+        return TRUE;
+    // A timer of the thread (no window) goes to its timer procedure like any WM_TIMER.
+    if (!msg.hwnd && msg.message != WM_TIMER) {
+        if (thread)
+            thread->DispatchThreadMessageEx(&msg);
+        return TRUE;
+    }
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+        return TRUE;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+    return TRUE;
+}
+} // namespace
+
 int CWinThread::RunMessageLoop()
 {
     MSG msg;
-    for (;;) {
-        BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0)
-            return static_cast<int>(msg.wParam);
-        if (got < 0)
-            continue;
-        // A timer of the thread (no window) goes to its timer procedure like any WM_TIMER.
-        if (!msg.hwnd && msg.message != WM_TIMER) {
-            DispatchThreadMessageEx(&msg);
-            continue;
-        }
-        if (CWnd::WalkPreTranslateTree(nullptr, &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
+    while (PumpOne(this, msg)) {
     }
+    return static_cast<int>(msg.wParam);
+}
+
+BOOL CWinThread::PumpMessage()
+{
+    MSG msg;
+    return PumpOne(this, msg);
+}
+
+BOOL AfxPumpMessage()
+{
+    if (CWinThread* thread = AfxGetThread())
+        return thread->PumpMessage();
+    MSG msg;
+    return PumpOne(nullptr, msg);
 }
 
 int CWinApp::Run()
