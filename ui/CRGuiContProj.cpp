@@ -7,7 +7,6 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandIns.h"
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
@@ -15,6 +14,7 @@
 #include "portal/CQrvWebActvSys.h"
 #include "portal/CQrvWebDlgTmplt.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CQrvDlgProject.h"
 #include "ui/CRGuiBtnQrv.h"
 #include "ui/CRGuiBtnQrvNF.h"
 #include "ui/CRGuiGRecMgrProj.h"
@@ -314,7 +314,7 @@ void CRGuiContProj::EditProject(CQrvProjInfo* info)
 {
     // The dialog edits a copy: a cancelled dialog leaves the list as it was.
     CQrvProjInfo edited(*info);
-    QrvStandIn::CQrvDlgProject dlg(&edited, m_root);
+    CQrvDlgProject dlg(&edited, m_root);
     if (dlg.DoModal() != IDOK)
         return;
     *info = edited;
@@ -334,7 +334,7 @@ void CRGuiContProj::NewProject()
     }
     CQrvProjInfo info;
     info.ActvSys = actvSys;
-    QrvStandIn::CQrvDlgProject dlg(&info, m_root);
+    CQrvDlgProject dlg(&info, m_root);
     if (dlg.DoModal() != IDOK)
         return;
     // The project is stored with its template; the panel keeps it no longer loaded.

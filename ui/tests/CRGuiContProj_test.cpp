@@ -224,20 +224,22 @@ TEST_F(ProjectList, NewProjectWithOneSystemGetsItsTemplate)
     Store("Alder", "A-1");
     Run(nullptr, [&] {
         // Cancelled: nothing stored.
-        ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information", [](QrvStandIn::CQrvDlgProject& d) {
-            d.m_info->ProjName = "Dropped";
-            d.EndDialog(IDCANCEL);
+        ExpectProgress(); // the portal's projects
+        ui.dialogAs<CQrvDlgProject>(518, "Project Information", [](CQrvDlgProject& d) {
+            d.SetDlgItemText(5079, "Dropped");
+            CancelProject(d);
         });
         Press(RGC_PROJ_NEW);
         EXPECT_EQ((std::vector<std::string>{"Alder"}), Names());
 
-        ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information", [](QrvStandIn::CQrvDlgProject& d) {
-            EXPECT_EQ("ARCH", d.m_info->ActvSys.str());
-            EXPECT_TRUE(d.m_info->ProjDBID.IsEmpty());
-            d.m_info->ProjName = "Harbour offices";
-            d.m_info->ProjNum = "HO-7";
-        });
         ExpectProgress();
+        ui.dialogAs<CQrvDlgProject>(518, "Project Information", [](CQrvDlgProject& d) {
+            EXPECT_EQ("ARCH", d.m_record->ActvSys.str());
+            EXPECT_TRUE(d.m_record->ProjDBID.IsEmpty());
+            PickPortalProject(d, "Harbour offices");
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        ExpectProgress(); // the template download
         Press(RGC_PROJ_NEW);
         EXPECT_EQ((std::vector<std::string>{"Alder", "Harbour offices"}), Names());
     });
@@ -250,7 +252,7 @@ TEST_F(ProjectList, NewProjectWithOneSystemGetsItsTemplate)
     ProjInfoArrayFree(projects);
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(id.c_str())) << "the panel keeps no project loaded";
-    EXPECT_EQ(1u, server->Uploads().size()) << "registered on the portal";
+    EXPECT_EQ(0u, server->Uploads().size()) << "picked from the portal: not registered again";
     CQrvProject* p = ProjMgrGet()->GetProject(id.c_str());
     CQrvSheet* doors = p->GetSheet("N-DOORS");
     ASSERT_NE(nullptr, doors) << "the template's worksheets are stored";
@@ -263,26 +265,30 @@ TEST_F(ProjectList, EditStoresOnlyOnOk)
     const std::string id = Store("Alder", "A-1", "Acme");
     struct Case {
         int answer;
-        const char* stored;
-    } cases[] = {{IDCANCEL, "Acme"}, {IDOK, "Changed"}};
+        BOOL inactive; // stored afterwards
+    } cases[] = {{IDCANCEL, FALSE}, {IDOK, TRUE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         Run(nullptr, [&] {
             Select(0);
-            ui.dialogAs<QrvStandIn::CQrvDlgProject>(518, "Project Information", [&](QrvStandIn::CQrvDlgProject& d) {
-                EXPECT_EQ(id, d.m_info->ProjDBID.str());
-                d.m_info->Client = "Changed";
-                d.EndDialog(c.answer);
+            ui.dialogAs<CQrvDlgProject>(518, "Project Information", [&](CQrvDlgProject& d) {
+                EXPECT_EQ(id, d.m_record->ProjDBID.str());
+                d.CheckDlgButton(5056, BST_UNCHECKED); // an existing project: only its Active flag
+                d.SendMessage(WM_COMMAND, c.answer, 0);
             });
             Press(RGC_PROJ_EDIT);
-            EXPECT_EQ(c.stored, Records()->GetRecord(0)->m_info->Client.str());
+            EXPECT_EQ(c.inactive, Records()->GetRecord(0)->m_info->Inactive);
         });
         CQrvProjInfo info;
         ASSERT_TRUE(Stored(id, &info));
-        EXPECT_EQ(c.stored, info.Client.str());
+        EXPECT_EQ(c.inactive, info.Inactive);
+        EXPECT_EQ("Acme", info.Client.str());
     }
     // The list shows what was stored.
-    Run(nullptr, [&] { EXPECT_EQ("Changed", Records()->GetRecord(0)->m_info->Client.str()); });
+    Run(nullptr, [&] {
+        ASSERT_EQ((std::vector<std::string>{"Alder"}), Names()) << "inactive projects shown when not stored";
+        EXPECT_TRUE(Records()->GetRecord(0)->m_info->Inactive);
+    });
 }
 
 TEST_F(ProjectList, DeleteRefusesAnOpenProjectAndAsksWithNoAsDefault)
