@@ -133,6 +133,8 @@ void CQrvDlgProjVal::RunSteps()
         m_log.AddInfo(m_status);
         RunStep(m_step);
     }
+    // A run stopped inside a step logged that after the stop was shown: the counts follow.
+    UpdateControls();
 }
 
 void CQrvDlgProjVal::RunStep(int step)
