@@ -76,6 +76,19 @@ void Flatten(const Menu* m, const std::string& prefix, std::vector<vt::win32::Me
     }
 }
 
+// Whether `target` is `m` or is reached through m's pop-ups; the caller holds the lock.
+bool Opens(const Menu* m, const Menu* target, int depth)
+{
+    if (m == target)
+        return true;
+    if (depth > 64)
+        return true; // deeper than any menu the system builds: taken as a loop
+    for (const MenuEntry& e : m->entries)
+        if (e.popup && Opens(e.popup, target, depth + 1))
+            return true;
+    return false;
+}
+
 void DestroyMenuTree(Menu* m, int depth)
 {
     if (!g_menus.erase(m))
@@ -455,8 +468,14 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
     e.text = (flags & MF_SEPARATOR) || !text ? "" : text;
     if (flags & MF_POPUP) {
         e.popup = MenuOf(reinterpret_cast<HMENU>(idOrPopup));
-        if (!e.popup || e.popup == m) {
+        // A menu inside itself, directly or through one of its own pop-ups, would make every
+        // walk over it (a lookup by command, showing it, destroying it) go round forever.
+        if (!e.popup) {
             SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (Opens(e.popup, m, 0)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
     } else {

@@ -120,7 +120,9 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int bufferMax, UINT flags
 // is no such item.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // MF_STRING (text) or MF_SEPARATOR, with MF_CHECKED / MF_GRAYED / MF_DISABLED; MF_POPUP
-// appends the menu given as `idOrPopup`, whose items are shown as "text > item".
+// appends the menu given as `idOrPopup`, whose items are shown as "text > item". A pop-up that
+// is `menu` itself or holds it among its own pop-ups is refused (FALSE, ERROR_INVALID_PARAMETER):
+// the menu would contain itself.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 #define AppendMenuA AppendMenu
 // Both return the previous state (MF_CHECKED / MF_GRAYED bits), or (DWORD)-1 / -1 when the

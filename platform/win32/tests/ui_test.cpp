@@ -190,6 +190,45 @@ TEST(UiScript, PopupMenusAnswerTheChosenCommandOrNone)
     EXPECT_EQ(GetMenuItemCount(sub), -1) << "pop-ups go with their menu";
 }
 
+TEST(Menus, APopupAppendedInsideItselfIsRefusedAndLookupsStillEnd)
+{
+    HMENU top = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    HMENU inner = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(inner, MF_STRING, 4000, "Deep"));
+    ASSERT_TRUE(AppendMenu(sub, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "Inner"));
+    ASSERT_TRUE(AppendMenu(top, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub"));
+
+    struct Case {
+        const char* id;
+        HMENU into;
+        HMENU popup;
+    };
+    const Case loops[] = {
+        {"itself", top, top},
+        {"its own pop-up", sub, top},
+        {"a pop-up two levels down", inner, top},
+        {"a pop-up into its own sub-menu", inner, sub},
+    };
+    for (const Case& c : loops) {
+        SCOPED_TRACE(c.id);
+        const int before = GetMenuItemCount(c.into);
+        SetLastError(0);
+        EXPECT_FALSE(AppendMenu(c.into, MF_POPUP, reinterpret_cast<UINT_PTR>(c.popup), "Loop"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(GetMenuItemCount(c.into), before) << "nothing was appended";
+    }
+    // A lookup by command walks every pop-up: it ends, finding the item or not.
+    EXPECT_EQ(GetMenuState(top, 4000, MF_BYCOMMAND), static_cast<UINT>(MF_STRING));
+    EXPECT_EQ(GetMenuState(top, 4999, MF_BYCOMMAND), static_cast<UINT>(-1));
+
+    HMENU outer = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenu(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(top), "Top"))
+        << "a pop-up that does not hold the menu may be appended";
+    EXPECT_EQ(GetMenuState(outer, 4000, MF_BYCOMMAND), static_cast<UINT>(MF_STRING));
+    EXPECT_TRUE(DestroyMenu(outer));
+}
+
 TEST(UiScript, MenusLoadedFromTheResourceScriptKeepTheirPopupsIdsAndStates)
 {
     std::string error;
