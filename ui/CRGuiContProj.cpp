@@ -127,6 +127,8 @@ void CRGuiContProj::Reload()
     else
         rec = -1;
     CRGuiGRecMgrProj* records = GetRecords();
+    // The records are made anew: the selection shown is compared again from scratch.
+    m_shownSelection = nullptr;
     records->Fill(m_showInactive);
     records->SetTopRecord(0);
     if (m_root && grid->m_cx > 0) {
