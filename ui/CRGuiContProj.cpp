@@ -14,6 +14,9 @@
 #include "portal/CQrvWebActvSys.h"
 #include "portal/CQrvWebDlgTmplt.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CQrvDlgActvSys.h"
+#include "ui/CQrvDlgProjDwgs.h"
+#include "ui/CQrvDlgProjVal.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CRGuiBtnQrv.h"
 #include "ui/CRGuiBtnQrvNF.h"
@@ -332,7 +335,10 @@ void CRGuiContProj::NewProject()
     if (queue->GetActvSysCount() == 1) {
         actvSys = queue->m_actvSys[0]->sysCode;
     } else {
-        return; // the active-system choice comes with its dialog
+        CQrvDlgActvSys choose(m_root);
+        if (choose.DoModal() != IDOK || !choose.m_selected)
+            return;
+        actvSys = choose.m_selected->sysCode;
     }
     CQrvProjInfo info;
     info.ActvSys = actvSys;
@@ -362,7 +368,11 @@ void CRGuiContProj::DeleteProject(CQrvProjInfo* info)
     Redo();
 }
 
-void CRGuiContProj::ShowDrawings(CQrvProjInfo*) {}
+void CRGuiContProj::ShowDrawings(CQrvProjInfo* info)
+{
+    CQrvDlgProjDwgs dlg(info, m_root);
+    dlg.DoModal();
+}
 
 void CRGuiContProj::Validate(CQrvProjInfo* info)
 {
@@ -370,7 +380,10 @@ void CRGuiContProj::Validate(CQrvProjInfo* info)
     CQrvProject* project = Load(info, &loaded);
     if (!project)
         return;
-    CheckSaved(project, "Before validating, you must save all\n CAD changes for drawings in this project.");
+    if (CheckSaved(project, "Before validating, you must save all\n CAD changes for drawings in this project.")) {
+        CQrvDlgProjVal dlg(project, m_root);
+        dlg.DoModal();
+    }
     Unload(info, loaded);
 }
 

@@ -5,6 +5,7 @@
 // with pending drawing transactions or one that cannot be loaded, the bands of its layout,
 // and closing.
 #include "ui/CRGuiContProj.h"
+#include "ui/CQrvDlgActvSys.h"
 #include "ui/CQrvDlgAdv.h"
 #include "ui/CRGuiBtnQrv.h"
 #include "ui/CRGuiGRecMgrProj.h"
@@ -288,6 +289,59 @@ TEST_F(ProjectList, EditStoresOnlyOnOk)
     Run(nullptr, [&] {
         ASSERT_EQ((std::vector<std::string>{"Alder"}), Names()) << "inactive projects shown when not stored";
         EXPECT_TRUE(Records()->GetRecord(0)->m_info->Inactive);
+    });
+}
+
+TEST_F(ProjectList, NewProjectWithTwoSystemsAsksWhichOneFirst)
+{
+    PortalDiscovered();
+    ASSERT_EQ(2, WebQueGet()->GetActvSysCount());
+    Run(nullptr, [&] {
+        // The choice cancelled: no project dialog, nothing stored.
+        ui.dialogAs<CQrvDlgActvSys>(529, "Select Active System",
+                                    [](CQrvDlgActvSys& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+        Press(RGC_PROJ_NEW);
+        EXPECT_TRUE(Names().empty());
+
+        // INT chosen: the project dialog starts with it.
+        ui.dialogAs<CQrvDlgActvSys>(529, "Select Active System", [](CQrvDlgActvSys& d) {
+            const CString desc = WebQueGet()->FindActvSys("INT")->desc;
+            const int at = d.m_list.FindStringExact(-1, desc);
+            ASSERT_GE(at, 0);
+            d.m_list.SetCurSel(at);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(5080, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_list.m_hWnd));
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        ExpectProgress(); // the portal's projects of INT
+        std::string chosen;
+        ui.dialogAs<CQrvDlgProject>(518, "Project Information", [&](CQrvDlgProject& d) {
+            chosen = d.m_record->ActvSys.str();
+            CancelProject(d);
+        });
+        Press(RGC_PROJ_NEW);
+        EXPECT_EQ("INT", chosen);
+        EXPECT_TRUE(Names().empty());
+    });
+}
+
+TEST_F(ProjectList, DrawingsAndValidateOpenTheirDialogsForTheSelectedProject)
+{
+    const std::string id = Store("Alder", "A-1");
+    Run(nullptr, [&] {
+        Select(0);
+        ui.dialog(524, "Drawings for project \"Alder\"",
+                  [](const auto& r) { ::SendMessage(r.window, WM_COMMAND, IDCANCEL, 0); });
+        Press(RGC_PROJ_DRAWINGS);
+        EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(id.c_str())) << "the drawings dialog loads no project";
+
+        bool loaded = false;
+        ui.dialog(525, "", [&](const auto& r) {
+            loaded = ProjMgrGet()->FindProject(id.c_str()) != nullptr;
+            ::SendMessage(r.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        Press(RGC_PROJ_VALIDATE);
+        EXPECT_TRUE(loaded) << "validated while loaded";
+        EXPECT_EQ(nullptr, ProjMgrGet()->FindProject(id.c_str())) << "and unloaded afterwards";
     });
 }
 
