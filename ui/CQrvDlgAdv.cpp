@@ -8,16 +8,38 @@
 #include "datastore/CQrvSheetPage.h"
 #include "ui/CRGuiContProj.h"
 #include "ui/CRGuiContProp.h"
+#include "ui/CRGuiImgQrvGui.h"
+#include "ui/CRGuiLRowDivTree.h"
+#include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiMinBottom.h"
+#include "ui/CRGuiMinLeft.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
 #include "ui/CRGuiVisitorQrvPageSel.h"
 #include "ui/QrvWindowPos.h"
+#include "widgets/CRGuiContV.h"
 #include "widgets/CRGuiRoot.h"
+#include "widgets/CRGuiSpltH.h"
+#include "widgets/CRGuiSpltV.h"
 
 #include <cmath>
 
 namespace {
 
 int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// The left pane of a project panel: the foldable pane with its caption and strip picture,
+// holding the banner over the division tree of the mode.
+CRGuiMinLeft* MenuPane(CQrvProject* project, const char* caption, int sprite, int mode, CRGuiListDivTree** tree)
+{
+    auto* pane = new CRGuiMinLeft(caption, sprite, 2);
+    auto* column = new CRGuiContV;
+    column->Add(new CRGuiImgQrvGui(45, 0, FALSE, TRUE));
+    *tree = new CRGuiListDivTree(project, mode);
+    column->Add(*tree);
+    column->m_stretch = 1;
+    pane->Add(column);
+    return pane;
+}
 
 } // namespace
 
@@ -114,7 +136,28 @@ CQrvDlgAdv* CQrvDlgAdv::CreateSpecificationsMenu(CQrvProject* project, CWnd* par
 
 CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Worksheets", 7.0, 5.0, "DlgWksMenuPos");
+    auto* split = new CRGuiSpltV(0.25);
+    CRGuiListDivTree* tree = nullptr;
+    split->Add(MenuPane(project, "QRV Worksheet Menu", 55, CRGuiListDivTree::MODE_WORKSHEETS, &tree));
+    auto* right = new CRGuiSpltH(0.75);
+    right->Add(new CRGuiContProp(project));
+    right->Add(new CRGuiMinBottom("Schedule Preview", 35, 36, 37));
+    split->Add(right);
+    return MakeMenuPanel(project, parent, "QRV Worksheets", 7.0, 5.0, "DlgWksMenuPos", split, tree);
+}
+
+// A project panel around its splitter: once the tree lies in the window's root it is filled
+// and its first row becomes the widget focused at start.
+CQrvDlgAdv* CQrvDlgAdv::MakeMenuPanel(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
+                                      const char* key, CRGui* content, CRGuiListDivTree* tree)
+{
+    CQrvDlgAdv* wnd = MakeEmpty(project, parent, title, minW, minH, key, false, content);
+    wnd->m_mainWidget = tree->Fill();
+    if (!wnd->Create(QRV_DLGADV_TEMPLATE, parent)) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
 }
 
 // One page editor; once the window exists the page is selected into it with its worksheet,

@@ -11,6 +11,7 @@
 class CQrvProject;
 class CQrvSheetPage;
 class CRGui;
+class CRGuiListDivTree;
 class CRGuiRoot;
 
 // Answers 1 when the mouse cursor lies inside the window's client area, else 0.
@@ -79,4 +80,7 @@ private:
     // A window of one template-516 root (holding `content` when given), titled, keyed and created.
     static CQrvDlgAdv* MakeEmpty(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
                                  const char* key, bool create = true, CRGui* content = nullptr);
+    // A window of a project panel around `content`, whose division tree gets filled.
+    static CQrvDlgAdv* MakeMenuPanel(CQrvProject* project, CWnd* parent, const char* title, double minW, double minH,
+                                     const char* key, CRGui* content, CRGuiListDivTree* tree);
 };

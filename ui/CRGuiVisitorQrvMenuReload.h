@@ -9,5 +9,6 @@ class CQrvProject;
 class CRGuiVisitorQrvMenuReload : public CRGuiVisitorQrv {
 public:
     explicit CRGuiVisitorQrvMenuReload(CQrvProject* project) : CRGuiVisitorQrv(nullptr), m_project(project) {}
+    void VisitLRowDivTree(CRGuiCont* w) override;
     CQrvProject* m_project; // not owned
 };

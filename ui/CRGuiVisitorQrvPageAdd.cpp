@@ -1,7 +1,10 @@
 // CRGuiVisitorQrvPageAdd.cpp: a new page is shown by the property list of the window that
-// made it.
+// made it, gets its row under an expanded worksheet of a division tree, and shows its
+// worksheet in the schedule and specification menus that hid it.
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 
+#include "ui/CRGuiLRowDivTree.h"
+#include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiListProp.h"
 
 void CRGuiVisitorQrvPageAdd::VisitListProp(CRGuiList* w)
@@ -9,4 +12,29 @@ void CRGuiVisitorQrvPageAdd::VisitListProp(CRGuiList* w)
     auto* list = dynamic_cast<CRGuiListProp*>(w);
     if (list && IsSameWindow(list))
         list->SetPage(m_page, m_sheet);
+}
+
+// Schedule and specification menus show a worksheet that got its first page; every tree
+// refreshes captions and counts.
+void CRGuiVisitorQrvPageAdd::VisitListDivTree(CRGuiList* w)
+{
+    auto* tree = dynamic_cast<CRGuiListDivTree*>(w);
+    if (!tree || !m_page)
+        return;
+    tree->ExpandPath(m_page->SheetID);
+    tree->Refresh(0);
+    tree->Relayout();
+    tree->Invalidate();
+}
+
+// An expanded worksheet of a worksheet menu gets the page's row, selected in the window
+// that made the page.
+void CRGuiVisitorQrvPageAdd::VisitLRowDivTree(CRGuiCont* w)
+{
+    auto* row = dynamic_cast<CRGuiLRowDivTree*>(w);
+    CRGuiListDivTree* tree = row ? row->GetTree() : nullptr;
+    if (!tree || !m_page || tree->GetMode() != CRGuiListDivTree::MODE_WORKSHEETS)
+        return;
+    if (row->m_kind == CRGuiLRowDivTree::KIND_NODE && row->m_expanded && row->GetSheetId() == m_page->SheetID)
+        row->AddPageRow(m_page, IsSameWindow(tree));
 }

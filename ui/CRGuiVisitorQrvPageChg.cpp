@@ -1,7 +1,9 @@
 // CRGuiVisitorQrvPageChg.cpp: a property list showing the changed page (same worksheet and page
-// number) takes the new values, unless it lies inside the panel that saved them.
+// number) takes the new values, unless it lies inside the panel that saved them; division
+// trees refresh their captions.
 #include "ui/CRGuiVisitorQrvPageChg.h"
 
+#include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -14,4 +16,12 @@ void CRGuiVisitorQrvPageChg::VisitListProp(CRGuiList* w)
     const CQrvSheetPage* shown = list->PageGet();
     if (shown && shown->SheetID == m_page->SheetID && shown->Page == m_page->Page)
         list->SetPage(m_page, m_page->Sheet);
+}
+
+void CRGuiVisitorQrvPageChg::VisitListDivTree(CRGuiList* w)
+{
+    if (auto* tree = dynamic_cast<CRGuiListDivTree*>(w)) {
+        tree->Refresh(0);
+        tree->Invalidate();
+    }
 }

@@ -10,6 +10,7 @@ class CRGuiVisitorQrvPageChg : public CRGuiVisitorQrv {
 public:
     CRGuiVisitorQrvPageChg(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrv(source), m_page(page) {}
     void VisitListProp(CRGuiList* w) override;
+    void VisitListDivTree(CRGuiList* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
 };

@@ -1,8 +1,13 @@
 // CRGuiVisitorQrvPageDlt.cpp: a property list showing the page about to be deleted (the same
-// stored page, by PageDBID) empties itself.
+// stored page, by PageDBID) empties itself; an expanded worksheet of a division tree moves or
+// drops the page's row.
 #include "ui/CRGuiVisitorQrvPageDlt.h"
 
+#include "ui/CRGuiLRowDivTree.h"
+#include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiListProp.h"
+
+#include "datastore/CQrvSheetPage.h"
 
 void CRGuiVisitorQrvPageDlt::VisitListProp(CRGuiList* w)
 {
@@ -11,4 +16,23 @@ void CRGuiVisitorQrvPageDlt::VisitListProp(CRGuiList* w)
         return;
     if (list->PageGet()->PageDBID == m_page->PageDBID)
         list->SetPage(nullptr, m_sheet);
+}
+
+void CRGuiVisitorQrvPageDlt::VisitListDivTree(CRGuiList* w)
+{
+    if (auto* tree = dynamic_cast<CRGuiListDivTree*>(w)) {
+        tree->Refresh(0);
+        tree->Invalidate();
+    }
+}
+
+// The page leaves the live rows of an expanded worksheet (before the project changes it).
+void CRGuiVisitorQrvPageDlt::VisitLRowDivTree(CRGuiCont* w)
+{
+    auto* row = dynamic_cast<CRGuiLRowDivTree*>(w);
+    CRGuiListDivTree* tree = row ? row->GetTree() : nullptr;
+    if (!tree || !m_page || tree->GetMode() != CRGuiListDivTree::MODE_WORKSHEETS)
+        return;
+    if (row->m_kind == CRGuiLRowDivTree::KIND_NODE && row->m_expanded && row->GetSheetId() == m_page->SheetID)
+        tree->RemovePageRow(m_page->Page, row->m_index);
 }

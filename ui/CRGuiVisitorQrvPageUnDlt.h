@@ -13,6 +13,8 @@ public:
     {
     }
     void VisitListProp(CRGuiList* w) override;
+    void VisitListDivTree(CRGuiList* w) override;
+    void VisitLRowDivTree(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
     CQrvSheet* m_sheet;

@@ -41,7 +41,9 @@ protected:
     // A kept project, then every project unloaded, as a new server process finds it.
     std::string StoredProject(const char* name = "Tower")
     {
-        std::string id = MakeProject(name)->GetProjDBID().str();
+        CQrvProject* p = MakeProject(name);
+        MakeTree(p); // the menu the panels' division trees show
+        std::string id = p->GetProjDBID().str();
         ProjMgrFree();
         return id;
     }

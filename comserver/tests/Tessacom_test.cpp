@@ -158,7 +158,9 @@ TEST_F(TessacomServer, AClientAddsAnInstanceFetchesItBackAndTheLibraryUnloads)
         SysFreeString(s);
     EXPECT_EQ(S_OK, doorway->SaveProject(_bstr_t("C:\\Projects\\Tower.dwg").GetBSTR()));
 
-    // The worksheets window opens; it goes with the session when the library goes.
+    // The worksheets window opens; it goes with the session when the library goes. Its
+    // division tree asks for the missing menu tree again, and that download is cancelled too.
+    CancelProgress();
     short shown = 0;
     EXPECT_EQ(S_OK, doorway->WorkSheetTree(&shown));
     EXPECT_EQ(1, shown);

@@ -110,7 +110,9 @@ TEST_F(Interface, CommandsWithoutProject)
 
 TEST_F(Interface, ProjectCommandsGoToTheProject)
 {
-    CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
+    CQrvProject* p = MakeProject();
+    MakeTree(p); // the worksheets window's division tree reads it
+    CQrvInterfaceX* iface = Attach(p, "C:\\p.dwg");
     ExpectProjectList(iface->GetProject()); // no user check for the project's own list
     iface->DoCommand(cmdProjectInfo);
     iface->DoCommand(cmdPanelWorksheets);

@@ -23,7 +23,16 @@ using vt::testing::Probe;
 using vt::testing::Title;
 using vt::testing::UserClose;
 
-class Windows : public CoordFixture {};
+class Windows : public CoordFixture {
+protected:
+    // A project with its menu tree stored, which the panels' division trees read.
+    CQrvProject* MakeProject()
+    {
+        CQrvProject* p = CoordFixture::MakeProject();
+        MakeTree(p);
+        return p;
+    }
+};
 
 TEST_F(Windows, PanelCommandShowsHidesAndShowsTheSameWindow)
 {

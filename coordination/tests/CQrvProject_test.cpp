@@ -195,6 +195,7 @@ TEST_F(Project, DeleteSheetPageCopyAndUndelete)
     EXPECT_EQ(QRV_PAGE_DELETED, page->DltState);
     EXPECT_EQ(0, p->DeleteSheetPage("W7", 1, nullptr));
 
+    MakeTree(p); // the worksheets window's division tree reads it
     p->DoCommand(cmdPanelWorksheets, nullptr);
     vt::testing::Probe(p->Panel(3)); // notices from here on
     EXPECT_EQ(1, p->UndeletePage(&copy, nullptr));

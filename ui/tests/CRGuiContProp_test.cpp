@@ -65,6 +65,7 @@ protected:
         doors->PropDefnAdd(Defn("n", "Count", 2, QRV_DT_INTEGER));
         doors->PropDefnAdd(Defn("f", "Finish", 3));
         ProjDBaseGet()->SheetPut(doors);
+        MakeTree(p); // the worksheets window's division tree reads it
     }
     void TearDown() override
     {
@@ -481,9 +482,18 @@ TEST_F(PageEditor, DeleteAndRestoreInTheWorksheetsWindowFollowTheBroadcasts)
     CQrvSheetPage* page = StoredPage("36");
     OpenWorksheetsPanel();
     CQrvDlgAdv* panel = p->Panel(3);
-    editor = new CRGuiContProp(p);
-    panel->m_root->Add(editor);
-    panel->m_root->RecalcLayout();
+    // The window's own page editor, right of its division tree and above the preview.
+    std::function<CRGuiContProp*(CRGui*)> find = [&](CRGui* w) -> CRGuiContProp* {
+        if (auto* e = dynamic_cast<CRGuiContProp*>(w))
+            return e;
+        if (auto* c = dynamic_cast<CRGuiCont*>(w))
+            for (int i = 0; i < c->GetCount(); ++i)
+                if (CRGuiContProp* e = find(c->GetChild(i)))
+                    return e;
+        return nullptr;
+    };
+    editor = find(panel->m_root);
+    ASSERT_NE(editor, nullptr);
     list = editor->GetList();
     wnd = panel;
     CRGuiVisitorQrvPageSel select(nullptr, page, doors, nullptr);
