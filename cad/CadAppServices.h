@@ -19,6 +19,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 
+class AcApDocument;
 class AcDbDatabase;
 class CQrvInterfaceX;
 
@@ -29,13 +30,14 @@ public:
     CadAppServices& operator=(const CadAppServices&) = delete;
     virtual ~CadAppServices() = default;
 
-    // The current drawing's full path, or the document name of a drawing never saved.
-    virtual void GetCurrentDrawingName(CString& out) = 0;
+    // The current drawing's full path, or the document name of a drawing never saved (or an
+    // automatic save); true only for a saved drawing's path.
+    virtual bool GetCurrentDrawingName(CString& out) = 0;
     // The database of the open document whose file name equals the path without regard to
     // case, or null.
     virtual AcDbDatabase* GetOpenDatabase(const char* path) = 0;
-    // Makes the open document of that name current; FALSE when none is open.
-    virtual BOOL ActivateDocument(const char* name) = 0;
+    // Makes the open document of that name current; null when none is open.
+    virtual AcApDocument* ActivateDocument(const char* name) = 0;
     virtual void SuspendChangeTracking() = 0;
     virtual void ResumeChangeTracking() = 0;
     // Sets the status-bar pane of that id on or off.
@@ -45,7 +47,9 @@ public:
     virtual int SelectObjectIds(AcDbObjectIdArray& ids) = 0;
     // The data-manager interface of the current drawing, or null.
     virtual CQrvInterfaceX* getInterface() = 0;
-    virtual void ProcessChangeQueue() = 0;
+    // Hands the current drawing's queued entity changes to its interface; answers how many
+    // entries were handed over.
+    virtual int ProcessChangeQueue() = 0;
     virtual void RunInterfaceCommand(int command) = 0;
     // Makes the object watched by its drawing's persistent reactor, so that the shell redraws
     // a keynote label's frame when the object is changed, copied or reopened later.

@@ -98,9 +98,10 @@ void CRTraceLog::PrintfV(const char* format, va_list args)
     CString message;
     message.FormatV(format, args);
     if (!m_file) {
-        m_file = vt::win32::TextFile::Open(m_path.str(), vt::win32::TextFile::Mode::Append);
+        const auto mode = vt::win32::TextFile::Mode::AppendPrivate;
+        m_file = vt::win32::TextFile::Open(m_path.str(), mode);
         if (!m_file && MakeDriveRoot(m_path))
-            m_file = vt::win32::TextFile::Open(m_path.str(), vt::win32::TextFile::Mode::Append);
+            m_file = vt::win32::TextFile::Open(m_path.str(), mode);
         if (!m_file)
             return; // dropped; the next message tries again
         struct tm now{};

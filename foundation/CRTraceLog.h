@@ -1,6 +1,6 @@
 // CRTraceLog.h: the process-wide trace log: silent until a path is set, then every message
 // is appended (text mode) and flushed at once; each opening of the file writes a header line
-// with the local time. Safe for the two threads that write it: the opening and each message
+// with the local time. The file is readable by its owner only. Safe for the two threads that write it: the opening and each message
 // are written whole under one lock.
 #pragma once
 

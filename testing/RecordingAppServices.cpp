@@ -31,11 +31,12 @@ RecordingAppServices::~RecordingAppServices()
     CadAppServicesSet(m_previous);
 }
 
-void RecordingAppServices::GetCurrentDrawingName(CString& out)
+bool RecordingAppServices::GetCurrentDrawingName(CString& out)
 {
     AcApDocManager* mgr = acDocManagerPtr();
     AcApDocument* doc = mgr ? mgr->curDocument() : nullptr;
     out = doc ? doc->fileName() : "";
+    return doc && doc->cDoc()->GetPathName().GetLength() > 0;
 }
 
 AcDbDatabase* RecordingAppServices::GetOpenDatabase(const char* path)
@@ -44,14 +45,14 @@ AcDbDatabase* RecordingAppServices::GetOpenDatabase(const char* path)
     return doc ? doc->database() : nullptr;
 }
 
-BOOL RecordingAppServices::ActivateDocument(const char* name)
+AcApDocument* RecordingAppServices::ActivateDocument(const char* name)
 {
     calls.push_back(std::string("ActivateDocument ") + (name ? name : ""));
     AcApDocument* doc = DocumentNamed(name);
     if (!doc)
-        return FALSE;
+        return nullptr;
     acDocManagerPtr()->setCurDocument(doc, AcAp::kNone, true);
-    return TRUE;
+    return doc;
 }
 
 void RecordingAppServices::SuspendChangeTracking()
@@ -81,9 +82,10 @@ int RecordingAppServices::SelectObjectIds(AcDbObjectIdArray& ids)
     return ids.length();
 }
 
-void RecordingAppServices::ProcessChangeQueue()
+int RecordingAppServices::ProcessChangeQueue()
 {
     calls.push_back("ProcessChangeQueue");
+    return 0;
 }
 
 void RecordingAppServices::RunInterfaceCommand(int command)

@@ -20,16 +20,16 @@ public:
     RecordingAppServices();
     ~RecordingAppServices() override;
 
-    void GetCurrentDrawingName(CString& out) override;
+    bool GetCurrentDrawingName(CString& out) override;
     AcDbDatabase* GetOpenDatabase(const char* path) override;
-    BOOL ActivateDocument(const char* name) override;
+    AcApDocument* ActivateDocument(const char* name) override;
     void SuspendChangeTracking() override;
     void ResumeChangeTracking() override;
     void SetStatusButtonState(int paneId, BOOL on) override;
     void ShowKeynoteTree(BOOL show) override;
     int SelectObjectIds(AcDbObjectIdArray& ids) override;
     CQrvInterfaceX* getInterface() override { return currentInterface; }
-    void ProcessChangeQueue() override;
+    int ProcessChangeQueue() override;
     void RunInterfaceCommand(int command) override;
     void AttachPersistentReactor(AcDbObjectId id) override;
     AcDbObjectIdArray& ModifiedNoteIds() override { return noteIds; }

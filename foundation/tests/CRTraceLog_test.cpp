@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -139,4 +140,20 @@ TEST_F(TraceLog, TheSwitchedOnPathLandsInTheUsersDataFolder)
     log->Printf("switched on\n");
     std::string text = ReadFileBytes(dir.file("fresh/home/c/Debug.txt"));
     EXPECT_TRUE(std::regex_match(text, std::regex(kHeader + "switched on\r\n"))) << text;
+}
+
+// The log may hold anything the program saw: only its owner reads it, also when the file was
+// there before with wider permissions.
+TEST_F(TraceLog, OnlyItsOwnerMayReadTheFile)
+{
+    std::string made = dir.file("made.txt"), before = dir.file("before.txt");
+    { std::ofstream(before) << "old\n"; }
+    std::filesystem::permissions(before, std::filesystem::perms(0644));
+    for (const std::string& path : {made, before}) {
+        SCOPED_TRACE(path);
+        CRTraceLog::Get()->SetPath(path.c_str());
+        CRTraceLog::Get()->Printf("line\n");
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
+    }
+    EXPECT_EQ(ReadFileBytes(before).substr(0, 4), "old\n") << "appended to, not replaced";
 }

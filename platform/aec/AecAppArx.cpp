@@ -49,8 +49,8 @@ AcRx::AppRetCode AecAppArx::entryPoint(AcRx::AppMsgCode msg, void* pkt)
     switch (msg) {
     case AcRx::kInitAppMsg: {
         m_appId = pkt;
-        if (startLibraries() != 0) {
-            endLibraries();
+        if (startDependentLibs() != 0) {
+            endDependentLibs();
             return AcRx::kRetError;
         }
         AcRx::AppRetCode rc = initApp();
@@ -62,7 +62,7 @@ AcRx::AppRetCode AecAppArx::entryPoint(AcRx::AppMsgCode msg, void* pkt)
         if (AcEdCommandStack* stack = acedRegCmds)
             for (AecUiCmd* g : m_groups) stack->removeGroup(g->groupName().c_str());
         m_groups.clear();
-        endLibraries();
+        endDependentLibs();
         return rc;
     }
     default:

@@ -2,10 +2,12 @@
 // start-up order.
 //
 // An application object built on AecAppArx answers the host's entry messages through
-// entryPoint: kInitAppMsg starts the libraries (base, architectural, schedule data, in that
-// order; the first non-zero result stops and is the answer) and calls initApp, which registers
-// the command groups; kUnloadAppMsg calls exitApp, removes the groups' commands and ends the
-// libraries in the reverse order.
+// entryPoint: kInitAppMsg starts the dependent libraries (startDependentLibs; by default the
+// base, architectural and schedule-data libraries in that order, the first non-zero result
+// stopping the start) and calls initApp, whose base calls addCommandGroups; then the groups'
+// commands are registered. kUnloadAppMsg calls exitApp, removes the groups' commands and ends
+// the dependent libraries (endDependentLibs; by default in the reverse order). The groups
+// belong to the application that adds them.
 #pragma once
 
 #include <string>
@@ -23,8 +25,21 @@ public:
     AecAppArx& operator=(const AecAppArx&) = delete;
 
     AcRx::AppRetCode entryPoint(AcRx::AppMsgCode msg, void* pkt);
-    virtual AcRx::AppRetCode initApp() { return AcRx::kRetOK; }
+    // The framework's start-up: adds the application's command groups.
+    virtual AcRx::AppRetCode initApp()
+    {
+        addCommandGroups();
+        return AcRx::kRetOK;
+    }
     virtual AcRx::AppRetCode exitApp() { return AcRx::kRetOK; }
+    virtual int startDependentLibs() { return startLibraries(); }
+    virtual int endDependentLibs()
+    {
+        endLibraries();
+        return 0;
+    }
+    // Hands the application's command groups to addCommandGroup.
+    virtual void addCommandGroups() {}
 
     const std::string& appName() const { return m_name; }
     void* appId() const { return m_appId; }

@@ -144,6 +144,7 @@ public:
     // Reactors (not owned).
     void addReactor(AcDbDatabaseReactor* reactor);
     void removeReactor(AcDbDatabaseReactor* reactor);
+    const std::vector<AcDbDatabaseReactor*>& vtReactors() const { return m_reactors; }
 
     // Copies the objects (with their owned objects, extended data, extension dictionaries and
     // persistent reactors) into this database under the owner (a block table record takes

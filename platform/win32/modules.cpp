@@ -4,12 +4,17 @@
 #include <dlfcn.h>
 
 #include <link.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/win32/path_map.h"
+#include "platform/win32/resources.h"
 
 namespace {
 
@@ -20,6 +25,7 @@ struct Loaded {
     std::map<void*, int> counts;
     vt::win32::ModuleAttachHook attached = nullptr;
     vt::win32::ModuleDetachHook detaching = nullptr;
+    std::set<void*> dataFiles; // resource-only modules of LoadLibraryEx
 };
 
 Loaded& loaded()
@@ -133,11 +139,56 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     return reinterpret_cast<FARPROC>(sym);
 }
 
+HMODULE LoadLibraryEx(LPCSTR path, HANDLE file, DWORD flags)
+{
+    (void)file;
+    if (!(flags & LOAD_LIBRARY_AS_DATAFILE))
+        return LoadLibrary(path);
+    HINSTANCE module = path && *path ? LoadResourceModule(path) : nullptr;
+    if (!module) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    Loaded& l = loaded();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    l.dataFiles.insert(module);
+    return module;
+}
+
+DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size)
+{
+    std::string posix;
+    if (!module) {
+        char self[4096];
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) posix.assign(self, static_cast<size_t>(n));
+    } else {
+        Loaded& l = loaded();
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (l.counts.count(module)) posix = fileNameOf(module);
+    }
+    if (posix.empty() || !buffer || size == 0) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    std::string windows = vt::win32::PosixToWindowsPath(posix);
+    size_t n = std::min<size_t>(windows.size(), size - 1);
+    std::memcpy(buffer, windows.data(), n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
 BOOL FreeLibrary(HMODULE module)
 {
     if (!module) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
+    {
+        Loaded& l = loaded();
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (l.dataFiles.erase(module))
+            return FreeResourceModule(module);
     }
     {
         Loaded& l = loaded();

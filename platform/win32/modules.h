@@ -45,6 +45,20 @@ typedef void (*FARPROC)();
 typedef BOOL (*DllMainProc)(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 HMODULE LoadLibrary(LPCSTR path);
+// LOAD_LIBRARY_AS_DATAFILE: a resource-only module (a language module), which on this platform
+// is a resource script read as LoadResourceModule reads it; the handle serves the resource
+// calls and FreeLibrary frees it. Other flags load the library as LoadLibrary does. Null with
+// ERROR_MOD_NOT_FOUND when the file cannot be read.
+#ifndef LOAD_LIBRARY_AS_DATAFILE
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#endif
+HMODULE LoadLibraryEx(LPCSTR path, HANDLE file, DWORD flags);
+#define LoadLibraryExA LoadLibraryEx
+// The Windows-form path of a library loaded by LoadLibrary (null: the program), cut to
+// size - 1 bytes and ended with a zero; answers the length copied, 0 (ERROR_MOD_NOT_FOUND) for
+// a handle the loader does not know.
+DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
+#define GetModuleFileNameA GetModuleFileName
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 // Null with ERROR_MOD_NOT_FOUND when no loaded library answers to the name.

@@ -196,11 +196,13 @@ std::unique_ptr<TextFile> TextFile::Open(const std::string& path, Mode mode, uns
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case Mode::Append:
+    case Mode::AppendPrivate: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
+    const mode_t created = mode == Mode::AppendPrivate ? 0600 : 0666;
     int fd;
     do
-        fd = ::open(posix.c_str(), flags, 0666);
+        fd = ::open(posix.c_str(), flags, created);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         DWORD code = SetLastErrorFromErrno(errno, posix);
@@ -208,14 +210,17 @@ std::unique_ptr<TextFile> TextFile::Open(const std::string& path, Mode mode, uns
             *error = code;
         return nullptr;
     }
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct stat st {};
+    const bool statted = fstat(fd, &st) == 0;
+    if (statted && S_ISDIR(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         if (error)
             *error = ERROR_ACCESS_DENIED;
         return nullptr;
     }
+    if (mode == Mode::AppendPrivate && statted && st.st_uid == geteuid() && (st.st_mode & 0077) != 0)
+        fchmod(fd, st.st_mode & 0700);
     if (error)
         *error = ERROR_SUCCESS;
     return std::make_unique<PosixTextFile>(fd);

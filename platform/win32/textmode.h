@@ -12,7 +12,10 @@ namespace vt::win32 {
 
 class TextFile {
 public:
-    enum class Mode { Read, Write, Append };
+    // AppendPrivate: as Append, for a file only its owner may read (a log that may hold
+    // anything the program saw): made with owner-only permissions, and an existing file of the
+    // owner's is set to them.
+    enum class Mode { Read, Write, Append, AppendPrivate };
     // Opens a Windows-form or POSIX path (mapped through MapWindowsPath). Returns null on
     // failure with the Win32 error code in *error (when error is not null).
     static std::unique_ptr<TextFile> Open(const std::string& path, Mode mode, unsigned long* error = nullptr);

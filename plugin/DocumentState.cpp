@@ -1,0 +1,288 @@
+// DocumentState.cpp: the per-document lists, the database reactor's attachment, and the
+// hand-over of a document's change queue to its drawing's interface.
+#include "plugin/DocumentState.h"
+
+#include <memory>
+#include <vector>
+
+#include "cad/CEntityBaseClass.h"
+#include "cad/EntityWrapperFactory.h"
+#include "cad/TraceToDbWin.h"
+#include "cad/XRefHandler.h"
+#include "coordination/CQrvInterfaceX.h"
+#include "platform/host/AcApDocManager.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/aced.h"
+#include "plugin/AsdkDbReactor.h"
+#include "plugin/AsdkDocReactor.h"
+#include "plugin/Tessaplan.h"
+
+namespace {
+
+AcApDocument* CurrentDocument()
+{
+    AcApDocManager* mgr = acDocManagerPtr();
+    return mgr ? mgr->curDocument() : nullptr;
+}
+
+// A document's name as the lists know it: its path, or its title while it has none.
+CString DocumentName(AcApDocument* doc)
+{
+    CString name = doc->cDoc()->GetPathName();
+    if (name.IsEmpty())
+        name = doc->docTitle();
+    return name;
+}
+
+void RemoveDbReactor(CQRVDocList* list)
+{
+    if (!list->dbReactor)
+        return;
+    AcApDocManager* mgr = acDocManagerPtr();
+    if (list->document && mgr && mgr->vtHas(list->document))
+        list->document->database()->removeReactor(list->dbReactor);
+    delete list->dbReactor;
+    list->dbReactor = nullptr;
+}
+
+} // namespace
+
+DocumentState::DocumentState(AcApDocument* current)
+{
+    (void)current;
+    m_docReactor = new AsdkDocReactor(this);
+    if (AcApDocManager* mgr = acDocManagerPtr())
+        mgr->addReactor(m_docReactor);
+}
+
+DocumentState::~DocumentState()
+{
+    Shutdown();
+}
+
+CQRVDocList* DocumentState::ListOf(AcApDocument* doc) const
+{
+    for (CQRVDocList* l = m_first; l; l = l->next)
+        if (l->document == doc)
+            return l;
+    return nullptr;
+}
+
+bool DocumentState::SelectDocument(AcApDocument* doc)
+{
+    if (CQRVDocList* found = ListOf(doc)) {
+        m_current = found;
+        return true;
+    }
+    auto* list = new CQRVDocList(doc);
+    if (!m_first) {
+        m_first = list;
+    } else {
+        CQRVDocList* last = m_first;
+        while (last->next)
+            last = last->next;
+        last->next = list;
+    }
+    m_current = list;
+    return false;
+}
+
+void DocumentState::SetupStatusBar(AcApDocument* doc)
+{
+    CQRVDocList* list = m_current;
+    if (!list || !doc || list->statusBarReady)
+        return;
+    AcApStatusBar* bar = doc->drawingStatusBar();
+    if (!bar || bar->GetPaneCount() == 1)
+        return;
+    list->statusBarReady = 1;
+    list->treeShown = 0;
+}
+
+void DocumentState::RemoveDocument(AcApDocument* doc)
+{
+    CQRVDocList* prev = nullptr;
+    CQRVDocList* list = m_first;
+    while (list && list->document != doc) {
+        prev = list;
+        list = list->next;
+    }
+    if (list) {
+        (prev ? prev->next : m_first) = list->next;
+        if (m_current == list)
+            m_current = m_first;
+        RemoveDbReactor(list);
+        delete list;
+    }
+    if (Tessaplan* app = TessaplanGet())
+        app->m_drawings.Remove(doc->fileName());
+}
+
+void DocumentState::Shutdown()
+{
+    if (m_docReactor) {
+        if (AcApDocManager* mgr = acDocManagerPtr())
+            mgr->removeReactor(m_docReactor);
+        delete m_docReactor;
+        m_docReactor = nullptr;
+    }
+    while (m_first) {
+        CQRVDocList* list = m_first;
+        m_first = list->next;
+        RemoveDbReactor(list);
+        delete list;
+    }
+    m_current = nullptr;
+    for (INT_PTR i = 0; i < m_pendingXrefs.GetSize(); ++i)
+        delete m_pendingXrefs[i];
+    m_pendingXrefs.RemoveAll();
+    creating.clear();
+}
+
+void DocumentState::QueueChange(const char* handle, int action)
+{
+    if (Suppressed() || !m_current)
+        return;
+    m_current->queue.Push(handle, action);
+}
+
+void DocumentState::ClearQueue()
+{
+    if (m_current)
+        m_current->queue.RemoveAll();
+}
+
+int DocumentState::ProcessQueue()
+{
+    Tessaplan* app = TessaplanGet();
+    CQRVDocList* list = m_current;
+    if (!app || !list)
+        return 0;
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    if (!iface || !iface->m_on) {
+        list->queue.RemoveAll();
+        return 0;
+    }
+    CommandEventsOff quiet;
+    Suspend();
+    const int length = static_cast<int>(list->queue.Compact());
+    // The batch leaves the queue before it is handed over: what the interface writes back is
+    // not queued (tracking is suspended), and the queue is empty whatever it does.
+    std::vector<CEntityNeedsProcessing> batch;
+    batch.reserve(static_cast<size_t>(length));
+    for (INT_PTR i = 0; i < list->queue.GetSize(); ++i)
+        batch.push_back(list->queue[i]);
+    list->queue.RemoveAll();
+
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    for (size_t n = 0; n < batch.size(); ++n) {
+        const CString& h = batch[n].handle;
+        const int action = batch[n].action;
+        if (action == kEntityErased) {
+            app->m_lastMapId.Empty();
+            TraceToDbWin("OnEntityDlt");
+            iface->OnEntityDlt(h);
+            continue;
+        }
+        if (action == kEntityUnerased) {
+            TraceToDbWin("OnEntityUnDlt");
+            iface->OnEntityUnDlt(h);
+            continue;
+        }
+        if (action != kEntityAppended && action != kEntityModified)
+            continue;
+        std::unique_ptr<CCadEntity> wrapper(EntityWrapperFactory(h, db, true));
+        if (!wrapper)
+            continue;
+        CString m;
+        wrapper->GetMapId(m);
+        auto* base = dynamic_cast<CEntityBaseClass*>(wrapper.get());
+        if (action == kEntityModified) {
+            if (iface->OnEntityChg(wrapper.get()))
+                acutPrintf("\nQRV Worksheet item modified for %s/%s", m.GetString(), h.GetString());
+        } else if (base && base->IsKeynoteLabelWrapper()) {
+            if (iface->OnEntityAddNewPage(wrapper.get()) < 1) {
+                acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
+            } else {
+                base->MarkPosted(nullptr);
+                acutPrintf("\nQRV KeyNote added for Worksheet - %s/%s", m.GetString(), h.GetString());
+            }
+        } else {
+            BOOL newPage = n == 0 || m.Compare(app->m_lastMapId) != 0;
+            if (newPage)
+                app->m_lastMapId = m;
+            TraceToDbWin("OnEntityAdd NewPage=%d", newPage);
+            if (iface->OnEntityAdd(wrapper.get(), newPage) >= 1) {
+                if (iface->IsEntityAssigned(h)) {
+                    if (base)
+                        base->MarkPosted(nullptr);
+                    acutPrintf("\nQRV Worksheet item Added for %s/%s", m.GetString(), h.GetString());
+                }
+            } else {
+                auto* xref = new XRefHandler(db, h);
+                if (xref->status == Acad::eOk && xref->xrefDatabase && !xref->xrefDwgDBID.IsEmpty() &&
+                    xref->CollectNoteHandles() > 0)
+                    m_pendingXrefs.Add(xref);
+                else
+                    delete xref;
+                acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
+            }
+        }
+    }
+    for (INT_PTR i = 0; i < m_pendingXrefs.GetSize(); ++i) {
+        XRefHandler* xref = m_pendingXrefs[i];
+        iface->OnXRefAttach(xref->blockRefHandle, xref->xrefDwgDBID);
+        delete xref;
+    }
+    m_pendingXrefs.RemoveAll();
+    Resume();
+    app->m_lastMapId.Empty();
+    return length;
+}
+
+void DocumentState::SetButtonState(int paneId, BOOL ignored, BOOL on)
+{
+    (void)paneId;
+    (void)ignored;
+    (void)on;
+}
+
+int DocumentState::GetButtonState(int paneId)
+{
+    (void)paneId;
+    return m_current ? -1 : 0;
+}
+
+void DocumentState::SetActive(BOOL on)
+{
+    TraceToDbWin("QRVState %d", on);
+}
+
+void DocumentState::RefreshMasterButton()
+{
+}
+
+AcDbDatabase* DocumentState::GetOpenDatabase(const char* path)
+{
+    for (CQRVDocList* l = m_first; l; l = l->next)
+        if (l->document && DocumentName(l->document).CompareNoCase(path ? path : "") == 0)
+            return l->document->database();
+    return nullptr;
+}
+
+// The host sends the drawing-load message with each document current in turn (also for the
+// documents open before the plug-in loaded), so the current document's list is selected first:
+// every open document gets its own reactor.
+void AttachDbReactor(DocumentState* state)
+{
+    AcApDocument* doc = CurrentDocument();
+    if (!state || !doc)
+        return;
+    state->SelectDocument(doc);
+    CQRVDocList* list = state->CurrentList();
+    if (list->dbReactor)
+        return;
+    list->dbReactor = new AsdkDbReactor();
+    if (AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase())
+        db->addReactor(list->dbReactor);
+}

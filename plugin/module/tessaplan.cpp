@@ -1,0 +1,73 @@
+// tessaplan.cpp: the plug-in module libtessaplan.so ("TESSAPLAN.arx" to the host): DllMain,
+// the entry point acrxEntryPoint, and the five functions the keynotes application binds. Only
+// these are exported; the system's libraries stay inside the module.
+#include "coordination/CQrvProjMgr.h"
+#include "platform/host/AcRxArxApp.h"
+#include "platform/win32/modules.h"
+#include "plugin/Tessaplan.h"
+
+#define TESSAPLAN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+HINSTANCE g_instance = nullptr;
+} // namespace
+
+TESSAPLAN_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = instance;
+        new Tessaplan(instance, nullptr);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        delete TessaplanGet();
+        g_instance = nullptr;
+    }
+    return TRUE;
+}
+
+TESSAPLAN_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
+{
+    Tessaplan* app = TessaplanGet();
+    return app ? app->OnEntryMessage(msg, pkt) : AcRx::kRetError;
+}
+
+// The application-interface version the module was built for, exported under the C name
+// acrxGetApiVersion (the host's own function of that name has C++ linkage).
+TESSAPLAN_EXPORT int ModuleApiVersion() __asm__("acrxGetApiVersion");
+int ModuleApiVersion()
+{
+    return VT_ACRX_API_VERSION;
+}
+
+TESSAPLAN_EXPORT short IsMappedItem(const char* key)
+{
+    CQrvProjMgr* mgr = ProjMgrGet();
+    if (!mgr)
+        return 0;
+    return mgr->MapExists(key ? key : "") ? 1 : 0;
+}
+
+TESSAPLAN_EXPORT short doesMapExist(const char* key)
+{
+    return ProjMgrGet()->MapExists(key ? key : "") ? 1 : 0;
+}
+
+TESSAPLAN_EXPORT int fillDragData(const char* description, const char* key, int kind)
+{
+    if (Tessaplan* app = TessaplanGet())
+        app->FillDragData(description, key, kind);
+    return kind;
+}
+
+TESSAPLAN_EXPORT int setTreeButtonOn()
+{
+    if (Tessaplan* app = TessaplanGet())
+        app->SetStatusButtonState(123, FALSE, TRUE);
+    return 0;
+}
+
+TESSAPLAN_EXPORT int setTreeButtonOff()
+{
+    if (Tessaplan* app = TessaplanGet())
+        app->SetStatusButtonState(123, FALSE, FALSE);
+    return 0;
+}

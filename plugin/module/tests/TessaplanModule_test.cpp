@@ -1,0 +1,186 @@
+// TessaplanModule_test.cpp: the plug-in module loaded into the CAD host run in the test process,
+// in both editions: start-up, the language module, the keynotes application, the exports the
+// keynotes application binds, the trace switch, and unload leaving nothing registered.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/arx/AcRxObject.h"
+#include "platform/host/AcApDocManager.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostImpl.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/registry.h"
+#include "plugin/CRegVal.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Edition {
+    const char* name;
+    bool aec;
+    const char* module;
+};
+const Edition kEditions[] = {{"plain", false, VT_TESSAPLAN}, {"aec", true, VT_TESSAPLAN_AEC}};
+
+// The folders the host looks for applications in (NOTARBOR among them).
+void SetArxPath(const std::string& folder)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                            static_cast<DWORD>(folder.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+std::string RegistryText(const char* name)
+{
+    CString value;
+    if (!CRegVal::ReadValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, name, &value, nullptr, TRUE))
+        return "(none)";
+    return value.GetString();
+}
+
+bool ClassRegistered(const char* name)
+{
+    return acrxClassDictionary->at(name) != nullptr;
+}
+
+class TessaplanModule : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override
+    {
+        SetArxPath(noApps.path());
+        options.aec = GetParam().aec;
+        ASSERT_TRUE(host.start(options));
+    }
+    void TearDown() override { host.stop(); }
+    std::string Load(const std::string& module)
+    {
+        host.takeTranscript();
+        EXPECT_TRUE(host.load(module)) << host.transcript();
+        return host.takeTranscript();
+    }
+    std::string Run(const std::string& input)
+    {
+        host.takeTranscript();
+        host.feed(input);
+        return host.takeTranscript();
+    }
+    std::string Version() const
+    {
+        return GetParam().aec ? "Tessaplan Version 1.56.19 - Initializing" : "Vellumtide Version 1.56.19 for AutoCad - Initializing";
+    }
+
+    vt::testing::TempDir noApps;
+    vt::testing::UiScript ui;
+    vt::host::HostOptions options;
+    vt::host::Host host;
+};
+
+TEST_P(TessaplanModule, StartsRegistersAndLeavesNothingBehindAtUnload)
+{
+    std::string said = Load(GetParam().module);
+    EXPECT_NE(said.find(Version()), std::string::npos) << said;
+    EXPECT_NE(said.find("tessaplan loaded"), std::string::npos) << said;
+    for (const char* cls : {"Tessaplan", "QRVNonEntDataObject", "ArxDbgPersistentObjReactor", "XqrvAcDbStringObject"})
+        EXPECT_TRUE(ClassRegistered(cls)) << cls;
+    EXPECT_TRUE(acrxServiceIsRegistered("XQRV_STRING_SERVICE"));
+    EXPECT_EQ(RegistryText("version"), "1.56.19");
+    EXPECT_EQ(vt::host::CurrentImpl()->contextMenus.size(), 1u);
+    AcApDocument* doc = acDocManager->curDocument();
+    EXPECT_EQ(doc->database()->vtReactors().size(), 2u) << "the host's own and the plug-in's";
+    EXPECT_NE(GetModuleHandle("TESSAPLAN.arx"), nullptr);
+
+    said = Run("ARX U TESSAPLAN\n");
+    EXPECT_EQ(said.find("left registrations"), std::string::npos) << said;
+    EXPECT_NE(said.find("tessaplan unloaded"), std::string::npos) << said;
+    for (const char* cls : {"Tessaplan", "QRVNonEntDataObject", "ArxDbgPersistentObjReactor", "XqrvAcDbStringObject"})
+        EXPECT_FALSE(ClassRegistered(cls)) << cls;
+    EXPECT_FALSE(acrxServiceIsRegistered("XQRV_STRING_SERVICE"));
+    EXPECT_TRUE(vt::host::CurrentImpl()->contextMenus.empty());
+    EXPECT_EQ(doc->database()->vtReactors().size(), 1u);
+    EXPECT_EQ(GetModuleHandle("TESSAPLAN.arx"), nullptr) << "the library is closed";
+}
+
+TEST_P(TessaplanModule, EveryOpenDocumentGetsOneDatabaseReactor)
+{
+    Run("NEW\n\nNEW\n\n");
+    ASSERT_EQ(acDocManager->documentCount(), 3);
+    Load(GetParam().module);
+    Run("NEW\n\n");
+    for (const auto& d : acDocManager->vtDocuments())
+        EXPECT_EQ(d->database()->vtReactors().size(), 2u) << d->docTitle();
+}
+
+// Without the language module the start-up stops after its message: nothing later is done.
+TEST_P(TessaplanModule, WithoutTheLanguageModuleStartUpStopsAtItsMessage)
+{
+    vt::testing::TempDir alone;
+    std::string copy = alone.path() + "/libtessaplan.so";
+    fs::copy_file(GetParam().module, copy);
+    ui.messageBox("Unable to locate or load TessaplanEnu.dll", IDOK);
+    host.takeTranscript();
+    bool loaded = host.load(copy);
+    std::string said = host.takeTranscript();
+    EXPECT_EQ(loaded, !GetParam().aec) << "the add-on's framework refuses on the error result" << said;
+    EXPECT_EQ(RegistryText("version"), "(none)");
+    EXPECT_TRUE(vt::host::CurrentImpl()->contextMenus.empty());
+    EXPECT_EQ(said.find("left registrations"), std::string::npos) << said;
+    if (GetParam().aec) {
+        EXPECT_FALSE(ClassRegistered("QRVNonEntDataObject"));
+    }
+}
+
+TEST_P(TessaplanModule, LoadsTheKeynotesApplicationAndBindsItsTreeFunctions)
+{
+    SetArxPath(VT_NOTARBOR_DIR);
+    std::string said = Load(GetParam().module);
+    EXPECT_NE(said.find("NOTARBOR loaded"), std::string::npos) << said;
+    said = Run("");
+    // "_qrvtreeon " waits in the document's queue for the load to end.
+    EXPECT_NE(host.transcript().find("NOTARBOR qrvtreeon"), std::string::npos) << host.transcript();
+    said = Run("NEW\n\n");
+    EXPECT_NE(said.find("NOTARBOR tree off"), std::string::npos) << "a new document hides the tree: " << said;
+}
+
+TEST_P(TessaplanModule, WithoutTheKeynotesApplicationTheTreeFunctionsStayUnbound)
+{
+    std::string said = Load(GetParam().module);
+    said += Run("NEW\n\n");
+    // The host says it found no NOTARBOR; the plug-in adds nothing and calls nothing.
+    EXPECT_EQ(said.find("NOTARBOR tree"), std::string::npos) << said;
+    EXPECT_EQ(said.find("qrvtreeon"), std::string::npos) << said;
+}
+
+TEST_P(TessaplanModule, ExportsForTheKeynotesApplication)
+{
+    Load(GetParam().module);
+    HMODULE m = GetModuleHandle("TESSAPLAN.arx");
+    ASSERT_NE(m, nullptr);
+    auto fill = reinterpret_cast<int (*)(const char*, const char*, int)>(GetProcAddress(m, "fillDragData"));
+    auto mapped = reinterpret_cast<short (*)(const char*)>(GetProcAddress(m, "IsMappedItem"));
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(mapped, nullptr);
+    for (const char* name : {"doesMapExist", "setTreeButtonOn", "setTreeButtonOff", "acrxGetApiVersion"})
+        EXPECT_NE(GetProcAddress(m, name), nullptr) << name;
+    EXPECT_EQ(GetProcAddress(m, "TessaplanGet"), nullptr) << "nothing but the entry points is exported";
+    EXPECT_EQ(fill(nullptr, "K", 8), 8);
+    // Without a mapping file the data manager asks for one; refused, no key is mapped.
+    ui.cancelFileDialog("Open/Create an entity mapping file");
+    ui.messageBox("Unable to open/create entity mapping file", IDOK);
+    EXPECT_EQ(mapped("NO SUCH KEY"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, TessaplanModule, ::testing::ValuesIn(kEditions),
+                         [](const ::testing::TestParamInfo<Edition>& i) { return std::string(i.param.name); });
+
+} // namespace
