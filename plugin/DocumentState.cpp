@@ -62,7 +62,7 @@ DocumentState::~DocumentState()
 
 CQRVDocList* DocumentState::ListOf(AcApDocument* doc) const
 {
-    for (CQRVDocList* l = m_first; l; l = l->next)
+    for (CQRVDocList* l = m_first; l; l = l->Next())
         if (l->document == doc)
             return l;
     return nullptr;
@@ -79,8 +79,8 @@ bool DocumentState::SelectDocument(AcApDocument* doc)
         m_first = list;
     } else {
         CQRVDocList* last = m_first;
-        while (last->next)
-            last = last->next;
+        while (last->Next())
+            last = last->Next();
         last->next = list;
     }
     m_current = list;
@@ -95,8 +95,7 @@ void DocumentState::SetupStatusBar(AcApDocument* doc)
     AcApStatusBar* bar = doc->drawingStatusBar();
     if (!bar || bar->GetPaneCount() == 1)
         return;
-    list->statusBarReady = 1;
-    list->treeShown = 0;
+    list->CreatePanes();
 }
 
 void DocumentState::RemoveDocument(AcApDocument* doc)
@@ -105,13 +104,17 @@ void DocumentState::RemoveDocument(AcApDocument* doc)
     CQRVDocList* list = m_first;
     while (list && list->document != doc) {
         prev = list;
-        list = list->next;
+        list = list->Next();
     }
     if (list) {
-        (prev ? prev->next : m_first) = list->next;
+        if (prev)
+            prev->next = list->next;
+        else
+            m_first = list->Next();
         if (m_current == list)
             m_current = m_first;
         RemoveDbReactor(list);
+        list->RemovePanes();
         delete list;
     }
     if (Tessaplan* app = TessaplanGet())
@@ -128,8 +131,9 @@ void DocumentState::Shutdown()
     }
     while (m_first) {
         CQRVDocList* list = m_first;
-        m_first = list->next;
+        m_first = list->Next();
         RemoveDbReactor(list);
+        list->RemovePanes();
         delete list;
     }
     m_current = nullptr;
@@ -242,29 +246,36 @@ int DocumentState::ProcessQueue()
 
 void DocumentState::SetButtonState(int paneId, BOOL ignored, BOOL on)
 {
-    (void)paneId;
     (void)ignored;
-    (void)on;
+    if (!m_current)
+        return;
+    if (on)
+        m_current->SetButtonOn(paneId);
+    else
+        m_current->SetButtonOff(paneId);
 }
 
 int DocumentState::GetButtonState(int paneId)
 {
-    (void)paneId;
-    return m_current ? -1 : 0;
+    return m_current ? m_current->IsButtonOn(paneId) : 0;
 }
 
 void DocumentState::SetActive(BOOL on)
 {
     TraceToDbWin("QRVState %d", on);
+    if (CQRVButton* master = m_current ? m_current->MasterButton() : nullptr)
+        master->SetState(on != FALSE);
 }
 
 void DocumentState::RefreshMasterButton()
 {
+    if (CQRVButton* master = m_current ? m_current->MasterButton() : nullptr)
+        master->SetState(master->on != 0);
 }
 
 AcDbDatabase* DocumentState::GetOpenDatabase(const char* path)
 {
-    for (CQRVDocList* l = m_first; l; l = l->next)
+    for (CQRVDocList* l = m_first; l; l = l->Next())
         if (l->document && DocumentName(l->document).CompareNoCase(path ? path : "") == 0)
             return l->document->database();
     return nullptr;

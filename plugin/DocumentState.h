@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "cad/CQRVButtonList.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
@@ -21,19 +22,15 @@ class AsdkDbReactor;
 class AsdkDocReactor;
 class XRefHandler;
 
-// One open document's list (see the file comment); the panes belong to the status bar.
-class CQRVDocList {
+// One open document's list: its panes and flags (CQRVButtonList) and its change queue. The
+// database reactor belongs to the document state.
+class CQRVDocList : public CQRVButtonList {
 public:
-    explicit CQRVDocList(AcApDocument* doc) : document(doc) {}
-    virtual ~CQRVDocList() = default;
-    CQRVDocList(const CQRVDocList&) = delete;
-    CQRVDocList& operator=(const CQRVDocList&) = delete;
+    explicit CQRVDocList(AcApDocument* doc) : CQRVButtonList(doc) {}
+    ~CQRVDocList() override = default;
 
-    BYTE treeShown = 0;
-    AcApDocument* document;
-    CQRVDocList* next = nullptr;
-    AsdkDbReactor* dbReactor = nullptr; // owned by the document state
-    BYTE statusBarReady = 0;
+    CQRVDocList* Next() const { return static_cast<CQRVDocList*>(next); }
+
     CEntitysActionQueue queue;
 };
 

@@ -8,6 +8,7 @@
 #include "cad/NamedData.h"
 #include "cad/QRVNonEntDataObject.h"
 #include "cad/XqrvAcDbStringObject.h"
+#include "cad/xqrvEditorReactor.h"
 #include "coordination/CCadFactory.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProject.h"
@@ -114,6 +115,7 @@ Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
 
 Tessaplan::~Tessaplan()
 {
+    delete m_editorReactor;
     if (m_docState) {
         m_docState->Shutdown();
         delete m_docState;
@@ -161,6 +163,8 @@ AcRx::AppRetCode Tessaplan::OnEntryMessage(AcRx::AppMsgCode msg, void* pkt)
             delete m_docState;
             m_docState = nullptr;
         }
+        delete m_editorReactor;
+        m_editorReactor = nullptr;
         break;
     case AcRx::kLoadDwgMsg:
         if (m_docState)
@@ -184,6 +188,8 @@ AcRx::AppRetCode Tessaplan::OnEntryMessage(AcRx::AppMsgCode msg, void* pkt)
         rxUninit();
         delete m_prefs;
         m_prefs = nullptr;
+        delete m_editorReactor;
+        m_editorReactor = nullptr;
     }
     if (msg == AcRx::kUnloadAppMsg) {
         RemoveRegistrations();
@@ -220,6 +226,7 @@ AcRx::AppRetCode Tessaplan::InitSteps()
     acrxBuildClassHierarchy();
     acrxRegisterService(kStringService);
 
+    m_editorReactor = new xqrvEditorReactor(true);
     m_prefs = new CPreferences();
 
     HINSTANCE resources = LoadLanguageModule(m_module);

@@ -28,6 +28,7 @@ class AcDbObject;
 class CPreferences;
 class CQrvInterfaceX;
 class DocumentState;
+class xqrvEditorReactor;
 
 // The version the plug-in announces and writes as "version".
 constexpr const char kTessaplanVersion[] = "1.56.19";
@@ -114,6 +115,7 @@ public:
     TreeWindowFn m_treeOff = nullptr;
     CString m_lastMapId;
     DocumentState* m_docState = nullptr;
+    xqrvEditorReactor* m_editorReactor = nullptr;
     HINSTANCE m_module = nullptr;
 
 private:

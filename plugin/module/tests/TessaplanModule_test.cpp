@@ -9,6 +9,8 @@
 
 #include "platform/arx/AcRxObject.h"
 #include "platform/host/AcApDocManager.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/AcEditor.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
 #include "platform/win32/modules.h"
@@ -178,6 +180,48 @@ TEST_P(TessaplanModule, ExportsForTheKeynotesApplication)
     ui.cancelFileDialog("Open/Create an entity mapping file");
     ui.messageBox("Unable to open/create entity mapping file", IDOK);
     EXPECT_EQ(mapped("NO SUCH KEY"), 0);
+}
+
+struct PaneRow {
+    const char* text;
+    const char* tooltip;
+    bool visible;
+};
+
+// Start-up sets up the current document's six panes, only the master pane shown, and attaches
+// the editor reactor; the keynotes application's calls switch the keynote-tree pane.
+TEST_P(TessaplanModule, SixPanesOnlyTheMasterShownAndTheEditorReactorAttached)
+{
+    const size_t reactors = vt::host::CurrentImpl()->editor->vtReactors().size();
+    Load(GetParam().module);
+    EXPECT_EQ(vt::host::CurrentImpl()->editor->vtReactors().size(), reactors + 1);
+    AcApStatusBar* bar = acDocManager->curDocument()->drawingStatusBar();
+    const PaneRow rows[] = {{"QRV off", "Toggle QRV", true},          {"Catalogue", "Catalogue", false},
+                            {"WorkSheet", "WorkSheet", false},        {"Schedule", "Schedule", false},
+                            {"Specifications", "Specifications", false}, {"QRVNotes", "Toggle QRV Keynotes", false}};
+    ASSERT_EQ(bar->GetPaneCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(rows[i].text);
+        EXPECT_EQ(bar->GetPane(i)->GetText(), rows[i].text);
+        EXPECT_EQ(bar->GetPane(i)->GetToolTipText(), rows[i].tooltip);
+        EXPECT_EQ(bar->GetPane(i)->IsVisible() != FALSE, rows[i].visible);
+        EXPECT_EQ(bar->GetPane(i)->GetStyle(), 2);
+    }
+    HMODULE m = GetModuleHandle("TESSAPLAN.arx");
+    auto on = reinterpret_cast<int (*)()>(GetProcAddress(m, "setTreeButtonOn"));
+    auto off = reinterpret_cast<int (*)()>(GetProcAddress(m, "setTreeButtonOff"));
+    ASSERT_TRUE(on && off);
+    on();
+    EXPECT_EQ(bar->GetPane(5)->GetStyle(), 8);
+    off();
+    EXPECT_EQ(bar->GetPane(5)->GetStyle(), 2);
+
+    Run("NEW\n\n");
+    EXPECT_EQ(acDocManager->curDocument()->drawingStatusBar()->GetPaneCount(), 6) << "the new document's own panes";
+    Run("ARX U TESSAPLAN\n");
+    EXPECT_EQ(vt::host::CurrentImpl()->editor->vtReactors().size(), reactors);
+    for (const auto& d : acDocManager->vtDocuments())
+        EXPECT_EQ(d->drawingStatusBar()->GetPaneCount(), 0) << d->docTitle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TessaplanModule, ::testing::ValuesIn(kEditions),

@@ -1,0 +1,109 @@
+// DataManagerRoad_test.cpp: the plug-in's application object with the real data manager over
+// the CAD host run in the test process: the master pane switches the data manager on and a
+// project is made through the project dialogs; a block inserted is queued, handed over when
+// the command ends and assigned to a new page; the save applies the assignment to the project
+// database.
+#include <gtest/gtest.h>
+
+#include "cad/CQRVButtonList.h"
+#include "cad/QRVNonEntDataObject.h"
+#include "cad/tests/DrawingBuilder.h"
+#include "cad/xqrvEditorReactor.h"
+#include "coordination/CQrvEntPgSel.h"
+#include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvPropDefn.h"
+#include "platform/host/AcApStatusBar.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostImpl.h"
+#include "platform/win32/path_map.h"
+#include "plugin/DocumentState.h"
+#include "plugin/Tessaplan.h"
+
+namespace {
+
+using QrvStandIn::CQrvDlgEntPgSel;
+
+class DataManagerRoad : public vt::testing::CoordFixture {
+protected:
+    void SetUp() override
+    {
+        CoordFixture::SetUp();
+        ASSERT_TRUE(host.start(vt::host::HostOptions()));
+        QRVNonEntDataObject::rxInit();
+        app = std::make_unique<Tessaplan>(nullptr, nullptr);
+        app->SetResourceModuleHandle(plugin);
+        AcApDocument* doc = acDocManager->curDocument();
+        app->m_docState = new DocumentState(doc);
+        app->m_docState->SelectDocument(doc);
+        app->m_docState->SetupStatusBar(doc);
+        AttachDbReactor(app->m_docState);
+        editor = std::make_unique<xqrvEditorReactor>(true);
+
+        ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
+        ui.messageBox("does not exist.  Do you want to create it?", IDYES);
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = "W1";
+        wks->ProdType = "DOOR";
+        wks->PageAsn = QRV_PAGEASN_SELECT;
+        map.WksAdd(wks);
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        app.reset();
+        CoordFixture::TearDown();
+        host.stop();
+    }
+    std::string Run(const std::string& input)
+    {
+        host.takeTranscript();
+        host.feed(input);
+        return host.takeTranscript();
+    }
+
+    vt::host::Host host;
+    std::unique_ptr<Tessaplan> app;
+    std::unique_ptr<xqrvEditorReactor> editor;
+};
+
+TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
+{
+    UserReady();
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+    CancelProgress(); // the new project's template download
+    Run("VTPANE 0 L\n");
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->GetProject(), nullptr) << "the master pane made a project";
+    EXPECT_EQ(iface->m_on, 1);
+    AcApStatusBar* bar = acDocManager->curDocument()->drawingStatusBar();
+    EXPECT_EQ(bar->GetPane(0)->GetText(), "QRV ON");
+
+    CQrvProject* p = iface->GetProject();
+    MakeTree(p);
+    CQrvSheet* doors = MakeSheet(p, "W1", "Doors");
+    (void)doors;
+    DrawingBuilder(acDocManager->curDocument()->database()).Block("DOOR");
+    app->ClearChangeQueue();
+    ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [](CQrvDlgEntPgSel& d) {
+        CQrvEntPgSel* node = d.m_tree;
+        while (node->m_children.GetSize() > 0)
+            node = node->m_children[0];
+        node->m_wks->SelectedPage = -1;
+    });
+    std::string said = Run("INSERT DOOR\n0,0\n");
+    EXPECT_NE(said.find("QRV Worksheet item Added for DOOR/"), std::string::npos) << said;
+    const std::string handle = said.substr(said.find("DOOR/") + 5, said.find_first_of("\r\n", said.find("DOOR/")) - said.find("DOOR/") - 5);
+    const CString dwgDBID = iface->GetDwgDBID();
+    EXPECT_FALSE(ProjDBaseGet()->EntityAsnExists(dwgDBID, handle.c_str())) << "pending until the save";
+
+    std::string path = dir.path() + "/Tower.dwg";
+    Run("SAVEAS " + path + "\nQSAVE\n");
+    EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, handle.c_str())) << handle;
+}
+
+} // namespace
