@@ -13,8 +13,10 @@
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiMinBottom.h"
 #include "ui/CRGuiMinLeft.h"
+#include "ui/CRGuiContSched.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
 #include "ui/CRGuiVisitorQrvPageSel.h"
+#include "ui/CRGuiVisitorQrvWksSel.h"
 #include "ui/QrvWindowPos.h"
 #include "widgets/CRGuiContV.h"
 #include "widgets/CRGuiRoot.h"
@@ -109,14 +111,28 @@ CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
     return MakeEmpty(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos");
 }
 
+// The schedule panel, for the worksheet the division tree selects.
 CQrvDlgAdv* CQrvDlgAdv::CreateWorksheetSchedules(CQrvProject* project, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Worksheet Schedules", 7.0, 2.0, "DlgSchMenuPos");
+    auto* panel = new CRGuiContSched(project);
+    CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Worksheet Schedules", 7.0, 2.0, "DlgSchMenuPos", true, panel);
+    if (wnd)
+        wnd->m_mainWidget = panel;
+    return wnd;
 }
 
-CQrvDlgAdv* CQrvDlgAdv::CreateSchedule(CQrvProject* project, CQrvSheetPage*, CWnd* parent)
+// One schedule panel; once the window exists it shows the page's worksheet, as the division
+// tree selects a worksheet.
+CQrvDlgAdv* CQrvDlgAdv::CreateSchedule(CQrvProject* project, CQrvSheetPage* page, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Schedule", 7.0, 1.5, "DlgSchNMPos");
+    CQrvSheet* sheet = project && page ? project->GetSheet(page->SheetID) : nullptr;
+    CRGuiVisitorQrvWksSel select(nullptr, project, sheet);
+    auto* panel = new CRGuiContSched(project);
+    CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Schedule", 7.0, 1.5, "DlgSchNMPos", true, panel);
+    if (!wnd)
+        return nullptr;
+    panel->Accept(&select);
+    return wnd;
 }
 
 CQrvDlgAdv* CQrvDlgAdv::CreateSpecifications(CQrvProject* project, const char* url, CWnd* parent)

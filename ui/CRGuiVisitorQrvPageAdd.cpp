@@ -5,6 +5,7 @@
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiContSched.h"
 #include "ui/CRGuiListProp.h"
 
 void CRGuiVisitorQrvPageAdd::VisitListProp(CRGuiList* w)
@@ -37,4 +38,12 @@ void CRGuiVisitorQrvPageAdd::VisitLRowDivTree(CRGuiCont* w)
         return;
     if (row->m_kind == CRGuiLRowDivTree::KIND_NODE && row->m_expanded && row->GetSheetId() == m_page->SheetID)
         row->AddPageRow(m_page, IsSameWindow(tree));
+}
+
+// A schedule panel showing the page's worksheet builds its grid again, with the new row.
+void CRGuiVisitorQrvPageAdd::VisitContSched(CRGuiCont* w)
+{
+    auto* panel = dynamic_cast<CRGuiContSched*>(w);
+    if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
+        panel->RebuildGrid();
 }

@@ -4,6 +4,7 @@
 #include "ui/CRGuiVisitorQrvPageChg.h"
 
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiContSched.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -24,4 +25,15 @@ void CRGuiVisitorQrvPageChg::VisitListDivTree(CRGuiList* w)
         tree->Refresh(0);
         tree->Invalidate();
     }
+}
+
+// Another schedule panel showing the page's worksheet reads its rows again.
+void CRGuiVisitorQrvPageChg::VisitContSched(CRGuiCont* w)
+{
+    auto* panel = dynamic_cast<CRGuiContSched*>(w);
+    if (!panel || !m_page || panel == GetSource() || panel->GetSheetId().IsEmpty() ||
+        panel->GetSheetId() != m_page->SheetID)
+        return;
+    panel->Refresh(0);
+    panel->Invalidate();
 }

@@ -11,6 +11,7 @@ public:
     CRGuiVisitorQrvPageChg(CRGui* source, CQrvSheetPage* page) : CRGuiVisitorQrv(source), m_page(page) {}
     void VisitListProp(CRGuiList* w) override;
     void VisitListDivTree(CRGuiList* w) override;
+    void VisitContSched(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
 };

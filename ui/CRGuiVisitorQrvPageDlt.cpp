@@ -5,6 +5,7 @@
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiContSched.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -35,4 +36,12 @@ void CRGuiVisitorQrvPageDlt::VisitLRowDivTree(CRGuiCont* w)
         return;
     if (row->m_kind == CRGuiLRowDivTree::KIND_NODE && row->m_expanded && row->GetSheetId() == m_page->SheetID)
         tree->RemovePageRow(m_page->Page, row->m_index);
+}
+
+// A schedule panel showing the page's worksheet drops its row.
+void CRGuiVisitorQrvPageDlt::VisitContSched(CRGuiCont* w)
+{
+    auto* panel = dynamic_cast<CRGuiContSched*>(w);
+    if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
+        panel->RemovePageRow(m_page->Page);
 }

@@ -4,6 +4,7 @@
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiContSched.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -34,4 +35,12 @@ void CRGuiVisitorQrvPageUnDlt::VisitLRowDivTree(CRGuiCont* w)
         return;
     if (row->m_kind == CRGuiLRowDivTree::KIND_NODE && row->m_expanded && row->GetSheetId() == m_page->SheetID)
         tree->UndeletePageRow(m_page, row->m_index, IsSameWindow(tree));
+}
+
+// A schedule panel showing the page's worksheet builds its grid again, with the restored row.
+void CRGuiVisitorQrvPageUnDlt::VisitContSched(CRGuiCont* w)
+{
+    auto* panel = dynamic_cast<CRGuiContSched*>(w);
+    if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
+        panel->RebuildGrid();
 }

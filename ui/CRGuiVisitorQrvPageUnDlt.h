@@ -15,6 +15,7 @@ public:
     void VisitListProp(CRGuiList* w) override;
     void VisitListDivTree(CRGuiList* w) override;
     void VisitLRowDivTree(CRGuiCont* w) override;
+    void VisitContSched(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
     CQrvSheet* m_sheet;

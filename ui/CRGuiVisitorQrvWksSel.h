@@ -13,6 +13,9 @@ public:
         : CRGuiVisitorQrv(source), m_project(project), m_sheet(sheet)
     {
     }
+    // A schedule panel shows the worksheet.
+    void VisitContSched(CRGuiCont* w) override;
+
     CQrvProject* m_project; // not owned
     CQrvSheet* m_sheet;     // not owned; null: no worksheet
 };

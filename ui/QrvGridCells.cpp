@@ -2,6 +2,7 @@
 #include "ui/QrvGridCells.h"
 
 #include "ui/CRGuiImgStore.h"
+#include "widgets/CRGuiFont.h"
 #include "widgets/CRGuiGRow.h"
 #include "widgets/CRGuiGrid.h"
 #include "widgets/CRGuiRoot.h"
@@ -52,4 +53,12 @@ BOOL QrvCellFocusOnPress(CRGui* cell, int event, int x, int y)
         return FALSE;
     cell->SetFocus(x, y);
     return TRUE;
+}
+
+void QrvCellCopyLook(const CRGui* from, CRGui* to)
+{
+    if (from->m_font)
+        to->m_font = new CRGuiFont(*from->m_font);
+    to->m_justify = from->m_justify;
+    to->m_color = from->m_color;
 }

@@ -19,3 +19,5 @@ COLORREF QrvCellBack(const CRGui* cell);
 void QrvCellDrawText(CRGui* cell, const char* text);
 // A left press on a cell that is not the focus widget makes it the focus; TRUE when it did.
 BOOL QrvCellFocusOnPress(CRGui* cell, int event, int x, int y);
+// The clone takes the template's font (a copy), justification and colour.
+void QrvCellCopyLook(const CRGui* from, CRGui* to);
