@@ -121,7 +121,7 @@ bool IsStandIn(const win32::ModalDialogRequest& request)
     const std::type_info& t = *request.type;
     return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgEntPgSel) ||
            t == typeid(QrvStandIn::CQrvDlgDwgFile) || t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
-           t == typeid(QrvStandIn::CQrvDlgPrefs) || t == typeid(QrvStandIn::CQrvDlgEntMap);
+           t == typeid(QrvStandIn::CQrvDlgEntMap);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "coordination/CQrvTrx.h"
 #include "coordination/QrvStandIns.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CQrvDlgPrefs.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CQrvDlgUser.h"
 #include "datastore/CQrvDBaseProj.h"
@@ -183,8 +184,9 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
                 break; // the project is gone: choose again
             Attach(iface, project);
             {
-                BOOL refresh = FALSE;
-                if (PrefsGet()->ReadBool(kPrefRefrDwgNew, refresh) && refresh) {
+                // On unless the user turned it off: an empty store refreshes, as the
+                // preferences dialog shows it.
+                if (PrefRefrDwgNewGet()) {
                     CQrvResourceGuard guard(GetResourceModule());
                     CQrvProjectPortal portal(project);
                     CQrvWebDlgTmplt dlg(&portal, FALSE, nullptr);
@@ -347,7 +349,7 @@ void CQrvProjMgr::DoCommand(int command)
         break;
     }
     case cmdSystemSetup: {
-        QrvStandIn::CQrvDlgPrefs dlg(nullptr);
+        CQrvDlgPrefs dlg(nullptr);
         dlg.DoModal();
         break;
     }

@@ -85,11 +85,6 @@ protected:
     void Dismissed() override { m_option = -1; }
 };
 
-class CQrvDlgPrefs : public StandInDialog {
-public:
-    explicit CQrvDlgPrefs(void* parent = nullptr) : StandInDialog(509, "Preferences") { (void)parent; }
-};
-
 // The entity-mapping dialog of the entity's mapping id.
 class CQrvDlgEntMap : public StandInDialog {
 public:

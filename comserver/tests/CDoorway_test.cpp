@@ -20,6 +20,7 @@
 #include "platform/win32/dialog.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
+#include "ui/CQrvDlgPrefs.h"
 #include "ui/CQrvDlgUser.h"
 
 namespace {
@@ -302,7 +303,7 @@ TEST_F(DoorwayClient, UserAndPreferencesDialogsNeedNoProject)
         short user = 0, setup = 0;
         ui.dialogAs<CQrvDlgUser>(528, "User Information", [](CQrvDlgUser& d) { d.SendMessage(WM_COMMAND, IDOK, 0); });
         EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(11, {Ref(&user)}) : doorway->UserPrefs(&user));
-        ui.dialogAs<QrvStandIn::CQrvDlgPrefs>(509, "Preferences", [](QrvStandIn::CQrvDlgPrefs&) {});
+        ui.dialogAs<CQrvDlgPrefs>(509, "Preferences", [](CQrvDlgPrefs& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
         EXPECT_EQ(S_OK, c.dispatch ? c.Invoke(12, {Ref(&setup)}) : doorway->Setup(&setup));
         EXPECT_EQ(1, user);
         EXPECT_EQ(1, setup);

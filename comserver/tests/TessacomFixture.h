@@ -15,6 +15,7 @@
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvPropDefn.h"
 #include "plugin/CRegVal.h"
+#include "portal/CQrvWebDlgTmplt.h"
 
 namespace vt::testing {
 
@@ -82,7 +83,7 @@ protected:
         return d;
     }
     // The user picks the stored project `id` in the selection dialog, after the opening's user
-    // check.
+    // check; the refresh of its template that follows (on by default) is cancelled.
     void PickProject(const std::string& id)
     {
         ExpectProgress();
@@ -90,6 +91,10 @@ protected:
         ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [number](QrvStandIn::CQrvDlgProjSel& d) {
             d.m_option = 0;
             d.m_selection = number;
+        });
+        ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [](CQrvWebDlgTmplt& d) {
+            EXPECT_FALSE(d.m_withTree) << "an existing project's template refreshed";
+            d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
         });
     }
     // The user dismisses the selection dialog, after the opening's user check.

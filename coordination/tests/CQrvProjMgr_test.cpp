@@ -144,6 +144,31 @@ TEST_F(ProjMgr, DwgNewPasses)
     EXPECT_TRUE(Requests("lumo.do").empty()) << "picked from the portal: not registered again";
 }
 
+TEST_F(ProjMgr, ANewDrawingInAnExistingProjectRefreshesUnlessTurnedOff)
+{
+    PortalDiscovered();
+    CQrvProject* existing = MakeProject("Tower", "T-1");
+    const int selection = atoi(existing->GetProjDBID().str().c_str());
+    struct Case {
+        const char* stored; // RefrDwgNew, nullptr absent
+        bool refreshed;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        if (c.stored)
+            PrefsGet()->Write(kPrefRefrDwgNew, c.stored);
+        CQrvInterfaceX* iface = Detached();
+        ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [selection](CQrvDlgProjSel& d) {
+            d.m_option = 0;
+            d.m_selection = selection;
+        });
+        if (c.refreshed)
+            CancelTemplate(false);
+        EXPECT_EQ(existing, ProjMgrGet()->DwgNew(iface));
+        EXPECT_EQ(0u, ui.pending());
+    }
+}
+
 TEST_F(ProjMgr, ANewProjectIsRegisteredAndGetsTheTemplatesTreeWorksheetsPagesAndValues)
 {
     PortalDiscovered();
