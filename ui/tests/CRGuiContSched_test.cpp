@@ -347,6 +347,7 @@ TEST_F(SchedulePanel, ThePageUnderEditIsKeptByItsIdentity)
 
 TEST_F(SchedulePanel, ASaveTheProjectRefusesKeepsTheEditAndTellsNobody)
 {
+    MakeTree(project); // the worksheets window's tree is filled from it, not downloaded
     project->DoCommand(cmdPanelWorksheets, nullptr);
     ASSERT_NE(project->Panel(3), nullptr);
     Open(pages[0]);
