@@ -88,7 +88,10 @@ protected:
     {
         ExpectProgress();
         int number = std::stoi(id);
-        ui.dialogAs<CQrvDlgProjSel>(521, "", [number](CQrvDlgProjSel& d) { ChooseProject(d, 0, number); });
+        ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [number](QrvStandIn::CQrvDlgProjSel& d) {
+            d.m_option = 0;
+            d.m_selection = number;
+        });
         ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [](CQrvWebDlgTmplt& d) {
             EXPECT_FALSE(d.m_withTree) << "an existing project's template refreshed";
             d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
@@ -98,7 +101,7 @@ protected:
     void CancelChoice()
     {
         ExpectProgress();
-        ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { ChooseProject(d, -1); });
+        ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [](QrvStandIn::CQrvDlgProjSel& d) { d.m_option = -1; });
     }
     std::string LastProject()
     {

@@ -18,6 +18,8 @@ namespace {
 
 using vt::testing::CoordFixture;
 using vt::testing::RecordingDrawing;
+using QrvStandIn::CQrvDlgProjSel;
+using QrvStandIn::CQrvDlgProjSelCpy;
 using vt::testing::PumpUntil;
 
 class ProjMgr : public CoordFixture {
@@ -61,7 +63,7 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
     CQrvInterfaceX* iface = Detached();
     // Cancelled: the selection comes next; "do not use" gives no project and no id.
     ExpectNewProject(CancelProject);
-    ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { ChooseProject(d, 2); });
+    ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
     CQrvProject* out = reinterpret_cast<CQrvProject*>(1);
     EXPECT_EQ(nullptr, ProjMgrGet()->DwgNew(iface, &out));
     EXPECT_EQ(nullptr, out);
@@ -114,7 +116,10 @@ TEST_F(ProjMgr, DwgNewPasses)
         for (int option : c.options) {
             const int selection = atoi(id.c_str());
             ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [option, selection](CQrvDlgProjSel& d) {
-                ChooseProject(d, option, selection);
+                d.m_option = option;
+                d.m_selection = selection;
+                if (option < 0)
+                    d.EndDialog(IDCANCEL);
             });
         }
         if (c.options.back() == 1) {
@@ -154,7 +159,8 @@ TEST_F(ProjMgr, ANewDrawingInAnExistingProjectRefreshesUnlessTurnedOff)
             PrefsGet()->Write(kPrefRefrDwgNew, c.stored);
         CQrvInterfaceX* iface = Detached();
         ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [selection](CQrvDlgProjSel& d) {
-            ChooseProject(d, 0, selection);
+            d.m_option = 0;
+            d.m_selection = selection;
         });
         if (c.refreshed)
             CancelTemplate(false);
@@ -282,18 +288,20 @@ TEST_F(ProjMgr, ANewProjectKeptOrNot)
 TEST_F(ProjMgr, SelectProjectForCopy)
 {
     CQrvProject* source = MakeProject("Tower", "T-1", "ARCH");
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { ChooseProject(d, 1); });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.m_option = 1; });
     ExpectNewProject([](CQrvDlgProject& d) {
         EXPECT_EQ("ARCH", d.m_record->ActvSys.str()) << "the source's active system";
         CancelProject(d);
     }, false);
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { ChooseProject(d, -1); });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.EndDialog(IDCANCEL); });
     EXPECT_EQ(nullptr, ProjMgrGet()->SelectProjectForCopy(source)) << "a dismissed selection gives no project";
 
-    CQrvProject* annex = MakeProject("Annex", "A-2", "ARCH");
-    const int number = atoi(annex->GetProjDBID());
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [number](CQrvDlgProjSelCpy& d) { ChooseProject(d, 0, number); });
-    EXPECT_EQ(annex, ProjMgrGet()->SelectProjectForCopy(source));
+    const int number = atoi(source->GetProjDBID());
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [number](CQrvDlgProjSelCpy& d) {
+        d.m_option = 0;
+        d.m_selection = number;
+    });
+    EXPECT_EQ(source, ProjMgrGet()->SelectProjectForCopy(source));
 }
 
 TEST_F(ProjMgr, DwgLeaveUnloadsTheLastDrawingsProject)

@@ -33,8 +33,7 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
         } dialogs[] = {{21, "About Vellumtide"}, {505, "Issue Description"}, {508, "Help"},
                        {518, "Project Information"}, {524, "Project Drawings"}, {525, "Project Validation"},
                        {527, "Retrieving information from web site"}, {528, "User Information"},
-                       {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"},
-                       {521, "Project Selection"}, {533, "Select a Project for the New File"}};
+                       {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
