@@ -4,7 +4,6 @@
 #include "ui/CRGuiImgStore.h"
 
 #include "foundation/CRFont.h"
-#include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiRoot.h"
 #include "widgets/CRGuiSpltH.h"
 
@@ -86,37 +85,8 @@ void CRGuiMinBottom::Draw(const RECT* clip)
     }
 }
 
-BOOL CRGuiMinBottom::OnMouse(int event, UINT flags, int x, int y)
+void CRGuiMinBottom::Fold()
 {
-    if (event == RGM_LDOWN && m_root) {
-        for (int button = 1; button <= 2; ++button) {
-            RECT r;
-            GetButtonRect(button, &r);
-            POINT p = {x, y};
-            if (::PtInRect(&r, p)) {
-                m_pressed = button;
-                m_root->SetMouseHandler(new CRGuiMsHndlrBtn(this, &r));
-                Invalidate();
-                return TRUE;
-            }
-        }
-    }
-    return CRGuiCont::OnMouse(event, flags, x, y);
-}
-
-BOOL CRGuiMinBottom::OnCommand(int code, INT_PTR arg, int data)
-{
-    if (code == RGC_BTNUP) {
-        if (auto* splitter = dynamic_cast<CRGuiSpltH*>(m_parent))
-            splitter->SetFixedSize(IsCollapsed() ? -1 : m_barHeight);
-        m_pressed = 0;
-        Invalidate();
-        return TRUE;
-    }
-    if (code == RGC_BTNCANCEL) {
-        m_pressed = 0;
-        Invalidate();
-        return TRUE;
-    }
-    return CRGui::OnCommand(code, arg, data);
+    if (auto* splitter = dynamic_cast<CRGuiSpltH*>(m_parent))
+        splitter->SetFixedSize(IsCollapsed() ? -1 : m_barHeight);
 }

@@ -4,7 +4,6 @@
 #include "ui/CRGuiImgStore.h"
 
 #include "foundation/CRFont.h"
-#include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiRoot.h"
 #include "widgets/CRGuiSpltV.h"
 
@@ -91,39 +90,13 @@ void CRGuiMinLeft::Draw(const RECT* clip)
         child->Draw(clip);
 }
 
-BOOL CRGuiMinLeft::OnMouse(int event, UINT flags, int x, int y)
+int CRGuiMinLeft::ButtonCount() const
 {
-    if (event == RGM_LDOWN && m_root) {
-        for (int button = 1; button <= 2; ++button) {
-            if (button == 2 && IsCollapsed())
-                break;
-            RECT r;
-            GetButtonRect(button, &r);
-            POINT p = {x, y};
-            if (::PtInRect(&r, p)) {
-                m_pressed = button;
-                m_root->SetMouseHandler(new CRGuiMsHndlrBtn(this, &r));
-                Invalidate();
-                return TRUE;
-            }
-        }
-    }
-    return CRGuiCont::OnMouse(event, flags, x, y);
+    return IsCollapsed() ? 1 : 2;
 }
 
-BOOL CRGuiMinLeft::OnCommand(int code, INT_PTR arg, int data)
+void CRGuiMinLeft::Fold()
 {
-    if (code == RGC_BTNUP) {
-        if (auto* splitter = dynamic_cast<CRGuiSpltV*>(m_parent))
-            splitter->SetFixedSize(IsCollapsed() ? -1 : m_stripWidth);
-        m_pressed = 0;
-        Invalidate();
-        return TRUE;
-    }
-    if (code == RGC_BTNCANCEL) {
-        m_pressed = 0;
-        Invalidate();
-        return TRUE;
-    }
-    return CRGui::OnCommand(code, arg, data);
+    if (auto* splitter = dynamic_cast<CRGuiSpltV*>(m_parent))
+        splitter->SetFixedSize(IsCollapsed() ? -1 : m_stripWidth);
 }

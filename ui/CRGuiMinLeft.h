@@ -4,29 +4,31 @@
 // toggles always; the right one (in the bar) only while the pane is open.
 #pragma once
 
-#include "widgets/CRGuiCont.h"
+#include "ui/CRGuiMinPane.h"
 
 #include "platform/mfc/CString.h"
 
-class CRGuiMinLeft : public CRGuiCont {
+class CRGuiMinLeft : public CRGuiMinPane {
 public:
     // The caption, the strip's picture (a sprite, or -1 for none) and the image-store colour
     // of strip and bar.
     CRGuiMinLeft(const char* caption, int captionSprite, int colour);
 
     BOOL IsCollapsed() const;
-    void GetButtonRect(int button, RECT* out) const;
+    void GetButtonRect(int button, RECT* out) const override;
 
     void Draw(const RECT* clip) override;
-    BOOL OnMouse(int event, UINT flags, int x, int y) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
     void CalcSize(int cx, int cy) override;
 
     int m_barHeight;
     int m_stripWidth;
     int m_textHeight = 0;
-    int m_pressed = 0;
     int m_captionSprite;
     COLORREF m_colour;
     CString m_caption;
+
+protected:
+    // Folded, the strip has only its first button.
+    int ButtonCount() const override;
+    void Fold() override;
 };
