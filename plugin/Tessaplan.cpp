@@ -27,6 +27,7 @@
 #include "plugin/CRegVal.h"
 #include "plugin/DocumentState.h"
 #include "plugin/PersistManager.h"
+#include "plugin/TessaplanModuleResources.h"
 
 namespace {
 
@@ -345,6 +346,7 @@ void Tessaplan::RemoveRegistrations()
             deleteAcRxClass(static_cast<AcRxClass*>(cls));
     vtAcrxUnregisterService(kStringService);
     m_commands.reset();
+    FreeTessaplanModuleResources();
 }
 
 bool Tessaplan::GetCurrentDrawingPath(CString& out)

@@ -17,6 +17,8 @@
 #include "platform/arx/AcArray.h"
 #include "platform/arx/AcRxObject.h"
 #include "platform/mfc/CString.h"
+#include "plugin/CQRVContextMenu.h"
+#include "plugin/MorvDoorLabelCmd.h"
 #include "plugin/ShellStandIns.h"
 
 #include <memory>

@@ -16,32 +16,16 @@
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
 #include "plugin/CRegVal.h"
+#include "plugin/module/tests/ModuleHost.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Edition {
-    const char* name;
-    bool aec;
-    const char* module;
-};
-const Edition kEditions[] = {{"plain", false, VT_TESSAPLAN}, {"aec", true, VT_TESSAPLAN_AEC}};
-
-// The folders the host looks for applications in (NOTARBOR among them).
-void SetArxPath(const std::string& folder)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                            static_cast<DWORD>(folder.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
+using vt::testing::Edition;
+using vt::testing::kEditions;
+using vt::testing::SetArxPath;
 
 std::string RegistryText(const char* name)
 {
@@ -56,36 +40,12 @@ bool ClassRegistered(const char* name)
     return acrxClassDictionary->at(name) != nullptr;
 }
 
-class TessaplanModule : public ::testing::TestWithParam<Edition> {
+class TessaplanModule : public vt::testing::ModuleHost {
 protected:
-    void SetUp() override
-    {
-        SetArxPath(noApps.path());
-        options.aec = GetParam().aec;
-        ASSERT_TRUE(host.start(options));
-    }
-    void TearDown() override { host.stop(); }
-    std::string Load(const std::string& module)
-    {
-        host.takeTranscript();
-        EXPECT_TRUE(host.load(module)) << host.transcript();
-        return host.takeTranscript();
-    }
-    std::string Run(const std::string& input)
-    {
-        host.takeTranscript();
-        host.feed(input);
-        return host.takeTranscript();
-    }
     std::string Version() const
     {
         return GetParam().aec ? "Tessaplan Version 1.56.19 - Initializing" : "Vellumtide Version 1.56.19 for AutoCad - Initializing";
     }
-
-    vt::testing::TempDir noApps;
-    vt::testing::UiScript ui;
-    vt::host::HostOptions options;
-    vt::host::Host host;
 };
 
 TEST_P(TessaplanModule, StartsRegistersAndLeavesNothingBehindAtUnload)
