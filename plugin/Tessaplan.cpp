@@ -101,6 +101,14 @@ Tessaplan* TessaplanGet()
     return g_app;
 }
 
+void SwitchTraceLogFromRegistry()
+{
+    CString trace;
+    if (CRegVal::ReadValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "brixtrace", &trace, nullptr, TRUE) &&
+        trace.CompareNoCase("yes") == 0)
+        CRTraceLog::Get()->SetPath(kTraceLogSwitchedOnPath);
+}
+
 Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
 #ifdef VT_EDITION_AEC
     : AecAppArx("Tessaplan", module, extensionModule),
@@ -237,10 +245,7 @@ AcRx::AppRetCode Tessaplan::InitSteps()
     }
     SetResourceModuleHandle(resources);
 
-    CString trace;
-    if (CRegVal::ReadValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "brixtrace", &trace, nullptr, TRUE) &&
-        trace.CompareNoCase("yes") == 0)
-        CRTraceLog::Get()->SetPath(kTraceLogSwitchedOnPath);
+    SwitchTraceLogFromRegistry();
 
     acdbRegApp("Tessaplan");
     acedShowDrawingStatusBars(1);

@@ -128,3 +128,7 @@ private:
 
 // The process's application object, or null.
 Tessaplan* TessaplanGet();
+
+// Start-up's trace switch: the registry value "brixtrace" equal to "yes" (any case) sends the
+// trace log to "c:\Debug.txt"; any other value or none leaves the log as it is.
+void SwitchTraceLogFromRegistry();

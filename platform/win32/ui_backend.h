@@ -96,6 +96,9 @@ public:
     void waitCursor(bool shown) override;
     DWORD shellOpen(const ShellOpenRequest& request) override;
     DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) override;
+    // Not interactive: the dialog is named and cancelled (nobody could answer its window, and
+    // its loop would wait for ever). Interactive: its modal loop runs.
+    ModalDialogAnswer modalDialog(const ModalDialogRequest& request) override;
 
 private:
     bool readLine(std::string& line);

@@ -191,6 +191,14 @@ void TerminalUiBackend::waitCursor(bool)
 {
 }
 
+ModalDialogAnswer TerminalUiBackend::modalDialog(const ModalDialogRequest& request)
+{
+    if (m_interactive)
+        return ModalDialogAnswer::RunLoop;
+    m_out << "\n[" << request.caption << "]\nDialog (no terminal to answer it) > cancelled\n";
+    return ModalDialogAnswer::Refused;
+}
+
 DWORD TerminalUiBackend::shellOpen(const ShellOpenRequest& request)
 {
     return SpawnProcess({m_opener, request.target}, "", false, nullptr);

@@ -2,6 +2,7 @@
 // the entry point acrxEntryPoint, and the five functions the keynotes application binds. Only
 // these are exported; the system's libraries stay inside the module.
 #include "coordination/CQrvProjMgr.h"
+#include "platform/mfc/AfxExtensionModule.h"
 #include "platform/host/AcRxArxApp.h"
 #include "platform/win32/modules.h"
 #include "plugin/Tessaplan.h"
@@ -10,14 +11,22 @@
 
 namespace {
 HINSTANCE g_instance = nullptr;
+// The module's extension-library record: the module shares the host's framework.
+AFX_EXTENSION_MODULE g_extension;
 } // namespace
 
+// Attach: the extension library is initialised (the host refuses the module when that fails),
+// the application object made over it and the library listed. Detach undoes it in turn.
 TESSAPLAN_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_instance = instance;
-        new Tessaplan(instance, nullptr);
+        if (!AfxInitExtensionModule(g_extension, instance))
+            return FALSE;
+        new Tessaplan(instance, &g_extension);
+        new CDynLinkLibrary(g_extension);
     } else if (reason == DLL_PROCESS_DETACH) {
+        AfxTermExtensionModule(g_extension);
         delete TessaplanGet();
         g_instance = nullptr;
     }

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cad/AcadUtils/ArxDbgUtils.h"
 #include "cad/CadAppServices.h"
+#include "cad/NamedData.h"
+#include "coordination/CCadFactory.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "plugin/AsdkDbReactor.h"
 #include "plugin/tests/ShellHost.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -220,6 +225,50 @@ TEST_F(ChangeQueue, AnInnerSuspensionDuringProcessingDoesNotLetThePostedMarkBeQu
     iface->assigned.insert(H(d));
     Process();
     EXPECT_EQ(Posted(d), 1);
+    EXPECT_TRUE(Queue().empty());
+}
+
+// An attached external reference that the interface does not take is reported to it with its
+// drawing's id after the whole batch, once, and only when that drawing holds keynote labels.
+TEST_F(ChangeQueue, AnAttachedReferenceWithLabelsIsReportedOnceAfterTheBatch)
+{
+    vt::testing::TempDir dir;
+    auto write = [&](const char* name, int labels) {
+        const std::string file = dir.path() + "/" + name + ".dwg";
+        AcDbDatabase other(true, true);
+        DrawingBuilder b(&other);
+        for (int i = 0; i < labels; ++i)
+            b.Label(("K-" + std::to_string(i)).c_str(), "note");
+        EXPECT_EQ(WriteNamedData(&other, kQrvDwgDBIDKey, (std::string("ID-") + name).c_str()), 1);
+        EXPECT_EQ(other.saveAs(file.c_str()), Acad::eOk);
+        return file;
+    };
+    const std::string labelled = write("labelled", 2), bare = write("bare", 0);
+    RecordingInterface* iface = Record();
+    iface->m_on = 1;
+    iface->addResult = 0;
+    DrawingBuilder b(Db());
+    app->ClearChangeQueue();
+    Run("XATTACH " + labelled + "\n0,0\n");
+    const std::string ref = H(vt::host::CurrentSpaceEntities(acDocManager->curDocument()).back());
+    Modify(vt::host::CurrentSpaceEntities(acDocManager->curDocument()).back());
+    Run("XATTACH " + bare + "\n5,5\n");
+    const std::string bareRef = H(vt::host::CurrentSpaceEntities(acDocManager->curDocument()).back());
+    AcDbObjectId door = b.Insert(b.Block("DOOR"));
+    log.clear();
+    std::string said = Process();
+    // The drawing's own entries (the referenced labels brought in with the reference are taken
+    // as they come), then the one report.
+    std::vector<std::string> adds;
+    for (const std::string& call : log)
+        if (call.rfind("Add ", 0) == 0)
+            adds.push_back(call.substr(4, call.find(' ', 4) - 4));
+    EXPECT_EQ(adds, (Strings{ref, bareRef, H(door)}));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "XRef " + ref + " ID-labelled") << "after the batch";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& c) { return c.rfind("XRef ", 0) == 0; }), 1)
+        << "once, and not for the drawing without labels";
+    EXPECT_NE(said.find("No map found for "), std::string::npos) << said;
     EXPECT_TRUE(Queue().empty());
 }
 

@@ -11,7 +11,12 @@
 #include "platform/win32/path_map.h"
 #include "plugin/CRegVal.h"
 #include "plugin/tests/ShellHost.h"
+#include "foundation/CRTraceLog.h"
 #include "testing/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -173,6 +178,50 @@ TEST_F(Application, ANewDocumentIsOpenedOnceAndAReopenedDrawingGetsAFreshInterfa
     Run("NEW\n\n");
     acDocManager->activateDocument(acDocManager->vtDocuments().front().get());
     EXPECT_EQ(log, (Strings{})) << "switching reaches only the drawing's own interface";
+}
+
+// "brixtrace" = "yes" in any case sends the trace log to "c:\Debug.txt", which is the user's
+// C: folder and readable by its owner only; any other value, or none, leaves the log off.
+TEST(TraceSwitch, YesInAnyCaseSendsTheTraceLogToTheUsersCFolder)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* value; // null: no value
+        bool on;
+    };
+    const Case cases[] = {{"YES", true}, {"yes", true}, {"Yes", true}, {"no", false}, {"", false}, {"yes ", false},
+                          {nullptr, false}};
+    const fs::path file = fs::path(vt::win32::DriveFolder('C')) / "Debug.txt";
+    fs::create_directories(file.parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : std::string("absent"));
+        CRTraceLog::Release();
+        fs::remove(file);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                 nullptr),
+                  ERROR_SUCCESS);
+        if (c.value)
+            ASSERT_TRUE(CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "brixtrace", c.value, 0, TRUE));
+        else
+            RegDeleteValue(key, "brixtrace");
+        RegCloseKey(key);
+
+        SwitchTraceLogFromRegistry();
+        EXPECT_EQ(std::string(CRTraceLog::Get()->GetPath().GetString()), c.on ? "c:\\Debug.txt" : "");
+        CRTraceLog::Get()->Printf("traced line\n");
+        EXPECT_EQ(fs::exists(file), c.on);
+        if (c.on) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            EXPECT_NE(text.str().find("traced line\r\n"), std::string::npos) << text.str();
+            const fs::perms p = fs::status(file).permissions();
+            EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << "owner only";
+        }
+    }
+    CRTraceLog::Release();
+    fs::remove(file);
 }
 
 } // namespace

@@ -405,6 +405,15 @@ TEST(TerminalUi, AnswersAreReadFromTheTerminalOrDefaultWhenThereIsNone)
     EXPECT_NE(out.str().find("Drawings (*.dwg)"), std::string::npos);
     vt::win32::TerminalUiBackend quiet(in, out, false);
     EXPECT_FALSE(quiet.fileDialog({}, path));
+
+    // A modal dialog nobody can answer is cancelled, and named; with a terminal its loop runs.
+    vt::win32::ModalDialogRequest dialog;
+    dialog.caption = "User Information";
+    std::ostringstream said;
+    vt::win32::TerminalUiBackend unattended(in, said, false);
+    EXPECT_EQ(unattended.modalDialog(dialog), vt::win32::ModalDialogAnswer::Refused);
+    EXPECT_NE(said.str().find("[User Information]"), std::string::npos) << said.str();
+    EXPECT_EQ(term.modalDialog(dialog), vt::win32::ModalDialogAnswer::RunLoop);
 }
 
 TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)

@@ -13,6 +13,7 @@
 #include "platform/host/AcEditor.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
+#include "platform/mfc/AfxExtensionModule.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
 #include "plugin/CRegVal.h"
@@ -33,6 +34,15 @@ std::string RegistryText(const char* name)
     if (!CRegVal::ReadValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, name, &value, nullptr, TRUE))
         return "(none)";
     return value.GetString();
+}
+
+// The extension libraries listed for that module.
+int ExtensionLibrariesOf(HMODULE module)
+{
+    int n = 0;
+    for (CDynLinkLibrary* d : vt::mfc::ExtensionLibraries())
+        n += d->m_hModule == module;
+    return n;
 }
 
 bool ClassRegistered(const char* name)
@@ -60,7 +70,9 @@ TEST_P(TessaplanModule, StartsRegistersAndLeavesNothingBehindAtUnload)
     EXPECT_EQ(vt::host::CurrentImpl()->contextMenus.size(), 1u);
     AcApDocument* doc = acDocManager->curDocument();
     EXPECT_EQ(doc->database()->vtReactors().size(), 2u) << "the host's own and the plug-in's";
-    EXPECT_NE(GetModuleHandle("TESSAPLAN.arx"), nullptr);
+    HMODULE module = GetModuleHandle("TESSAPLAN.arx");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ExtensionLibrariesOf(module), 1) << "the module is listed as an extension library once";
 
     said = Run("ARX U TESSAPLAN\n");
     EXPECT_EQ(said.find("left registrations"), std::string::npos) << said;
@@ -71,6 +83,7 @@ TEST_P(TessaplanModule, StartsRegistersAndLeavesNothingBehindAtUnload)
     EXPECT_TRUE(vt::host::CurrentImpl()->contextMenus.empty());
     EXPECT_EQ(doc->database()->vtReactors().size(), 1u);
     EXPECT_EQ(GetModuleHandle("TESSAPLAN.arx"), nullptr) << "the library is closed";
+    EXPECT_EQ(ExtensionLibrariesOf(module), 0) << "its extension library ended with it";
 }
 
 TEST_P(TessaplanModule, EveryOpenDocumentGetsOneDatabaseReactor)
