@@ -259,6 +259,7 @@ BuiltinResult cmdZoom(Host::Impl& h)
     if (rc != RTNORM) return cancelled(rc);
     Host::Impl::View& v = h.view(h.cur());
     std::string up = Upper(answer);
+    if (up.size() > 1 && up[0] == '_') up.erase(0, 1); // an option given in its English form
     double a[3], b[3];
     if (up == "W" || up == "WINDOW" || ParsePoint(answer, a)) {
         if (up == "W" || up == "WINDOW") {

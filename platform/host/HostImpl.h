@@ -98,6 +98,13 @@ struct Host::Impl {
     };
     std::map<AcApDocument*, View> views;
     int temporaryVectors = 0;
+    // Every temporary vector drawn (acedGrDraw), in order; a redraw does not empty it (tests do).
+    struct DrawnVector {
+        double from[3];
+        double to[3];
+        int color;
+    };
+    std::vector<DrawnVector> drawnVectors;
     double lastAutosave = 0;
     View& view(AcApDocument* doc) { return views[doc]; }
 

@@ -67,7 +67,9 @@ int acedCommand(int rtype, ...);
 int acedGrText(int box, const ACHAR* text, int hl);
 int acedGrDraw(const ads_point from, const ads_point to, int color, int hl);
 // Reads the next input event: a point "x,y" (type 3, RT3DPOINT), "K<code>" a key (type 2,
-// RTSHORT) or "RCLICK" (type 25, RTSHORT 0); "^C" answers RTCAN, anything else RTERROR.
+// RTSHORT), "RCLICK" (type 25, RTSHORT 0), or "M" / "Mx,y" a cursor movement (type 5,
+// RT3DPOINT; only when track has bit 1, else it is skipped); "^C" answers RTCAN, anything
+// else RTERROR.
 int acedGrRead(int track, int* type, resbuf* result);
 int acedRedraw(const ads_name ent, int mode);
 // Help requests are recorded in the transcript: "Help: <file> <topic>".

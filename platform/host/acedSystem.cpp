@@ -1,5 +1,6 @@
 // acedSystem.cpp: system variables, acedCommand, graphics requests, the host's windows and
 // object context menus.
+#include <charconv>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,15 @@ void acad_free(void* p)
     std::free(p);
 }
 
+// A number handed to a command as its shortest text that reads back as the same value, so that
+// no digit is lost on the way (the transcript's six digits would move far-out points).
+static std::string ExactNumber(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 int acedCommand(int rtype, ...)
 {
     Host::Impl* h = CurrentImpl();
@@ -154,12 +164,12 @@ int acedCommand(int rtype, ...)
         case RT3DPOINT: {
             const double* p = va_arg(ap, const double*);
             double q[3] = {p[0], p[1], type == RT3DPOINT ? p[2] : 0};
-            tokens.push_back(FormatPoint(q));
+            tokens.push_back(ExactNumber(q[0]) + "," + ExactNumber(q[1]) + (q[2] != 0 ? "," + ExactNumber(q[2]) : ""));
             break;
         }
         case RTREAL:
         case RTANG:
-            tokens.push_back(FormatNumber(va_arg(ap, double)));
+            tokens.push_back(ExactNumber(va_arg(ap, double)));
             break;
         case RTSHORT:
         case RTLONG:
@@ -205,23 +215,36 @@ int acedGrText(int box, const ACHAR* text, int hl)
 
 int acedGrDraw(const ads_point from, const ads_point to, int color, int hl)
 {
-    (void)from; (void)to; (void)color; (void)hl;
+    (void)hl;
     Host::Impl* h = CurrentImpl();
-    if (!h) return RTERROR;
+    if (!h || !from || !to) return RTERROR;
     ++h->temporaryVectors;
+    h->drawnVectors.push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, color});
     return RTNORM;
 }
 
 int acedGrRead(int track, int* type, resbuf* result)
 {
-    (void)track;
     Host::Impl* h = CurrentImpl();
     if (!h || !type || !result) return RTERROR;
     std::string answer;
-    int rc = h->prompt("", answer, true, vt::win32::CommandPromptKind::Event);
-    if (rc == RTCAN) return RTCAN;
+    std::string up;
     double p[3];
-    std::string up = Upper(answer);
+    for (;;) {
+        int rc = h->prompt("", answer, true, vt::win32::CommandPromptKind::Event);
+        if (rc == RTCAN) return RTCAN;
+        up = Upper(answer);
+        // "M" or "Mx,y": the cursor moved (to the point given); reported only when tracking.
+        if (up.empty() || up[0] != 'M') break;
+        double at[3] = {0, 0, 0};
+        if (up.size() > 1 && !ParsePoint(answer.substr(1), at)) return RTERROR;
+        if (!(track & 1)) continue;
+        *type = 5;
+        result->rbnext = nullptr;
+        result->restype = RT3DPOINT;
+        for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = at[i];
+        return RTNORM;
+    }
     result->rbnext = nullptr;
     if (ParsePoint(answer, p)) {
         *type = 3;
