@@ -5,11 +5,13 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "coordination/CQrvEntPgSel.h"
 #include "coordination/QrvStandIns.h"
-#include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvProjInfo.h"
+#include "ui/CQrvDlgEntPgSel.h"
 #include "ui/CQrvDlgProject.h"
+#include "ui/CRGuiLRowEntPgSel.h"
+#include "widgets/CRGuiBtn.h"
+#include "widgets/CRGuiList.h"
 
 #include "platform/win32/message.h"
 
@@ -26,17 +28,6 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-// Every worksheet of the page-selection tree gets the page.
-void ChoosePage(CQrvEntPgSel* node, int page)
-{
-    if (!node)
-        return;
-    if (node->m_wks)
-        node->m_wks->SelectedPage = page;
-    for (INT_PTR i = 0; i < node->m_children.GetSize(); ++i)
-        ChoosePage(node->m_children[i], page);
-}
-
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
 
 // Sets one field of the dialog; false for a field this dialog does not have.
@@ -51,12 +42,6 @@ bool SetField(const win32::ModalDialogRequest& request, const std::string& field
             d->m_selection = Number(value);
         else
             return false;
-        return true;
-    }
-    if (type == typeid(QrvStandIn::CQrvDlgEntPgSel)) {
-        if (field != "page")
-            return false;
-        ChoosePage(static_cast<QrvStandIn::CQrvDlgEntPgSel*>(request.dialog)->m_tree, Number(value));
         return true;
     }
     if (type == typeid(QrvStandIn::CQrvDlgDwgFile)) {
@@ -114,14 +99,42 @@ std::string SetProjectField(CQrvDlgProject& d, const std::string& field, const s
     return "";
 }
 
+bool IsPageSelection(const win32::ModalDialogRequest& request)
+{
+    return request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgEntPgSel);
+}
+
+// Fills the entity page selection as the user would: "page" clicks, in every worksheet of the
+// list, the check box of the row of that page number (-1 "New Page") unless it is ticked
+// already; 0 unticks every ticked row. A page no worksheet offers is not filled: the reason
+// is the answer.
+std::string SetPageField(CQrvDlgEntPgSel& d, const std::string& field, const std::string& value, bool& known)
+{
+    known = field == "page";
+    if (!known)
+        return "";
+    const int page = Number(value);
+    bool offered = page == 0;
+    CRGuiList* list = d.List();
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        auto* row = dynamic_cast<CRGuiLRowEntPgSel*>(list->GetChild(i));
+        if (!row || !row->m_wks || row->GetCount() == 0)
+            continue;
+        const bool match = page != 0 && row->PageNumber() == page;
+        offered = offered || match;
+        if ((match && !row->CheckGet()) || (page == 0 && row->CheckGet()))
+            static_cast<CRGuiBtn*>(row->GetChild(0))->Click();
+    }
+    return offered ? "" : "not offered";
+}
+
 bool IsStandIn(const win32::ModalDialogRequest& request)
 {
     if (!request.type)
         return false;
     const std::type_info& t = *request.type;
-    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgEntPgSel) ||
-           t == typeid(QrvStandIn::CQrvDlgDwgFile) || t == typeid(QrvStandIn::CQrvDlgProjSelCpy) ||
-           t == typeid(QrvStandIn::CQrvDlgEntMap);
+    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgDwgFile) ||
+           t == typeid(QrvStandIn::CQrvDlgProjSelCpy) || t == typeid(QrvStandIn::CQrvDlgEntMap);
 }
 
 } // namespace
@@ -129,6 +142,11 @@ bool IsStandIn(const win32::ModalDialogRequest& request)
 bool IsProjectDialog(const win32::ModalDialogRequest& request)
 {
     return request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgProject);
+}
+
+bool IsFilledDialog(const win32::ModalDialogRequest& request)
+{
+    return IsProjectDialog(request) || IsPageSelection(request);
 }
 
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
@@ -216,7 +234,9 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
                                                  const std::vector<DialogField>& fields, std::ostream& report)
 {
     const bool project = IsProjectDialog(request);
-    if (!project && (request.window || !request.dialog || !IsStandIn(request))) {
+    const bool pages = IsPageSelection(request);
+    const bool windowed = project || pages;
+    if (!windowed && (request.window || !request.dialog || !IsStandIn(request))) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
     }
@@ -236,10 +256,11 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         for (const DialogField& f : fields) {
             if (request.caption.find(f.caption) == std::string::npos)
                 continue;
-            if (project) {
+            if (windowed) {
                 bool known = false;
                 const std::string refused =
-                    SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known);
+                    project ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
+                            : SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known);
                 if (!known || !refused.empty()) {
                     report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
                            << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
@@ -263,6 +284,9 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
             // followed by Cancel, so that the run goes on.
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        } else if (pages) {
+            // "submit" always ends the page selection.
+            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         return win32::ModalDialogAnswer::Scripted;
     }

@@ -5,8 +5,8 @@
 // Fields: "Project Selection" option, selection; "Project Information" ProjName (a name the
 // name list offers picks that portal project, any other is typed), ProjNum, ProjType and
 // ActvSys (one of the types and systems offered), City; "Select Entity Assignment Pages" page (for every worksheet);
-// "Drawing Filename Conflict" option. The project information dialog is a real window whose
-// controls are filled; the others have none. (The save-as dialog is a real dialog of the
+// "Drawing Filename Conflict" option. The project information and page selection dialogs are
+// real windows whose controls are filled; the others have none. (The save-as dialog is a real dialog of the
 // plug-in's resource module, not one of these.)
 #pragma once
 
@@ -37,10 +37,13 @@ bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::
 bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector<win32::ScenarioRule>& rules,
                        std::string& error);
 
-// TRUE for the project information dialog, whose controls AnswerDataManagerDialog fills.
+// TRUE for the project information dialog.
 bool IsProjectDialog(const win32::ModalDialogRequest& request);
+// TRUE for the real dialogs whose controls AnswerDataManagerDialog fills: the project
+// information and the entity page selection.
+bool IsFilledDialog(const win32::ModalDialogRequest& request);
 
-// Answers a dialog without a window, or the project information dialog: the first "dialog" rule whose text is in the caption
+// Answers a dialog without a window, or a real dialog of IsFilledDialog: the first "dialog" rule whose text is in the caption
 // gives the button; on IDOK the fields of the caption are set first (the project information
 // dialog is then submitted, and cancelled when it refuses the submission). Each answer is
 // reported as the scenario reports its own. Refused when no rule matches (the dialog is

@@ -78,7 +78,7 @@ public:
     {
         if (PortalProgress(request))
             return vt::win32::ModalDialogAnswer::Scripted;
-        if ((!request.window && request.dialog) || vt::mainjob::IsProjectDialog(request))
+        if ((!request.window && request.dialog) || vt::mainjob::IsFilledDialog(request))
             return vt::mainjob::AnswerDataManagerDialog(request, m_rules, m_fields, m_report);
         return ScenarioUiBackend::modalDialog(request);
     }

@@ -3,10 +3,10 @@
 #include "coordination/CQrvEntPgSel.h"
 
 #include "coordination/CQrvProject.h"
-#include "coordination/QrvStandIns.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheetPage.h"
+#include "ui/CRGuiLRowEntPgSel.h"
 #include "widgets/CRGuiCont.h"
 
 CQrvEntPgSel::~CQrvEntPgSel()
@@ -75,7 +75,7 @@ void CQrvEntPgSel::ListFill(CRGuiCont* list, CQrvProject* project)
     if (!list)
         return;
     if (m_menu)
-        list->Add(new QrvStandIn::CRGuiLRowEntPgSel(m_menu));
+        list->Add(new CRGuiLRowEntPgSel(m_menu));
     if (!m_wks) {
         for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
             m_children[i]->ListFill(list, project);
@@ -87,8 +87,8 @@ void CQrvEntPgSel::ListFill(CRGuiCont* list, CQrvProject* project)
         for (INT_PTR i = 0; i < sheet->PageCount(); ++i) {
             CQrvSheetPage* page = sheet->PageAt(i);
             if (page->DltState == QRV_PAGE_LIVE)
-                list->Add(new QrvStandIn::CRGuiLRowEntPgSel(m_wks, level, page));
+                list->Add(new CRGuiLRowEntPgSel(m_wks, level, page));
         }
     }
-    list->Add(new QrvStandIn::CRGuiLRowEntPgSel(m_wks, level, nullptr));
+    list->Add(new CRGuiLRowEntPgSel(m_wks, level, nullptr));
 }

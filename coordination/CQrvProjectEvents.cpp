@@ -11,6 +11,7 @@
 #include "coordination/CQrvEntPgSel.h"
 #include "coordination/CQrvEntityDlt.h"
 #include "coordination/CQrvInterfaceX.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -23,6 +24,7 @@
 #include "foundation/CRLogSet.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
+#include "ui/CQrvDlgEntPgSel.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 
@@ -130,7 +132,8 @@ int CQrvProject::OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageA
         CQrvEntPgSel tree;
         if (tree.Build(map, this)) {
             // The choices land in the worksheet mappings' SelectedPage; the answer says nothing.
-            QrvStandIn::CQrvDlgEntPgSel dlg(&tree, this, nullptr);
+            CQrvResourceGuard guard(GetResourceModule());
+            CQrvDlgEntPgSel dlg(&tree, this, nullptr);
             dlg.DoModal();
         }
     }

@@ -1,10 +1,6 @@
 // QrvStandIns.cpp: the headless stand-ins of the neighbouring subsystems (see the header).
 #include "coordination/QrvStandIns.h"
 
-#include "coordination/CQrvProject.h"
-#include "datastore/CQrvEntMap.h"
-#include "datastore/CQrvMenuNode.h"
-#include "datastore/CQrvSheetPage.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui_backend.h"
 
@@ -44,26 +40,5 @@ INT_PTR StandInDialog::DoModal()
     m_result = IDCANCEL;
     return m_result;
 }
-
-CRGuiLRowEntPgSel::CRGuiLRowEntPgSel(CQrvMenuNode* node) : m_node(node), m_rowLevel(node ? node->Level : 0) {}
-
-CRGuiLRowEntPgSel::CRGuiLRowEntPgSel(CQrvEntMapWks* wks, int level, CQrvSheetPage* page)
-    : m_wks(wks), m_page(page), m_rowLevel(level)
-{
-}
-
-void CRGuiLRowEntPgSel::GetText(CString& text)
-{
-    if (m_node)
-        text = m_node->MenuText;
-    else if (m_page && m_page->Sheet)
-        m_page->PageNameGet(m_page->Sheet, text);
-    else if (m_page)
-        text.Format("%02d", m_page->Page);
-    else
-        text = "New Page";
-}
-
-void CRGuiLRowEntPgSel::CalcSize(int, int) {}
 
 } // namespace QrvStandIn

@@ -1,5 +1,5 @@
 // QrvStandIns.h: headless stand-ins for what the coordination layer needs of the user
-// interface that is not built yet: its dialogs and page-selection rows. Each
+// interface that is not built yet: its dialogs. Each
 // sits in the QrvStandIn namespace under the name of
 // the class or operation it stands for and is deleted when the real one lands.
 //
@@ -15,15 +15,9 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 #include "platform/win32/ui.h"
-#include "widgets/CRGui.h"
-#include "widgets/CRGuiVisitor.h"
 
 class CCadEntity;
-class CQrvEntMapWks;
-class CQrvEntPgSel;
-class CQrvMenuNode;
 class CQrvProject;
-class CQrvSheetPage;
 
 namespace QrvStandIn {
 
@@ -114,35 +108,6 @@ public:
 
 protected:
     void Dismissed() override { m_option = -1; }
-};
-
-// "Select Entity Assignment Pages": the user's choice for each worksheet of the page-selection
-// tree goes into its worksheet mapping's SelectedPage (-1 a new page, 0 none, n page n).
-class CQrvDlgEntPgSel : public StandInDialog {
-public:
-    CQrvDlgEntPgSel(CQrvEntPgSel* tree, CQrvProject* project, void* parent = nullptr)
-        : StandInDialog(539, "Select Entity Assignment Pages"), m_tree(tree), m_project(project)
-    {
-        (void)parent;
-    }
-    CQrvEntPgSel* m_tree;   // not owned
-    CQrvProject* m_project; // not owned
-};
-
-// A row of the page-selection list: a heading for a menu node, or a check-box row for one
-// page of a worksheet mapping ("New Page" without a page).
-class CRGuiLRowEntPgSel : public CRGui {
-public:
-    explicit CRGuiLRowEntPgSel(CQrvMenuNode* node);
-    CRGuiLRowEntPgSel(CQrvEntMapWks* wks, int level, CQrvSheetPage* page);
-    // The menu text, the page's name, or "New Page".
-    void GetText(CString& text) override;
-    void CalcSize(int cx, int cy) override;
-
-    CQrvMenuNode* m_node = nullptr;
-    CQrvEntMapWks* m_wks = nullptr;
-    CQrvSheetPage* m_page = nullptr;
-    int m_rowLevel = 0;
 };
 
 } // namespace QrvStandIn

@@ -15,6 +15,7 @@
 #include "cad/tests/DrawingBuilder.h"
 #include "coordination/CQrvEntPgSel.h"
 #include "coordination/tests/CoordFixture.h"
+#include "coordination/tests/CheckRowClicks.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-using QrvStandIn::CQrvDlgEntPgSel;
 
 class DataManagerInHost : public vt::testing::CoordFixture {
 protected:
@@ -146,12 +146,8 @@ TEST_F(DataManagerInHost, ABlockGivenANewPageTakesTheEditedPageValue)
     iface->m_on = 1;
     std::unique_ptr<CCadEntity> entity(factory->EntityFromHandle(door.c_str()));
     ASSERT_NE(entity, nullptr);
-    ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [](CQrvDlgEntPgSel& d) {
-        CQrvEntPgSel* node = d.m_tree;
-        while (node->m_children.GetSize() > 0)
-            node = node->m_children[0];
-        node->m_wks->SelectedPage = -1;
-    });
+    ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages",
+                                [](CQrvDlgEntPgSel& d) { vt::testing::SubmitPages(d, -1); });
     ASSERT_EQ(1, iface->OnEntityAdd(entity.get(), TRUE));
     entity.reset();
     CQrvSheetPage* page = doors->PageGet(1);

@@ -6,6 +6,7 @@
 
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvEntMap.h"
+#include "ui/CRGuiLRowEntPgSel.h"
 #include "widgets/CRGuiContV.h"
 
 namespace {
@@ -19,12 +20,12 @@ std::vector<std::string> Rows(CRGuiCont& list)
 {
     std::vector<std::string> out;
     for (int i = 0; i < list.GetCount(); ++i) {
-        auto* row = dynamic_cast<QrvStandIn::CRGuiLRowEntPgSel*>(list.GetChild(i));
+        auto* row = dynamic_cast<CRGuiLRowEntPgSel*>(list.GetChild(i));
         if (!row)
             continue;
         CString text;
         row->GetText(text);
-        out.push_back(std::to_string(row->m_rowLevel) + (row->m_node ? " # " : " [] ") + text.str());
+        out.push_back(std::to_string(row->m_rowLevel) + (row->m_hasCheck ? " [] " : " # ") + text.str());
     }
     return out;
 }
@@ -69,8 +70,8 @@ TEST_F(EntPgSel, SharedNodesInMenuOrderAndTheList)
     root.ListFill(&list, p);
     CString liveName;
     live->PageNameGet(live->Sheet, liveName);
-    EXPECT_EQ((std::vector<std::string>{"1 # Openings", "2 # Doors", "3 [] " + liveName.str(), "3 [] New Page",
-                                        "2 # Windows", "3 [] New Page", "1 # Finishes", "2 # Paint", "3 [] New Page"}),
+    EXPECT_EQ((std::vector<std::string>{"0 # Openings", "1 # Doors", "2 [] " + liveName.str(), "2 [] New Page",
+                                        "1 # Windows", "2 [] New Page", "0 # Finishes", "1 # Paint", "2 [] New Page"}),
               Rows(list));
 
     CQrvEntMap none;

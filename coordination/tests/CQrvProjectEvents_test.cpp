@@ -13,6 +13,8 @@
 #include "coordination/CQrvTrx.h"
 #include "coordination/CQrvEntPgSel.h"
 #include "coordination/tests/CoordFixture.h"
+#include "coordination/tests/CheckRowClicks.h"
+#include "ui/tests/UiFixture.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
@@ -26,7 +28,6 @@ using vt::testing::CoordFixture;
 using vt::testing::DrawingStore;
 using vt::testing::MakeEntity;
 using vt::testing::TestEntity;
-using QrvStandIn::CQrvDlgEntPgSel;
 
 CQrvPropDefn* Defn(const char* id, const char* name, const char* defValue, int order)
 {
@@ -131,16 +132,26 @@ protected:
             stored.entities[d.first] = {"DOOR", {{"W", d.second}}};
         return id;
     }
+    // The page selection answered: the rows of page `page` ticked (-1 "New Page", 0 none).
+    // A page the list does not offer is chosen through the worksheet mapping itself.
     void ChoosePage(int page)
     {
         ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [page](CQrvDlgEntPgSel& d) {
             ASSERT_NE(nullptr, d.m_tree);
             ASSERT_EQ(1, d.m_tree->m_children.GetSize());
+            bool offered = page == 0;
+            for (CRGuiLRowEntPgSel* row : vt::testing::EntPgSelRows(d))
+                offered = offered || (row->m_wks && row->PageNumber() == page);
+            if (offered) {
+                vt::testing::SubmitPages(d, page);
+                return;
+            }
             CQrvEntPgSel* node = d.m_tree;
             while (node->m_children.GetSize() > 0)
                 node = node->m_children[0];
             ASSERT_NE(nullptr, node->m_wks);
             node->m_wks->SelectedPage = page;
+            d.SendDlgItemMessage(IDOK, BM_CLICK);
         });
     }
     std::set<std::string> ValueNames(CQrvSheetPage* page)
@@ -196,6 +207,115 @@ TEST_F(Events, SelectModeGivesTheChosenPageANewOneOrNone)
             door->GetPropValue("W", w);
             EXPECT_EQ("36", w.str()) << "the entity takes the page's values";
             EXPECT_NE(nullptr, page->EntityAsnFind(open->GetDwgDBID(), "E1"));
+        }
+    }
+}
+
+// The page selection answered with the mouse: one tick per worksheet that moves within it,
+// a click on the ticked row clears it, "New Page" stands for -1, deleted pages are not
+// offered; the entity ends on the pages ticked.
+TEST_F(Events, PageSelectionTicksOnePagePerWorksheet)
+{
+    CQrvSheet* windows = MakeSheet(p, "W2", "Windows");
+    windows->PropDefnAdd(Defn("w", "Width", "24", 0));
+    ProjDBaseGet()->SheetPut(windows);
+    {
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        for (const char* id : {"W1", "W2"}) {
+            auto* wks = new CQrvEntMapWks;
+            wks->WksID = id;
+            wks->ProdType = std::string(id) == "W1" ? "DOOR" : "WIN";
+            wks->PageAsn = QRV_PAGEASN_SELECT;
+            map.WksAdd(wks);
+        }
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+    CQrvSheetPage* a = StoredPage("30");
+    CQrvSheetPage* gone = StoredPage("32");
+    p->DeletePage(gone);
+    CQrvSheetPage* b = StoredPage("36");
+    const int na = a->Page, nb = b->Page;
+
+    // A row: the page, or "New Page" (null) of the worksheet.
+    struct Click {
+        const char* sheet;
+        CQrvSheetPage* page;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Click> clicks;
+        int w1, w2; // the choices made: a page number, -1 "New Page", 0 none
+    } cases[] = {
+        {"a page", {{"W1", a}}, na, 0},
+        {"the tick moves within its worksheet", {{"W1", a}, {"W1", b}}, nb, 0},
+        {"clicking the ticked row clears it", {{"W1", a}, {"W1", a}}, 0, 0},
+        {"New Page in each worksheet", {{"W1", nullptr}, {"W2", nullptr}}, -1, -1},
+        {"worksheets are separate groups", {{"W2", nullptr}, {"W1", b}, {"W2", nullptr}, {"W2", nullptr}}, nb, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string handle = "E" + std::to_string(++n);
+        auto door = Door(handle.c_str(), "42");
+        // The rows offered: each worksheet's live pages in its order (earlier cases add
+        // pages), then "New Page".
+        std::vector<std::string> expected{"# Openings"};
+        for (CQrvSheet* sheet : {doors, windows}) {
+            expected.push_back(sheet == doors ? "# Doors" : "# Windows");
+            for (int i = 0; i < sheet->PageCount(); ++i) {
+                CString name;
+                sheet->PageAt(i)->PageNameGet(sheet, name);
+                if (sheet->PageAt(i) != gone)
+                    expected.push_back("[] " + name.str());
+            }
+            expected.push_back("[] New Page");
+        }
+        std::vector<std::string> listed;
+        int w1 = -9, w2 = -9;
+        ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [&](CQrvDlgEntPgSel& d) {
+            vt::win32::test::PumpMessages();
+            auto rows = vt::testing::EntPgSelRows(d);
+            for (CRGuiLRowEntPgSel* row : rows) {
+                CString text;
+                row->TextGet(text);
+                listed.push_back((row->m_hasCheck ? "[] " : "# ") + text.str());
+                EXPECT_NE(gone, row->m_page) << "a deleted page is offered";
+            }
+            for (const Click& click : c.clicks) {
+                for (CRGuiLRowEntPgSel* row : rows)
+                    if (row->m_wks && row->m_wks->WksID == click.sheet && row->m_page == click.page)
+                        vt::testing::ClickCheckBox(d.List(), row);
+            }
+            int ticked = 0;
+            for (CRGuiLRowEntPgSel* row : rows) {
+                ticked += row->CheckGet() ? 1 : 0;
+                if (row->m_wks)
+                    (row->m_wks->WksID == "W1" ? w1 : w2) = row->m_wks->SelectedPage;
+            }
+            EXPECT_EQ((c.w1 != 0) + (c.w2 != 0), ticked) << "at most one tick per worksheet";
+            if (n == 5) {
+                vt::win32::test::PumpMessages();
+                vt::ui::test::SavePng(d.m_hWnd, "dialog-539-entity-page-selection");
+            }
+            d.SendDlgItemMessage(IDOK, BM_CLICK);
+        });
+        CQrvSheetPageArray pages;
+        auto map = Map();
+        const int count = p->OnEntityAdd(map.get(), door.get(), pages);
+        EXPECT_EQ(c.w1, w1);
+        EXPECT_EQ(c.w2, w2);
+        EXPECT_EQ(expected, listed);
+        ASSERT_EQ((c.w1 != 0) + (c.w2 != 0), count);
+        ASSERT_EQ(count, pages.GetSize());
+        for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
+            CQrvSheetPage* page = pages[i];
+            const int chosen = page->SheetID == "W1" ? c.w1 : c.w2;
+            if (chosen == -1)
+                EXPECT_EQ(QRV_PAGE_ENTASN, page->Create) << "a new page";
+            else
+                EXPECT_EQ(chosen, page->Page);
+            EXPECT_NE(nullptr, page->EntityAsnFind(open->GetDwgDBID(), handle.c_str())) << page->SheetID.str();
         }
     }
 }

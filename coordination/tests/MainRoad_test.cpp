@@ -7,6 +7,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvEntPgSel.h"
 #include "coordination/tests/CoordFixture.h"
+#include "coordination/tests/CheckRowClicks.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
@@ -18,7 +19,6 @@ namespace {
 using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
 using vt::testing::SysTree;
-using QrvStandIn::CQrvDlgEntPgSel;
 
 class MainRoad : public CoordFixture {
 protected:
@@ -95,12 +95,8 @@ protected:
         sheet->PropDefnAdd(w);
         ProjDBaseGet()->SheetPut(sheet);
 
-        ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [](CQrvDlgEntPgSel& d) {
-            CQrvEntPgSel* node = d.m_tree;
-            while (node->m_children.GetSize() > 0)
-                node = node->m_children[0];
-            node->m_wks->SelectedPage = -1;
-        });
+        ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages",
+                                    [](CQrvDlgEntPgSel& d) { vt::testing::SubmitPages(d, -1); });
         EXPECT_EQ(1, iface->OnEntityAdd(door, TRUE));
         EXPECT_TRUE(iface->IsEntityAssigned("D1")) << "pending";
         return iface->GetDwgDBID();

@@ -11,6 +11,7 @@
 #include "cad/xqrvEditorReactor.h"
 #include "coordination/CQrvEntPgSel.h"
 #include "coordination/tests/CoordFixture.h"
+#include "coordination/tests/CheckRowClicks.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
 #include "platform/host/AcApStatusBar.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using QrvStandIn::CQrvDlgEntPgSel;
 
 class DataManagerRoad : public vt::testing::CoordFixture {
 protected:
@@ -89,12 +89,8 @@ TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
     (void)doors;
     DrawingBuilder(acDocManager->curDocument()->database()).Block("DOOR");
     app->ClearChangeQueue();
-    ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages", [](CQrvDlgEntPgSel& d) {
-        CQrvEntPgSel* node = d.m_tree;
-        while (node->m_children.GetSize() > 0)
-            node = node->m_children[0];
-        node->m_wks->SelectedPage = -1;
-    });
+    ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages",
+                                [](CQrvDlgEntPgSel& d) { vt::testing::SubmitPages(d, -1); });
     std::string said = Run("INSERT DOOR\n0,0\n");
     EXPECT_NE(said.find("QRV Worksheet item Added for DOOR/"), std::string::npos) << said;
     const std::string handle = said.substr(said.find("DOOR/") + 5, said.find_first_of("\r\n", said.find("DOOR/")) - said.find("DOOR/") - 5);

@@ -33,7 +33,8 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
         } dialogs[] = {{21, "About Vellumtide"}, {505, "Issue Description"}, {508, "Help"},
                        {518, "Project Information"}, {524, "Project Drawings"}, {525, "Project Validation"},
                        {527, "Retrieving information from web site"}, {528, "User Information"},
-                       {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"}};
+                       {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"},
+                       {539, "Select Entity Assignment Pages"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
