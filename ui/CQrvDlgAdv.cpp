@@ -11,7 +11,7 @@
 #include "ui/CRGuiImgQrvGui.h"
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
-#include "ui/CRGuiMinBottom.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiMinLeft.h"
 #include "ui/CRGuiContSched.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
@@ -157,7 +157,7 @@ CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, CWnd* parent)
     split->Add(MenuPane(project, "QRV Worksheet Menu", 55, CRGuiListDivTree::MODE_WORKSHEETS, &tree));
     auto* right = new CRGuiSpltH(0.75);
     right->Add(new CRGuiContProp(project));
-    right->Add(new CRGuiMinBottom("Schedule Preview", 35, 36, 37));
+    right->Add(new CRGuiMinBottomWks(project, "Schedule Preview", 35, 36, 37));
     split->Add(right);
     return MakeMenuPanel(project, parent, "QRV Worksheets", 7.0, 5.0, "DlgWksMenuPos", split, tree);
 }

@@ -1,11 +1,13 @@
 // CRGuiVisitorQrvPageAdd.cpp: a new page is shown by the property list of the window that
 // made it, gets its row under an expanded worksheet of a division tree, and shows its
-// worksheet in the schedule and specification menus that hid it.
+// worksheet in the schedule and specification menus that hid it; schedule panels and
+// previews showing its worksheet build their grids again.
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiContSched.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiListProp.h"
 
 void CRGuiVisitorQrvPageAdd::VisitListProp(CRGuiList* w)
@@ -46,4 +48,12 @@ void CRGuiVisitorQrvPageAdd::VisitContSched(CRGuiCont* w)
     auto* panel = dynamic_cast<CRGuiContSched*>(w);
     if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
         panel->RebuildGrid();
+}
+
+// The schedule preview takes the page's worksheet in again when it shows that worksheet, or
+// when it shows none and the page was made in its own window; otherwise it stays as it is.
+void CRGuiVisitorQrvPageAdd::VisitMinBottomWks(CRGuiCont* w)
+{
+    if (auto* pane = dynamic_cast<CRGuiMinBottomWks*>(w))
+        pane->PageAdded(m_page, IsSameWindow(pane));
 }

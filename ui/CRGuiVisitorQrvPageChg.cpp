@@ -1,10 +1,12 @@
 // CRGuiVisitorQrvPageChg.cpp: a property list showing the changed page (same worksheet and page
 // number) takes the new values, unless it lies inside the panel that saved them; division
-// trees refresh their captions.
+// trees refresh their captions; other schedule panels and previews of its worksheet read
+// their rows again.
 #include "ui/CRGuiVisitorQrvPageChg.h"
 
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiContSched.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -36,4 +38,15 @@ void CRGuiVisitorQrvPageChg::VisitContSched(CRGuiCont* w)
         return;
     panel->Refresh(0);
     panel->Invalidate();
+}
+
+// A schedule preview showing the page's worksheet reads its rows again.
+void CRGuiVisitorQrvPageChg::VisitMinBottomWks(CRGuiCont* w)
+{
+    auto* pane = dynamic_cast<CRGuiMinBottomWks*>(w);
+    if (!pane || !m_page || pane == GetSource() || pane->GetSheetId().IsEmpty() ||
+        pane->GetSheetId() != m_page->SheetID)
+        return;
+    pane->Refresh(0);
+    pane->Invalidate();
 }

@@ -12,6 +12,7 @@ public:
     void VisitListProp(CRGuiList* w) override;
     void VisitListDivTree(CRGuiList* w) override;
     void VisitContSched(CRGuiCont* w) override;
+    void VisitMinBottomWks(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
 };

@@ -1,11 +1,12 @@
 // CRGuiVisitorQrvPageDlt.cpp: a property list showing the page about to be deleted (the same
 // stored page, by PageDBID) empties itself; an expanded worksheet of a division tree moves or
-// drops the page's row.
+// drops the page's row; schedule panels and previews drop its grid row.
 #include "ui/CRGuiVisitorQrvPageDlt.h"
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiContSched.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -44,4 +45,12 @@ void CRGuiVisitorQrvPageDlt::VisitContSched(CRGuiCont* w)
     auto* panel = dynamic_cast<CRGuiContSched*>(w);
     if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
         panel->RemovePageRow(m_page->Page);
+}
+
+// The schedule preview showing the page's worksheet drops its row.
+void CRGuiVisitorQrvPageDlt::VisitMinBottomWks(CRGuiCont* w)
+{
+    auto* pane = dynamic_cast<CRGuiMinBottomWks*>(w);
+    if (pane && m_page && !pane->GetSheetId().IsEmpty() && pane->GetSheetId() == m_page->SheetID)
+        pane->RemovePageRow(m_page->Page);
 }

@@ -1,7 +1,9 @@
-// CRGuiVisitorQrvPageSel.cpp: the worksheet id and name a page selection carries.
+// CRGuiVisitorQrvPageSel.cpp: the worksheet id and name a page selection carries; the page
+// editor's list and the schedule preview follow it.
 #include "ui/CRGuiVisitorQrvPageSel.h"
 
 #include "ui/CRGuiListProp.h"
+#include "ui/CRGuiMinBottomWks.h"
 
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheet.h"
@@ -29,4 +31,10 @@ void CRGuiVisitorQrvPageSel::VisitListProp(CRGuiList* w)
     // name and allows a new page.
     list->SheetIdSet(m_sheetID);
     list->SheetNameSet(m_sheetName);
+}
+
+void CRGuiVisitorQrvPageSel::VisitMinBottomWks(CRGuiCont* w)
+{
+    if (auto* pane = dynamic_cast<CRGuiMinBottomWks*>(w))
+        pane->SetSheet(m_sheet);
 }

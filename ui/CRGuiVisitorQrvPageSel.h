@@ -17,6 +17,8 @@ public:
     CRGuiVisitorQrvPageSel(CRGui* source, CQrvSheetPage* page, CQrvSheet* sheet, CQrvMenuNode* node);
 
     void VisitListProp(CRGuiList* w) override;
+    // The schedule preview shows the worksheet.
+    void VisitMinBottomWks(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // each not owned; valid for the walk
     CQrvSheet* m_sheet;

@@ -1,10 +1,12 @@
 // CRGuiVisitorQrvPageUnDlt.cpp: a restored page is shown again by the property list of the
-// window that asked for it and gets its row back under an expanded worksheet.
+// window that asked for it and gets its row back under an expanded worksheet and in the
+// grids of schedule panels and previews showing its worksheet.
 #include "ui/CRGuiVisitorQrvPageUnDlt.h"
 
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiContSched.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiListProp.h"
 
 #include "datastore/CQrvSheetPage.h"
@@ -43,4 +45,11 @@ void CRGuiVisitorQrvPageUnDlt::VisitContSched(CRGuiCont* w)
     auto* panel = dynamic_cast<CRGuiContSched*>(w);
     if (panel && m_page && !panel->GetSheetId().IsEmpty() && panel->GetSheetId() == m_page->SheetID)
         panel->RebuildGrid();
+}
+
+// The schedule preview takes a restored page in as it takes a new one.
+void CRGuiVisitorQrvPageUnDlt::VisitMinBottomWks(CRGuiCont* w)
+{
+    if (auto* pane = dynamic_cast<CRGuiMinBottomWks*>(w))
+        pane->PageAdded(m_page, IsSameWindow(pane));
 }

@@ -16,6 +16,7 @@ public:
     void VisitListDivTree(CRGuiList* w) override;
     void VisitLRowDivTree(CRGuiCont* w) override;
     void VisitContSched(CRGuiCont* w) override;
+    void VisitMinBottomWks(CRGuiCont* w) override;
 
     CQrvSheetPage* m_page; // not owned; valid for the walk
     CQrvSheet* m_sheet;

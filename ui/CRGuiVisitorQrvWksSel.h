@@ -15,6 +15,8 @@ public:
     }
     // A schedule panel shows the worksheet.
     void VisitContSched(CRGuiCont* w) override;
+    // So does a schedule preview.
+    void VisitMinBottomWks(CRGuiCont* w) override;
 
     CQrvProject* m_project; // not owned
     CQrvSheet* m_sheet;     // not owned; null: no worksheet
