@@ -111,14 +111,15 @@ CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
     return MakeEmpty(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos");
 }
 
-// The schedule panel, for the worksheet the division tree selects.
+// The worksheets with pages as a tree on the left; the schedule panel on the right shows the
+// worksheet the tree selects.
 CQrvDlgAdv* CQrvDlgAdv::CreateWorksheetSchedules(CQrvProject* project, CWnd* parent)
 {
-    auto* panel = new CRGuiContSched(project);
-    CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Worksheet Schedules", 7.0, 2.0, "DlgSchMenuPos", true, panel);
-    if (wnd)
-        wnd->m_mainWidget = panel;
-    return wnd;
+    auto* split = new CRGuiSpltV(0.25);
+    CRGuiListDivTree* tree = nullptr;
+    split->Add(MenuPane(project, "QRV Sched Menu", 53, CRGuiListDivTree::MODE_SCHEDULES, &tree));
+    split->Add(new CRGuiContSched(project));
+    return MakeMenuPanel(project, parent, "QRV Worksheet Schedules", 7.0, 2.0, "DlgSchMenuPos", split, tree);
 }
 
 // One schedule panel; once the window exists it shows the page's worksheet, as the division

@@ -346,7 +346,9 @@ TEST_F(Interface, DrawingIdInTheDrawing)
 
 TEST_F(Interface, CommandsWithProject)
 {
-    CQrvInterfaceX* iface = Attach(MakeProject(), "C:\\p.dwg");
+    CQrvProject* project = MakeProject();
+    MakeTree(project); // the schedules window's division tree is filled from it
+    CQrvInterfaceX* iface = Attach(project, "C:\\p.dwg");
     CQrvProject* p = iface->GetProject();
     struct Case {
         int command;

@@ -2,7 +2,8 @@
 // buttons and the edit of one grid row ("Edit Schedule", "Save Changes"), the questions when
 // the edited row is left, the catalogue lists of the edited row, "View Worksheet", the page
 // under edit kept by its identity across rebuilds and removals (a page deleted elsewhere ends
-// the edit without saving), a save the project refuses, and the pictures of both windows.
+// the edit without saving), a save the project refuses, the schedules window's division tree
+// choosing the worksheet, and the pictures of both windows.
 #include "ui/CQrvDlgAdv.h"
 #include "ui/CRGuiBtnQrv.h"
 #include "ui/CRGuiColEdDropProp.h"
@@ -11,12 +12,16 @@
 #include "ui/CRGuiContSched.h"
 #include "ui/CRGuiGRecMgrWks.h"
 #include "ui/CRGuiGridQrv.h"
+#include "ui/CRGuiLRowDivTree.h"
+#include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiMinLeft.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 #include "ui/CRGuiVisitorQrvPageDlt.h"
 #include "ui/CRGuiVisitorQrvWksSel.h"
 #include "ui/tests/ListPropFixture.h"
 
+#include "coordination/CQrvInterface.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/tests/WindowProbe.h"
 #include "portal/CQrvWebQue.h"
@@ -32,17 +37,19 @@ namespace {
 
 const char* const kSave = "Save changes?";
 
-// The first schedule panel in the tree under w.
-CRGuiContSched* FindSchedulePanel(CRGui* w)
+// The first widget of the class in the tree under w.
+template <class T> T* FindIn(CRGui* w)
 {
-    if (auto* panel = dynamic_cast<CRGuiContSched*>(w))
-        return panel;
-    if (auto* cont = dynamic_cast<CRGuiCont*>(w))
+    if (auto* t = dynamic_cast<T*>(w))
+        return t;
+    if (auto* cont = dynamic_cast<CRGuiCont*>(w); cont && w->IsContainer())
         for (int i = 0; i < cont->GetCount(); ++i)
-            if (CRGuiContSched* found = FindSchedulePanel(cont->GetChild(i)))
+            if (T* found = FindIn<T>(cont->GetChild(i)))
                 return found;
     return nullptr;
 }
+
+CRGuiContSched* FindSchedulePanel(CRGui* w) { return FindIn<CRGuiContSched>(w); }
 
 class SchedulePanel : public UiCoordTest {
 public:
@@ -92,6 +99,39 @@ public:
         windows.push_back(wnd->m_hWnd);
         PumpMessages();
         panel = static_cast<CRGuiContSched*>(wnd->m_root->GetChild(0));
+    }
+    // The "QRV Worksheet Schedules" window as the project opens it, its division tree and its
+    // schedule panel; the project's menu tree is stored first, so that the tree is filled
+    // from it.
+    void OpenSchedules()
+    {
+        MakeTree(project);
+        project->RecountMenuTree(project->MenuRoot());
+        project->DoCommand(cmdPanelSchedules, nullptr);
+        wnd = project->Panel(1);
+        ASSERT_NE(wnd, nullptr);
+        windows.push_back(wnd->m_hWnd);
+        ::MoveWindow(wnd->m_hWnd, 0, 0, 1200, 300, TRUE);
+        PumpMessages();
+        panel = FindSchedulePanel(wnd->m_root);
+        ASSERT_NE(panel, nullptr);
+        tree = FindIn<CRGuiListDivTree>(wnd->m_root);
+        ASSERT_NE(tree, nullptr);
+    }
+    CRGuiLRowDivTree* TreeRow(const char* caption)
+    {
+        for (int i = 0; i < tree->GetCount(); ++i)
+            if (tree->RowAt(i)->m_caption == caption)
+                return tree->RowAt(i);
+        ADD_FAILURE() << "no tree row " << caption;
+        return nullptr;
+    }
+    std::vector<std::string> TreeRows()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < tree->GetCount(); ++i)
+            out.push_back(std::string(2 * tree->RowAt(i)->m_treeLevel, ' ') + tree->RowAt(i)->m_caption.str());
+        return out;
     }
     HWND RootWnd() const { return wnd->m_root->m_hWnd; }
     void ClickAt(int x, int y)
@@ -154,6 +194,7 @@ public:
     std::vector<CQrvSheetPage*> pages;
     CQrvDlgAdv* wnd = nullptr;
     CRGuiContSched* panel = nullptr;
+    CRGuiListDivTree* tree = nullptr;
     std::vector<HWND> windows;
 };
 
@@ -383,36 +424,75 @@ TEST_F(SchedulePanel, ViewWorksheetOpensTheFocusedPage)
     EXPECT_EQ("QRV Worksheet", opened->m_title.str());
 }
 
+TEST_F(SchedulePanel, TheSchedulesWindowsTreeSelectsTheWorksheet)
+{
+    OpenSchedules();
+    EXPECT_EQ("QRV Worksheet Schedules", wnd->m_title.str());
+    EXPECT_EQ("DlgSchMenuPos", wnd->m_positionKey.str());
+    auto* left = FindIn<CRGuiMinLeft>(wnd->m_root);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ("QRV Sched Menu", left->m_caption.str());
+    EXPECT_EQ(53, left->m_captionSprite);
+    EXPECT_EQ(CRGuiListDivTree::MODE_SCHEDULES, tree->GetMode());
+    EXPECT_EQ(tree->RowAt(0), wnd->m_mainWidget);
+    EXPECT_EQ(tree->RowAt(0), wnd->m_root->GetFocusWidget());
+    EXPECT_EQ(nullptr, panel->GetGrid()) << "no worksheet before the tree selects one";
+
+    // Windows (W2) and Finishes have no pages yet: the schedule menu leaves them out.
+    ClickWidget(TreeRow("Openings"));
+    EXPECT_EQ((std::vector<std::string>{"Openings", "  Doors"}), TreeRows());
+    ClickWidget(TreeRow("Doors"));
+    EXPECT_EQ("W1", panel->GetSheetId().str());
+    EXPECT_EQ(3, Grid()->GetRecordCount());
+
+    // Its first page, made elsewhere, brings it in.
+    CQrvSheetPage* frame = project->NewPage("W2", nullptr);
+    ASSERT_NE(frame, nullptr);
+    CRGuiVisitorQrvPageAdd added(nullptr, frame);
+    project->NotifyPanels(&added);
+    EXPECT_EQ((std::vector<std::string>{"Openings", "  Doors", "  Windows"}), TreeRows());
+
+    // Another worksheet chosen in the tree while a row is edited: leaving the row asks first.
+    struct Case {
+        int answer;
+        const char* stored;
+    } cases[] = {{IDNO, "900"}, {IDYES, "915"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ClickWidget(TreeRow("Doors"));
+        ASSERT_EQ("W1", panel->GetSheetId().str());
+        EditRow(0);
+        TypeWidth(0, "915");
+        {
+            vt::testing::UiScript answers;
+            answers.messageBox(kSave, c.answer);
+            ClickWidget(TreeRow("Windows"));
+        }
+        EXPECT_FALSE(panel->IsEditing());
+        EXPECT_EQ("W2", panel->GetSheetId().str());
+        EXPECT_EQ(c.stored, StoredWidth(pages[0]));
+    }
+}
+
 TEST_F(SchedulePanel, PicturesOfBothWindows)
 {
     Open(pages[0]);
     ::MoveWindow(wnd->m_hWnd, 0, 0, 820, 260, TRUE);
     PumpMessages();
     SavePng(wnd->m_hWnd, "schedule-window");
-    CQrvDlgAdv* panels = nullptr;
-    {
-        CQrvResourceGuard guard(plugin);
-        panels = CQrvDlgAdv::CreateWorksheetSchedules(project, nullptr);
-    }
-    ASSERT_NE(panels, nullptr);
-    windows.push_back(panels->m_hWnd);
-    ::MoveWindow(panels->m_hWnd, 0, 0, 900, 300, TRUE);
-    PumpMessages();
-    wnd = panels;
-    panel = FindSchedulePanel(panels->m_root);
-    ASSERT_NE(panel, nullptr);
-    CRGuiVisitorQrvWksSel select(nullptr, project, sheet);
-    panels->m_root->Accept(&select);
-    PumpMessages();
+    OpenSchedules();
+    ClickWidget(TreeRow("Openings"));
+    ClickWidget(TreeRow("Doors"));
+    ASSERT_EQ("W1", panel->GetSheetId().str());
     EditRow(1);
     TypeWidth(1, "1010");
     PumpMessages();
     EXPECT_TRUE(Enabled(RGC_SCHED_EDIT));
-    SavePng(panels->m_hWnd, "schedules-window-editing");
+    SavePng(wnd->m_hWnd, "schedules-window-editing");
     EXPECT_TRUE(panel->m_modified);
     vt::testing::UiScript answers;
     answers.messageBox(kSave, IDNO);
-    EXPECT_TRUE(panels->CanClose());
+    EXPECT_TRUE(wnd->CanClose());
 }
 
 } // namespace
