@@ -37,19 +37,7 @@ namespace {
 
 const char* const kSave = "Save changes?";
 
-// The first widget of the class in the tree under w.
-template <class T> T* FindIn(CRGui* w)
-{
-    if (auto* t = dynamic_cast<T*>(w))
-        return t;
-    if (auto* cont = dynamic_cast<CRGuiCont*>(w); cont && w->IsContainer())
-        for (int i = 0; i < cont->GetCount(); ++i)
-            if (T* found = FindIn<T>(cont->GetChild(i)))
-                return found;
-    return nullptr;
-}
-
-CRGuiContSched* FindSchedulePanel(CRGui* w) { return FindIn<CRGuiContSched>(w); }
+CRGuiContSched* FindSchedulePanel(CRGui* w) { return FindWidget<CRGuiContSched>(w); }
 
 class SchedulePanel : public UiCoordTest {
 public:
@@ -115,7 +103,7 @@ public:
         PumpMessages();
         panel = FindSchedulePanel(wnd->m_root);
         ASSERT_NE(panel, nullptr);
-        tree = FindIn<CRGuiListDivTree>(wnd->m_root);
+        tree = FindWidget<CRGuiListDivTree>(wnd->m_root);
         ASSERT_NE(tree, nullptr);
     }
     CRGuiLRowDivTree* TreeRow(const char* caption)
@@ -429,7 +417,7 @@ TEST_F(SchedulePanel, TheSchedulesWindowsTreeSelectsTheWorksheet)
     OpenSchedules();
     EXPECT_EQ("QRV Worksheet Schedules", wnd->m_title.str());
     EXPECT_EQ("DlgSchMenuPos", wnd->m_positionKey.str());
-    auto* left = FindIn<CRGuiMinLeft>(wnd->m_root);
+    auto* left = FindWidget<CRGuiMinLeft>(wnd->m_root);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ("QRV Sched Menu", left->m_caption.str());
     EXPECT_EQ(53, left->m_captionSprite);

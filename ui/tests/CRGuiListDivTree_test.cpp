@@ -145,16 +145,7 @@ protected:
         PumpMessages();
         return Find<CRGuiListDivTree>(wnd->m_root);
     }
-    template <class T> static T* Find(CRGui* w)
-    {
-        if (auto* t = dynamic_cast<T*>(w))
-            return t;
-        if (auto* c = dynamic_cast<CRGuiCont*>(w); c && w->IsContainer())
-            for (int i = 0; i < c->GetCount(); ++i)
-                if (T* t = Find<T>(c->GetChild(i)))
-                    return t;
-        return nullptr;
-    }
+    template <class T> static T* Find(CRGui* w) { return FindWidget<T>(w); }
 
     // The rows' captions, indented by two blanks per level.
     static std::vector<std::string> Rows(CRGuiListDivTree* tree)

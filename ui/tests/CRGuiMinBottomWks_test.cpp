@@ -30,17 +30,6 @@
 namespace vt::ui::test {
 namespace {
 
-template <class T> T* Find(CRGui* w)
-{
-    if (auto* t = dynamic_cast<T*>(w))
-        return t;
-    if (auto* c = dynamic_cast<CRGuiCont*>(w); c && w->IsContainer())
-        for (int i = 0; i < c->GetCount(); ++i)
-            if (T* t = Find<T>(c->GetChild(i)))
-                return t;
-    return nullptr;
-}
-
 class Preview : public UiCoordTest {
 protected:
     void SetUp() override
@@ -89,8 +78,8 @@ protected:
         windows.push_back(wnd->m_hWnd);
         ::MoveWindow(wnd->m_hWnd, 0, 0, 760, 560, TRUE);
         PumpMessages();
-        pane = Find<CRGuiMinBottomWks>(wnd->m_root);
-        tree = Find<CRGuiListDivTree>(wnd->m_root);
+        pane = FindWidget<CRGuiMinBottomWks>(wnd->m_root);
+        tree = FindWidget<CRGuiListDivTree>(wnd->m_root);
         ASSERT_NE(pane, nullptr);
         ASSERT_NE(tree, nullptr);
     }

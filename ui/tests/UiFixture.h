@@ -44,6 +44,18 @@ inline void SavePng(HWND wnd, const std::string& name)
     vt::win32::SaveWindowPng(wnd, folder + "/" + name + ".png");
 }
 
+// The first widget of the class in the widget tree under w (w itself included), depth first.
+template <class T> T* FindWidget(CRGui* w)
+{
+    if (auto* t = dynamic_cast<T*>(w))
+        return t;
+    if (auto* c = dynamic_cast<CRGuiCont*>(w); c && w->IsContainer())
+        for (int i = 0; i < c->GetCount(); ++i)
+            if (T* t = FindWidget<T>(c->GetChild(i)))
+                return t;
+    return nullptr;
+}
+
 // A key pressed and released in the focus window, and what follows handled.
 inline void Key(UINT vk)
 {
