@@ -5,10 +5,12 @@
 
 #include "comserver/CDoorway.h"
 #include "comserver/CFactory.h"
+#include "comserver/CQrvSchedGenTst.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvSchedLauncher.h"
 #include "coordination/QrvStandIns.h"
 #include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBaseProj.h"
@@ -86,6 +88,8 @@ BOOL CtessacomApp::InitInstance()
     m_projectName = TESSACOM_NO_PROJECT_NAME;
     g_tessacomApp = this;
     TessacomModuleInit(m_hInstance);
+    // A worksheet's schedule is the server's test schedule.
+    m_previousLauncher = SchedLauncherSet(&GenerateTestSchedule);
     if (m_resourceScript) {
         // The files a script names (its bitmaps) lie beside the library that holds it.
         std::string folder = m_resourceFolder.str();
@@ -106,6 +110,8 @@ BOOL CtessacomApp::InitInstance()
 int CtessacomApp::ExitInstance()
 {
     ResetSession();
+    if (SchedLauncherGet() == &GenerateTestSchedule)
+        SchedLauncherSet(m_previousLauncher);
     TessacomModuleTerm();
     if (m_resources) {
         if (AfxGetResourceHandle() == m_resources)

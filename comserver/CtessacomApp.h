@@ -8,6 +8,7 @@
 // FetchChangedElementData, SaveProject) answer 0 while no opening has bound one.
 #pragma once
 
+#include "coordination/CQrvSchedLauncher.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CWinApp.h"
@@ -101,6 +102,7 @@ private:
     const char* m_resourceScript;
     CString m_resourceFolder;
     HINSTANCE m_resources = nullptr;
+    SchedLauncher m_previousLauncher = nullptr; // put back by ExitInstance
 };
 
 // The application object of the module (set by InitInstance, cleared by its destructor).

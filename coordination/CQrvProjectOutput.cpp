@@ -8,7 +8,7 @@
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvSchedTbl.h"
 #include "coordination/CSpecInterfaceBase.h"
-#include "coordination/QrvStandInDlgs.h"
+#include "coordination/CQrvSchedLauncher.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvProjInfo.h"
 #include "foundation/CRStrmTxtOut.h"
@@ -51,10 +51,11 @@ void CQrvProject::Export()
 
 void CQrvProject::GenerateSchedule(const char* sheetID)
 {
+    SchedLauncher launcher = SchedLauncherGet();
     CQrvResourceGuard guard(GetResourceModule());
     CQrvSchedTblWks table(this, sheetID);
-    QrvStandIn::CQrvDlgSchedGen launcher(&table);
-    launcher.Run();
+    if (launcher)
+        launcher(&table);
 }
 
 void CQrvProject::EditLocalSpecs(CQrvMenuNode* node, const char* menuText)

@@ -126,8 +126,14 @@ void CQrvSchedGen::BuildModel()
     FreeModel();
     if (!m_table)
         return;
+    // A column takes part when some data row has a text in it; a table of headings only keeps
+    // them all, so that an empty schedule still shows its headings.
     CArray<int, int> kept;
     for (int c = 0; c < m_colCount; ++c) {
+        if (m_rowCount == 1) {
+            kept.Add(c);
+            continue;
+        }
         for (int r = 1; r < m_rowCount; ++r) {
             if (!m_table->GetCell(c, r).IsEmpty()) {
                 kept.Add(c);

@@ -45,7 +45,8 @@ public:
     virtual void Layout();
 
     // The row model: row 0 holds the title alone, row 1 the header texts, then one row per
-    // data row; only the columns that have a non-empty text in some data row.
+    // data row; only the columns that have a non-empty text in some data row (every column
+    // when there is no data row).
     void BuildModel();
     const CQrvSchedRows& GetModel() const { return m_model; }
 

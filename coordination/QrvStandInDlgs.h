@@ -1,6 +1,6 @@
-// QrvStandInDlgs.h: headless stand-ins for the dialogs of the user interface and the plug-in
-// shell that the side roads of the coordination layer run (a drawing missing at import, an
-// external reference from another project, manual assignment, the schedule launcher), in the
+// QrvStandInDlgs.h: headless stand-ins for the dialogs of the user interface that the side
+// roads of the coordination layer run (a drawing missing at import, an external reference from
+// another project, manual assignment), in the
 // manner of QrvStandIns.h: modal dialogs of their template id and caption that tests answer
 // with UiScript::dialogAs; nobody answering ends them with IDCANCEL and no choice. Each is
 // deleted when the real one lands.
@@ -9,7 +9,6 @@
 #include "coordination/QrvStandIns.h"
 
 class CQrvManAsn;
-class CQrvSchedTbl;
 
 namespace QrvStandIn {
 
@@ -49,19 +48,6 @@ public:
         (void)parent;
     }
     CQrvManAsn* m_run;
-};
-
-// The schedule launcher of the plug-in shell: Run logs "CQrvDlgSchedGen::Run <title>" with
-// the table's title, and answers 0.
-class CQrvDlgSchedGen {
-public:
-    explicit CQrvDlgSchedGen(CQrvSchedTbl* table) : m_table(table) {}
-    virtual ~CQrvDlgSchedGen() = default;
-    CQrvDlgSchedGen(const CQrvDlgSchedGen&) = delete;
-    CQrvDlgSchedGen& operator=(const CQrvDlgSchedGen&) = delete;
-    virtual int Run();
-
-    CQrvSchedTbl* m_table; // not owned
 };
 
 } // namespace QrvStandIn

@@ -12,6 +12,7 @@
 #include "coordination/CCadFactory.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvSchedLauncher.h"
 #include "coordination/QrvStartup.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/arx/AcDbEntity.h"
@@ -24,8 +25,12 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
 #include "plugin/ArxDbgPersistentObjReactor.h"
+#include "plugin/CBubbleSchedTbl.h"
+#include "plugin/CQrvDlgSchedGen.h"
+#include "plugin/CTwinkle.h"
 #include "plugin/CRegVal.h"
 #include "plugin/DocumentState.h"
+#include "plugin/MorvDoorLabelCmd.h"
 #include "plugin/PersistManager.h"
 #include "plugin/TessaplanModuleResources.h"
 
@@ -120,6 +125,11 @@ Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
     (void)extensionModule;
     g_app = this;
     CadAppServicesSet(this);
+    // The open project's worksheet schedules run the schedule file dialog; the highlight and
+    // the keynote chart of the commands are drawn here.
+    m_previousLauncher = SchedLauncherSet(&CQrvDlgSchedGen::Launch);
+    SetTwinkleRunner(&TwinkleEntities);
+    SetKeynoteChartWriter(&WriteKeynoteChart);
 }
 
 Tessaplan::~Tessaplan()
@@ -132,6 +142,10 @@ Tessaplan::~Tessaplan()
     }
     if (CadAppServicesGet() == this)
         CadAppServicesSet(nullptr);
+    if (SchedLauncherGet() == &CQrvDlgSchedGen::Launch)
+        SchedLauncherSet(m_previousLauncher);
+    SetTwinkleRunner(nullptr);
+    SetKeynoteChartWriter(nullptr);
     if (g_app == this)
         g_app = nullptr;
 }

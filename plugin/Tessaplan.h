@@ -14,6 +14,7 @@
 
 #include "cad/CAcadDwgMgr.h"
 #include "cad/CadAppServices.h"
+#include "coordination/CQrvSchedLauncher.h"
 #include "platform/arx/AcArray.h"
 #include "platform/arx/AcRxObject.h"
 #include "platform/mfc/CString.h"
@@ -124,6 +125,7 @@ private:
     AcRx::AppRetCode InitSteps();
     void RemoveRegistrations();
     std::unique_ptr<MorvDoorLabelCmd> m_commands;
+    SchedLauncher m_previousLauncher = nullptr; // put back at destruction
 };
 
 // The process's application object, or null.

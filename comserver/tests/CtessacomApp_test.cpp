@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "comserver/CQrvSchedGenTst.h"
 #include "comserver/tests/TessacomFixture.h"
+#include "coordination/CQrvSchedLauncher.h"
+#include "coordination/tests/SchedFixtures.h"
 
 namespace {
 
@@ -434,6 +437,46 @@ TEST_F(TessacomApp, IsItemMappedInitialisesWithoutResetting)
     CQrvProject* open = app->m_project;
     EXPECT_FALSE(app->IsItemMapped("NOPE"));
     EXPECT_EQ(open, app->m_project);
+}
+
+} // namespace
+
+namespace {
+
+// The server's worksheet schedule asks for a test schedule; No draws nothing, Yes lays the
+// worksheet out with the test writer.
+TEST_F(TessacomApp, AWorksheetScheduleAsksForTheTestSchedule)
+{
+    EXPECT_EQ(SchedLauncherGet(), &GenerateTestSchedule);
+    CQrvProject* p = MakeProject();
+    MakeSheet(p, "W1", "Doors");
+    ui.messageBox("Generate test schedule?", IDNO);
+    p->GenerateSchedule("W1");
+    ui.messageBox("Generate test schedule?", IDYES);
+    p->GenerateSchedule("W1");
+    size_t asked = 0;
+    for (const vt::testing::UiCall& call : ui.calls())
+        asked += call.text.find("Generate test schedule?") != std::string::npos;
+    EXPECT_EQ(asked, 2u);
+}
+
+TEST(TestSchedule, MeasuresFiveUnitsPerByteAndTenHigh)
+{
+    vt::testing::FixedTable doors("Doors", {{"Mark", "Width"}, {"D101", "36"}, {"D7", ""}});
+    CQrvSchedGenTst writer;
+    writer.SetTable(&doors);
+    EXPECT_EQ(writer.ColWidths()[0], 20) << "\"Mark\" and \"D101\"";
+    EXPECT_EQ(writer.ColWidths()[1], 25) << "\"Width\"";
+    for (int r = 0; r < writer.GetRowCount(); ++r)
+        EXPECT_EQ(writer.RowHeights()[r], 10);
+    EXPECT_EQ(writer.GetTitleHeight(), 10);
+    writer.Generate(); // draws nothing
+
+    // Headings without rows keep every column.
+    vt::testing::FixedTable empty("Empty", {{"Mark", "Width"}});
+    writer.SetTable(&empty);
+    ASSERT_EQ(writer.GetModel().GetSize(), 2);
+    EXPECT_EQ(writer.GetModel()[1]->GetSize(), 2);
 }
 
 } // namespace

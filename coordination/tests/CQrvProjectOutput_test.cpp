@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "coordination/CQrvSchedLauncher.h"
+#include "coordination/CQrvSchedTbl.h"
 #include "coordination/CSpecInterfaceBase.h"
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvProjInfo.h"
@@ -28,12 +30,30 @@ public:
 
 } // namespace
 
-TEST_F(ProjectOutput, GenerateScheduleRunsTheLauncherOnTheWorksheet)
+namespace {
+
+std::vector<std::string> g_launched;
+
+void RecordLaunch(CQrvSchedTbl* table)
+{
+    g_launched.push_back(table->GetTitle().str() + " " + std::to_string(table->GetColCount()) + " columns");
+}
+
+} // namespace
+
+// The worksheet's table goes to the launcher installed; without one nothing happens.
+TEST_F(ProjectOutput, GenerateScheduleHandsTheWorksheetToTheInstalledLauncher)
 {
     CQrvProject* p = MakeProject();
     MakeSheet(p, "W1", "Doors");
+    g_launched.clear();
+    const SchedLauncher before = SchedLauncherSet(nullptr);
     p->GenerateSchedule("W1");
-    EXPECT_EQ(std::vector<std::string>{"CQrvDlgSchedGen::Run Doors"}, Log());
+    EXPECT_TRUE(g_launched.empty());
+    SchedLauncherSet(&RecordLaunch);
+    p->GenerateSchedule("W1");
+    EXPECT_EQ((std::vector<std::string>{"Doors 0 columns"}), g_launched);
+    EXPECT_EQ(SchedLauncherSet(before), &RecordLaunch);
 }
 
 TEST_F(ProjectOutput, EditLocalSpecsPassesTheProjectValues)

@@ -103,7 +103,7 @@ TEST(SchedGen, SetTableAgainReplacesLayoutAndModel)
     gen.SetTable(&second);
     EXPECT_EQ(1, gen.GetColCount());
     EXPECT_EQ(1, gen.GetRowCount());
-    EXPECT_EQ((std::vector<std::string>{"Second", ""}), ModelLines(gen)) << "a header row only: no column kept";
+    EXPECT_EQ((std::vector<std::string>{"Second", "X"}), ModelLines(gen)) << "a header row only: every column kept";
     EXPECT_EQ(&second, gen.GetTable());
 }
 

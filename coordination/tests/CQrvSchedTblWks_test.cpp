@@ -85,7 +85,7 @@ TEST_F(SchedTblWks, WorksheetWithoutPages)
     RecordingSchedGen gen(&table, {{"Mark", {20, 5}}, {"1", {1, 4}}});
     EXPECT_EQ((std::vector<int>{0, 20}), Ints(gen.XPositions()));
     EXPECT_EQ((std::vector<int>{5, 0}), Ints(gen.YPositions()));
-    EXPECT_EQ((std::vector<std::string>{"Doors", ""}), ModelLines(gen)) << "the title row and an empty header row";
+    EXPECT_EQ((std::vector<std::string>{"Doors", "Mark"}), ModelLines(gen)) << "the title row and every heading";
 }
 
 TEST_F(SchedTblWks, UnknownWorksheetIsAnEmptyTable)

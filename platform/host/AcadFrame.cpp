@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadView.h"
@@ -40,6 +42,38 @@ void drawLine(HDC dc, POINT a, POINT b)
     SetPixelV(dc, b.x, b.y, RGB(255, 255, 255));
 }
 
+// A table: its grid (no line inside a merged range) and each cell's text centred in its cell,
+// coloured as the cell says (1 red, 2 yellow, anything else white).
+void drawTable(HDC dc, const ViewMap& vm, AcDbTable* t)
+{
+    const int rows = static_cast<int>(t->numRows()), cols = static_cast<int>(t->numColumns());
+    const AcGePoint3d at = t->position();
+    std::vector<double> x(1, at.x), y(1, at.y);
+    for (int c = 0; c < cols; ++c) x.push_back(x.back() + t->columnWidth(c));
+    for (int r = 0; r < rows; ++r) y.push_back(y.back() - t->rowHeight(r));
+    auto pt = [&](double px, double py) { return vm.at(AcGePoint3d(px, py, 0)); };
+    drawLine(dc, pt(x.front(), y.front()), pt(x.back(), y.front()));
+    drawLine(dc, pt(x.front(), y.front()), pt(x.front(), y.back()));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            int r0 = r, r1 = r, c0 = c, c1 = c;
+            t->isMergedCell(r, c, &r0, &r1, &c0, &c1);
+            if (c == c1) drawLine(dc, pt(x[c + 1], y[r]), pt(x[c + 1], y[r + 1]));
+            if (r == r1) drawLine(dc, pt(x[c], y[r + 1]), pt(x[c + 1], y[r + 1]));
+            if (r != r0 || c != c0) continue;
+            const char* text = t->textStringConst(r, c);
+            if (!text || !*text) continue;
+            const AcCmColor colour = t->contentColor(r, c);
+            SetTextColor(dc, colour.colorIndex() == 1 ? RGB(255, 64, 64)
+                             : colour.colorIndex() == 2 ? RGB(255, 255, 0) : RGB(255, 255, 255));
+            SIZE size{};
+            GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+            const POINT mid = pt((x[c0] + x[c1 + 1]) / 2, (y[r0] + y[r1 + 1]) / 2);
+            TextOut(dc, mid.x - size.cx / 2, mid.y - size.cy / 2, text, static_cast<int>(std::strlen(text)));
+        }
+    SetTextColor(dc, RGB(255, 255, 255));
+}
+
 void drawEntity(HDC dc, const ViewMap& vm, AcDbEntity* e)
 {
     if (AcDbLine* l = AcDbLine::cast(e)) {
@@ -66,6 +100,8 @@ void drawEntity(HDC dc, const ViewMap& vm, AcDbEntity* e)
     } else if (AcDbMText* mt = AcDbMText::cast(e)) {
         POINT p = vm.at(mt->location());
         TextOut(dc, p.x, p.y, mt->contentsConst(), static_cast<int>(std::strlen(mt->contentsConst())));
+    } else if (AcDbTable* t = AcDbTable::cast(e)) {
+        drawTable(dc, vm, t);
     } else {
         // Anything else (block references, the add-on's objects): a cross at its extents' centre.
         AcDbExtents ext;

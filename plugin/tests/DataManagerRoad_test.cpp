@@ -18,6 +18,11 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
 #include "platform/win32/path_map.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbTable.h"
+#include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/DocumentState.h"
 #include "plugin/Tessaplan.h"
 
@@ -100,6 +105,61 @@ TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
     std::string path = dir.path() + "/Tower.dwg";
     Run("SAVEAS " + path + "\nQSAVE\n");
     EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, handle.c_str())) << handle;
+}
+
+// A worksheet's schedule from the open project: the schedule file dialog, the table written into
+// a new drawing without the column no page fills, the file kept in the worksheet, and the
+// drawing opened and current afterwards.
+TEST_F(DataManagerRoad, AWorksheetScheduleIsWrittenIntoADrawingThatIsOpenedAfterwards)
+{
+    CQrvProject* p = MakeProject();
+    CQrvSheet* sheet = MakeSheet(p, "W1", "Door Schedule");
+    struct Defn {
+        const char* id;
+        const char* name;
+        int order;
+    };
+    for (const Defn& d : {Defn{"MARK", "Mark", 1}, Defn{"HINGE", "Hinge", 2}, Defn{"WIDTH", "Width", 3}}) {
+        auto* defn = new CQrvPropDefn;
+        defn->DefID = d.id;
+        defn->Name = d.name;
+        defn->Order = d.order;
+        defn->DataType = QRV_DT_STRING;
+        defn->SchedIncl = TRUE;
+        sheet->PropDefnAdd(defn);
+    }
+    for (const char* mark : {"D1", "D2"}) {
+        CQrvSheetPage* page = sheet->PageNew(QRV_PAGE_MANUAL);
+        page->PropValGetAdd("MARK", TRUE)->Value = mark;
+        page->PropValGetAdd("WIDTH", TRUE)->Value = "36";
+    }
+    const std::string path = dir.windows("doors.dwg");
+    ui.dialogAs<CSchedGenGuiDlg>(IDD_SCHEDGEN, "", [&](CSchedGenGuiDlg& d) {
+        d.SetDlgItemText(IDC_SCHEDFILE, path.c_str());
+        d.SendDlgItemMessage(IDOK, BM_CLICK);
+    });
+    const int documents = acDocManager->documentCount();
+    p->GenerateSchedule("W1");
+    EXPECT_EQ(acDocManager->documentCount(), documents + 1);
+    CString current;
+    ASSERT_TRUE(app->GetCurrentDrawingPath(current));
+    EXPECT_EQ(current.str(), path);
+    EXPECT_EQ(sheet->SchedFile.str(), path);
+
+    AcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(acdbOpenObject(model, acDocManager->curDocument()->database()->modelSpaceId(), AcDb::kForRead),
+              Acad::eOk);
+    std::vector<AcDbObjectId> ids = model->vtEntities();
+    model->close();
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbTable* t = nullptr;
+    ASSERT_EQ(acdbOpenObject(t, ids[0], AcDb::kForRead), Acad::eOk);
+    std::vector<std::string> cells;
+    for (uint32_t r = 0; r < t->numRows(); ++r)
+        for (uint32_t c = 0; c < t->numColumns(); ++c)
+            cells.push_back(t->textStringConst(static_cast<int>(r), static_cast<int>(c)));
+    t->close();
+    EXPECT_EQ(cells, (std::vector<std::string>{"Door Schedule", "", "Mark", "Width", "D1", "36", "D2", "36"}));
 }
 
 } // namespace
