@@ -1,6 +1,7 @@
 // UiScript.cpp: the scripted user-interface backend of the tests and the script a test fills.
 #include "testing/UiScript.h"
 
+#include "platform/win32/mnemonic.h"
 #include "platform/win32/ui_backend.h"
 
 #include <gtest/gtest.h>
@@ -113,17 +114,6 @@ std::string TypeText(UINT type)
     return s;
 }
 
-std::string Plain(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 } // namespace
 
 struct UiScript::Impl {
@@ -202,7 +192,7 @@ public:
         for (const win32::MenuItem& item : items) {
             if (item.separator || item.greyed)
                 continue;
-            if ((e->menuMode == 0 && (Plain(item.text) == e->needle || item.text == e->needle)) ||
+            if ((e->menuMode == 0 && (win32::StripMnemonics(item.text) == e->needle || item.text == e->needle)) ||
                 (e->menuMode == 1 && item.id == e->menuId))
                 return finish(call, item.id, std::to_string(item.id));
         }

@@ -249,11 +249,27 @@ Acad::ErrorStatus AcDbDatabase::getTableStyleDictionary(AcDbDictionary*& d, AcDb
     return acdbOpenObject(d, id, m);
 }
 
-AcDbObjectId AcDbDatabase::currentSpaceId() const { return m_tilemode ? m_modelSpace : m_paperSpace; }
+AcDbObjectId AcDbDatabase::currentSpaceId() const
+{
+    return m_tilemode || m_cvport != 1 ? m_modelSpace : m_paperSpace;
+}
 
 // ---- header values -------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbDatabase::setTilemode(bool mode) { m_tilemode = mode; return Acad::eOk; }
+Acad::ErrorStatus AcDbDatabase::setTilemode(bool mode)
+{
+    m_tilemode = mode;
+    m_cvport = mode ? 2 : 1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::setCvport(int number)
+{
+    if (number < 1 || (number == 1 && m_tilemode))
+        return Acad::eInvalidInput;
+    m_cvport = number;
+    return Acad::eOk;
+}
 Acad::ErrorStatus AcDbDatabase::setDimtxt(double v)
 {
     if (v <= 0) return Acad::eInvalidInput;

@@ -105,14 +105,20 @@ public:
     // Model space and paper space records of the block table.
     AcDbObjectId modelSpaceId() const { return m_modelSpace; }
     AcDbObjectId paperSpaceId() const { return m_paperSpace; }
-    // Model space while TILEMODE is 1, paper space while it is 0.
+    // Model space while TILEMODE is 1 or a floating viewport of the layout is current (CVPORT
+    // 2), paper space while the layout's paper space is (TILEMODE 0, CVPORT 1).
     AcDbObjectId currentSpaceId() const;
     // The viewport entity of paper space as a whole: this stand-in keeps none (null id).
     AcDbObjectId paperSpaceVportId() const { return AcDbObjectId::kNull; }
 
     // Header values.
     bool tilemode() const { return m_tilemode; }
+    // Setting TILEMODE 0 makes the layout's paper space current, 1 the model viewport.
     Acad::ErrorStatus setTilemode(bool mode);
+    // The current viewport's number: 1 paper space, 2 a viewport's model space. Not saved.
+    int cvport() const { return m_cvport; }
+    // eInvalidInput for a number below 1, and for 1 while TILEMODE is 1.
+    Acad::ErrorStatus setCvport(int number);
     double dimtxt() const { return m_dimtxt; }
     Acad::ErrorStatus setDimtxt(double v);
     double dimscale() const { return m_dimscale; }
@@ -205,6 +211,7 @@ private:
     AcDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,
         m_viewportTable, m_regAppTable, m_dimStyleTable, m_nod, m_modelSpace, m_paperSpace;
     bool m_tilemode = true;
+    int m_cvport = 2;
     double m_dimtxt = 0.18, m_dimscale = 1.0, m_textsize = 0.2;
     AcDbObjectId m_textstyle;
     int m_lunits = 4, m_luprec = 5, m_osmode = 4133;

@@ -15,6 +15,7 @@
 #include "platform/host/HostImpl.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/win32/display.h"
+#include "platform/win32/mnemonic.h"
 
 namespace vt::host {
 
@@ -239,9 +240,7 @@ void AcadFrame::OnPaint()
     if (h && h->winApp) {
         AcadMenuBar* bar = h->winApp->GetAcadApplication()->MenuBar();
         for (int32_t i = 0; i < bar->Count(); ++i) {
-            std::string name;
-            for (char c : bar->Item(i)->Name())
-                if (c != '&') name += c;
+            std::string name = vt::win32::StripMnemonics(bar->Item(i)->Name());
             TextOut(dc, x, menu.top + 4, name.c_str(), static_cast<int>(name.size()));
             SIZE s{0, 0};
             GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &s);

@@ -15,6 +15,7 @@
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
+#include "platform/win32/mnemonic.h"
 #include "platform/win32/path_map.h"
 
 namespace vt::host {
@@ -329,9 +330,7 @@ BuiltinResult cmdVtMenu(Host::Impl& h)
         for (int32_t i = 0; i < mg->Menus()->Count(); ++i) {
             AcadPopupMenu* pm = mg->Menus()->Item(i);
             std::string name = pm->Name();
-            std::string bare;
-            for (char c : name)
-                if (c != '&') bare += c;
+            std::string bare = vt::win32::StripMnemonics(name);
             if (strcasecmp(bare.c_str(), popup.c_str()) != 0 && strcasecmp(name.c_str(), popup.c_str()) != 0) continue;
             const AcadPopupMenuItem* item = pm->Item(std::atoi(index.c_str()));
             if (!item) break;

@@ -90,7 +90,9 @@ CWnd* acedGetAcadDwgView();
 vt::host::AcadWinApp* acedGetAcadWinApp();
 HINSTANCE acedGetAcadResourceInstance();
 CWnd* acedGetAcadDockCmdLine();
-// The viewport of the current space (null: this host keeps no viewport entities).
+// The current viewport. This host keeps no viewport entities: a floating viewport of a layout
+// (TILEMODE 0, CVPORT 2) answers the model-space block's id, any other the null id (which is
+// also every database's paperSpaceVportId).
 AcDbObjectId acedGetCurViewportObjectId();
 
 // Context menus for objects of a class (and classes derived from it). false when the class or

@@ -28,6 +28,7 @@ const VarDef kVars[] = {
     {"OSMODE", VarKind::kShort, false},   {"DIMTXT", VarKind::kReal, false},    {"DIMSCALE", VarKind::kReal, false},
     {"TEXTSIZE", VarKind::kReal, false},  {"LUNITS", VarKind::kShort, false},   {"LUPREC", VarKind::kShort, false},
     {"TILEMODE", VarKind::kShort, false}, {"SCREENSIZE", VarKind::kPoint, true}, {"CMDECHO", VarKind::kShort, false},
+    {"CVPORT", VarKind::kShort, false},
 };
 
 const VarDef* findVar(const char* name)
@@ -59,6 +60,7 @@ int acedGetVar(const ACHAR* sym, resbuf* result)
         else if (name == "LUNITS") value = db->lunits();
         else if (name == "LUPREC") value = db->luprec();
         else if (name == "TILEMODE") value = db->tilemode() ? 1 : 0;
+        else if (name == "CVPORT") value = db->cvport();
         result->restype = RTSHORT;
         result->resval.rint = static_cast<short>(value);
         return RTNORM;
@@ -124,6 +126,7 @@ int acedSetVar(const ACHAR* sym, const resbuf* val)
     else if (name == "LUNITS") es = db->setLunits(static_cast<int>(number));
     else if (name == "LUPREC") es = db->setLuprec(static_cast<int>(number));
     else if (name == "TILEMODE") es = db->setTilemode(number != 0);
+    else if (name == "CVPORT") es = db->setCvport(static_cast<int>(number));
     else if (name == "DIMTXT") es = db->setDimtxt(number);
     else if (name == "DIMSCALE") es = db->setDimscale(number);
     else if (name == "TEXTSIZE") es = db->setTextsize(number);
@@ -324,6 +327,12 @@ CWnd* acedGetAcadDockCmdLine()
 
 AcDbObjectId acedGetCurViewportObjectId()
 {
+    // No viewport entities are kept: a floating viewport of a layout is answered with the
+    // model-space block's id, every other viewport (paper space's among them) with null.
+    Host::Impl* h = CurrentImpl();
+    AcDbDatabase* db = h && h->cur() ? h->cur()->database() : nullptr;
+    if (db && !db->tilemode() && db->cvport() != 1)
+        return db->modelSpaceId();
     return AcDbObjectId::kNull;
 }
 

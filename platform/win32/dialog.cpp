@@ -4,6 +4,7 @@
 
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/mnemonic.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/ui.h"
@@ -191,23 +192,16 @@ HWND FindMnemonic(HWND dialog, char ch)
     for (size_t i = 0; i < all.size(); ++i) {
         char text[256];
         GetWindowText(all[i], text, sizeof text);
-        for (const char* p = text; *p; ++p) {
-            if (*p != '&')
-                continue;
-            if (p[1] == '&') {
-                ++p;
-                continue;
-            }
-            if (std::tolower(static_cast<unsigned char>(p[1])) != want)
-                break;
-            if (DlgCode(all[i]) & DLGC_STATIC) {
-                for (size_t j = i + 1; j < all.size(); ++j)
-                    if ((StyleOf(all[j]) & WS_TABSTOP) && Usable(all[j]))
-                        return all[j];
-                return nullptr;
-            }
-            return Usable(all[i]) ? all[i] : nullptr;
+        const char mnemonic = vt::win32::MnemonicChar(text);
+        if (!mnemonic || std::tolower(static_cast<unsigned char>(mnemonic)) != want)
+            continue;
+        if (DlgCode(all[i]) & DLGC_STATIC) {
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if ((StyleOf(all[j]) & WS_TABSTOP) && Usable(all[j]))
+                    return all[j];
+            return nullptr;
         }
+        return Usable(all[i]) ? all[i] : nullptr;
     }
     return nullptr;
 }

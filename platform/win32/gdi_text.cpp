@@ -1,6 +1,7 @@
 // gdi_text.cpp: text output and measuring: TextOut, ExtTextOut, DrawText with its line
 // breaking, alignment, prefix and ellipsis rules, text extents and metrics.
 #include "platform/win32/gdi_impl.h"
+#include "platform/win32/mnemonic.h"
 #include "platform/win32/sysparams.h"
 
 #include <algorithm>
@@ -14,22 +15,6 @@ struct Line {
     std::string text;
     int width = 0;
 };
-
-std::string StripPrefixes(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (i + 1 < s.size() && s[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue; // a single '&' marks the next character and is not shown
-        }
-        out += s[i];
-    }
-    return out;
-}
 
 size_t NextChar(const std::string& s, size_t i)
 {
@@ -187,7 +172,7 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
     size_t n = text ? (length < 0 ? std::strlen(text) : static_cast<size_t>(length)) : 0;
     std::string s = ToUtf8(text ? text : "", n);
     if (!(format & DT_NOPREFIX))
-        s = StripPrefixes(s);
+        s = vt::win32::StripMnemonics(s);
     HFONT font = dc->st.font;
     TextMetrics tm = FontMetrics(font);
     int lineHeight = tm.height;

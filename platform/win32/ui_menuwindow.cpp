@@ -7,6 +7,7 @@
 #include "platform/win32/display.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/message.h"
+#include "platform/win32/mnemonic.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window.h"
 
@@ -21,15 +22,6 @@ struct MenuState {
     UINT chosen = 0;
     bool done = false;
 };
-
-std::string Label(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '&')
-            out += c;
-    return out;
-}
 
 LRESULT CALLBACK MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -53,8 +45,8 @@ LRESULT CALLBACK MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 } else {
                     SetTextColor(dc, item.greyed ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));
                     RECT text{20, y, rc.right - 4, y + kRow};
-                    std::string label = Label(item.text);
-                    DrawText(dc, label.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                    std::string label = MenuItemLabel(item.text);
+                    DrawText(dc, label.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 }
                 y += kRow;
             }

@@ -5,6 +5,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/ctl_button.h"
 #include "platform/win32/message.h"
+#include "platform/win32/mnemonic.h"
 
 #include <cctype>
 #include <cerrno>
@@ -80,21 +81,6 @@ std::string OneLine(const std::string& text)
         if (text[i] == '\r')
             continue;
         out += text[i] == '\n' ? std::string(" / ") : std::string(1, text[i]);
-    }
-    return out;
-}
-
-std::string MenuText(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            out += text[++i];
-            continue;
-        }
-        if (text[i] == '\t')
-            break;
-        out += text[i];
     }
     return out;
 }
@@ -248,14 +234,14 @@ UINT ScenarioUiBackend::popupMenu(const std::vector<MenuItem>& items)
             continue;
         if (!shown.empty())
             shown += '|';
-        shown += MenuText(item.text);
+        shown += MenuItemLabel(item.text);
     }
     for (const ScenarioRule& r : m_rules) {
         if (r.kind != "menu" || r.answer != "choose")
             continue;
         for (const MenuItem& item : items) {
-            if (!item.separator && !item.greyed && MenuText(item.text).find(r.text) != std::string::npos) {
-                tell("menu", shown, MenuText(item.text), &r);
+            if (!item.separator && !item.greyed && MenuItemLabel(item.text).find(r.text) != std::string::npos) {
+                tell("menu", shown, MenuItemLabel(item.text), &r);
                 return item.id;
             }
         }

@@ -2,6 +2,7 @@
 #include "platform/win32/ui_backend.h"
 
 #include "platform/win32/error.h"
+#include "platform/win32/mnemonic.h"
 
 #include <atomic>
 #include <cctype>
@@ -35,21 +36,6 @@ std::string Trim(const std::string& s)
         return "";
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-std::string WithoutAccelerators(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            out += text[++i];
-            continue;
-        }
-        if (text[i] == '\t')
-            break; // the accelerator key text that follows a tab is not shown
-        out += text[i];
-    }
-    return out;
 }
 
 const char* ButtonLabel(int id)
@@ -165,11 +151,11 @@ UINT TerminalUiBackend::popupMenu(const std::vector<MenuItem>& items)
             continue;
         }
         if (item.greyed) {
-            m_out << "      " << WithoutAccelerators(item.text) << " (unavailable)\n";
+            m_out << "      " << MenuItemLabel(item.text) << " (unavailable)\n";
             continue;
         }
         choosable.push_back(item.id);
-        m_out << "  " << choosable.size() << ". " << WithoutAccelerators(item.text) << (item.checked ? " [x]" : "")
+        m_out << "  " << choosable.size() << ". " << MenuItemLabel(item.text) << (item.checked ? " [x]" : "")
               << "\n";
     }
     m_out << "Choose (empty line for none) > ";

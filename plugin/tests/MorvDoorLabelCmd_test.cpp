@@ -12,6 +12,7 @@
 #include "cad/NamedData.h"
 #include "cad/XqrvAcDbStringObject.h"
 #include "coordination/CCadFactory.h"
+#include "platform/host/aced.h"
 #include "platform/win32/resources.h"
 #include "plugin/CAboutQRV.h"
 #include "plugin/CRegVal.h"
@@ -284,6 +285,61 @@ TEST_F(Commands, HelpOpensTheHelpFileOfTheInstallationFolder)
     ASSERT_TRUE(CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "location", "Z:\\opt\\qrv\\", 0, TRUE));
     std::string said = Run("qrvHelp\n");
     EXPECT_NE(said.find("Help: Z:\\opt\\qrv\\QRVHelpfile.chm"), std::string::npos) << said;
+}
+
+// The ids the highlight was asked to show, in order.
+std::vector<AcDbObjectId>& Highlighted()
+{
+    static std::vector<AcDbObjectId> ids;
+    return ids;
+}
+
+TEST_F(Commands, ShowNoPagesAndShowAssignedHighlightTheirEntitiesOfTheActiveSpace)
+{
+    SetTwinkleRunner([](const AcDbObjectIdArray& ids) {
+        Highlighted().clear();
+        for (const AcDbObjectId& id : ids)
+            Highlighted().push_back(id);
+    });
+    CommandInterface* iface = Interface(true);
+    iface->maps = {"MAPPED"};
+    AcDbObjectId waiting = UserEntity("MAPPED"), held = UserEntity("MAPPED");
+    UserEntity("UNMAPPED");
+    Build().Line(); // no wrapper, no map
+    iface->assigned = {H(held)};
+    using Ids = std::vector<AcDbObjectId>;
+
+    Run("QRVShownopages\n");
+    EXPECT_EQ(Highlighted(), Ids{waiting});
+    Run("QRVShowAssigned\n");
+    EXPECT_EQ(Highlighted(), Ids{held});
+
+    // A layout: its paper space is walked; the assigned ones are looked for in model space only.
+    resbuf rb;
+    rb.restype = RTSHORT;
+    rb.resval.rint = 0;
+    ASSERT_EQ(acedSetVar("TILEMODE", &rb), RTNORM);
+    AcDbObjectId onSheet = UserEntity("MAPPED");
+    iface->assigned.insert(H(onSheet));
+    AcDbObjectId onSheetWaiting = UserEntity("MAPPED");
+    Run("QRVShownopages\n");
+    EXPECT_EQ(Highlighted(), Ids{onSheetWaiting});
+    Run("QRVShowAssigned\n");
+    EXPECT_EQ(Highlighted(), Ids{held});
+
+    // A floating viewport of the layout: model space again.
+    rb.resval.rint = 2;
+    ASSERT_EQ(acedSetVar("CVPORT", &rb), RTNORM);
+    Run("QRVShownopages\n");
+    EXPECT_EQ(Highlighted(), Ids{waiting});
+
+    // Nothing to show: the highlight is not started.
+    Highlighted().clear();
+    iface->maps.clear();
+    Run("QRVShownopages\n");
+    EXPECT_TRUE(app->twinkleIds.isEmpty());
+    EXPECT_TRUE(Highlighted().empty());
+    SetTwinkleRunner(nullptr);
 }
 
 } // namespace

@@ -70,21 +70,33 @@ TEST_F(UtilsDbTest, ErasedObjectGivesAnEmptyHandleText)
     EXPECT_EQ(es, Acad::eWasErased);
 }
 
-TEST_F(UtilsDbTest, PaperSpaceIsActiveOnlyOutsideTheModelTab)
+TEST_F(UtilsDbTest, PaperSpaceIsActiveOnlyOutsideTheModelTabAndItsViewports)
 {
     struct Case {
         short tilemode;
+        short cvport; // 0: as the TILEMODE change left it
         bool paper;
-    } cases[] = {{1, false}, {0, true}};
+    } cases[] = {{1, 0, false}, {0, 0, true}, {0, 2, false}, {0, 1, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tilemode);
+        SCOPED_TRACE(std::to_string(c.tilemode) + "/" + std::to_string(c.cvport));
         resbuf rb;
         rb.rbnext = nullptr;
         rb.restype = RTSHORT;
         rb.resval.rint = c.tilemode;
         ASSERT_EQ(acedSetVar("TILEMODE", &rb), RTNORM);
+        if (c.cvport) {
+            rb.resval.rint = c.cvport;
+            ASSERT_EQ(acedSetVar("CVPORT", &rb), RTNORM);
+        }
         EXPECT_EQ(ArxDbgUtils::isPaperSpaceActive(curDb()), c.paper);
+        EXPECT_EQ(curDb()->currentSpaceId() == curDb()->paperSpaceId(), c.paper);
     }
+    resbuf rb;
+    rb.rbnext = nullptr;
+    rb.restype = RTSHORT;
+    rb.resval.rint = 1;
+    ASSERT_EQ(acedSetVar("TILEMODE", &rb), RTNORM);
+    EXPECT_EQ(acedSetVar("CVPORT", &rb), RTERROR) << "no paper space on the model tab";
 }
 
 TEST_F(UtilsDbTest, WorldPointStaysInTheWorldSystem)
