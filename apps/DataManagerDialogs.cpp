@@ -8,6 +8,7 @@
 #include "coordination/QrvStandIns.h"
 #include "datastore/CQrvProjInfo.h"
 #include "ui/CQrvDlgEntPgSel.h"
+#include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CRGuiLRowEntPgSel.h"
 #include "widgets/CRGuiBtn.h"
@@ -34,16 +35,6 @@ int Number(const std::string& text) { return std::atoi(text.c_str()); }
 bool SetField(const win32::ModalDialogRequest& request, const std::string& field, const std::string& value)
 {
     const std::type_info& type = *request.type;
-    if (type == typeid(QrvStandIn::CQrvDlgProjSel)) {
-        auto* d = static_cast<QrvStandIn::CQrvDlgProjSel*>(request.dialog);
-        if (field == "option")
-            d->m_option = Number(value);
-        else if (field == "selection")
-            d->m_selection = Number(value);
-        else
-            return false;
-        return true;
-    }
     if (type == typeid(QrvStandIn::CQrvDlgDwgFile)) {
         if (field != "option")
             return false;
@@ -128,13 +119,46 @@ std::string SetPageField(CQrvDlgEntPgSel& d, const std::string& field, const std
     return offered ? "" : "not offered";
 }
 
+bool IsProjectSelection(const win32::ModalDialogRequest& request)
+{
+    return request.window && request.dialog && request.type &&
+           (*request.type == typeid(CQrvDlgProjSel) || *request.type == typeid(CQrvDlgProjSelCpy));
+}
+
+// Fills the project selection as the user would: "option" clicks the radio button of that
+// choice (0 existing, 1 new, 2 none), "selection" picks the project of that number in the
+// list (which chooses "existing"). An option or project the dialog does not offer is not
+// filled: the reason is the answer.
+std::string SetSelectionField(CQrvDlgProjSel& d, const std::string& field, const std::string& value, bool& known)
+{
+    known = field == "option" || field == "selection";
+    if (!known)
+        return "";
+    const int number = Number(value);
+    if (field == "option") {
+        static const int kRadios[] = {5043, 5046, 5047};
+        CWnd* radio = number >= 0 && number <= 2 ? d.GetDlgItem(kRadios[number]) : nullptr;
+        if (!radio)
+            return "not offered";
+        d.SendDlgItemMessage(kRadios[number], BM_CLICK);
+        return "";
+    }
+    for (int i = 0; i < d.m_list.GetCount(); ++i) {
+        if (static_cast<int>(d.m_list.GetItemData(i)) != number)
+            continue;
+        d.m_list.SetCurSel(i);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(5044, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_list.m_hWnd));
+        return "";
+    }
+    return "not offered";
+}
+
 bool IsStandIn(const win32::ModalDialogRequest& request)
 {
     if (!request.type)
         return false;
     const std::type_info& t = *request.type;
-    return t == typeid(QrvStandIn::CQrvDlgProjSel) || t == typeid(QrvStandIn::CQrvDlgDwgFile) ||
-           t == typeid(QrvStandIn::CQrvDlgProjSelCpy) || t == typeid(QrvStandIn::CQrvDlgEntMap);
+    return t == typeid(QrvStandIn::CQrvDlgDwgFile) || t == typeid(QrvStandIn::CQrvDlgEntMap);
 }
 
 } // namespace
@@ -146,7 +170,7 @@ bool IsProjectDialog(const win32::ModalDialogRequest& request)
 
 bool IsFilledDialog(const win32::ModalDialogRequest& request)
 {
-    return IsProjectDialog(request) || IsPageSelection(request);
+    return IsProjectDialog(request) || IsPageSelection(request) || IsProjectSelection(request);
 }
 
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
@@ -235,7 +259,8 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
 {
     const bool project = IsProjectDialog(request);
     const bool pages = IsPageSelection(request);
-    const bool windowed = project || pages;
+    const bool selection = IsProjectSelection(request);
+    const bool windowed = project || pages || selection;
     if (!windowed && (request.window || !request.dialog || !IsStandIn(request))) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
@@ -260,7 +285,8 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
                 bool known = false;
                 const std::string refused =
                     project ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
-                            : SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known);
+                    : pages ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
+                            : SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known);
                 if (!known || !refused.empty()) {
                     report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
                            << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
@@ -279,14 +305,15 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         if (!set.empty())
             set += ")";
         report << "scenario: dialog \"" << request.caption << "\" -> IDOK" << set << "\n";
-        if (project) {
-            // Submitted; a submission the dialog refuses (its message box says why) is
-            // followed by Cancel, so that the run goes on.
-            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        } else if (pages) {
+        if (pages) {
             // "submit" always ends the page selection.
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        } else if (windowed) {
+            // Submitted; a submission the dialog refuses (the project information's message
+            // box says why; the selection's OK does nothing) is followed by Cancel (Escape for
+            // the selection, which leaves it without a choice), so that the run goes on.
+            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
         return win32::ModalDialogAnswer::Scripted;
     }

@@ -12,6 +12,7 @@
 #include "coordination/QrvStandIns.h"
 #include "ui/CQrvDlgAdv.h"
 #include "ui/CQrvDlgPrefs.h"
+#include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CQrvDlgUser.h"
 #include "datastore/CQrvDBaseProj.h"
@@ -172,10 +173,11 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
         int option = 1;
         int selection = 0;
         if (!first || ProjDBaseGet()->ProjAny()) {
-            QrvStandIn::CQrvDlgProjSel dlg(nullptr);
+            CQrvResourceGuard guard(GetResourceModule());
+            CQrvDlgProjSel dlg(nullptr);
             dlg.DoModal();
-            option = dlg.m_option;
-            selection = dlg.m_selection;
+            option = dlg.m_choice;
+            selection = dlg.m_projectId;
         }
         switch (option) {
         case 0:
@@ -243,16 +245,16 @@ void CQrvProjMgr::DwgInit(CQrvInterfaceX* iface)
 CQrvProject* CQrvProjMgr::SelectProjectForCopy(CQrvProject* source)
 {
     for (;;) {
-        QrvStandIn::CQrvDlgProjSelCpy dlg(source, nullptr);
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvDlgProjSelCpy dlg(source, nullptr);
         dlg.DoModal();
-        if (dlg.m_option == 0)
-            return GetProject(NumberText(dlg.m_selection));
-        if (dlg.m_option != 1)
+        if (dlg.m_choice == 0)
+            return GetProject(NumberText(dlg.m_projectId));
+        if (dlg.m_choice != 1)
             return nullptr; // dismissed without a choice
         CQrvProjInfo info;
         if (source)
             info.ActvSys = source->GetActvSys();
-        CQrvResourceGuard guard(GetResourceModule());
         CQrvDlgProject project(&info, nullptr);
         if (project.DoModal() == IDOK)
             return NewProject(&info, !project.m_fromPortal, 1);

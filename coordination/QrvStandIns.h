@@ -52,33 +52,6 @@ protected:
     virtual void Dismissed() {}
 };
 
-// "Project Selection": option -1 dismissed, 0 existing project (m_selection), 1 new, 2 none.
-class CQrvDlgProjSel : public StandInDialog {
-public:
-    explicit CQrvDlgProjSel(void* parent = nullptr) : StandInDialog(521, "Project Selection") { (void)parent; }
-    int m_option = -1;
-    int m_selection = 0;
-
-protected:
-    void Dismissed() override { m_option = -1; }
-};
-
-// "Select a Project for the New File": option -1 dismissed, 0 existing (m_selection), 1 new.
-class CQrvDlgProjSelCpy : public StandInDialog {
-public:
-    CQrvDlgProjSelCpy(CQrvProject* project, void* parent = nullptr)
-        : StandInDialog(533, "Select a Project for the New File"), m_project(project)
-    {
-        (void)parent;
-    }
-    CQrvProject* m_project;
-    int m_option = -1;
-    int m_selection = 0;
-
-protected:
-    void Dismissed() override { m_option = -1; }
-};
-
 // The entity-mapping dialog of the entity's mapping id.
 class CQrvDlgEntMap : public StandInDialog {
 public:

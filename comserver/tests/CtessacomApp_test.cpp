@@ -18,7 +18,6 @@ namespace {
 
 using namespace vt::testing;
 using QrvStandIn::CQrvDlgEntMap;
-using QrvStandIn::CQrvDlgProjSel;
 
 std::vector<std::string> Items(const CStringArray& a)
 {
@@ -333,7 +332,7 @@ TEST_F(TessacomApp, MapperWithoutAProjectOpensOneFirst)
 {
     std::string id = StoredProject();
     ExpectProgress();
-    ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
+    ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { ChooseProject(d, 2); });
     EXPECT_FALSE(app->Mapper("K-12", "Door")) << "no project chosen: no dialog";
     PickProject(id);
     ui.dialogAs<CQrvDlgEntMap>(511, "", [](CQrvDlgEntMap&) {});

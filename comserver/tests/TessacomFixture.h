@@ -88,10 +88,7 @@ protected:
     {
         ExpectProgress();
         int number = std::stoi(id);
-        ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [number](QrvStandIn::CQrvDlgProjSel& d) {
-            d.m_option = 0;
-            d.m_selection = number;
-        });
+        ui.dialogAs<CQrvDlgProjSel>(521, "", [number](CQrvDlgProjSel& d) { ChooseProject(d, 0, number); });
         ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [](CQrvWebDlgTmplt& d) {
             EXPECT_FALSE(d.m_withTree) << "an existing project's template refreshed";
             d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
@@ -101,7 +98,7 @@ protected:
     void CancelChoice()
     {
         ExpectProgress();
-        ui.dialogAs<QrvStandIn::CQrvDlgProjSel>(521, "", [](QrvStandIn::CQrvDlgProjSel& d) { d.m_option = -1; });
+        ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { ChooseProject(d, -1); });
     }
     std::string LastProject()
     {

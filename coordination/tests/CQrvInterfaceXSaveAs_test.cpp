@@ -168,10 +168,9 @@ TEST_F(SaveAsCopy, IntoAnotherProject)
     Pending(fresh->PageDBID, "4D");
 
     ChooseCopy(true);
-    ui.dialogAs<QrvStandIn::CQrvDlgProjSelCpy>(533, "", [&](QrvStandIn::CQrvDlgProjSelCpy& d) {
-        EXPECT_EQ(p, d.m_project);
-        d.m_option = 0;
-        d.m_selection = std::atoi(target->GetProjDBID());
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [&](CQrvDlgProjSelCpy& d) {
+        EXPECT_EQ(p, d.m_current);
+        ChooseProject(d, 0, std::atoi(target->GetProjDBID()));
     });
     ui.dialogAs<CQrvDlgAttCopy>(531, "Attachment Copying", [](CQrvDlgAttCopy& d) {
         d.SendDlgItemMessage(IDC_ATTCOPY_NAME, BM_CLICK);
@@ -222,7 +221,7 @@ TEST_F(SaveAsCopy, IntoAnotherProject)
 TEST_F(SaveAsCopy, NoProjectChosenChangesNothing)
 {
     ChooseCopy(true);
-    ui.dialogAs<QrvStandIn::CQrvDlgProjSelCpy>(533, "", [](QrvStandIn::CQrvDlgProjSelCpy& d) { d.EndDialog(IDCANCEL); });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { ChooseProject(d, -1); });
     iface->OnDwgSave("C:\\b.dwg");
     EXPECT_EQ(oldId, iface->GetDwgDBID());
     EXPECT_EQ(p, iface->GetProject());

@@ -21,7 +21,6 @@ using vt::testing::CoordFixture;
 using vt::testing::MakeEntity;
 using vt::testing::RecordingDrawing;
 using vt::testing::Title;
-using QrvStandIn::CQrvDlgProjSel;
 
 class Interface : public CoordFixture {
 protected:
@@ -138,7 +137,7 @@ TEST_F(Interface, OnOffCommand)
     // No project chosen: the flag is cleared.
     UserReady();
     ExpectNewProject(CancelProject);
-    ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { d.m_option = 2; });
+    ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { ChooseProject(d, 2); });
     iface->DoCommand(cmdOnOff);
     EXPECT_EQ(0, iface->m_on);
 

@@ -18,8 +18,6 @@ namespace {
 
 using vt::testing::CoordFixture;
 using vt::testing::RecordingDrawing;
-using QrvStandIn::CQrvDlgProjSel;
-using QrvStandIn::CQrvDlgProjSelCpy;
 using vt::testing::PumpUntil;
 
 class ProjMgr : public CoordFixture {
@@ -63,7 +61,7 @@ TEST_F(ProjMgr, DwgNewOnAnEmptyDatabaseAsksForTheProjectFirst)
     CQrvInterfaceX* iface = Detached();
     // Cancelled: the selection comes next; "do not use" gives no project and no id.
     ExpectNewProject(CancelProject);
-    ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { d.m_option = 2; });
+    ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [](CQrvDlgProjSel& d) { ChooseProject(d, 2); });
     CQrvProject* out = reinterpret_cast<CQrvProject*>(1);
     EXPECT_EQ(nullptr, ProjMgrGet()->DwgNew(iface, &out));
     EXPECT_EQ(nullptr, out);
@@ -116,10 +114,7 @@ TEST_F(ProjMgr, DwgNewPasses)
         for (int option : c.options) {
             const int selection = atoi(id.c_str());
             ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [option, selection](CQrvDlgProjSel& d) {
-                d.m_option = option;
-                d.m_selection = selection;
-                if (option < 0)
-                    d.EndDialog(IDCANCEL);
+                ChooseProject(d, option, selection);
             });
         }
         if (c.options.back() == 1) {
@@ -159,8 +154,7 @@ TEST_F(ProjMgr, ANewDrawingInAnExistingProjectRefreshesUnlessTurnedOff)
             PrefsGet()->Write(kPrefRefrDwgNew, c.stored);
         CQrvInterfaceX* iface = Detached();
         ui.dialogAs<CQrvDlgProjSel>(521, "Project Selection", [selection](CQrvDlgProjSel& d) {
-            d.m_option = 0;
-            d.m_selection = selection;
+            ChooseProject(d, 0, selection);
         });
         if (c.refreshed)
             CancelTemplate(false);
@@ -288,20 +282,18 @@ TEST_F(ProjMgr, ANewProjectKeptOrNot)
 TEST_F(ProjMgr, SelectProjectForCopy)
 {
     CQrvProject* source = MakeProject("Tower", "T-1", "ARCH");
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.m_option = 1; });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { ChooseProject(d, 1); });
     ExpectNewProject([](CQrvDlgProject& d) {
         EXPECT_EQ("ARCH", d.m_record->ActvSys.str()) << "the source's active system";
         CancelProject(d);
     }, false);
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { d.EndDialog(IDCANCEL); });
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [](CQrvDlgProjSelCpy& d) { ChooseProject(d, -1); });
     EXPECT_EQ(nullptr, ProjMgrGet()->SelectProjectForCopy(source)) << "a dismissed selection gives no project";
 
-    const int number = atoi(source->GetProjDBID());
-    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [number](CQrvDlgProjSelCpy& d) {
-        d.m_option = 0;
-        d.m_selection = number;
-    });
-    EXPECT_EQ(source, ProjMgrGet()->SelectProjectForCopy(source));
+    CQrvProject* annex = MakeProject("Annex", "A-2", "ARCH");
+    const int number = atoi(annex->GetProjDBID());
+    ui.dialogAs<CQrvDlgProjSelCpy>(533, "", [number](CQrvDlgProjSelCpy& d) { ChooseProject(d, 0, number); });
+    EXPECT_EQ(annex, ProjMgrGet()->SelectProjectForCopy(source));
 }
 
 TEST_F(ProjMgr, DwgLeaveUnloadsTheLastDrawingsProject)

@@ -36,6 +36,7 @@
 #include "testing/SourceTree.h"
 #include "testing/PortalServer.h"
 #include "testing/PortalSinks.h"
+#include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CQrvDlgUser.h"
 #include "ui/QrvDlgRunners.h"
@@ -170,6 +171,28 @@ protected:
         d.SendMessage(WM_COMMAND, IDOK, 0);
     }
     static void CancelProject(CQrvDlgProject& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); }
+    // Answers a project selection as the user does: choice 0 picks the project numbered
+    // `projectId` in the list, 1 and 2 click their radio buttons, then OK; -1 is Escape.
+    static void ChooseProject(CQrvDlgProjSel& d, int choice, int projectId = -1)
+    {
+        if (choice < 0) {
+            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        if (choice == 0) {
+            for (int i = 0; i < d.m_list.GetCount(); ++i)
+                if (static_cast<int>(d.m_list.GetItemData(i)) == projectId)
+                    d.m_list.SetCurSel(i);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(5044, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_list.m_hWnd));
+        } else {
+            d.SendDlgItemMessage(choice == 1 ? 5046 : 5047, BM_CLICK);
+        }
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        if (::IsWindow(d.m_hWnd) && d.ContinueModal()) {
+            ADD_FAILURE() << "the selection refused choice " << choice << " of project " << projectId;
+            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }
+    }
     // The portal project of that name picked from the dialog's name list, as the user picks it.
     static void PickPortalProject(CQrvDlgProject& d, const char* name)
     {

@@ -34,7 +34,8 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
                        {518, "Project Information"}, {524, "Project Drawings"}, {525, "Project Validation"},
                        {527, "Retrieving information from web site"}, {528, "User Information"},
                        {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"},
-                       {539, "Select Entity Assignment Pages"}};
+                       {539, "Select Entity Assignment Pages"}, {521, "Project Selection"},
+                       {533, "Select a Project for the New File"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
