@@ -56,6 +56,8 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool
     Backend().pollEvents();
     FeedWindowMove(q);
     {
+        // The window lock first, then the queue's, as everywhere.
+        std::lock_guard<std::recursive_mutex> windows(Lock());
         std::lock_guard<std::mutex> lock(q.m);
         for (auto it = q.posted.begin(); it != q.posted.end();) {
             if (it->hwnd && !IsLive(it->hwnd)) {
@@ -166,20 +168,37 @@ void RemoveTimersOf(HWND hwnd)
     t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
 }
 
+void DropQueuedFor(HWND hwnd)
+{
+    // Called under Lock() as the window leaves the set of live windows, so that no post can
+    // slip in between (PostInputMessage holds Lock() too).
+    std::shared_ptr<ThreadQueue> q = hwnd->queue;
+    if (!q)
+        return;
+    std::vector<std::shared_ptr<SentCall>> unanswered;
+    {
+        std::lock_guard<std::mutex> lock(q->m);
+        q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+                        q->posted.end());
+        for (auto it = q->sent.begin(); it != q->sent.end();) {
+            if ((*it)->msg.hwnd == hwnd) {
+                unanswered.push_back(*it);
+                it = q->sent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& call : unanswered)
+        call->result.set_value(0); // the sender gets 0, as for any message to a gone window
+}
+
 } // namespace vt::win32::detail
 
 using namespace vt::win32::detail;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<ThreadQueue> keep;
-    ThreadQueue* q = QueueOf(hwnd, keep);
-    if (!q) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (q->owner == std::this_thread::get_id())
-        return Deliver(hwnd, message, wParam, lParam);
     auto call = std::make_shared<SentCall>();
     call->msg.hwnd = hwnd;
     call->msg.message = message;
@@ -187,10 +206,24 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     call->msg.lParam = lParam;
     auto answer = call->result.get_future();
     {
-        std::lock_guard<std::mutex> lock(q->m);
-        q->sent.push_back(call);
-        q->cv.notify_all();
+        // As for a post: the window cannot go between the check and the queueing.
+        std::lock_guard<std::recursive_mutex> windows(Lock());
+        std::shared_ptr<ThreadQueue> keep;
+        ThreadQueue* q = QueueOf(hwnd, keep);
+        if (!q) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        if (q->owner == std::this_thread::get_id()) {
+            call.reset();
+        } else {
+            std::lock_guard<std::mutex> lock(q->m);
+            q->sent.push_back(call);
+            q->cv.notify_all();
+        }
     }
+    if (!call)
+        return Deliver(hwnd, message, wParam, lParam);
     return answer.get();
 }
 
@@ -201,6 +234,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL vt::win32::detail::PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
 {
+    // Held while the message is queued, so that the window cannot go (and its queued messages
+    // be dropped) between the check and the post.
+    std::lock_guard<std::recursive_mutex> windows(Lock());
     std::shared_ptr<ThreadQueue> keep;
     ThreadQueue* q = nullptr;
     if (hwnd) {

@@ -18,6 +18,7 @@
 namespace vt::win32::detail {
 
 void RemoveTimersOf(HWND hwnd);                  // message.cpp
+void DropQueuedFor(HWND hwnd);                   // message.cpp
 void ForgetWindowState(HWND hwnd);               // input.cpp: focus, capture, caret, active
 void ShowWindowInternal(HWND hwnd, bool show, bool activate); // geometry.cpp
 
@@ -64,6 +65,9 @@ void Unlink(HWND w)
     auto& list = w->parent ? w->parent->children : TopLevels();
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     Live().erase(w);
+    // A handle is the window's address, which a later window may get: nothing still queued
+    // for this window may reach that one.
+    DropQueuedFor(w);
 }
 
 void SendDestroyTree(HWND w)

@@ -63,6 +63,55 @@ TEST_F(MessageTest, SendIsSynchronousAndAnswersFromTheOwnerThread)
     DestroyWindow(w);
 }
 
+// A handle is the window's address, and a window made later may get the same one: what was
+// posted or sent to a window and not yet taken goes with it, so that it can never reach a
+// later window (a dialog's posted Cancel once closed the next dialog made at its address).
+TEST_F(MessageTest, WhatIsQueuedForAWindowGoesWithIt)
+{
+    HWND gone = TopLevel(0, 0, 10, 10, WS_POPUP);
+    HWND goneChild = Child(gone, 1, 0, 0, 5, 5);
+    PostMessage(gone, WM_USER + 1, 1, 0);
+    PostMessage(goneChild, WM_USER + 1, 2, 0);
+    DestroyWindow(gone);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u) << "nothing is left queued for a window once it is gone";
+
+    gone = TopLevel(0, 0, 10, 10, WS_POPUP);
+    goneChild = Child(gone, 1, 0, 0, 5, 5);
+    HWND stays = TopLevel(0, 0, 10, 10, WS_POPUP);
+    PostMessage(gone, WM_USER + 1, 1, 0);
+    PostMessage(goneChild, WM_USER + 1, 2, 0);
+    PostMessage(stays, WM_USER + 1, 3, 0);
+    PostMessage(nullptr, WM_USER + 1, 4, 0); // the thread's own
+    PostMessage(gone, WM_USER + 1, 5, 0);
+    DestroyWindow(gone);
+
+    std::vector<WPARAM> left;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
+        left.push_back(msg.wParam);
+    EXPECT_EQ(left, (std::vector<WPARAM>{3, 4}));
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+
+    // Windows made afterwards (some may take the freed address) get nothing of it.
+    PostMessage(stays, WM_USER + 1, 6, 0);
+    gone = TopLevel(0, 0, 10, 10, WS_POPUP);
+    goneChild = Child(gone, 1, 0, 0, 5, 5);
+    PostMessage(goneChild, WM_USER + 1, 7, 0);
+    DestroyWindow(gone);
+    HWND later = TopLevel(0, 0, 10, 10, WS_POPUP);
+    HWND laterChild = Child(later, 1, 0, 0, 5, 5);
+    Log().clear();
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    auto got = Messages(WM_USER + 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, stays);
+    EXPECT_EQ(got[0].wParam, 6u);
+    (void)laterChild;
+    DestroyWindow(later);
+    DestroyWindow(stays);
+}
+
 TEST_F(MessageTest, NestedModalLoopsEndInOrderAndPassQuitOutward)
 {
     HWND w = TopLevel(0, 0, 10, 10, WS_POPUP);
