@@ -7,6 +7,7 @@
 
 #include "coordination/QrvStandIns.h"
 #include "datastore/CQrvProjInfo.h"
+#include "ui/CQrvDlgDwgFile.h"
 #include "ui/CQrvDlgEntPgSel.h"
 #include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
@@ -30,19 +31,6 @@ std::string Trim(const std::string& s)
 }
 
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
-
-// Sets one field of the dialog; false for a field this dialog does not have.
-bool SetField(const win32::ModalDialogRequest& request, const std::string& field, const std::string& value)
-{
-    const std::type_info& type = *request.type;
-    if (type == typeid(QrvStandIn::CQrvDlgDwgFile)) {
-        if (field != "option")
-            return false;
-        static_cast<QrvStandIn::CQrvDlgDwgFile*>(request.dialog)->m_option = Number(value);
-        return true;
-    }
-    return false;
-}
 
 // Fills one control of the project information dialog as the user would: "ProjName" picks the
 // portal project of that name from the name list when it offers one, else types the name;
@@ -153,12 +141,32 @@ std::string SetSelectionField(CQrvDlgProjSel& d, const std::string& field, const
     return "not offered";
 }
 
+bool IsFileConflict(const win32::ModalDialogRequest& request)
+{
+    return request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgDwgFile);
+}
+
+// Fills the drawing file name conflict as the user would: "option" clicks the radio button of
+// that choice (0 the file was moved or renamed, 1 a copy).
+std::string SetConflictField(CQrvDlgDwgFile& d, const std::string& field, const std::string& value, bool& known)
+{
+    known = field == "option";
+    if (!known)
+        return "";
+    static const int kRadios[] = {5052, 5054};
+    const int number = Number(value);
+    if (number < 0 || number > 1 || !d.GetDlgItem(kRadios[number]))
+        return "not offered";
+    d.SendDlgItemMessage(kRadios[number], BM_CLICK);
+    return "";
+}
+
 bool IsStandIn(const win32::ModalDialogRequest& request)
 {
     if (!request.type)
         return false;
     const std::type_info& t = *request.type;
-    return t == typeid(QrvStandIn::CQrvDlgDwgFile) || t == typeid(QrvStandIn::CQrvDlgEntMap);
+    return t == typeid(QrvStandIn::CQrvDlgEntMap);
 }
 
 } // namespace
@@ -170,7 +178,8 @@ bool IsProjectDialog(const win32::ModalDialogRequest& request)
 
 bool IsFilledDialog(const win32::ModalDialogRequest& request)
 {
-    return IsProjectDialog(request) || IsPageSelection(request) || IsProjectSelection(request);
+    return IsProjectDialog(request) || IsPageSelection(request) || IsProjectSelection(request) ||
+           IsFileConflict(request);
 }
 
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
@@ -260,7 +269,8 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
     const bool project = IsProjectDialog(request);
     const bool pages = IsPageSelection(request);
     const bool selection = IsProjectSelection(request);
-    const bool windowed = project || pages || selection;
+    const bool conflict = IsFileConflict(request);
+    const bool windowed = project || pages || selection || conflict;
     if (!windowed && (request.window || !request.dialog || !IsStandIn(request))) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
@@ -284,15 +294,17 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
             if (windowed) {
                 bool known = false;
                 const std::string refused =
-                    project ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
-                    : pages ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
-                            : SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known);
+                    project     ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
+                    : pages     ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
+                    : selection ? SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known)
+                                : SetConflictField(*static_cast<CQrvDlgDwgFile*>(request.dialog), f.field, f.value, known);
                 if (!known || !refused.empty()) {
                     report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
                            << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
                     continue;
                 }
-            } else if (!SetField(request, f.field, f.value)) {
+            } else {
+                // The stand-ins left (the entity mapping) have no fields.
                 report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" has no field \""
                        << f.field << "\"\n";
                 continue;
@@ -309,9 +321,10 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
             // "submit" always ends the page selection.
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         } else if (windowed) {
-            // Submitted; a submission the dialog refuses (the project information's message
-            // box says why; the selection's OK does nothing) is followed by Cancel (Escape for
-            // the selection, which leaves it without a choice), so that the run goes on.
+            // Submitted; a submission the dialog refuses (the project information's and the
+            // conflict's message box says why; the selection's OK does nothing) is followed by
+            // Cancel (Escape for the selection and the conflict, which leaves them without a
+            // choice), so that the run goes on.
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }

@@ -5,9 +5,10 @@
 // Fields: "Project Selection" option, selection; "Project Information" ProjName (a name the
 // name list offers picks that portal project, any other is typed), ProjNum, ProjType and
 // ActvSys (one of the types and systems offered), City; "Select Entity Assignment Pages" page (for every worksheet);
-// "Drawing Filename Conflict" option. The project information, project selection and page
-// selection dialogs are real windows whose controls are filled; the others have none. (The save-as dialog is a real dialog of the
-// plug-in's resource module, not one of these.)
+// "Drawing Filename Conflict" option. The project information, project selection, page
+// selection and drawing file name conflict dialogs are real windows whose controls are filled;
+// the others have none. (The save-as dialog is a real dialog of the plug-in's resource module,
+// not one of these.)
 #pragma once
 
 #include <ostream>
@@ -40,7 +41,8 @@ bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector
 // TRUE for the project information dialog.
 bool IsProjectDialog(const win32::ModalDialogRequest& request);
 // TRUE for the real dialogs whose controls AnswerDataManagerDialog fills: the project
-// information, the two project selections and the entity page selection.
+// information, the two project selections, the entity page selection and the drawing file
+// name conflict.
 bool IsFilledDialog(const win32::ModalDialogRequest& request);
 
 // Answers a dialog without a window, or a real dialog of IsFilledDialog: the first "dialog" rule whose text is in the caption

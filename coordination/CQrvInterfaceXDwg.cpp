@@ -11,7 +11,7 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandIns.h"
+#include "ui/CQrvDlgDwgFile.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/PrefKeys.h"
@@ -69,9 +69,15 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
             if (m_factory)
                 m_factory->SetName(m_dwgPath);
         } else {
-            QrvStandIn::CQrvDlgDwgFile dlg(name, m_dwgPath, nullptr);
-            dlg.DoModal();
-            switch (dlg.m_option) {
+            int choice = -1;
+            {
+                CQrvResourceGuard guard(GetResourceModule());
+                CQrvDlgDwgFile dlg(name, m_dwgPath, nullptr);
+                // Escape (no cancel button) is no answer, whatever was preselected.
+                if (dlg.DoModal() == IDOK)
+                    choice = dlg.m_choice;
+            }
+            switch (choice) {
             case 0: // moved or renamed: the record follows the file
                 m_dwgPath = name;
                 dwg.Pathname = name;

@@ -17,7 +17,7 @@
 #include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
-#include "coordination/QrvStandInDlgs.h"
+#include "ui/CQrvDlgImpDwg.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
@@ -271,11 +271,17 @@ BOOL CQrvProjMgr::ImportDrawing(CQrvDwgInfo* dwg, CStringArray& folders)
         }
     }
     for (;;) {
-        QrvStandIn::CQrvDlgImpDwg dlg(nullptr);
-        dlg.m_option = 0;
-        dlg.m_file = dwg->Pathname;
+        int choice = -1;
+        {
+            CQrvResourceGuard guard(GetResourceModule());
+            CQrvDlgImpDwg dlg(nullptr);
+            dlg.m_choice = 0;
+            dlg.m_file = dwg->Pathname;
+            if (dlg.DoModal() == IDOK)
+                choice = dlg.m_choice;
+        }
         // Dismissed: the drawing is left out (asking again would never let the user out).
-        if (dlg.DoModal() != IDOK || dlg.m_option == 1)
+        if (choice != 0)
             return 0;
         const char* dot = FindPathExtension(name);
         const CString ext = dot ? CString(dot) : CString(".*");

@@ -10,7 +10,7 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandInDlgs.h"
+#include "ui/CQrvDlgXRef.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -48,7 +48,7 @@ int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, con
     BOOL combine = FALSE;
     {
         CQrvResourceGuard guard(GetResourceModule());
-        QrvStandIn::CQrvDlgXRef dlg(other.ProjName, nullptr);
+        CQrvDlgXRef dlg(other.ProjName, nullptr);
         if (dlg.DoModal() != IDOK || dlg.m_choice != 1)
             return 0;
         combine = dlg.m_combine;

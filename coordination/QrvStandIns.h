@@ -64,23 +64,4 @@ public:
     CCadEntity* m_entity;
 };
 
-// "Drawing Filename Conflict": this drawing's file against the file the project database
-// records for it. Option -1 dismissed, 0 the file was moved or renamed (use this name), 1 a
-// copy (the information stays with the other file).
-class CQrvDlgDwgFile : public StandInDialog {
-public:
-    CQrvDlgDwgFile(const char* thisFile, const char* otherFile, void* parent = nullptr)
-        : StandInDialog(523, "Drawing Filename Conflict"), m_thisFile(thisFile ? thisFile : ""),
-          m_otherFile(otherFile ? otherFile : "")
-    {
-        (void)parent;
-    }
-    CString m_thisFile;
-    CString m_otherFile;
-    int m_option = -1;
-
-protected:
-    void Dismissed() override { m_option = -1; }
-};
-
 } // namespace QrvStandIn

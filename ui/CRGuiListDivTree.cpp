@@ -41,9 +41,24 @@ CRGuiLRowDivTree* CRGuiListDivTree::Fill()
     return RowAt(0);
 }
 
-CRGuiLRowDivTree* CRGuiListDivTree::FillForDialog()
+CRGuiLRowDivTree* CRGuiListDivTree::FillForDialog(const char* sheetID)
 {
-    return Fill();
+    CRGuiLRowDivTree* first = Fill();
+    if (!first || !sheetID || !*sheetID || !m_project)
+        return first;
+    // The worksheet's divisions are opened down to its row (the path starts at the menu's
+    // root, which has no row).
+    CTypedPtrArray<CPtrArray, CQrvMenuNode*> path;
+    m_project->GetMenuPath(sheetID, path);
+    CRGuiLRowDivTree* row = nullptr;
+    for (INT_PTR i = 1; i < path.GetSize(); ++i) {
+        row = FindChildRow(row ? row->m_index : -1, path[i]->SheetID);
+        if (!row)
+            return first;
+        if (i + 1 < path.GetSize() && !row->m_expanded)
+            ExpandNode(row->m_index);
+    }
+    return row && row->m_node && row->m_node->EndNode ? row : first;
 }
 
 void CRGuiListDivTree::Changed()

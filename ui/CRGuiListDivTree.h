@@ -33,7 +33,10 @@ public:
 
     // The top-level rows of the project's menu tree; the first row or null.
     CRGuiLRowDivTree* Fill();
-    CRGuiLRowDivTree* FillForDialog();
+    // The same for the division tree dialog, opened on the worksheet `sheetID`: its divisions
+    // are expanded down to it and its row is the answer (the first row when the menu has no
+    // such worksheet).
+    CRGuiLRowDivTree* FillForDialog(const char* sheetID = nullptr);
     // Rows for the children of node after row `parent` (one level deeper, parent marked
     // expanded), or at the top level for -1. Modes 1 and 3 skip nodes without live pages.
     void InsertNodeRows(CQrvMenuNode* node, int parent);

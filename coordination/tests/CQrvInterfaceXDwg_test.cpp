@@ -12,13 +12,13 @@
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "testing/DrawingStore.h"
+#include "ui/CQrvDlgDwgFile.h"
 
 namespace {
 
 using vt::testing::CoordFixture;
 using vt::testing::DrawingStore;
 using vt::testing::RecordingDrawing;
-using QrvStandIn::CQrvDlgDwgFile;
 
 // A change whose first write is refused.
 class RefusedOnce : public CQrvTrx {
@@ -139,7 +139,7 @@ TEST_F(Hooks, AConflictingFileNameAsksTheUser)
 {
     struct Case {
         const char* name;
-        int option; // -1: dismissed
+        int option; // -1: dismissed (Escape, with "moved" preselected: no answer all the same)
         BOOL attached;
         bool keepsId;
         const char* recordPath;
@@ -152,15 +152,16 @@ TEST_F(Hooks, AConflictingFileNameAsksTheUser)
         SCOPED_TRACE(c.name);
         const CString id = StoredDrawing();
         CQrvInterfaceX* iface = Opened("C:\\new.dwg", id);
-        if (c.option >= 0) {
-            ui.dialogAs<CQrvDlgDwgFile>(523, "Drawing Filename Conflict", [&](CQrvDlgDwgFile& d) {
-                EXPECT_EQ("C:\\new.dwg", d.m_thisFile.str());
-                EXPECT_EQ("C:\\a.dwg", d.m_otherFile.str());
-                d.m_option = c.option;
-            });
-        } else {
-            ui.dialogAs<CQrvDlgDwgFile>(523, "Drawing Filename Conflict", [](CQrvDlgDwgFile& d) { d.EndDialog(IDCANCEL); });
-        }
+        ui.dialogAs<CQrvDlgDwgFile>(523, "Drawing Filename Conflict", [&](CQrvDlgDwgFile& d) {
+            EXPECT_EQ("C:\\new.dwg", d.m_thisFile.str());
+            EXPECT_EQ("C:\\a.dwg", d.m_otherFile.str());
+            if (c.option < 0) {
+                d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            d.SendDlgItemMessage(c.option == 0 ? 5052 : 5054, BM_CLICK);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
         EXPECT_EQ(c.attached, iface->OnDwgOpen(nullptr));
         EXPECT_EQ(c.keepsId, Carries(iface));
         EXPECT_EQ(c.recordPath, StoredPath(id));

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandInDlgs.h"
+#include "ui/CQrvDlgImpDwg.h"
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/DwgFileStore.h"
 #include "datastore/CQrvDCursor.h"
@@ -439,9 +439,11 @@ TEST_F(ProjExport, MovedDrawingsAreBrowsedForOnce)
     SwitchDatabase("other.qrvprj");
 
     ExpectImportFile();
-    ui.dialogAs<QrvStandIn::CQrvDlgImpDwg>(535, "Importing Project Drawing", [&](QrvStandIn::CQrvDlgImpDwg& d) {
-        EXPECT_EQ(0, d.m_option);
+    ui.dialogAs<CQrvDlgImpDwg>(535, "Importing Project Drawing", [&](CQrvDlgImpDwg& d) {
+        EXPECT_EQ(0, d.m_choice);
         EXPECT_EQ(dir.windows("d2.dwg"), d.m_file.str());
+        EXPECT_EQ(BST_CHECKED, d.IsDlgButtonChecked(5105)) << "browse is preselected";
+        d.SendMessage(WM_COMMAND, IDOK, 0);
     });
     ui.fileDialog("Browse for file \"d2.dwg\"", dir.windows("moved\\d2.dwg"));
     ui.messageBox("Import Complete", IDOK);
@@ -466,11 +468,13 @@ void ProjExport::ImportWithoutD3(bool dismiss)
     std::filesystem::remove(dir.file("d3.dwg"));
     SwitchDatabase("other.qrvprj");
     ExpectImportFile();
-    ui.dialogAs<QrvStandIn::CQrvDlgImpDwg>(535, "", [&](QrvStandIn::CQrvDlgImpDwg& d) {
-        if (dismiss)
-            d.EndDialog(IDCANCEL);
-        else
-            d.m_option = 1;
+    ui.dialogAs<CQrvDlgImpDwg>(535, "", [&](CQrvDlgImpDwg& d) {
+        if (dismiss) {
+            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        d.SendDlgItemMessage(5106, BM_CLICK);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
     });
     ui.messageBox("Import Complete", IDOK);
     EXPECT_TRUE(Import());

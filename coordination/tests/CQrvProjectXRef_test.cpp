@@ -8,14 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandInDlgs.h"
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/EntityDrawing.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
+#include "ui/CQrvDlgXRef.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
 
 using namespace vt::testing;
-using QrvStandIn::CQrvDlgXRef;
 
 namespace {
 
@@ -79,8 +80,9 @@ protected:
     {
         ui.dialogAs<CQrvDlgXRef>(537, "XREF Drawing from Another Project", [=](CQrvDlgXRef& d) {
             EXPECT_EQ("Annex", d.m_project.str());
-            d.m_choice = choice;
-            d.m_combine = combine;
+            d.SendDlgItemMessage(choice == 1 ? 5095 : 5086, BM_CLICK);
+            d.CheckDlgButton(5087, combine ? BST_CHECKED : BST_UNCHECKED);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
         });
     }
     // The host drawing's assignments on the page, as pending transactions, in order.
@@ -142,11 +144,17 @@ TEST_F(XRef, DialogDeclinedOrDismissed)
 {
     Dialog(0, FALSE);
     EXPECT_EQ(0, p->OnXRefAttach(host, "BR", "50-2"));
+    CString stored;
+    EXPECT_TRUE(PrefsGet()->Read("XRefTransfer", stored));
+    EXPECT_EQ("0", stored.str()) << "the answer is the next default";
     ui.dialogAs<CQrvDlgXRef>(537, "", [](CQrvDlgXRef& d) {
-        d.m_choice = 1;
-        d.EndDialog(IDCANCEL);
+        EXPECT_EQ(BST_CHECKED, d.IsDlgButtonChecked(5086));
+        d.SendDlgItemMessage(5095, BM_CLICK);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(0, p->OnXRefAttach(host, "BR", "50-2"));
+    EXPECT_TRUE(PrefsGet()->Read("XRefTransfer", stored));
+    EXPECT_EQ("0", stored.str()) << "a cancelled dialog stores nothing";
     EXPECT_TRUE(p->IsSaved());
 }
 

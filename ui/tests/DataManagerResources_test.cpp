@@ -35,7 +35,9 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
                        {527, "Retrieving information from web site"}, {528, "User Information"},
                        {529, "Select Active System"}, {530, "Attach Documents"}, {509, "Preferences"},
                        {539, "Select Entity Assignment Pages"}, {521, "Project Selection"},
-                       {533, "Select a Project for the New File"}};
+                       {533, "Select a Project for the New File"}, {523, "Drawing Filename Conflict"},
+                       {535, "Importing Project Drawing"}, {537, "XREF Drawing from Another Project"},
+                       {510, "Division Tree"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
