@@ -83,7 +83,7 @@ BOOL CRGuiColProjChk::OnMouse(int event, UINT flags, int x, int y)
     return CRGui::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiColProjChk::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiColProjChk::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code != RGC_BTNUP)
         return CRGui::OnCommand(code, arg, data);

@@ -18,7 +18,7 @@ public:
     // cell a press makes the cell the focus.
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     // RGC_BTNUP from the picture's press: toggles and saves the row's project.
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL Refresh(int) override { return ValueLoad(); }
 
     // inactive = the row's project's Inactive flag (TRUE without a record); TRUE when changed.

@@ -387,7 +387,7 @@ void CRGuiContProj::Validate(CQrvProjInfo* info)
     Unload(info, loaded);
 }
 
-BOOL CRGuiContProj::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiContProj::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_PROJ_SELECTCURRENT) {
         if (m_projInfo)

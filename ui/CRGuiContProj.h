@@ -46,7 +46,7 @@ public:
     CRGuiContProj();
 
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void CalcSize(int cx, int cy) override;
     // A new selection enables the buttons and shows the project's name in the title band.
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;

@@ -253,7 +253,7 @@ void CRGuiContProp::SwitchMode(BOOL history)
     Invalidate();
 }
 
-BOOL CRGuiContProp::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiContProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_VALUECHANGED) {
         SetModified(TRUE);

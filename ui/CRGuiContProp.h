@@ -48,7 +48,7 @@ public:
     explicit CRGuiContProp(CQrvProject* project);
 
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void CalcSize(int cx, int cy) override;
     void Accept(CRGuiVisitor* v) override;
 

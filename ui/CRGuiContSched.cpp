@@ -363,7 +363,7 @@ void CRGuiContSched::OnDynListLoaded(CQrvMemRoot* reply)
         m_root->PostCommand(RGC_REFRESH, 0);
 }
 
-BOOL CRGuiContSched::OnCommand(int code, INT_PTR arg, int)
+BOOL CRGuiContSched::OnCommand(int code, INT_PTR arg, INT_PTR)
 {
     if (code == RGC_VALUECHANGED) {
         if (!IsEditing())

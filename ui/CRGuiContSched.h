@@ -45,7 +45,7 @@ public:
     ~CRGuiContSched() override;
 
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     // Leaving the row under edit ends the edit (asking Yes / No first when it was changed).
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     // A press on a button is reported handled, so that the focus (the row) stays in the grid

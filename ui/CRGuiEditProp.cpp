@@ -42,7 +42,7 @@ void CRGuiEditProp::BoundTextSet(const char* text)
     QrvValueChanged(this, PropDefnGet());
 }
 
-BOOL CRGuiEditProp::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiEditProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     // Typing and pasting: the page shows itself changed before the text is stored.
     if (code == RGC_EDITCHANGE && (arg == 0 || arg == 1)) {

@@ -13,7 +13,7 @@ class CRGuiEditProp : public CRGuiEditMap {
 public:
     CRGuiEditProp();
 
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL LoadText(int flags) override;
     void CalcSize(int cx, int cy) override;
     CQrvPropDefn* PropDefnGet() override;

@@ -300,7 +300,7 @@ BOOL CRGuiLRowDivTree::OnMouse(int event, UINT flags, int x, int y)
     return CRGuiLRow::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiLRowDivTree::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiLRowDivTree::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_CONTEXTMENU) {
         ContextMenu(reinterpret_cast<const POINT*>(arg));

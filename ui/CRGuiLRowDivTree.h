@@ -43,7 +43,7 @@ public:
     void DrawFocus() override {}
     void CalcSize(int cx, int cy) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     BOOL Refresh(int flags) override;
     BOOL Activate() override;

@@ -22,7 +22,7 @@ BOOL CRGuiMinPane::OnMouse(int event, UINT flags, int x, int y)
     return CRGuiCont::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiMinPane::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiMinPane::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_BTNUP || code == RGC_BTNCANCEL) {
         if (code == RGC_BTNUP)

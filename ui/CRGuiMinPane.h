@@ -11,7 +11,7 @@ public:
     virtual void GetButtonRect(int button, RECT* out) const = 0;
 
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
 
     int m_pressed = 0; // 0 none, else the button held down
 

@@ -112,7 +112,7 @@ void CRGui::SetLevel(int level)
         m_root = m_parent->m_root;
 }
 
-BOOL CRGui::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGui::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_CANCEL && CancelEdit())
         return TRUE;

@@ -62,7 +62,7 @@ public:
     virtual void SetLevel(int level);
     // A widget command: RGC_CANCEL reverts (CancelEdit); everything else and an unreverted
     // cancel go to the parent. FALSE at the top.
-    virtual BOOL OnCommand(int code, INT_PTR arg, int data);
+    virtual BOOL OnCommand(int code, INT_PTR arg, INT_PTR data);
     virtual BOOL OnDrag(int event, int x, int y);
     virtual void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus);
     virtual BOOL OnChar(UINT ch);

@@ -57,7 +57,7 @@ BOOL CRGuiBtn::OnMouse(int event, UINT, int, int)
     return FALSE;
 }
 
-BOOL CRGuiBtn::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiBtn::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     switch (code) {
     case RGC_BTNDOWN:

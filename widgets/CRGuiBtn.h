@@ -10,7 +10,7 @@ class CRGuiBtn : public CRGui {
 public:
     CRGuiBtn(int nCmd, int nData);
 
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     // Press or hover (visible and enabled only) installs the tracking handler; the event is
     // never reported handled, so a press first takes the focus away from a field elsewhere.
     BOOL OnMouse(int event, UINT flags, int x, int y) override;

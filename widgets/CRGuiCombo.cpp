@@ -149,7 +149,7 @@ BOOL CRGuiCombo::CancelEdit()
     return TRUE;
 }
 
-BOOL CRGuiCombo::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiCombo::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     switch (code) {
     case RGC_BTNUP:

@@ -17,7 +17,7 @@ public:
     void Draw(const RECT* clip) override;
     BOOL CanLoseFocus() override;
     BOOL CancelEdit() override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     BOOL OnChar(UINT ch) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;

@@ -140,7 +140,7 @@ void CRGuiContVSB::Scrolled()
     Invalidate();
 }
 
-BOOL CRGuiContVSB::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiContVSB::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (m_barShown && m_scroll && code == RGC_SCROLLLINES) {
         long long delta = static_cast<long long>(arg) * m_scroll->m_step;

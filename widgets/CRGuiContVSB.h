@@ -14,7 +14,7 @@ public:
 
     void CalcSize(int cx, int cy) override;
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     void EnsureVisible(const RECT* rect = nullptr) override;
 

@@ -75,7 +75,7 @@ void CRGuiEdDrop::OpenDropList()
     m_root->ShowDropList(this, FindStartRow(current), m_maxRows, TRUE);
 }
 
-BOOL CRGuiEdDrop::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiEdDrop::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     RECT button;
     switch (code) {

@@ -11,7 +11,7 @@ public:
 
     void Draw(const RECT* clip) override;
     BOOL CanLoseFocus() override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     void BeginEdit() override;
     virtual int GetItemCount() = 0;

@@ -57,7 +57,7 @@ BOOL CRGuiEdit::CancelEdit()
     return TRUE;
 }
 
-BOOL CRGuiEdit::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiEdit::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_WMCOMMAND && arg == ID_EDIT_COPY) {
         SetClipboardText(m_root ? m_root->m_hWnd : nullptr, m_text);

@@ -19,7 +19,7 @@ public:
     // active editor.
     BOOL CancelEdit() override;
     // Copy of a focused field without an editor (read-only fields).
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     // A press offers the text as a drag first; without a drop it focuses the field.
     BOOL OnMouse(int event, UINT flags, int x, int y) override;

@@ -699,7 +699,7 @@ BOOL CRGuiGrid::PageUp()
     return TRUE;
 }
 
-BOOL CRGuiGrid::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiGrid::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     switch (code) {
     case RGC_SCROLLLINES: {

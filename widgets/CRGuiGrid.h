@@ -31,7 +31,7 @@ public:
     void Draw(const RECT* clip) override;
     BOOL IsRectVisible(const RECT* rect = nullptr) override;
     void EnsureVisible(const RECT* rect = nullptr) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     BOOL Refresh(int flags) override;

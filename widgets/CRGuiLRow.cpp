@@ -43,7 +43,7 @@ BOOL CRGuiLRow::OnMouse(int event, UINT flags, int x, int y)
     return CRGuiCont::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiLRow::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiLRow::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_BTNUP) {
         Activate();

@@ -6,7 +6,7 @@
 
 class CRGuiLRow : public CRGuiCont {
 public:
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnChar(UINT ch) override;
     BOOL OnKeyDown(UINT vk) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;

@@ -241,7 +241,7 @@ void CRGuiList::FollowScroll()
     Invalidate();
 }
 
-BOOL CRGuiList::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiList::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_SCROLLLINES && m_hasBar && m_scroll) {
         long long delta = static_cast<long long>(arg) * m_scroll->m_step;

@@ -15,7 +15,7 @@ public:
     void Draw(const RECT* clip) override;
     BOOL IsRectVisible(const RECT* rect = nullptr) override;
     void EnsureVisible(const RECT* rect = nullptr) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     void CalcSize(int cx, int cy) override;
     void Accept(CRGuiVisitor* v) override;

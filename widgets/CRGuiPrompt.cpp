@@ -104,7 +104,7 @@ BOOL CRGuiPrompt::OnMouse(int event, UINT flags, int x, int y)
     return CRGuiCont::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiPrompt::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiPrompt::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code != RGC_HDRAG || m_dragged == 2)
         return CRGuiCont::OnCommand(code, arg, data);

@@ -12,7 +12,7 @@ public:
     void CalcSize(int cx, int cy) override;
     void Draw(const RECT* clip) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void ExchangeCnfg(const char* path, CRGuiCnfg* store, BOOL save) override;
 
     // The x of the left (0) or right (1) edge.

@@ -239,7 +239,7 @@ void CRGuiRoot::PostCommand(int code, INT_PTR arg)
         ::PostMessage(m_hWnd, WM_RGUI_COMMAND, static_cast<WPARAM>(code), static_cast<LPARAM>(arg));
 }
 
-void CRGuiRoot::PostToParent(int id, int data)
+void CRGuiRoot::PostToParent(int id, INT_PTR data)
 {
     HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     if (parent)
@@ -327,7 +327,7 @@ BOOL CRGuiRoot::CanLoseFocus()
     return m_focus ? m_focus->CanLoseFocus() : TRUE;
 }
 
-BOOL CRGuiRoot::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiRoot::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_COMMAND) {
         PostToParent(static_cast<int>(arg), data);

@@ -83,7 +83,7 @@ public:
     BOOL DispatchCommand(int code, INT_PTR arg);
     // Posts the command to this window; safe from any thread.
     void PostCommand(int code, INT_PTR arg);
-    void PostToParent(int id, int data);
+    void PostToParent(int id, INT_PTR data);
     // Installs a mouse handler (deleting one installed before, and its capture); null removes.
     void SetMouseHandler(CRGuiMsHndlr* handler);
     CRGuiMsHndlr* GetMouseHandler() const { return m_handler; }
@@ -183,7 +183,7 @@ public:
 
     // The container part.
     BOOL CanLoseFocus() override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnKeyDown(UINT vk) override;
     // Character 3 (Ctrl+C) that no widget took copies, as key code 3 does.
     BOOL OnChar(UINT ch) override;

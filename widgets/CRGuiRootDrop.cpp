@@ -237,7 +237,7 @@ void CRGuiRootDrop::Draw(const RECT*)
     }
 }
 
-BOOL CRGuiRootDrop::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiRootDrop::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_SCROLLLINES && m_barShown && m_scroll) {
         INT_PTR delta = arg;

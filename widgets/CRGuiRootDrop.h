@@ -29,7 +29,7 @@ public:
 
     // The container part.
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
 
     int m_current = 0;

@@ -84,7 +84,7 @@ BOOL CRGuiSplt::OnMouse(int event, UINT flags, int x, int y)
     return CRGuiCont::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiSplt::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiSplt::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code != DragCode())
         return CRGui::OnCommand(code, arg, data);

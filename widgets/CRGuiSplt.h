@@ -11,7 +11,7 @@ public:
     void Draw(const RECT* clip) override;
     // The drag code of the axis (RGC_VDRAG stacked, RGC_HDRAG side by side) with the final
     // coordinate: the new fraction, limited to 0.1 .. 0.9.
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     // A point on the bar installs the drag handler (size cursor, drag on press).
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     void CalcSize(int cx, int cy) override;

@@ -79,7 +79,7 @@ BOOL CRGuiTabSet::OnMouse(int event, UINT flags, int x, int y)
     return CRGui::OnMouse(event, flags, x, y);
 }
 
-BOOL CRGuiTabSet::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiTabSet::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     switch (code) {
     case RGC_BTNUP:

@@ -20,7 +20,7 @@ public:
     ~CRGuiTabSet() override;
 
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
     // Each tab as wide as its caption plus twice the gap and twice the slant; the offered
     // width is ignored.

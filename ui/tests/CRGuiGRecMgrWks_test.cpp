@@ -44,7 +44,7 @@ public:
     }
     int GetEditedRecord() override { return record; }
     CQrvSheetPage* GetEditedPage() override { return page.get(); }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_VALUECHANGED) {
             changes.push_back(static_cast<int>(arg));

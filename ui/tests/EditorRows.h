@@ -25,7 +25,7 @@ public:
         ++writes;
         return &value;
     }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_VALUECHANGED) {
             changes.push_back(static_cast<int>(arg));
@@ -57,7 +57,7 @@ public:
         rdOnly = on;
         log.push_back(on ? "rdonly=1" : "rdonly=0");
     }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_VALUECHANGED)
             log.push_back("value-changed");

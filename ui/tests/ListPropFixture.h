@@ -36,7 +36,7 @@ public:
         }
     }
     void PageLoaded() override { ++loaded; }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_VALUECHANGED) {
             changes.push_back(static_cast<int>(arg));

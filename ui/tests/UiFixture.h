@@ -106,7 +106,7 @@ public:
         else
             CRGuiCont::GetBkColor(who, colour);
     }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code != RGC_COMMAND)
             return CRGuiCont::OnCommand(code, arg, data);

@@ -21,7 +21,7 @@ public:
         m_cx = cx < 80 ? cx : 80;
         m_cy = 24;
     }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         codes.push_back(code);
         return CRGuiBtn::OnCommand(code, arg, data);

@@ -29,7 +29,7 @@ public:
     }
     int GetMaxLength() override { return limit; }
     BOOL LoadText(int) override { return FALSE; }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_EDITCHANGE)
             changes.push_back(static_cast<int>(arg));

@@ -97,7 +97,7 @@ public:
 
 class Outer : public TestCont {
 public:
-    BOOL OnCommand(int code, INT_PTR, int) override
+    BOOL OnCommand(int code, INT_PTR, INT_PTR) override
     {
         if (code == RGC_SCROLLLINES)
             Log().push_back("outer scroll");

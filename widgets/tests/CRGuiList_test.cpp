@@ -221,7 +221,7 @@ TEST_F(CRGuiListTest, StackedSplitterFixesTheLowerPane)
 
 class TabHost : public TestCont {
 public:
-    BOOL OnCommand(int code, INT_PTR arg, int) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR) override
     {
         if (code == RGC_COMMAND)
             Log().push_back("tab command " + std::to_string(arg));

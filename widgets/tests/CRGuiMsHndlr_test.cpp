@@ -11,7 +11,7 @@ namespace {
 class Target : public TestField {
 public:
     Target() : TestField("target") {}
-    BOOL OnCommand(int code, INT_PTR arg, int) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR) override
     {
         got.emplace_back(code, arg);
         if (code == RGC_CONTEXTMENU) {

@@ -15,7 +15,7 @@ namespace {
 class Owner : public TestField {
 public:
     Owner() : TestField("owner") {}
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_DROPSELECT)
             choices.push_back(static_cast<int>(arg));

@@ -142,7 +142,7 @@ TEST_F(WidgetTest, PostCommandFromAnotherThreadArrivesInOrder)
     class Recorder : public TestField {
     public:
         Recorder() : TestField("rec") {}
-        BOOL OnCommand(int code, INT_PTR arg, int) override
+        BOOL OnCommand(int code, INT_PTR arg, INT_PTR) override
         {
             got.emplace_back(code, static_cast<int>(arg));
             return TRUE;
@@ -163,6 +163,28 @@ TEST_F(WidgetTest, PostCommandFromAnotherThreadArrivesInOrder)
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(rec->got[i].first, 25 + i % 2);
         EXPECT_EQ(rec->got[i].second, i);
+    }
+}
+
+// A command's data climbs to the parent window whole: a pointer above 4 GiB (the catalogue
+// hands its product nodes this way) and negative and small integers alike.
+TEST_F(WidgetTest, CommandDataReachesTheParentWindowPointerSized)
+{
+    TestField* s = new TestField("sender");
+    root->Add(s);
+    Layout();
+    const INT_PTR cases[] = {0, 7, -1, static_cast<INT_PTR>(0x7FEDCBA987654320LL), static_cast<INT_PTR>(0x100000010LL)};
+    for (INT_PTR data : cases) {
+        SCOPED_TRACE(static_cast<long long>(data));
+        host.commands.clear();
+        EXPECT_TRUE(s->OnCommand(RGC_COMMAND, 33002, data)) << "the root hands it on";
+        root->PostToParent(33003, data);
+        PumpMessages();
+        ASSERT_EQ(host.commands.size(), 2u);
+        EXPECT_EQ(host.commands[0].first, 33002u);
+        EXPECT_EQ(host.commands[0].second, data);
+        EXPECT_EQ(host.commands[1].first, 33003u);
+        EXPECT_EQ(host.commands[1].second, data);
     }
 }
 

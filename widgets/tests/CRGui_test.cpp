@@ -130,7 +130,7 @@ TEST_F(WidgetTest, CancelStopsWhereSomethingWasReverted)
         class Probe : public CRGuiContV {
         public:
             std::vector<int> seen;
-            BOOL OnCommand(int code, INT_PTR arg, int data) override
+            BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
             {
                 seen.push_back(code);
                 return CRGuiContV::OnCommand(code, arg, data);

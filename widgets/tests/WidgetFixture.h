@@ -85,7 +85,7 @@ public:
     }
     BOOL CancelEdit() override { return reverts; }
     void OnFocusChange(const CRGuiPath&, const CRGuiPath&) override { Log().push_back(m_name + " focus-change"); }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         commands.push_back(code);
         if (code == usesCommand)
@@ -163,7 +163,7 @@ public:
             OnCommand(RGC_BTNDOWN, 0, 0); // the press that installed the handler
         return event == RGM_LDOWN;
     }
-    BOOL OnCommand(int code, INT_PTR arg, int data) override
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         Log().push_back("button " + std::to_string(code));
         switch (code) {
