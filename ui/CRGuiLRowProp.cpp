@@ -14,6 +14,7 @@
 #include "ui/CRGuiImgStore.h"
 #include "ui/CRGuiListProp.h"
 #include "ui/CRGuiYesNoProp.h"
+#include "ui/QrvCatalogRows.h"
 #include "widgets/CRGuiPath.h"
 #include "widgets/CRGuiRoot.h"
 
@@ -46,26 +47,7 @@ CRGuiLRowProp::CRGuiLRowProp(CQrvPropDefn* defn, CQrvPropVal* value, CQrvProject
     Add(new CRGuiBtnImgProp(QRV_CMD_ISSUEFLAG, 0));
     Add(new CRGuiBtnImgProp(QRV_CMD_ISSUEDESC, 0));
     Add(new CRGuiBtnImgProp(QRV_CMD_HELP, 0));
-    CRGui* editor = nullptr;
-    switch (defn ? defn->EditorKindGet() : 0) {
-    case 1:
-        editor = new CRGuiComboProp;
-        break;
-    case 2:
-        editor = new CRGuiComboRef(project);
-        break;
-    case 3:
-        editor = new CRGuiEditProp;
-        break;
-    case 4:
-        editor = new CRGuiEdDropProp;
-        break;
-    case 6:
-        editor = new CRGuiYesNoProp;
-        break;
-    default:
-        break;
-    }
+    CRGui* editor = QrvPropEditorMake(defn, project);
     if (editor) {
         m_editorIndex = GetCount();
         Add(editor);
@@ -114,68 +96,22 @@ int CRGuiLRowProp::ButtonImageGet(int command)
 
 void CRGuiLRowProp::SetLoading()
 {
-    if (!m_defn || (m_defn->ListType != QRV_LT_MFG && m_defn->ListType != QRV_LT_PRODUCT))
-        return;
-    const int kind = m_defn->KindCodeGet();
-    CRGui* editor = EditorGet();
-    if (kind == 2 || kind == 3) {
-        if (auto* drop = dynamic_cast<CRGuiEdDropProp*>(editor)) {
-            drop->m_busy = TRUE;
-            drop->Invalidate();
-        }
-    } else if (kind == 5) {
-        if (auto* combo = dynamic_cast<CRGuiComboProp*>(editor)) {
-            combo->m_busy = TRUE;
-            combo->Invalidate();
-        }
-    }
+    QrvEditorSetLoading(m_defn, EditorGet());
 }
 
 void CRGuiLRowProp::SetDynList(const CQrvMemList* list)
 {
-    if (!m_defn)
-        return;
-    const int kind = m_defn->KindCodeGet();
-    CRGui* editor = EditorGet();
-    if (kind == 2 || kind == 3) {
-        if (auto* drop = dynamic_cast<CRGuiEdDropProp*>(editor)) {
-            drop->m_busy = FALSE;
-            drop->SetList(list);
-            drop->Invalidate();
-        }
-    } else if (kind == 5) {
-        if (auto* combo = dynamic_cast<CRGuiComboProp*>(editor)) {
-            combo->m_busy = FALSE;
-            combo->SetList(list);
-            combo->Invalidate();
-        }
-    }
+    QrvEditorSetDynList(m_defn, EditorGet(), list);
 }
 
 CQrvList* CRGuiLRowProp::OptionListGet()
 {
-    if (!m_defn)
-        return nullptr;
-    const int kind = m_defn->KindCodeGet();
-    CRGui* editor = EditorGet();
-    if (kind == 2 || kind == 3) {
-        if (auto* drop = dynamic_cast<CRGuiEdDropProp*>(editor))
-            return drop->m_busy ? nullptr : drop->ListInUse();
-    } else if (kind == 5) {
-        if (auto* combo = dynamic_cast<CRGuiComboProp*>(editor))
-            return combo->m_busy ? nullptr : combo->ListInUse();
-    }
-    return nullptr;
+    return QrvEditorOptionList(m_defn, EditorGet());
 }
 
 BOOL CRGuiLRowProp::IsLoading()
 {
-    CRGui* editor = EditorGet();
-    if (auto* drop = dynamic_cast<CRGuiEdDropProp*>(editor))
-        return drop->m_busy;
-    if (auto* combo = dynamic_cast<CRGuiComboProp*>(editor))
-        return combo->m_busy;
-    return FALSE;
+    return QrvEditorLoading(EditorGet());
 }
 
 void CRGuiLRowProp::LayoutProportional(int W, int H)
@@ -402,14 +338,16 @@ void CRGuiLRowProp::OptionImages()
 {
     if (!CommitFocus())
         return;
-    CQrvList* list = OptionListGet();
-    if (!list || list->GetCount() < 1)
+    if (!QrvOptionImageChoose(m_project, OptionListGet(), m_root, m_value))
         return;
-    // The option image chooser comes with the catalogue windows; until then the command ends
-    // once it has a list to offer.
+    if (CRGui* editor = EditorGet()) {
+        editor->Refresh(0);
+        editor->Invalidate();
+    }
+    ValueChanged(m_defn && !m_defn->PmFilter.IsEmpty() ? 1 : 0);
 }
 
-BOOL CRGuiLRowProp::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiLRowProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_COMMAND) {
         switch (arg) {

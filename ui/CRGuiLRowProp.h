@@ -62,7 +62,7 @@ public:
     void GetBkColor(CRGui* who, COLORREF* colour) override;
     void Draw(const RECT* clip) override;
     void DrawFocus() override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     BOOL Refresh(int flags) override;
     void CalcSize(int cx, int cy) override;

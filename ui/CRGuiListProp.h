@@ -12,7 +12,7 @@
 #pragma once
 
 #include "ui/CRGuiPropHistCol.h"
-#include "widgets/CRGuiList.h"
+#include "ui/CRGuiListQrv.h"
 
 #include "portal/CQrvWebItem.h"
 
@@ -26,7 +26,7 @@ class CQrvSheetPage;
 class CRGuiImgStore;
 class CRGuiLRowProp;
 
-class CRGuiListProp : public CRGuiList, public CQrvDynListSink {
+class CRGuiListProp : public CRGuiListQrv, public CQrvDynListSink {
 public:
     explicit CRGuiListProp(CQrvProject* project);
     // Cancels a pending list request; deletes the page copy and the history columns.
@@ -69,11 +69,6 @@ public:
     CString SheetNameGet();
     void SheetIdSet(const char* sheetID) { m_sheetIdFallback = sheetID; }
     void SheetNameSet(const char* name) { m_sheetNameFallback = name; }
-    // The row area: from 5 pixels right of the left edge to 6 pixels plus the scroll-bar
-    // width left of right (-1: the list's own right edge); from 1 pixel below the top to 1
-    // above bottom (-1: the list's own). They set the origin and answer the size.
-    int ContentWidth(int* x0, int right = -1);
-    int ContentHeight(int* y0, int bottom = -1);
     // Version column i (built on first use; null outside 0 .. count - 1) and their count (the
     // page copy's number of versions).
     CRGuiPropHistCol* HistColGet(int i);
@@ -88,17 +83,10 @@ public:
     // The ticket of the pending list request, 0 when none.
     long long RequestGet() const { return m_ticket; }
 
-    void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
-    BOOL OnMouse(int event, UINT flags, int x, int y) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     BOOL Refresh(int flags) override;
     void CalcSize(int cx, int cy) override;
     void Accept(CRGuiVisitor* v) override;
-    int GetRowHeight() override;
-    int GetHeaderHeight() override;
-    // The row area's insets (5 left, 1 top), so that scrolling a row into view finds it.
-    int GetMarginY() override { return 1; }
-    int GetMarginX() override { return 5; }
 
     int m_histFirst = 0;      // first version column shown (the panel moves it)
     int m_rowWidest = 0;      // widest editor + gap + catalogue button of the last layout
