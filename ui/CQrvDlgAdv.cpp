@@ -3,9 +3,13 @@
 #include "ui/CQrvDlgAdv.h"
 
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvProjectPortal.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "portal/CQrvSpecMgr.h"
+#include "portal/CQrvWebQue.h"
 #include "datastore/CQrvSheetPage.h"
+#include "ui/CRGuiCatSwap.h"
 #include "ui/CRGuiContProj.h"
 #include "ui/CRGuiContProp.h"
 #include "ui/CRGuiImgQrvGui.h"
@@ -19,6 +23,7 @@
 #include "ui/CRGuiVisitorQrvWksSel.h"
 #include "ui/QrvWindowPos.h"
 #include "widgets/CRGuiContV.h"
+#include "widgets/CRGuiHtml.h"
 #include "widgets/CRGuiRoot.h"
 #include "widgets/CRGuiSpltH.h"
 #include "widgets/CRGuiSpltV.h"
@@ -103,12 +108,17 @@ CQrvDlgAdv* CQrvDlgAdv::CreateProjectList(CQrvProject* project, CWnd* parent)
     return wnd;
 }
 
-// The panels the other windows hold come with their own widgets; until then each of them is
-// the empty frame of its kind: title, minimum size and position key.
-
+// The catalogue browser beside the catalogue's division tree, over the schedule preview.
 CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos");
+    auto* split = new CRGuiSpltV(0.25);
+    CRGuiListDivTree* tree = nullptr;
+    split->Add(MenuPane(project, "QRV Catalogue Menu", 52, CRGuiListDivTree::MODE_CATALOGUE, &tree));
+    auto* right = new CRGuiSpltH(0.75);
+    right->Add(new CRGuiCatSwap(project));
+    right->Add(new CRGuiMinBottom("Schedule Preview", 35, 36, 37));
+    split->Add(right);
+    return MakeMenuPanel(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos", split, tree);
 }
 
 // The worksheets with pages as a tree on the left; the schedule panel on the right shows the
@@ -136,19 +146,37 @@ CQrvDlgAdv* CQrvDlgAdv::CreateSchedule(CQrvProject* project, CQrvSheetPage* page
     return wnd;
 }
 
+// One specification page in an HTML view. The title shows the address with its password
+// masked; only the view's navigation carries it.
 CQrvDlgAdv* CQrvDlgAdv::CreateSpecifications(CQrvProject* project, const char* url, CWnd* parent)
 {
+    auto* view = new CRGuiHtml;
     CString title("QRV Specifications");
     if (url && *url) {
         title += " - ";
-        title += url;
+        title += QrvMaskSecrets(url);
+        view->SetUrl(url);
     }
-    return MakeEmpty(project, parent, title, 0, 0, "DlgSpecNMPos");
+    return MakeEmpty(project, parent, title, 0, 0, "DlgSpecNMPos", true, view);
 }
 
+// The specification previews beside the specifications' division tree. The project's
+// information must be complete (else no window) and its changed worksheets are uploaded
+// first, so that the previews show them.
 CQrvDlgAdv* CQrvDlgAdv::CreateSpecificationsMenu(CQrvProject* project, CWnd* parent)
 {
-    return MakeEmpty(project, parent, "QRV Specifications", 7.0, 5.0, "DlgSpecMenuPos");
+    if (project) {
+        CQrvProjectPortal portal(project);
+        CQrvSpecMgr spec(&portal);
+        if (!spec.ProjInfoCheck())
+            return nullptr;
+        spec.WksUpload();
+    }
+    auto* split = new CRGuiSpltV(0.25);
+    CRGuiListDivTree* tree = nullptr;
+    split->Add(MenuPane(project, "QRV Spec Menu", 54, CRGuiListDivTree::MODE_SPECS, &tree));
+    split->Add(new CRGuiHtml);
+    return MakeMenuPanel(project, parent, "QRV Specifications", 7.0, 5.0, "DlgSpecMenuPos", split, tree);
 }
 
 CQrvDlgAdv* CQrvDlgAdv::CreateWorksheets(CQrvProject* project, CWnd* parent)

@@ -120,15 +120,8 @@ CRGuiItemOptImg* CRGuiContOptImg::ItemGet(int i) const
 
 void CRGuiContOptImg::CalcSize(int cx, int cy)
 {
-    const int H = SizeOf(SIZE_HEADER), gap = SizeOf(SIZE_BAND_GAP);
-    int right = cx;
-    for (int i : {CHILD_HELP, CHILD_PRINT}) {
-        CRGui* button = GetChild(i);
-        button->CalcSize(cx, H);
-        right -= gap + button->m_cx;
-        GetMem(i)->x = right;
-        GetMem(i)->y = 0;
-    }
+    const int H = SizeOf(SIZE_HEADER);
+    PlaceBandButtons(this, CHILD_PRINT, CHILD_HELP, cx);
     const int w = cx - 2, h = cy - H - 2;
     ListGet()->CalcSize(w > 0 ? w : 0, h > 0 ? h : 0);
     GetMem(CHILD_LIST)->x = 1;
@@ -144,13 +137,7 @@ void CRGuiContOptImg::Draw(const RECT* clip)
     const int H = SizeOf(SIZE_HEADER);
     RECT r;
     GetRect(&r);
-    RECT band = {r.left, r.top, r.right, r.top + H};
-    m_root->FillRect(&band, ColourOf(COLOR_TITLE));
-    RECT title = band;
-    title.left += Metric(RGM_MARGINH) + 2;
-    title.right = r.left + GetMem(CHILD_PRINT)->x;
-    m_root->DrawText(&title, 0, GetFontIndex(), ColourOf(COLOR_TITLE_TEXT), ColourOf(COLOR_TITLE), "QRV Option Images",
-                     FALSE);
+    DrawHeaderBand(this, "QRV Option Images", r.left + GetMem(CHILD_PRINT)->x);
     RECT area = {r.left, r.top + H, r.right, r.bottom};
     m_root->FillRect(&area, RGB(255, 255, 255));
     m_root->DrawFrame(&area, ColourOf(COLOR_ACCENT));

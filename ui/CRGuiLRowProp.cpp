@@ -245,29 +245,13 @@ void CRGuiLRowProp::Draw(const RECT* clip)
 
 void CRGuiLRowProp::DrawFocus()
 {
-    if (!m_root)
-        return;
-    CRGui* focus = m_root->GetFocusWidget();
-    if (!focus || focus == this || !focus->IsWithin(this))
-        return;
-    CRGui* child = focus;
-    while (child->m_parent && child->m_parent != this)
-        child = child->m_parent;
-    RECT r;
-    child->GetRect(&r);
-    ::InflateRect(&r, 2, 2);
-    m_root->DrawFrame(&r, CRGuiImgStore::Get()->m_colors[19]);
+    QrvRowDrawFocus(this);
 }
 
 void CRGuiLRowProp::OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus)
 {
     CRGuiCont::OnFocusChange(oldFocus, newFocus);
-    if (!m_root)
-        return;
-    RECT r;
-    GetRect(&r);
-    ::InflateRect(&r, 3, 3);
-    m_root->InvalidateArea(&r);
+    QrvRowFocusChanged(this);
 }
 
 BOOL CRGuiLRowProp::Refresh(int flags)

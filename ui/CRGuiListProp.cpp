@@ -1,14 +1,15 @@
 // CRGuiListProp.cpp: the page property list: the page copy and its rows, the downloaded
-// catalogue lists (by ticket), "View Catalog", clearing values, the history columns, the
-// layout with the scroll bar and the drawing of the frame and the visible rows.
+// catalogue lists (by ticket), "View Catalog", clearing values and the history columns.
 #include "ui/CRGuiListProp.h"
 
+#include "ui/CQrvDlgCatalog.h"
 #include "ui/CRGuiBtnQrv.h"
 #include "ui/CRGuiEdDropProp.h"
 #include "ui/CRGuiImgStore.h"
 #include "ui/CRGuiLRowProp.h"
 #include "ui/CRGuiListPropHost.h"
 #include "ui/CRGuiVisitorQrv.h"
+#include "ui/QrvCatalogRows.h"
 #include "widgets/CRGuiFont.h"
 #include "widgets/CRGuiMsHndlr.h"
 #include "widgets/CRGuiRoot.h"
@@ -28,15 +29,6 @@
 #include "portal/CQrvWebQue.h"
 #include "platform/win32/ui.h"
 
-namespace {
-
-BOOL IsCatalogueList(const CQrvPropDefn* defn)
-{
-    return defn && (defn->ListType == QRV_LT_MFG || defn->ListType == QRV_LT_PRODUCT);
-}
-
-} // namespace
-
 CRGuiListProp::CRGuiListProp(CQrvProject* project) : m_store(CRGuiImgStore::Get()), m_project(project)
 {
     m_typeName = "ListProp";
@@ -50,11 +42,7 @@ CRGuiListProp::~CRGuiListProp()
 
 void CRGuiListProp::RequestCancel()
 {
-    if (!m_ticket)
-        return;
-    if (CQrvWebQue* que = WebQuePeek())
-        que->Cancel(m_ticket);
-    m_ticket = 0;
+    QrvTicketCancel(m_ticket);
 }
 
 CRGuiLRowProp* CRGuiListProp::RowGet(int i) const
@@ -124,7 +112,7 @@ void CRGuiListProp::RowsBuild(CQrvSheetPage* page)
             CQrvPropDefn* defn = defns[i];
             CQrvPropVal* value = page->PropValGetAdd(defn->DefID, TRUE);
             Add(new CRGuiLRowProp(defn, value, m_project, readOnly));
-            if (IsCatalogueList(defn) && !readOnly)
+            if (QrvIsCatalogueList(defn) && !readOnly)
                 m_listsPending = TRUE;
         }
     }
@@ -138,7 +126,7 @@ void CRGuiListProp::DynListsRequest()
 {
     for (int i = 0; i < GetCount(); ++i) {
         CRGuiLRowProp* row = RowGet(i);
-        if (row && IsCatalogueList(row->m_defn))
+        if (row && QrvIsCatalogueList(row->m_defn))
             row->SetLoading();
     }
     RequestCancel();
@@ -158,7 +146,7 @@ void CRGuiListProp::OnDynListLoaded(CQrvMemRoot* reply)
         return; // a failed request: the rows wait for the next one
     for (int i = 0; i < GetCount(); ++i) {
         CRGuiLRowProp* row = RowGet(i);
-        if (!row || !IsCatalogueList(row->m_defn))
+        if (!row || !QrvIsCatalogueList(row->m_defn))
             continue;
         if (const CQrvMemList* list = reply->GetPropDefnList(row->m_defn->DefID))
             row->SetDynList(list);
@@ -199,11 +187,24 @@ void CRGuiListProp::ViewCatalog(CRGuiLRowProp* row)
             node = nullptr;
         }
     }
-    if (!node)
+    auto* maker = dynamic_cast<CQrvMemMfg*>(node);
+    if (!maker) {
+        if (node)
+            node->DeleteDocument();
         return;
-    // The catalogue browser that lets the user choose a product of this manufacturer comes
-    // with the catalogue windows; until then the download ends here.
-    node->DeleteDocument();
+    }
+    // The product chooser on the manufacturer; its document is freed here on every path.
+    const CQrvMemPmNode* product = nullptr;
+    {
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvDlgCatalog dlg(m_root);
+        dlg.Setup(m_project, maker);
+        if (dlg.DoModal() == IDOK)
+            product = dlg.m_product;
+        if (product)
+            ProductApply(product);
+    }
+    maker->DeleteDocument();
 }
 
 BOOL CRGuiListProp::ProductApply(const CQrvMemPmNode* product)
@@ -283,26 +284,6 @@ CString CRGuiListProp::SheetNameGet()
     return m_sheet ? m_sheet->Name : m_sheetNameFallback;
 }
 
-int CRGuiListProp::ContentWidth(int* x0, int right)
-{
-    const int r = right == -1 ? m_x + m_cx : right;
-    const int left = m_x + 5;
-    if (x0)
-        *x0 = left;
-    const int w = r - 6 - Metric(RGM_SCROLLWIDTH) - left;
-    return w > 0 ? w : 0;
-}
-
-int CRGuiListProp::ContentHeight(int* y0, int bottom)
-{
-    const int b = bottom == -1 ? m_y + m_cy : bottom;
-    const int top = m_y + 1;
-    if (y0)
-        *y0 = top;
-    const int h = b - 1 - top;
-    return h > 0 ? h : 0;
-}
-
 int CRGuiListProp::HistColCount()
 {
     return m_pageCopy ? static_cast<int>(m_pageCopy->Versions.GetSize()) : 0;
@@ -360,111 +341,25 @@ CRGuiPropHistCol* CRGuiListProp::HistColGet(int i)
     return &m_histCols[i];
 }
 
-int CRGuiListProp::GetRowHeight()
-{
-    return m_store->m_sizes[19];
-}
-
-int CRGuiListProp::GetHeaderHeight()
-{
-    return 0;
-}
-
 void CRGuiListProp::CalcSize(int cx, int cy)
 {
-    m_cx = cx;
-    m_cy = cy;
-    const int h = GetRowHeight();
-    const int n = GetCount();
-    int y0 = 0, x0 = 0;
-    const int height = ContentHeight(&y0, m_y + cy);
-    const int width = ContentWidth(&x0, m_x + cx);
-    m_rowHeight = h;
-    m_page = h > 0 ? height / h : 0;
-    ScrollSet(n);
+    CRGuiListQrv::CalcSize(cx, cy);
     m_rowWidest = 0;
-    for (int i = 0; i < n; ++i) {
-        CRGuiMem* mem = m_children[i];
-        mem->child->CalcSize(width, h);
-        mem->x = x0 - m_x;
-        mem->y = y0 - m_y + (i - m_first) * h;
-        if (auto* row = dynamic_cast<CRGuiLRowProp*>(mem->child))
+    for (int i = 0; i < GetCount(); ++i)
+        if (auto* row = dynamic_cast<CRGuiLRowProp*>(GetChild(i)))
             if (row->m_reported > m_rowWidest)
                 m_rowWidest = row->m_reported;
-    }
-    const int bar = Metric(RGM_SCROLLWIDTH);
-    ::SetRect(&m_barRect, m_x + cx - 3 - bar, m_y + 1, m_x + cx - 3, m_y + cy - 1);
     // The version columns measure every cell text: built here for the History layout only,
     // else on their first use (HistColGet).
     if (m_histMode && !m_histBuilt)
         HistColsBuild();
 }
 
-void CRGuiListProp::Draw(const RECT* clip)
-{
-    if (!m_root)
-        return;
-    RECT r;
-    GetRect(&r);
-    const COLORREF band = m_store->m_colors[20], frame = m_store->m_colors[23], white = m_store->m_colors[21];
-    RECT left = {r.left, r.top, r.left + 2, r.bottom};
-    RECT right = {r.right - 2, r.top, r.right, r.bottom};
-    m_root->FillRect(&left, band);
-    m_root->FillRect(&right, band);
-    RECT inner = {r.left + 2, r.top, r.right - 2, r.bottom};
-    m_root->DrawFrame(&inner, frame);
-    ::InflateRect(&inner, -1, -1);
-    const int bar = Metric(RGM_SCROLLWIDTH);
-    RECT back = inner;
-    if (m_hasBar && m_scroll) {
-        ::SetRect(&m_barRect, inner.right - bar, inner.top, inner.right, inner.bottom);
-        if (!clip || MeetsClip(m_barRect, clip))
-            m_scroll->Draw(&m_barRect, m_focusWithin ? 1u : 0u);
-        m_root->DrawLineColor(m_barRect.left - 1, inner.top, m_barRect.left - 1, inner.bottom, frame);
-        back.right = m_barRect.left - 1;
-    }
-    m_root->FillRect(&back, white);
-    int x0 = 0, y0 = 0;
-    const int cw = ContentWidth(&x0), ch = ContentHeight(&y0);
-    RECT content = {x0, y0, x0 + cw, y0 + ch};
-    RECT area = content;
-    if (clip && !::IntersectRect(&area, &content, clip))
-        return;
-    int saved[2];
-    m_root->PushClip(&area, saved);
-    const int n = GetCount();
-    for (int i = m_first; i < n && i < m_first + m_page + 1; ++i) {
-        CRGui* row = m_children[i]->child;
-        RECT rr;
-        row->GetRect(&rr);
-        if (rr.top >= content.bottom)
-            break;
-        if (!clip || MeetsClip(rr, clip))
-            row->Draw(clip);
-    }
-    m_root->PopClip(saved);
-}
-
-BOOL CRGuiListProp::OnMouse(int event, UINT flags, int x, int y)
-{
-    POINT p = {x, y};
-    if (event == RGM_LDOWN && m_hasBar && m_scroll && m_root && ::PtInRect(&m_barRect, p)) {
-        m_root->InvalidateArea(&m_barRect);
-        m_root->SetMouseHandler(new CRGuiMsHndlrVSB(this, &m_barRect, m_scroll, x, y));
-        return TRUE;
-    }
-    int y0 = 0;
-    const int ch = ContentHeight(&y0);
-    if (y < y0 || y >= y0 + ch)
-        return FALSE;
-    return CRGuiList::OnMouse(event, flags, x, y);
-}
-
-BOOL CRGuiListProp::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiListProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_VALUECHANGED && arg != 0 && m_listsPending)
         DynListsRequest();
-    return CRGuiList::OnCommand(code, arg, data);
+    return CRGuiListQrv::OnCommand(code, arg, data);
 }
 
 BOOL CRGuiListProp::Refresh(int flags)

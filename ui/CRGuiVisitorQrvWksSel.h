@@ -13,6 +13,10 @@ public:
         : CRGuiVisitorQrv(source), m_project(project), m_sheet(sheet)
     {
     }
+    // The catalogue browser shows the worksheet's search form, or empties itself.
+    void VisitCatSwap(CRGuiCont* w) override;
+    // The specification view goes to the worksheet's preview page (an empty page without one).
+    void VisitHtml(CRGuiHtml* w) override;
     // A schedule panel shows the worksheet.
     void VisitContSched(CRGuiCont* w) override;
     // So does a schedule preview.

@@ -5,6 +5,9 @@
 
 #include "ui/CRGuiImgStore.h"
 
+class CRGui;
+class CRGuiCont;
+
 namespace QrvCatalogLook {
 
 // Entries of the size table.
@@ -44,5 +47,11 @@ enum Colour {
 inline int SizeOf(Size entry) { return CRGuiImgStore::Get()->m_sizes[entry]; }
 inline double PropOf(Prop entry) { return CRGuiImgStore::Get()->m_props[entry]; }
 inline COLORREF ColourOf(Colour entry) { return CRGuiImgStore::Get()->m_colors[entry]; }
+
+// The header band of the product view and the option chooser: "Print" and "Help" (children
+// print and help of w) right-aligned in it, Help rightmost, each followed by the band gap.
+void PlaceBandButtons(CRGuiCont* w, int print, int help, int cx);
+// Draws the band over the top of w's rectangle with the text at its left, up to `right`.
+void DrawHeaderBand(CRGui* w, const char* text, int right);
 
 } // namespace QrvCatalogLook

@@ -6,12 +6,15 @@
 #include "ui/CRGuiComboRef.h"
 #include "ui/CRGuiEdDropProp.h"
 #include "ui/CRGuiEditProp.h"
+#include "ui/CRGuiImgStore.h"
 #include "ui/CRGuiYesNoProp.h"
+#include "widgets/CRGuiRoot.h"
 
 #include "coordination/CQrvResourceGuard.h"
 #include "datastore/CQrvList.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvPropVal.h"
+#include "portal/CQrvWebQue.h"
 #include "platform/win32/ui.h"
 
 CRGui* QrvPropEditorMake(const CQrvPropDefn* defn, CQrvProject* project)
@@ -110,4 +113,39 @@ BOOL QrvOptionImageChoose(CQrvProject* project, CQrvList* list, CWnd* parent, CQ
         return FALSE;
     value->Value = item->Label;
     return TRUE;
+}
+
+void QrvRowDrawFocus(CRGuiCont* row)
+{
+    CRGuiRoot* root = row->GetRoot();
+    CRGui* focus = root ? root->GetFocusWidget() : nullptr;
+    if (!focus || focus == row || !focus->IsWithin(row))
+        return;
+    CRGui* child = focus;
+    while (child->m_parent && child->m_parent != row)
+        child = child->m_parent;
+    RECT r;
+    child->GetRect(&r);
+    ::InflateRect(&r, 2, 2);
+    root->DrawFrame(&r, CRGuiImgStore::Get()->m_colors[19]);
+}
+
+void QrvRowFocusChanged(CRGuiCont* row)
+{
+    CRGuiRoot* root = row->GetRoot();
+    if (!root)
+        return;
+    RECT r;
+    row->GetRect(&r);
+    ::InflateRect(&r, 3, 3);
+    root->InvalidateArea(&r);
+}
+
+void QrvTicketCancel(long long& ticket)
+{
+    if (!ticket)
+        return;
+    if (CQrvWebQue* que = WebQuePeek())
+        que->Cancel(ticket);
+    ticket = 0;
 }

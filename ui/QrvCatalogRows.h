@@ -12,6 +12,7 @@ class CQrvProject;
 class CQrvPropDefn;
 class CQrvPropVal;
 class CRGui;
+class CRGuiCont;
 class CWnd;
 
 // The editor of the definition's editor kind: 1 CRGuiComboProp, 2 CRGuiComboRef, 3
@@ -29,3 +30,9 @@ BOOL QrvEditorLoading(CRGui* editor);
 // Runs the option picture chooser on the list (resource module switched in); after "Select"
 // the chosen item's Label becomes the value's text. TRUE when an item was chosen.
 BOOL QrvOptionImageChoose(CQrvProject* project, CQrvList* list, CWnd* parent, CQrvPropVal* value);
+// The focus frame of a row: 2 pixels outside the row's child that holds the focus widget.
+void QrvRowDrawFocus(CRGuiCont* row);
+// Repaints the row's frame area (the focus entered or left it).
+void QrvRowFocusChanged(CRGuiCont* row);
+// Cancels the request of the ticket at the queue (when there is one) and forgets the ticket.
+void QrvTicketCancel(long long& ticket);

@@ -75,7 +75,9 @@ TEST_F(Interface, CommandStates)
     iface->m_on = 1;
     EXPECT_EQ(1, iface->IsCmdChecked(0));
 
-    CQrvInterfaceX* attached = Attach(MakeProject(), "C:\\p.dwg");
+    CQrvProject* stored = MakeProject();
+    MakeTree(stored); // the catalogue's division tree finds it stored
+    CQrvInterfaceX* attached = Attach(stored, "C:\\p.dwg");
     attached->DoCommand(cmdPanelCatalog);
     EXPECT_EQ(1, attached->IsCmdChecked(8));
     EXPECT_EQ(0, attached->IsCmdChecked(9));
@@ -148,6 +150,7 @@ TEST_F(Interface, OnOffCommand)
     iface->DoCommand(cmdOnOff);
     ASSERT_NE(nullptr, iface->GetProject());
     EXPECT_EQ(1, iface->m_on);
+    CancelProgress(); // the catalogue's division tree: the project has none stored yet
     iface->DoCommand(cmdPanelCatalog);
     const HWND catalogue = iface->GetProject()->Panel(0)->m_hWnd;
     iface->m_on = 0;
@@ -349,6 +352,7 @@ TEST_F(Interface, CommandsWithProject)
     MakeTree(project); // the schedules window's division tree is filled from it
     CQrvInterfaceX* iface = Attach(project, "C:\\p.dwg");
     CQrvProject* p = iface->GetProject();
+    MakeTree(p); // the panels' division trees find it stored
     struct Case {
         int command;
         UINT dialog; // 0: none

@@ -209,6 +209,7 @@ TEST_F(Project, DeleteSheetPageCopyAndUndelete)
 TEST_F(Project, PageUpdateWithAndWithoutMerge)
 {
     CQrvProject* p = MakeProject();
+    MakeTree(p);
     CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
     p->DoCommand(cmdPanelCatalog, nullptr);
     vt::testing::Probe(p->Panel(0)); // notices from here on
@@ -239,6 +240,7 @@ TEST_F(Project, PageUpdateWithAndWithoutMerge)
 TEST_F(Project, DwgPagesRemoveVisitsEveryPageOnce)
 {
     CQrvProject* p = MakeProject();
+    MakeTree(p);
     CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
     CQrvSheetPage* a = p->NewPageForDwg("W1", "5-1");
     CQrvSheetPage* b = p->NewPageForDwg("W1", "5-1");

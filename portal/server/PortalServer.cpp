@@ -402,7 +402,26 @@ bool PortalServer::SessionLive(const httplib::Request& req, const std::string& b
     return false;
 }
 
-void PortalServer::Logon(const std::string& base, bool valid, httplib::Response& res)
+namespace {
+
+std::string HtmlText(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void PortalServer::Logon(const std::string& base, bool valid, const httplib::Request& req, httplib::Response& res)
 {
     if (!valid) {
         res.status = 401;
@@ -416,6 +435,15 @@ void PortalServer::Logon(const std::string& base, bool valid, httplib::Response&
     }
     t_note.session = "new";
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=" + base + "; HttpOnly");
+    if (req.get_param_value("value(tab)") == "preview-spec") {
+        // The specification preview of a worksheet: a small page naming what it shows.
+        const std::string sheet = HtmlText(req.get_param_value("value(snID)"));
+        res.set_content("<html><head><title>Preview " + sheet + "</title></head><body>\n<h1>Specification preview</h1>\n"
+                            "<p>Worksheet <b>" + sheet + "</b>, page " + HtmlText(req.get_param_value("value(pageSequence)")) +
+                            ", project " + HtmlText(req.get_param_value("value(projectName)")) + ".</p>\n</body></html>\n",
+                        "text/html");
+        return;
+    }
     res.set_content("<?xml version=\"1.0\"?>\n<logon status=\"ok\"/>\n", "application/x-qrv-xml");
 }
 
@@ -505,7 +533,7 @@ void PortalServer::Handle(const httplib::Request& req, httplib::Response& res)
     }
 
     if (endpoint == "logon.do") {
-        Logon(base, credentialsOk, res);
+        Logon(base, credentialsOk, req, res);
     } else if (kind == "master" && endpoint == "userDiscovery.do") {
         Reply(req, res, m_data.Discovery(req.get_param_value("username"), "http://127.0.0.1:" + std::to_string(m_port)));
     } else if (kind != "portal" && endpoint == "fetchProjects.do") {

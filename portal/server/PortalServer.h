@@ -60,7 +60,8 @@ private:
     // Applies a rule; true when it produced the reply.
     bool Misbehave(const std::string& path, const httplib::Request& req, httplib::Response& res);
     void Reply(const httplib::Request& req, httplib::Response& res, const std::string& xml);
-    void Logon(const std::string& base, bool valid, httplib::Response& res);
+    // A log-on; with value(tab)=preview-spec the reply is the worksheet's preview page.
+    void Logon(const std::string& base, bool valid, const httplib::Request& req, httplib::Response& res);
     void Upload(const std::string& system, const httplib::Request& req, httplib::Response& res);
     bool SessionLive(const httplib::Request& req, const std::string& base);
     void Log(const httplib::Request& req, const httplib::Response& res);

@@ -6,7 +6,11 @@
 // with a request on its way; "View Catalog" (its two messages and the manufacturer download).
 #include "ui/tests/ListPropFixture.h"
 
+#include "ui/CQrvDlgCatalog.h"
+#include "ui/CQrvDlgOptImg.h"
 #include "ui/CRGuiBtnQrv.h"
+#include "ui/CRGuiCatCont.h"
+#include "ui/CRGuiCatProd.h"
 #include "ui/CRGuiComboProp.h"
 #include "ui/CRGuiEdDropProp.h"
 #include "ui/CRGuiEditProp.h"
@@ -268,13 +272,47 @@ TEST_F(ListPropPortal, ViewCatalogChecksTheManufacturerThenDownloadsIt)
     mfg->m_value->Value = "Doorworks";
     CancelProgress();
     ClickOn(mfg->CatButtonGet());
-    ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [](CQrvWebDlg& d) {
-        EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }, 10));
-        PumpMessages();
-    });
-    ClickOn(mfg->CatButtonGet());
-    EXPECT_GE(Requests("mfgName=Doorworks").size(), 1u);
-    EXPECT_STREQ(list->PageGet()->ValueGet("P-FR-MFG"), "Doorworks") << "nothing chosen, nothing changed";
+    // Run to its end, the product chooser shows the manufacturer's products: closed by its
+    // close box nothing changes; a card's "Select" stores the product's values into the rows
+    // whose ProductDesc names them, reports 1 (a filtering value changed) and requests the
+    // lists again. The manufacturer's document is freed on both paths (the leak check).
+    for (bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "closed");
+        ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [](CQrvWebDlg& d) {
+            EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }, 10));
+            PumpMessages();
+        });
+        ui.dialogAs<CQrvDlgCatalog>(IDD_QRV_CATALOG, "Product Catalog", [&](CQrvDlgCatalog& d) {
+            CRGuiCatCont* view = d.ViewGet();
+            ASSERT_TRUE(view && view->m_selectMode);
+            ASSERT_EQ(view->CardCount(), 1);
+            EXPECT_STREQ(view->CardGet(0)->m_title, "F-100");
+            if (!choose) {
+                d.SendMessage(WM_CLOSE, 0, 0);
+                return;
+            }
+            RECT r;
+            view->CardGet(0)->GetChild(CRGuiCatProd::CHILD_SELECT)->GetRect(&r);
+            MouseInput(d.m_root->m_hWnd, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            MouseInput(d.m_root->m_hWnd, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PumpMessages();
+        });
+        panel->changes.clear();
+        const size_t fetches = Fetches();
+        ClickOn(mfg->CatButtonGet());
+        EXPECT_STREQ(list->PageGet()->ValueGet("P-FR-MFG"), "Doorworks");
+        EXPECT_STREQ(list->PageGet()->ValueGet("P-FR-MAT"), choose ? "Wood" : "");
+        // (The lists that follow may fill a field with a single item, which reports 0.)
+        ASSERT_EQ(panel->changes.empty(), !choose);
+        if (choose) {
+            EXPECT_EQ(panel->changes.front(), 1);
+        }
+        if (choose) {
+            WaitForFetches(fetches + 2); // the manufacturer, then the lists again
+            EXPECT_GE(Fetches(), fetches + 2);
+        }
+    }
+    EXPECT_GE(Requests("mfgName=Doorworks").size(), 2u);
 }
 
 } // namespace
