@@ -116,7 +116,7 @@ CQrvDlgAdv* CQrvDlgAdv::CreateCatalogue(CQrvProject* project, CWnd* parent)
     split->Add(MenuPane(project, "QRV Catalogue Menu", 52, CRGuiListDivTree::MODE_CATALOGUE, &tree));
     auto* right = new CRGuiSpltH(0.75);
     right->Add(new CRGuiCatSwap(project));
-    right->Add(new CRGuiMinBottom("Schedule Preview", 35, 36, 37));
+    right->Add(new CRGuiMinBottomWks(project, "Schedule Preview", 35, 36, 37));
     split->Add(right);
     return MakeMenuPanel(project, parent, "QRV Catalogue", 7.0, 5.0, "DlgCatMenuPos", split, tree);
 }

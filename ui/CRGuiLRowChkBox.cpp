@@ -113,7 +113,7 @@ void CRGuiLRowChkBox::Draw(const RECT* clip)
     CRGuiCont::Draw(clip);
 }
 
-BOOL CRGuiLRowChkBox::OnCommand(int code, INT_PTR arg, int data)
+BOOL CRGuiLRowChkBox::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code != RGC_COMMAND || arg != CMD_CHECK)
         return CRGuiLRow::OnCommand(code, arg, data);

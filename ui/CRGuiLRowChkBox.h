@@ -30,7 +30,7 @@ public:
     // The check box's picture for its pressed state.
     int GetBtnImage(int key) override;
     void Draw(const RECT* clip) override;
-    BOOL OnCommand(int code, INT_PTR arg, int data) override;
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     void CalcSize(int cx, int cy) override;
     void GetText(CString& text) override { TextGet(text); }
 

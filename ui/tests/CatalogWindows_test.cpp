@@ -17,7 +17,7 @@
 #include "ui/CRGuiCatSwap.h"
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
-#include "ui/CRGuiMinBottom.h"
+#include "ui/CRGuiMinBottomWks.h"
 #include "ui/CRGuiMinLeft.h"
 #include "ui/CRGuiVisitorQrvWksSel.h"
 #include "widgets/CRGuiContV.h"
@@ -90,17 +90,6 @@ protected:
         w->GetWindowText(caption);
         return caption.GetString();
     }
-    // The first widget of type T in the tree below w.
-    template <class T> static T* Find(CRGui* w)
-    {
-        if (auto* t = dynamic_cast<T*>(w))
-            return t;
-        if (auto* c = dynamic_cast<CRGuiCont*>(w))
-            for (int i = 0; i < c->GetCount(); ++i)
-                if (T* t = Find<T>(c->GetChild(i)))
-                    return t;
-        return nullptr;
-    }
     CQrvDlgAdv* Keep(CQrvDlgAdv* w)
     {
         if (w)
@@ -122,14 +111,14 @@ TEST_F(CatalogWindows, CatalogueWindowHoldsTheTreeAndTheBrowserThatFollowsTheWor
     ASSERT_NE(split, nullptr);
     auto* menu = dynamic_cast<CRGuiMinLeft*>(split->GetChild(0));
     ASSERT_NE(menu, nullptr);
-    auto* tree = Find<CRGuiListDivTree>(menu);
+    auto* tree = FindWidget<CRGuiListDivTree>(menu);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetMode(), CRGuiListDivTree::MODE_CATALOGUE);
     auto* right = dynamic_cast<CRGuiSpltH*>(split->GetChild(1));
     ASSERT_NE(right, nullptr);
     auto* swap = dynamic_cast<CRGuiCatSwap*>(right->GetChild(0));
     ASSERT_NE(swap, nullptr);
-    EXPECT_NE(dynamic_cast<CRGuiMinBottom*>(right->GetChild(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CRGuiMinBottomWks*>(right->GetChild(1)), nullptr);
     EXPECT_EQ(swap->m_state, CRGuiCatSwap::STATE_EMPTY);
 
     // A click on a worksheet the project does not hold yet downloads it from the portal, and
@@ -217,8 +206,8 @@ TEST_F(CatalogWindows, SpecificationMenuNeedsCompleteProjectInformation)
     EXPECT_EQ(Requests("POST /app/ARCH/lumo.do").size(), uploads + 1);
     EXPECT_EQ(Title(w), "QRV Specifications");
     PumpMessages();
-    auto* view = Find<CRGuiHtml>(w->m_root);
-    auto* tree = Find<CRGuiListDivTree>(w->m_root);
+    auto* view = FindWidget<CRGuiHtml>(w->m_root);
+    auto* tree = FindWidget<CRGuiListDivTree>(w->m_root);
     ASSERT_TRUE(view && tree);
     EXPECT_EQ(tree->GetMode(), CRGuiListDivTree::MODE_SPECS);
     ASSERT_NE(view->m_view, nullptr) << "made at the first paint";
