@@ -292,8 +292,10 @@ TEST_F(CatSwapTest, ViewCatalogChecksDownloadsAndShowsTheManufacturer)
     ClickOn(mfg->CatButtonGet());
     EXPECT_TRUE(Requests("mfgName=").empty());
 
-    // Cancelled, then failed: the form stays.
+    // Cancelled (the reply held back so that the cancel comes first), then failed: the form
+    // stays.
     mfg->m_value->Value = "Doorworks";
+    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=1500"));
     CancelProgress();
     ClickOn(mfg->CatButtonGet());
     PumpMessages();
