@@ -21,6 +21,7 @@
 #include "foundation/CRTraceLog.h"
 #include "plugin/CRegVal.h"
 #include "platform/com/RegistryScript.h"
+#include "platform/mfc/ModuleResources.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
@@ -92,13 +93,8 @@ BOOL CtessacomApp::InitInstance()
     m_previousLauncher = SchedLauncherSet(&GenerateTestSchedule);
     if (m_resourceScript) {
         // The files a script names (its bitmaps) lie beside the library that holds it.
-        std::string folder = m_resourceFolder.str();
-        if (folder.empty() && vt::win32::MapWindowsPath(vt::com::ModulePathOf(m_resourceScript), folder)) {
-            size_t slash = folder.rfind('/');
-            folder.erase(slash == std::string::npos ? 0 : slash);
-        }
         std::string error;
-        m_resources = vt::win32::LoadResourceModuleFromText(m_resourceScript, "tessacom.rc", folder, &error);
+        m_resources = vt::mfc::LoadLibraryResourceScript(m_resourceScript, "tessacom.rc", m_resourceFolder.str(), error);
         if (m_resources)
             AfxSetResourceHandle(m_resources);
         else

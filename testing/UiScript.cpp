@@ -159,7 +159,7 @@ public:
 
     bool fileDialog(const win32::FileDialogRequest& r, std::string& path) override
     {
-        std::string detail = std::string(r.save ? "save" : "open") + " filter=\"" + r.filter + "\" ext=\"" +
+        std::string detail = std::string(r.folder ? "folder" : r.save ? "save" : "open") + " filter=\"" + r.filter + "\" ext=\"" +
                              r.defaultExt + "\" file=\"" + r.initialFile + "\" folder=\"" + r.initialFolder +
                              "\" flags=" + std::to_string(r.flags);
         UiCall call{"file dialog", r.title, detail, ""};

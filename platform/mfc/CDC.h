@@ -8,6 +8,7 @@
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/icon.h"
 
 class CDC : public CObject {
 public:
@@ -103,6 +104,12 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     void DrawFocusRect(LPCRECT r) { ::DrawFocusRect(m_hDC, r); }
     BOOL DrawEdge(LPRECT r, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, r, edge, flags); }
+    // An icon in a state (DSS_NORMAL, DSS_DISABLED; see DrawState in platform/win32/icon.h).
+    BOOL DrawState(CPoint p, CSize size, HICON icon, UINT flags, HBRUSH brush = nullptr)
+    {
+        return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, p.x, p.y, size.cx, size.cy,
+                           flags | DST_ICON);
+    }
     BOOL PatBlt(int x, int y, int cx, int cy, DWORD rop) { return ::PatBlt(m_hDC, x, y, cx, cy, rop); }
     BOOL BitBlt(int x, int y, int cx, int cy, CDC* src, int sx, int sy, DWORD rop)
     {

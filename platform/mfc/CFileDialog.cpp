@@ -1,6 +1,8 @@
 // CFileDialog.cpp: the file dialogs (see CFileDialog.h).
 #include "platform/mfc/CFileDialog.h"
 
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
 namespace {
 
 int LastSeparator(const CString& path)

@@ -11,6 +11,7 @@
 #include "platform/win32/ui.h"
 
 class CFileDialog : public CDialog {
+    DECLARE_DYNAMIC(CFileDialog)
 public:
     explicit CFileDialog(BOOL openFileDialog, LPCSTR defaultExt = nullptr, LPCSTR fileName = nullptr,
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR filter = nullptr,

@@ -300,6 +300,9 @@ LRESULT CWnd::Hook::OnWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
         owner->TieHandle(hwnd);
         owner->m_subclassed = true;
         previous = nullptr;
+        // As when a window is subclassed: the object may change the new window's style
+        // before the window's own creation messages run.
+        owner->PreSubclassWindow();
     }
     return owner->Dispatch(hwnd, message, wParam, lParam);
 }

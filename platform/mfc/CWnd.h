@@ -202,6 +202,20 @@ public:
     HICON SetIcon(HICON icon, BOOL big);
     void DragAcceptFiles(BOOL accept = TRUE);
 
+    // ActiveX control sites: a dialog control whose template class is a class id ("{...}") is a
+    // site window holding the object made from that class (ControlSite.cpp). GetControlUnknown
+    // answers that object (no reference added), null for any other window or when it could
+    // not be made. InvokeHelper calls a member of it by DISPID (DISPATCH_METHOD,
+    // DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT) with the arguments that follow as the VTS_
+    // codes of `paramInfo` say (VTS_BSTR as const char*), and stores the result as `returnType`
+    // (VT_BSTR as a CString, VT_BOOL as BOOL, VT_I2 as short, VT_I4 as long; VT_EMPTY: none).
+    // Failures are thrown as pointers, as the framework does: COleException (no object, or the
+    // call's HRESULT) and COleDispatchException (an exception the member raised).
+    LPUNKNOWN GetControlUnknown() const;
+    void InvokeHelper(DISPID id, WORD flags, VARTYPE returnType, void* result, const BYTE* paramInfo, ...);
+    void SetProperty(DISPID id, VARTYPE type, ...);
+    void GetProperty(DISPID id, VARTYPE type, void* value);
+
     // Dialog data exchange: DoDataExchange lists the DDX_/DDV_ calls; UpdateData(FALSE) fills
     // the controls, UpdateData(TRUE) reads and checks them and answers FALSE when a value
     // failed (its control then has the focus). Control notices sent while it runs are not
@@ -209,7 +223,8 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
-    // Creation and destruction hooks.
+    // Creation and destruction hooks. PreSubclassWindow runs when the object takes over a
+    // window: by SubclassWindow, and by Create/CreateEx before the window's first message.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();

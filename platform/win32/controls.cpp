@@ -18,6 +18,8 @@ void RegisterStandardControls()
         RegisterListBoxClass();
         RegisterTreeViewClass();
         RegisterDateTimePickClass();
+        RegisterToolTipClass();
+        RegisterControlSiteClass();
     });
 }
 

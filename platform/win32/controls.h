@@ -10,6 +10,8 @@
 #include "platform/win32/ctl_listbox.h"
 #include "platform/win32/ctl_treeview.h"
 #include "platform/win32/ctl_datetime.h"
+#include "platform/win32/ctl_tooltip.h"
+#include "platform/win32/controlsite.h"
 
 namespace vt::win32 {
 

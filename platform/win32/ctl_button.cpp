@@ -430,6 +430,12 @@ UINT DialogCode(UINT type)
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Button* b = State(hwnd);
+    if (!b && message == BM_SETSTYLE) {
+        // The style is the window's own: it may be set before the button is created.
+        SetWindowLongPtr(hwnd, GWL_STYLE,
+                         static_cast<LONG_PTR>((StyleOf(hwnd) & 0xFFFF0000u) | (static_cast<DWORD>(wParam) & 0xFFFFu)));
+        return 0;
+    }
     if (!b && message != WM_NCCREATE)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const DWORD style = StyleOf(hwnd);

@@ -2,6 +2,7 @@
 // IsDialogMessage, the default push button and the dialog item helpers.
 #include "platform/win32/dialog.h"
 
+#include "platform/win32/controlsite.h"
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/mnemonic.h"
@@ -216,6 +217,16 @@ void SendCommand(HWND dialog, int id)
 
 // ---- creation ----
 
+namespace {
+
+// The window class a template control is made with: a control site for a class id.
+const char* ItemClass(const vt::win32::DialogItem& item)
+{
+    return vt::win32::IsControlSiteClass(item.className) ? vt::win32::kControlSiteClass : item.className.c_str();
+}
+
+} // namespace
+
 HWND CreateDialogIndirectParam(HINSTANCE module, const vt::win32::DialogTemplate* tmpl, HWND parent, DLGPROC proc,
                                LPARAM initParam)
 {
@@ -234,7 +245,7 @@ HWND CreateDialogIndirectParam(HINSTANCE module, const vt::win32::DialogTemplate
     // leaves nothing behind.
     for (const vt::win32::DialogItem& item : tmpl->items) {
         WNDCLASS ic;
-        if (!GetClassInfo(module, item.className.c_str(), &ic)) {
+        if (!GetClassInfo(module, ItemClass(item), &ic)) {
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
@@ -299,9 +310,12 @@ HWND CreateDialogIndirectParam(HINSTANCE module, const vt::win32::DialogTemplate
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
         vt::win32::DialogUnitsToPixels(baseX, baseY, r);
         const UINT_PTR id = static_cast<WORD>(item.id); // template ids are 16-bit: IDC_STATIC is 0xFFFF
-        HWND control = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+        // An ActiveX control is made as a control site, which gets its class id to make the object.
+        const bool site = vt::win32::IsControlSiteClass(item.className);
+        HWND control = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, ItemClass(item), item.text.c_str(),
                                       item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                      reinterpret_cast<HMENU>(id), module, nullptr);
+                                      reinterpret_cast<HMENU>(id), module,
+                                      site ? const_cast<char*>(item.className.c_str()) : nullptr);
         if (!control) {
             if (style & DS_NOFAILCREATE)
                 continue;

@@ -262,6 +262,15 @@ void Fill(const std::string& folder, const std::string& name, WIN32_FIND_DATA& d
     if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
         std::memset(&st, 0, sizeof st);
     d.dwFileAttributes = AttributesOf(st);
+    // A search also says what Windows would hide: a name beginning with "." is a hidden
+    // entry, and anything that is neither a file nor a folder (device, pipe, socket) a
+    // system one.
+    if (name[0] == '.' && name != "." && name != "..")
+        d.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        d.dwFileAttributes |= FILE_ATTRIBUTE_SYSTEM;
+    if (d.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        d.dwFileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL); // NORMAL stands alone
     uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     d.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     d.nFileSizeHigh = static_cast<DWORD>(size >> 32);

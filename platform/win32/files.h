@@ -63,6 +63,9 @@ struct WIN32_FIND_DATA {
 typedef WIN32_FIND_DATA WIN32_FIND_DATAA;
 typedef WIN32_FIND_DATA* LPWIN32_FIND_DATA;
 
+// Each entry found has the attributes GetFileAttributes gives, with FILE_ATTRIBUTE_HIDDEN for
+// a name beginning with "." (not "." and "..") and FILE_ATTRIBUTE_SYSTEM for an entry that is
+// neither a file nor a folder (a device, pipe or socket).
 // Searches the folder of pattern for names matching its last component (see WildcardMatch:
 // "*" and "*.*" match every name, "?" one character, without case). A last component
 // without wildcards finds that one name without case. The folder's "." and ".." entries come

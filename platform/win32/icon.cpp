@@ -159,6 +159,51 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH
                                                  icon->width);
 }
 
+BOOL DrawState(HDC dc, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM, int x, int y, int cx, int cy, UINT flags)
+{
+    if ((flags & 0x000Fu) != DST_ICON) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    HICON handle = reinterpret_cast<HICON>(data);
+    if (!(flags & DSS_DISABLED))
+        return DrawIconEx(dc, x, y, handle, cx, cy, 0, nullptr, DI_NORMAL);
+    std::vector<uint32_t> embossed;
+    int width = 0, height = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (!IsCursorOrIcon(handle)) {
+            SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+            return FALSE;
+        }
+        const HCURSOR__* icon = FindIcon(handle);
+        if (!icon || icon->pixels.empty())
+            return TRUE;
+        width = icon->width;
+        height = icon->height;
+        const COLORREF light = GetSysColor(COLOR_3DHILIGHT), dark = GetSysColor(COLOR_3DSHADOW);
+        auto opaque = [&](COLORREF c) {
+            return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
+                   (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+        };
+        embossed.assign(icon->pixels.size(), 0u);
+        auto solid = [&](int px, int py) {
+            return (icon->pixels[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] >> 24) >= 128;
+        };
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                if (solid(px, py) && px + 1 < width && py + 1 < height)
+                    embossed[static_cast<size_t>(py + 1) * static_cast<size_t>(width) + static_cast<size_t>(px + 1)] =
+                        opaque(light);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                if (solid(px, py))
+                    embossed[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] = opaque(dark);
+    }
+    return vt::win32::StretchPremultipliedPixels(dc, x, y, cx ? cx : width, cy ? cy : height, embossed.data(), width,
+                                                 height, width);
+}
+
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
 {
     return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT | DI_DEFAULTSIZE);

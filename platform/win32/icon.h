@@ -33,5 +33,25 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // (black where the image is opaque, white elsewhere). `flickerFreeBrush` (may be null) fills
 // the rectangle first; `step` (animation frame) is ignored.
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFreeBrush, UINT flags);
+// DrawState: an image drawn in a state. Only icons are drawn (DST_ICON, `data` the HICON, in
+// cx x cy, or the icon's own size when cx or cy is 0): DSS_NORMAL as DrawIconEx draws it,
+// DSS_DISABLED embossed, the icon's shape in the 3-D highlight colour one pixel down and
+// right under the same shape in the button-shadow colour. `brush` and `callback` are not
+// used. FALSE with ERROR_INVALID_PARAMETER for any other kind of image, and as DrawIconEx
+// for a handle that is not an icon.
+#define DST_COMPLEX 0x0000u
+#define DST_TEXT 0x0001u
+#define DST_PREFIXTEXT 0x0002u
+#define DST_ICON 0x0003u
+#define DST_BITMAP 0x0004u
+#define DSS_NORMAL 0x0000u
+#define DSS_UNION 0x0010u
+#define DSS_DISABLED 0x0020u
+#define DSS_MONO 0x0080u
+#define DSS_RIGHT 0x8000u
+typedef BOOL (*DRAWSTATEPROC)(HDC dc, LPARAM data, WPARAM wData, int cx, int cy);
+BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC callback, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
+               UINT flags);
+#define DrawStateA DrawState
 // Shared icons (all that LoadIcon makes) stay with their module: TRUE, nothing freed.
 BOOL DestroyIcon(HICON icon);

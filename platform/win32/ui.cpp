@@ -270,6 +270,26 @@ bool FileDialog(const FileDialogRequest& request, std::string& path)
     return false;
 }
 
+bool FolderDialog(const FileDialogRequest& request, std::string& folder)
+{
+    FileDialogRequest r = request;
+    r.folder = true;
+    r.save = false;
+    std::string chosen;
+    if (!CurrentUiBackend().fileDialog(r, chosen) || chosen.empty())
+        return false;
+    if (chosen[0] == '/')
+        chosen = PosixToWindowsPath(chosen);
+    else if (!IsAbsoluteWindowsOrPosix(chosen) && !r.initialFolder.empty()) {
+        std::string base = r.initialFolder[0] == '/' ? PosixToWindowsPath(r.initialFolder) : r.initialFolder;
+        chosen = base + (base.back() == '\\' ? "" : "\\") + chosen;
+    }
+    while (chosen.size() > 3 && (chosen.back() == '\\' || chosen.back() == '/'))
+        chosen.pop_back();
+    folder = chosen;
+    return true;
+}
+
 UINT ChooseFromMenu(const std::vector<MenuItem>& items)
 {
     UINT id = CurrentUiBackend().popupMenu(items);

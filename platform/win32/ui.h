@@ -207,6 +207,8 @@ struct FileDialogRequest {
     std::string initialFile;    // may be a pattern such as "*.MDB"
     std::string initialFolder;
     DWORD flags = 0;            // OFN_*
+    bool folder = false;        // a folder choice (FolderDialog): the answer is a folder
+    std::string okText;         // the OK button's text when not the default ("Select")
 };
 
 // The "desc|pattern" pairs of a filter ("a|b|c|d||" -> {a,b},{c,d}).
@@ -215,6 +217,12 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
 // Shows an open or save dialog. On OK `path` is the chosen file (with the default
 // extension added when its name has none) and true is answered; on cancel false.
 bool FileDialog(const FileDialogRequest& request, std::string& path);
+
+// Shows the file dialog as a folder choice (the request's `folder` is set; `title`,
+// `initialFolder` and `okText` are shown). On OK `folder` is the chosen folder in Windows form
+// without a trailing separator (a drive's root keeps its "\"), a relative answer taken from
+// the initial folder; on cancel false and `folder` untouched.
+bool FolderDialog(const FileDialogRequest& request, std::string& folder);
 
 struct MenuItem {
     UINT id = 0;

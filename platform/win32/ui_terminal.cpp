@@ -131,7 +131,7 @@ bool TerminalUiBackend::fileDialog(const FileDialogRequest& request, std::string
         m_out << "  folder: " << request.initialFolder << "\n";
     if (!request.initialFile.empty())
         m_out << "  file: " << request.initialFile << "\n";
-    m_out << (request.save ? "Save as" : "Open") << " (empty line cancels) > ";
+    m_out << (request.folder ? "Folder" : request.save ? "Save as" : "Open") << " (empty line cancels) > ";
     std::string line;
     if (!readLine(line) || line.empty()) {
         m_out << "cancelled\n";

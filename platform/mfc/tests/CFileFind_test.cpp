@@ -58,6 +58,29 @@ TEST(CFileFind, WalksAFolderWithDotsFoldersAndFiles)
     EXPECT_EQ(all[2].title, "A");
 }
 
+TEST(CFileFind, NamesBeginningWithADotAreHiddenAndEntriesThatAreNeitherFileNorFolderAreSystem)
+{
+    vt::testing::TempDir dir;
+    vt::testing::WriteFileBytes(dir.file(".keep"), "1");
+    vt::testing::WriteFileBytes(dir.file("plain"), "1");
+    ::mkdir(dir.file(".cache").c_str(), 0755);
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::vector<Found> all = FindAll(dir.windows("*"));
+    struct Case {
+        const char* name;
+        bool directory, hidden, system;
+    } expected[] = {{".", true, false, false},     {"..", true, false, false}, {".cache", true, true, false},
+                    {".keep", false, true, false}, {"pipe", false, false, true}, {"plain", false, false, false}};
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(all[i].directory, expected[i].directory);
+        EXPECT_EQ(all[i].hidden, expected[i].hidden);
+        EXPECT_EQ(all[i].system, expected[i].system);
+    }
+}
+
 TEST(CFileFind, FindsOneNameWithoutCaseAndAnswersFalseForNone)
 {
     vt::testing::TempDir dir;
