@@ -20,6 +20,7 @@
 #include "datastore/QrvDBID.h"
 #include "foundation/CRTraceLog.h"
 #include "plugin/CRegVal.h"
+#include "plugin/CSpecInterFace.h"
 #include "platform/com/RegistryScript.h"
 #include "platform/mfc/ModuleResources.h"
 #include "platform/win32/path_map.h"
@@ -108,6 +109,8 @@ int CtessacomApp::ExitInstance()
     ResetSession();
     if (SchedLauncherGet() == &GenerateTestSchedule)
         SchedLauncherSet(m_previousLauncher);
+    delete m_specInterface;
+    m_specInterface = nullptr;
     TessacomModuleTerm();
     if (m_resources) {
         if (AfxGetResourceHandle() == m_resources)
@@ -130,8 +133,20 @@ void CtessacomApp::ResetSession()
     m_project = nullptr;
 }
 
+namespace {
+
+// The open project, whose worksheet gives the specification client its schedule text.
+CQrvProject* TessacomOpenProject()
+{
+    return g_tessacomApp ? g_tessacomApp->m_project : nullptr;
+}
+
+} // namespace
+
 BOOL CtessacomApp::EnsureInitialized()
 {
+    if (!m_specInterface)
+        m_specInterface = new CSpecInterFace(&TessacomOpenProject);
     if (m_initialized)
         return TRUE;
     // After a failed check the registry made then is still empty: keep it.
@@ -222,6 +237,7 @@ BOOL CtessacomApp::OpenProject(const char* projId)
     if (!project)
         return FALSE;
     m_project = project;
+    m_project->m_specInterface = m_specInterface;
     if (const CQrvProjInfo* info = m_project->GetProjInfo()) {
         m_projectName = info->ProjName;
         m_projectId = info->ProjDBID;

@@ -89,7 +89,7 @@ public:
     CString m_cadProjectName;
     CMyDwgMgr* m_dwgMgr = nullptr;                // owned
     CQrvProject* m_project = nullptr;             // not owned (the project manager's)
-    CSpecInterfaceBase* m_specInterface = nullptr; // none until the specification client is built
+    CSpecInterfaceBase* m_specInterface = nullptr; // the specification client, made by EnsureInitialized
     BOOL m_initialized = FALSE;
 
 private:

@@ -6,10 +6,3 @@
 
 #include "coordination/CSpecInterfaceBase.h"
 
-class CSpecInterFace : public CSpecInterfaceBase {
-public:
-    CString EditWorksheetSpecs(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return CString();
-    }
-};

@@ -114,13 +114,25 @@ void SwitchTraceLogFromRegistry()
         CRTraceLog::Get()->SetPath(kTraceLogSwitchedOnPath);
 }
 
+namespace {
+
+// The project of the current drawing's data-manager interface, whose worksheet gives the
+// specification client its schedule text.
+CQrvProject* CurrentDrawingProject()
+{
+    CQrvInterfaceX* iface = g_app ? g_app->getInterface(nullptr) : nullptr;
+    return iface ? iface->GetProject() : nullptr;
+}
+
+} // namespace
+
 Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
 #ifdef VT_EDITION_AEC
     : AecAppArx("Tessaplan", module, extensionModule),
 #else
     :
 #endif
-      m_module(module)
+      m_specInterface(&CurrentDrawingProject), m_module(module)
 {
     (void)extensionModule;
     g_app = this;

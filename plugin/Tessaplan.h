@@ -15,6 +15,7 @@
 #include "cad/CAcadDwgMgr.h"
 #include "cad/CadAppServices.h"
 #include "coordination/CQrvSchedLauncher.h"
+#include "plugin/CSpecInterFace.h"
 #include "platform/arx/AcArray.h"
 #include "platform/arx/AcRxObject.h"
 #include "platform/mfc/CString.h"
