@@ -33,7 +33,7 @@ std::string ArgText(const VARIANT& v)
         if (SUCCEEDED(VariantChangeType(&n, p, 0, VT_I4)))
             text = std::to_string(n.lVal);
         else
-            text = "?";
+            text.push_back('?');
         VariantClear(&n);
     }
     }

@@ -427,7 +427,7 @@ HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data)
         namePart = p;
     }
     if (folderPart.empty())
-        folderPart = ".";
+        folderPart.push_back('.');
     bool wild = vt::win32::HasWildcards(namePart);
     if (!wild)
         namePart = LastName(namePart);

@@ -121,6 +121,21 @@ INT_PTR CALLBACK EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+vt::win32::DialogItem Item(const char* className, const char* text, int id, uint32_t style, int x, int y, int cx,
+                           int cy)
+{
+    vt::win32::DialogItem item;
+    item.className = className;
+    item.text = text;
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
+}
+
 vt::win32::DialogTemplate EditorTemplate(bool readOnly)
 {
     vt::win32::DialogTemplate t;
@@ -132,30 +147,12 @@ vt::win32::DialogTemplate EditorTemplate(bool readOnly)
     t.caption = "Specification Document";
     t.fontFace = "MS Sans Serif";
     t.fontPoints = 8;
-    vt::win32::DialogItem text;
-    text.className = "EDIT";
-    text.id = IDC_SPECDOC_TEXT;
-    text.style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
-                 ES_WANTRETURN | (readOnly ? ES_READONLY : 0);
-    text.x = 7;
-    text.y = 7;
-    text.cx = 346;
-    text.cy = 206;
-    vt::win32::DialogItem ok;
-    ok.className = "BUTTON";
-    ok.text = "OK";
-    ok.id = IDOK;
-    ok.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
-    ok.x = 249;
-    ok.y = 219;
-    ok.cx = 50;
-    ok.cy = 14;
-    vt::win32::DialogItem cancel = ok;
-    cancel.text = "Cancel";
-    cancel.id = IDCANCEL;
-    cancel.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    cancel.x = 303;
-    t.items = {text, ok, cancel};
+    t.items.push_back(Item("EDIT", "", IDC_SPECDOC_TEXT,
+                           WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                               (readOnly ? ES_READONLY : 0),
+                           7, 7, 346, 206));
+    t.items.push_back(Item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON, 249, 219, 50, 14));
+    t.items.push_back(Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON, 303, 219, 50, 14));
     return t;
 }
 
