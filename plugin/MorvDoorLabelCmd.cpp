@@ -28,14 +28,13 @@
 #include "plugin/CEntitysActionQueue.h"
 #include "plugin/CRegVal.h"
 #include "plugin/CSelectDB.h"
+#include "plugin/CTwinkle.h"
 #include "plugin/Tessaplan.h"
 
 namespace {
 
 const char kNotOn[] = "\nQRV is not turned on";
 const char kMustBeOn[] = "\nQRV Must be turned on prior to using this function";
-
-TwinkleRunFn g_twinkle = nullptr;
 
 const MorvCommand kCommands[] = {
     {"QRVReAssign", 19, &MorvDoorLabelCmd::QRVReAssign},
@@ -129,12 +128,28 @@ AcDbObjectIdArray SpaceEntities(AcDbDatabase* db, const char* blockName)
     return ids;
 }
 
-} // namespace
-
-void SetTwinkleRunner(TwinkleRunFn run)
+// Highlights the entities of a space block that `wanted` picks out (by the current drawing's
+// interface, the database and the entity's handle text); the list to highlight is emptied first.
+void HighlightSpace(const char* space, bool (*wanted)(CQrvInterfaceX*, AcDbDatabase*, const CString&))
 {
-    g_twinkle = run;
+    Tessaplan* app = TessaplanGet();
+    if (!app)
+        return;
+    app->twinkleIds.removeAll();
+    CQrvInterfaceX* iface = Interface();
+    AcDbDatabase* db = WorkingDatabase();
+    if (iface && db) {
+        for (const AcDbObjectId& id : SpaceEntities(db, space)) {
+            CString handle;
+            ArxDbgUtils::objectIdToHandleText(id, handle);
+            if (wanted(iface, db, handle))
+                app->twinkleIds.append(id);
+        }
+    }
+    MorvDoorLabelCmd::QRVTWINKLE();
 }
+
+} // namespace
 
 const MorvCommand* MorvDoorLabelCmd::Table(int& count)
 {
@@ -354,55 +369,28 @@ void MorvDoorLabelCmd::QRVPORTAL()
 void MorvDoorLabelCmd::QRVTWINKLE()
 {
     Tessaplan* app = TessaplanGet();
-    if (!app || app->twinkleIds.isEmpty())
-        return;
-    if (g_twinkle)
-        g_twinkle(app->twinkleIds);
+    if (app && !app->twinkleIds.isEmpty())
+        TwinkleEntities(app->twinkleIds);
 }
 
 // The entities of the current space that a mapping knows but no page holds yet.
 void MorvDoorLabelCmd::QRVShownopages()
 {
-    Tessaplan* app = TessaplanGet();
-    if (!app)
-        return;
-    app->twinkleIds.removeAll();
-    CQrvInterfaceX* iface = Interface();
     AcDbDatabase* db = WorkingDatabase();
-    if (iface && db) {
-        const char* space = ArxDbgUtils::isPaperSpaceActive(db) ? "*Paper_Space" : "*Model_Space";
-        for (const AcDbObjectId& id : SpaceEntities(db, space)) {
-            CString handle;
-            ArxDbgUtils::objectIdToHandleText(id, handle);
-            std::unique_ptr<CCadEntity> wrapper(EntityWrapperFactory(handle, db, false));
-            if (!wrapper)
-                continue;
-            CString mapId;
-            if (wrapper->GetMapId(mapId) && iface->MapExists(mapId) && !iface->IsEntityAssigned(handle))
-                app->twinkleIds.append(id);
-        }
-    }
-    QRVTWINKLE();
+    const char* space = db && ArxDbgUtils::isPaperSpaceActive(db) ? "*Paper_Space" : "*Model_Space";
+    HighlightSpace(space, [](CQrvInterfaceX* iface, AcDbDatabase* db, const CString& handle) {
+        std::unique_ptr<CCadEntity> wrapper(EntityWrapperFactory(handle, db, false));
+        CString mapId;
+        return wrapper && wrapper->GetMapId(mapId) && iface->MapExists(mapId) && !iface->IsEntityAssigned(handle);
+    });
 }
 
 // The entities of model space that a page holds.
 void MorvDoorLabelCmd::QRVShowAssigned()
 {
-    Tessaplan* app = TessaplanGet();
-    if (!app)
-        return;
-    app->twinkleIds.removeAll();
-    CQrvInterfaceX* iface = Interface();
-    AcDbDatabase* db = WorkingDatabase();
-    if (iface && db) {
-        for (const AcDbObjectId& id : SpaceEntities(db, "*Model_Space")) {
-            CString handle;
-            ArxDbgUtils::objectIdToHandleText(id, handle);
-            if (iface->IsEntityAssigned(handle))
-                app->twinkleIds.append(id);
-        }
-    }
-    QRVTWINKLE();
+    HighlightSpace("*Model_Space", [](CQrvInterfaceX* iface, AcDbDatabase*, const CString& handle) {
+        return iface->IsEntityAssigned(handle) != FALSE;
+    });
 }
 
 void MorvDoorLabelCmd::qrvHelp()

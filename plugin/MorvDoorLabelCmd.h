@@ -11,8 +11,6 @@
 // this function") and do nothing else. A cancelled prompt ends a command quietly.
 #pragma once
 
-#include "platform/arx/AcArray.h"
-#include "platform/arx/AcDbObjectId.h"
 #include "platform/arx/AcGePoint3d.h"
 
 #ifdef VT_EDITION_AEC
@@ -102,10 +100,7 @@ enum TreeDropItem {
     kDropOctagon = 2008
 };
 
-// The highlight of QRVTWINKLE and the keynote chart of QRVBubble are drawn by code that installs
-// itself here; while nothing is installed, QRVTWINKLE shows nothing and QRVBubble writes no
-// chart after its point (the change queue is still emptied).
-typedef void (*TwinkleRunFn)(const AcDbObjectIdArray& ids);
+// The keynote chart of QRVBubble is written by code that installs itself here; while nothing is
+// installed, QRVBubble writes no chart after its point (the change queue is still emptied).
 typedef void (*ChartWriteFn)(const AcGePoint3d& at);
-void SetTwinkleRunner(TwinkleRunFn run);
 void SetKeynoteChartWriter(ChartWriteFn write);

@@ -287,32 +287,27 @@ TEST_F(Commands, HelpOpensTheHelpFileOfTheInstallationFolder)
     EXPECT_NE(said.find("Help: Z:\\opt\\qrv\\QRVHelpfile.chm"), std::string::npos) << said;
 }
 
-// The ids the highlight was asked to show, in order.
-std::vector<AcDbObjectId>& Highlighted()
-{
-    static std::vector<AcDbObjectId> ids;
-    return ids;
-}
-
 TEST_F(Commands, ShowNoPagesAndShowAssignedHighlightTheirEntitiesOfTheActiveSpace)
 {
-    SetTwinkleRunner([](const AcDbObjectIdArray& ids) {
-        Highlighted().clear();
-        for (const AcDbObjectId& id : ids)
-            Highlighted().push_back(id);
-    });
     CommandInterface* iface = Interface(true);
     iface->maps = {"MAPPED"};
     AcDbObjectId waiting = UserEntity("MAPPED"), held = UserEntity("MAPPED");
     UserEntity("UNMAPPED");
     Build().Line(); // no wrapper, no map
     iface->assigned = {H(held)};
+    // The ids highlighted; the highlight is ended by "Q" (key 81) and has drawn its boxes.
+    auto shown = [&](const char* command) {
+        vt::host::CurrentImpl()->drawnVectors.clear();
+        Run(std::string(command) + "\nK81\n");
+        std::vector<AcDbObjectId> ids;
+        for (const AcDbObjectId& id : app->twinkleIds)
+            ids.push_back(id);
+        EXPECT_EQ(vt::host::CurrentImpl()->drawnVectors.size() >= 6 * ids.size(), true) << command;
+        return ids;
+    };
     using Ids = std::vector<AcDbObjectId>;
-
-    Run("QRVShownopages\n");
-    EXPECT_EQ(Highlighted(), Ids{waiting});
-    Run("QRVShowAssigned\n");
-    EXPECT_EQ(Highlighted(), Ids{held});
+    EXPECT_EQ(shown("QRVShownopages"), Ids{waiting});
+    EXPECT_EQ(shown("QRVShowAssigned"), Ids{held});
 
     // A layout: its paper space is walked; the assigned ones are looked for in model space only.
     resbuf rb;
@@ -322,24 +317,20 @@ TEST_F(Commands, ShowNoPagesAndShowAssignedHighlightTheirEntitiesOfTheActiveSpac
     AcDbObjectId onSheet = UserEntity("MAPPED");
     iface->assigned.insert(H(onSheet));
     AcDbObjectId onSheetWaiting = UserEntity("MAPPED");
-    Run("QRVShownopages\n");
-    EXPECT_EQ(Highlighted(), Ids{onSheetWaiting});
-    Run("QRVShowAssigned\n");
-    EXPECT_EQ(Highlighted(), Ids{held});
+    EXPECT_EQ(shown("QRVShownopages"), Ids{onSheetWaiting});
+    EXPECT_EQ(shown("QRVShowAssigned"), Ids{held});
 
     // A floating viewport of the layout: model space again.
     rb.resval.rint = 2;
     ASSERT_EQ(acedSetVar("CVPORT", &rb), RTNORM);
-    Run("QRVShownopages\n");
-    EXPECT_EQ(Highlighted(), Ids{waiting});
+    EXPECT_EQ(shown("QRVShownopages"), Ids{waiting});
 
-    // Nothing to show: the highlight is not started.
-    Highlighted().clear();
+    // Nothing to show: the highlight is not started, and asks nothing.
     iface->maps.clear();
+    vt::host::CurrentImpl()->drawnVectors.clear();
     Run("QRVShownopages\n");
     EXPECT_TRUE(app->twinkleIds.isEmpty());
-    EXPECT_TRUE(Highlighted().empty());
-    SetTwinkleRunner(nullptr);
+    EXPECT_TRUE(vt::host::CurrentImpl()->drawnVectors.empty());
 }
 
 } // namespace

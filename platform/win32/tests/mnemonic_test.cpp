@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ LRESULT CALLBACK LookAtMenu(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!menu)
         return 0;
     UpdateWindow(menu);
+    static int shown = 0;
+    if (const char* keep = std::getenv("VT_KEEP_PNG"); keep && *keep)
+        SaveWindowPng(menu, std::string(keep) + "/menu-window-" + std::to_string(++shown) + ".png");
     RECT rc;
     GetClientRect(menu, &rc);
     for (int y = 0; y < rc.bottom; ++y)
