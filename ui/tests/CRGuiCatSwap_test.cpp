@@ -300,6 +300,7 @@ TEST_F(CatSwapTest, ViewCatalogChecksDownloadsAndShowsTheManufacturer)
     ClickOn(mfg->CatButtonGet());
     PumpMessages();
     EXPECT_EQ(swap->m_state, CRGuiCatSwap::STATE_FORM);
+    Settle(2000); // a cancelled request may still be sent: it is answered before the next rule
     ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=status&status=500"));
     CloseWhenFailed();
     ClickOn(mfg->CatButtonGet());
