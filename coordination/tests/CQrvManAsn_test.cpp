@@ -9,11 +9,14 @@
 
 #include <map>
 
-#include "coordination/QrvStandInDlgs.h"
+#include "coordination/tests/CheckRowClicks.h"
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/EntityDrawing.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
+#include "ui/CQrvDlgManAsn.h"
+#include "ui/CRGuiLRowManAsn.h"
+#include "ui/tests/UiFixture.h"
 
 using namespace vt::testing;
 
@@ -125,19 +128,20 @@ protected:
         for (const char* h : list)
             out.Add(h);
     }
-    // Runs the assignment; the dialog picks `page` of the first worksheet entry in the
-    // direction given, or cancels.
+    // Runs the assignment; in the dialog the user chooses the direction given, ticks `page`
+    // of the first worksheet entry, and clicks "assign" (or "cancel").
     int Run(std::initializer_list<const char*> handles, int direction, int page, bool ok = true)
     {
-        ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "Manual Entity Assignment", [=](QrvStandIn::CQrvDlgManAsn& d) {
-            d.m_run->SetMode(direction);
-            ASSERT_FALSE(d.m_run->Worksheets().IsEmpty());
-            CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
-            ASSERT_LT(page, wks->m_pages.GetSize());
-            EXPECT_TRUE(wks->m_pages[page]->IsSelectable()) << "the dialog offers only selectable rows";
-            wks->m_selected = page;
-            if (!ok)
-                d.EndDialog(IDCANCEL);
+        ui.dialogAs<CQrvDlgManAsn>(534, "Manual Entity Assignment", [=](CQrvDlgManAsn& d) {
+            vt::win32::test::PumpMessages();
+            d.SendDlgItemMessage(direction == QRV_MANASN_PAGE_TO_CAD ? 5099 : 5098, BM_CLICK);
+            EXPECT_EQ(direction, d.m_run->GetMode());
+            CRGuiLRowManAsn* row = ManAsnRow(d, 0, page);
+            ASSERT_NE(nullptr, row);
+            EXPECT_TRUE(row->IsCheckable()) << "the dialog offers only selectable rows";
+            ClickCheckBox(d.List(), row);
+            EXPECT_TRUE(row->CheckGet());
+            d.SendDlgItemMessage(ok ? IDOK : IDCANCEL, BM_CLICK);
         });
         CQrvManAsn run(iface);
         CStringArray list;
@@ -177,7 +181,7 @@ TEST_F(ManAsn, EntitiesWithoutMappingIdJoinTheOthers)
 {
     Entity("E0", "");
     Entity("D1", "DOOR");
-    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [](QrvStandIn::CQrvDlgManAsn& d) {
+    ui.dialogAs<CQrvDlgManAsn>(534, "", [](CQrvDlgManAsn& d) {
         EXPECT_EQ("DOOR", d.m_run->MapId().str());
         EXPECT_EQ(2, d.m_run->GetEntityCount());
         ASSERT_EQ(1, d.m_run->Worksheets().GetSize()) << "W9 has no menu node";
@@ -214,11 +218,12 @@ TEST_F(ManAsn, SharedValuesAndSelectablePages)
         std::vector<bool> sel0, sel1;
         std::vector<std::string> values;
         bool agree = false;
-        ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [&](QrvStandIn::CQrvDlgManAsn& d) {
+        ui.dialogAs<CQrvDlgManAsn>(534, "", [&](CQrvDlgManAsn& d) {
             CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
             agree = wks->m_valuesAgree;
             for (INT_PTR i = 0; i < wks->m_cadValues.GetSize(); ++i)
                 values.push_back(wks->m_cadValues[i].str());
+            d.m_run->SetMode(QRV_MANASN_CAD_TO_PAGE);
             for (INT_PTR i = 0; i < wks->m_pages.GetSize(); ++i)
                 sel1.push_back(wks->m_pages[i]->IsSelectable());
             d.m_run->SetMode(QRV_MANASN_PAGE_TO_CAD);
@@ -240,7 +245,7 @@ TEST_F(ManAsn, SharedValuesAndSelectablePages)
 TEST_F(ManAsn, SwitchingDirectionDropsSelectionsNoLongerSelectable)
 {
     Entity("D1", "DOOR", {{"W", "30"}});
-    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [](QrvStandIn::CQrvDlgManAsn& d) {
+    ui.dialogAs<CQrvDlgManAsn>(534, "", [](CQrvDlgManAsn& d) {
         CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
         wks->m_selected = 2; // New Page
         d.m_run->SetMode(QRV_MANASN_PAGE_TO_CAD);
@@ -269,7 +274,7 @@ TEST_F(ManAsn, AssignMovesOnlyTheSelectedEntitiesAndTheFirstNewOneCopies)
     Assigned("D3", "B");
     Assigned("X9", "B"); // not selected: it stays where it is
     std::vector<std::string> labels;
-    ui.dialogAs<QrvStandIn::CQrvDlgManAsn>(534, "", [&](QrvStandIn::CQrvDlgManAsn& d) {
+    ui.dialogAs<CQrvDlgManAsn>(534, "", [&](CQrvDlgManAsn& d) {
         CQrvManAsnWks* wks = d.m_run->Worksheets()[0];
         for (INT_PTR i = 0; i < wks->m_pages.GetSize(); ++i) {
             CString label;
@@ -277,7 +282,8 @@ TEST_F(ManAsn, AssignMovesOnlyTheSelectedEntitiesAndTheFirstNewOneCopies)
             labels.push_back(label.str());
         }
         ASSERT_TRUE(wks->m_pages[0]->IsSelectable());
-        wks->m_selected = 0;
+        ClickCheckBox(d.List(), ManAsnRow(d, 0, 0));
+        d.SendDlgItemMessage(IDOK, BM_CLICK);
     });
     CQrvManAsn run(iface);
     CStringArray list;
@@ -331,4 +337,98 @@ TEST_F(ManAsn, CancelAppliesNothing)
     EXPECT_EQ(1, Run({"D1"}, QRV_MANASN_CAD_TO_PAGE, 0, false));
     EXPECT_EQ("D1", OnPage("B"));
     EXPECT_EQ("", OnPage("A"));
+}
+
+// What the dialog shows for the entities collected: the count, the worksheet with its pages,
+// and the directions it offers: copying CAD values only when every worksheet entry allows it;
+// otherwise the second direction is chosen and "New Page" cannot be ticked.
+TEST_F(ManAsn, TheDialogOffersTheDirectionsTheEntitiesAllow)
+{
+    struct Case {
+        const char* id;
+        std::map<std::string, std::string> first, second;
+        bool canCopyCad;
+    } cases[] = {
+        {"values agree", {{"W", "42"}}, {{"W", "42"}}, true},
+        {"values differ", {{"W", "30"}}, {{"W", "36"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Entity("D1", "DOOR", c.first);
+        Entity("D2", "DOOR", c.second);
+        std::vector<std::string> rows;
+        std::string heading;
+        bool cadEnabled = false, cadChecked = false, pageChecked = false, newPageCheckable = true;
+        int mode = -1;
+        ui.dialogAs<CQrvDlgManAsn>(534, "Manual Entity Assignment", [&](CQrvDlgManAsn& d) {
+            vt::win32::test::PumpMessages();
+            CString text;
+            d.GetDlgItemText(5100, text);
+            heading = text.str();
+            cadEnabled = d.GetDlgItem(5098)->IsWindowEnabled() != FALSE;
+            cadChecked = d.IsDlgButtonChecked(5098) == BST_CHECKED;
+            pageChecked = d.IsDlgButtonChecked(5099) == BST_CHECKED;
+            mode = d.m_run->GetMode();
+            for (CRGuiLRowManAsn* row : ManAsnRows(d)) {
+                CString label;
+                row->TextGet(label);
+                rows.push_back((row->m_hasCheck ? "[] " : "# ") + label.str());
+            }
+            CRGuiLRowManAsn* newPage = ManAsnRow(d, 0, 2);
+            ASSERT_NE(nullptr, newPage);
+            newPageCheckable = newPage->IsCheckable() != FALSE;
+            ClickCheckBox(d.List(), newPage);
+            EXPECT_EQ(c.canCopyCad, newPage->CheckGet() != FALSE) << "a row that cannot be ticked ignores the click";
+            // Headless, a child edit filled after the dialog was shown is painted only on a redraw.
+            d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            vt::win32::test::PumpMessages();
+            vt::ui::test::SavePng(d.m_hWnd, std::string("dialog-534-manual-assignment-") + (c.canCopyCad ? "copy-cad" : "copy-page"));
+            d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+        });
+        CQrvManAsn run(iface);
+        CStringArray list;
+        Handles({"D1", "D2"}, list);
+        EXPECT_EQ(1, run.Run(list));
+        EXPECT_EQ("2 Entities Selected for Re-assignment", heading);
+        EXPECT_EQ((std::vector<std::string>{"# Doors", "[] A", "[] B", "[] New Page"}), rows);
+        EXPECT_EQ(c.canCopyCad, cadEnabled);
+        EXPECT_EQ(c.canCopyCad, cadChecked);
+        EXPECT_EQ(!c.canCopyCad, pageChecked);
+        EXPECT_EQ(c.canCopyCad ? QRV_MANASN_CAD_TO_PAGE : QRV_MANASN_PAGE_TO_CAD, mode);
+        EXPECT_EQ(c.canCopyCad, newPageCheckable);
+        EXPECT_EQ("", OnPage("A") + OnPage("B")) << "cancel applies nothing";
+    }
+}
+
+// Switching to "Copy page values to the CAD entities" unticks a worksheet whose tick was on
+// "New Page"; "assign" through the drawing's interface then applies the page ticked after it.
+TEST_F(ManAsn, SwitchingDirectionUnticksNewPageAndAssignApplies)
+{
+    Entity("D1", "DOOR", {{"W", "42"}});
+    bool newPageTicked = false, newPageAfter = true, newPageCheckableAfter = true;
+    ui.dialogAs<CQrvDlgManAsn>(534, "Manual Entity Assignment", [&](CQrvDlgManAsn& d) {
+        vt::win32::test::PumpMessages();
+        CRGuiLRowManAsn* newPage = ManAsnRow(d, 0, 2);
+        ASSERT_NE(nullptr, newPage);
+        ClickCheckBox(d.List(), newPage);
+        newPageTicked = newPage->CheckGet() != FALSE;
+        d.SendDlgItemMessage(5099, BM_CLICK);
+        vt::win32::test::PumpMessages();
+        newPageAfter = newPage->CheckGet() != FALSE;
+        newPageCheckableAfter = newPage->IsCheckable() != FALSE;
+        EXPECT_EQ(-1, d.m_run->Worksheets()[0]->m_selected);
+        ClickCheckBox(d.List(), ManAsnRow(d, 0, 1)); // B
+        d.SendDlgItemMessage(IDOK, BM_CLICK);
+    });
+    CStringArray list;
+    Handles({"D1"}, list);
+    const int pagesBefore = w1->PageCount();
+    iface->AssignManually(list);
+    EXPECT_TRUE(newPageTicked);
+    EXPECT_FALSE(newPageAfter);
+    EXPECT_FALSE(newPageCheckableAfter);
+    EXPECT_EQ("D1", OnPage("B"));
+    EXPECT_EQ(pagesBefore, w1->PageCount()) << "no new page";
+    ASSERT_EQ(1u, dwg->written.size());
+    EXPECT_EQ("C:\\a.dwg: D1 W=36", dwg->written[0]) << "the page's values went into the entity";
 }

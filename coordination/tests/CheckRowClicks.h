@@ -7,24 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "coordination/CQrvManAsn.h"
 #include "ui/CQrvDlgEntPgSel.h"
+#include "ui/CQrvDlgManAsn.h"
 #include "ui/CRGuiLRowEntPgSel.h"
+#include "ui/CRGuiLRowManAsn.h"
 #include "widgets/CRGuiList.h"
 #include "widgets/CRGuiRoot.h"
 
 #include "platform/win32/display.h"
+#include "platform/win32/ui.h"
 
 namespace vt::testing {
 
-// The rows of the dialog's list.
-inline std::vector<CRGuiLRowEntPgSel*> EntPgSelRows(CQrvDlgEntPgSel& d)
+// The rows of a list that are of the class Row.
+template <class Row> std::vector<Row*> RowsOf(CRGuiList* list)
 {
-    std::vector<CRGuiLRowEntPgSel*> rows;
-    CRGuiList* list = d.List();
+    std::vector<Row*> rows;
     for (int i = 0; list && i < list->GetCount(); ++i)
-        if (auto* row = dynamic_cast<CRGuiLRowEntPgSel*>(list->GetChild(i)))
+        if (auto* row = dynamic_cast<Row*>(list->GetChild(i)))
             rows.push_back(row);
     return rows;
+}
+
+// The rows of the page selection's list.
+inline std::vector<CRGuiLRowEntPgSel*> EntPgSelRows(CQrvDlgEntPgSel& d)
+{
+    return RowsOf<CRGuiLRowEntPgSel>(d.List());
 }
 
 // A click on the check box of a row of the list (scrolled into view first).
@@ -59,6 +68,23 @@ inline void SubmitPages(CQrvDlgEntPgSel& d, int page)
         EXPECT_TRUE(any) << "no row of page " << page;
     }
     d.SendDlgItemMessage(IDOK, BM_CLICK);
+}
+
+// The rows of the manual assignment's list.
+inline std::vector<CRGuiLRowManAsn*> ManAsnRows(CQrvDlgManAsn& d)
+{
+    return RowsOf<CRGuiLRowManAsn>(d.List());
+}
+
+// The row of page entry `position` of worksheet entry `wks`; null when there is none.
+inline CRGuiLRowManAsn* ManAsnRow(CQrvDlgManAsn& d, int wks, int position)
+{
+    if (!d.m_run || wks >= d.m_run->Worksheets().GetSize())
+        return nullptr;
+    for (CRGuiLRowManAsn* row : ManAsnRows(d))
+        if (row->m_page && row->m_wks == d.m_run->Worksheets()[wks] && row->m_position == position)
+            return row;
+    return nullptr;
 }
 
 } // namespace vt::testing

@@ -37,7 +37,7 @@ TEST(DataManagerResources, EitherModuleFindsTheSharedScriptsResources)
                        {539, "Select Entity Assignment Pages"}, {521, "Project Selection"},
                        {533, "Select a Project for the New File"}, {523, "Drawing Filename Conflict"},
                        {535, "Importing Project Drawing"}, {537, "XREF Drawing from Another Project"},
-                       {510, "Division Tree"}};
+                       {510, "Division Tree"}, {534, "Manual Entity Assignment"}};
         for (const Case& c : dialogs) {
             SCOPED_TRACE(c.id);
             vt::win32::DialogTemplate t;
