@@ -253,6 +253,18 @@ void CRGuiContProp::SwitchMode(BOOL history)
     Invalidate();
 }
 
+BOOL CRGuiContProp::OnMouse(int event, UINT flags, int x, int y)
+{
+    for (int command : {RGC_PROP_SAVE, RGC_PROP_CLEAR, RGC_PROP_RESTORE}) {
+        CRGuiBtn* b = GetButton(command);
+        RECT r;
+        b->GetRect(&r);
+        if (b->m_visible && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return b->OnMouse(event, flags, x, y);
+    }
+    return CRGuiCont::OnMouse(event, flags, x, y);
+}
+
 BOOL CRGuiContProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
 {
     if (code == RGC_VALUECHANGED) {

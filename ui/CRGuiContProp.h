@@ -49,6 +49,10 @@ public:
 
     void Draw(const RECT* clip) override;
     BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
+    // "Restore Deleted Page" lies over the inner halves of "Save Changes" and "Clear All
+    // Fields" and is shown only instead of them: a press there goes to the button shown,
+    // never to a hidden one above it.
+    BOOL OnMouse(int event, UINT flags, int x, int y) override;
     void CalcSize(int cx, int cy) override;
     void Accept(CRGuiVisitor* v) override;
 

@@ -474,6 +474,48 @@ TEST_F(PageEditor, RestoreBringsBackTheDeletedPage)
     EXPECT_EQ(Broadcasts(), (std::vector<std::string>{"PageUnDlt"}));
 }
 
+// "Restore Deleted Page" is laid out over the inner halves of "Save Changes" and "Clear All
+// Fields"; a press where they overlap goes to the button shown: Save or Clear for a live page,
+// Restore for a deleted one.
+TEST_F(PageEditor, APressWhereTheCommandButtonsOverlapGoesToTheButtonShown)
+{
+    struct Case {
+        const char* name;
+        int shown;   // the button under the press
+        bool deleted; // the page shown is deleted
+    } cases[] = {{"save", RGC_PROP_SAVE, false}, {"clear", RGC_PROP_CLEAR, false}, {"restore", RGC_PROP_RESTORE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQrvSheetPage* page = StoredPage("36");
+        if (c.deleted) {
+            ASSERT_TRUE(p->DeletePage(page));
+        }
+        Open(page);
+        if (!c.deleted)
+            Edit("w", "44");
+        RECT shown, restore;
+        editor->GetButton(c.shown == RGC_PROP_RESTORE ? RGC_PROP_SAVE : c.shown)->GetRect(&shown);
+        editor->GetButton(RGC_PROP_RESTORE)->GetRect(&restore);
+        RECT overlap;
+        ASSERT_TRUE(::IntersectRect(&overlap, &shown, &restore)) << "the buttons overlap";
+        ClickAt((overlap.left + overlap.right) / 2, (overlap.top + overlap.bottom) / 2);
+        switch (c.shown) {
+        case RGC_PROP_SAVE:
+            EXPECT_EQ("44", StoredWidth(page));
+            EXPECT_FALSE(editor->m_modified);
+            break;
+        case RGC_PROP_CLEAR:
+            EXPECT_EQ("", list->PageGet()->ValueGet("w").str()) << "the fields were cleared";
+            EXPECT_EQ("36", StoredWidth(page));
+            break;
+        default:
+            EXPECT_EQ(QRV_PAGE_LIVE, page->DltState);
+            break;
+        }
+        CloseAll();
+    }
+}
+
 // In the project's worksheets window the editor hears the project's broadcasts: deleting the
 // page it shows empties it (the project's own page was handed over, not the copy that the
 // broadcast deletes), and restoring shows the page again.
