@@ -3,6 +3,8 @@
 // Windows with W-1): in the worksheets window it follows the tree's selection and the
 // project's page deletions, restores and changes; which added pages make it show their
 // worksheet; each worksheet's column layout saved and restored by its SheetID; its pictures.
+// Then the project's windows in step: a save, a delete and New in the worksheets window as the
+// schedules window, the preview and single worksheet windows see them.
 #include "ui/CRGuiMinBottomWks.h"
 #include "ui/CQrvDlgAdv.h"
 #include "ui/CRGuiContProp.h"
@@ -324,6 +326,125 @@ TEST_F(Preview, ColumnsAreKeptPerWorksheet)
     ::DestroyWindow(wnd->m_hWnd);
     PumpMessages();
     EXPECT_EQ("0;70;1;45", stored("GridCnfg-W2"));
+}
+
+// A save, a delete and New in the worksheets window, as the other windows of the project see
+// them: panels hear of them through the project, single windows keep their own page.
+TEST_F(Preview, TheProjectsWindowsStayInStep)
+{
+    OpenWorksheets();
+    auto* editor = FindWidget<CRGuiContProp>(wnd->m_root);
+    ASSERT_NE(editor, nullptr);
+    CRGuiListProp* list = editor->GetList();
+    p->DoCommand(cmdPanelSchedules, nullptr);
+    CQrvDlgAdv* schedules = p->Panel(1);
+    ASSERT_NE(schedules, nullptr);
+    windows.push_back(schedules->m_hWnd);
+    auto* sched = FindWidget<CRGuiContSched>(schedules->m_root);
+    CRGuiVisitorQrvWksSel select(nullptr, p, doors);
+    schedules->m_root->Accept(&select);
+    p->OpenWorksheetWnd(door[2]);
+    ASSERT_EQ(1, p->Windows().GetSize());
+    CQrvDlgAdv* single = p->Windows()[0];
+    windows.push_back(single->m_hWnd);
+    CRGuiListProp* singleList = FindWidget<CRGuiContProp>(single->m_root)->GetList();
+    PumpMessages();
+
+    auto click = [&](CRGui* w) {
+        RECT r;
+        w->GetRect(&r);
+        AdvanceClock(1000);
+        HWND h = w->GetRoot()->m_hWnd;
+        Raise(h);
+        MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PumpMessages();
+    };
+    auto schedWidth = [&](int row) {
+        CRGuiGridQrv* grid = sched->GetGrid();
+        for (int i = 0; i < grid->GetDisplayCount(); ++i)
+            if (grid->m_columns[grid->m_display[i]->m_column]->m_caption == "Width")
+                return static_cast<CRGuiColEditProp*>(grid->GetCell(i, row))->m_text.str();
+        return std::string("(no column)");
+    };
+
+    // A save in the worksheets window: the schedules window and the preview read the new
+    // value; the saving editor keeps its own copy.
+    ClickRow("Openings");
+    ClickRow("Doors");
+    ClickRow(PageCaption(doors, door[0]));
+    ASSERT_EQ("D-1", list->PageGet()->ValueGet("P-MARK").str());
+    CRGuiLRowProp* width = nullptr;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->RowGet(i)->PropDefnGet() && list->RowGet(i)->PropDefnGet()->DefID == "P-WIDTH")
+            width = list->RowGet(i);
+    ASSERT_NE(width, nullptr);
+    click(width->EditorGet());
+    Key(VK_END);
+    Type("\b\b\b905");
+    Key(VK_TAB);
+    const CQrvSheetPage* copy = list->PageGet();
+    click(editor->GetButton(RGC_PROP_SAVE));
+    EXPECT_EQ("905", door[0]->ValueGet("P-WIDTH").str());
+    EXPECT_EQ("905", schedWidth(0)) << "the schedules window's grid";
+    EXPECT_EQ("905", FirstRowText("Width")) << "the preview";
+    EXPECT_EQ(copy, list->PageGet()) << "the saving editor is not handed its page again";
+
+    // A delete: the editor empties, the tree row moves under "Deleted Pages", both grids drop
+    // the row; the single window on the page keeps showing it.
+    const std::string third = PageCaption(doors, door[2]);
+    ClickRow(third);
+    ASSERT_EQ(3, list->PageGet()->Page);
+    {
+        vt::testing::UiScript answers;
+        answers.messageBox("Are you sure you wish to delete this page?", IDYES);
+        click(editor->GetButton(RGC_PROP_DELETE));
+    }
+    EXPECT_EQ(QRV_PAGE_DELETED, door[2]->DltState);
+    EXPECT_EQ(nullptr, list->PageGet());
+    EXPECT_EQ((std::vector<std::string>{"D-1"}), Marks());
+    EXPECT_EQ(1, sched->GetGrid()->GetRecordCount());
+    ASSERT_NE(singleList->PageGet(), nullptr);
+    EXPECT_EQ(3, singleList->PageGet()->Page);
+    ClickRow("Deleted Pages");
+    CRGuiLRowDivTree* moved = Row(third);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(Row("Deleted Pages"), moved->m_parentRow);
+
+    // New in the worksheets window selects the new row there; New in another window adds the
+    // row unselected and leaves this window's editor alone.
+    ClickRow(PageCaption(doors, door[0]));
+    click(editor->GetButton(RGC_PROP_NEW));
+    auto newest = [&] {
+        CQrvSheetPage* last = doors->PageAt(0);
+        for (int i = 1; i < doors->PageCount(); ++i)
+            if (doors->PageAt(i)->Page > last->Page)
+                last = doors->PageAt(i);
+        return last;
+    };
+    CQrvSheetPage* made = newest();
+    CRGuiLRowDivTree* madeRow = Row(PageCaption(doors, made));
+    ASSERT_NE(madeRow, nullptr);
+    EXPECT_EQ(madeRow->m_index, tree->m_selected);
+    ASSERT_NE(list->PageGet(), nullptr);
+    EXPECT_EQ(made->Page, list->PageGet()->Page);
+    EXPECT_EQ(2, sched->GetGrid()->GetRecordCount()) << "the schedules window has the new page";
+
+    CQrvSheetPage* shownThere = singleList->PageGet();
+    p->OpenWorksheetWnd(door[0]);
+    ASSERT_EQ(2, p->Windows().GetSize());
+    CQrvDlgAdv* second = p->Windows()[1];
+    windows.push_back(second->m_hWnd);
+    PumpMessages();
+    auto* secondEditor = FindWidget<CRGuiContProp>(second->m_root);
+    click(secondEditor->GetButton(RGC_PROP_NEW));
+    CQrvSheetPage* elsewhere = newest();
+    ASSERT_NE(elsewhere, made);
+    CRGuiLRowDivTree* elsewhereRow = Row(PageCaption(doors, elsewhere));
+    ASSERT_NE(elsewhereRow, nullptr);
+    EXPECT_EQ(madeRow->m_index, tree->m_selected) << "the selection stays";
+    EXPECT_EQ(made->Page, list->PageGet()->Page) << "this window's editor is left alone";
+    EXPECT_EQ(shownThere, singleList->PageGet()) << "a single window hears nothing";
 }
 
 } // namespace
