@@ -20,12 +20,14 @@
 #include "ui/tests/UiFixture.h"
 
 #include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvPropDefn.h"
 #include "widgets/CRGuiSpltH.h"
 #include "widgets/CRGuiSpltV.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -499,6 +501,10 @@ TEST_F(DivTree, ContextMenusOfPagesAndWorksheets)
     Row(tree, "Openings")->Activate();
     Row(tree, "Doors")->Activate();
     CRGuiLRowDivTree* page = Row(tree, Name(0));
+    // A drawing the project knows without a file name.
+    CQrvDwgInfo unnamed;
+    unnamed.DwgDBID = p->GetProjDBID() + "-88";
+    ASSERT_TRUE(ProjDBaseGet()->DwgPut(&unnamed));
     struct Case {
         std::vector<CString> drawings;
         std::string menu;
@@ -506,6 +512,7 @@ TEST_F(DivTree, ContextMenusOfPagesAndWorksheets)
     const std::vector<Case> cases = {
         {{}, "(Select Assigned Entities)"},
         {{planId}, "Select Assigned Entities"},
+        {{unnamed.DwgDBID, planId}, "Select Assigned Entities > (Unnamed)|Select Assigned Entities > Plan.dwg"},
         {{planId, "T-9-77"},
          "Select Assigned Entities > Plan.dwg|(Select Assigned Entities > (Unknown - DBID=T-9-77))"},
     };
@@ -551,6 +558,14 @@ TEST_F(DivTree, ContextMenusOfPagesAndWorksheets)
         EXPECT_EQ("Required|Edit Local Specifications", ui.calls()[0].text);
     }
     EXPECT_EQ(1, node->ReqdCnt);
+    {
+        // Stored: the project's menu tree read back from the database has the mark.
+        CMapStringToPtr sheets, products;
+        std::unique_ptr<CQrvMenuNode> stored(ProjDBaseGet()->MenuTreeLoad(p->GetProjDBID(), nullptr, sheets, products));
+        void* w1 = nullptr;
+        ASSERT_TRUE(sheets.Lookup("W1", w1));
+        EXPECT_EQ(1, static_cast<CQrvMenuNode*>(w1)->ReqdCnt);
+    }
     {
         vt::testing::UiScript ui;
         ui.menuNone();
