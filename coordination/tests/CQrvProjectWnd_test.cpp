@@ -83,6 +83,46 @@ TEST_F(Windows, PanelCommandShowsHidesAndShowsTheSameWindow)
     EXPECT_EQ(-1, PanelCommand(4));
 }
 
+// The schedules (9) and worksheets (11) windows: shown when asked, hidden at the next command
+// only when the window's close check agrees, shown again as the same window.
+TEST_F(Windows, SchedulesAndWorksheetsPanelsShowHideAndShowTheSameWindow)
+{
+    struct Case {
+        int command;
+        int index;
+        const char* title;
+    } cases[] = {{cmdPanelSchedules, 1, "QRV Worksheet Schedules"}, {cmdPanelWorksheets, 3, "QRV Worksheets"}};
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* a = Attach(p, "C:\\a.dwg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        a->DoCommand(c.command);
+        CQrvDlgAdv* panel = p->Panel(c.index);
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(c.title, Title(panel));
+        EXPECT_TRUE(panel->IsWindowVisible());
+        EXPECT_EQ(1, p->IsPanelShown(c.command));
+
+        Probe(panel)->answer = FALSE; // unsaved edits the user keeps
+        a->DoCommand(c.command);
+        EXPECT_EQ(1, Probe(panel)->asked);
+        EXPECT_TRUE(panel->IsWindowVisible());
+        EXPECT_EQ(1, p->IsPanelShown(c.command));
+
+        Probe(panel)->answer = TRUE;
+        a->DoCommand(c.command);
+        EXPECT_EQ(panel, p->Panel(c.index)) << "hidden, not destroyed";
+        EXPECT_FALSE(panel->IsWindowVisible());
+        EXPECT_EQ(0, p->IsPanelShown(c.command));
+
+        a->DoCommand(c.command);
+        EXPECT_EQ(panel, p->Panel(c.index)) << "shown again without building";
+        EXPECT_TRUE(panel->IsWindowVisible());
+    }
+    EXPECT_EQ((std::vector<std::string>{"9:1:1", "9:0:1", "9:1:1", "11:1:1", "11:0:1", "11:1:1"}),
+              FactoryOf(a)->states);
+}
+
 TEST_F(Windows, PanelThatCannotBeMadeChangesNoFlag)
 {
     // A resource module without the window's template: no window, and nothing shown.
