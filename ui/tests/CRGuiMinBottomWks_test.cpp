@@ -14,6 +14,7 @@
 #include "ui/CRGuiGridQrv.h"
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiMinLeft.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 #include "ui/CRGuiVisitorQrvPageUnDlt.h"
@@ -230,6 +231,42 @@ TEST_F(Preview, PagesDeletedRestoredAndChangedElsewhere)
         p->NotifyPanels(&changed);
         EXPECT_EQ(cases[i].shown, FirstRowText("Mark"));
     }
+}
+
+// Both panes of the worksheets window folded by their buttons: the preview keeps its grid and
+// shows it again when opened.
+TEST_F(Preview, FoldsInTheWorksheetsWindowAndKeepsItsGrid)
+{
+    OpenWorksheets();
+    ClickRow("Openings");
+    ClickRow("Doors");
+    ASSERT_NE(pane->GetGrid(), nullptr);
+    auto* left = FindWidget<CRGuiMinLeft>(wnd->m_root);
+    ASSERT_NE(left, nullptr);
+    auto press = [&](CRGuiMinPane* folding, int button) {
+        RECT b;
+        folding->GetButtonRect(button, &b);
+        Raise(wnd->m_hWnd);
+        AdvanceClock(1000);
+        MouseInput(wnd->m_root->m_hWnd, WM_LBUTTONDOWN, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        MouseInput(wnd->m_root->m_hWnd, WM_LBUTTONUP, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        PumpMessages();
+    };
+    const int openHeight = pane->m_cy;
+    press(pane, 2);
+    press(left, 1);
+    EXPECT_TRUE(pane->IsCollapsed());
+    EXPECT_EQ(20, pane->m_cy);
+    EXPECT_TRUE(left->IsCollapsed());
+    EXPECT_EQ(19, left->m_cx);
+    wnd->UpdateWindow();
+    SavePng(wnd->m_hWnd, "worksheets-window-folded");
+    EXPECT_EQ("W1", pane->GetSheetId().str());
+    press(pane, 1);
+    EXPECT_FALSE(pane->IsCollapsed());
+    EXPECT_EQ(openHeight, pane->m_cy);
+    EXPECT_EQ((std::vector<std::string>{"D-1", "D-3"}), Marks());
+    EXPECT_EQ("D-1", FirstRowText("Mark"));
 }
 
 // Which added (or restored) page makes the preview show its worksheet: a preview on that
