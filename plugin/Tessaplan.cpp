@@ -137,10 +137,9 @@ Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
     (void)extensionModule;
     g_app = this;
     CadAppServicesSet(this);
-    // The open project's worksheet schedules run the schedule file dialog; the highlight and
-    // the keynote chart of the commands are drawn here.
+    // The open project's worksheet schedules run the schedule file dialog; the keynote chart
+    // of the commands is drawn here (the highlight commands call the highlight directly).
     m_previousLauncher = SchedLauncherSet(&CQrvDlgSchedGen::Launch);
-    SetTwinkleRunner(&TwinkleEntities);
     SetKeynoteChartWriter(&WriteKeynoteChart);
 }
 
@@ -156,7 +155,6 @@ Tessaplan::~Tessaplan()
         CadAppServicesSet(nullptr);
     if (SchedLauncherGet() == &CQrvDlgSchedGen::Launch)
         SchedLauncherSet(m_previousLauncher);
-    SetTwinkleRunner(nullptr);
     SetKeynoteChartWriter(nullptr);
     if (g_app == this)
         g_app = nullptr;
