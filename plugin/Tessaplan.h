@@ -21,7 +21,6 @@
 #include "platform/mfc/CString.h"
 #include "plugin/CQRVContextMenu.h"
 #include "plugin/MorvDoorLabelCmd.h"
-#include "plugin/ShellStandIns.h"
 
 #include <memory>
 #include <string>

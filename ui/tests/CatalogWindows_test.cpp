@@ -15,6 +15,7 @@
 #include "ui/CRGuiCatLRowProp.h"
 #include "ui/CRGuiCatListProp.h"
 #include "ui/CRGuiCatSwap.h"
+#include "ui/CRGuiGRecMgrWks.h"
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiMinBottomWks.h"
@@ -118,7 +119,9 @@ TEST_F(CatalogWindows, CatalogueWindowHoldsTheTreeAndTheBrowserThatFollowsTheWor
     ASSERT_NE(right, nullptr);
     auto* swap = dynamic_cast<CRGuiCatSwap*>(right->GetChild(0));
     ASSERT_NE(swap, nullptr);
-    EXPECT_NE(dynamic_cast<CRGuiMinBottomWks*>(right->GetChild(1)), nullptr);
+    auto* preview = dynamic_cast<CRGuiMinBottomWks*>(right->GetChild(1));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->GetSheetId().IsEmpty());
     EXPECT_EQ(swap->m_state, CRGuiCatSwap::STATE_EMPTY);
 
     // A click on a worksheet the project does not hold yet downloads it from the portal, and
@@ -133,6 +136,10 @@ TEST_F(CatalogWindows, CatalogueWindowHoldsTheTreeAndTheBrowserThatFollowsTheWor
     ASSERT_NE(project->FindSheet("N-DOORS"), nullptr) << "downloaded";
     ASSERT_EQ(swap->m_state, CRGuiCatSwap::STATE_FORM);
     EXPECT_EQ(swap->m_sheet, project->FindSheet("N-DOORS"));
+    // The schedule preview below shows the same worksheet, one record a page.
+    EXPECT_EQ(preview->GetSheetId().str(), "N-DOORS");
+    ASSERT_NE(preview->GetRecords(), nullptr);
+    EXPECT_EQ(preview->GetRecords()->GetRecordCount(), project->FindSheet("N-DOORS")->PageCount());
     std::vector<std::string> rows;
     for (int i = 0; i < swap->FormGet()->ListGet()->GetCount(); ++i)
         rows.push_back(swap->FormGet()->ListGet()->RowGet(i)->m_defn->DefID.str());
@@ -194,7 +201,7 @@ TEST_F(CatalogWindows, SpecificationMenuNeedsCompleteProjectInformation)
     EXPECT_EQ(CQrvDlgAdv::CreateSpecificationsMenu(project, nullptr), nullptr);
 
     // Completed: the changed worksheet is uploaded, then the window opens.
-    CQrvSheet* sheet = Doors();
+    ASSERT_NE(Doors(), nullptr);
     CQrvSheetPage* page = project->NewPage("N-DOORS", nullptr);
     ASSERT_NE(page, nullptr);
     ui.messageBox("You must complete the project information before spec generation", IDOK);
@@ -212,9 +219,11 @@ TEST_F(CatalogWindows, SpecificationMenuNeedsCompleteProjectInformation)
     EXPECT_EQ(tree->GetMode(), CRGuiListDivTree::MODE_SPECS);
     ASSERT_NE(view->m_view, nullptr) << "made at the first paint";
 
-    // A worksheet chosen: the portal's preview page of it.
-    CRGuiVisitorQrvWksSel chosen(tree, project, sheet);
-    w->m_root->Accept(&chosen);
+    // A worksheet clicked in the tree: the portal's preview page of it.
+    if (!Row(tree, "Doors"))
+        ClickRow(Row(tree, "Openings"));
+    ASSERT_NE(Row(tree, "Doors"), nullptr);
+    ClickRow(Row(tree, "Doors"));
     EXPECT_NE(view->m_url.Find("value(tab)=preview-spec"), -1);
     EXPECT_NE(view->m_url.Find("value(snID)=N%2DDOORS"), -1) << view->m_url.GetString();
     ASSERT_TRUE(view->m_view->WaitForDocument(10000));
