@@ -9,7 +9,9 @@ namespace {
 // The byte count sits in the four bytes before the text.
 constexpr size_t kPrefix = sizeof(uint32_t);
 
-void appendUtf8(std::string& out, char32_t c)
+} // namespace
+
+void vt::com::AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -27,6 +29,8 @@ void appendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 // Decodes one character at text[i], advancing i; malformed input gives U+FFFD and skips one byte.
 char32_t decodeUtf8(std::string_view text, size_t& i)
@@ -157,7 +161,7 @@ std::string Utf16ToUtf8(const char16_t* text, size_t length)
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        appendUtf8(out, c);
+        vt::com::AppendUtf8(out, c);
     }
     return out;
 }

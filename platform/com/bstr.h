@@ -31,6 +31,8 @@ namespace vt::com {
 
 // A new BSTR holding `text` (embedded zeros kept); null only when memory runs out.
 BSTR Utf8ToBstr(std::string_view text);
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t c);
 // The UTF-8 form of `length` units at `text`.
 std::string Utf16ToUtf8(const char16_t* text, size_t length);
 std::u16string Utf8ToUtf16(std::string_view text);

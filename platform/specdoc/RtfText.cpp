@@ -2,6 +2,8 @@
 // count); characters are appended as UTF-8.
 #include "platform/specdoc/RtfText.h"
 
+#include "platform/com/bstr.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -20,25 +22,12 @@ const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026
                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
+// A lone surrogate code (from a \u escape) is written as the replacement character.
 void AppendUtf8(std::string& out, uint32_t c)
 {
     if (c >= 0xD800 && c <= 0xDFFF)
         c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    vt::com::AppendUtf8(out, static_cast<char32_t>(c));
 }
 
 uint32_t FromCp1252(unsigned char b)
