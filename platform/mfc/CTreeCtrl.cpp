@@ -164,6 +164,13 @@ CImageList* CTreeCtrl::GetImageList(int type) const
     return ListObject(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(type))), type);
 }
 
+CImageList* CTreeCtrl::GetGivenImageList(int type) const
+{
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(type)));
+    const int slot = Slot(type);
+    return list && m_given[slot] && m_givenHandle[slot] == list ? m_given[slot] : nullptr;
+}
+
 CImageList* CTreeCtrl::CreateDragImage(HTREEITEM item)
 {
     auto list = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));

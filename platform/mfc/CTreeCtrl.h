@@ -113,6 +113,9 @@ public:
     CImageList* SetImageList(CImageList* list, int type);
     CImageList* GetImageList(int type) const;
     CImageList* CreateDragImage(HTREEITEM item);
+    // The object given through SetImageList for `type` while the control still has its list;
+    // null when the control's list came another way (or there is none).
+    CImageList* GetGivenImageList(int type) const;
 
     UINT GetIndent() const { return static_cast<UINT>(SendMessage(TVM_GETINDENT)); }
     void SetIndent(UINT indent) { SendMessage(TVM_SETINDENT, indent); }

@@ -50,6 +50,8 @@ void KeyInput(UINT vk, bool down);
 void CharInput(UINT ch);
 // Moves the test clock on; timers that become due fire when messages are next pumped.
 void AdvanceClock(uint64_t ms);
+// How many times MessageBeep was called in this process.
+int BeepCount();
 // Dispatches the calling thread's messages (posted, paints, due timers) until none is left;
 // answers how many it dispatched.
 int PumpMessages();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -421,7 +422,11 @@ BOOL GetCaretPos(POINT* point)
 
 UINT GetCaretBlinkTime() { return 530; }
 UINT GetDoubleClickTime() { return 500; }
-void MessageBeep(UINT) {}
+namespace {
+std::atomic<int> g_beeps{0};
+}
+// No sound is made; tests read how many beeps were asked for.
+void MessageBeep(UINT) { ++g_beeps; }
 
 namespace vt::win32 {
 
@@ -490,6 +495,7 @@ void WheelInput(HWND hwnd, int delta, int x, int y)
 void KeyInput(UINT vk, bool down) { DeliverKey(vk, down); }
 void CharInput(UINT ch) { DeliverChar(ch); }
 void AdvanceClock(uint64_t ms) { AdvanceTestClock(ms); }
+int BeepCount() { return g_beeps.load(); }
 
 int PumpMessages()
 {
