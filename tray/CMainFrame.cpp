@@ -1,6 +1,7 @@
 // CMainFrame.cpp: the tray frame: icon added at creation and removed at shut-down, clicks on
 // it, the pop-up menu from the resources (commands without a handler shown disabled), the
-// exit paths, painting and the size limits.
+// panel, the data-manager connection and its commands, the exit paths, painting and the size
+// limits.
 #include "tray/CMainFrame.h"
 
 #include <cstring>
@@ -15,8 +16,17 @@
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 #include "tray/CPlansmithApp.h"
+#include "keynotes/CKeynoteDb.h"
+#include "platform/com/comutil.h"
+#include "platform/com/runtime.h"
+#include "platform/mfc/AfxModuleState.h"
+#include "platform/mfc/COleException.h"
 #include "tray/CPlansmithDlgAutoProxy.h"
+#include "tray/CQRVDialog.h"
 #include "tray/CSettingsDlg.h"
+#include "tray/container/CDoorwayClient.h"
+
+#include <memory>
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
@@ -30,6 +40,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(32791, &CMainFrame::OnForceReinstall)
     ON_COMMAND(113, &CMainFrame::OnExit)
     ON_COMMAND(32792, &CMainFrame::OnAbout)
+    ON_COMMAND(32790, &CMainFrame::OnShowPanel)
+    ON_MESSAGE(PLANSMITH_WM_MAPKEYNOTE, &CMainFrame::OnMapKeynote)
 END_MESSAGE_MAP()
 
 namespace {
@@ -94,9 +106,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == PLANSMITH_TRAY_MESSAGE) {
         switch (static_cast<UINT>(lParam)) {
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            // The panel comes with the data-manager client; until then a click does nothing.
-            break;
+        case WM_LBUTTONDBLCLK: TogglePanel(); break;
         case WM_RBUTTONDOWN: ShowTrayMenu(); break;
         default: break;
         }
@@ -156,6 +166,10 @@ BOOL CMainFrame::Shutdown()
 
 void CMainFrame::OnDestroy()
 {
+    // The panel goes with the frame, and so does the connection to the data manager.
+    delete m_pPanel;
+    m_pPanel = nullptr;
+    ReleaseDataManager();
     if (m_iconAdded) {
         NOTIFYICONDATA data;
         FillIconData(data);
@@ -251,3 +265,120 @@ void CMainFrame::OnExit()
 }
 
 void CMainFrame::OnAbout() {}
+
+BOOL CMainFrame::HasDataManager() const { return m_pDataManager && m_pDataManager->m_bConnected; }
+
+BOOL CMainFrame::ConnectDataManager()
+{
+    ReleaseDataManager();
+    m_pDataManager = new CDoorwayClient;
+    if (m_pDataManager->m_bConnected)
+        CDoorwayClient::Answer(
+            m_pDataManager->m_pDoorway->SetTalkBackWindowHandle(static_cast<long>(reinterpret_cast<intptr_t>(m_hWnd))),
+            "SetTalkBackWindowHandle");
+    return m_pDataManager->m_bConnected;
+}
+
+void CMainFrame::ReleaseDataManager()
+{
+    AFX_MANAGE_STATE(AfxGetAppModuleState());
+    delete m_pDataManager;
+    m_pDataManager = nullptr;
+    CoFreeUnusedLibraries();
+}
+
+BOOL CMainFrame::EnsureDataManager()
+{
+    if (HasDataManager() || ConnectDataManager())
+        return TRUE;
+    AfxMessageBox(150, MB_ICONINFORMATION);
+    return FALSE;
+}
+
+CQRVDialog* CMainFrame::OpenPanel()
+{
+    if (!EnsureDataManager())
+        return nullptr;
+    if (!m_pPanel)
+        m_pPanel = new CQRVDialog(this);
+    return m_pPanel->m_hWnd ? m_pPanel : nullptr;
+}
+
+void CMainFrame::TogglePanel()
+{
+    if (CQRVDialog* panel = OpenPanel())
+        panel->ShowWindow(panel->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void CMainFrame::OnShowPanel()
+{
+    if (CQRVDialog* panel = OpenPanel()) {
+        panel->SetTopMost(TRUE);
+        panel->ShowWindow(SW_SHOW);
+    }
+}
+
+void CMainFrame::OnProject()
+{
+    if (!EnsureDataManager())
+        return;
+    BSTR name = nullptr, id = nullptr;
+    const HRESULT hr = CDoorwayClient::Answer(
+        m_pDataManager->m_pDoorway->OpenSelectedProject2(_bstr_t("NoDrawing").GetBSTR(), &name, &id),
+        "OpenSelectedProject2");
+    SysFreeString(name);
+    SysFreeString(id);
+    if (hr == S_FALSE) // nothing opened: the next command connects anew
+        ReleaseDataManager();
+}
+
+void CMainFrame::OnWorkSheets()
+{
+    if (!EnsureDataManager())
+        return;
+    short shown = 0;
+    CDoorwayClient::Answer(m_pDataManager->m_pDoorway->WorkSheetTree(&shown), "WorkSheetTree");
+}
+
+void CMainFrame::ShowDataManagerWindow(HRESULT (IDoorway::*member)(short*), const char* name)
+{
+    short shown = 0; // not looked at
+    if (HasDataManager())
+        CDoorwayClient::Answer((m_pDataManager->m_pDoorway.GetInterfacePtr()->*member)(&shown), name);
+}
+
+void CMainFrame::OnCatalogue() { ShowDataManagerWindow(&IDoorway::Catalogue, "Catalogue"); }
+
+void CMainFrame::OnSchedule() { ShowDataManagerWindow(&IDoorway::Schedule, "Schedule"); }
+
+void CMainFrame::OnSpecifications() { ShowDataManagerWindow(&IDoorway::Specifications, "Specifications"); }
+
+void CMainFrame::OnUserPrefs() { ShowDataManagerWindow(&IDoorway::UserPrefs, "UserPrefs"); }
+
+void CMainFrame::OnSetup() { ShowDataManagerWindow(&IDoorway::Setup, "Setup"); }
+
+LRESULT CMainFrame::OnMapKeynote(WPARAM wParam, LPARAM lParam)
+{
+    // The two texts are the sender's heap objects, handed over with the message.
+    std::unique_ptr<CString> key(reinterpret_cast<CString*>(wParam));
+    std::unique_ptr<CString> title(reinterpret_cast<CString*>(lParam));
+    if (!EnsureDataManager())
+        return 0;
+    try {
+        _bstr_t mapId(key ? static_cast<const char*>(*key) : "");
+        _bstr_t shown(title ? static_cast<const char*>(*title) : "");
+        CDoorwayClient::Answer(m_pDataManager->m_pDoorway->Mapper(mapId.GetBSTR(), shown.GetBSTR()), "Mapper");
+    } catch (const _com_error& e) {
+        ReportComError(e, "MainFrm", 591);
+        return -1;
+    } catch (COleDispatchException* e) {
+        ReportDispatchError(e);
+        e->Delete();
+        return -1;
+    } catch (COleException* e) {
+        ReportOleError(e);
+        e->Delete();
+        return -1;
+    }
+    return 0;
+}

@@ -23,6 +23,7 @@
 #include "tray/CMainFrame.h"
 #include "tray/CPlansmithDlgAutoProxy.h"
 #include "tray/CUpdateClient.h"
+#include "tray/container/CDoorwayClient.h"
 
 const UINT WM_PLANSMITH_MAIN_TIMER = RegisterWindowMessage("MainTimer");
 const UINT WM_PLANSMITH_POST_MESSAGE = RegisterWindowMessage("PostMessage");
@@ -267,6 +268,18 @@ void CPlansmithApp::OnKillTessacom(WPARAM, LPARAM)
 {
     if (m_pFrame && m_pFrame->m_hWnd)
         ::PostMessage(m_pFrame->m_hWnd, 32790, 0, 0);
+}
+
+short CPlansmithApp::IsItemMapped(const char* key)
+{
+    if (!m_pFrame || (!m_pFrame->HasDataManager() && !m_pFrame->ConnectDataManager()))
+        return 0;
+    CString text(key ? key : "");
+    short mapped = 0;
+    const HRESULT hr = m_pFrame->m_pDataManager->m_pDoorway->IsItemMapped(text.GetBuffer(), &mapped);
+    if (CDoorwayClient::Answer(hr, "IsItemMapped") != hr)
+        return 0; // an error answer: traced, and taken as not mapped
+    return mapped;
 }
 
 BOOL CPlansmithApp::GetNoticeAnchor(POINT& point) const

@@ -71,6 +71,10 @@ public:
     BOOL GetNoticeAnchor(POINT& point) const;
     void ShowNotice(LPCTSTR text, LPCTSTR title = "Qorvane");
 
+    // The data manager's answer whether the keynote `key` is mapped; 0 when it cannot be
+    // reached (connecting on the way without a message of its own).
+    short IsItemMapped(const char* key);
+
     // The automation object the program makes for itself (see CPlansmithDlgAutoProxy).
     void CreateOwnProxy();
     void DeleteOwnProxy();

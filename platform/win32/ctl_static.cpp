@@ -4,9 +4,11 @@
 
 #include "platform/win32/gdi.h"
 #include "platform/win32/icon.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace vt::win32 {
@@ -46,8 +48,9 @@ namespace {
 
 struct Static {
     HFONT font = nullptr;
-    HBITMAP bitmap = nullptr; // not owned
+    HBITMAP bitmap = nullptr; // not owned, unless it is `loaded`
     HICON icon = nullptr;     // not owned
+    HBITMAP loaded = nullptr; // the bitmap its text named, owned until STM_SETIMAGE hands it back
 };
 
 Static* StateOf(HWND hwnd) { return reinterpret_cast<Static*>(GetWindowLongPtr(hwnd, 0)); }
@@ -205,6 +208,8 @@ void Paint(HWND hwnd, Static& s)
 LRESULT SetBitmap(HWND hwnd, Static& s, HBITMAP bitmap)
 {
     HBITMAP old = s.bitmap;
+    if (old && old == s.loaded)
+        s.loaded = nullptr; // handed back: the caller frees it now
     s.bitmap = bitmap;
     const DWORD style = StyleOf(hwnd);
     BITMAP bm{};
@@ -252,10 +257,23 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (TypeOf(hwnd) == SS_ICON && cs && cs->lpszName && *cs->lpszName)
             if (HICON icon = LoadIcon(cs->hInstance, cs->lpszName))
                 SetIcon(hwnd, *s, icon);
+        // A bitmap static names its bitmap the same way ("#145" from a template's CONTROL 145);
+        // the control owns that one.
+        if (TypeOf(hwnd) == SS_BITMAP && cs && cs->lpszName && cs->lpszName[0] == '#') {
+            const unsigned long id = std::strtoul(cs->lpszName + 1, nullptr, 10);
+            std::string path;
+            if (id > 0 && id <= 0xFFFF && FindResourceBitmap(cs->hInstance, static_cast<UINT>(id), path))
+                if (HBITMAP bitmap = LoadPngBitmap(path)) {
+                    SetBitmap(hwnd, *s, bitmap);
+                    s->loaded = bitmap;
+                }
+        }
         return 0;
     }
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, 0, 0);
+        if (s->loaded)
+            DeleteObject(s->loaded);
         delete s;
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:

@@ -13,7 +13,9 @@
 // SS_BITMAP shows the bitmap given with STM_SETIMAGE (IMAGE_BITMAP) at the corner, or centred
 // with SS_CENTERIMAGE; without SS_CENTERIMAGE or SS_REALSIZECONTROL the control takes the
 // bitmap's size. The static never owns nor deletes that bitmap: STM_SETIMAGE answers the one
-// it replaces and the caller frees it. SS_ICON shows an icon in the system's icon size, at the
+// it replaces and the caller frees it. A bitmap static whose text names a bitmap ("#145") shows
+// that BITMAP resource of the module it is created for, and owns it: it deletes it when it is
+// destroyed, unless STM_SETIMAGE has handed it back before. SS_ICON shows an icon in the system's icon size, at the
 // corner or centred with SS_CENTERIMAGE, and takes that size unless SS_CENTERIMAGE or
 // SS_REALSIZECONTROL: the icon its text names ("#101") in the module it is created for
 // (LoadIcon; none when that fails), or the one given with STM_SETICON / STM_SETIMAGE

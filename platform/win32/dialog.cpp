@@ -285,9 +285,19 @@ HWND CreateDialogIndirectParam(HINSTANCE module, const vt::win32::DialogTemplate
         }
     }
 
+    // A top-level dialog's MENU becomes its menu bar (a template naming a menu the module lacks
+    // gets none), which the window frees when it goes.
+    HMENU menu = nullptr;
+    if (!child && !tmpl->menu.empty()) {
+        const std::string& name = tmpl->menu;
+        const bool number = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
+        menu = number ? LoadMenu(module, MAKEINTRESOURCE(std::stoul(name) & 0xFFFF)) : LoadMenu(module, name.c_str());
+    }
     HWND dialog = CreateWindowEx(exStyle, className, tmpl->caption.c_str(), style & ~WS_VISIBLE, x, y, cx, cy, parent,
-                                 nullptr, module, reinterpret_cast<LPVOID>(initParam));
+                                 menu, module, reinterpret_cast<LPVOID>(initParam));
     if (!dialog) {
+        if (menu)
+            DestroyMenu(menu);
         if (ownsFont)
             DeleteObject(font);
         return nullptr;

@@ -8,7 +8,8 @@
 // texts, rectangles from dialog units through the template font), gives every control and the
 // dialog the template font with WM_SETFONT, sends WM_INITDIALOG (wParam: the first WS_TABSTOP
 // control; a TRUE answer gives it the focus, FALSE leaves the focus where the handler put it)
-// and shows the dialog when the template has WS_VISIBLE.
+// and shows the dialog when the template has WS_VISIBLE. A top-level dialog gets the template's
+// MENU as its menu bar.
 //
 // A dialog procedure (DLGPROC) answers TRUE for a message it handled and puts the message's
 // answer into DWLP_MSGRESULT; WM_INITDIALOG, WM_CTLCOLORxxx and WM_QUERYDRAGICON answer

@@ -57,7 +57,7 @@ TEST_F(TrayMenuTest, TheMenuShowsTheResourceItemsWithCommandsWithoutAHandlerGrey
     RightClickIcon();
     ASSERT_EQ(ui.calls().size(), 1u);
     EXPECT_EQ(ui.calls()[0].kind, "menu");
-    EXPECT_EQ(ui.calls()[0].text, "(QRV)|Configure|(Qrv KeyNotes)|Look for Updates|Force Reinstall|About|&Exit?");
+    EXPECT_EQ(ui.calls()[0].text, "QRV|Configure|(Qrv KeyNotes)|Look for Updates|Force Reinstall|About|&Exit?");
     EXPECT_NE(app->m_pFrame, nullptr) << "dismissing the menu changes nothing";
 }
 
@@ -128,7 +128,7 @@ TEST_F(TrayMenuTest, ExitRemovesTheIconDestroysTheFrameAndEndsTheProgram)
 TEST_F(TrayMenuTest, GreyedItemsCannotBeChosen)
 {
     ASSERT_TRUE(Start());
-    for (UINT id : {32790u, 32772u}) {
+    for (UINT id : {32772u}) {
         SCOPED_TRACE(id);
         UiScript ui;
         ui.menuChoiceId(id);

@@ -1,6 +1,7 @@
 // dialog_test.cpp: the dialog manager: dialogs made from templates with real controls, dialog
 // procedures and their results, modal dialogs (keys, close box, EndDialog from another thread),
-// keyboard navigation, the dialog background colour and the item helpers.
+// keyboard navigation, the dialog background colour, the item helpers, and what a template
+// names (its menu bar, a bitmap static's bitmap).
 #include "platform/win32/dialog.h"
 
 #include "platform/win32/controls.h"
@@ -10,6 +11,9 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/ui.h"
+#include "platform/win32/ctl_static.h"
+#include "platform/win32/window_menu.h"
+#include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
 #include <gtest/gtest.h>
@@ -460,4 +464,89 @@ TEST_F(DialogManagerTest, ItemHelpers)
     EXPECT_GE(RegisterWindowMessage("VtDialogTestMessage"), 0xC000u);
     EXPECT_NE(RegisterWindowMessage("VtDialogTestMessage"), RegisterWindowMessage("VtDialogTestOther"));
     DestroyWindow(d);
+}
+
+TEST(DialogTemplateNames, ATopLevelDialogGetsItsMenuBarAndABitmapStaticItsBitmap)
+{
+    vt::testing::TempDir dir;
+    HDC screen = GetDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 19, 17);
+    ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(vt::win32::SaveBitmapPng(picture, dir.file("picture.png")));
+    DeleteObject(picture);
+    const char* script = R"(
+5 BITMAP "picture.png"
+6 MENU
+BEGIN
+    POPUP "File"
+    BEGIN
+        MENUITEM "Open", 10
+    END
+END
+300 DIALOGEX 0, 0, 100, 60
+STYLE WS_POPUP | WS_CAPTION
+MENU 6
+BEGIN
+    CONTROL 5, 11, "Static", SS_BITMAP, 4, 4, 40, 40
+    CONTROL 9, 12, "Static", SS_BITMAP, 50, 4, 40, 40
+END
+301 DIALOGEX 0, 0, 100, 60
+STYLE WS_POPUP | WS_CAPTION
+MENU 99
+BEGIN
+END
+302 DIALOGEX 0, 0, 100, 60
+STYLE WS_CHILD
+MENU 6
+BEGIN
+END
+)";
+    std::string error;
+    HINSTANCE module = vt::win32::LoadResourceModuleFromText(script, "named.rc", dir.path(), &error);
+    ASSERT_NE(module, nullptr) << error;
+    const size_t objectsBefore = vt::win32::GdiObjectCount();
+    struct Case {
+        UINT id;
+        bool menu;
+    } cases[] = {{300, true}, {301, false}, {302, false}};
+    HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND d = CreateDialogParam(module, MAKEINTRESOURCE(c.id), c.id == 302 ? owner : nullptr, nullptr, 0);
+        ASSERT_NE(d, nullptr);
+        HMENU menu = GetMenu(d);
+        EXPECT_EQ(menu != nullptr, c.menu);
+        if (menu) {
+            EXPECT_EQ(GetMenuItemCount(menu), 1);
+        }
+        DestroyWindow(d);
+    }
+    DestroyWindow(owner);
+
+    // The static named bitmap 5 shows it at its own size; the one naming a missing bitmap is empty.
+    HWND d = CreateDialogParam(module, MAKEINTRESOURCE(300), nullptr, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    HWND shown = GetDlgItem(d, 11);
+    HBITMAP bitmap = reinterpret_cast<HBITMAP>(SendMessage(shown, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_TRUE(GetObject(bitmap, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 19);
+    EXPECT_EQ(info.bmHeight, 17);
+    RECT r{};
+    GetClientRect(shown, &r);
+    EXPECT_EQ(r.right, 19);
+    EXPECT_EQ(r.bottom, 17);
+    EXPECT_EQ(SendMessage(GetDlgItem(d, 12), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    DestroyWindow(d);
+    EXPECT_EQ(vt::win32::GdiObjectCount(), objectsBefore) << "the static deleted the bitmap it loaded";
+
+    // A bitmap handed back by STM_SETIMAGE is the caller's to delete.
+    d = CreateDialogParam(module, MAKEINTRESOURCE(300), nullptr, nullptr, 0);
+    HBITMAP handed = reinterpret_cast<HBITMAP>(SendDlgItemMessage(d, 11, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(handed, nullptr);
+    DestroyWindow(d);
+    EXPECT_EQ(vt::win32::GdiObjectCount(), objectsBefore + 1);
+    EXPECT_TRUE(DeleteObject(handed));
+    FreeResourceModule(module);
 }
