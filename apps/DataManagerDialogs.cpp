@@ -6,7 +6,10 @@
 #include <typeinfo>
 
 #include "coordination/QrvStandIns.h"
+#include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvProjInfo.h"
+#include "portal/CQrvWebActvSys.h"
+#include "ui/CQrvDlgActvSys.h"
 #include "ui/CQrvDlgDwgFile.h"
 #include "ui/CQrvDlgEntPgSel.h"
 #include "ui/CQrvDlgProjSel.h"
@@ -31,6 +34,28 @@ std::string Trim(const std::string& s)
 }
 
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
+
+// A project number with '#' in it: '#' becomes the lowest count from 1 that gives a number no
+// project of the database has (a later run of the job types a new number).
+std::string FreeNumber(const std::string& value)
+{
+    const size_t hash = value.find('#');
+    if (hash == std::string::npos)
+        return value;
+    CQrvProjInfoArray projects;
+    ProjDBaseGet()->ProjListGet(TRUE, projects);
+    std::string number;
+    for (int n = 1;; ++n) {
+        number = value.substr(0, hash) + std::to_string(n) + value.substr(hash + 1);
+        bool used = false;
+        for (INT_PTR i = 0; i < projects.GetSize() && !used; ++i)
+            used = projects[i]->ProjNum.str() == number;
+        if (!used)
+            break;
+    }
+    ProjInfoArrayFree(projects);
+    return number;
+}
 
 // Fills one control of the project information dialog as the user would: "ProjName" picks the
 // portal project of that name from the name list when it offers one, else types the name;
@@ -74,7 +99,7 @@ std::string SetProjectField(CQrvDlgProject& d, const std::string& field, const s
             return "";
         }
     }
-    control->SetWindowText(value.c_str());
+    control->SetWindowText(field == "ProjNum" ? FreeNumber(value).c_str() : value.c_str());
     return "";
 }
 
@@ -115,14 +140,27 @@ bool IsProjectSelection(const win32::ModalDialogRequest& request)
 
 // Fills the project selection as the user would: "option" clicks the radio button of that
 // choice (0 existing, 1 new, 2 none), "selection" picks the project of that number in the
-// list (which chooses "existing"). An option or project the dialog does not offer is not
-// filled: the reason is the answer.
+// list and "project" the newest listed project of that name (the one with the highest
+// number), either of which chooses "existing". An option or project the dialog does not offer
+// is not filled: the reason is the answer.
 std::string SetSelectionField(CQrvDlgProjSel& d, const std::string& field, const std::string& value, bool& known)
 {
-    known = field == "option" || field == "selection";
+    known = field == "option" || field == "selection" || field == "project";
     if (!known)
         return "";
-    const int number = Number(value);
+    int number = Number(value);
+    if (field == "project") {
+        number = -1;
+        for (int i = 0; i < d.m_list.GetCount(); ++i) {
+            CString text;
+            d.m_list.GetText(i, text);
+            const int id = static_cast<int>(d.m_list.GetItemData(i));
+            if (text.str() == value && id > number)
+                number = id;
+        }
+        if (number < 0)
+            return "not offered";
+    }
     if (field == "option") {
         static const int kRadios[] = {5043, 5046, 5047};
         CWnd* radio = number >= 0 && number <= 2 ? d.GetDlgItem(kRadios[number]) : nullptr;
@@ -136,6 +174,30 @@ std::string SetSelectionField(CQrvDlgProjSel& d, const std::string& field, const
             continue;
         d.m_list.SetCurSel(i);
         d.SendMessage(WM_COMMAND, MAKEWPARAM(5044, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_list.m_hWnd));
+        return "";
+    }
+    return "not offered";
+}
+
+bool IsSystemChoice(const win32::ModalDialogRequest& request)
+{
+    return request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgActvSys);
+}
+
+// Fills the active system choice as the user would: "system" selects the system of that code
+// (the list shows the systems' descriptions). A system the list does not offer is not
+// filled: the reason is the answer.
+std::string SetSystemField(CQrvDlgActvSys& d, const std::string& field, const std::string& value, bool& known)
+{
+    known = field == "system";
+    if (!known)
+        return "";
+    for (int i = 0; i < d.m_list.GetCount(); ++i) {
+        auto* sys = reinterpret_cast<CQrvWebActvSys*>(d.m_list.GetItemDataPtr(i));
+        if (!sys || sys->sysCode.str() != value)
+            continue;
+        d.m_list.SetCurSel(i);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(5080, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_list.m_hWnd));
         return "";
     }
     return "not offered";
@@ -179,7 +241,7 @@ bool IsProjectDialog(const win32::ModalDialogRequest& request)
 bool IsFilledDialog(const win32::ModalDialogRequest& request)
 {
     return IsProjectDialog(request) || IsPageSelection(request) || IsProjectSelection(request) ||
-           IsFileConflict(request);
+           IsFileConflict(request) || IsSystemChoice(request);
 }
 
 bool TakeDialogFields(std::string& text, std::vector<DialogField>& fields, std::string& error)
@@ -227,7 +289,8 @@ bool CheckDialogFields(const std::vector<DialogField>& fields, const std::vector
         const char* caption;
         std::vector<std::string> fields;
     } kDialogs[] = {
-        {"Project Selection", {"option", "selection"}},
+        {"Project Selection", {"option", "selection", "project"}},
+        {"Select Active System", {"system"}},
         {"Project Information", {"ProjName", "ProjNum", "ProjType", "ActvSys", "City"}},
         {"Select Entity Assignment Pages", {"page"}},
         {"Drawing Filename Conflict", {"option"}},
@@ -270,7 +333,8 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
     const bool pages = IsPageSelection(request);
     const bool selection = IsProjectSelection(request);
     const bool conflict = IsFileConflict(request);
-    const bool windowed = project || pages || selection || conflict;
+    const bool system = IsSystemChoice(request);
+    const bool windowed = project || pages || selection || conflict || system;
     if (!windowed && (request.window || !request.dialog || !IsStandIn(request))) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
@@ -297,6 +361,7 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
                     project     ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
                     : pages     ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
                     : selection ? SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known)
+                    : system    ? SetSystemField(*static_cast<CQrvDlgActvSys*>(request.dialog), f.field, f.value, known)
                                 : SetConflictField(*static_cast<CQrvDlgDwgFile*>(request.dialog), f.field, f.value, known);
                 if (!known || !refused.empty()) {
                     report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""

@@ -2,9 +2,11 @@
 // selection and information, page selection, drawing file conflict): a "dialog" rule of the
 // scenario gives the button, and "set" lines give the fields the user would fill in before it:
 //     set "<caption text>" <field> = <value>
-// Fields: "Project Selection" option, selection; "Project Information" ProjName (a name the
+// Fields: "Project Selection" option, selection, project (by name: the newest of that name);
+// "Select Active System" system (its code); "Project Information" ProjName (a name the
 // name list offers picks that portal project, any other is typed), ProjNum, ProjType and
-// ActvSys (one of the types and systems offered), City; "Select Entity Assignment Pages" page (for every worksheet);
+// ActvSys (one of the types and systems offered), City (a '#' in ProjNum becomes the lowest count
+// from 1 that gives a number no project of the database has); "Select Entity Assignment Pages" page (for every worksheet);
 // "Drawing Filename Conflict" option. The project information, project selection, page
 // selection and drawing file name conflict dialogs are real windows whose controls are filled;
 // the others have none. (The save-as dialog is a real dialog of the plug-in's resource module,

@@ -55,7 +55,7 @@ public:
 
     // Starts it and reads its port; false with the reason.
     bool Start(const std::string& program, const std::string& data, const std::string& log, const std::string& uploads,
-               std::string& why)
+               std::string& why, bool makeProjects = false)
     {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -71,6 +71,8 @@ public:
             args.push_back("--uploads");
             args.push_back(uploads);
         }
+        if (makeProjects)
+            args.push_back("--make-projects");
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -362,7 +364,7 @@ LoopbackPortal::~LoopbackPortal()
     }
 }
 
-bool LoopbackPortal::Start()
+bool LoopbackPortal::Start(bool makeProjects)
 {
     const std::string program = vt::win32::ProgramFolder() + "/portal-server";
     const std::string data = vt::win32::SharedFile("portal");
@@ -379,7 +381,7 @@ bool LoopbackPortal::Start()
         return false;
     }
     std::string why;
-    if (!m->program.Start(program, data, log, m->uploads, why)) {
+    if (!m->program.Start(program, data, log, m->uploads, why, makeProjects)) {
         std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());
         return false;
     }

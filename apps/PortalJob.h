@@ -24,8 +24,9 @@ public:
     LoopbackPortal& operator=(const LoopbackPortal&) = delete;
 
     // Starts it, points the user-master address at it and fills in the catalogue's accounts
-    // where none is set; false with the reason printed on standard error.
-    bool Start();
+    // where none is set; false with the reason printed on standard error. With makeProjects a
+    // new project registered with a template as its type is made from it by the portal.
+    bool Start(bool makeProjects = false);
     // The names of the datasets it accepted so far (sorted), and one dataset's text.
     std::vector<std::string> Uploads() const;
     std::string Upload(const std::string& name) const;

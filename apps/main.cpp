@@ -5,7 +5,9 @@
 // taken to the loopback portal (discovery, its menu tree, its upload: PortalJob.cpp), every
 // stored project is listed (name, number, active system), and the data manager's main road
 // runs on the sample drawing (MainRoad.cpp): a project made for it, its doors assigned to pages,
-// saved and opened again; a later run opens the drawing it kept.
+// saved and opened again; a later run opens the drawing it kept. Last, the data manager's
+// windows and dialogs are toured as a user works them (UiJob.cpp), a picture of each saved into
+// a folder: "ui-pictures" beside the project database, or the one --png-dir names.
 //
 // It runs unattended: the system's own dialogs are answered from a scenario (the one shipped
 // in share/vellumtide/scenarios, or the file --scenario names), each answer is printed, and
@@ -39,6 +41,7 @@
 #include "apps/FolderLock.h"
 #include "apps/MainRoad.h"
 #include "apps/PortalJob.h"
+#include "apps/UiJob.h"
 
 namespace {
 
@@ -123,9 +126,11 @@ bool LoadScenario(const std::string& path, std::vector<vt::win32::ScenarioRule>&
 
 int Usage(FILE* to, int rc)
 {
-    std::fprintf(to, "usage: vellumtide [--scenario <file>]\n"
+    std::fprintf(to, "usage: vellumtide [--scenario <file>] [--png-dir <folder>]\n"
                      "  Runs the main job unattended; the system's dialogs are answered from the scenario\n"
-                     "  (default: %s).\n",
+                     "  (default: %s).\n"
+                     "  The pictures of the data manager's windows go into the folder --png-dir names\n"
+                     "  (default: ui-pictures beside the project database).\n",
                  vt::win32::SharedFile("scenarios/first-run.scenario").c_str());
     return rc;
 }
@@ -178,10 +183,13 @@ int main(int argc, char** argv)
     // Lines reach a log or a pipe in the order they were printed, errors among them.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string scenario = vt::win32::SharedFile("scenarios/first-run.scenario");
+    std::string pngDir; // empty: beside the project database
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--scenario" && i + 1 < argc)
             scenario = std::filesystem::absolute(argv[++i]).lexically_normal().string();
+        else if (a == "--png-dir" && i + 1 < argc && *argv[i + 1])
+            pngDir = std::filesystem::absolute(argv[++i]).lexically_normal().string();
         else if (a == "--help" || a == "-h")
             return Usage(stdout, 0);
         else
@@ -208,6 +216,10 @@ int main(int argc, char** argv)
     std::vector<vt::mainjob::DialogField> fields;
     std::string error;
     if (!LoadScenario(scenario, rules, fields, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!vt::mainjob::PrepareUiJob(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -261,6 +273,16 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Opened %s\n", vt::win32::PathForUser(db->DBaseGet()->PathGet().str()).c_str());
+    if (pngDir.empty()) {
+        std::string posix;
+        vt::win32::MapWindowsPath(db->DBaseGet()->PathGet().str(), posix);
+        pngDir = (std::filesystem::path(posix).parent_path() / "ui-pictures").string();
+    }
+    if (std::string why = WritableFolder(pngDir); !why.empty()) {
+        std::fprintf(stderr, "The folder for the pictures %s cannot be written: %s\n", pngDir.c_str(), why.c_str());
+        ProjDBaseFree();
+        return 1;
+    }
 
     // What the main road needs is checked before anything is written.
     if (vt::mainjob::PrepareMainRoad() != 0) {
@@ -319,6 +341,10 @@ int main(int argc, char** argv)
     }
     ProjInfoArrayFree(projects);
     if (vt::mainjob::RunMainRoad() != 0) {
+        ProjDBaseFree();
+        return 1;
+    }
+    if (vt::mainjob::RunUiJob(pngDir) != 0) {
         ProjDBaseFree();
         return 1;
     }

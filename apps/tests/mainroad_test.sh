@@ -61,7 +61,8 @@ expect "$first" "  D-103 is assigned"
 
 # The second run makes nothing new: it opens what the first kept.
 no "$second" "New drawing"
-no "$second" "Project Selection"
+road2=$(sed '/^UI: the data manager/,$d' <<<"$second") # the user-interface step asks its own
+no "$road2" "Project Selection"
 expect_re "$second" "Opened the kept drawing $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
 expect "$second" "  D-101 is assigned"
 expect "$second" "    Page 3 (EntAsn): Mark = D03, Material = , Finish = powder, Manufacturer = "

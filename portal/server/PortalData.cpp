@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -426,6 +427,50 @@ std::string PortalData::Projects(const std::string& number)
         }
     }
     return Serialize(doc.get());
+}
+
+bool PortalData::RegisterNewProject(xmlDocPtr dataset)
+{
+    xmlNodePtr proj = FindElement(xmlDocGetRootElement(dataset),
+                                  [](xmlNodePtr n) { return Named(n, "proj") && Attr(n, "status") == "NEW"; });
+    if (!proj)
+        return false;
+    const std::string number = Attr(proj, "projectNumber"), type = Attr(proj, "projTypeREF");
+    if (number.empty() || type.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    xmlNodePtr section = nullptr, templ = nullptr;
+    for (xmlNodePtr s = xmlDocGetRootElement(m_projects)->children; s; s = s->next) {
+        if (!Named(s, "project"))
+            continue;
+        section = section ? section : s;
+        for (xmlNodePtr p = s->children; p; p = p->next) {
+            if (!Named(p, "proj"))
+                continue;
+            if (Attr(p, "projectNumber") == number)
+                return false;
+            std::string kind = Attr(p, "type");
+            for (char& c : kind)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!templ && kind == "template" && (Attr(p, "name") == type || Attr(p, "projID") == type))
+                templ = p;
+        }
+    }
+    if (!section || !templ)
+        return false;
+    xmlNodePtr made = xmlNewNode(nullptr, X("proj"));
+    const std::string id = "P-" + number;
+    const std::pair<const char*, std::string> attrs[] = {
+        {"projID", id}, {"name", Attr(proj, "name")}, {"type", "PROJECT"}, {"activeSystem", Attr(proj, "activeSystem")},
+        {"projTypeREF", Attr(templ, "projID")}, {"projectNumber", number}, {"status", "OPEN"}};
+    for (const auto& [name, value] : attrs)
+        xmlNewProp(made, X(name), X(value.c_str()));
+    for (xmlNodePtr c = templ->children; c; c = c->next) {
+        if (Named(c, "instance"))
+            xmlAddChild(made, xmlDocCopyNode(c, m_projects, 1));
+    }
+    xmlAddChild(section, made);
+    return true;
 }
 
 } // namespace portal

@@ -52,6 +52,11 @@ public:
     // fetchProjects.do: every project without its instances, or the one numbered number with
     // them.
     std::string Projects(const std::string& number);
+    // A dataset that registers a new project (a proj of status NEW): the portal makes the project
+    // from the template its projTypeREF names (by name or id), with the template's instances, so
+    // that a later fetchProjects.do of its number answers it. A number the portal holds already,
+    // or a template it does not know, adds nothing. True when a project was added.
+    bool RegisterNewProject(xmlDocPtr dataset);
 
 private:
     std::mutex m_lock;

@@ -470,6 +470,8 @@ void PortalServer::Upload(const std::string& system, const httplib::Request& req
         res.set_content(QueryFailure("Malformed dataset"), "application/x-qrv-xml");
         return;
     }
+    if (m_options.makeProjects)
+        m_data.RegisterNewProject(doc);
     xmlFreeDoc(doc);
     std::string file;
     if (!m_options.uploads.empty()) {

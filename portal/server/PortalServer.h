@@ -25,6 +25,7 @@ struct Options {
     int port = 0;
     std::string data, log, uploads;
     bool control = false;
+    bool makeProjects = false; // a registered new project is made from its template
 };
 
 // One way to misbehave, for the next count requests of one path.

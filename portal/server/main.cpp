@@ -19,9 +19,11 @@ namespace {
 
 const char kUsage[] =
     "usage: portal-server [--port N] [--data FOLDER] [--log FILE] [--uploads FOLDER] [--control]\n"
+    "                     [--make-projects]\n"
     "  The loopback catalogue portal: serves the catalogue in FOLDER on 127.0.0.1 port N (0, the\n"
     "  default, picks a free one), prints \"PORT <n>\" and serves until its standard input ends or\n"
-    "  it gets SIGTERM or SIGINT.\n";
+    "  it gets SIGTERM or SIGINT. With --make-projects a new project registered with a template as\n"
+    "  its type is made from that template for the rest of the run.\n";
 
 int Fail(const std::string& message)
 {
@@ -69,6 +71,8 @@ int main(int argc, char** argv)
                 return Fail(arg + " needs a path");
         } else if (arg == "--control") {
             options.control = true;
+        } else if (arg == "--make-projects") {
+            options.makeProjects = true;
         } else {
             return Fail("unknown argument \"" + arg + "\"");
         }

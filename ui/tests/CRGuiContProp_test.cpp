@@ -675,10 +675,18 @@ TEST_F(PageEditor, LayoutBandsAndVersionArrows)
     CRGuiImgStore::Release();
 }
 
+// The window as the project opens it: a cancelled save question keeps it, in the project's
+// list, with its edit; the project hears of it only when it closes.
 TEST_F(PageEditor, ClosingTheWindowWithUnsavedEditsAsksFirst)
 {
     CQrvSheetPage* page = StoredPage("36");
-    Open(page);
+    p->OpenWorksheetWnd(page);
+    ASSERT_EQ(1, p->Windows().GetSize());
+    wnd = p->Windows()[0];
+    windows.push_back(wnd->m_hWnd);
+    PumpMessages();
+    editor = static_cast<CRGuiContProp*>(wnd->m_root->GetChild(0));
+    list = editor->GetList();
     Edit("w", "47");
     const HWND h = wnd->m_hWnd;
     {
@@ -687,13 +695,19 @@ TEST_F(PageEditor, ClosingTheWindowWithUnsavedEditsAsksFirst)
         ::SendMessage(h, WM_CLOSE, 0, 0);
         PumpMessages();
         EXPECT_TRUE(::IsWindow(h)) << "Cancel keeps the window";
+        EXPECT_TRUE(wnd->IsWindowVisible());
         EXPECT_TRUE(editor->m_modified);
+        ASSERT_EQ(1, p->Windows().GetSize()) << "the project is not told";
+        EXPECT_EQ(wnd, p->Windows()[0]);
+        EXPECT_EQ(p, wnd->m_project);
+        EXPECT_EQ("36", StoredWidth(page));
     }
     vt::testing::UiScript answers;
     answers.messageBox(kSave, IDYES);
     ::SendMessage(h, WM_CLOSE, 0, 0);
     PumpMessages();
     EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(0, p->Windows().GetSize()) << "closed, it leaves the project's list";
     EXPECT_EQ("47", StoredWidth(page));
 }
 
