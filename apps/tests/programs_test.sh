@@ -8,7 +8,8 @@
 # Cases: help (every program in bin/: --help and an unknown argument), cad (drawings that
 # cannot be opened, on the command line and in a script), servers (stopped by SIGTERM with
 # standard input closed), tray (the tray program on a terminal), moved-home (the data folder moved, then deleted), two-runs (two
-# main jobs at once on a fresh folder), settings (a settings file that cannot be read).
+# main jobs at once on a fresh folder), settings (a settings file that cannot be read),
+# com-servers (the installed in-process servers registered from the prefix).
 set -uo pipefail
 case_name=$1
 fail() { echo "FAILED: $*"; exit 1; }
@@ -234,6 +235,38 @@ settings)
   grep -qF "the old file is kept as $aside." out || bad settings "where the old settings are was not said"
   grep -qF "Stored project 1." out || bad settings "the defaults did not take over"
   grep -q '^REGEDIT4' "$VELLUMTIDE_REGISTRY/HKEY_CURRENT_USER.reg" || bad settings "no fresh settings file"
+  ;;
+
+com-servers)
+  # The in-process servers lie in lib/vellumtide with the files each finds beside itself. The
+  # installed vellumtide-regsvr registers each from there (loading it with the prefix's platform
+  # library, the build tree out of reach), and the registration names the installed library.
+  servers=$prefix/lib/vellumtide
+  for f in icon109.png icon110.png icon8003.png icon8004.png icon8005.png icon8006.png DataManager.rc widgets.png \
+    appimages.png Tessaplan.png; do
+    [ -f "$servers/$f" ] || bad com-servers "no $f in $servers"
+  done
+  hive=$VELLUMTIDE_REGISTRY/HKEY_CLASSES_ROOT.reg
+  # <library> <class id>...: registered, each class's in-process server is the installed library.
+  registered() {
+    local library=$1 clsid
+    shift
+    timeout 60 "$bin/vellumtide-regsvr" "$servers/$library" > out 2> err <&- ||
+      { bad com-servers "$library: $(cat out err)"; return; }
+    grep -qF "DllRegisterServer in $servers/$library succeeded." out || bad com-servers "$library: $(cat out)"
+    local windows
+    windows=$(printf 'Z:%s' "$servers/$library" | sed 's#/#\\\\#g')
+    for clsid in "$@"; do
+      grep -A1 -F "[HKEY_CLASSES_ROOT\\CLSID\\$clsid\\InprocServer32]" "$hive" | grep -qxF "@=\"$windows\"" ||
+        bad com-servers "$library: $clsid is not served by $windows: $(grep -A1 -F "$clsid" "$hive")"
+    done
+  }
+  registered libclausewell.so {DB1ED9D5-DFDA-4FE1-B8CA-21F0D8A146E6}
+  registered libvtspecdoc.so {4CB3EBBD-FF93-4901-A92F-2FED2664F970} {6F2201A7-FDA0-4ABF-BE58-9084FACE638D}
+  registered libtessacom.so {336AB16E-9104-11D1-82FF-00A0C91BC942}
+  for progid in Clausewell.ComDialogFactory tessacom.Doorway; do
+    grep -qxF "[HKEY_CLASSES_ROOT\\$progid\\CLSID]" "$hive" || bad com-servers "no ProgID $progid"
+  done
   ;;
 
 *)

@@ -1,6 +1,7 @@
 // CtessacomSpecs_test.cpp: Tessacom's specification client: made when the server starts a
 // session, handed to the project it opens, and sending the schedule text of the open
-// project's worksheet to the dialog.
+// project's worksheet to the dialog; from the open project's worksheets window it runs the
+// registered specification server's dialog, whose added document the database then links.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "comserver/tests/TessacomFixture.h"
 #include "datastore/CQrvDBaseVrell.h"
 #include "plugin/CSpecInterFace.h"
+#include "plugin/tests/WorksheetSpecsRoad.h"
 #include "testing/RecordingDispatch.h"
 
 namespace {
@@ -50,6 +52,29 @@ TEST_F(TessacomSpecs, TheOpenProjectGetsTheClientWhichSendsItsWorksheetsSchedule
     ASSERT_NE(sent, log.end());
     EXPECT_NE(sent->find("Frames SCHEDULE~~T"), std::string::npos) << *sent;
     EXPECT_EQ(log.back(), "14()");
+}
+
+// The project the user picked opened; its worksheets window shown (as IDoorway's WorkSheetTree
+// shows it); the "Paint" row's menu, "Edit Local Specifications": Tessacom's own client runs
+// the registered server's dialog, the user adds a document and clicks OK, and the
+// specification database links it to the worksheet.
+TEST_F(TessacomSpecs, TheOpenProjectsWorksheetMenuRunsTheRegisteredDialogAndTheAddedDocumentIsLinked)
+{
+    const vt::testing::SpecFolders folders = vt::testing::SpecRoadSetUp(dir, "Paint.rtf", "Two coats, eggshell.");
+    PickProject(StoredProject("Harbour"));
+    ASSERT_TRUE(app->OpenSelectedProject());
+    app->ShowCommand(cmdPanelWorksheets);
+    vt::testing::SpecDialogSeen seen;
+    CQrvDlgAdv* worksheets = app->m_project->Panel(PanelIndex(cmdPanelWorksheets));
+    ASSERT_TRUE(vt::testing::EditLocalSpecsFromWorksheetsWindow(ui, worksheets, "Finishes", "Paint", "Paint.rtf", seen,
+                                                                 "tessacom-spec-dialog-after-add"));
+    EXPECT_EQ(seen.menus, (std::vector<std::string>{"Required|Edit Local Specifications"}));
+    EXPECT_EQ(seen.caption, "Paint");
+    EXPECT_EQ(seen.available, (std::vector<std::string>{"Paint.rtf"}));
+    EXPECT_EQ(seen.associatedAfter, (std::vector<std::string>{"Paint.sse"}));
+    EXPECT_EQ(vt::testing::LinkedSpecFiles(folders, "W3"), (std::vector<std::string>{"Paint.sse"}));
+    EXPECT_EQ(vt::testing::FileText(folders.specsPosix + "/Paint.sse"), "Two coats, eggshell.\r\n");
+    CoFreeUnusedLibraries();
 }
 
 } // namespace

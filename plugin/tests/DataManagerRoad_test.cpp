@@ -2,7 +2,8 @@
 // the CAD host run in the test process: the master pane switches the data manager on and a
 // project is made through the project dialogs; a block inserted is queued, handed over when
 // the command ends and assigned to a new page; the save applies the assignment to the project
-// database.
+// database; a worksheet's row menu opens the registered specification server's dialog, and the
+// document added there is linked to the worksheet in the specification database.
 #include <gtest/gtest.h>
 
 #include "cad/CQRVButtonList.h"
@@ -25,6 +26,7 @@
 #include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/DocumentState.h"
 #include "plugin/Tessaplan.h"
+#include "plugin/tests/WorksheetSpecsRoad.h"
 
 namespace {
 
@@ -160,6 +162,40 @@ TEST_F(DataManagerRoad, AWorksheetScheduleIsWrittenIntoADrawingThatIsOpenedAfter
             cells.push_back(t->textStringConst(static_cast<int>(r), static_cast<int>(c)));
     t->close();
     EXPECT_EQ(cells, (std::vector<std::string>{"Door Schedule", "", "Mark", "Width", "D1", "36", "D2", "36"}));
+}
+
+// The worksheets window opened from its pane; the "Doors" row's menu, "Edit Local
+// Specifications"; the application object's client asks to make the specification database
+// and runs the dialog of the registered server library, where the user adds a document and
+// clicks OK. The document's text is converted beside the database, which links it to the
+// worksheet; the dialog ended with OK, so no editor runs.
+TEST_F(DataManagerRoad, AWorksheetsRowMenuOpensTheRegisteredSpecificationDialogAndTheAddedDocumentIsLinked)
+{
+    const vt::testing::SpecFolders folders =
+        vt::testing::SpecRoadSetUp(dir, "Hinges.rtf", "Butt hinges, three per leaf.");
+    UserReady();
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+    CancelProgress(); // the new project's template download
+    Run("VTPANE 0 L\n");
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    ASSERT_NE(iface, nullptr);
+    CQrvProject* p = iface->GetProject();
+    ASSERT_NE(p, nullptr);
+    MakeTree(p);
+    Run("VTPANE 2 L\n"); // the "WorkSheet" pane
+    vt::testing::SpecDialogSeen seen;
+    ASSERT_TRUE(vt::testing::EditLocalSpecsFromWorksheetsWindow(ui, p->Panel(PanelIndex(cmdPanelWorksheets)),
+                                                                 "Openings", "Doors", "Hinges.rtf", seen,
+                                                                 "plugin-spec-dialog-after-add"));
+    EXPECT_EQ(seen.menus, (std::vector<std::string>{"Required|Edit Local Specifications"}));
+    EXPECT_EQ(seen.caption, "Doors");
+    EXPECT_EQ(seen.available, (std::vector<std::string>{"Hinges.rtf"}));
+    EXPECT_TRUE(seen.associatedBefore.empty());
+    EXPECT_EQ(seen.associatedAfter, (std::vector<std::string>{"Hinges.sse"}));
+    EXPECT_EQ(vt::testing::LinkedSpecFiles(folders, "W1"), (std::vector<std::string>{"Hinges.sse"}));
+    EXPECT_EQ(vt::testing::LinkedSpecFiles(folders, "W2"), (std::vector<std::string>{}));
+    EXPECT_EQ(vt::testing::FileText(folders.specsPosix + "/Hinges.sse"), "Butt hinges, three per leaf.\r\n");
+    CoFreeUnusedLibraries();
 }
 
 } // namespace
