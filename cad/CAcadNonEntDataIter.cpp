@@ -8,8 +8,9 @@
 
 CAcadNonEntDataIter::CAcadNonEntDataIter(AcDbDatabase* db) : m_db(db)
 {
-    DocLock lock(db); // making the dictionary writes to the drawing
-    m_dict = OpenNamedDataDictionary(kNamedDataDictionary, db);
+    DocLock lock(db);
+    // A drawing without the dictionary has nothing to walk: it is not made for a walk.
+    m_dict = OpenNamedDataDictionary(kNamedDataDictionary, db, false);
     if (m_dict) m_it = m_dict->newIterator(AcRx::kDictSorted);
 }
 

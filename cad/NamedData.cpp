@@ -89,10 +89,11 @@ int StoredParts(AcDbDatabase* db, const char* key)
 
 } // namespace
 
-AcDbDictionary* OpenNamedDataDictionary(const char* dictName, AcDbDatabase* db)
+AcDbDictionary* OpenNamedDataDictionary(const char* dictName, AcDbDatabase* db, bool create)
 {
     AcDbObjectId id;
-    ArxDbgUtils::namedDictionaryId(id, dictName, true, db);
+    ArxDbgUtils::namedDictionaryId(id, dictName, create, db);
+    if (id.isNull() && !create) return nullptr;
     AcDbDictionary* dict = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(dict, id, AcDb::kForRead);
     if (es != Acad::eOk) {
@@ -161,7 +162,7 @@ int ReadNamedData(AcDbDatabase* db, const char* key, CString& value)
 {
     if (!key) return 0;
     DocLock lock(db);
-    AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, db);
+    AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, db, false);
     if (!dict) return 0;
     int found = 0;
     if (QRVNonEntDataObject* obj = GetNamedDataEntry(dict, key, AcDb::kForRead)) {
@@ -178,7 +179,7 @@ int DeleteNamedData(AcDbDatabase* db, const char* key)
     if (!key) return 0;
     DocLock lock(db);
     bool ok = false;
-    if (AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, db)) {
+    if (AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, db, false)) {
         CheckStatus("NamedData.cpp", __LINE__, dict->upgradeOpen());
         ok = RemoveNamedDataEntry(dict, key);
         dict->close();

@@ -3,8 +3,9 @@
 // "QrvDwgDBID", schedules, and what else the project code stores per drawing).
 //
 // Single entries: WriteNamedData, ReadNamedData and DeleteNamedData answer 1 on success and 0
-// otherwise, each under a DocLock on the database; the dictionary is made on first access, a
-// read included. A failed write prints "\nFailed Attempt to Set data for '%s'", a failed delete
+// otherwise, each under a DocLock on the database; the dictionary is made by the first write. A
+// read, a delete or a walk of a drawing without it changes nothing in the drawing (so that a
+// drawing only looked at is not marked changed). A failed write prints "\nFailed Attempt to Set data for '%s'", a failed delete
 // "\nFailed Attempt to delete data for '%s'"; a read of a missing key prints nothing.
 //
 // Values of any length (DataSet, DataGet, DataDelete): a value of fewer than 32768 characters
@@ -25,9 +26,9 @@ class QRVNonEntDataObject;
 // The name of the named-data dictionary in the named-object dictionary.
 constexpr const char* kNamedDataDictionary = "QRV_DICTIONARY";
 
-// The dictionary of that name (made empty when missing) open for read, or null after a
-// CheckStatus report.
-AcDbDictionary* OpenNamedDataDictionary(const char* dictName, AcDbDatabase* db);
+// The dictionary of that name open for read: made empty when missing if `create`, else null
+// (silently) when missing; null after a CheckStatus report when it cannot be opened.
+AcDbDictionary* OpenNamedDataDictionary(const char* dictName, AcDbDatabase* db, bool create = true);
 // The key's object open in the mode, or null (missing, or not a named-data object).
 QRVNonEntDataObject* GetNamedDataEntry(AcDbDictionary* dict, const char* key, AcDb::OpenMode mode);
 // A new entry (the dictionary open for write); its id, or the null id on failure.

@@ -317,7 +317,7 @@ void MorvDoorLabelCmd::QRVMAP()
 
 void MorvDoorLabelCmd::QRVDUMP()
 {
-    AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, WorkingDatabase());
+    AcDbDictionary* dict = OpenNamedDataDictionary(kNamedDataDictionary, WorkingDatabase(), false);
     if (!dict)
         return;
     std::unique_ptr<AcDbDictionaryIterator> it(dict->newIterator());

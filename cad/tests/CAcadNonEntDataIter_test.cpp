@@ -17,7 +17,9 @@ protected:
     }
 };
 
-TEST_F(NonEntDataIterTest, DrawingWithoutDataGetsTheDictionaryAndYieldsNothing)
+// A walk only looks: a drawing without named data is left without the dictionary, so that it
+// is not marked changed.
+TEST_F(NonEntDataIterTest, DrawingWithoutDataKeepsWithoutTheDictionaryAndYieldsNothing)
 {
     AcDbObjectId id;
     ASSERT_TRUE(ArxDbgUtils::namedDictionaryId(id, "QRV_DICTIONARY", false, curDb()).isNull());
@@ -26,7 +28,7 @@ TEST_F(NonEntDataIterTest, DrawingWithoutDataGetsTheDictionaryAndYieldsNothing)
         EXPECT_EQ(it.HasNext(), 0);
         EXPECT_EQ(it.HasNext(), 0);
     }
-    EXPECT_FALSE(ArxDbgUtils::namedDictionaryId(id, "QRV_DICTIONARY", false, curDb()).isNull());
+    EXPECT_TRUE(ArxDbgUtils::namedDictionaryId(id, "QRV_DICTIONARY", false, curDb()).isNull());
 }
 
 TEST_F(NonEntDataIterTest, WalksKeysInOrderAndShowsSplitValuesAsStored)

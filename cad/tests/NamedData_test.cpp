@@ -2,9 +2,11 @@
 // back whole, parts left behind by nothing, and the messages of failed writes and deletes.
 #include "cad/NamedData.h"
 
+#include <functional>
 #include <map>
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
+#include "cad/CAcadNonEntDataIter.h"
 #include "cad/DocLock.h"
 #include "cad/QRVNonEntDataObject.h"
 #include "cad/tests/DrawingHost.h"
@@ -146,6 +148,36 @@ TEST_F(NamedDataTest, MissingPartsAndEntriesAndFailedWrites)
     }
     out = printed([&] { EXPECT_EQ(DataSet(curDb(), "foreign", "x"), 0); });
     EXPECT_EQ(out, "\nFailed Attempt to Set data for 'foreign'");
+}
+
+// A drawing without named data that is only looked at (a read, a delete of a missing key, a walk
+// of its entries, the dump command's view) keeps its named-object dictionary as it was: nothing
+// is made in it, so it is not marked changed and asks for no save.
+TEST_F(NamedDataTest, LookingAtADrawingWithoutNamedDataMakesNothingInIt)
+{
+    auto hasDictionary = [&] {
+        AcDbObjectId id;
+        ArxDbgUtils::namedDictionaryId(id, "QRV_DICTIONARY", false, curDb());
+        return !id.isNull();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> look;
+    } cases[] = {
+        {"read", [&] { CString v; EXPECT_EQ(ReadNamedData(curDb(), "QrvDwgDBID", v), 0); }},
+        {"read of any length", [&] { CString v; EXPECT_EQ(DataGet(curDb(), "QrvDwgDBID", v), 0); }},
+        {"delete", [&] { printed([&] { EXPECT_EQ(DeleteNamedData(curDb(), "QrvDwgDBID"), 0); }); }},
+        {"walk", [&] { CAcadNonEntDataIter it(curDb()); EXPECT_FALSE(it.HasNext()); }},
+        {"open without making", [&] { EXPECT_EQ(OpenNamedDataDictionary("QRV_DICTIONARY", curDb(), false), nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.look();
+        EXPECT_FALSE(hasDictionary());
+    }
+    // The first write makes it.
+    EXPECT_EQ(WriteNamedData(curDb(), "QrvDwgDBID", "1-3"), 1);
+    EXPECT_TRUE(hasDictionary());
 }
 
 TEST_F(NamedDataTest, DrawingWithoutDocumentIsWrittenToo)

@@ -4,6 +4,10 @@
 
 #include "platform/win32/error.h"
 #include "platform/win32/ctl_button.h"
+#include "platform/win32/ctl_combobox.h"
+#include "platform/win32/ctl_edit.h"
+#include "platform/win32/ctl_listbox.h"
+#include "platform/win32/window.h"
 #include "platform/win32/message.h"
 #include "platform/win32/mnemonic.h"
 
@@ -22,7 +26,7 @@ namespace vt::win32 {
 
 namespace {
 
-const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch"};
+const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch", "control"};
 
 std::string Trim(const std::string& s)
 {
@@ -50,6 +54,79 @@ std::string CollapseBlanks(const std::string& s)
     return out;
 }
 
+// "<control id> = <value>": the id a positive number, the value anything (blanks around it
+// dropped).
+bool ParseControlAnswer(const std::string& answer, int& id, std::string& value)
+{
+    const size_t eq = answer.find('=');
+    if (eq == std::string::npos)
+        return false;
+    const std::string number = Trim(answer.substr(0, eq));
+    if (number.empty() || number.size() > 9)
+        return false;
+    for (char c : number)
+        if (c < '0' || c > '9')
+            return false;
+    id = std::stoi(number);
+    value = Trim(answer.substr(eq + 1));
+    return id > 0;
+}
+
+std::string LowerClass(HWND control)
+{
+    char name[64] = {};
+    GetClassName(control, name, sizeof name);
+    std::string s = name;
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Fills one control of a dialog as a user would: a button is clicked (value "click"), a list or
+// combo box item equal to the value is chosen (its parent told as after a user's choice), any
+// other control gets the value typed as its text. "" when done, otherwise why not.
+std::string FillControl(HWND dialog, int id, const std::string& value)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return "the dialog has no such control";
+    if (!IsWindowEnabled(control))
+        return "the control is disabled";
+    const std::string cls = LowerClass(control);
+    const LPARAM text = reinterpret_cast<LPARAM>(value.c_str());
+    if (cls == "button") {
+        if (value != "click")
+            return "a button is only clicked (\"click\")";
+        SendMessage(control, BM_CLICK, 0, 0);
+        return "";
+    }
+    if (cls == "combobox") {
+        const LRESULT index = SendMessage(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
+        if (index >= 0) {
+            SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(control));
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+            return "";
+        }
+        if ((GetWindowLongPtr(control, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST)
+            return "the list offers no such item";
+        SetWindowText(control, value.c_str());
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(control));
+        return "";
+    }
+    if (cls == "listbox") {
+        const LRESULT index = SendMessage(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
+        if (index < 0)
+            return "the list offers no such item";
+        SendMessage(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        return "";
+    }
+    // An edit control tells its parent itself (EN_CHANGE on WM_SETTEXT).
+    SetWindowText(control, value.c_str());
+    return "";
+}
+
 int ButtonId(const std::string& name)
 {
     for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
@@ -67,7 +144,12 @@ bool AnswerFits(const std::string& kind, const std::string& answer)
     if (kind == "menu")
         return answer == "choose" || answer == "none";
     if (kind == "dialog")
-        return answer == "IDOK" || answer == "IDCANCEL";
+        return answer == "IDOK" || answer == "IDCANCEL" || answer == "wait";
+    if (kind == "control") {
+        int id = 0;
+        std::string value;
+        return ParseControlAnswer(answer, id, value);
+    }
     if (kind == "shell open")
         return answer == "open" || answer == "skip";
     return answer == "run" || answer == "skip"; // launch
@@ -291,7 +373,30 @@ ModalDialogAnswer ScenarioUiBackend::modalDialog(const ModalDialogRequest& reque
         tell("dialog", request.caption, "IDCANCEL", nullptr);
         return ModalDialogAnswer::Refused;
     }
-    tell("dialog", request.caption, rule->answer, rule);
+    if (rule->answer == "wait") {
+        // Nothing is clicked: the dialog ends through its own code (a progress dialog whose
+        // request ends).
+        tell("dialog", request.caption, "runs until it ends by itself", rule);
+        return ModalDialogAnswer::Scripted;
+    }
+    std::string filled;
+    if (rule->answer == "IDOK") {
+        for (const ScenarioRule& r : m_rules) {
+            int id = 0;
+            std::string value;
+            if (r.kind != "control" || request.caption.find(r.text) == std::string::npos ||
+                !ParseControlAnswer(r.answer, id, value))
+                continue;
+            const std::string why = FillControl(request.window, id, value);
+            filled += filled.empty() ? " (" : ", ";
+            filled += std::to_string(id) + " = " + value;
+            if (!why.empty())
+                filled += " not set: " + why + " (line " + std::to_string(r.line) + ")";
+        }
+        if (!filled.empty())
+            filled += ")";
+    }
+    tell("dialog", request.caption, rule->answer + filled, rule);
     PostMessage(request.window, WM_COMMAND, MAKEWPARAM(ButtonId(rule->answer), BN_CLICKED), 0);
     return ModalDialogAnswer::Scripted;
 }

@@ -9,7 +9,13 @@
 //                                                           a relative POSIX path is taken from
 //                                                           the current folder)
 //   menu         "item"     -> choose | none               (the item whose text holds the quote)
-//   dialog       "caption"  -> IDOK | IDCANCEL              (the button clicked)
+//   dialog       "caption"  -> IDOK | IDCANCEL | wait       (the button clicked; wait: nothing
+//                                                           is clicked, the dialog ends itself)
+//   control      "caption"  -> <id> = <value>              (before IDOK, the dialog's control
+//                                                           of that id is filled as a user
+//                                                           would: a button clicked ("click"),
+//                                                           the list item equal to the value
+//                                                           chosen, other controls typed into)
 //   shell open   "target"   -> open | skip
 //   launch       "argument" -> run | skip
 // The first rule of a kind whose quoted text is found in the prompt answers it; rules are

@@ -147,7 +147,7 @@ TEST_F(Application, EachDocumentKeepsItsListAndClosingRemovesIt)
     bool deleted = false;
     app->m_drawings.Remove("Drawing2.dwg");
     Record("Drawing2.dwg", &deleted);
-    ui.commandPrompt(vt::win32::CommandPromptKind::Keyword, "Save changes to Drawing2.dwg", "N");
+    // The new drawing was only looked at: it closes without a save question.
     Run("CLOSE\n");
     EXPECT_EQ(app->m_docState->ListOf(second), nullptr);
     EXPECT_TRUE(deleted) << "the closed drawing's interface is gone";

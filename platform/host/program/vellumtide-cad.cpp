@@ -8,18 +8,43 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/Host.h"
+#include "platform/host/aced.h"
+#include "platform/win32/ui_scenario.h"
 
 namespace {
+// The scenario's answers go into the transcript, each on a line of its own among the host's
+// prompts and the applications' messages.
+class TranscriptLines : public std::streambuf {
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof()) return 0;
+        if (c == '\n') {
+            acutPrintf("\n%s\n", m_line.c_str());
+            m_line.clear();
+        } else {
+            m_line += static_cast<char>(c);
+        }
+        return c;
+    }
+
+private:
+    std::string m_line;
+};
+
 int usage(FILE* to = stderr, int rc = 2)
 {
-    std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n"
+    std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--scenario FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n"
                      "  The CAD host: opens the drawing (or a new one), loads the applications, then runs the\n"
-                     "  commands of the script (QUIT at its end) or those typed on the terminal.\n");
+                     "  commands of the script (QUIT at its end) or those typed on the terminal. The scenario\n"
+                     "  answers the applications' dialogs.\n");
     return rc;
 }
 } // namespace
@@ -28,12 +53,13 @@ int main(int argc, char** argv)
 {
     vt::host::HostOptions options;
     options.echoToStdout = true;
-    std::string script;
+    std::string script, scenario;
     std::vector<std::string> loads;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") return usage(stdout, 0);
         if (a == "--script" && i + 1 < argc) script = argv[++i];
+        else if (a == "--scenario" && i + 1 < argc) scenario = argv[++i];
         else if (a == "--load" && i + 1 < argc) loads.push_back(argv[++i]);
         else if (a == "--aec") options.aec = true;
         else if (a == "--display") options.display = true;
@@ -51,6 +77,26 @@ int main(int argc, char** argv)
         std::ostringstream all;
         all << in.rdbuf();
         scriptText = all.str();
+    }
+    // The scenario's backend answers for the whole run, and is taken back on every way out.
+    struct Answers {
+        TranscriptLines lines;
+        std::ostream transcript{&lines};
+        std::unique_ptr<vt::win32::ScenarioUiBackend> backend;
+        ~Answers()
+        {
+            if (backend) vt::win32::SetUiBackend(nullptr);
+        }
+    } answers;
+    if (!scenario.empty()) {
+        std::vector<vt::win32::ScenarioRule> rules;
+        std::string error;
+        if (!vt::win32::LoadScenarioFile(scenario, rules, error)) {
+            std::fprintf(stderr, "vellumtide-cad: %s\n", error.c_str());
+            return 1;
+        }
+        answers.backend = std::make_unique<vt::win32::ScenarioUiBackend>(std::move(rules), answers.transcript);
+        vt::win32::SetUiBackend(answers.backend.get());
     }
     options.script = !script.empty();
     vt::host::Host host;

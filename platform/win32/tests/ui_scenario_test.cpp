@@ -2,6 +2,9 @@
 // kind of prompt answered through the user-interface layer with the line it reports.
 #include "platform/win32/ui_scenario.h"
 
+#include "platform/win32/ctl_button.h"
+#include "platform/win32/ctl_combobox.h"
+#include "platform/win32/ctl_listbox.h"
 #include "platform/win32/dialog.h"
 #include "platform/win32/error.h"
 #include "platform/win32/path_map.h"
@@ -67,6 +70,9 @@ TEST(ScenarioParse, ReadsRulesAndNamesTheLineOfAFault)
         {"dialog \"x\" -> IDYES", "line 1: \"IDYES\" is no answer to a dialog"},
         {"file dialog \"x\" ->", "line 1: \"\" is no answer to a file dialog"},
         {"launch \"x\" -> yes", "line 1: \"yes\" is no answer to a launch"},
+        {"control \"x\" -> name = a", "line 1: \"name = a\" is no answer to a control"},
+        {"control \"x\" -> 0 = a", "line 1: \"0 = a\" is no answer to a control"},
+        {"control \"x\" -> 5012 a", "line 1: \"5012 a\" is no answer to a control"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -210,6 +216,92 @@ END
         EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(201), nullptr, EndOnCommand, 0), IDCANCEL);
         EXPECT_EQ(s.report(), "scenario: dialog \"Choose a sheet\" -> IDOK\n"
                               "scenario: dialog \"Unexpected\" -> IDCANCEL (not in the scenario: the default)\n");
+    }
+    FreeResourceModule(module);
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
+// What the dialog's controls held when OK ended it, and which notices its procedure got.
+struct Filled {
+    std::string name, city, kind, notices;
+    bool ticked = false;
+};
+Filled g_filled;
+
+INT_PTR CALLBACK KeepOnOk(HWND h, UINT msg, WPARAM wp, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        for (const char* kind : {"Office", "Retail"})
+            SendDlgItemMessage(h, 12, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind));
+        for (const char* city : {"Springfield", "Shelbyville"})
+            SendDlgItemMessage(h, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(city));
+        return TRUE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    if ((LOWORD(wp) == 12 && HIWORD(wp) == CBN_SELENDOK) || (LOWORD(wp) == 13 && HIWORD(wp) == LBN_SELCHANGE))
+        g_filled.notices += std::to_string(LOWORD(wp)) + " ";
+    if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        char text[64] = {};
+        GetDlgItemText(h, 11, text, sizeof text);
+        g_filled.name = text;
+        const LRESULT kind = SendDlgItemMessage(h, 12, CB_GETCURSEL, 0, 0);
+        if (kind >= 0) {
+            SendDlgItemMessage(h, 12, CB_GETLBTEXT, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(text));
+            g_filled.kind = text;
+        }
+        const LRESULT city = SendDlgItemMessage(h, 13, LB_GETCURSEL, 0, 0);
+        if (city >= 0) {
+            SendDlgItemMessage(h, 13, LB_GETTEXT, static_cast<WPARAM>(city), reinterpret_cast<LPARAM>(text));
+            g_filled.city = text;
+        }
+        g_filled.ticked = SendDlgItemMessage(h, 14, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        EndDialog(h, LOWORD(wp));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// "control" rules fill a dialog's controls as a user would before its OK: text typed into an
+// edit, a list item chosen (the dialog told), a button clicked; a control the dialog lacks, or an
+// item its list does not offer, is named in the report and left alone. "wait" clicks nothing.
+TEST(ScenarioUi, ControlRulesFillTheDialogBeforeItsOk)
+{
+    std::string error;
+    HINSTANCE module = LoadResourceModuleFromText(R"(
+300 DIALOGEX 0, 0, 200, 120
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Project Information"
+BEGIN
+    EDITTEXT 11, 4, 4, 80, 14
+    COMBOBOX 12, 4, 22, 80, 60, CBS_DROPDOWNLIST
+    LISTBOX 13, 4, 40, 80, 40, LBS_NOTIFY
+    AUTOCHECKBOX "Active", 14, 4, 84, 80, 12
+    DEFPUSHBUTTON "OK", IDOK, 100, 4, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 100, 22, 40, 14
+END
+)",
+                                                  "controls.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    {
+        Scenario s("dialog \"Project Information\" -> IDOK\n"
+                   "control \"Project Information\" -> 11 = Harbour offices\n"
+                   "control \"Project Information\" -> 12 = Retail\n"
+                   "control \"Project Information\" -> 13 = Shelbyville\n"
+                   "control \"Project Information\" -> 14 = click\n"
+                   "control \"Project Information\" -> 99 = x\n"
+                   "control \"Project Information\" -> 12 = Warehouse\n"
+                   "control \"Other dialog\" -> 11 = not here\n");
+        g_filled = {};
+        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(300), nullptr, KeepOnOk, 0), IDOK);
+        EXPECT_EQ(g_filled.name, "Harbour offices");
+        EXPECT_EQ(g_filled.kind, "Retail");
+        EXPECT_EQ(g_filled.city, "Shelbyville");
+        EXPECT_TRUE(g_filled.ticked);
+        EXPECT_EQ(g_filled.notices, "12 13 ");
+        EXPECT_EQ(s.report(), "scenario: dialog \"Project Information\" -> IDOK (11 = Harbour offices, 12 = Retail, "
+                              "13 = Shelbyville, 14 = click, 99 = x not set: the dialog has no such control (line 6), "
+                              "12 = Warehouse not set: the list offers no such item (line 7))\n");
     }
     FreeResourceModule(module);
     EXPECT_EQ(WindowCount(), 0u);

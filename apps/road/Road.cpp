@@ -1,0 +1,480 @@
+// Road.cpp: the road's steps, one after the other. Each says what it did; the first that fails
+// ends the road with the step's name and its reason, and nothing after it is reported done.
+// Steps whose programs are not installed yet (the keynote tree application, the tray program)
+// are named as not run, never as done.
+//
+// The run folder holds everything the road makes: home/ (the data drive C:), registry/ (the
+// settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
+// the portal's request log and the report. A second run on the same folder goes on from what
+// the first kept: the drawing reopens attached to its project and nothing is made twice.
+#include "apps/road/Road.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "apps/FolderLock.h"
+#include "apps/road/RoadChild.h"
+#include "apps/road/RoadReport.h"
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvEntMapFile.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+#include "platform/mfc/afx.h"
+#include "platform/win32/install_layout.h"
+#include "platform/win32/path_map.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/ui_scenario.h"
+
+namespace vt::road {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kProjectFile[] = "C:\\Vellumtide\\Projects.qrvprj";
+const char kMapFile[] = "C:\\Vellumtide\\Road.qrvmap";
+const char kDrawing[] = "drawings/Road.dwg"; // in the run folder
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The value of attribute `name` in the first element `element` of an XML text, or "".
+std::string XmlAttribute(const std::string& xml, const std::string& element, const std::string& name)
+{
+    const size_t at = xml.find("<" + element + " ");
+    if (at == std::string::npos)
+        return "";
+    const size_t end = xml.find('>', at);
+    const size_t v = xml.find(" " + name + "=\"", at);
+    if (v == std::string::npos || v > end)
+        return "";
+    const size_t start = v + name.size() + 3;
+    const size_t close = xml.find('"', start);
+    return close == std::string::npos ? "" : xml.substr(start, close - start);
+}
+
+// The steps and how each ended, for the report.
+class Steps {
+public:
+    // Runs one step: true when it succeeded. `body` answers "" or the reason it failed.
+    bool Do(const std::string& name, const std::function<std::string()>& body)
+    {
+        std::printf("Step %d: %s\n", ++m_number, name.c_str());
+        const std::string why = body();
+        if (!why.empty()) {
+            m_lines.push_back(name + ": FAILED: " + why);
+            m_failed = name;
+            m_why = why;
+            std::printf("  FAILED: %s\n", why.c_str());
+            return false;
+        }
+        m_lines.push_back(name + ": done");
+        return true;
+    }
+    // A step that does not run today, and why.
+    void NotYet(const std::string& name, const std::string& why)
+    {
+        std::printf("Step %d: %s: not run: %s\n", ++m_number, name.c_str(), why.c_str());
+        m_lines.push_back(name + ": not run: " + why);
+    }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::string& Failed() const { return m_failed; }
+    const std::string& Why() const { return m_why; }
+
+private:
+    int m_number = 0;
+    std::vector<std::string> m_lines;
+    std::string m_failed, m_why;
+};
+
+// Makes the folder (and its parents) and gives it mode 0700; "" or the reason.
+std::string PrivateFolder(const std::string& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return "cannot make the folder " + folder + ": " + ec.message();
+    if (::chmod(folder.c_str(), 0700) != 0)
+        return "cannot make the folder " + folder + " private: " + std::strerror(errno);
+    return "";
+}
+
+struct Road {
+    RoadOptions options;
+    std::string run;     // the run folder (absolute)
+    std::string bin;     // the programs
+    std::string share;   // what they ship
+    std::string plugins; // the plug-in and the in-process servers
+    std::string scenario, script;
+    Steps steps;
+    PortalChild portal;
+    HINSTANCE resources = nullptr;
+    bool settingsDone = false;
+
+    std::vector<std::string> ChildEnv() const
+    {
+        return {"VELLUMTIDE_HOME=" + run + "/home", "VELLUMTIDE_REGISTRY=" + run + "/registry"};
+    }
+
+    std::string Folder()
+    {
+        if (std::string why = PrivateFolder(run); !why.empty())
+            return why;
+        for (const char* sub : {"home", "registry", "drawings", "pictures"})
+            if (std::string why = PrivateFolder(run + "/" + sub); !why.empty())
+                return why;
+        // The road's own settings and data drive are those of the run folder, for the road and
+        // every program it starts.
+        ::setenv("VELLUMTIDE_HOME", (run + "/home").c_str(), 1);
+        ::setenv("VELLUMTIDE_REGISTRY", (run + "/registry").c_str(), 1);
+        std::printf("  Run folder %s (mode 0700); settings in registry/, data drive C: in home/c\n", run.c_str());
+        return "";
+    }
+
+    std::string Shipped()
+    {
+        // What the road runs and reads, found beside the programs as an installed prefix lays it out.
+        const std::vector<std::pair<std::string, std::string>> needed = {
+            {bin + "/portal-server", "the loopback portal program"},
+            {bin + "/vellumtide-cad", "the CAD host program"},
+            {bin + "/vellumtide-regsvr", "the server registration program"},
+            {plugins + "/libtessaplan.so", "the plug-in"},
+            {share + "/portal/catalogue.xml", "the loopback portal's catalogue"},
+            {share + "/Tessaplan.rc", "the plug-in's resource module"},
+            {share + "/road/sample.dwg", "the sample drawing"},
+            {share + "/road/road.scr", "the road's host script"},
+            {share + "/road/road.scenario", "the road's scenario"},
+            {share + "/road/doors.entmap", "the road's entity mapping"},
+            {share + "/road/check_drawing.py", "the drawing checker"},
+        };
+        for (const auto& [path, what] : needed) {
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec))
+                return what + " " + path + " is missing";
+        }
+        return "";
+    }
+
+    std::string Portal()
+    {
+        const std::vector<std::string> args = {bin + "/portal-server", "--port", "0", "--data", share + "/portal",
+                                               "--log", run + "/portal.log"};
+        std::string why;
+        if (!portal.Start(args, 30, why))
+            return "the loopback portal " + args[0] + " (catalogue " + args[4] + "): " + why;
+        std::printf("  The loopback portal listens on 127.0.0.1:%d (catalogue %s, request log %s)\n", portal.port(),
+                    args[4].c_str(), args[6].c_str());
+        return "";
+    }
+
+    std::string Settings()
+    {
+        std::string error;
+        resources = vt::win32::LoadResourceModuleFile(share + "/Tessaplan.rc", &error);
+        if (!resources)
+            return "cannot load the resource module " + share + "/Tessaplan.rc: " + error;
+        AfxSetResourceHandle(resources);
+        if (std::string why = PrivateFolder(run + "/home/c/Vellumtide"); !why.empty())
+            return why;
+        const std::string master = "http://127.0.0.1:" + std::to_string(portal.port()) + "/qrvonline/";
+        const std::string accounts = ReadFile(share + "/portal/accounts.xml");
+        const std::string portalUser = XmlAttribute(accounts, "portal", "name");
+        const std::string portalPassword = XmlAttribute(accounts, "portal", "password");
+        if (portalUser.empty())
+            return "the loopback portal's accounts " + share + "/portal/accounts.xml name no portal account";
+        const std::string trace = vt::win32::PosixToWindowsPath(run + "/trace.txt");
+        CRPrefs* prefs = PrefsGet();
+        UserMasterURLSet(master.c_str());
+        prefs->Write(kPrefPortalUser, portalUser.c_str());
+        PortalPswdSet(portalPassword.c_str());
+        prefs->Write(kPrefDebugFile, trace.c_str());
+        CString project;
+        if (!prefs->Read(kPrefDBaseProject, project) || project.IsEmpty())
+            prefs->Write(kPrefDBaseProject, kProjectFile);
+        prefs->Write(kPrefEntMapFile, kMapFile);
+        CString check;
+        if (!prefs->Read(kPrefUserMasterURL, check) || check.Compare(master.c_str()) != 0)
+            return "the settings in " + run + "/registry could not be written";
+        // The host finds the applications (the plug-in, the keynote tree application) in the
+        // plug-in folder.
+        HKEY key = nullptr;
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                           &key, nullptr) != ERROR_SUCCESS)
+            return "the host's settings in " + run + "/registry could not be written";
+        RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(plugins.c_str()),
+                      static_cast<DWORD>(plugins.size() + 1));
+        RegCloseKey(key);
+        std::printf("  The user-master site is %s; portal account \"%s\"; trace log %s\n", master.c_str(),
+                    portalUser.c_str(), (run + "/trace.txt").c_str());
+
+        // The entity mapping of the doors, stored once from the shipped file.
+        CQrvEntMapFile* maps = EntMapFileGet();
+        CString mapError;
+        std::string mapPath;
+        vt::win32::MapWindowsPath(kMapFile, mapPath);
+        if (!maps->OpenPath(kMapFile, mapError))
+            return "the entity-mapping file " + mapPath + " cannot be opened: " + mapError.str();
+        if (!maps->MapExists("DOOR")) {
+            CString importError;
+            const std::string from = vt::win32::PosixToWindowsPath(share + "/road/doors.entmap");
+            if (!maps->Import(from.c_str(), &importError) || !maps->MapExists("DOOR"))
+                return "the entity mapping " + share + "/road/doors.entmap could not be stored in " + mapPath + ": " +
+                       (importError.IsEmpty() ? std::string("it holds no mapping DOOR") : importError.str());
+            std::printf("  Stored the entity mapping DOOR from %s in %s\n", (share + "/road/doors.entmap").c_str(),
+                        mapPath.c_str());
+        } else {
+            std::printf("  The entity mapping DOOR is in %s already\n", mapPath.c_str());
+        }
+        EntMapFileFree();
+        settingsDone = true;
+        return "";
+    }
+
+    std::string Register()
+    {
+        bool any = false;
+        for (const char* server : {"libtessacom.so", "libclausewell.so"}) {
+            const std::string path = plugins + "/" + server;
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec)) {
+                std::printf("  %s is not installed: not registered\n", path.c_str());
+                continue;
+            }
+            int code = 0;
+            std::string why;
+            ChildRun r{{bin + "/vellumtide-regsvr", path}, run, ChildEnv(), run + "/regsvr.txt", "", 60, {}};
+            if (!Run(r, code, why))
+                return "vellumtide-regsvr " + path + ": " + why;
+            if (code != 0)
+                return "vellumtide-regsvr " + path + " ended with exit code " + std::to_string(code) + ": " +
+                       ReadFile(run + "/regsvr.txt");
+            std::printf("  Registered %s\n", path.c_str());
+            any = true;
+        }
+        if (!any)
+            std::printf("  No in-process server is installed beside the plug-in\n");
+        return "";
+    }
+
+    std::string Drawing()
+    {
+        const std::string target = run + "/" + kDrawing;
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            std::printf("  The drawing %s of an earlier run is used\n", target.c_str());
+            return "";
+        }
+        fs::copy_file(share + "/road/sample.dwg", target, ec);
+        if (ec)
+            return "cannot copy the sample drawing " + share + "/road/sample.dwg to " + target + ": " + ec.message();
+        std::printf("  Copied the sample drawing %s to %s\n", (share + "/road/sample.dwg").c_str(), target.c_str());
+        return "";
+    }
+
+    std::string Host(const std::string& transcript, const std::string& errors)
+    {
+        const std::string copy = run + "/road.scr";
+        std::error_code ec;
+        fs::copy_file(share + "/road/road.scr", copy, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return "cannot copy the road's script to " + copy + ": " + ec.message();
+        // The host starts on a new drawing with the plug-in loaded; the script opens the road's
+        // drawing as a user would, so that the plug-in follows its opening.
+        ChildRun r{{bin + "/vellumtide-cad", "--scenario", share + "/road/road.scenario", "--script", copy, "--load",
+                    plugins + "/libtessaplan.so"},
+                   run, ChildEnv(), transcript, errors, options.hostSeconds, {}};
+        // A question the scenario has no answer for got the safe default: the road cannot go on
+        // as planned from there, and the host is stopped at once.
+        const std::string scenario = share + "/road/road.scenario";
+        r.stopWhen = [&] { return !Unanswered(ReadFile(transcript), scenario).empty(); };
+        int code = 0;
+        std::string why;
+        const bool ended = Run(r, code, why);
+        if (std::string question = Unanswered(ReadFile(transcript), scenario); !question.empty())
+            return question + " (the host was stopped there; transcript " + transcript + ")";
+        if (!ended)
+            return "the CAD host: " + why + " (transcript " + transcript + ")";
+        if (code != 0) {
+            std::string said = ReadFile(errors);
+            while (!said.empty() && said.back() == '\n')
+                said.pop_back();
+            return "the CAD host ended with exit code " + std::to_string(code) + (said.empty() ? "" : ": " + said) +
+                   " (transcript " + transcript + ")";
+        }
+        std::printf("  The host ran the road's script; transcript %s\n", transcript.c_str());
+        return "";
+    }
+
+    // A line of the transcript holding `text`; "" or the reason.
+    static std::string Said(const std::string& transcript, const std::string& text, const std::string& what)
+    {
+        return transcript.find(text) != std::string::npos ? "" : what + " (the transcript has no \"" + text + "\")";
+    }
+
+    // A question the scenario had no rule for got the safe default: the road cannot go on as
+    // planned from there. "" or the first such question.
+    static std::string Unanswered(const std::string& transcript, const std::string& scenario)
+    {
+        const size_t at = transcript.find(" (not in the scenario: the default)");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = transcript.rfind("scenario: ", at);
+        return "the scenario " + scenario + " has no answer to: " +
+               transcript.substr(start == std::string::npos ? 0 : start + 10, at - (start == std::string::npos ? 0 : start + 10));
+    }
+
+    std::string Checker(const std::string& output)
+    {
+        const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        std::string py = python;
+        if (py == "python3")
+            return "no system python3 at /usr/bin/python3 (scripts/install-deps.sh installs it with python3-ezdxf)";
+        ChildRun r{{py, share + "/road/check_drawing.py", "--doors", "DOOR", run + "/" + kDrawing}, run, {}, output,
+                   "", 120, {}};
+        int code = 0;
+        std::string why;
+        if (!Run(r, code, why))
+            return "the drawing checker: " + why;
+        std::printf("%s", ReadFile(output).c_str());
+        if (code != 0)
+            return "the drawing checker found a wrong fact in " + run + "/" + kDrawing + " (exit code " +
+                   std::to_string(code) + "; its output is in " + output + ")";
+        return "";
+    }
+
+    ~Road()
+    {
+        ProjDBaseFree();
+        EntMapFileFree();
+        PrefsFree();
+        if (resources)
+            FreeResourceModule(resources);
+    }
+};
+
+} // namespace
+
+std::string DefaultRunFolder()
+{
+    if (const char* home = std::getenv("VELLUMTIDE_HOME"); home && *home)
+        return fs::absolute(home).lexically_normal().string() + "/road";
+    const char* user = std::getenv("HOME");
+    return std::string(user && *user ? user : ".") + "/.local/share/vellumtide/road";
+}
+
+int RunRoad(const RoadOptions& options)
+{
+    Road road;
+    road.options = options;
+    road.run = fs::absolute(options.out.empty() ? DefaultRunFolder() : options.out).lexically_normal().string();
+    while (road.run.size() > 1 && road.run.back() == '/')
+        road.run.pop_back();
+    road.bin = vt::win32::ProgramFolder();
+    road.share = vt::win32::ShareFolder();
+    road.plugins = fs::path(road.bin).parent_path().string() + "/lib/vellumtide";
+    std::printf("Vellumtide road: the plug-in in the CAD host on the sample drawing, against the loopback portal.\n");
+
+    // Nothing the road does itself asks a question; were one asked, it gets the safe default
+    // and is written out, and standard input is never read.
+    vt::win32::ScenarioUiBackend noQuestions({}, std::cout);
+    vt::win32::SetUiBackend(&noQuestions);
+    struct UiBack {
+        ~UiBack() { vt::win32::SetUiBackend(nullptr); }
+    } uiBack;
+    Steps& steps = road.steps;
+    vt::mainjob::FolderLock lock;
+    const std::string transcript = road.run + "/transcript.txt";
+    const std::string errors = road.run + "/host-errors.txt";
+    std::string lockWhy;
+    bool ok = steps.Do("the run folder", [&] { return road.Folder(); }) &&
+              steps.Do("lock the run folder",
+                       [&] {
+                           return lock.Take(road.run, [] { std::printf("  Another road runs in this folder; waiting.\n"); },
+                                            lockWhy)
+                                      ? std::string()
+                                      : "the run folder " + road.run + " cannot be locked: " + lockWhy;
+                       }) &&
+              steps.Do("what the road needs is installed", [&] { return road.Shipped(); }) &&
+              steps.Do("start the loopback portal", [&] { return road.Portal(); }) &&
+              steps.Do("point the settings at the portal and the run folder", [&] { return road.Settings(); }) &&
+              steps.Do("register the in-process servers", [&] { return road.Register(); }) &&
+              steps.Do("the sample drawing", [&] { return road.Drawing(); }) &&
+              steps.Do("run the CAD host with the plug-in on the road's script",
+                       [&] { return road.Host(transcript, errors); });
+    std::string said = ok ? ReadFile(transcript) : std::string();
+    // What the host's script did, step by step, as the transcript shows it.
+    ok = ok &&
+         steps.Do("the plug-in loaded",
+                  [&] { return Road::Said(said, "tessaplan loaded", "the plug-in did not load"); }) &&
+         steps.Do("the master pane switches the data manager on",
+                  [&] {
+                      std::string why = Road::Said(said, "Button [L/R] <L>: L", "the master pane was not clicked");
+                      if (why.empty() && said.find("QRV is not turned on") != std::string::npos)
+                          why = "the data manager was not on for the commands that need it (\"QRV is not turned on\")";
+                      return why;
+                  }) &&
+         steps.Do("QRVPostAll gives every door a page",
+                  [&] { return Road::Said(said, "Command: QRVPostAll", "QRVPostAll did not run"); }) &&
+         steps.Do("QSAVE, CLOSE and OPEN of the drawing",
+                  [&] { return Road::Said(said, "Enter name of drawing to open: drawings/Road.dwg\ndwgFileOpened",
+                                          "the drawing was not opened again"); }) &&
+         steps.Do("QRVDUMP on the reopened drawing",
+                  [&] { return Road::Said(said, "QrvDwgDBID is: ", "QRVDUMP found no drawing id in the reopened drawing"); });
+    if (ok) {
+        steps.NotYet("a page value edited in the worksheet window and another in the schedules grid",
+                     "the road's script does not drive the worksheet windows yet");
+        steps.NotYet("a door assigned by hand through \"Manual Entity Assignment\"",
+                     "the road's script does not drive that dialog yet");
+        std::error_code ec;
+        if (!fs::exists(road.plugins + "/libNOTARBOR.so", ec))
+            steps.NotYet("a keynote dragged from the keynote tree onto the view",
+                         "the keynote tree application " + road.plugins + "/libNOTARBOR.so is not installed");
+        else
+            steps.NotYet("a keynote dragged from the keynote tree onto the view",
+                         "the road's script does not drag from the keynote tree yet");
+        steps.NotYet("the doors' worksheet schedule and the keynote chart (QRVBubble)",
+                     "the road's script does not generate them yet");
+        if (!fs::exists(road.bin + "/plansmith", ec))
+            steps.NotYet("a keynote dropped from the tray program in a second host run",
+                         "the tray program " + road.bin + "/plansmith is not installed");
+        else
+            steps.NotYet("a keynote dropped from the tray program in a second host run",
+                         "the road does not run the tray program's drop yet");
+        ok = steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); });
+    }
+    road.portal.Stop();
+    // The project database is read only once the settings are the run folder's.
+    const std::string report = road.settingsDone ? ProjectReport() : std::string();
+    std::ostringstream text;
+    text << "Road report (run folder " << road.run << ")\n";
+    for (const std::string& line : steps.Lines())
+        text << "  " << line << "\n";
+    text << report;
+    std::ofstream(road.run + "/report.txt", std::ios::binary) << text.str();
+    std::printf("\n%s", text.str().c_str());
+    if (!ok) {
+        std::fprintf(stderr, "The road failed at the step \"%s\": %s\n", steps.Failed().c_str(), steps.Why().c_str());
+        return 1;
+    }
+    std::printf("The road ran to its end; everything is kept in %s\n", road.run.c_str());
+    return 0;
+}
+
+} // namespace vt::road

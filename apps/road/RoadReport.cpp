@@ -1,0 +1,101 @@
+// RoadReport.cpp: the project database read back for the road's report (read only: nothing is
+// stored).
+#include "apps/road/RoadReport.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvProjInfo.h"
+#include "datastore/CQrvPropDefn.h"
+#include "datastore/CQrvSheet.h"
+#include "datastore/CQrvSheetPage.h"
+#include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
+#include "platform/win32/path_map.h"
+
+namespace vt::road {
+
+namespace {
+
+void Sheets(std::ostringstream& out, CQrvDBaseProj* db, const CString& projDBID)
+{
+    CQrvSheetArray sheets;
+    db->SheetListGet(projDBID, sheets);
+    out << "    Worksheets: " << sheets.GetSize() << "\n";
+    for (INT_PTR s = 0; s < sheets.GetSize(); ++s) {
+        CQrvSheet* sheet = sheets[s];
+        db->SheetPagesLoad(sheet);
+        out << "      Worksheet " << sheet->SheetID.str() << " \"" << sheet->Name.str() << "\": " << sheet->PageCount()
+            << " page(s)\n";
+        CTypedPtrArray<CPtrArray, CQrvPropDefn*> defns;
+        sheet->PropDefnListGet(defns);
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            CQrvSheetPage* page = sheet->PageAt(i);
+            out << "        Page " << page->Page << ":";
+            for (INT_PTR d = 0; d < defns.GetSize(); ++d)
+                out << (d ? ", " : " ") << defns[d]->Name.str() << " = " << page->ValueGet(defns[d]->DefID).str();
+            out << "\n";
+        }
+    }
+    SheetArrayFree(sheets);
+}
+
+void Drawings(std::ostringstream& out, CQrvDBaseProj* db, const CString& projDBID)
+{
+    CQrvDwgInfoArray dwgs;
+    db->DwgListGet(projDBID, dwgs);
+    out << "    Drawings: " << dwgs.GetSize() << "\n";
+    for (INT_PTR d = 0; d < dwgs.GetSize(); ++d) {
+        CQrvEntityAsnArray asns;
+        db->EntityAsnListGet(dwgs[d]->DwgDBID, asns);
+        out << "      Drawing " << dwgs[d]->DwgDBID.str() << " " << dwgs[d]->Pathname.str() << ": " << asns.GetSize()
+            << " assignment(s)\n";
+        for (INT_PTR i = 0; i < asns.GetSize(); ++i)
+            out << "        Entity " << asns[i]->EntInstID.str() << " -> worksheet " << asns[i]->SheetID.str() << " page "
+                << asns[i]->Page << "\n";
+        EntityAsnArrayFree(asns);
+    }
+    DwgInfoArrayFree(dwgs);
+}
+
+} // namespace
+
+std::string ProjectReport()
+{
+    std::ostringstream out;
+    CString file;
+    std::string posix;
+    if (!PrefsGet()->Read(kPrefDBaseProject, file) || file.IsEmpty() || !vt::win32::MapWindowsPath(file.str(), posix)) {
+        out << "Project database: none is named in the settings\n";
+        return out.str();
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(posix, ec)) {
+        out << "Project database " << posix << ": not made\n";
+        return out.str();
+    }
+    CQrvDBaseProj* db = ProjDBaseGet();
+    if (!db || !db->IsOpen()) {
+        out << "Project database " << posix << ": cannot be opened\n";
+        ProjDBaseFree();
+        return out.str();
+    }
+    CQrvProjInfoArray projects;
+    db->ProjListGet(TRUE, projects);
+    out << "Project database " << posix << ": " << projects.GetSize() << " project(s)\n";
+    for (INT_PTR i = 0; i < projects.GetSize(); ++i) {
+        const CQrvProjInfo* p = projects[i];
+        out << "  Project " << p->ProjDBID.str() << " \"" << p->ProjName.str() << "\", number " << p->ProjNum.str()
+            << ", active system " << p->ActvSys.str() << "\n";
+        Sheets(out, db, p->ProjDBID);
+        Drawings(out, db, p->ProjDBID);
+    }
+    ProjInfoArrayFree(projects);
+    ProjDBaseFree();
+    return out.str();
+}
+
+} // namespace vt::road

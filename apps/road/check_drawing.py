@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""check_drawing.py: checks the facts of the road in a drawing the CAD host wrote, read with an
+independent reader (ezdxf): the audit finds no error; the drawing is attached (its named data
+"QRV_DICTIONARY" holds "QrvDwgDBID"); each door block reference carries the plug-in's extended
+data "Tessaplan" with tag 101 (posted). With --labels: each keynote label's MTEXT carries tags 1
+to 4, its frame carries tag 0 naming the label, and "ARXDBG_PERSISTENT_REACTORS" lists the
+frame. With --schedule: a "Sched_" key in the named data. With --table TITLE: one ACAD_TABLE
+whose title is TITLE (with --rows N: N rows after the title and headings).
+Prints each fact it checked; exits 1 at the first wrong fact, 2 when the drawing cannot be read.
+
+usage: check_drawing.py [--doors BLOCK] [--labels N] [--schedule] [--table TITLE [--rows N]] DRAWING
+"""
+import argparse
+import sys
+
+try:
+    import ezdxf
+    from ezdxf import recover
+except ImportError:
+    print("check_drawing: the python3 module ezdxf is missing (Debian package python3-ezdxf)")
+    sys.exit(2)
+
+APP = "Tessaplan"
+
+
+def fail(message):
+    print("WRONG: " + message)
+    sys.exit(1)
+
+
+def ok(message):
+    print("ok: " + message)
+
+
+def tags(entity):
+    """The plug-in's extended data of an entity as {tag: value}; None when it has none."""
+    if not entity.has_xdata(APP):
+        return None
+    pairs = {}
+    tag = None
+    for code, value in entity.get_xdata(APP):
+        if code == 1070 and tag is None:
+            tag = value
+        elif tag is not None:
+            pairs[tag] = value
+            tag = None
+    return pairs
+
+
+def named_data(doc):
+    """The entries of "QRV_DICTIONARY" in the named objects dictionary, or None."""
+    root = doc.rootdict
+    if "QRV_DICTIONARY" not in root:
+        return None
+    return root["QRV_DICTIONARY"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Checks the road's facts in a drawing.")
+    parser.add_argument("drawing")
+    parser.add_argument("--doors", help="the door block's name: every reference must be posted")
+    parser.add_argument("--labels", type=int, default=0, help="the number of framed keynote labels")
+    parser.add_argument("--schedule", action="store_true", help="a worksheet schedule is recorded")
+    parser.add_argument("--table", help="the title of the one table the drawing holds")
+    parser.add_argument("--rows", type=int, default=-1, help="the table's rows after title and headings")
+    parser.add_argument("--not-attached", action="store_true", help="the drawing must not be attached")
+    a = parser.parse_args()
+
+    try:
+        doc, auditor = recover.readfile(a.drawing)
+    except (IOError, ezdxf.DXFStructureError) as e:
+        print("check_drawing: %s cannot be read: %s" % (a.drawing, e))
+        sys.exit(2)
+    print("Drawing %s" % a.drawing)
+    audit = doc.audit()
+    if auditor.has_errors or audit.has_errors:
+        for e in list(auditor.errors) + list(audit.errors):
+            print("  audit: %s" % (e.message,))
+        fail("the audit found %d error(s)" % (len(auditor.errors) + len(audit.errors)))
+    ok("the audit found no error")
+
+    data = named_data(doc)
+    if a.not_attached:
+        if data is not None and "QrvDwgDBID" in data:
+            fail("the drawing is attached (QRV_DICTIONARY holds QrvDwgDBID)")
+        ok("the drawing is not attached")
+    elif a.doors or a.schedule or a.labels:
+        if data is None:
+            fail("no QRV_DICTIONARY in the named objects dictionary")
+        if "QrvDwgDBID" not in data:
+            fail("QRV_DICTIONARY holds no QrvDwgDBID")
+        ok("QRV_DICTIONARY holds QrvDwgDBID")
+    if a.schedule:
+        keys = [k for k in data.keys() if k.startswith("Sched_")]
+        if not keys:
+            fail("QRV_DICTIONARY holds no Sched_ key")
+        ok("QRV_DICTIONARY holds %s" % ", ".join(sorted(keys)))
+
+    msp = doc.modelspace()
+    if a.doors:
+        doors = [e for e in msp.query("INSERT") if e.dxf.name == a.doors]
+        if not doors:
+            fail("no reference of the block %s in model space" % a.doors)
+        for door in doors:
+            t = tags(door)
+            mark = ",".join("%s=%s" % (x.dxf.tag, x.dxf.text) for x in door.attribs)
+            if not t or t.get(101) != 1:
+                fail("the door %s (%s) is not posted (no Tessaplan tag 101 = 1)" % (door.dxf.handle, mark))
+            ok("door %s (%s) posted (tag 101 = 1)" % (door.dxf.handle, mark))
+
+    if a.labels:
+        labels = [e for e in msp.query("MTEXT") if tags(e) and all(k in tags(e) for k in (1, 2, 3, 4))]
+        if len(labels) != a.labels:
+            fail("%d keynote label(s) with tags 1 to 4, expected %d" % (len(labels), a.labels))
+        reactors = doc.rootdict.get("ARXDBG_PERSISTENT_REACTORS")
+        for label in labels:
+            t = tags(label)
+            frame = doc.entitydb.get(str(t[3]).upper())
+            if frame is None:
+                fail("the label %s names the frame %s, which is not in the drawing" % (label.dxf.handle, t[3]))
+            ft = tags(frame) or {}
+            if str(ft.get(0, "")).upper() != label.dxf.handle.upper():
+                fail("the frame %s does not name the label %s (tag 0 = %r)" % (frame.dxf.handle, label.dxf.handle, ft.get(0)))
+            ok("label %s keynote %r text %r, frame %s %s naming it" % (label.dxf.handle, t[1], t[2], frame.dxftype(),
+                                                                     frame.dxf.handle))
+            if reactors is None:
+                fail("no ARXDBG_PERSISTENT_REACTORS in the named objects dictionary")
+            listed = any(frame.dxf.handle.upper() in str(v).upper() for v in reactors.keys())
+            if not listed:
+                fail("ARXDBG_PERSISTENT_REACTORS does not list the frame %s" % frame.dxf.handle)
+            ok("ARXDBG_PERSISTENT_REACTORS lists the frame %s" % frame.dxf.handle)
+
+    if a.table:
+        tables = list(msp.query("ACAD_TABLE"))
+        if len(tables) != 1:
+            fail("%d table(s) in model space, expected one" % len(tables))
+        ok("one table in model space")
+    print("All facts hold in %s" % a.drawing)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,255 @@
+// Road_test.cpp: the road (vellumtide-road) run as CI runs it: a child process on a fresh run
+// folder, with standard input closed, every program it starts ended before it returns. The
+// tests compare facts of its report, its transcript and the checker's output, never bytes, and
+// leave out what changes from run to run (ports, dates). Each case keeps its run folder under
+// the build folder (road-runs/<case>) for a look afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/SpawnedProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoad = VT_ROAD;           // <build>/bin/vellumtide-road
+const std::string kRuns = VT_ROAD_RUNS;       // where each case keeps its run folder
+constexpr int kSeconds = 900;                 // one road under the sanitizers, two host runs at most
+
+struct Result {
+    int code = -1;
+    std::string out; // standard output and error, in the order written
+};
+
+Result RunRoad(const std::string& program, const std::string& runFolder)
+{
+    int out = -1;
+    const int pid = vt::testing::SpawnChild({program, "--out", runFolder}, {}, nullptr, &out, nullptr, true);
+    Result r;
+    if (pid < 0)
+        return r;
+    r.out = vt::testing::ReadAll(out);
+    ::close(out);
+    r.code = vt::testing::WaitChild(pid, kSeconds);
+    return r;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+std::string FreshFolder(const std::string& name)
+{
+    const std::string path = kRuns + "/" + name;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    fs::create_directories(kRuns, ec);
+    return path;
+}
+
+// The facts of a road that ran to its end on the sample drawing (three doors D01 to D03, each
+// posted to a page of its own in the portal template's door worksheet).
+void ExpectTheRoadsFacts(const Result& r, const std::string& run)
+{
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string report = Read(run + "/report.txt");
+    EXPECT_NE(report.find("1 project(s)"), std::string::npos) << report;
+    EXPECT_NE(report.find("Project 1 \"Harbour offices\", number HO-7, active system ARCH"), std::string::npos) << report;
+    // The template's worksheets, its door page and one page per door with the door's mark.
+    EXPECT_NE(report.find("Worksheet N-DOORS \"Doors\": 4 page(s)"), std::string::npos) << report;
+    EXPECT_NE(report.find("Worksheet N-WINDOWS \"Windows\": 1 page(s)"), std::string::npos) << report;
+    for (const char* mark : {"D01", "D02", "D03"})
+        EXPECT_TRUE(std::regex_search(report, std::regex(std::string("Page [2-4]: Mark = ") + mark))) << mark << "\n" << report;
+    EXPECT_NE(report.find("Drawings: 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("Road.dwg: 3 assignment(s)"), std::string::npos) << report;
+    EXPECT_EQ(Count(report, "-> worksheet N-DOORS page "), 3) << report;
+    // Nothing is reported done that did not run.
+    EXPECT_EQ(Count(report, ": FAILED"), 0) << report;
+    EXPECT_NE(report.find("check the drawing: done"), std::string::npos) << report;
+    EXPECT_NE(report.find("a keynote dragged from the keynote tree onto the view: not run"), std::string::npos) << report;
+    const std::string checked = Read(run + "/checker.txt");
+    EXPECT_NE(checked.find("ok: the audit found no error"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds QrvDwgDBID"), std::string::npos) << checked;
+    EXPECT_EQ(Count(checked, "posted (tag 101 = 1)"), 3) << checked;
+    EXPECT_NE(checked.find("All facts hold"), std::string::npos) << checked;
+    // The run folder is the user's alone, and holds what the road made.
+    struct stat st {};
+    ASSERT_EQ(::stat(run.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const char* kept : {"transcript.txt", "drawings/Road.dwg", "home/c/Vellumtide/Projects.qrvprj", "portal.log",
+                             "pictures/01-opened.png", "pictures/04-reopened.png"})
+        EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
+}
+
+TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
+{
+    const std::string run = FreshFolder("twice");
+    Result first = RunRoad(kRoad, run);
+    ExpectTheRoadsFacts(first, run);
+    const std::string transcript = Read(run + "/transcript.txt");
+    EXPECT_NE(transcript.find("scenario: dialog \"Project Information\" -> IDOK (5079 = Harbour offices)"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(Count(transcript, "QRV Worksheet item Added for DOOR/"), 3) << transcript;
+
+    // The second run finds the drawing attached to the project the first made: no project
+    // dialog, no door posted again, nothing stored twice.
+    Result second = RunRoad(kRoad, run);
+    ExpectTheRoadsFacts(second, run);
+    const std::string again = Read(run + "/transcript.txt");
+    EXPECT_EQ(again.find("\"Project Information\""), std::string::npos) << again;
+    EXPECT_EQ(Count(again, "QRV Worksheet item Added for"), 0) << again;
+    EXPECT_NE(again.find("QrvDwgDBID is: "), std::string::npos) << again;
+}
+
+// ---- a road over a layout of its own, to break one piece of it -----------------------------
+
+// A prefix laid out as an installed one: the road's program itself (a hard link, else a copy:
+// it finds everything beside itself), every other file a symbolic link into the build folder,
+// so that a case can take one away or put another in its place.
+class Layout {
+public:
+    explicit Layout(const std::string& root) : m_root(root)
+    {
+        const fs::path build = fs::path(kRoad).parent_path().parent_path();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        fs::create_directories(root + "/bin");
+        for (const auto& e : fs::directory_iterator(build / "bin")) {
+            const fs::path to = fs::path(root) / "bin" / e.path().filename();
+            if (e.path().filename() == "vellumtide-road") {
+                fs::create_hard_link(e.path(), to, ec);
+                if (ec)
+                    fs::copy_file(e.path(), to);
+            } else {
+                fs::create_symlink(e.path(), to);
+            }
+        }
+        for (const char* tree : {"lib", "share/vellumtide"})
+            Mirror(build / tree, fs::path(root) / tree);
+    }
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+    void Remove(const std::string& relative) const { fs::remove(Path(relative)); }
+    void Write(const std::string& relative, const std::string& text, bool executable = false) const
+    {
+        Remove(relative);
+        std::ofstream(Path(relative), std::ios::binary) << text;
+        if (executable)
+            fs::permissions(Path(relative), fs::perms::owner_all);
+    }
+    std::string Original(const std::string& relative) const { return Read(Path(relative)); }
+
+private:
+    static void Mirror(const fs::path& from, const fs::path& to)
+    {
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from)) {
+            if (e.is_directory())
+                Mirror(e.path(), to / e.path().filename());
+            else
+                fs::create_symlink(e.path(), to / e.path().filename());
+        }
+    }
+    std::string m_root;
+};
+
+// Each broken setup ends the road with exit code 1, a message naming the step that failed, and
+// the path of what failed as the user knows it.
+TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const Layout&)> breakIt;
+        const char* step;
+        std::string said; // in the message, after the layout's root ("@" stands for it)
+    } cases[] = {
+        {"portal not starting",
+         [](const Layout& l) { l.Write("bin/portal-server", "#!/bin/sh\necho 'no catalogue' >&2\nexit 1\n", true); },
+         "start the loopback portal", "the loopback portal @/bin/portal-server (catalogue @/share/vellumtide/portal): it "
+                                      "ended without saying its port"},
+        {"plug-in library missing", [](const Layout& l) { l.Remove("lib/vellumtide/libtessaplan.so"); },
+         "what the road needs is installed", "the plug-in @/lib/vellumtide/libtessaplan.so is missing"},
+        {"sample drawing missing", [](const Layout& l) { l.Remove("share/vellumtide/road/sample.dwg"); },
+         "what the road needs is installed", "the sample drawing @/share/vellumtide/road/sample.dwg is missing"},
+        {"scenario missing an answer",
+         [](const Layout& l) {
+             std::string s = l.Original("share/vellumtide/road/road.scenario");
+             s = std::regex_replace(s, std::regex("\n(dialog|control) \"Project Information\"[^\n]*"), "\n");
+             l.Write("share/vellumtide/road/road.scenario", s);
+         },
+         "run the CAD host with the plug-in on the road's script",
+         "the scenario @/share/vellumtide/road/road.scenario has no answer to: dialog \"Project Information\" -> "
+         "IDCANCEL (the host was stopped there"},
+        {"host exiting 3 (a save question found no answer)",
+         [](const Layout& l) { l.Write("share/vellumtide/road/road.scr", "OPEN drawings/Road.dwg\nLINE 0,0 5,5\n\n"); },
+         "run the CAD host with the plug-in on the road's script",
+         "the CAD host ended with exit code 3: vellumtide-cad: changes not saved: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '-';
+        const std::string root = FreshFolder("broken-" + name);
+        Layout layout(root + "/prefix");
+        c.breakIt(layout);
+        Result r = RunRoad(layout.Path("bin/vellumtide-road"), root + "/run");
+        EXPECT_EQ(r.code, 1) << r.out;
+        const std::string said = std::regex_replace(c.said, std::regex("@"), root + "/prefix");
+        EXPECT_NE(r.out.find(std::string("The road failed at the step \"") + c.step + "\": " + said), std::string::npos)
+            << r.out;
+        // Nothing after the failed step is reported done.
+        const std::string report = Read(root + "/run/report.txt");
+        EXPECT_EQ(report.find("check the drawing: done"), std::string::npos) << report;
+    }
+}
+
+// The drawing closed without saving before it is opened again: the posted doors are not
+// stored, and the drawing file on disk is not attached.
+TEST(Road, ADrawingClosedWithoutSavingKeepsNoAssignmentAndStaysUnattached)
+{
+    const std::string root = FreshFolder("closed-unsaved");
+    Layout layout(root + "/prefix");
+    std::string script = layout.Original("share/vellumtide/road/road.scr");
+    script = std::regex_replace(script, std::regex("QSAVE\nCLOSE\n"), "CLOSE\nN\n");
+    ASSERT_NE(script.find("CLOSE\nN\n"), std::string::npos);
+    layout.Write("share/vellumtide/road/road.scr", script);
+    Result r = RunRoad(layout.Path("bin/vellumtide-road"), root + "/run");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("The road failed at the step \"QRVDUMP on the reopened drawing\""), std::string::npos) << r.out;
+    const std::string report = Read(root + "/run/report.txt");
+    EXPECT_NE(report.find("1 project(s)"), std::string::npos) << report;
+    EXPECT_NE(report.find("Drawings: 0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("-> worksheet"), std::string::npos) << report;
+    // The checker sees the drawing as it is on disk: not attached, no door posted.
+    int out = -1;
+    const int pid = vt::testing::SpawnChild({"/usr/bin/python3", layout.Path("share/vellumtide/road/check_drawing.py"),
+                                             "--not-attached", root + "/run/drawings/Road.dwg"},
+                                            {}, nullptr, &out, nullptr, true);
+    ASSERT_GT(pid, 0);
+    const std::string checked = vt::testing::ReadAll(out);
+    ::close(out);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 120), 0) << checked;
+    EXPECT_NE(checked.find("ok: the drawing is not attached"), std::string::npos) << checked;
+}
+
+} // namespace
