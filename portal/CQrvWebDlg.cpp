@@ -21,6 +21,16 @@ CQrvWebDlg::CQrvWebDlg(UINT templateId, CQrvWebItem* request, CWnd* parent)
 CQrvWebDlg::~CQrvWebDlg()
 {
     CancelPending();
+    // A request that already reported its end may still be in the worker's hands and report
+    // once more (an error after a failed completion): it must forget this dialog first.
+    long long queued;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        queued = m_queued;
+        m_queued = 0;
+    }
+    if (queued && m_que && m_que == WebQuePeek())
+        m_que->Cancel(queued);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_postTo = nullptr;
@@ -171,6 +181,7 @@ void CQrvWebDlg::QueueItem()
     // first only when the request is still pending, which SetStatus tells by clearing it.
     const long long ticket = que->Add(item);
     std::lock_guard<std::mutex> lock(m_lock);
+    m_queued = ticket;
     if (m_statusCode != STATUS_COMPLETE && m_statusCode != STATUS_ERROR)
         m_request = ticket;
 }

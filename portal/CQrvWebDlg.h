@@ -115,6 +115,9 @@ private:
     CQrvMemRoot* m_resultDoc = nullptr;
     CQrvMem* m_resultNode = nullptr;
     long long m_request = 0;
+    // The ticket last queued, kept after the request reports its end: the worker may report
+    // again before it lets go of the request, so the dialog detaches from it when it goes.
+    long long m_queued = 0;
     HWND m_postTo = nullptr;   // the window reports are posted to while it lives
 
     CQrvWebItem* m_item = nullptr; // the request until it is queued (owned)

@@ -67,6 +67,38 @@ private:
     Seen* m_seen;
 };
 
+// A request that reports once more after its completion, while the worker still holds it: it
+// waits until the dialog that queued it is being destroyed, then reports again.
+struct LateReport {
+    std::atomic<bool> dialogLeaving{false};
+    std::atomic<bool> reportedLate{false};
+};
+class LateReportingItem : public CQrvWebItemActvSys {
+public:
+    explicit LateReportingItem(LateReport* late) : m_late(late) {}
+    int OnDnldCmplt(const char* reply, CStdioFile* file) override
+    {
+        const int r = CQrvWebItemActvSys::OnDnldCmplt(reply, file);
+        for (int i = 0; i < 400 && !m_late->dialogLeaving.load(); ++i)
+            Sleep(5);
+        Sleep(50); // the dialog's destruction is under way by now
+        ReportStatus(CQrvWebDlg::STATUS_PROGRESS, "late");
+        m_late->reportedLate = true;
+        return r;
+    }
+
+private:
+    LateReport* m_late;
+};
+class LeavingWebDlg : public CQrvWebDlg {
+public:
+    LeavingWebDlg(LateReport* late, CQrvWebItem* item) : CQrvWebDlg(IDD_QRV_WEBDLG, item, nullptr), m_late(late) {}
+    ~LeavingWebDlg() override { m_late->dialogLeaving = true; }
+
+private:
+    LateReport* m_late;
+};
+
 class WebDlg : public vt::testing::PortalDialogFixture {};
 
 TEST_F(WebDlg, CompletionEndsWithOkAndShowsTheAddressWithThePasswordMasked)
@@ -144,6 +176,19 @@ TEST_F(WebDlg, CancelDuringASlowReplyEndsWithCancelAndTheLateResultIsFreed)
     ASSERT_EQ(Requests("GET /portal/ARCH/fetch.do", 1).size(), 1u);
     EXPECT_TRUE(WaitFor([&] { return seen.completions.load() > 0 || WebQueGet()->m_queue.GetSize() == 0; }));
     EXPECT_FALSE(seen.withDialog.load());
+}
+
+TEST_F(WebDlg, ARequestReportingAfterItsCompletionWaitsForNoDialogThatIsGone)
+{
+    // The dialog ends on the completion while the worker still holds the request; the request's
+    // last report must not reach the destroyed dialog (the sanitizer build sees any use of it).
+    LateReport late;
+    ui.dialog(IDD_QRV_WEBDLG, "", [](const auto&) {});
+    auto* dlg = new LeavingWebDlg(&late, new LateReportingItem(&late));
+    EXPECT_EQ(dlg->DoModal(), IDOK);
+    delete dlg->TakeResultDoc();
+    delete dlg;
+    EXPECT_TRUE(late.reportedLate.load()) << "the destruction waited for the worker to let go";
 }
 
 TEST_F(WebDlg, WithoutAQueueTheDialogSaysSoAndWaitsToBeClosed)
