@@ -74,6 +74,10 @@ AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const ACHAR* cmdName)
 {
     for (AcEdCommand* c : m_cmds)
         if (same(c->m_global, cmdName)) return c;
+    // A global name registered with its own leading "_" ("_qrvtreeon") is found by the name
+    // after it, as typing "_qrvtreeon" asks.
+    for (AcEdCommand* c : m_cmds)
+        if (!c->m_global.empty() && c->m_global[0] == '_' && same(c->m_global.substr(1), cmdName)) return c;
     return nullptr;
 }
 

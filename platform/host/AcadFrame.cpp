@@ -144,19 +144,113 @@ void DrawView(HDC dc, const RECT& area, AcApDocument* doc, const double center[3
     RestoreDC(dc, saved);
 }
 
+// ---- the command line ------------------------------------------------------------------------
+
+namespace {
+const int kCommandLineHeight = AcadCommandLine::kLines * 16 + 6;
+} // namespace
+
+BEGIN_MESSAGE_MAP(AcadCommandLine, CControlBar)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL AcadCommandLine::Create(CFrameWnd* frame)
+{
+    LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    RECT r{0, 0, 400, kCommandLineHeight};
+    if (!CreateEx(0, cls, "Command Line", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r, frame, kId)) return FALSE;
+    AttachToFrame(frame, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP);
+    EnableDocking(CBRS_ORIENT_HORZ);
+    return TRUE;
+}
+
+CSize AcadCommandLine::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    if (bStretch && bHorz) return CSize(32767, kCommandLineHeight);
+    if (bStretch) return CSize(400, 32767);
+    return CSize(400, kCommandLineHeight);
+}
+
+void AcadCommandLine::OnPaint()
+{
+    CPaintDC paint(this);
+    HDC dc = paint.GetSafeHdc();
+    RECT r;
+    GetClientRect(&r);
+    HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &r, back);
+    DeleteObject(back);
+    Host::Impl* h = CurrentImpl();
+    if (!h) return;
+    // The last lines of the transcript, the newest at the bottom.
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : h->transcript) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const size_t first = lines.size() > static_cast<size_t>(kLines) ? lines.size() - kLines : 0;
+    int y = 3;
+    for (size_t i = first; i < lines.size(); ++i, y += 16)
+        TextOut(dc, 4, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
+    SelectObject(dc, oldFont);
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
 BEGIN_MESSAGE_MAP(AcadFrame, CFrameWnd)
     ON_WM_PAINT()
-    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 AcadFrame::AcadFrame() = default;
-AcadFrame::~AcadFrame() = default;
 
-RECT AcadFrame::viewArea()
+AcadFrame::~AcadFrame()
+{
+    // The command line goes before the frame's dock bars.
+    if (m_commandLine && m_commandLine->m_hWnd) m_commandLine->DestroyWindow();
+    m_commandLine.reset();
+}
+
+void AcadFrame::SetUpBars()
+{
+    if (!m_hWnd) return;
+    EnableDocking(CBRS_ALIGN_ANY);
+    auto line = std::make_unique<AcadCommandLine>();
+    if (line->Create(this)) {
+        DockControlBar(line.get(), AFX_IDW_DOCKBAR_BOTTOM);
+        m_commandLine = std::move(line);
+    }
+    RecalcLayout();
+}
+
+CWnd* AcadFrame::CommandLine() const
+{
+    return m_commandLine && m_commandLine->m_hWnd ? m_commandLine.get() : nullptr;
+}
+
+void AcadFrame::GetLayoutArea(RECT& area)
 {
     RECT all{0, 0, 0, 0};
     if (m_hWnd) GetClientRect(&all);
-    return RECT{all.left, all.top + kMenuHeight, all.right, std::max(all.top + kMenuHeight, all.bottom - kStatusHeight)};
+    area = RECT{all.left, all.top + kMenuHeight, all.right, std::max(all.top + kMenuHeight, all.bottom - kStatusHeight)};
+}
+
+void AcadFrame::PlaceRemainder(const RECT& rest)
+{
+    m_viewArea = rest;
+    for (auto& [d, view] : m_views) {
+        (void)d;
+        view->MoveWindow(&rest);
+    }
+    Invalidate();
 }
 
 void AcadFrame::AddView(AcApDocument* doc)
@@ -164,7 +258,8 @@ void AcadFrame::AddView(AcApDocument* doc)
     if (!m_hWnd || !doc || m_views.count(doc)) return;
     auto view = std::make_unique<AcadView>(doc);
     LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
-    if (!view->Create(cls, doc->docTitle(), WS_CHILD | WS_CLIPSIBLINGS, viewArea(), this, 0)) return;
+    if (m_viewArea.right <= m_viewArea.left) RecalcLayout();
+    if (!view->Create(cls, doc->docTitle(), WS_CHILD | WS_CLIPSIBLINGS, m_viewArea, this, 0)) return;
     m_views[doc] = std::move(view);
 }
 
@@ -190,16 +285,6 @@ CWnd* AcadFrame::ViewOf(AcApDocument* doc) const
     return it == m_views.end() ? nullptr : it->second.get();
 }
 
-void AcadFrame::OnSize(UINT type, int cx, int cy)
-{
-    CFrameWnd::OnSize(type, cx, cy);
-    RECT area = viewArea();
-    for (auto& [d, view] : m_views) {
-        (void)d;
-        view->MoveWindow(&area);
-    }
-}
-
 void AcadFrame::Refresh()
 {
     Host::Impl* h = CurrentImpl();
@@ -209,6 +294,10 @@ void AcadFrame::Refresh()
     SetWindowText(title.c_str());
     Invalidate();
     UpdateWindow();
+    if (CWnd* line = CommandLine()) {
+        line->Invalidate();
+        line->UpdateWindow();
+    }
     if (CWnd* view = ViewOf(doc)) {
         view->Invalidate();
         view->UpdateWindow();
@@ -248,14 +337,14 @@ void AcadFrame::OnPaint()
         }
     }
     // The view area: the current document's view window paints it; without one, the background.
-    RECT view{all.left, menu.bottom, all.right, all.bottom - kStatusHeight};
+    RECT view = m_viewArea;
     if (!doc || !ViewOf(doc)) {
         HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
         FillRect(dc, &view, back);
         DeleteObject(back);
     }
     // The status bar: the visible panes of the current document, from the right.
-    RECT status{all.left, view.bottom, all.right, all.bottom};
+    RECT status{all.left, all.bottom - kStatusHeight, all.right, all.bottom};
     FillRect(dc, &status, face);
     DeleteObject(face);
     SetTextColor(dc, RGB(0, 0, 0));

@@ -15,6 +15,10 @@
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
+#include "platform/mfc/CControlBar.h"
+#include "platform/host/AcadFrame.h"
+#include "platform/win32/display.h"
+#include "platform/win32/dragdrop.h"
 #include "platform/win32/mnemonic.h"
 #include "platform/win32/path_map.h"
 
@@ -65,6 +69,22 @@ bool appendToSpace(Host::Impl& h, AcDbEntity* e, AcDbObjectId* idOut = nullptr)
     if (idOut) *idOut = id;
     return true;
 }
+
+} // namespace
+
+bool DropText(Host::Impl& h, const double point[3], const std::string& text)
+{
+    if (!h.cur()) return false;
+    AcDbMText* mt = new AcDbMText();
+    mt->setLocation(AcGePoint3d(point[0], point[1], point[2]));
+    mt->setContents(text.c_str());
+    h.dropping = true;
+    bool ok = appendToSpace(h, mt);
+    h.dropping = false;
+    return ok;
+}
+
+namespace {
 
 // The ids of a selection made at the command's prompts; empty when none or cancelled.
 int selectIds(std::vector<AcDbObjectId>& ids)
@@ -396,13 +416,84 @@ BuiltinResult cmdVtDrop(Host::Impl& h)
     if (rc != RTNORM) return cancelled(rc);
     std::string text;
     if (h.prompt("Dropped text: ", text, false, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
-    AcDbMText* mt = new AcDbMText();
-    mt->setLocation(AcGePoint3d(p[0], p[1], p[2]));
-    mt->setContents(text.c_str());
-    h.dropping = true;
-    bool ok = appendToSpace(h, mt);
-    h.dropping = false;
-    return ok ? BuiltinResult::kOk : BuiltinResult::kFailed;
+    return DropText(h, p, text) ? BuiltinResult::kOk : BuiltinResult::kFailed;
+}
+
+// The window a VTDRAG names: a control bar of the frame (or a child of the frame) by its id,
+// then a child of that by its id, and so on ("59425/113"); null when one is missing.
+HWND windowByIds(Host::Impl& h, const std::string& path)
+{
+    if (!h.mainFrame || path.empty()) return nullptr;
+    HWND w = nullptr;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        char* end = nullptr;
+        long id = std::strtol(part.c_str(), &end, 10);
+        if (part.empty() || *end) return nullptr;
+        if (!w) {
+            CControlBar* bar = h.mainFrame->GetControlBar(static_cast<UINT>(id));
+            w = bar ? bar->m_hWnd : ::GetDlgItem(h.mainFrame->m_hWnd, static_cast<int>(id));
+        } else {
+            w = ::GetDlgItem(w, static_cast<int>(id));
+        }
+        if (!w) return nullptr;
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    return w;
+}
+
+// VTDRAG window x,y point: the mouse presses the left button at a client point of a window
+// (named as windowByIds reads it), moves in four steps to the drawing point on the current
+// view and releases it there. A drag that the window starts meanwhile follows the same path
+// and is dropped on the view.
+BuiltinResult cmdVtDrag(Host::Impl& h)
+{
+    std::string path, at;
+    if (h.prompt("Window: ", path, true, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
+    if (h.prompt("Point in window: ", at, true, vt::win32::CommandPromptKind::String) != RTNORM) return BuiltinResult::kCancelled;
+    double p[3];
+    int rc = getPoint("Drop point: ", p);
+    if (rc != RTNORM) return cancelled(rc);
+    HWND w = windowByIds(h, path);
+    double xy[3];
+    if (!w || !::IsWindowVisible(w) || !ParsePoint(at, xy)) {
+        h.print("No such window or point.\n");
+        return BuiltinResult::kFailed;
+    }
+    CWnd* view = h.mainFrame->ViewOf(h.cur());
+    if (!view) return BuiltinResult::kFailed;
+    POINT target = ViewPointOf(h, h.cur(), p);
+    ::ClientToScreen(view->m_hWnd, &target);
+    int step = 0;
+    vt::win32::SetDragPath([&step, target](vt::win32::DragStep& s) {
+        s.pt = target;
+        s.keyState = MK_LBUTTON;
+        if (step == 0)
+            s.kind = vt::win32::DragStep::Move;
+        else if (step == 1)
+            s.kind = vt::win32::DragStep::Release;
+        else
+            return false;
+        ++step;
+        return true;
+    });
+    const int x = static_cast<int>(xy[0]), y = static_cast<int>(xy[1]);
+    POINT to = target;
+    ::ScreenToClient(w, &to);
+    vt::win32::test::MouseInput(w, WM_MOUSEMOVE, x, y);
+    vt::win32::test::MouseInput(w, WM_LBUTTONDOWN, x, y);
+    vt::win32::test::PumpMessages();
+    for (int i = 1; i <= 4; ++i) {
+        vt::win32::test::MouseInput(w, WM_MOUSEMOVE, x + (to.x - x) * i / 4, y + (to.y - y) * i / 4);
+        vt::win32::test::PumpMessages();
+    }
+    vt::win32::test::MouseInput(w, WM_LBUTTONUP, to.x, to.y);
+    vt::win32::test::PumpMessages();
+    vt::win32::SetDragPath(nullptr);
+    return BuiltinResult::kOk;
 }
 
 // XATTACH path point: attaches a drawing as an external reference: a block of the file's name
@@ -489,6 +580,7 @@ const std::vector<Builtin>& Builtins()
         {"QUIT", FileQuit, false},       {"ARX", AppArx, false},           {"APPLOAD", AppAppload, false},
         {"PNGOUT", ViewPngout, false},   {"VTAUTOSAVE", VtAutosave, false}, {"VTMENU", cmdVtMenu, false},
         {"VTRCLICK", cmdVtRclick, false}, {"VTPANE", cmdVtPane, false},    {"VTDROP", cmdVtDrop, false},
+        {"VTDRAG", cmdVtDrag, false},
         {"VTSNAP", ViewSnap, false},      {"XATTACH", cmdXattach, false},
     };
     return list;

@@ -462,7 +462,10 @@ bool Host::start(const HostOptions& options)
     const HINSTANCE savedResources = AfxGetResourceHandle();
     AfxSetResourceHandle(m->resources);
     m->mainFrame = std::make_unique<AcadFrame>();
-    if (!m->mainFrame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) m->mainFrame.reset();
+    if (!m->mainFrame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | WS_VISIBLE))
+        m->mainFrame.reset();
+    else
+        m->mainFrame->SetUpBars();
     AfxSetResourceHandle(savedResources);
     m->winApp = std::make_unique<AcadWinApp>(options.aec, m->mainFrame ? m->mainFrame->m_hMenuDefault : nullptr,
                                              m->resources);

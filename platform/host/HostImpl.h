@@ -172,4 +172,11 @@ AcDbObjectId EntityByHandle(AcApDocument* doc, const std::string& text);
 // The entities of the current space, in handle order.
 std::vector<AcDbObjectId> CurrentSpaceEntities(AcApDocument* doc);
 
+// A text dropped on the view: an MText at the drawing point, appended to the current space
+// while DropInProgress() answers true. False when it could not be appended.
+bool DropText(Host::Impl& h, const double point[3], const std::string& text);
+// The client point of the document's view that shows a drawing point, and the other way round.
+POINT ViewPointOf(Host::Impl& h, AcApDocument* doc, const double point[3]);
+void DrawingPointOf(Host::Impl& h, AcApDocument* doc, POINT client, double out[3]);
+
 } // namespace vt::host

@@ -322,7 +322,8 @@ HINSTANCE acedGetAcadResourceInstance()
 
 CWnd* acedGetAcadDockCmdLine()
 {
-    return nullptr;
+    Host::Impl* h = CurrentImpl();
+    return h && h->mainFrame ? h->mainFrame->CommandLine() : nullptr;
 }
 
 AcDbObjectId acedGetCurViewportObjectId()

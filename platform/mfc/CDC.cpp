@@ -309,3 +309,20 @@ CSize CDC::GetTextExtent(LPCSTR text, int length) const
     ::GetTextExtentPoint32(m_hDC, text, length, &s);
     return s;
 }
+
+CBrush* CDC::GetHalftoneBrush()
+{
+    static CBrush* brush = [] {
+        // A monochrome 8 x 8 pattern, rows of alternating pixels shifted by one each row.
+        WORD rows[8];
+        for (int i = 0; i < 8; ++i) rows[i] = static_cast<WORD>(0x5555u << (i & 1));
+        HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+        CBrush* made = new CBrush;
+        if (pattern) {
+            made->Attach(::CreatePatternBrush(pattern));
+            ::DeleteObject(pattern);
+        }
+        return made;
+    }();
+    return brush;
+}

@@ -111,6 +111,10 @@ public:
                            flags | DST_ICON);
     }
     BOOL PatBlt(int x, int y, int cx, int cy, DWORD rop) { return ::PatBlt(m_hDC, x, y, cx, cy, rop); }
+    // The framework's 50 % grey brush (pixels alternating as on a chessboard), made once and
+    // kept for the process; PatBlt with PATINVERT through it draws a tracking line that a second
+    // identical PatBlt takes away.
+    static CBrush* GetHalftoneBrush();
     BOOL BitBlt(int x, int y, int cx, int cy, CDC* src, int sx, int sy, DWORD rop)
     {
         return ::BitBlt(m_hDC, x, y, cx, cy, src ? src->m_hDC : nullptr, sx, sy, rop);

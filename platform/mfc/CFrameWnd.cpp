@@ -2,20 +2,34 @@
 // the resource script.
 #include "platform/mfc/CFrameWnd.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CControlBar.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/window_menu.h"
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd()
 {
     if (m_hMenuDefault) DestroyMenu(m_hMenuDefault);
+    // The floating frames and dock bars go with the frame; the bars in them belong to whoever
+    // made them and only lose their place.
+    for (CControlBar* bar : m_listControlBars) {
+        bar->m_pDockSite = nullptr;
+        bar->m_pDockBar = nullptr;
+        bar->m_pFloatFrame = nullptr;
+    }
+    m_floatFrames.clear();
+    for (auto& d : m_dockBars) d.reset();
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, const RECT* rect)
@@ -60,4 +74,146 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu)
         state.m_pMenu = popup;
         state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
     }
+}
+
+// ---- docking -----------------------------------------------------------------------------------
+
+namespace {
+
+const UINT kDockIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+const DWORD kDockSides[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+int DockIndex(UINT id)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kDockIds[i] == id) return i;
+    return -1;
+}
+
+} // namespace
+
+void CFrameWnd::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    RecalcLayout();
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+{
+    m_dwDockStyle |= dwDockStyle & CBRS_ALIGN_ANY;
+    for (int i = 0; i < 4; ++i) {
+        if (!(dwDockStyle & kDockSides[i]) || m_dockBars[i]) continue;
+        auto dock = std::make_unique<CDockBar>();
+        if (dock->Create(this, kDockIds[i])) m_dockBars[i] = std::move(dock);
+    }
+    RecalcLayout();
+}
+
+CDockBar* CFrameWnd::GetDockBar(UINT nID) const
+{
+    int i = DockIndex(nID);
+    return i < 0 ? nullptr : m_dockBars[i].get();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) const
+{
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == nID) return bar;
+    return nullptr;
+}
+
+void CFrameWnd::DetachBar(CControlBar* bar)
+{
+    if (bar->m_pDockBar) {
+        bar->m_pDockBar->RemoveBar(bar);
+        bar->m_pDockBar = nullptr;
+    }
+    if (CMiniDockFrameWnd* mini = bar->m_pFloatFrame) {
+        bar->m_pFloatFrame = nullptr;
+        mini->m_pBar = nullptr;
+        if (bar->m_hWnd && ::GetParent(bar->m_hWnd) == mini->m_hWnd) ::SetParent(bar->m_hWnd, m_hWnd);
+        for (auto it = m_floatFrames.begin(); it != m_floatFrames.end(); ++it)
+            if (it->get() == mini) {
+                std::unique_ptr<CMiniDockFrameWnd> gone = std::move(*it);
+                m_floatFrames.erase(it);
+                if (gone->m_hWnd) gone->DestroyWindow();
+                break;
+            }
+    }
+    bar->m_dwStyle &= ~CBRS_FLOATING;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    int side = DockIndex(nDockBarID);
+    if (nDockBarID == 0) {
+        for (int i = 0; i < 4 && side < 0; ++i)
+            if ((pBar->m_dwDockStyle & kDockSides[i]) && m_dockBars[i]) side = i;
+    }
+    if (side < 0 || !m_dockBars[side]) return;
+    DetachBar(pBar);
+    pBar->m_pDockSite = this;
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | kDockSides[side];
+    m_dockBars[side]->AddBar(pBar);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    DetachBar(pBar);
+    pBar->m_pDockSite = this;
+    DWORD align = dwStyle & CBRS_ALIGN_ANY;
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (align ? align : CBRS_ALIGN_TOP) | CBRS_FLOATING;
+    auto mini = std::make_unique<CMiniDockFrameWnd>();
+    if (!mini->Create(this, pBar, point)) {
+        pBar->m_dwStyle &= ~CBRS_FLOATING;
+        return;
+    }
+    pBar->m_pFloatFrame = mini.get();
+    m_floatFrames.push_back(std::move(mini));
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (pBar->m_pFloatFrame && pBar->m_pFloatFrame->m_hWnd) pBar->m_pFloatFrame->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    RecalcLayout();
+}
+
+void CFrameWnd::GetLayoutArea(RECT& area)
+{
+    ::GetClientRect(m_hWnd, &area);
+}
+
+void CFrameWnd::PlaceRemainder(const RECT&) {}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (!m_hWnd || m_inLayout) return;
+    m_inLayout = true;
+    RECT area{};
+    GetLayoutArea(area);
+    m_rectDockArea = area;
+    RECT rest = area;
+    for (int i = 0; i < 4; ++i) {
+        CDockBar* dock = m_dockBars[i].get();
+        if (!dock || !dock->m_hWnd) continue;
+        const int t = dock->Thickness();
+        RECT r = rest;
+        switch (kDockSides[i]) {
+        case CBRS_ALIGN_TOP: r.bottom = std::min(rest.bottom, rest.top + t); rest.top = r.bottom; break;
+        case CBRS_ALIGN_BOTTOM: r.top = std::max(rest.top, rest.bottom - t); rest.bottom = r.top; break;
+        case CBRS_ALIGN_LEFT: r.right = std::min(rest.right, rest.left + t); rest.left = r.right; break;
+        default: r.left = std::max(rest.left, rest.right - t); rest.right = r.left; break;
+        }
+        ::SetWindowPos(dock->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | (t > 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        dock->PlaceBars();
+    }
+    PlaceRemainder(rest);
+    m_inLayout = false;
 }

@@ -299,6 +299,7 @@ private:
     friend struct Hook;
     LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     friend class CDialog;
+    friend class CDialogBar;
     // Creation through a window call that makes the window: the object sees its first message.
     void BeginCreateHook();
     BOOL EndCreateHook(HWND made);

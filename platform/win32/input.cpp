@@ -5,11 +5,16 @@
 #include "platform/win32/error.h"
 #include "platform/win32/headless_clock.h"
 #include "platform/win32/icon_impl.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window_impl.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -323,6 +328,20 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
         for (auto& s : g_shapes)
             if (s.shape == id)
                 return &s;
+    }
+    if (instance && IS_INTRESOURCE(name)) {
+        // A module's own cursor: one handle per module and id, kept for the process (the shape
+        // is the resource id; the image itself is not drawn by the displays).
+        const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+        std::string path;
+        if (vt::win32::FindResourceCursor(instance, id, path)) {
+            static std::mutex lock;
+            static std::map<std::pair<HINSTANCE, UINT>, std::unique_ptr<HCURSOR__>> loaded;
+            std::lock_guard<std::mutex> guard(lock);
+            auto& slot = loaded[{instance, id}];
+            if (!slot) slot = std::make_unique<HCURSOR__>(static_cast<int>(id));
+            return slot.get();
+        }
     }
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;

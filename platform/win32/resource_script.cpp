@@ -341,6 +341,8 @@ public:
                 ok = imageFile(m_out.bitmaps, type, error);
             } else if (type == "ICON") {
                 ok = imageFile(m_out.icons, type, error);
+            } else if (type == "CURSOR") {
+                ok = imageFile(m_out.cursors, type, error);
             } else if (type == "MENU") {
                 ok = menu(error);
             } else if (word == "LANGUAGE") {

@@ -7,7 +7,7 @@
 // LTEXT, RTEXT, CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON,
 // AUTORADIOBUTTON, STATE3, AUTO3STATE, GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR, ICON,
 // each with its default style); MENU templates (POPUP blocks nested to any sensible depth,
-// MENUITEM "text", id with its options, MENUITEM SEPARATOR); BITMAP and ICON entries naming
+// MENUITEM "text", id with its options, MENUITEM SEPARATOR); BITMAP, ICON and CURSOR entries naming
 // an image file. Ids are numbers or
 // symbols #define'd in the script (or in a header it #includes with quotes); the usual window,
 // control and command-id symbols (WS_CHILD, ES_MULTILINE, IDOK, IDC_STATIC, ...) are known
@@ -74,6 +74,7 @@ struct ResourceScript {
     std::map<uint32_t, DialogTemplate> dialogs;     // DIALOG and DIALOGEX templates by id
     std::map<uint32_t, std::string> bitmaps;        // BITMAP file names as written, by id
     std::map<uint32_t, std::string> icons;          // ICON file names as written, by id
+    std::map<uint32_t, std::string> cursors;        // CURSOR file names as written, by id
     std::map<uint32_t, MenuTemplate> menus;         // MENU templates by id
 };
 

@@ -211,6 +211,11 @@ bool FindResourceIcon(HINSTANCE module, UINT id, std::string& path)
     return FindResourceFile(module, id, &ResourceScript::icons, path);
 }
 
+bool FindResourceCursor(HINSTANCE module, UINT id, std::string& path)
+{
+    return FindResourceFile(module, id, &ResourceScript::cursors, path);
+}
+
 void DialogUnitsToPixels(int baseX, int baseY, RECT& rect)
 {
     auto scale = [](long v, int base, int div) {

@@ -62,6 +62,8 @@ bool FindMenuTemplate(HINSTANCE module, UINT id, MenuTemplate& out);
 bool FindResourceBitmap(HINSTANCE module, UINT id, std::string& path);
 // The image file of ICON `id`, found as for FindResourceBitmap.
 bool FindResourceIcon(HINSTANCE module, UINT id, std::string& path);
+// The image file of CURSOR `id`, found as for FindResourceBitmap.
+bool FindResourceCursor(HINSTANCE module, UINT id, std::string& path);
 
 // Turns a rectangle in dialog units into pixels: horizontal units are a quarter of baseX,
 // vertical ones an eighth of baseY, where baseX is the template font's average character

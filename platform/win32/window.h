@@ -356,7 +356,9 @@ HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HWND WindowFromDC(HDC hdc);
 
-// Cursors: the standard shapes of LoadCursor(null, IDC_xxx). SetCursor answers the previous.
+// Cursors: the standard shapes of LoadCursor(null, IDC_xxx), and a module's CURSOR resources
+// by id (LoadCursor(module, MAKEINTRESOURCE(id)); null when the module has none of that id).
+// SetCursor answers the previous.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 #define LoadCursorA LoadCursor
 HCURSOR SetCursor(HCURSOR cursor);
