@@ -1,7 +1,13 @@
 // CKeynoteDb_bench.cpp: loading a standard keynote file of 20,000 keynotes over 49 divisions
 // with CKeynoteDb::Load (49 queries through the data-access objects), against one plain libmdb
-// scan of the same table in the same run; prints the ratio of the two.
+// scan of the same table in the same run; and filling Notarbor's keynote tree from the same file
+// (LoadTree, with a mapping test per keynote) against CKeynoteDb::Load. Prints both ratios.
 #include "keynotes/CKeynoteDb.h"
+#include "keynotes/CNotarbor.h"
+#include "platform/host/Host.h"
+#include "platform/host/aced.h"
+#include "platform/win32/resources.h"
+#include "plugin/CRegVal.h"
 
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
 
@@ -12,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,12 +56,18 @@ const std::string& FixturePath()
     return path;
 }
 
-void BM_KeynoteLoad(benchmark::State& state)
+std::string WindowsFixturePath()
 {
     std::string path = "Z:" + FixturePath();
     for (char& c : path)
         if (c == '/')
             c = '\\';
+    return path;
+}
+
+void BM_KeynoteLoad(benchmark::State& state)
+{
+    const std::string path = WindowsFixturePath();
     for (auto _ : state) {
         CKeynoteDb db(path.c_str());
         if (!db.Open(true)) {
@@ -89,6 +103,65 @@ void BM_PlainLibmdbScan(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLibmdbScan)->Unit(benchmark::kMillisecond);
 
+// The plug-in's mapping test as Notarbor calls it: one in seven keynotes is not mapped.
+std::set<std::string>& Unmapped()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+
+int MappingTest(const char* key)
+{
+    return Unmapped().count(key) ? 0 : 1;
+}
+
+void BM_NotarborLoadTree(benchmark::State& state)
+{
+    // The host's frame with the keynote window docked in it, over the bench's own registry.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "vt-notarbor-bench";
+    std::filesystem::create_directories(home / "registry");
+    ::setenv("VELLUMTIDE_REGISTRY", (home / "registry").c_str(), 1);
+    ::setenv("VELLUMTIDE_HOME", home.c_str(), 1);
+    CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "DBFile", WindowsFixturePath().c_str(), 0, TRUE);
+    vt::host::Host host;
+    vt::host::HostOptions options;
+    if (!host.start(options)) {
+        state.SkipWithError("host did not start");
+        return;
+    }
+    HINSTANCE resources = LoadResourceModule(VT_NOTARBOR_RC);
+    AfxSetResourceHandle(resources);
+    auto window = std::make_unique<CNotarbor>();
+    window->m_hResource = resources;
+    if (!window->Create(acedGetAcadFrame(), IDD_NOTARBOR, 0x60000F04u, 59425)) {
+        state.SkipWithError("no keynote window");
+        return;
+    }
+    g_pfnNotarborMappingTest = &MappingTest;
+    for (int i = 0; i < 20000; i += 7) {
+        int division = 1 + (i * 31) % 49;
+        char key[32];
+        std::snprintf(key, sizeof key, "%02d %02d %02d.%c", division, (i * 7) % 100, i % 100, 'A' + i % 26);
+        Unmapped().insert(key);
+    }
+    for (auto _ : state) {
+        if (!window->LoadTree()) {
+            state.SkipWithError("LoadTree failed");
+            break;
+        }
+        if (window->m_tree.GetCount() != 20000) {
+            state.SkipWithError("wrong count");
+            break;
+        }
+    }
+    g_pfnNotarborMappingTest = nullptr;
+    window.reset();
+    host.stop();
+    FreeResourceModule(resources);
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_NotarborLoadTree)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -100,10 +173,13 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"];
+        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"], tree = ms["BM_NotarborLoadTree"];
         std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions: %.1f ms; one plain libmdb scan: %.1f ms; "
                     "ratio %.2f\n",
                     load, scan, scan > 0 ? load / scan : 0.0);
+        std::printf("CNotarbor::LoadTree of the same file with the mapping test per keynote: %.1f ms; "
+                    "ratio to CKeynoteDb::Load %.2f\n",
+                    tree, load > 0 ? tree / load : 0.0);
         std::filesystem::remove(FixturePath());
     }
 

@@ -526,10 +526,18 @@ struct Registration {
         static CodeTexts texts;
         static Factory<ConnectionImpl> connections;
         static Factory<RecordsetImpl> recordsets;
-        DWORD cookie = 0;
-        CoRegisterClassObject(CLSID_Connection, &connections, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        CoRegisterClassObject(CLSID_Recordset, &recordsets, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        CoRegisterClassObject(CLSID_Connection, &connections, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookies[0]);
+        CoRegisterClassObject(CLSID_Recordset, &recordsets, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookies[1]);
     }
+    // A module that carries these objects may be unloaded before the process ends: its class
+    // objects leave the class table with it.
+    ~Registration()
+    {
+        for (DWORD cookie : cookies)
+            if (cookie)
+                CoRevokeClassObject(cookie);
+    }
+    DWORD cookies[2] = {0, 0};
 };
 
 const Registration registration;

@@ -18,6 +18,7 @@
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/install_layout.h"
+#include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/registry.h"
 
@@ -183,6 +184,10 @@ bool Host::Impl::loadApp(const std::string& name, bool quiet)
         acdbHostApplicationServices()->setWorkingDatabase(current->database());
     }
     if (!quiet) print("\n" + a->name + " loaded.\n");
+    // What the application posted to its own windows while it started (WM_USER and above) is
+    // handled now, as a host idle after the load would; system messages stay queued.
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_USER, 0x7FFF, PM_REMOVE)) DispatchMessage(&msg);
     return true;
 }
 

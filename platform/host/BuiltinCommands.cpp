@@ -446,8 +446,8 @@ HWND windowByIds(Host::Impl& h, const std::string& path)
 }
 
 // VTDRAG window x,y point: the mouse presses the left button at a client point of a window
-// (named as windowByIds reads it), moves in four steps to the drawing point on the current
-// view and releases it there. A drag that the window starts meanwhile follows the same path
+// (named as windowByIds reads it), moves 4 and 8 pixels to the right, then in four steps to the
+// drawing point on the current view, and releases it there. A drag that the window starts meanwhile follows the same path
 // and is dropped on the view.
 BuiltinResult cmdVtDrag(Host::Impl& h)
 {
@@ -486,6 +486,11 @@ BuiltinResult cmdVtDrag(Host::Impl& h)
     vt::win32::test::MouseInput(w, WM_MOUSEMOVE, x, y);
     vt::win32::test::MouseInput(w, WM_LBUTTONDOWN, x, y);
     vt::win32::test::PumpMessages();
+    // A few pixels first, as a hand starts a drag: the window sees it begin where it was pressed.
+    for (int dx : {4, 8}) {
+        vt::win32::test::MouseInput(w, WM_MOUSEMOVE, x + dx, y);
+        vt::win32::test::PumpMessages();
+    }
     for (int i = 1; i <= 4; ++i) {
         vt::win32::test::MouseInput(w, WM_MOUSEMOVE, x + (to.x - x) * i / 4, y + (to.y - y) * i / 4);
         vt::win32::test::PumpMessages();

@@ -89,6 +89,8 @@ CFrameWnd* acedGetAcadFrame();
 CWnd* acedGetAcadDwgView();
 vt::host::AcadWinApp* acedGetAcadWinApp();
 HINSTANCE acedGetAcadResourceInstance();
+// Readies the host's user-interface library for an application's windows (nothing to do here).
+void InitAcUiDLL();
 CWnd* acedGetAcadDockCmdLine();
 // The current viewport. This host keeps no viewport entities: a floating viewport of a layout
 // (TILEMODE 0, CVPORT 2) answers the model-space block's id, any other the null id (which is

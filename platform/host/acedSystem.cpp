@@ -320,6 +320,8 @@ HINSTANCE acedGetAcadResourceInstance()
     return h && h->winApp ? h->winApp->m_hInstance : nullptr;
 }
 
+void InitAcUiDLL() {}
+
 CWnd* acedGetAcadDockCmdLine()
 {
     Host::Impl* h = CurrentImpl();

@@ -12,7 +12,11 @@
 #include "platform/host/aced.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win32/display.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/dragdrop.h"
+#include "platform/win32/globalmem.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +132,65 @@ TEST_F(Builtins, DropIsTheOnlyAppendWithTheFlag)
     run("COPY L  0,0 1,0\n");
     EXPECT_EQ(logOf({"appended"}), (Lines{"appended MText drop=1", "appended MText drop=0", "appended MText drop=0"}));
     EXPECT_FALSE(vt::host::DropInProgress());
+}
+
+// A window that takes the mouse when pressed and starts a text drag once the pressed pointer
+// leaves it, as a tree of keynotes does; it remembers what the drag gave.
+class DragSource : public CWnd {
+public:
+    DROPEFFECT effect = 12345;
+
+protected:
+    void OnLButtonDown(UINT, CPoint) { SetCapture(); }
+    void OnLButtonUp(UINT, CPoint) { ::ReleaseCapture(); }
+    void OnMouseMove(UINT flags, CPoint point)
+    {
+        RECT c;
+        GetClientRect(&c);
+        if (!(flags & MK_LBUTTON) || ::PtInRect(&c, point) || effect != 12345) return;
+        vt::win32::DragData data;
+        const char text[] = "QRVCLIPTEXT|K5|Dragged";
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof text);
+        std::memcpy(GlobalLock(block), text, sizeof text);
+        GlobalUnlock(block);
+        data.CacheGlobalData(CF_TEXT, block);
+        RECT screen = c;
+        ClientToScreen(&screen);
+        effect = vt::win32::DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE, &screen);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DragSource, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+// VTDRAG presses the mouse on a window of the frame, named by its id, and lets go over the
+// view: the drag the window starts is dropped there as an MText at the drawing point.
+TEST_F(Builtins, DragFromAWindowOntoTheViewDropsTheTextAtThePoint)
+{
+    CFrameWnd* frame = acedGetAcadFrame();
+    ASSERT_NE(frame, nullptr);
+    DragSource source;
+    ASSERT_TRUE(source.Create(AfxRegisterWndClass(0), "source", WS_CHILD | WS_VISIBLE, CRect(0, 30, 60, 90), frame, 0x4321));
+    // Over the view, as a window the user drags from would be.
+    ::SetWindowPos(source.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    std::string t = run("VTDRAG 17185 10,10 3,4\n");
+    EXPECT_EQ(source.effect, DROPEFFECT_COPY) << t;
+    EXPECT_EQ(logOf({"appended"}), (Lines{"appended MText drop=1"}));
+    AcDbMText* m = nullptr;
+    ASSERT_EQ(acdbOpenObject(m, entities().back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(m->contentsConst(), "QRVCLIPTEXT|K5|Dragged");
+    // The view's pixel grid rounds the point to its pixel.
+    EXPECT_NEAR(m->location().x, 3.0, 0.05);
+    EXPECT_NEAR(m->location().y, 4.0, 0.05);
+    m->close();
+    EXPECT_FALSE(vt::host::DropInProgress());
+
+    EXPECT_NE(run("VTDRAG 999 10,10 3,4\n").find("No such window or point."), std::string::npos);
+    source.DestroyWindow();
 }
 
 TEST_F(Builtins, PanesBelongToTheirDocumentAndTakeClicks)
@@ -331,9 +394,17 @@ TEST_F(Builtins, FrameShowsTheMenuBarTheViewAndThePanes)
     frame->GetClientRect(&r);
     EXPECT_EQ(vt::win32::GetWindowPixel(frame->m_hWnd, 2, 2), RGB(236, 236, 236)) << "menu bar";
     EXPECT_EQ(vt::win32::GetWindowPixel(frame->m_hWnd, 2, r.bottom / 3), RGB(33, 40, 48)) << "view";
+    // The view lies between the menu bar and the command line docked above the status bar.
+    RECT v;
+    acedGetAcadDwgView()->GetWindowRect(&v);
+    frame->ScreenToClient(&v);
+    EXPECT_EQ(v.top, 22);
+    EXPECT_EQ(v.left, 0);
+    EXPECT_EQ(v.right, r.right);
+    EXPECT_LT(v.bottom, r.bottom - 22) << "the command line takes room";
     bool lineDrawn = false;
     for (int dy = -1; dy <= 1; ++dy)
-        lineDrawn = lineDrawn || vt::win32::GetWindowPixel(frame->m_hWnd, r.right / 2, r.bottom / 2 + dy) == RGB(255, 255, 255);
+        lineDrawn = lineDrawn || vt::win32::GetWindowPixel(frame->m_hWnd, r.right / 2, (v.top + v.bottom) / 2 + dy) == RGB(255, 255, 255);
     EXPECT_TRUE(lineDrawn) << "the line through the view's centre";
     // The pane's text is drawn at the right of the status bar (off-white over the bar's grey).
     bool paneDrawn = false;

@@ -13,10 +13,13 @@
 #include "platform/host/AcEditor.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
+#include "platform/host/aced.h"
+#include "platform/mfc/CControlBar.h"
 #include "platform/mfc/AfxExtensionModule.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
 #include "plugin/CRegVal.h"
+#include "plugin/CSelectDB.h"
 #include "plugin/module/tests/ModuleHost.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
@@ -118,13 +121,25 @@ TEST_P(TessaplanModule, WithoutTheLanguageModuleStartUpStopsAtItsMessage)
 TEST_P(TessaplanModule, LoadsTheKeynotesApplicationAndBindsItsTreeFunctions)
 {
     SetArxPath(VT_NOTARBOR_DIR);
+    // No keynote database yet: the keynotes application says so at its start and queues the
+    // plug-in's database command, whose dialog is cancelled here.
+    ui.messageBoxMatching("NOTARBOR is unable to locate the file: '.*NOTARBOR2004\\.MDB'", IDOK);
+    ui.dialog(IDD_SELECTDB, "Keynote Database",
+              [](const vt::win32::ModalDialogRequest& r) { ::EndDialog(r.window, IDCANCEL); });
     std::string said = Load(GetParam().module);
-    EXPECT_NE(said.find("NOTARBOR loaded"), std::string::npos) << said;
+    EXPECT_NE(said.find("notarbor loaded"), std::string::npos) << said;
+    CFrameWnd* frame = acedGetAcadFrame();
+    ASSERT_NE(frame, nullptr);
+    CControlBar* tree = frame->GetControlBar(59425);
+    ASSERT_NE(tree, nullptr) << "the keynote window";
+    EXPECT_FALSE(tree->IsVisible());
+    // "_qrvtreeon " waits in the document's queue for the load to end, after the database
+    // command the keynotes application queued.
     said = Run("");
-    // "_qrvtreeon " waits in the document's queue for the load to end.
-    EXPECT_NE(host.transcript().find("NOTARBOR qrvtreeon"), std::string::npos) << host.transcript();
-    said = Run("NEW\n\n");
-    EXPECT_NE(said.find("NOTARBOR tree off"), std::string::npos) << "a new document hides the tree: " << said;
+    EXPECT_NE(said.find("_QRVDB"), std::string::npos) << said;
+    EXPECT_TRUE(tree->IsVisible()) << "shown by \"_qrvtreeon\"";
+    Run("NEW\n\n");
+    EXPECT_FALSE(tree->IsVisible()) << "a new document hides the tree";
 }
 
 TEST_P(TessaplanModule, WithoutTheKeynotesApplicationTheTreeFunctionsStayUnbound)
@@ -132,8 +147,8 @@ TEST_P(TessaplanModule, WithoutTheKeynotesApplicationTheTreeFunctionsStayUnbound
     std::string said = Load(GetParam().module);
     said += Run("NEW\n\n");
     // The host says it found no NOTARBOR; the plug-in adds nothing and calls nothing.
-    EXPECT_EQ(said.find("NOTARBOR tree"), std::string::npos) << said;
     EXPECT_EQ(said.find("qrvtreeon"), std::string::npos) << said;
+    EXPECT_EQ(acedGetAcadFrame()->GetControlBar(59425), nullptr);
 }
 
 TEST_P(TessaplanModule, ExportsForTheKeynotesApplication)

@@ -1,0 +1,318 @@
+// Notarbor_test.cpp: the keynotes application's module loaded into the CAD host run in the test
+// process: how it binds the plug-in (stand-ins under the plug-in's module names), its commands
+// and exports, the keynote window made, shown, hidden and reloaded, and the tree it fills.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "keynotes/tests/KeynoteTreeFixtures.h"
+#include "platform/host/AcApDocManager.h"
+#include "platform/host/AcEdCommandStack.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/resbuf.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostImpl.h"
+#include "platform/host/aced.h"
+#include "platform/mfc/CControlBar.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/display.h"
+#include "platform/win32/registry.h"
+#include "testing/TempDir.h"
+#include "testing/UiScript.h"
+
+namespace {
+
+using vt::testing::KeynoteRow;
+using vt::testing::SetKeynoteDatabase;
+using vt::testing::TreeLines;
+
+const UINT kBarId = 59425;
+
+// A stand-in plug-in loaded under one of the plug-in's module names.
+struct FakePlugIn {
+    explicit FakePlugIn(const std::string& name)
+    {
+        module = LoadLibrary((std::string(VT_FAKE_PLUGINS) + "/lib" + name + ".so").c_str());
+        EXPECT_NE(module, nullptr) << name;
+    }
+    ~FakePlugIn()
+    {
+        if (module) FreeLibrary(module);
+    }
+    std::vector<std::string>& calls()
+    {
+        auto fn = reinterpret_cast<std::vector<std::string>* (*)()>(GetProcAddress(module, "FakePlugInCalls"));
+        return *fn();
+    }
+    std::set<std::string>& unmapped()
+    {
+        auto fn = reinterpret_cast<std::set<std::string>* (*)()>(GetProcAddress(module, "FakePlugInUnmapped"));
+        return *fn();
+    }
+    HMODULE module = nullptr;
+};
+
+class Notarbor : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.start(options)); }
+    void TearDown() override { host.stop(); }
+
+    // Loads the module; what it printed.
+    std::string Load()
+    {
+        host.takeTranscript();
+        EXPECT_TRUE(host.load(VT_NOTARBOR)) << host.transcript();
+        return host.takeTranscript();
+    }
+    std::string Run(const std::string& input)
+    {
+        host.takeTranscript();
+        host.feed(input);
+        return host.takeTranscript();
+    }
+    CControlBar* Bar() const { return acedGetAcadFrame() ? acedGetAcadFrame()->GetControlBar(kBarId) : nullptr; }
+    HWND Tree() const { return Bar() ? ::GetDlgItem(Bar()->m_hWnd, 113) : nullptr; }
+    void Show(int show)
+    {
+        HMODULE m = GetModuleHandle("NOTARBOR.arx");
+        ASSERT_NE(m, nullptr);
+        auto fn = reinterpret_cast<void (*)()>(GetProcAddress(m, show ? "showDockingTreeWindowOn" : "showDockingTreeWindowOff"));
+        ASSERT_NE(fn, nullptr);
+        fn();
+    }
+    std::string Keynotes(const std::string& name = "Office.mdb")
+    {
+        return vt::testing::WriteKeynoteFile(dir, name,
+                                             {{"01", "01 00 00", true, false, "GENERAL REQUIREMENTS"},
+                                              {"01", "01 10 00", false, true, "SUMMARY"},
+                                              {"01", "01 10 00.A1", false, false, "Verify dimensions"},
+                                              {"01", "01 10 00.A2", false, false, "Protect existing work"}});
+    }
+
+    vt::testing::TempDir dir;
+    vt::testing::UiScript ui;
+    vt::host::HostOptions options;
+    vt::host::Host host;
+};
+
+// The first loaded module of the list wins; the others are not touched. Before any click the
+// plug-in holds the priming values.
+TEST_F(Notarbor, BindsTheFirstPlugInModuleOfItsListAndPrimesItsDragData)
+{
+    SetKeynoteDatabase(Keynotes());
+    FakePlugIn third("TESSAPLAN"), second("QRV_AutoCAD");
+    Load();
+    EXPECT_EQ(second.calls(), std::vector<std::string>{"fillDragData(TESTDescript|TESTKey|8)"});
+    EXPECT_TRUE(third.calls().empty());
+    Run("'_qrvtreeon\n'_qrvtreeoff\n");
+    EXPECT_EQ(second.calls().size(), 1u) << "the tree-button functions are bound but never called";
+}
+
+TEST_F(Notarbor, WithoutAPlugInNothingIsBoundAndEveryKeynoteShowsMapped)
+{
+    SetKeynoteDatabase(Keynotes());
+    Load();
+    for (const std::string& line : TreeLines(Tree())) EXPECT_EQ(line.find("|4|"), std::string::npos) << line;
+}
+
+// A plug-in without IsMappedItem: that pointer stays null (every keynote mapped); the others
+// are bound.
+TEST_F(Notarbor, AMissingExportLeavesOnlyItsOwnFunctionUnbound)
+{
+    SetKeynoteDatabase(Keynotes());
+    FakePlugIn first("TESSAPLAN_2006");
+    Load();
+    EXPECT_EQ(first.calls(), std::vector<std::string>{"fillDragData(TESTDescript|TESTKey|8)"});
+    EXPECT_EQ(TreeLines(Tree()).size(), 4u);
+    for (const std::string& line : TreeLines(Tree())) EXPECT_EQ(line.find("|4|"), std::string::npos) << line;
+}
+
+// The tree as the standard layout fills it; the plug-in's mapping test decides image 4 by the
+// low 16 bits of its answer.
+TEST_F(Notarbor, FillsTheTreeFromTheDatabaseWithTheMappingTestPerKeynote)
+{
+    SetKeynoteDatabase(Keynotes());
+    FakePlugIn plugIn("QRV_AutoCAD");
+    plugIn.unmapped() = {"01 10 00.A2"};
+    std::string said = Load();
+    EXPECT_NE(said.find("Reading Database " + dir.windows("Office.mdb")), std::string::npos) << said;
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_FALSE(Bar()->IsVisible()) << "made hidden at the start";
+    EXPECT_EQ(TreeLines(Tree()), (std::vector<std::string>{"0|01 - GENERAL REQUIREMENTS|0|0", "1|01 10 00 - SUMMARY|1|1",
+                                                            "2|01 10 00.A1 - Verify dimensions|2|3",
+                                                            "2|01 10 00.A2 - Protect existing work|4|4"}));
+}
+
+// Made hidden (floating) when the module starts; the first show request shows it; the same
+// DBFile loads nothing again, a path differing in letter case does; off only hides.
+TEST_F(Notarbor, ShowsHidesAndReloadsOnlyWhenTheDatabaseSettingChanged)
+{
+    const std::string path = Keynotes();
+    SetKeynoteDatabase(path);
+    std::string said = Load();
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_EQ(Bar()->GetDlgCtrlID(), static_cast<int>(kBarId));
+    EXPECT_TRUE(Bar()->IsFloating());
+    RECT r;
+    ::GetWindowRect(::GetParent(Bar()->m_hWnd), &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_FALSE(Bar()->IsVisible());
+
+    host.takeTranscript();
+    Show(1);
+    EXPECT_TRUE(Bar()->IsVisible());
+    Show(1);
+    EXPECT_EQ(host.takeTranscript().find("Reading Database"), std::string::npos) << "the same DBFile";
+    Show(0);
+    EXPECT_FALSE(Bar()->IsVisible());
+    EXPECT_EQ(TreeLines(Tree()).size(), 4u) << "hiding keeps the tree";
+
+    // The same file named in other letter case: found, and loaded again.
+    std::string upper = path;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(upper, path);
+    SetKeynoteDatabase(upper);
+    Show(1);
+    said = host.takeTranscript();
+    EXPECT_NE(said.find("Reading Database " + upper), std::string::npos) << said;
+    EXPECT_TRUE(Bar()->IsVisible());
+}
+
+// Both commands are transparent: they run inside another command's prompt, which goes on.
+TEST_F(Notarbor, TheTreeCommandsRunInsideAnotherCommand)
+{
+    SetKeynoteDatabase(Keynotes());
+    Load();
+    AcEdCommand* on = acedRegCmds->lookupGlobalCmd("qrvtreeon");
+    ASSERT_NE(on, nullptr);
+    EXPECT_STREQ(on->globalName(), "_qrvtreeon");
+    EXPECT_TRUE(on->commandFlags() & ACRX_CMD_TRANSPARENT);
+    Run("LINE\n0,0\n'_qrvtreeon\n5,5\n\n");
+    EXPECT_TRUE(Bar()->IsVisible());
+    Run("LINE\n0,0\n'qrvtreeoff\n5,5\n\n");
+    EXPECT_FALSE(Bar()->IsVisible());
+}
+
+// Unloading removes both commands; the keynote window goes with the module's code.
+TEST_F(Notarbor, UnloadingRemovesBothCommandsAndTheWindow)
+{
+    SetKeynoteDatabase(Keynotes());
+    Load();
+    std::string said = Run("ARX U notarbor\n");
+    EXPECT_EQ(said.find("left registrations"), std::string::npos) << said;
+    EXPECT_EQ(acedRegCmds->lookupGlobalCmd("qrvtreeon"), nullptr);
+    EXPECT_EQ(acedRegCmds->lookupGlobalCmd("qrvtreeoff"), nullptr);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_EQ(GetModuleHandle("NOTARBOR.arx"), nullptr);
+}
+
+// A missing file: the message at the start, then the plug-in's database command once the
+// host is idle (here the stand-in host has no such command: it is reported unknown).
+TEST_F(Notarbor, AMissingDatabaseIsReportedAndTheDatabaseCommandQueued)
+{
+    const std::string path = dir.windows("nowhere.mdb");
+    SetKeynoteDatabase(path);
+    ui.messageBox("NOTARBOR is unable to locate the file: '" + path + "'", IDOK);
+    Load();
+    EXPECT_TRUE(TreeLines(Tree()).empty());
+    std::string said = Run("");
+    EXPECT_NE(said.find("_QRVDB"), std::string::npos) << said;
+}
+
+// ---- with the plug-in -------------------------------------------------------------------------
+
+// The host's application folders (where the plug-in finds NOTARBOR).
+void SetArxPath(const std::string& folder)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                            static_cast<DWORD>(folder.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// Whether the entity's extended data of the plug-in holds the text.
+bool TaggedWith(AcDbObjectId id, const std::string& text)
+{
+    AcDbObject* obj = nullptr;
+    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return false;
+    resbuf* chain = obj->xData("Tessaplan");
+    obj->close();
+    bool found = false;
+    for (resbuf* rb = chain; rb; rb = rb->rbnext)
+        if ((rb->restype == 1000 || rb->restype == 1) && rb->resval.rstring && text == rb->resval.rstring) found = true;
+    acutRelRb(chain);
+    return found;
+}
+
+// A keynote dragged with the mouse from the docked tree onto the view: the plug-in's label
+// menu appears, and "MText &Circle" makes a label framed by a circle, tagged with the dragged
+// keynote's key.
+TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
+{
+    SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
+    SetKeynoteDatabase(Keynotes());
+    // The plug-in's mapping test has no mapping file to read: every keynote shows unmapped,
+    // and can still be dragged.
+    ui.cancelFileDialog("Open/Create an entity mapping file");
+    ui.messageBox("Unable to open/create entity mapping file", IDOK);
+    host.takeTranscript();
+    ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
+    Run("");
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_TRUE(Bar()->IsVisible()) << "the plug-in showed the tree";
+    acedGetAcadFrame()->DockControlBar(Bar(), AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(Bar()->GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+
+    // Open the division and its section; find the keynote's row.
+    HWND tree = Tree();
+    HTREEITEM division = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    ::SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(division));
+    HTREEITEM section =
+        reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(division)));
+    ::SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(section));
+    HTREEITEM keynote =
+        reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(section)));
+    ASSERT_NE(keynote, nullptr);
+    RECT row{};
+    *reinterpret_cast<HTREEITEM*>(&row) = keynote;
+    ASSERT_TRUE(::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+    vt::win32::test::PumpMessages();
+    const char* keep = std::getenv("VT_KEEP_PNG");
+    Run(std::string("VTSNAP ") + (keep ? std::string(keep) : dir.path()) + "/notarbor_docked_tree.png\n");
+
+    ui.menuChoice("MText Circle");
+    const std::string at = std::to_string((row.left + row.right) / 2) + "," + std::to_string((row.top + row.bottom) / 2);
+    std::string said = Run("VTDRAG\n59425/113\n" + at + "\n2,2\n6,6\n");
+    EXPECT_NE(said.find("\nKeyNoter   : [01 10 00.A1]"), std::string::npos) << said;
+    EXPECT_NE(said.find("\nDescription: [Verify dimensions]"), std::string::npos) << said;
+
+    int circles = 0, dropTexts = 0;
+    std::vector<AcDbObjectId> labels;
+    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (AcDbCircle::cast(e)) ++circles;
+        if (AcDbMText* m = AcDbMText::cast(e)) {
+            const std::string contents = m->contentsConst();
+            if (contents.rfind("QRVCLIPTEXT", 0) == 0) ++dropTexts;
+            if (contents == "Verify dimensions") labels.push_back(id);
+        }
+        e->close();
+    }
+    EXPECT_EQ(circles, 1);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_TRUE(TaggedWith(labels[0], "01 10 00.A1")) << "the label carries the dragged key";
+    EXPECT_EQ(dropTexts, 0) << "the dropped text is erased";
+}
+
+} // namespace
