@@ -22,6 +22,7 @@
 #include "platform/win32/modules.h"
 #include "platform/win32/display.h"
 #include "platform/win32/registry.h"
+#include "plugin/module/tests/ModuleHost.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -227,19 +228,6 @@ TEST_F(Notarbor, AMissingDatabaseIsReportedAndTheDatabaseCommandQueued)
 
 // ---- with the plug-in -------------------------------------------------------------------------
 
-// The host's application folders (where the plug-in finds NOTARBOR).
-void SetArxPath(const std::string& folder)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                            static_cast<DWORD>(folder.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 // Whether the entity's extended data of the plug-in holds the text.
 bool TaggedWith(AcDbObjectId id, const std::string& text)
 {
@@ -259,7 +247,7 @@ bool TaggedWith(AcDbObjectId id, const std::string& text)
 // keynote's key.
 TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
 {
-    SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
+    vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
     SetKeynoteDatabase(Keynotes());
     // The plug-in's mapping test has no mapping file to read: every keynote shows unmapped,
     // and can still be dragged.
