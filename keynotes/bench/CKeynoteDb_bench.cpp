@@ -1,11 +1,14 @@
 // CKeynoteDb_bench.cpp: loading a standard keynote file of 20,000 keynotes over 49 divisions
 // with CKeynoteDb::Load (49 queries through the data-access objects), against one plain libmdb
 // scan of the same table in the same run; and filling Notarbor's keynote tree from the same file
-// (LoadTree, with a mapping test per keynote) against CKeynoteDb::Load. Prints both ratios.
+// (LoadTree, with a mapping test per keynote) against CKeynoteDb::Load, and from a file whose
+// 20,000 rows all sit in one section of one division (sorted insertion among 19,998 siblings).
+// Prints the ratios.
 #include "keynotes/CKeynoteDb.h"
 #include "keynotes/CNotarbor.h"
 #include "platform/host/Host.h"
 #include "platform/host/aced.h"
+#include "platform/win32/display.h"
 #include "platform/win32/resources.h"
 #include "plugin/CRegVal.h"
 
@@ -115,6 +118,43 @@ int MappingTest(const char* key)
     return Unmapped().count(key) ? 0 : 1;
 }
 
+std::string OneSectionFile()
+{
+    return (std::filesystem::temp_directory_path() / "vt-keynote-bench-one.mdb").string();
+}
+
+// A standard file of one division: its heading, one section, and 19,998 keynotes in it.
+std::string OneSectionPath()
+{
+    static const std::string path = [] {
+        std::string p = OneSectionFile();
+        JetTable t{"KEYNOTES",
+                   {{"ID", JetType::AutoNumber},
+                    {"DIV", JetType::Text, 2},
+                    {"MFORMAT", JetType::Text, 30},
+                    {"ROOT", JetType::Bool},
+                    {"NODE", JetType::Bool},
+                    {"TITLE", JetType::Memo}},
+                   {}};
+        t.rows.push_back({std::nullopt, std::string("01"), std::string("01 00 00"), "1", "0", "DIVISION"});
+        t.rows.push_back({std::nullopt, std::string("01"), std::string("01 00 01"), "0", "1", "SECTION"});
+        for (int i = 0; i < 19998; ++i) {
+            char key[32];
+            std::snprintf(key, sizeof key, "01 10 %05d.%c", (i * 7919) % 19998, 'A' + i % 26);
+            t.rows.push_back({std::nullopt, std::string("01"), std::string(key), "0", "0", "Keynote " + std::to_string(i)});
+        }
+        std::string error = WriteJetDatabase(p, {t});
+        if (!error.empty())
+            std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        std::string w = "Z:" + p;
+        for (char& c : w)
+            if (c == '/')
+                c = '\\';
+        return w;
+    }();
+    return path;
+}
+
 void BM_NotarborLoadTree(benchmark::State& state)
 {
     // The host's frame with the keynote window docked in it, over the bench's own registry.
@@ -122,7 +162,8 @@ void BM_NotarborLoadTree(benchmark::State& state)
     std::filesystem::create_directories(home / "registry");
     ::setenv("VELLUMTIDE_REGISTRY", (home / "registry").c_str(), 1);
     ::setenv("VELLUMTIDE_HOME", home.c_str(), 1);
-    CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "DBFile", WindowsFixturePath().c_str(), 0, TRUE);
+    const std::string file = state.range(0) ? OneSectionPath() : WindowsFixturePath();
+    CRegVal::WriteValue(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, "DBFile", file.c_str(), 0, TRUE);
     vt::host::Host host;
     vt::host::HostOptions options;
     if (!host.start(options)) {
@@ -137,6 +178,8 @@ void BM_NotarborLoadTree(benchmark::State& state)
         state.SkipWithError("no keynote window");
         return;
     }
+    // The window's content (the tree control) is set up when its posted initialisation runs.
+    vt::win32::test::PumpMessages();
     g_pfnNotarborMappingTest = &MappingTest;
     for (int i = 0; i < 20000; i += 7) {
         int division = 1 + (i * 31) % 49;
@@ -160,7 +203,7 @@ void BM_NotarborLoadTree(benchmark::State& state)
     FreeResourceModule(resources);
     std::filesystem::remove_all(home);
 }
-BENCHMARK(BM_NotarborLoadTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotarborLoadTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -173,14 +216,18 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"], tree = ms["BM_NotarborLoadTree"];
+        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"], tree = ms["BM_NotarborLoadTree/0"],
+               oneSection = ms["BM_NotarborLoadTree/1"];
         std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions: %.1f ms; one plain libmdb scan: %.1f ms; "
                     "ratio %.2f\n",
                     load, scan, scan > 0 ? load / scan : 0.0);
         std::printf("CNotarbor::LoadTree of the same file with the mapping test per keynote: %.1f ms; "
                     "ratio to CKeynoteDb::Load %.2f\n",
                     tree, load > 0 ? tree / load : 0.0);
+        std::printf("CNotarbor::LoadTree of 20,000 rows in one section: %.1f ms; ratio to the spread file %.2f\n",
+                    oneSection, tree > 0 ? oneSection / tree : 0.0);
         std::filesystem::remove(FixturePath());
+        std::filesystem::remove(OneSectionFile());
     }
 
 private:

@@ -31,9 +31,17 @@ HTREEITEM TreeModel::Insert(const std::string& text, int image, int selectedImag
     if (after == TVI_FIRST) {
         at = 0;
     } else if (after == TVI_SORT) {
-        at = 0;
-        while (at < siblings->size() && CompareNoCase(m_items[(*siblings)[at]].text, text) <= 0)
-            ++at;
+        if (InOrder(parent == TVI_ROOT ? nullptr : parent)) {
+            // The first sibling that sorts after the text, found by halving.
+            at = static_cast<size_t>(
+                std::upper_bound(siblings->begin(), siblings->end(), text,
+                                 [this](const std::string& t, HTREEITEM h) { return CompareNoCase(t, m_items.at(h).text) < 0; }) -
+                siblings->begin());
+        } else {
+            at = 0;
+            while (at < siblings->size() && CompareNoCase(m_items[(*siblings)[at]].text, text) <= 0)
+                ++at;
+        }
     } else if (after && after != TVI_LAST) {
         auto pos = std::find(siblings->begin(), siblings->end(), after);
         if (pos == siblings->end())
@@ -49,7 +57,24 @@ HTREEITEM TreeModel::Insert(const std::string& text, int image, int selectedImag
     item.parent = parent == TVI_ROOT ? nullptr : parent;
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), handle);
     m_items.emplace(handle, std::move(item));
+    NoteOrderAt(parent == TVI_ROOT ? nullptr : parent, *siblings, at);
     return handle;
+}
+
+bool& TreeModel::InOrder(HTREEITEM parent)
+{
+    return parent ? m_items[parent].childrenInOrder : m_topInOrder;
+}
+
+void TreeModel::NoteOrderAt(HTREEITEM parent, const std::vector<HTREEITEM>& siblings, size_t at)
+{
+    bool& inOrder = InOrder(parent);
+    if (!inOrder)
+        return;
+    const std::string& text = m_items.at(siblings[at]).text;
+    if ((at > 0 && CompareNoCase(m_items.at(siblings[at - 1]).text, text) > 0) ||
+        (at + 1 < siblings.size() && CompareNoCase(text, m_items.at(siblings[at + 1]).text) > 0))
+        inOrder = false;
 }
 
 bool TreeModel::InSubtree(HTREEITEM item, HTREEITEM root) const
@@ -87,6 +112,7 @@ void TreeModel::DeleteAll()
 {
     m_items.clear();
     m_top.clear();
+    m_topInOrder = true;
     m_caret = m_drop = nullptr;
 }
 
@@ -96,6 +122,9 @@ bool TreeModel::SetText(HTREEITEM item, const std::string& text)
     if (it == m_items.end())
         return false;
     it->second.text = text;
+    const HTREEITEM parent = it->second.parent;
+    const std::vector<HTREEITEM>& siblings = parent ? m_items.at(parent).children : m_top;
+    NoteOrderAt(parent, siblings, static_cast<size_t>(std::find(siblings.begin(), siblings.end(), item) - siblings.begin()));
     return true;
 }
 
@@ -152,6 +181,7 @@ bool TreeModel::SortChildren(HTREEITEM parent, bool recurse)
     std::stable_sort(siblings->begin(), siblings->end(), [this](HTREEITEM a, HTREEITEM b) {
         return CompareNoCase(m_items.at(a).text, m_items.at(b).text) < 0;
     });
+    InOrder(parent == TVI_ROOT ? nullptr : parent) = true;
     if (recurse)
         for (HTREEITEM child : *siblings)
             SortChildren(child, true);

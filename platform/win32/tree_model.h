@@ -4,7 +4,9 @@
 //
 // Handles are checked: an operation on a handle that is not a live item of this tree fails
 // (false or null) and changes nothing. Sorted insertion compares texts without case and puts
-// a new item after its equals. Deleting an item deletes its subtree and clears the caret and
+// a new item before the first sibling that sorts after it (so after its equals); while every
+// insertion under a parent kept its children in order, the place is found by halving the
+// range, so filling a long list in sorted places stays far from quadratic. Deleting an item deletes its subtree and clears the caret and
 // the drop highlight when they were in it.
 #pragma once
 
@@ -37,6 +39,7 @@ public:
         bool expanded = false;
         HTREEITEM parent = nullptr; // null for a top-level item
         std::vector<HTREEITEM> children;
+        bool childrenInOrder = true; // the children are known to be in sorted order
     };
 
     // Inserts under `parent` (TVI_ROOT or null: top level) at `after` (TVI_FIRST, TVI_LAST,
@@ -81,11 +84,16 @@ public:
 
 private:
     std::vector<HTREEITEM>* Siblings(HTREEITEM parent);
+    // Whether the children of `parent` (null: the top level) are known to be in order.
+    bool& InOrder(HTREEITEM parent);
+    // Keeps that knowledge after the sibling at `at` was placed or renamed.
+    void NoteOrderAt(HTREEITEM parent, const std::vector<HTREEITEM>& siblings, size_t at);
     void Erase(HTREEITEM item);
     bool InSubtree(HTREEITEM item, HTREEITEM root) const;
 
     std::map<HTREEITEM, Item> m_items;
     std::vector<HTREEITEM> m_top;
+    bool m_topInOrder = true;
     HTREEITEM m_caret = nullptr, m_drop = nullptr;
     uintptr_t m_next = 0x1000;
 };

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using vt::win32::TreeModel;
 
 namespace {
@@ -31,6 +36,8 @@ TEST(TreeModel, InsertionPlacesItemsAmongTheirSiblings)
         {"first goes on top", {{"b", 1}, {"a", 2}}, "a,b"},
         {"after a sibling", {{"x", 1}, {"z", 1}, {"y", 3}}, "x,y,z"},
         {"sorted among unsorted ones stops at the first greater", {{"m", 1}, {"a", 1}, {"b", 0}}, "b,m,a"},
+        {"a first insertion out of order: still the first greater", {{"b", 0}, {"d", 0}, {"z", 2}, {"c", 0}}, "c,z,b,d"},
+        {"a last insertion in order keeps the halving right", {{"b", 0}, {"d", 1}, {"c", 0}, {"C", 0}}, "b,c,C,d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -113,4 +120,34 @@ TEST(TreeModel, SortingChildrenIgnoresCaseKeepsEqualsAndRecursesOnlyWhenAsked)
     ASSERT_TRUE(t.SortChildren(TVI_ROOT, true));
     EXPECT_EQ(Children(t, c), "y,z");
     EXPECT_FALSE(t.SortChildren(reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(0x7)), false));
+}
+
+// Many sorted insertions in shuffled order come out sorted; a rename that breaks the order
+// makes the next one look for the first greater sibling again, until the children are sorted.
+TEST(TreeModel, SortedInsertionStaysRightAfterRenamesAndSorting)
+{
+    TreeModel t;
+    HTREEITEM parent = t.Insert("Section", 0, 0);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "K%04d", (i * 7919) % 1000);
+        keys.push_back(key);
+        ASSERT_NE(t.Insert(key, 2, 3, parent, TVI_SORT), nullptr);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::string want;
+    for (const std::string& k : keys) want += (want.empty() ? "" : ",") + k;
+    EXPECT_EQ(Children(t, parent), want);
+
+    TreeModel small;
+    HTREEITEM p = small.Insert("Section", 0, 0);
+    HTREEITEM b = small.Insert("b", 0, 0, p, TVI_SORT);
+    small.Insert("d", 0, 0, p, TVI_SORT);
+    ASSERT_TRUE(small.SetText(b, "x")); // x,d: out of order
+    small.Insert("c", 0, 0, p, TVI_SORT);
+    EXPECT_EQ(Children(small, p), "c,x,d");
+    ASSERT_TRUE(small.SortChildren(p, false));
+    small.Insert("e", 0, 0, p, TVI_SORT);
+    EXPECT_EQ(Children(small, p), "c,d,e,x");
 }
