@@ -1,7 +1,11 @@
-// CBitmapDialog.cpp: background painting, palette messages and dragging by the client area.
+// CBitmapDialog.cpp: background painting, palette messages and dragging by the client area;
+// the minimised look of the program's dialogs.
 #include "tray/CBitmapDialog.h"
 
 #include "platform/mfc/CClientDC.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/win32/icon.h"
+#include "platform/win32/sysparams.h"
 #include "platform/mfc/afxmsg.h"
 
 BEGIN_MESSAGE_MAP(CBitmapDialog, CDialog)
@@ -88,4 +92,15 @@ void CBitmapDialog::OnMouseMove(UINT flags, CPoint point)
         ::SendMessage(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
     }
     CDialog::OnMouseMove(flags, point);
+}
+
+void PaintMinimisedIcon(CWnd* wnd, HICON icon)
+{
+    CPaintDC dc(wnd);
+    wnd->SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    RECT client{};
+    wnd->GetClientRect(&client);
+    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    ::DrawIcon(dc.GetSafeHdc(), x, y, icon);
 }

@@ -7,6 +7,10 @@
 #include "platform/mfc/CGdiObject.h"
 #include "tray/CDibImage.h"
 
+// Paints `icon` centred in the client area of a minimised window, over the background that
+// WM_ICONERASEBKGND erases: how the program's dialogs look when minimised.
+void PaintMinimisedIcon(CWnd* wnd, HICON icon);
+
 class CBitmapDialog : public CDialog {
 public:
     enum Layout { Tile = 0, Stretch = 1, Centre = 2 };

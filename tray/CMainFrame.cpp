@@ -21,6 +21,7 @@
 #include "platform/com/runtime.h"
 #include "platform/mfc/AfxModuleState.h"
 #include "platform/mfc/COleException.h"
+#include "tray/CPlansmithDlg.h"
 #include "tray/CPlansmithDlgAutoProxy.h"
 #include "tray/CQRVDialog.h"
 #include "tray/CSettingsDlg.h"
@@ -41,6 +42,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(113, &CMainFrame::OnExit)
     ON_COMMAND(32792, &CMainFrame::OnAbout)
     ON_COMMAND(32790, &CMainFrame::OnShowPanel)
+    ON_COMMAND(KEYNOTE_DLG_SHOW, &CMainFrame::OnShowKeynotes)
     ON_MESSAGE(PLANSMITH_WM_MAPKEYNOTE, &CMainFrame::OnMapKeynote)
 END_MESSAGE_MAP()
 
@@ -166,9 +168,12 @@ BOOL CMainFrame::Shutdown()
 
 void CMainFrame::OnDestroy()
 {
-    // The panel goes with the frame, and so does the connection to the data manager.
+    // The panel and the keynote dialog go with the frame, and so does the connection to the
+    // data manager.
     delete m_pPanel;
     m_pPanel = nullptr;
+    delete m_pKeynoteDlg;
+    m_pKeynoteDlg = nullptr;
     ReleaseDataManager();
     if (m_iconAdded) {
         NOTIFYICONDATA data;
@@ -356,6 +361,22 @@ void CMainFrame::OnSpecifications() { ShowDataManagerWindow(&IDoorway::Specifica
 void CMainFrame::OnUserPrefs() { ShowDataManagerWindow(&IDoorway::UserPrefs, "UserPrefs"); }
 
 void CMainFrame::OnSetup() { ShowDataManagerWindow(&IDoorway::Setup, "Setup"); }
+
+void CMainFrame::OnLaunchKeynotes()
+{
+    if (!m_pKeynoteDlg)
+        m_pKeynoteDlg = new CPlansmithDlg(this);
+    else
+        m_pKeynoteDlg->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnShowKeynotes()
+{
+    if (!m_pKeynoteDlg)
+        OnLaunchKeynotes();
+    else if (m_pKeynoteDlg->m_hWnd)
+        m_pKeynoteDlg->SendMessage(WM_COMMAND, KEYNOTE_DLG_SHOW);
+}
 
 LRESULT CMainFrame::OnMapKeynote(WPARAM wParam, LPARAM lParam)
 {

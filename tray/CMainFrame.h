@@ -10,6 +10,7 @@
 #include "platform/win32/shellnotify.h"
 
 class CDoorwayClient;
+class CPlansmithDlg;
 struct IDoorway;
 class CPlansmithDlgAutoProxy;
 class CQRVDialog;
@@ -69,6 +70,10 @@ public:
     afx_msg void OnSpecifications();
     afx_msg void OnUserPrefs();
     afx_msg void OnSetup();
+    // The keynote dialog: made and filled on first use, later only shown again.
+    afx_msg void OnLaunchKeynotes();
+    // The tray's "Qrv KeyNotes": the keynote dialog reloaded and shown on top (made when new).
+    afx_msg void OnShowKeynotes();
     // WM_USER + 65: wParam and lParam are heap CStrings (key, title), deleted here on every path.
     afx_msg LRESULT OnMapKeynote(WPARAM wParam, LPARAM lParam);
 
@@ -76,6 +81,7 @@ public:
     int m_colourScheme = 2;
     CQRVDialog* m_pPanel = nullptr;
     CDoorwayClient* m_pDataManager = nullptr;
+    CPlansmithDlg* m_pKeynoteDlg = nullptr;
     CBitmap m_titleBitmap;
     HICON m_hIcon = nullptr;
     bool m_iconAdded = false;

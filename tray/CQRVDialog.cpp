@@ -9,6 +9,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui.h"
+#include "tray/CBitmapDialog.h"
 #include "tray/CMainFrame.h"
 #include "tray/CPlansmithApp.h"
 #include "tray/container/CDoorwayClient.h"
@@ -23,6 +24,7 @@ BEGIN_MESSAGE_MAP(CQRVDialog, CDialog)
     ON_COMMAND(1010, &CQRVDialog::OnSetup)
     ON_COMMAND(1011, &CQRVDialog::OnExitServer)
     ON_COMMAND(32774, &CQRVDialog::OnConfigure)
+    ON_COMMAND(32799, &CQRVDialog::OnLaunchKeynotes)
     ON_COMMAND(32773, &CQRVDialog::OnCheckUpdates)
     ON_COMMAND(32791, &CQRVDialog::OnForceReinstall)
     ON_COMMAND(32792, &CQRVDialog::OnAbout)
@@ -175,6 +177,12 @@ void CQRVDialog::OnConfigure()
         m_pFrame->OnConfigure();
 }
 
+void CQRVDialog::OnLaunchKeynotes()
+{
+    if (m_pFrame)
+        m_pFrame->OnLaunchKeynotes();
+}
+
 void CQRVDialog::OnCheckUpdates()
 {
     if (m_pFrame)
@@ -205,13 +213,7 @@ void CQRVDialog::OnPaint()
         Default();
         return;
     }
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    RECT client{};
-    GetClientRect(&client);
-    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+    PaintMinimisedIcon(this, m_hIcon);
 }
 
 HCURSOR CQRVDialog::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }

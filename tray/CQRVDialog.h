@@ -47,6 +47,7 @@ public:
     afx_msg void OnSetup();
     afx_msg void OnExitServer();
     afx_msg void OnConfigure();
+    afx_msg void OnLaunchKeynotes();
     afx_msg void OnCheckUpdates();
     afx_msg void OnForceReinstall();
     afx_msg void OnAbout();

@@ -15,18 +15,6 @@ using vt::tray_testing::kNoDataManager;
 
 class DataManagerCommandTest : public vt::tray_testing::PanelTest {
 protected:
-    // The panel open, with a project active in the data manager (its buttons enabled), and the
-    // calls of that opening forgotten.
-    void OpenPanel()
-    {
-        doorway.answers[17] = S_OK;
-        RegisterRecorder();
-        ASSERT_TRUE(Start());
-        UiScript ui;
-        ClickIcon();
-        ASSERT_TRUE(PanelShown());
-        doorway.calls.clear();
-    }
     // A command of the panel's menu bar, chosen as the user would.
     void ChoosePanelMenu(int position, const char* item)
     {

@@ -2,8 +2,6 @@
 // reaching the frame's handlers, and a menu missing from the resources.
 #include "tray/CMainFrame.h"
 
-#include <gtest/gtest-spi.h>
-
 #include "platform/win32/display.h"
 #include "platform/win32/error.h"
 #include "platform/win32/message.h"
@@ -49,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(TrayMenuTest, TheMenuShowsTheResourceItemsWithCommandsWithoutAHandlerGreyed)
+TEST_F(TrayMenuTest, TheMenuShowsTheResourceItemsEveryOneWithItsHandler)
 {
     ASSERT_TRUE(Start());
     UiScript ui;
@@ -57,7 +55,7 @@ TEST_F(TrayMenuTest, TheMenuShowsTheResourceItemsWithCommandsWithoutAHandlerGrey
     RightClickIcon();
     ASSERT_EQ(ui.calls().size(), 1u);
     EXPECT_EQ(ui.calls()[0].kind, "menu");
-    EXPECT_EQ(ui.calls()[0].text, "QRV|Configure|(Qrv KeyNotes)|Look for Updates|Force Reinstall|About|&Exit?");
+    EXPECT_EQ(ui.calls()[0].text, "QRV|Configure|Qrv KeyNotes|Look for Updates|Force Reinstall|About|&Exit?");
     EXPECT_NE(app->m_pFrame, nullptr) << "dismissing the menu changes nothing";
 }
 
@@ -125,14 +123,23 @@ TEST_F(TrayMenuTest, ExitRemovesTheIconDestroysTheFrameAndEndsTheProgram)
     EXPECT_TRUE(DrainQuit());
 }
 
-TEST_F(TrayMenuTest, GreyedItemsCannotBeChosen)
+TEST_F(TrayMenuTest, QrvAndQrvKeyNotesRunTheirHandlers)
 {
+    // Without the data manager and without a keynote database, each says so.
+    struct Case {
+        UINT id;
+        const char* said;
+    } cases[] = {
+        {32790, "Unable to Load tessacom.dll"},
+        {32772, "Plansmith is unable to locate the file: '"},
+    };
     ASSERT_TRUE(Start());
-    for (UINT id : {32772u}) {
-        SCOPED_TRACE(id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         UiScript ui;
-        ui.menuChoiceId(id);
-        EXPECT_NONFATAL_FAILURE(RightClickIcon(), "no item the script can choose");
+        ui.menuChoiceId(c.id);
+        ui.messageBox(c.said, IDOK);
+        RightClickIcon();
         EXPECT_NE(app->m_pFrame, nullptr);
     }
 }

@@ -165,12 +165,7 @@ TEST_F(PanelTest, ClosingThePanelOnlyHidesItAndTheNextClickShowsItAgain)
 
 TEST_F(PanelTest, ThePanelShowsItsFiveButtonsUnderTheirPictures)
 {
-    doorway.answers[17] = S_OK;
-    RegisterRecorder();
-    ASSERT_TRUE(Start());
-    UiScript ui;
-    ClickIcon();
-    ASSERT_TRUE(PanelShown());
+    OpenPanel();
     HWND panel = Panel()->m_hWnd;
     // Left to right, each button under its picture.
     const int order[5] = {PANEL_BUTTON_PROJECT, PANEL_BUTTON_CATALOGUE, PANEL_BUTTON_WORKSHEETS, PANEL_BUTTON_SCHEDULE,

@@ -8,6 +8,7 @@
 #include "platform/win32/display.h"
 #include "platform/win32/shellnotify.h"
 #include "platform/win32/window.h"
+#include "testing/UiScript.h"
 #include "tray/CQRVDialog.h"
 #include "tray/tests/RecordingDoorway.h"
 #include "tray/tests/TrayFixture.h"
@@ -31,7 +32,26 @@ protected:
     }
 
     // The recording data manager registered as "tessacom.Doorway".
-    void RegisterRecorder() { registration = std::make_unique<RecordingDoorwayRegistration>(doorway); }
+    void RegisterRecorder()
+    {
+        registration.reset();
+        registration = std::make_unique<RecordingDoorwayRegistration>(doorway);
+    }
+
+    // The program started with the recording data manager and its panel opened by a click (with
+    // a project active in the data manager when `active`: the buttons enabled); the calls of
+    // that opening forgotten.
+    void OpenPanel(bool active = true)
+    {
+        if (active)
+            doorway.answers[17] = S_OK;
+        RegisterRecorder();
+        ASSERT_TRUE(Start());
+        vt::testing::UiScript ui;
+        ClickIcon();
+        ASSERT_TRUE(PanelShown());
+        doorway.calls.clear();
+    }
 
     HWND Frame() const { return app->m_pFrame->m_hWnd; }
     CQRVDialog* Panel() const { return app->m_pFrame ? app->m_pFrame->m_pPanel : nullptr; }

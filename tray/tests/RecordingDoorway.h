@@ -30,6 +30,9 @@ public:
     // Answers by DISPID (S_OK when not set), and IsItemMapped's out-value by key.
     std::map<int, HRESULT> answers;
     std::map<std::string, short> mapped;
+    // When TRUE, Mapper ends with the keynote mapped (the user mapped it in the data manager's
+    // dialog); otherwise the mapping is left as it was (the user cancelled).
+    bool mapperMaps = false;
     // When FALSE, the object answers no interface but IUnknown (a running object that refuses).
     bool answersDispatch = true;
     std::vector<DoorwayCall> calls;
@@ -85,7 +88,13 @@ public:
     STDMETHODIMP SheetPageDisplay(BSTR id, short* r) override { return Shown(16, r, {id}); }
     STDMETHODIMP IsActivated() override { return Record(17); }
     STDMETHODIMP AboutQrv() override { return Record(18); }
-    STDMETHODIMP Mapper(BSTR mapId, BSTR shown) override { return Record(19, {mapId, shown}); }
+    STDMETHODIMP Mapper(BSTR mapId, BSTR shown) override
+    {
+        const HRESULT hr = Record(19, {mapId, shown});
+        if (mapperMaps)
+            mapped[vt::com::BstrToUtf8(mapId)] = 1;
+        return hr;
+    }
     STDMETHODIMP IsItemMapped(LPSTR mapId, short* r) override
     {
         const std::string key = mapId ? mapId : "";
