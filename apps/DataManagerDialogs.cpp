@@ -5,7 +5,6 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "coordination/QrvStandIns.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvProjInfo.h"
 #include "portal/CQrvWebActvSys.h"
@@ -223,14 +222,6 @@ std::string SetConflictField(CQrvDlgDwgFile& d, const std::string& field, const 
     return "";
 }
 
-bool IsStandIn(const win32::ModalDialogRequest& request)
-{
-    if (!request.type)
-        return false;
-    const std::type_info& t = *request.type;
-    return t == typeid(QrvStandIn::CQrvDlgEntMap);
-}
-
 } // namespace
 
 bool IsProjectDialog(const win32::ModalDialogRequest& request)
@@ -335,7 +326,7 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
     const bool conflict = IsFileConflict(request);
     const bool system = IsSystemChoice(request);
     const bool windowed = project || pages || selection || conflict || system;
-    if (!windowed && (request.window || !request.dialog || !IsStandIn(request))) {
+    if (!windowed) {
         report << "scenario: dialog \"" << request.caption << "\" -> IDCANCEL (not in the scenario: the default)\n";
         return win32::ModalDialogAnswer::Refused;
     }
@@ -355,23 +346,16 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         for (const DialogField& f : fields) {
             if (request.caption.find(f.caption) == std::string::npos)
                 continue;
-            if (windowed) {
-                bool known = false;
-                const std::string refused =
-                    project     ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
-                    : pages     ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
-                    : selection ? SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known)
-                    : system    ? SetSystemField(*static_cast<CQrvDlgActvSys*>(request.dialog), f.field, f.value, known)
-                                : SetConflictField(*static_cast<CQrvDlgDwgFile*>(request.dialog), f.field, f.value, known);
-                if (!known || !refused.empty()) {
-                    report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
-                           << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
-                    continue;
-                }
-            } else {
-                // The stand-ins left (the entity mapping) have no fields.
-                report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" has no field \""
-                       << f.field << "\"\n";
+            bool known = false;
+            const std::string refused =
+                project     ? SetProjectField(*static_cast<CQrvDlgProject*>(request.dialog), f.field, f.value, known)
+                : pages     ? SetPageField(*static_cast<CQrvDlgEntPgSel*>(request.dialog), f.field, f.value, known)
+                : selection ? SetSelectionField(*static_cast<CQrvDlgProjSel*>(request.dialog), f.field, f.value, known)
+                : system    ? SetSystemField(*static_cast<CQrvDlgActvSys*>(request.dialog), f.field, f.value, known)
+                            : SetConflictField(*static_cast<CQrvDlgDwgFile*>(request.dialog), f.field, f.value, known);
+            if (!known || !refused.empty()) {
+                report << "scenario: line " << f.line << ": the dialog \"" << request.caption << "\" field \""
+                       << f.field << "\" is " << (known ? refused : std::string("not one it has")) << "\n";
                 continue;
             }
             set += set.empty() ? " (" : ", ";
@@ -385,7 +369,7 @@ win32::ModalDialogAnswer AnswerDataManagerDialog(const win32::ModalDialogRequest
         if (pages) {
             // "submit" always ends the page selection.
             ::PostMessage(request.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else if (windowed) {
+        } else {
             // Submitted; a submission the dialog refuses (the project information's and the
             // conflict's message box says why; the selection's OK does nothing) is followed by
             // Cancel (Escape for the selection and the conflict, which leaves them without a

@@ -41,7 +41,8 @@ public:
     BOOL GetCadInfo(CString& out) override = 0;
     BOOL GetPropValue(const char* name, CString& out) override;
     BOOL SetPropValue(const char*, const char*) override { return FALSE; }
-    int Reserved(int, int) override { return 0; }
+    // The drawing layer's entities have no value lists.
+    BOOL Reserved(const char*, CStringArray*) override { return FALSE; }
     virtual void LoadProperties() {}
 
     // Resolves the handle in the wrapper's database (no message) and opens the entity for read.

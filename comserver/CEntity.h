@@ -23,7 +23,8 @@ public:
     BOOL GetPropValue(const char* name, CString& out) override;
     // Replaces the value of the first pair of that name, else appends a pair; always 1.
     BOOL SetPropValue(const char* name, const char* value) override;
-    int Reserved(int, int) override { return 0; }
+    // A client's entity reports no value lists.
+    BOOL Reserved(const char*, CStringArray*) override { return FALSE; }
     virtual void SetMapId(const char* text) { mapId = text ? text : ""; }
 
     void SetInstanceId(const char* text) { instanceId = text ? text : ""; }

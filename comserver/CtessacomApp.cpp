@@ -11,7 +11,6 @@
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvSchedLauncher.h"
-#include "coordination/QrvStandIns.h"
 #include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvProjInfo.h"
@@ -27,6 +26,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CQrvDlgEntMap.h"
 
 CtessacomApp* g_tessacomApp = nullptr;
 
@@ -308,7 +308,8 @@ BOOL CtessacomApp::Mapper(const char* mapId, const char* display)
     CEntity entity;
     entity.SetInstanceId(display);
     entity.SetMapId(mapId);
-    QrvStandIn::CQrvDlgEntMap dlg(m_project, &entity, nullptr);
+    CQrvResourceGuard guard(GetResourceModule());
+    CQrvDlgEntMap dlg(m_project, &entity, nullptr);
     dlg.DoModal();
     return TRUE;
 }
@@ -333,8 +334,11 @@ BOOL CtessacomApp::MapSet(const char* mapId, const char* paramList)
         entity.AddPair(params[i], nullptr, i == 0);
     entity.SetMapId(mapId);
     entity.SetInstanceId(mapId);
-    QrvStandIn::CQrvDlgEntMap dlg(m_project, &entity, nullptr);
-    dlg.DoModal();
+    {
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvDlgEntMap dlg(m_project, &entity, nullptr);
+        dlg.DoModal();
+    }
     m_factory->ClearTables();
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // deleted by whoever asked for them.
 #pragma once
 
+#include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 
@@ -41,8 +42,9 @@ public:
     virtual BOOL GetPropValue(const char* name, CString& out) = 0;
     // Writes a value into a named property; FALSE when the property cannot be written.
     virtual BOOL SetPropValue(const char* name, const char* value) = 0;
-    // Unused by the data manager; every implementation answers 0.
-    virtual int Reserved(int a, int b) = 0;
+    // Whether the named CAD property has a list of possible values; with an array it also
+    // fills it. Only the mapping dialog asks; an entity without value lists answers FALSE.
+    virtual BOOL Reserved(const char* cadId, CStringArray* values) = 0;
 
     // The data-manager interface that handles the entity (not owned); null until one does.
     CQrvInterface* owner = nullptr;

@@ -10,7 +10,6 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
-#include "coordination/QrvStandIns.h"
 #include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
@@ -21,6 +20,7 @@
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 #include "portal/CQrvWebQue.h"
+#include "ui/CQrvDlgEntMap.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void CQrvInterfaceX::EditEntityMapping(UINT id)
         if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
             AfxMessageBox("Selected entity has no Mapping ID");
         } else {
-            QrvStandIn::CQrvDlgEntMap dlg(m_project, entity, nullptr);
+            CQrvDlgEntMap dlg(m_project, entity, nullptr);
             dlg.DoModal();
         }
         delete entity;

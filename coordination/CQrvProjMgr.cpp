@@ -9,7 +9,6 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "coordination/QrvStandIns.h"
 #include "ui/CQrvDlgAdv.h"
 #include "ui/CQrvDlgPrefs.h"
 #include "ui/CQrvDlgProjSel.h"

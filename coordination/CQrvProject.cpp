@@ -26,6 +26,7 @@
 #include "ui/CRGuiVisitorQrvPageChg.h"
 #include "ui/CRGuiVisitorQrvPageDlt.h"
 #include "ui/CRGuiVisitorQrvPageUnDlt.h"
+#include "platform/win32/ui.h"
 
 int PanelIndex(int command)
 {

@@ -5,7 +5,6 @@
 // as transactions for that drawing's save.
 #pragma once
 
-#include "coordination/QrvStandIns.h"
 #include "datastore/CQrvSheet.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CMap.h"

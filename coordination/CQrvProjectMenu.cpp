@@ -15,6 +15,7 @@
 #include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
 #include "ui/CRGuiVisitorQrvMenuReload.h"
+#include "platform/win32/ui.h"
 
 CQrvMemNode* CQrvProject::DownloadSysTree()
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct CadPair {
     const char* value;
 };
 
-// A host-less entity whose CAD info text can be chosen.
+// A host-less entity whose CAD info text can be chosen, and which reports the value lists a
+// test gives it (by CAD property name).
 class TestEntity : public CEntity {
 public:
     BOOL GetCadInfo(CString& out) override
@@ -28,7 +30,22 @@ public:
         out = cadInfo;
         return TRUE;
     }
+    BOOL Reserved(const char* cadId, CStringArray* values) override
+    {
+        ++valueListAsks;
+        const auto it = valueLists.find(cadId ? cadId : "");
+        if (it == valueLists.end())
+            return FALSE;
+        if (values) {
+            values->RemoveAll();
+            for (const std::string& v : it->second)
+                values->Add(v.c_str());
+        }
+        return TRUE;
+    }
     CString cadInfo{"TEST CAD MAP INFO"};
+    std::map<std::string, std::vector<std::string>> valueLists;
+    int valueListAsks = 0;
 };
 
 // An entity with the handle, map id and properties (in order) given.

@@ -11,6 +11,7 @@
 #include "platform/win32/files.h"
 
 #include <cctype>
+#include "platform/win32/ui.h"
 
 namespace {
 const UINT kIdView = 5011;

@@ -56,7 +56,9 @@ TEST(CEntity, IdsResetAndCopies)
     EXPECT_TRUE(e.GetCadInfo(out));
     EXPECT_EQ("TEST CAD MAP INFO", out.str());
     EXPECT_EQ(1, e.IsMultEntPerPg());
-    EXPECT_EQ(0, e.Reserved(1, 2));
+    CStringArray values;
+    EXPECT_FALSE(e.Reserved("Width", &values));
+    EXPECT_EQ(0, values.GetSize());
 
     CEntity copy(&e);
     copy.GetHandle(out);

@@ -13,11 +13,12 @@
 #include "comserver/tests/TessacomFixture.h"
 #include "coordination/CQrvSchedLauncher.h"
 #include "coordination/tests/SchedFixtures.h"
+#include "ui/CQrvDlgEntMap.h"
+#include "ui/CRGuiListCADProp.h"
 
 namespace {
 
 using namespace vt::testing;
-using QrvStandIn::CQrvDlgEntMap;
 
 std::vector<std::string> Items(const CStringArray& a)
 {
@@ -58,6 +59,26 @@ TEST(CtessacomAppList, SplitDelimitedListMakesEmptyItemsVisible)
 
 class TessacomApp : public TessacomFixture {
 protected:
+    // A stored mapping of the id with one worksheet mapping (W1 "Doors"), so that the mapping
+    // dialog opens on it without asking for a worksheet.
+    static void StoreMap(const char* mapId)
+    {
+        CQrvEntMap map;
+        map.MapID = mapId;
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = "W1";
+        wks->Desc = "Doors";
+        map.WksAdd(wks);
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+    // The texts of the dialog's CAD property rows, in order.
+    static std::vector<std::string> CadRows(CQrvDlgEntMap& d)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < d.m_cadList->GetCount(); ++i)
+            out.push_back(static_cast<CRGuiLRowCADProp*>(d.m_cadList->GetChild(i))->TextGet().str());
+        return out;
+    }
     std::vector<std::string> Pairs(const CEntity& e)
     {
         std::vector<std::string> out;
@@ -285,7 +306,9 @@ TEST_F(TessacomApp, MapSetEditsTheMapOfTheParameterNames)
     ASSERT_TRUE(app->OpenSelectedProject());
     EXPECT_FALSE(app->MapSet("M1", "")) << "no dialog for an empty list";
 
-    std::vector<std::string> seen;
+    StoreMap("M1");
+    std::vector<std::string> seen, rows;
+    CString worksheet;
     CQrvProject* project = app->m_project;
     ui.dialogAs<CQrvDlgEntMap>(511, "Entity Mapping", [&](CQrvDlgEntMap& d) {
         EXPECT_EQ(project, d.m_project);
@@ -302,8 +325,13 @@ TEST_F(TessacomApp, MapSetEditsTheMapOfTheParameterNames)
             seen.push_back(name.str() + "/" + display.str() + "/" + std::to_string(type));
         }
         delete it;
+        rows = CadRows(d);
+        d.m_worksheets.GetLBText(0, worksheet);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     ASSERT_TRUE(app->MapSet("M1", "Width``Mark"));
+    EXPECT_EQ((std::vector<std::string>{"<empty>", "Mark", "Width", "(none)"}), rows) << "by id, in byte order";
+    EXPECT_EQ("Doors", worksheet.str()) << "the stored mapping's worksheet";
     EXPECT_EQ((std::vector<std::string>{"M1", "M1", "Width/WidthDescription/4", "<empty>/<empty>Description/4",
                                         "Mark/MarkDescription/4"}),
               seen);
@@ -314,6 +342,7 @@ TEST_F(TessacomApp, MapperRunsTheMappingDialogForAnEntityOfItsOwn)
 {
     PickProject(StoredProject());
     ASSERT_TRUE(app->OpenSelectedProject());
+    StoreMap("K-12");
     std::string mapId, instanceId;
     ui.dialogAs<CQrvDlgEntMap>(511, "", [&](CQrvDlgEntMap& d) {
         CString m, i;
@@ -322,6 +351,11 @@ TEST_F(TessacomApp, MapperRunsTheMappingDialogForAnEntityOfItsOwn)
         mapId = m.str();
         instanceId = i.str();
         EXPECT_NE(static_cast<CCadEntity*>(&app->m_factory->entity), d.m_entity);
+        // The fields show the ids; the entity of its own has no CAD properties.
+        EXPECT_EQ("K-12", d.m_mapId.str());
+        EXPECT_EQ("Door hardware", d.m_instanceId.str());
+        EXPECT_EQ(std::vector<std::string>{"(none)"}, CadRows(d));
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_TRUE(app->Mapper("K-12", "Door hardware"));
     EXPECT_EQ("K-12", mapId);
@@ -335,7 +369,8 @@ TEST_F(TessacomApp, MapperWithoutAProjectOpensOneFirst)
     ui.dialogAs<CQrvDlgProjSel>(521, "", [](CQrvDlgProjSel& d) { ChooseProject(d, 2); });
     EXPECT_FALSE(app->Mapper("K-12", "Door")) << "no project chosen: no dialog";
     PickProject(id);
-    ui.dialogAs<CQrvDlgEntMap>(511, "", [](CQrvDlgEntMap&) {});
+    StoreMap("K-12");
+    ui.dialogAs<CQrvDlgEntMap>(511, "", [](CQrvDlgEntMap& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
     EXPECT_TRUE(app->Mapper("K-12", "Door"));
     EXPECT_TRUE(app->IsProjectOpened());
 }

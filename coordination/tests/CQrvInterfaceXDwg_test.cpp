@@ -130,9 +130,7 @@ TEST_F(Hooks, OpeningAttachesToTheProjectOnce)
     EXPECT_EQ(id, iface->GetDwgDBID());
     EXPECT_EQ(iface, iface->GetProject()->FindInterface(id));
     EXPECT_EQ(0, iface->m_newDwg);
-    Log().clear();
     EXPECT_TRUE(iface->OnDwgOpen(nullptr)) << "answers at once";
-    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Hooks, AConflictingFileNameAsksTheUser)
@@ -229,10 +227,8 @@ TEST_F(Hooks, TheDrawingAttachedBeforeItsOpenIsNotAskedAgain)
 {
     CQrvProject* p = MakeProject();
     CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
-    Log().clear();
     EXPECT_TRUE(iface->OnDwgOpen(nullptr)) << "its record waits for the save; no message";
     EXPECT_TRUE(Carries(iface));
-    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Hooks, ClosingReleasesOnlyFinishedChanges)
@@ -334,7 +330,8 @@ TEST_F(Hooks, NothingHappensWithoutAProject)
     CQrvInterfaceX* iface = Opened("C:\\a.dwg", nullptr);
     iface->OnDwgSave("C:\\b.dwg");
     iface->OnDwgClose();
-    EXPECT_TRUE(Log().empty());
+    // Nothing is asked (the script expects nothing) and no project comes.
+    EXPECT_EQ(nullptr, iface->GetProject());
 }
 
 } // namespace

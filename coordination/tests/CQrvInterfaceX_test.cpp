@@ -88,7 +88,6 @@ TEST_F(Interface, CommandsWithoutProject)
     CQrvInterfaceX* iface = Detached();
     for (int command : {1, 2, 8, 9, 10, 11, 12, -1, 5, 6, 7}) {
         SCOPED_TRACE(command);
-        Log().clear();
         if (command == 5)
             ui.dialog(528, "", nullptr);
         if (command == 6)
@@ -96,17 +95,14 @@ TEST_F(Interface, CommandsWithoutProject)
         if (command == 7)
             ui.dialog(509, "", nullptr);
         iface->DoCommand(command);
-        EXPECT_TRUE(Log().empty());
         EXPECT_EQ(0u, ui.pending());
     }
     // A failed user check shows nothing more.
     NoUser();
     CancelUserDialog();
     CancelUserDialog();
-    Log().clear();
     iface->DoCommand(5);
     iface->DoCommand(6);
-    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Interface, ProjectCommandsGoToTheProject)
@@ -179,19 +175,15 @@ TEST_F(Interface, OptionsMenu)
     } cases[] = {{33111, 528}, {33112, 516}, {33113, 509}, {33114, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        Log().clear();
         if (c.dialog == 516)
             ExpectProjectList(nullptr);
         else if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         iface->EditEntityMapping(c.id);
-        EXPECT_TRUE(Log().empty());
         EXPECT_EQ(0u, ui.pending());
     }
     ui.menuNone();
-    Log().clear();
     iface->DoCommand(cmdOptionsMenu);
-    EXPECT_TRUE(Log().empty()) << "a dismissed menu does nothing";
 }
 
 TEST_F(Interface, EntityMappingMessages)
@@ -206,9 +198,24 @@ TEST_F(Interface, EntityMappingMessages)
     ui.messageBox("Selected entity has no Mapping ID", IDOK);
     iface->EditEntityMapping(ID_QRV_EDIT_ENTMAP);
 
+    // An entity whose mapping is stored: the mapping dialog opens on it, under the resources.
+    OpenMapFile();
+    CQrvEntMap map;
+    map.MapID = "Door";
+    auto* wks = new CQrvEntMapWks;
+    wks->WksID = "W1";
+    wks->Desc = "Doors";
+    map.WksAdd(wks);
+    ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
     f->selectable = MakeEntity("2B", "Door");
-    ui.dialog(511, "", nullptr);
+    CString shownId;
+    ui.dialog(511, "Entity Mapping", [&shownId](const vt::win32::ModalDialogRequest& r) {
+        ::GetDlgItemText(r.window, 5026, shownId.GetBuffer(64), 64);
+        shownId.ReleaseBuffer();
+        ::SendMessage(r.window, WM_COMMAND, IDCANCEL, 0);
+    });
     iface->EditEntityMapping(ID_QRV_EDIT_ENTMAP);
+    EXPECT_EQ("Door", shownId.str());
 }
 
 TEST_F(Interface, OnEntityAddGuards)
@@ -364,11 +371,9 @@ TEST_F(Interface, CommandsWithProject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        Log().clear();
         if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         iface->DoCommand(c.command);
-        EXPECT_TRUE(Log().empty());
         if (c.panel >= 0) {
             ASSERT_NE(nullptr, p->Panel(c.panel));
             EXPECT_EQ(c.shown, p->Panel(c.panel)->IsWindowVisible() != FALSE);

@@ -374,22 +374,18 @@ TEST_F(ProjMgr, CommandsBehindTheUserCheck)
     } cases[] = {{5, 528}, {6, 516}, {7, 509}, {8, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        Log().clear();
         if (c.dialog == 516)
             ExpectProjectList(nullptr);
         else if (c.dialog)
             ui.dialog(c.dialog, "", nullptr);
         ProjMgrGet()->DoCommand(c.command);
-        EXPECT_TRUE(Log().empty());
         EXPECT_EQ(0u, ui.pending());
     }
     // A failed user check: the user information dialog was cancelled, nothing follows.
     NoUser();
     for (int command : {5, 6, 7}) {
-        Log().clear();
         CancelUserDialog();
         ProjMgrGet()->DoCommand(command);
-        EXPECT_TRUE(Log().empty());
     }
 }
 

@@ -64,7 +64,6 @@ protected:
         StoreMap(QRV_PAGEASN_SELECT);
         open = Attach(p, "C:\\a.dwg");
         open->OnDwgSave("C:\\a.dwg");
-        Log().clear();
     }
 
     // The map "DOOR": worksheet W1 (product DOOR) in the mode given, Width from CAD "W".

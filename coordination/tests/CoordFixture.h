@@ -1,7 +1,7 @@
 // CoordFixture.h: test fixture of the coordination layer: a project database on a new file,
-// the user interface's stand-ins reset, the catalogue client's account dialogs installed,
-// the project information dialog answered through its controls, catalogue trees built in memory, helpers that make projects, worksheets and
-// drawings, and the catalogue client's side: the user and the discovered systems set without
+// the catalogue client's account dialogs installed, the project information dialog answered
+// through its controls, catalogue trees built in memory, helpers that make projects,
+// worksheets and drawings, and the catalogue client's side: the user and the discovered systems set without
 // a portal (UserReady), or the loopback portal started and discovered through its dialog.
 // The user-master address points at a closed loopback port until a test starts the portal,
 // so that nothing in a test reaches another machine.
@@ -18,7 +18,6 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
-#include "coordination/QrvStandIns.h"
 #include "coordination/tests/WindowProbe.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -85,7 +84,6 @@ protected:
     void SetUp() override
     {
         ProjDBaseFixture::SetUp();
-        QrvStandIn::Script().Reset();
         // The plug-in's resource module, which the data manager's own dialogs come from.
         std::string error;
         plugin = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
@@ -103,7 +101,6 @@ protected:
         server.reset();
         EntMapFileFree();
         EXPECT_EQ(0, LiveDataManagerWindows()) << "windows left over";
-        QrvStandIn::Script().Reset();
         SetResourceModule(nullptr);
         if (plugin)
             FreeResourceModule(plugin);
@@ -269,16 +266,6 @@ protected:
             EXPECT_EQ(project, list.m_project);
             UserClose(&list);
         });
-    }
-
-    std::vector<std::string>& Log() { return QrvStandIn::Script().log; }
-    bool Logged(const std::string& line) const
-    {
-        for (const std::string& l : QrvStandIn::Script().log) {
-            if (l == line)
-                return true;
-        }
-        return false;
     }
 
     // A project of that name and number stored and opened, as a new project whose template
