@@ -137,6 +137,9 @@ std::string Pictures::Take(HWND wnd, const std::string& name)
         // Drawn as it stands: pending paints of the window and its children first.
         ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         if (vt::win32::SaveWindowPng(wnd, path)) {
+            // On a real display the whole screen too, as the user sees it.
+            if (!vt::win32::DisplayIsHeadless())
+                vt::win32::SaveScreenPng(path.substr(0, path.size() - 4) + "-screen.png");
             m_taken.push_back(path);
             if (m_told)
                 m_told(path);
@@ -154,7 +157,7 @@ const std::vector<PageValue>& Tour::Values()
     static const std::vector<PageValue> values = {
         {"P-DOOR-MARK", false, "D07", "D07"},
         {"P-DOOR-MAT", true, "Steel", "Steel"},
-        {"P-DOOR-FINISH", true, "Powder coat", "Powder coat"}};
+        {"P-DOOR-FINISH", false, "Powder coat", "Powder coat"}};
     return values;
 }
 
@@ -248,6 +251,10 @@ BOOL Tour::SetValue(CRGui* editor, const PageValue& value)
         return TRUE;
     }
     CRGuiRoot* root = editor->GetRoot();
+    // A list still loading (its filter changed) is waited for.
+    auto* combo = dynamic_cast<CRGuiCombo*>(editor);
+    auto* edDrop = dynamic_cast<CRGuiEdDrop*>(editor);
+    PumpUntil([&] { return !(combo ? combo->m_busy : edDrop->m_busy); }, 15);
     RECT button{};
     if (!root->GetDropButtonRect(editor, &button)) {
         // A field without a drop button shows it once it has the focus.

@@ -69,6 +69,12 @@ protected:
 
 TEST_F(UiTour, TheWholeUserInterfaceEndToEnd)
 {
+    // VT_UITOUR_X11 set: the windows are shown on the X display ($DISPLAY) and each picture
+    // comes with one of the whole screen.
+    const char* x11 = std::getenv("VT_UITOUR_X11");
+    if (x11 && *x11) {
+        ASSERT_TRUE(vt::win32::OpenX11Display()) << "no X display";
+    }
     StartPortal({"--make-projects"});
     Pictures pictures(PictureFolder());
     std::vector<std::string> said;
@@ -148,6 +154,10 @@ TEST_F(UiTour, TheWholeUserInterfaceEndToEnd)
     EXPECT_TRUE(vt::uitour::BlankOrMissing(pictures.Taken()).empty())
         << ::testing::PrintToString(vt::uitour::BlankOrMissing(pictures.Taken()));
     iface.OnDwgClose();
+    if (x11 && *x11) {
+        ProjMgrFree();
+        vt::win32::CloseDisplay();
+    }
 }
 
 } // namespace
