@@ -3,6 +3,12 @@
 // Steps whose programs are not installed yet (the keynote tree application, the tray program)
 // are named as not run, never as done.
 //
+// The host's part is the shipped script road.scr, driven only as a user would: the master pane,
+// the entity context menu, clicks and typing in the data manager's windows (VTCLICK, VTKEY,
+// VTTYPE), a text drop as a keynote drag delivers it, commands; the shipped scenario answers
+// the dialogs. Each host step is recognised in the transcript, and the drawing checker checks
+// what the drawings hold.
+//
 // The run folder holds everything the road makes: home/ (the data drive C:), registry/ (the
 // settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
 // the portal's request log and the report. A second run on the same folder goes on from what
@@ -46,6 +52,7 @@ namespace fs = std::filesystem;
 const char kProjectFile[] = "C:\\Vellumtide\\Projects.qrvprj";
 const char kMapFile[] = "C:\\Vellumtide\\Road.qrvmap";
 const char kDrawing[] = "drawings/Road.dwg"; // in the run folder
+const char kSchedule[] = "C:\\Vellumtide\\Doors schedule.dwg"; // as the scenario names it
 
 std::string ReadFile(const std::string& path)
 {
@@ -127,6 +134,7 @@ struct Road {
     PortalChild portal;
     HINSTANCE resources = nullptr;
     bool settingsDone = false;
+    int runs = 0; // the road's script runs on the kept drawing, this one included
 
     std::vector<std::string> ChildEnv() const
     {
@@ -281,6 +289,7 @@ struct Road {
             std::printf("  The drawing %s of an earlier run is used\n", target.c_str());
             return "";
         }
+        fs::remove(run + "/runs.txt", ec);
         fs::copy_file(share + "/road/sample.dwg", target, ec);
         if (ec)
             return "cannot copy the sample drawing " + share + "/road/sample.dwg to " + target + ": " + ec.message();
@@ -318,7 +327,10 @@ struct Road {
             return "the CAD host ended with exit code " + std::to_string(code) + (said.empty() ? "" : ": " + said) +
                    " (transcript " + transcript + ")";
         }
-        std::printf("  The host ran the road's script; transcript %s\n", transcript.c_str());
+        // How many times the road's script ran on the drawing kept here.
+        runs = std::atoi(ReadFile(run + "/runs.txt").c_str()) + 1;
+        std::ofstream(run + "/runs.txt", std::ios::binary) << runs << "\n";
+        std::printf("  The host ran the road's script (run %d on this drawing); transcript %s\n", runs, transcript.c_str());
         return "";
     }
 
@@ -342,20 +354,38 @@ struct Road {
 
     std::string Checker(const std::string& output)
     {
-        const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        std::string py = python;
-        if (py == "python3")
+        // Every run of the road's script drops one label into the drawing it keeps.
+        return RunChecker({"--doors", "DOOR", "--schedule", "--labels", std::to_string(runs), "--label-at", "25,3",
+                           "--typed-cliptext", "--chart", "03 10 00", run + "/" + kDrawing},
+                          output);
+    }
+
+    // The schedule drawing holds one table of the door worksheet whose rows are its pages.
+    std::string CheckSchedule(const std::string& output)
+    {
+        std::string rows;
+        for (const std::string& mark : PageValues("N-DOORS", "Mark"))
+            rows += (rows.empty() ? "" : "|") + mark;
+        std::string posix;
+        vt::win32::MapWindowsPath(kSchedule, posix);
+        return RunChecker({"--table", "Doors", "--rows", rows, posix}, output);
+    }
+
+    std::string RunChecker(const std::vector<std::string>& args, const std::string& output)
+    {
+        const char* python = "/usr/bin/python3";
+        if (::access(python, X_OK) != 0)
             return "no system python3 at /usr/bin/python3 (scripts/install-deps.sh installs it with python3-ezdxf)";
-        ChildRun r{{py, share + "/road/check_drawing.py", "--doors", "DOOR", run + "/" + kDrawing}, run, {}, output,
-                   "", 120, {}};
+        ChildRun r{{python, share + "/road/check_drawing.py"}, run, {}, output, "", 120, {}};
+        r.args.insert(r.args.end(), args.begin(), args.end());
         int code = 0;
         std::string why;
         if (!Run(r, code, why))
             return "the drawing checker: " + why;
         std::printf("%s", ReadFile(output).c_str());
         if (code != 0)
-            return "the drawing checker found a wrong fact in " + run + "/" + kDrawing + " (exit code " +
-                   std::to_string(code) + "; its output is in " + output + ")";
+            return "the drawing checker found a wrong fact in " + args.back() + " (exit code " + std::to_string(code) +
+                   "; its output is in " + output + ")";
         return "";
     }
 
@@ -432,14 +462,43 @@ int RunRoad(const RoadOptions& options)
                   }) &&
          steps.Do("QRVPostAll gives every door a page",
                   [&] { return Road::Said(said, "Command: QRVPostAll", "QRVPostAll did not run"); }) &&
+         steps.Do("a door's page value edited in the worksheet window's page editor and saved",
+                  [&] {
+                      return Road::Said(said, "Text: D01-A\nCommand: VTCLICK\nWindow title: QRV Worksheet\nClient point: 325,468\n",
+                                        "the page editor of the door's page was not used");
+                  }) &&
+         steps.Do("the doors' worksheet schedule generated into a new drawing from the worksheet window",
+                  [&] {
+                      return Road::Said(said, "scenario: dialog \"Generate Schedule\" -> IDOK (114 = C:\\Vellumtide\\Doors schedule.dwg)",
+                                        "the schedule was not generated");
+                  }) &&
+         steps.Do("a keynote label dropped onto the view as a keynote drag delivers it, \"MText Circle\" chosen",
+                  [&] {
+                      return Road::Said(said, "-> MText Circle\nDescription: [Cast-in-place concrete]\nKeyNoter   : [03 10 00]",
+                                        "the dropped keynote did not become a framed label");
+                  }) &&
+         steps.Do("the label moved and its frame redrawn",
+                  [&] { return Road::Said(said, "1 found\nSelect objects: \nSpecify base point: 0,0\nSpecify second point: 20,-2\n"
+                                                "Command: _NoteModified", "the label was not moved"); }) &&
+         steps.Do("an MText typed with the drag's prefix stays an MText",
+                  [&] { return Road::Said(said, "Enter text: QRVCLIPTEXT|typed|note", "the MText was not typed"); }) &&
+         steps.Do("QRVBubble draws the keynote chart",
+                  [&] { return Road::Said(said, "Select Chart location:\nSpecify point: 70,30", "QRVBubble did not run"); }) &&
          steps.Do("QSAVE, CLOSE and OPEN of the drawing",
                   [&] { return Road::Said(said, "Enter name of drawing to open: drawings/Road.dwg\ndwgFileOpened",
                                           "the drawing was not opened again"); }) &&
          steps.Do("QRVDUMP on the reopened drawing",
-                  [&] { return Road::Said(said, "QrvDwgDBID is: ", "QRVDUMP found no drawing id in the reopened drawing"); });
+                  [&] { return Road::Said(said, "QrvDwgDBID is: ", "QRVDUMP found no drawing id in the reopened drawing"); }) &&
+         steps.Do("the reopened drawing, its labels only read, is left unchanged (no save question at QUIT)",
+                  [&] {
+                      const size_t reopened = said.rfind("Enter name of drawing to open: drawings/Road.dwg");
+                      return said.find("Save changes to", reopened) == std::string::npos
+                                 ? std::string()
+                                 : std::string("reading the reopened drawing changed it: QUIT asked to save it");
+                  });
     if (ok) {
-        steps.NotYet("a page value edited in the worksheet window and another in the schedules grid",
-                     "the road's script does not drive the worksheet windows yet");
+        steps.NotYet("another door's page value edited in the \"QRV Worksheet Schedules\" grid",
+                     "the road's script does not drive that grid yet");
         steps.NotYet("a door assigned by hand through \"Manual Entity Assignment\"",
                      "the road's script does not drive that dialog yet");
         std::error_code ec;
@@ -449,15 +508,14 @@ int RunRoad(const RoadOptions& options)
         else
             steps.NotYet("a keynote dragged from the keynote tree onto the view",
                          "the road's script does not drag from the keynote tree yet");
-        steps.NotYet("the doors' worksheet schedule and the keynote chart (QRVBubble)",
-                     "the road's script does not generate them yet");
         if (!fs::exists(road.bin + "/plansmith", ec))
             steps.NotYet("a keynote dropped from the tray program in a second host run",
                          "the tray program " + road.bin + "/plansmith is not installed");
         else
             steps.NotYet("a keynote dropped from the tray program in a second host run",
                          "the road does not run the tray program's drop yet");
-        ok = steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); });
+        ok = steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); }) &&
+             steps.Do("check the schedule drawing", [&] { return road.CheckSchedule(road.run + "/checker-schedule.txt"); });
     }
     road.portal.Stop();
     // The project database is read only once the settings are the run folder's.
@@ -467,6 +525,9 @@ int RunRoad(const RoadOptions& options)
     for (const std::string& line : steps.Lines())
         text << "  " << line << "\n";
     text << report;
+    if (ok)
+        text << "What the drawing checker saw:\n"
+             << ReadFile(road.run + "/checker.txt") << ReadFile(road.run + "/checker-schedule.txt");
     std::ofstream(road.run + "/report.txt", std::ios::binary) << text.str();
     std::printf("\n%s", text.str().c_str());
     if (!ok) {

@@ -30,6 +30,8 @@ void Sheets(std::ostringstream& out, CQrvDBaseProj* db, const CString& projDBID)
         db->SheetPagesLoad(sheet);
         out << "      Worksheet " << sheet->SheetID.str() << " \"" << sheet->Name.str() << "\": " << sheet->PageCount()
             << " page(s)\n";
+        if (!sheet->SchedFile.IsEmpty())
+            out << "        Schedule file " << sheet->SchedFile.str() << "\n";
         CTypedPtrArray<CPtrArray, CQrvPropDefn*> defns;
         sheet->PropDefnListGet(defns);
         for (int i = 0; i < sheet->PageCount(); ++i) {
@@ -63,20 +65,67 @@ void Drawings(std::ostringstream& out, CQrvDBaseProj* db, const CString& projDBI
 
 } // namespace
 
-std::string ProjectReport()
+namespace {
+// The project database the settings name, when it was made: its POSIX path, else "" with why.
+std::string DatabaseFile(std::string& why)
 {
-    std::ostringstream out;
     CString file;
     std::string posix;
     if (!PrefsGet()->Read(kPrefDBaseProject, file) || file.IsEmpty() || !vt::win32::MapWindowsPath(file.str(), posix)) {
-        out << "Project database: none is named in the settings\n";
-        return out.str();
+        why = "Project database: none is named in the settings\n";
+        return "";
     }
     std::error_code ec;
     if (!std::filesystem::exists(posix, ec)) {
-        out << "Project database " << posix << ": not made\n";
-        return out.str();
+        why = "Project database " + posix + ": not made\n";
+        return "";
     }
+    return posix;
+}
+} // namespace
+
+std::vector<std::string> PageValues(const char* sheetID, const char* property)
+{
+    std::vector<std::string> values;
+    std::string why;
+    if (DatabaseFile(why).empty())
+        return values;
+    CQrvDBaseProj* db = ProjDBaseGet();
+    if (db && db->IsOpen()) {
+        CQrvProjInfoArray projects;
+        db->ProjListGet(TRUE, projects);
+        for (INT_PTR p = 0; p < projects.GetSize(); ++p) {
+            CQrvSheetArray sheets;
+            db->SheetListGet(projects[p]->ProjDBID, sheets);
+            for (INT_PTR s = 0; s < sheets.GetSize(); ++s) {
+                CQrvSheet* sheet = sheets[s];
+                if (sheet->SheetID.Compare(sheetID) != 0)
+                    continue;
+                db->SheetPagesLoad(sheet);
+                CTypedPtrArray<CPtrArray, CQrvPropDefn*> defns;
+                sheet->PropDefnListGet(defns);
+                for (INT_PTR d = 0; d < defns.GetSize(); ++d) {
+                    if (defns[d]->Name.Compare(property) != 0)
+                        continue;
+                    for (int i = 0; i < sheet->PageCount(); ++i)
+                        values.push_back(sheet->PageAt(i)->ValueGet(defns[d]->DefID).str());
+                }
+            }
+            SheetArrayFree(sheets);
+        }
+        ProjInfoArrayFree(projects);
+    }
+    ProjDBaseFree();
+    return values;
+}
+
+std::string ProjectReport()
+{
+    std::ostringstream out;
+    std::string why;
+    const std::string posix = DatabaseFile(why);
+    if (posix.empty())
+        return why;
     CQrvDBaseProj* db = ProjDBaseGet();
     if (!db || !db->IsOpen()) {
         out << "Project database " << posix << ": cannot be opened\n";

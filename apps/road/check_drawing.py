@@ -4,11 +4,17 @@ independent reader (ezdxf): the audit finds no error; the drawing is attached (i
 "QRV_DICTIONARY" holds "QrvDwgDBID"); each door block reference carries the plug-in's extended
 data "Tessaplan" with tag 101 (posted). With --labels: each keynote label's MTEXT carries tags 1
 to 4, its frame carries tag 0 naming the label, and "ARXDBG_PERSISTENT_REACTORS" lists the
-frame. With --schedule: a "Sched_" key in the named data. With --table TITLE: one ACAD_TABLE
-whose title is TITLE (with --rows N: N rows after the title and headings).
+frame and the frame encloses the label's insertion point (with --label-at X,Y one label sits
+there). With --typed-cliptext: an MTEXT typed with the text "QRVCLIPTEXT|..." is still there.
+With --chart KEY: a table (the keynote chart) lists the keynote KEY with its text. With
+--schedule: a "Sched_" key in the named data. With --table TITLE --rows A|B|...: a table titled
+TITLE whose first column, after the title and the headings, holds A, B, ... in that order (a
+worksheet's schedule).
 Prints each fact it checked; exits 1 at the first wrong fact, 2 when the drawing cannot be read.
 
-usage: check_drawing.py [--doors BLOCK] [--labels N] [--schedule] [--table TITLE [--rows N]] DRAWING
+usage: check_drawing.py [--doors BLOCK] [--labels N [--label-at X,Y]] [--typed-cliptext]
+                        [--chart KEY] [--schedule] [--table TITLE --rows A|B|...] [--not-attached]
+                        DRAWING
 """
 import argparse
 import sys
@@ -47,6 +53,29 @@ def tags(entity):
     return pairs
 
 
+def table_rows(table):
+    """The cells of an ACAD_TABLE as a list of rows of texts."""
+    tags = table.xtags.get_subclass("AcDbTable")
+    cols = tags.get_first_value(92, 0)
+    cells = []
+    for tag in tags:
+        if tag.code == 171:
+            cells.append("")
+        elif tag.code == 1 and cells:
+            cells[-1] = tag.value
+    return [cells[i:i + cols] for i in range(0, len(cells), cols)] if cols else []
+
+
+def referenced_handles(obj):
+    """The handles an object of the drawing refers to (group 330 of its data)."""
+    found = set()
+    for sub in getattr(getattr(obj, "xtags", None), "subclasses", []):
+        for tag in sub:
+            if tag.code == 330:
+                found.add(str(tag.value).upper())
+    return found
+
+
 def named_data(doc):
     """The entries of "QRV_DICTIONARY" in the named objects dictionary, or None."""
     root = doc.rootdict
@@ -60,9 +89,12 @@ def main():
     parser.add_argument("drawing")
     parser.add_argument("--doors", help="the door block's name: every reference must be posted")
     parser.add_argument("--labels", type=int, default=0, help="the number of framed keynote labels")
+    parser.add_argument("--label-at", help="X,Y where one label's insertion point must be")
+    parser.add_argument("--typed-cliptext", action="store_true", help="a typed QRVCLIPTEXT| text stays")
+    parser.add_argument("--chart", help="a keynote the keynote chart must list")
     parser.add_argument("--schedule", action="store_true", help="a worksheet schedule is recorded")
-    parser.add_argument("--table", help="the title of the one table the drawing holds")
-    parser.add_argument("--rows", type=int, default=-1, help="the table's rows after title and headings")
+    parser.add_argument("--table", help="the title of a schedule table the drawing holds")
+    parser.add_argument("--rows", default="", help="the schedule's rows by their first cell, | between them")
     parser.add_argument("--not-attached", action="store_true", help="the drawing must not be attached")
     a = parser.parse_args()
 
@@ -125,16 +157,50 @@ def main():
                                                                      frame.dxf.handle))
             if reactors is None:
                 fail("no ARXDBG_PERSISTENT_REACTORS in the named objects dictionary")
-            listed = any(frame.dxf.handle.upper() in str(v).upper() for v in reactors.keys())
+            listed = any(frame.dxf.handle.upper() in referenced_handles(r) for _, r in reactors.items())
             if not listed:
                 fail("ARXDBG_PERSISTENT_REACTORS does not list the frame %s" % frame.dxf.handle)
             ok("ARXDBG_PERSISTENT_REACTORS lists the frame %s" % frame.dxf.handle)
+            if frame.dxftype() == "CIRCLE":
+                at = label.dxf.insert
+                c = frame.dxf.center
+                d = ((at[0] - c[0]) ** 2 + (at[1] - c[1]) ** 2) ** 0.5
+                if d > frame.dxf.radius:
+                    fail("the frame %s (centre %.2f,%.2f radius %.2f) does not enclose the label %s at %.2f,%.2f"
+                         % (frame.dxf.handle, c[0], c[1], frame.dxf.radius, label.dxf.handle, at[0], at[1]))
+                ok("the frame %s (centre %.2f,%.2f) encloses the label at %.2f,%.2f" % (frame.dxf.handle, c[0], c[1],
+                                                                                       at[0], at[1]))
+        if a.label_at:
+            x, y = (float(v) for v in a.label_at.split(","))
+            if not any(abs(l.dxf.insert[0] - x) < 1e-6 and abs(l.dxf.insert[1] - y) < 1e-6 for l in labels):
+                fail("no label at %s" % a.label_at)
+            ok("a label sits at %s" % a.label_at)
 
+    if a.typed_cliptext:
+        typed = [e for e in msp.query("MTEXT") if e.text.startswith("QRVCLIPTEXT|") and not tags(e)]
+        if not typed:
+            fail("no typed MTEXT beginning with QRVCLIPTEXT| is left in the drawing")
+        ok("the typed MTEXT %r stays" % typed[0].text)
+
+    if a.chart:
+        charts = [rows for rows in (table_rows(t) for t in msp.query("ACAD_TABLE"))
+                  if any(row and row[0] == a.chart for row in rows)]
+        if not charts:
+            fail("no table lists the keynote %s" % a.chart)
+        row = [r for r in charts[0] if r and r[0] == a.chart][0]
+        ok("the keynote chart lists %s" % " | ".join(row))
     if a.table:
-        tables = list(msp.query("ACAD_TABLE"))
+        tables = [rows for rows in (table_rows(t) for t in msp.query("ACAD_TABLE")) if rows and rows[0][0] == a.table]
         if len(tables) != 1:
-            fail("%d table(s) in model space, expected one" % len(tables))
-        ok("one table in model space")
+            fail("%d table(s) titled %r, expected one" % (len(tables), a.table))
+        rows = tables[0]
+        ok("one table titled %r, headings %s" % (a.table, " | ".join(rows[1]) if len(rows) > 1 else "(none)"))
+        expected = a.rows.split("|") if a.rows else []
+        found = [r[0] for r in rows[2:]]
+        if found != expected:
+            fail("the table's rows are %s, the worksheet's pages %s" % (found, expected))
+        for r in rows[2:]:
+            ok("row %s" % " | ".join(r))
     print("All facts hold in %s" % a.drawing)
     return 0
 

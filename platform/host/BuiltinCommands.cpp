@@ -36,6 +36,10 @@ BuiltinResult AppAppload(Host::Impl& h);
 BuiltinResult VtAutosave(Host::Impl& h);
 BuiltinResult ViewPngout(Host::Impl& h);
 BuiltinResult ViewSnap(Host::Impl& h);
+BuiltinResult WindowClick(Host::Impl& h);
+BuiltinResult WindowType(Host::Impl& h);
+BuiltinResult WindowKey(Host::Impl& h);
+BuiltinResult WindowSnap(Host::Impl& h);
 
 namespace {
 
@@ -587,6 +591,8 @@ const std::vector<Builtin>& Builtins()
         {"VTRCLICK", cmdVtRclick, false}, {"VTPANE", cmdVtPane, false},    {"VTDROP", cmdVtDrop, false},
         {"VTDRAG", cmdVtDrag, false},
         {"VTSNAP", ViewSnap, false},      {"XATTACH", cmdXattach, false},
+        {"VTCLICK", WindowClick, false},  {"VTTYPE", WindowType, false},  {"VTKEY", WindowKey, false},
+        {"VTWINSNAP", WindowSnap, false},
     };
     return list;
 }

@@ -67,8 +67,9 @@ std::string FreshFolder(const std::string& name)
 }
 
 // The facts of a road that ran to its end on the sample drawing (three doors D01 to D03, each
-// posted to a page of its own in the portal template's door worksheet).
-void ExpectTheRoadsFacts(const Result& r, const std::string& run)
+// posted to a page of its own in the portal template's door worksheet; one keynote label
+// dropped, framed and moved per run of its script).
+void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
 {
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string report = Read(run + "/report.txt");
@@ -77,8 +78,11 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run)
     // The template's worksheets, its door page and one page per door with the door's mark.
     EXPECT_NE(report.find("Worksheet N-DOORS \"Doors\": 4 page(s)"), std::string::npos) << report;
     EXPECT_NE(report.find("Worksheet N-WINDOWS \"Windows\": 1 page(s)"), std::string::npos) << report;
-    for (const char* mark : {"D01", "D02", "D03"})
-        EXPECT_TRUE(std::regex_search(report, std::regex(std::string("Page [2-4]: Mark = ") + mark))) << mark << "\n" << report;
+    // D01's mark was edited to D01-A in the worksheet window's page editor.
+    for (const char* mark : {"D01-A", "D02", "D03"})
+        EXPECT_TRUE(std::regex_search(report, std::regex(std::string("Page [2-4]: Mark = ") + mark + ","))) << mark << "\n"
+                                                                                                          << report;
+    EXPECT_NE(report.find("Schedule file C:\\Vellumtide\\Doors schedule.dwg"), std::string::npos) << report;
     EXPECT_NE(report.find("Drawings: 1"), std::string::npos) << report;
     EXPECT_NE(report.find("Road.dwg: 3 assignment(s)"), std::string::npos) << report;
     EXPECT_EQ(Count(report, "-> worksheet N-DOORS page "), 3) << report;
@@ -90,13 +94,31 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run)
     EXPECT_NE(checked.find("ok: the audit found no error"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds QrvDwgDBID"), std::string::npos) << checked;
     EXPECT_EQ(Count(checked, "posted (tag 101 = 1)"), 3) << checked;
+    // The edited value is in the door's attribute of the saved and reopened drawing.
+    EXPECT_NE(checked.find("door 35 (MARK=D01-A,WIDTH=900,HEIGHT=2100) posted"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds Sched_Doors"), std::string::npos) << checked;
+    // The label carries the keynote dropped, its frame was redrawn around it where it was moved,
+    // the MText typed with the drag's prefix stayed, and the keynote chart lists the keynote.
+    EXPECT_EQ(Count(checked, "ok: label "), labels) << checked;
+    EXPECT_EQ(Count(checked, " keynote '03 10 00' text 'Cast-in-place concrete', frame CIRCLE "), labels) << checked;
+    EXPECT_EQ(Count(checked, "ok: ARXDBG_PERSISTENT_REACTORS lists the frame "), labels) << checked;
+    EXPECT_NE(checked.find("encloses the label at 25.00,3.00"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("ok: the typed MTEXT 'QRVCLIPTEXT|typed|note' stays"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("ok: the keynote chart lists 03 10 00 | Cast-in-place concrete"), std::string::npos) << checked;
     EXPECT_NE(checked.find("All facts hold"), std::string::npos) << checked;
+    EXPECT_NE(report.find("What the drawing checker saw:"), std::string::npos) << report;
+    // The schedule drawing: one table of the door worksheet, a row per page in page order.
+    const std::string schedule = Read(run + "/checker-schedule.txt");
+    EXPECT_NE(schedule.find("ok: one table titled 'Doors', headings Mark\nok: row D01\nok: row D03\nok: row D02\n"
+                            "ok: row D01-A\nAll facts hold"),
+              std::string::npos)
+        << schedule;
     // The run folder is the user's alone, and holds what the road made.
     struct stat st {};
     ASSERT_EQ(::stat(run.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const char* kept : {"transcript.txt", "drawings/Road.dwg", "home/c/Vellumtide/Projects.qrvprj", "portal.log",
-                             "pictures/01-opened.png", "pictures/04-reopened.png"})
+                             "pictures/01-opened.png", "pictures/03-page-edited.png", "pictures/05-reopened.png"})
         EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
 }
 
@@ -104,7 +126,7 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
 {
     const std::string run = FreshFolder("twice");
     Result first = RunRoad(kRoad, run);
-    ExpectTheRoadsFacts(first, run);
+    ExpectTheRoadsFacts(first, run, 1);
     const std::string transcript = Read(run + "/transcript.txt");
     EXPECT_NE(transcript.find("scenario: dialog \"Project Information\" -> IDOK (5079 = Harbour offices)"),
               std::string::npos)
@@ -112,12 +134,13 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     EXPECT_EQ(Count(transcript, "QRV Worksheet item Added for DOOR/"), 3) << transcript;
 
     // The second run finds the drawing attached to the project the first made: no project
-    // dialog, no door posted again, nothing stored twice.
+    // dialog, no door posted again, nothing stored twice; its own label joins the first's.
     Result second = RunRoad(kRoad, run);
-    ExpectTheRoadsFacts(second, run);
+    ExpectTheRoadsFacts(second, run, 2);
     const std::string again = Read(run + "/transcript.txt");
     EXPECT_EQ(again.find("\"Project Information\""), std::string::npos) << again;
     EXPECT_EQ(Count(again, "QRV Worksheet item Added for"), 0) << again;
+    EXPECT_EQ(Read(run + "/runs.txt"), "2\n");
     EXPECT_NE(again.find("QrvDwgDBID is: "), std::string::npos) << again;
 }
 

@@ -417,6 +417,42 @@ TEST_F(Builtins, FrameShowsTheMenuBarTheViewAndThePanes)
     delete pane;
 }
 
+// The script's stand-ins for a user's mouse and keyboard on an application's own window: a
+// click at a client point reaches the control under it, the typed text and the keys go to the
+// control with the focus, and the window's picture is written; a window not shown is named.
+TEST_F(Builtins, WindowCommandsClickTypeAndPressKeysInAWindowFoundByItsTitle)
+{
+    HWND notes = CreateWindowEx(0, "STATIC", "Room notes", WS_POPUP | WS_VISIBLE, 100, 100, 200, 80, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(notes, nullptr);
+    HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, notes, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string text;   // the edit control's text afterwards
+        std::string said;   // in the transcript
+    } cases[] = {
+        {"click then type", "VTCLICK\nRoom notes\n20,15\nVTTYPE\nOak door\n", "Oak door", ""},
+        {"keys", "VTKEY BACK\nVTKEY BACK\nVTKEY HOME\nVTTYPE\nAn \n", "An Oak do", ""},
+        {"a window not shown", "VTCLICK\nNo such window\n1,1\n", "An Oak do", "No window \"No such window\" is shown."},
+        {"an unknown key", "VTKEY F13\n", "An Oak do", "Unknown key \"F13\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = run(c.input);
+        char text[64] = "";
+        GetWindowText(edit, text, sizeof text);
+        EXPECT_EQ(text, c.text);
+        if (!c.said.empty()) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+    run("VTWINSNAP\nRoom notes\n" + tmp.file("notes.png") + "\n");
+    EXPECT_EQ(vt::testing::ReadFileBytes(tmp.file("notes.png")).substr(1, 3), "PNG");
+    DestroyWindow(notes);
+}
+
 class AecHost : public HostFixture {
 protected:
     vt::host::HostOptions options() override
