@@ -6,14 +6,18 @@
 
 #include "platform/win32/display.h"
 #include "platform/win32/dragdrop.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -475,6 +479,34 @@ TEST_P(KeynoteTree, PaintsThroughItsBufferAsThePlainControlDoes)
                                    std::filesystem::copy_options::overwrite_existing);
     plain.DestroyWindow();
     delete plainImages;
+}
+
+TEST(KeynoteTreeDrops, APlansmithTreeInAnotherProcessDropsItsWholeKeynoteHere)
+{
+    CWnd drawing;
+    ASSERT_TRUE(drawing.CreateEx(0, AfxRegisterWndClass(0), "drawing", WS_POPUP | WS_VISIBLE, 500, 0, 300, 300, nullptr,
+                                 nullptr));
+    RecordingSink sink;
+    ASSERT_TRUE(vt::win32::RegisterDropTarget(drawing.m_hWnd, &sink)); // and this process listens
+    const std::string title = std::string(200, 'w') + " - finish";    // far longer than 120 bytes
+    int out = -1;
+    const int pid = vt::testing::SpawnChild(
+        {VT_KEYNOTE_DRAG_CHILD, std::to_string(getpid()), "600", "100", "09 20 00.B7 - " + title}, {}, nullptr, &out,
+        nullptr, true);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
+        vt::win32::test::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string said = vt::testing::ReadAll(out);
+    close(out);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    ASSERT_EQ(sink.drops.size(), 1u) << said;
+    EXPECT_EQ(sink.drops[0], "QRVCLIPTEXT|09 20 00.B7|" + title);
+    EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n") << "the drag ended in the other program, with Plansmith's beep";
+    vt::win32::RevokeDropTarget(drawing.m_hWnd);
+    drawing.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, KeynoteTree, ::testing::Values(Variant::Notarbor, Variant::Plansmith),

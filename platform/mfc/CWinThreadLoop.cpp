@@ -17,10 +17,12 @@ BOOL PumpOne(CWinThread* thread, MSG& msg)
         return FALSE;
     if (got < 0)
         return TRUE;
-    // A timer of the thread (no window) goes to its timer procedure like any WM_TIMER.
+    // A timer of the thread (no window) goes to its timer procedure like any WM_TIMER; a thread
+    // message the thread's map does not take goes to the window layer (a drop from another
+    // process).
     if (!msg.hwnd && msg.message != WM_TIMER) {
-        if (thread)
-            thread->DispatchThreadMessageEx(&msg);
+        if (!thread || !thread->DispatchThreadMessageEx(&msg))
+            ::DispatchMessage(&msg);
         return TRUE;
     }
     if (CWnd::WalkPreTranslateTree(nullptr, &msg))

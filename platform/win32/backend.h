@@ -28,6 +28,9 @@ public:
     virtual void destroyed(HWND) {}
     virtual void pixelsChanged(HWND) {}
     virtual void cursorChanged(HCURSOR) {}
+    // The process that owns the top-level window under a screen point when it is not one of
+    // this process's (true with its id); false for none, or for a display of one process.
+    virtual bool foreignWindowAt(POINT, int& /*pid*/) { return false; }
 };
 
 DisplayBackend& Backend();

@@ -9,12 +9,14 @@
 #include "platform/win32/sysparams.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -110,6 +112,7 @@ public:
     explicit X11Backend(Display* d) : m_display(d), m_owner(std::this_thread::get_id())
     {
         m_deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+        m_channelAtom = XInternAtom(d, "_VELLUMTIDE_DROP_PROCESS", False);
         m_start = std::chrono::steady_clock::now();
     }
     ~X11Backend() override
@@ -245,10 +248,59 @@ private:
         hints.x = r.left;
         hints.y = r.top;
         XSetWMNormalHints(m_display, w, &hints);
+        // Drops from other processes find this process's channel by it.
+        const long pid = static_cast<long>(::getpid());
+        XChangeProperty(m_display, w, m_channelAtom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
         m_windows[h] = w;
         return w;
     }
 
+    // The process a window (or, below a window manager's frame, a window inside it) names.
+    bool processOf(Window w, int& pid, int depth)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(m_display, w, m_channelAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                              &count, &after, &data) == Success &&
+                           type == XA_CARDINAL && format == 32 && count == 1 && data;
+        if (found)
+            pid = static_cast<int>(*reinterpret_cast<long*>(data));
+        if (data)
+            XFree(data);
+        if (found || depth == 0)
+            return found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        bool inner = false;
+        if (XQueryTree(m_display, w, &root, &parent, &children, &n)) {
+            for (unsigned int i = n; i-- > 0 && !inner;)
+                inner = processOf(children[i], pid, depth - 1);
+            if (children)
+                XFree(children);
+        }
+        return inner;
+    }
+
+public:
+    bool foreignWindowAt(POINT pt, int& pid) override
+    {
+        if (!mine())
+            return false;
+        Window root = RootWindow(m_display, DefaultScreen(m_display));
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XTranslateCoordinates(m_display, root, root, pt.x, pt.y, &x, &y, &child) || !child)
+            return false;
+        for (auto& [hwnd, win] : m_windows)
+            if (win == child)
+                return false; // one of ours
+        return processOf(child, pid, 2) && pid != static_cast<int>(::getpid());
+    }
+
+private:
     HWND hwndOf(Window w)
     {
         for (auto& [hwnd, win] : m_windows)
@@ -362,6 +414,7 @@ private:
     Display* m_display;
     std::thread::id m_owner;
     Atom m_deleteAtom;
+    Atom m_channelAtom;
     std::chrono::steady_clock::time_point m_start;
     std::map<HWND, Window> m_windows;
     std::set<HWND> m_dirty;

@@ -1,9 +1,12 @@
 // dragdrop.cpp: the in-process drag loop over a path of pointer steps.
 #include "platform/win32/dragdrop.h"
 
+#include "platform/win32/clipboard.h"
+#include "platform/win32/dropchannel.h"
 #include "platform/win32/window.h"
 
 #include <cstring>
+#include <string>
 #include <mutex>
 
 namespace vt::win32 {
@@ -41,6 +44,16 @@ HWND WindowAt(POINT pt)
         if (FindDropTarget(w))
             return w;
     return nullptr;
+}
+
+// A release over no window of this process: a text goes to the process whose window is there.
+DROPEFFECT ReleaseElsewhere(const DragData& data, DROPEFFECT allowed, const DragStep& step)
+{
+    std::string text;
+    ForeignDrop target;
+    if (!DraggedText(data, text) || !FindForeignDrop(text, step.pt, target))
+        return DROPEFFECT_NONE;
+    return SendChannelDrop(target.pid, data, allowed, target.pt, step.keyState) & allowed;
 }
 
 } // namespace
@@ -94,8 +107,12 @@ bool RegisterDropTarget(HWND window, DropTargetSink* sink)
 {
     if (!window || !sink)
         return false;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    Sinks()[window] = sink;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        Sinks()[window] = sink;
+    }
+    // Other processes may drop here too (nothing changes when the channel cannot start).
+    StartDropChannel();
     return true;
 }
 
@@ -155,7 +172,7 @@ DROPEFFECT DoDragDrop(const DragData& data, DROPEFFECT allowed, const RECT* star
         }
         if (step.kind == DragStep::Release) {
             if (!sink)
-                return DROPEFFECT_NONE;
+                return WindowFromPoint(step.pt) ? DROPEFFECT_NONE : ReleaseElsewhere(data, allowed, step);
             if (effect == DROPEFFECT_NONE) {
                 sink->OnDragLeave(window);
                 return DROPEFFECT_NONE;
@@ -168,6 +185,20 @@ DROPEFFECT DoDragDrop(const DragData& data, DROPEFFECT allowed, const RECT* star
             return DROPEFFECT_NONE;
         }
     }
+}
+
+DROPEFFECT DeliverDrop(const DragData& data, DROPEFFECT allowed, POINT pt, DWORD keyState)
+{
+    HWND window = WindowAt(pt);
+    DropTargetSink* sink = window ? FindDropTarget(window) : nullptr;
+    if (!sink)
+        return DROPEFFECT_NONE;
+    const DROPEFFECT effect = sink->OnDragEnter(window, data, keyState, pt) & allowed;
+    if (effect == DROPEFFECT_NONE) {
+        sink->OnDragLeave(window);
+        return DROPEFFECT_NONE;
+    }
+    return sink->OnDrop(window, data, effect, allowed, pt) & allowed;
 }
 
 } // namespace vt::win32

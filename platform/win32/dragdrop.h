@@ -10,6 +10,9 @@
 // answered an effect other than none is a drop; otherwise the target gets leave and nothing
 // is dropped. Escape (a cancel step) gives leave and none. Points are screen coordinates.
 //
+// A text drag released over no window of this process goes to another process of the user
+// through the drop channel (dropchannel.h); registering a drop target starts this process's.
+//
 // Drag and drop needs no set-up in the process; OleInitialize and OleUninitialize (defined by
 // the COM stand-in, platform/com/runtime.cpp) only count the thread's initialisations.
 #pragma once
@@ -91,5 +94,11 @@ void SetDragPath(DragPath path);
 // rectangle the pointer must leave first. Returns the effect of the drop, or
 // DROPEFFECT_NONE when nothing was dropped.
 DROPEFFECT DoDragDrop(const DragData& data, DROPEFFECT allowed, const RECT* startRect);
+
+// Drops `data` at the screen point `pt` as the release of a drag there does: the target of the
+// window there hears enter and then drop, or leave when it answers DROPEFFECT_NONE. Answers
+// the effect (masked by `allowed`); DROPEFFECT_NONE when no window there has a target. Drops
+// from other processes come this way.
+DROPEFFECT DeliverDrop(const DragData& data, DROPEFFECT allowed, POINT pt, DWORD keyState);
 
 } // namespace vt::win32

@@ -1,6 +1,7 @@
 // message.cpp: per-thread message queues, posting and sending, the message loop, WM_PAINT and
 // WM_TIMER generation, and timers.
 #include "platform/win32/backend.h"
+#include "platform/win32/dropchannel.h"
 #include "platform/win32/error.h"
 #include "platform/win32/message.h"
 #include "platform/win32/sync.h"
@@ -324,6 +325,10 @@ LRESULT DispatchMessage(const MSG* msg)
     if (msg->message == WM_TIMER && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (!msg->hwnd && msg->message == vt::win32::detail::ChannelDropMessage()) {
+        vt::win32::detail::RunChannelDrop(msg->lParam);
         return 0;
     }
     if (!msg->hwnd || !IsLive(msg->hwnd))

@@ -48,6 +48,12 @@ struct CommandPromptRequest {
     std::string text; // the prompt as shown, without leading line ends
 };
 
+// A text drag released outside the program's windows: the text and the screen point.
+struct DropTargetRequest {
+    std::string text;
+    POINT pt{};
+};
+
 enum class ModalDialogAnswer {
     RunLoop,  // not scripted: the modal loop runs with real input
     Scripted, // a script set its controls and clicked; the loop runs what that posted and the
@@ -76,6 +82,9 @@ public:
     // typed ("" for an empty answer, "^C" to cancel; for a selection the picks separated by
     // blanks); false when the backend has none (the default), and the prompt is cancelled.
     virtual bool commandPrompt(const CommandPromptRequest& /*request*/, std::string& /*answer*/) { return false; }
+    // Where a text drag released outside the program's windows goes: true with the id of the
+    // process and the point on its screen; false (the default) when nowhere.
+    virtual bool dropTarget(const DropTargetRequest& /*request*/, int& /*pid*/, POINT& /*pt*/) { return false; }
 };
 
 // The backend of the process: the one installed, else the terminal backend on stdin/stderr.

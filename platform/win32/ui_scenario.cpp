@@ -2,6 +2,8 @@
 // answered by the first matching rule (or a safe default) and reported on one line.
 #include "platform/win32/ui_scenario.h"
 
+#include "platform/win32/dropchannel.h"
+
 #include "platform/win32/error.h"
 #include "platform/win32/ctl_button.h"
 #include "platform/win32/ctl_combobox.h"
@@ -26,7 +28,7 @@ namespace vt::win32 {
 
 namespace {
 
-const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch", "control"};
+const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch", "control", "drop"};
 
 std::string Trim(const std::string& s)
 {
@@ -135,6 +137,27 @@ int ButtonId(const std::string& name)
     return 0;
 }
 
+// "<process> <x>,<y>": a process id or program name, and a point.
+bool DropAnswer(const std::string& answer, std::string& process, POINT& pt)
+{
+    std::istringstream in(answer);
+    std::string at, extra;
+    if (!(in >> process >> at) || (in >> extra))
+        return false;
+    const size_t comma = at.find(',');
+    if (comma == std::string::npos)
+        return false;
+    char* end = nullptr;
+    const long x = std::strtol(at.c_str(), &end, 10);
+    if (end != at.c_str() + comma)
+        return false;
+    const long y = std::strtol(at.c_str() + comma + 1, &end, 10);
+    if (*end || comma + 1 == at.size())
+        return false;
+    pt = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return true;
+}
+
 bool AnswerFits(const std::string& kind, const std::string& answer)
 {
     if (kind == "message box")
@@ -152,6 +175,11 @@ bool AnswerFits(const std::string& kind, const std::string& answer)
     }
     if (kind == "shell open")
         return answer == "open" || answer == "skip";
+    if (kind == "drop") {
+        std::string process;
+        POINT pt;
+        return answer == "none" || DropAnswer(answer, process, pt);
+    }
     return answer == "run" || answer == "skip"; // launch
 }
 
@@ -399,6 +427,19 @@ ModalDialogAnswer ScenarioUiBackend::modalDialog(const ModalDialogRequest& reque
     tell("dialog", request.caption, rule->answer + filled, rule);
     PostMessage(request.window, WM_COMMAND, MAKEWPARAM(ButtonId(rule->answer), BN_CLICKED), 0);
     return ModalDialogAnswer::Scripted;
+}
+
+bool ScenarioUiBackend::dropTarget(const DropTargetRequest& request, int& pid, POINT& pt)
+{
+    const ScenarioRule* rule = find("drop", request.text);
+    std::string process;
+    if (!rule || !DropAnswer(rule->answer, process, pt)) {
+        tell("drop", request.text, "none", rule);
+        return false;
+    }
+    pid = FindDropChannelProcess(process);
+    tell("drop", request.text, pid ? rule->answer : rule->answer + " (no such process: none)", rule);
+    return pid != 0;
 }
 
 } // namespace vt::win32

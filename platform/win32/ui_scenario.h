@@ -18,6 +18,10 @@
 //                                                           chosen, other controls typed into)
 //   shell open   "target"   -> open | skip
 //   launch       "argument" -> run | skip
+//   drop         "text"     -> <process> <x>,<y> | none  (a text drag released outside the
+//                                                       program's windows goes to that
+//                                                       process, a process id or a program
+//                                                       name, at that point of its screen)
 // The first rule of a kind whose quoted text is found in the prompt answers it; rules are
 // used as often as they match. A prompt no rule matches gets the safe default, and the report
 // says so: a message box its default button, a file dialog, menu or dialog a cancel, a shell
@@ -57,6 +61,7 @@ public:
     DWORD shellOpen(const ShellOpenRequest& request) override;
     DWORD launchProcess(const LaunchRequest& request, DWORD* exitCode) override;
     ModalDialogAnswer modalDialog(const ModalDialogRequest& request) override;
+    bool dropTarget(const DropTargetRequest& request, int& pid, POINT& pt) override;
 
 private:
     const ScenarioRule* find(const char* kind, const std::string& prompt) const;

@@ -6,6 +6,7 @@
 #include "platform/win32/ctl_combobox.h"
 #include "platform/win32/ctl_listbox.h"
 #include "platform/win32/dialog.h"
+#include "platform/win32/dropchannel.h"
 #include "platform/win32/error.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -73,6 +75,9 @@ TEST(ScenarioParse, ReadsRulesAndNamesTheLineOfAFault)
         {"control \"x\" -> name = a", "line 1: \"name = a\" is no answer to a control"},
         {"control \"x\" -> 0 = a", "line 1: \"0 = a\" is no answer to a control"},
         {"control \"x\" -> 5012 a", "line 1: \"5012 a\" is no answer to a control"},
+        {"drop \"x\" -> 12", "line 1: \"12\" is no answer to a drop"},
+        {"drop \"x\" -> host 1;2", "line 1: \"host 1;2\" is no answer to a drop"},
+        {"drop \"x\" -> host 1,2 3", "line 1: \"host 1,2 3\" is no answer to a drop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -179,6 +184,41 @@ TEST(ScenarioUi, MenusLaunchesAndShellOpens)
                           "scenario: menu \"Delete\" -> none (not in the scenario: the default)\n"
                           "scenario: launch \"/nonexistent/never-run --now\" -> not started\n"
                           "scenario: shell open \"https://example.test/\" -> not opened (not in the scenario: the default)\n");
+}
+
+TEST(ScenarioUi, DropsGoToTheProcessAndPointNamed)
+{
+    ASSERT_TRUE(StartDropChannel()) << "this process listens, as it would with a drop target";
+    const std::string self = std::to_string(getpid());
+    std::string program;
+    std::getline(std::ifstream("/proc/self/comm"), program);
+    Scenario s("drop \"QRVCLIPTEXT|A\" -> " + self + " 10,20\n" + "drop \"QRVCLIPTEXT|B\" -> " + program +
+               " 30,-40\n" + "drop \"QRVCLIPTEXT|C\" -> none\n" + "drop \"QRVCLIPTEXT|D\" -> no-such-program 1,2\n");
+    struct Case {
+        const char* text;
+        bool goes;
+        POINT pt;
+    } cases[] = {
+        {"QRVCLIPTEXT|A|x", true, {10, 20}},   {"QRVCLIPTEXT|B|x", true, {30, -40}},
+        {"QRVCLIPTEXT|C|x", false, {0, 0}},    {"QRVCLIPTEXT|D|x", false, {0, 0}},
+        {"QRVCLIPTEXT|E|x", false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DropTargetRequest request;
+        request.text = c.text;
+        int pid = 0;
+        POINT pt{};
+        EXPECT_EQ(CurrentUiBackend().dropTarget(request, pid, pt), c.goes);
+        if (c.goes) {
+            EXPECT_EQ(pid, getpid());
+            EXPECT_EQ(pt.x, c.pt.x);
+            EXPECT_EQ(pt.y, c.pt.y);
+        }
+    }
+    EXPECT_NE(s.report().find("scenario: drop \"QRVCLIPTEXT|D|x\" -> no-such-program 1,2 (no such process: none)"),
+              std::string::npos)
+        << s.report();
 }
 
 INT_PTR CALLBACK EndOnCommand(HWND h, UINT msg, WPARAM wp, LPARAM)
