@@ -82,9 +82,14 @@ bool DropText(Host::Impl& h, const double point[3], const std::string& text)
     AcDbMText* mt = new AcDbMText();
     mt->setLocation(AcGePoint3d(point[0], point[1], point[2]));
     mt->setContents(text.c_str());
+    // A drop outside any command (from another program, while the host waits for input) takes
+    // the document's write lock for its append, as a command would have it.
+    AcApDocument* doc = h.cur();
+    const bool lock = doc->vtLocks() == 0 && acDocManager->lockDocument(doc) == Acad::eOk;
     h.dropping = true;
     bool ok = appendToSpace(h, mt);
     h.dropping = false;
+    if (lock) acDocManager->unlockDocument(doc);
     return ok;
 }
 

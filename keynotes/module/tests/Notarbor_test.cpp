@@ -3,14 +3,19 @@
 // and exports, the keynote window made, shown, hidden and reloaded, and the tree it fills.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/host/AcApDocManager.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/host/AcEdCommandStack.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
@@ -23,6 +28,7 @@
 #include "platform/win32/display.h"
 #include "platform/win32/registry.h"
 #include "plugin/module/tests/ModuleHost.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -242,6 +248,30 @@ bool TaggedWith(AcDbObjectId id, const std::string& text)
     return found;
 }
 
+// What the current space holds after a drop: circles, the labels whose text is `title`, and
+// drop texts left behind.
+struct DropResult {
+    int circles = 0;
+    int dropTexts = 0;
+    std::vector<AcDbObjectId> labels;
+};
+DropResult AfterDrop(const std::string& title)
+{
+    DropResult r;
+    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (AcDbCircle::cast(e)) ++r.circles;
+        if (AcDbMText* m = AcDbMText::cast(e)) {
+            const std::string contents = m->contentsConst();
+            if (contents.rfind("QRVCLIPTEXT", 0) == 0) ++r.dropTexts;
+            if (contents == title) r.labels.push_back(id);
+        }
+        e->close();
+    }
+    return r;
+}
+
 // A keynote dragged with the mouse from the docked tree onto the view: the plug-in's label
 // menu appears, and "MText &Circle" makes a label framed by a circle, tagged with the dragged
 // keynote's key.
@@ -284,23 +314,63 @@ TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
     EXPECT_NE(said.find("\nKeyNoter   : [01 10 00.A1]"), std::string::npos) << said;
     EXPECT_NE(said.find("\nDescription: [Verify dimensions]"), std::string::npos) << said;
 
-    int circles = 0, dropTexts = 0;
-    std::vector<AcDbObjectId> labels;
-    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        if (AcDbCircle::cast(e)) ++circles;
-        if (AcDbMText* m = AcDbMText::cast(e)) {
-            const std::string contents = m->contentsConst();
-            if (contents.rfind("QRVCLIPTEXT", 0) == 0) ++dropTexts;
-            if (contents == "Verify dimensions") labels.push_back(id);
-        }
-        e->close();
+    const DropResult r = AfterDrop("Verify dimensions");
+    EXPECT_EQ(r.circles, 1);
+    ASSERT_EQ(r.labels.size(), 1u);
+    EXPECT_TRUE(TaggedWith(r.labels[0], "01 10 00.A1")) << "the label carries the dragged key";
+    EXPECT_EQ(r.dropTexts, 0) << "the dropped text is erased";
+}
+
+// A keynote dragged out of a keynote tree of Plansmith's kind in another program and released
+// over the host's view comes through the drop channel as a drop on the view: the same label
+// menu, and "MText &Circle" makes a framed label with that program's key.
+TEST_F(Notarbor, AKeynoteDraggedFromAnotherProgramOntoTheViewBecomesAFramedLabel)
+{
+    vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
+    SetKeynoteDatabase(Keynotes());
+    ui.cancelFileDialog("Open/Create an entity mapping file");
+    ui.messageBox("Unable to open/create entity mapping file", IDOK);
+    host.takeTranscript();
+    ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
+    Run("");
+    vt::host::Host::Impl* impl = vt::host::CurrentImpl();
+    ASSERT_TRUE(impl && impl->mainFrame);
+    CWnd* view = impl->mainFrame->ViewOf(impl->cur());
+    ASSERT_NE(view, nullptr);
+    const double drawingPoint[3] = {2, 2, 0};
+    POINT at = vt::host::ViewPointOf(*impl, impl->cur(), drawingPoint);
+    ::ClientToScreen(view->m_hWnd, &at);
+
+    ui.menuChoice("MText Circle");
+    int out = -1;
+    const int pid = vt::testing::SpawnChild({VT_KEYNOTE_DRAG_CHILD, std::to_string(getpid()), std::to_string(at.x),
+                                             std::to_string(at.y), "08 71 00.B2 - Hinge set"},
+                                            {}, nullptr, &out, nullptr, true);
+    ASSERT_GT(pid, 0);
+    // The other program ends once this one answered its drop: run this one's loop meanwhile.
+    std::string said;
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        said = vt::testing::ReadAll(out);
+        ended = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        vt::win32::test::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(circles, 1);
-    ASSERT_EQ(labels.size(), 1u);
-    EXPECT_TRUE(TaggedWith(labels[0], "01 10 00.A1")) << "the label carries the dragged key";
-    EXPECT_EQ(dropTexts, 0) << "the dropped text is erased";
+    reader.join();
+    close(out);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0);
+    EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n");
+
+    const std::string ran = Run("6,6\n"); // the plug-in queued its drop command; the label's point
+    EXPECT_NE(ran.find("\nKeyNoter   : [08 71 00.B2]"), std::string::npos) << ran;
+    const DropResult r = AfterDrop("Hinge set");
+    EXPECT_EQ(r.circles, 1);
+    ASSERT_EQ(r.labels.size(), 1u);
+    EXPECT_TRUE(TaggedWith(r.labels[0], "08 71 00.B2")) << "the label carries the other program's key";
+    EXPECT_EQ(r.dropTexts, 0) << "the dropped text is erased";
 }
 
 } // namespace
