@@ -20,6 +20,8 @@
 #include "coordination/CQrvProjMgr.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CQrvDlgDivTree.h"
+#include "ui/CQrvDlgEntMap.h"
 #include "ui/CRGuiImgStore.h"
 
 #include "platform/win32/install_layout.h"
@@ -66,6 +68,16 @@ public:
             request.caption.find("QRV Project List") != std::string::npos) {
             std::printf("dialog: \"%s\" -> driven by the tour\n", request.caption.c_str());
             m_tour.ProjectList(*static_cast<CQrvDlgAdv*>(request.dialog));
+            return win32::ModalDialogAnswer::Scripted;
+        }
+        if (request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgEntMap)) {
+            std::printf("dialog: \"%s\" -> driven by the tour\n", request.caption.c_str());
+            m_tour.MappingDialog(*static_cast<CQrvDlgEntMap*>(request.dialog));
+            return win32::ModalDialogAnswer::Scripted;
+        }
+        if (request.window && request.dialog && request.type && *request.type == typeid(CQrvDlgDivTree)) {
+            std::printf("dialog: \"%s\" -> driven by the tour\n", request.caption.c_str());
+            m_tour.DivisionTree(*static_cast<CQrvDlgDivTree*>(request.dialog));
             return win32::ModalDialogAnswer::Scripted;
         }
         if (request.window && IsFilledDialog(request)) {
@@ -164,10 +176,14 @@ int RunUiJob(const std::string& pngFolder)
         }
         CRGuiImgStore::Release();
         SampleDrawing drawing(kDrawing);
+        // The drawing's door, of the sample doors' map id.
+        CEntity* door = drawing.AddEntity("D-201", "DOOR");
+        door->SetPropValue("MARK", "D07");
+        door->SetPropValue("FINISH", "oak");
         CQrvInterfaceX iface(&drawing);
         iface.OnDwgOpen(nullptr);
         if (tour.OpenProjectList() && tour.BindDrawing(iface)) {
-            // The entity-mapping dialog's step goes here once the dialog is built.
+            tour.EntityMapping(iface.GetProject(), *door);
             tour.Worksheets(iface);
         }
         iface.OnDwgClose();

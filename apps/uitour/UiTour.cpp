@@ -8,19 +8,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <thread>
 
+#include "coordination/CCadEntity.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CQrvDlgDivTree.h"
+#include "ui/CQrvDlgEntMap.h"
 #include "ui/CRGuiComboProp.h"
 #include "ui/CRGuiContProj.h"
 #include "ui/CRGuiContProp.h"
@@ -30,7 +37,9 @@
 #include "ui/CRGuiGridQrv.h"
 #include "ui/CRGuiLRowDivTree.h"
 #include "ui/CRGuiLRowProp.h"
+#include "ui/CRGuiListCADProp.h"
 #include "ui/CRGuiListDivTree.h"
+#include "ui/CRGuiListMap.h"
 #include "ui/CRGuiListProp.h"
 #include "widgets/CRGuiBtn.h"
 #include "widgets/CRGuiCombo.h"
@@ -40,7 +49,9 @@
 #include "widgets/CRGuiRootDrop.h"
 
 #include "platform/win32/display.h"
+#include "platform/win32/dragdrop.h"
 #include "platform/win32/message.h"
+#include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 
 namespace vt::uitour {
@@ -119,6 +130,47 @@ CRGuiLRowDivTree* RowOfSheet(CRGuiListDivTree* tree, const char* sheetId, int ki
 
 std::string Str(const CString& s) { return s.str(); }
 
+// A click in the middle of a dialog's control.
+void ClickControl(CWnd& dialog, int id)
+{
+    CWnd* control = dialog.GetDlgItem(id);
+    if (!control)
+        return;
+    RECT r;
+    control->GetClientRect(&r);
+    ClickAt(control->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A drag as the user makes it: pressed on `from`, moved onto `to` and released there (the
+// pointer's path after the press is the drag's).
+void DragOnto(CRGui* from, CRGui* to)
+{
+    RECT a, b;
+    from->GetRect(&a);
+    to->GetRect(&b);
+    POINT end = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    ::ClientToScreen(to->GetRoot()->m_hWnd, &end);
+    std::vector<vt::win32::DragStep> steps(3);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].pt = POINT{end.x + static_cast<LONG>(i > 0), end.y};
+        steps[i].keyState = MK_LBUTTON;
+    }
+    steps.back().kind = vt::win32::DragStep::Release;
+    size_t next = 0;
+    vt::win32::SetDragPath([&steps, &next](vt::win32::DragStep& step) {
+        if (next >= steps.size())
+            return false;
+        step = steps[next++];
+        return true;
+    });
+    AdvanceClock(1000);
+    const HWND wnd = from->GetRoot()->m_hWnd;
+    MouseInput(wnd, WM_LBUTTONDOWN, (a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    MouseInput(wnd, WM_LBUTTONUP, (a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    PumpMessages();
+    vt::win32::SetDragPath(nullptr);
+}
+
 } // namespace
 
 Pictures::Pictures(std::string folder, std::function<void(const std::string&)> told)
@@ -151,6 +203,9 @@ std::string Pictures::Take(HWND wnd, const std::string& name)
 }
 
 const char* const Tour::kWorksheet = "N-DOORS";
+const char* const Tour::kMapWorksheet = "N-WINDOWS";
+const char* const Tour::kMapCadProperty = "MARK";
+const char* const Tour::kMapProperty = "Mark";
 
 const std::vector<PageValue>& Tour::Values()
 {
@@ -238,6 +293,98 @@ CQrvProject* Tour::BindDrawing(CQrvInterfaceX& iface)
         Fail("the drawing joined project " + Str(project->GetProjDBID()) + ", not the new project " + Str(m_newProject));
     Say("Drawing: joined project " + Str(project->GetProjDBID()) + " as drawing " + Str(iface.GetDwgDBID()) + ".");
     return project;
+}
+
+BOOL Tour::EntityMapping(CQrvProject* project, CCadEntity& door)
+{
+    if (!project)
+        return Fail("the mapping dialog needs a drawing of a project");
+    CString mapId;
+    door.GetMapId(mapId);
+    Say("Entity mapping: the dialog opened for the map id \"" + Str(mapId) + "\".");
+    m_mapped = FALSE;
+    INT_PTR answer = IDCANCEL;
+    {
+        CQrvResourceGuard guard(GetResourceModule());
+        CQrvDlgEntMap dialog(project, &door, nullptr);
+        answer = dialog.DoModal();
+    }
+    if (!m_mapped)
+        return FALSE;
+    if (answer != IDOK)
+        return Fail("the mapping dialog did not end with OK");
+    std::unique_ptr<CQrvEntMap> stored(EntMapFileGet()->MapGet(mapId));
+    const CQrvEntMapWks* wks = stored ? stored->WksFind(kMapWorksheet) : nullptr;
+    const CQrvEntMapProp* prop = wks ? wks->PropFind(kMapProperty) : nullptr;
+    if (!prop || prop->CadID != kMapCadProperty)
+        return Fail("the entity-mapping file does not map " + std::string(kMapProperty) + " of " + kMapWorksheet +
+                    " from " + kMapCadProperty + " for \"" + Str(mapId) + "\"");
+    Say("Entity mapping: the file maps worksheet " + std::string(kMapWorksheet) + " for \"" + Str(mapId) + "\" (" +
+        std::to_string(stored->Wks.GetSize()) + " worksheet(s)), " + kMapProperty + " <- " + kMapCadProperty + ".");
+    return TRUE;
+}
+
+void Tour::MappingDialog(CQrvDlgEntMap& d)
+{
+    PumpMessages();
+    m_pictures.Take(d.m_hWnd, "entity-mapping");
+    Say("Entity mapping: \"New\" pressed.");
+    ClickControl(d, 5021);
+    if (!d.m_edit.selectedWks || d.m_edit.selectedWks->WksID != kMapWorksheet) {
+        Fail(std::string("\"New\" did not add the worksheet ") + kMapWorksheet);
+        ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    m_pictures.Take(d.m_hWnd, "entity-mapping-worksheet-added");
+    CRGuiLRowCADProp* cad = nullptr;
+    for (int i = 0; i < d.m_cadList->GetCount() && !cad; ++i)
+        if (auto* row = dynamic_cast<CRGuiLRowCADProp*>(d.m_cadList->GetChild(i)); row && row->TextGet() == kMapCadProperty)
+            cad = row;
+    CRGuiLRowMap* target = nullptr;
+    for (int i = 0; i < d.m_mapList->GetCount() && !target; ++i)
+        if (auto* row = dynamic_cast<CRGuiLRowMap*>(d.m_mapList->GetChild(i)); row && row->m_defn.Name == kMapProperty)
+            target = row;
+    if (!cad || !target) {
+        Fail(std::string("the mapping dialog shows no ") + (cad ? "worksheet property " : "CAD property ") +
+             (cad ? kMapProperty : kMapCadProperty));
+        ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    Say(std::string("Entity mapping: the CAD property ") + kMapCadProperty + " dragged onto " + kMapProperty + ".");
+    DragOnto(cad, target);
+    if (target->m_prop.CadID != kMapCadProperty) {
+        Fail(std::string("the drop left ") + kMapProperty + " mapped from \"" + Str(target->m_prop.CadID) + "\"");
+        ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    m_pictures.Take(d.m_hWnd, "entity-mapping-property-mapped");
+    m_mapped = TRUE;
+    Say("Entity mapping: OK pressed.");
+    ClickControl(d, IDOK);
+}
+
+void Tour::DivisionTree(CQrvDlgDivTree& d)
+{
+    PumpMessages();
+    m_pictures.Take(d.m_hWnd, "division-tree");
+    CTypedPtrArray<CPtrArray, CQrvMenuNode*> path;
+    if (d.m_project)
+        d.m_project->GetMenuPath(kMapWorksheet, path);
+    for (INT_PTR i = 1; i + 1 < path.GetSize(); ++i)
+        if (CRGuiLRowDivTree* row = RowOfSheet(d.m_tree, path[i]->SheetID))
+            Click(row);
+    CRGuiLRowDivTree* sheetRow = RowOfSheet(d.m_tree, kMapWorksheet);
+    if (!sheetRow) {
+        Fail(std::string("the division tree shows no row for the worksheet ") + kMapWorksheet);
+        ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    Say("Entity mapping: the worksheet \"" + Str(sheetRow->m_caption) + "\" chosen in the division tree.");
+    Click(sheetRow);
+    if (::IsWindow(d.m_hWnd) && d.ContinueModal()) {
+        Fail("the division tree took no worksheet");
+        ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 BOOL Tour::SetValue(CRGui* editor, const PageValue& value)

@@ -1,7 +1,9 @@
 // UiTour.h: the data manager's whole user interface driven the way a user works it, headless:
 // the project list opened by the project manager, "New" with its system, project and template
 // dialogs, the new project found in the grid and the list closed; a host-less drawing bound to
-// the project through its project selection; the worksheets window opened, a division and a
+// the project through its project selection; the entity mapping of the drawing's door opened,
+// a worksheet added in it and a CAD property dragged onto a worksheet property; the worksheets
+// window opened, a division and a
 // worksheet clicked in its tree, the page editor's "New", values typed and chosen in three of its
 // editors and "Save Changes"; then the new page's row under the worksheet and the stored values
 // are checked. Every widget is driven through vt::win32::test input (clicks, keys, characters);
@@ -18,7 +20,10 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"
 
+class CCadEntity;
 class CQrvDlgAdv;
+class CQrvDlgDivTree;
+class CQrvDlgEntMap;
 class CQrvInterfaceX;
 class CQrvProject;
 class CRGui;
@@ -75,9 +80,22 @@ public:
     // joined, or null.
     CQrvProject* BindDrawing(CQrvInterfaceX& iface);
 
-    // Step 3 (the entity-mapping dialog opened for the sample door's map id, a worksheet added
-    // and a CAD property dragged onto a worksheet property) is not in the tour yet: the dialog
-    // is not built. It goes between BindDrawing and Worksheets.
+    // The worksheet the mapping step adds, and the CAD property it maps onto a worksheet
+    // property there.
+    static const char* const kMapWorksheet;
+    static const char* const kMapCadProperty;
+    static const char* const kMapProperty;
+
+    // Step 3: the entity-mapping dialog opened for the door's map id in the project (the
+    // user-interface layer hands the dialog to MappingDialog and the division tree it asks with
+    // to DivisionTree), then the entity-mapping file checked for the worksheet mapping with the
+    // property mapped. TRUE when all of it held.
+    BOOL EntityMapping(CQrvProject* project, CCadEntity& door);
+    // Inside the mapping dialog: "New" pressed (the worksheet chosen in the division tree, its
+    // properties downloaded), the CAD property dragged onto the worksheet property, OK.
+    void MappingDialog(CQrvDlgEntMap& dialog);
+    // Inside the division tree: the worksheet's division clicked open, then the worksheet.
+    void DivisionTree(CQrvDlgDivTree& dialog);
 
     // Step 4: the worksheets window (command 11 of the drawing), the worksheet's division and the
     // worksheet clicked in its tree, the page editor's "New", the values typed and chosen, "Save
@@ -100,6 +118,7 @@ private:
     std::function<void(const std::string&)> m_say;
     std::vector<std::string> m_errors;
     CString m_newProject, m_pageId, m_pageName;
+    BOOL m_mapped = FALSE; // the mapping dialog's steps held
 };
 
 // The pictures of `folder` that are missing or blank (one colour only), as "path: reason"

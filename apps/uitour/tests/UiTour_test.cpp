@@ -1,6 +1,7 @@
 // UiTour_test.cpp: the whole user interface end to end, headless, against the loopback portal:
-// the tour run on a real project database with the system's dialogs answered by the test's
-// script (each one pictured before its answer), the widgets driven by test input. Its pictures
+// the tour run on a real project database and entity-mapping file with the system's dialogs
+// answered by the test's script (each one pictured before its answer), the widgets driven by
+// test input and drags by a scripted path. Its pictures
 // are kept in the folder VT_KEEP_PNG names (else the test's temporary folder), to be looked at.
 #include "apps/uitour/UiTour.h"
 
@@ -8,14 +9,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "ui/CQrvDlgActvSys.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CQrvDlgDivTree.h"
+#include "ui/CQrvDlgEntMap.h"
 #include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CRGuiImgStore.h"
@@ -134,7 +140,34 @@ TEST_F(UiTour, TheWholeUserInterfaceEndToEnd)
     ASSERT_NE(nullptr, doors) << "the template's worksheet came with the download";
     const int pagesBefore = doors->PageCount();
 
-    // The entity-mapping dialog's step goes here once the dialog is built.
+    // The entity mapping of the drawing's door: the sample doors' mapping (worksheet N-DOORS)
+    // stored as the main job's earlier steps leave it; "New" adds the tour's worksheet, chosen
+    // in the division tree and downloaded, and a CAD property is dragged onto a worksheet
+    // property.
+    ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
+    ui.messageBox("does not exist.  Do you want to create it?", IDYES);
+    ASSERT_TRUE(EntMapFileGet()->IsOpen());
+    {
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = Tour::kWorksheet;
+        wks->Desc = "Doors";
+        map.WksAdd(wks);
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+    auto door = vt::testing::MakeEntity("D-201", "DOOR", {{"MARK", "D07"}, {"FINISH", "oak"}});
+    ui.dialogAs<CQrvDlgEntMap>(511, "Entity Mapping", [&](CQrvDlgEntMap& d) { tour.MappingDialog(d); });
+    ui.dialogAs<CQrvDlgDivTree>(510, "Division Tree", [&](CQrvDlgDivTree& d) { tour.DivisionTree(d); });
+    ExpectPicturedProgress(pictures, "progress-worksheet-properties");
+    EXPECT_TRUE(tour.EntityMapping(project, *door));
+    std::unique_ptr<CQrvEntMap> map(EntMapFileGet()->MapGet("DOOR"));
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(2, map->Wks.GetSize()) << "the worksheet added beside the stored one";
+    const CQrvEntMapWks* added = map->WksFind(Tour::kMapWorksheet);
+    ASSERT_NE(nullptr, added);
+    ASSERT_NE(nullptr, added->PropFind(Tour::kMapProperty));
+    EXPECT_EQ(Tour::kMapCadProperty, added->PropFind(Tour::kMapProperty)->CadID.str());
 
     EXPECT_TRUE(tour.Worksheets(iface));
     EXPECT_EQ(pagesBefore + 1, doors->PageCount());
