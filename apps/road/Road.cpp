@@ -258,7 +258,8 @@ struct Road {
     std::string Register()
     {
         bool any = false;
-        for (const char* server : {"libtessacom.so", "libclausewell.so"}) {
+        // The specification viewer and editor go with Clausewell: its dialog creates them by class id.
+        for (const char* server : {"libtessacom.so", "libclausewell.so", "libvtspecdoc.so"}) {
             const std::string path = plugins + "/" + server;
             std::error_code ec;
             if (!fs::is_regular_file(path, ec)) {
