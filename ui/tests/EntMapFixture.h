@@ -134,8 +134,7 @@ protected:
         CatalogTest::TearDown();
     }
 
-    // The shipped catalogue with descriptions on the two worksheets and its list kinds in the
-    // codes the client reads (the value lists then get their list editors).
+    // The shipped catalogue with descriptions on the two worksheets.
     static std::string Catalogue()
     {
         std::ifstream in(vt::testing::SourceFile("portal/server/catalogue/catalogue.xml"));
@@ -150,12 +149,6 @@ protected:
         };
         describe("snID=\"N-DOORS\"", "Doors");
         describe("snID=\"N-WINDOWS\"", "Windows");
-        auto replaceAll = [&s](const std::string& from, const std::string& to) {
-            for (size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size()))
-                s.replace(i, from.size(), to);
-        };
-        replaceAll("listType=\"lookup-single\"", "listType=\"LIST_LOOKUP_SINGLE\"");
-        replaceAll("listType=\"mfg\"", "listType=\"MFG_LIST\"");
         return s;
     }
 
