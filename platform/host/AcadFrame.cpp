@@ -1,14 +1,10 @@
-// AcadFrame.cpp: the host's frame window and the drawing of a view with the GDI layer.
+// AcadFrame.cpp: the host's frame window and its command line (views are drawn in ViewDraw.cpp).
 #include "platform/host/AcadFrame.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "platform/arx/AcDbBlockReference.h"
-#include "platform/arx/AcDbCurve.h"
-#include "platform/arx/AcDbTable.h"
-#include "platform/arx/AcDbText.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadView.h"
 #include "platform/host/AcadWinApp.h"
@@ -24,125 +20,7 @@ namespace {
 const int kMenuHeight = 22;
 const int kStatusHeight = 22;
 
-struct ViewMap {
-    double cx, cy, scale;
-    RECT area;
-    POINT at(const AcGePoint3d& p) const
-    {
-        POINT q;
-        q.x = static_cast<LONG>(std::lround((area.left + area.right) / 2.0 + (p.x - cx) * scale));
-        q.y = static_cast<LONG>(std::lround((area.top + area.bottom) / 2.0 - (p.y - cy) * scale));
-        return q;
-    }
-};
-
-void drawLine(HDC dc, POINT a, POINT b)
-{
-    MoveToEx(dc, a.x, a.y, nullptr);
-    LineTo(dc, b.x, b.y);
-    SetPixelV(dc, b.x, b.y, RGB(255, 255, 255));
-}
-
-// A table: its grid (no line inside a merged range) and each cell's text centred in its cell,
-// coloured as the cell says (1 red, 2 yellow, anything else white).
-void drawTable(HDC dc, const ViewMap& vm, AcDbTable* t)
-{
-    const int rows = static_cast<int>(t->numRows()), cols = static_cast<int>(t->numColumns());
-    const AcGePoint3d at = t->position();
-    std::vector<double> x(1, at.x), y(1, at.y);
-    for (int c = 0; c < cols; ++c) x.push_back(x.back() + t->columnWidth(c));
-    for (int r = 0; r < rows; ++r) y.push_back(y.back() - t->rowHeight(r));
-    auto pt = [&](double px, double py) { return vm.at(AcGePoint3d(px, py, 0)); };
-    drawLine(dc, pt(x.front(), y.front()), pt(x.back(), y.front()));
-    drawLine(dc, pt(x.front(), y.front()), pt(x.front(), y.back()));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            int r0 = r, r1 = r, c0 = c, c1 = c;
-            t->isMergedCell(r, c, &r0, &r1, &c0, &c1);
-            if (c == c1) drawLine(dc, pt(x[c + 1], y[r]), pt(x[c + 1], y[r + 1]));
-            if (r == r1) drawLine(dc, pt(x[c], y[r + 1]), pt(x[c + 1], y[r + 1]));
-            if (r != r0 || c != c0) continue;
-            const char* text = t->textStringConst(r, c);
-            if (!text || !*text) continue;
-            const AcCmColor colour = t->contentColor(r, c);
-            SetTextColor(dc, colour.colorIndex() == 1 ? RGB(255, 64, 64)
-                             : colour.colorIndex() == 2 ? RGB(255, 255, 0) : RGB(255, 255, 255));
-            SIZE size{};
-            GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
-            const POINT mid = pt((x[c0] + x[c1 + 1]) / 2, (y[r0] + y[r1 + 1]) / 2);
-            TextOut(dc, mid.x - size.cx / 2, mid.y - size.cy / 2, text, static_cast<int>(std::strlen(text)));
-        }
-    SetTextColor(dc, RGB(255, 255, 255));
-}
-
-void drawEntity(HDC dc, const ViewMap& vm, AcDbEntity* e)
-{
-    if (AcDbLine* l = AcDbLine::cast(e)) {
-        drawLine(dc, vm.at(l->startPoint()), vm.at(l->endPoint()));
-    } else if (AcDbCircle* c = AcDbCircle::cast(e)) {
-        const int n = 72;
-        POINT prev = vm.at(c->center() + AcGeVector3d(c->radius(), 0, 0));
-        for (int i = 1; i <= n; ++i) {
-            double a = 2 * M_PI * i / n;
-            POINT p = vm.at(c->center() + AcGeVector3d(c->radius() * std::cos(a), c->radius() * std::sin(a), 0));
-            drawLine(dc, prev, p);
-            prev = p;
-        }
-    } else if (AcDbPolyline* pl = AcDbPolyline::cast(e)) {
-        for (unsigned int i = 1; i < pl->numVerts(); ++i) {
-            AcGePoint2d a, b;
-            pl->getPointAt(i - 1, a);
-            pl->getPointAt(i, b);
-            drawLine(dc, vm.at(AcGePoint3d(a.x, a.y, 0)), vm.at(AcGePoint3d(b.x, b.y, 0)));
-        }
-    } else if (AcDbText* t = AcDbText::cast(e)) {
-        POINT p = vm.at(t->position());
-        TextOut(dc, p.x, p.y - 12, t->textStringConst(), static_cast<int>(std::strlen(t->textStringConst())));
-    } else if (AcDbMText* mt = AcDbMText::cast(e)) {
-        POINT p = vm.at(mt->location());
-        TextOut(dc, p.x, p.y, mt->contentsConst(), static_cast<int>(std::strlen(mt->contentsConst())));
-    } else if (AcDbTable* t = AcDbTable::cast(e)) {
-        drawTable(dc, vm, t);
-    } else {
-        // Anything else (block references, the add-on's objects): a cross at its extents' centre.
-        AcDbExtents ext;
-        if (e->getGeomExtents(ext) != Acad::eOk) return;
-        AcGePoint3d mid((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2, 0);
-        if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) mid = br->position();
-        POINT p = vm.at(mid);
-        drawLine(dc, POINT{p.x - 4, p.y - 4}, POINT{p.x + 4, p.y + 4});
-        drawLine(dc, POINT{p.x - 4, p.y + 4}, POINT{p.x + 4, p.y - 4});
-    }
-}
-
 } // namespace
-
-void DrawView(HDC dc, const RECT& area, AcApDocument* doc, const double center[3], double size)
-{
-    HBRUSH back = CreateSolidBrush(RGB(33, 40, 48));
-    FillRect(dc, &area, back);
-    DeleteObject(back);
-    if (!doc) return;
-    int height = area.bottom - area.top;
-    ViewMap vm{center[0], center[1], height / (size > 0 ? size : 1), area};
-    int saved = SaveDC(dc);
-    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkMode(dc, TRANSPARENT);
-    for (const AcDbObjectId& id : CurrentSpaceEntities(doc)) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        drawEntity(dc, vm, e);
-        e->close();
-    }
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    RestoreDC(dc, saved);
-}
 
 // ---- the command line ------------------------------------------------------------------------
 

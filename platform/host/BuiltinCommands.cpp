@@ -282,6 +282,28 @@ BuiltinResult cmdInsert(Host::Impl& h)
     return BuiltinResult::kOk;
 }
 
+namespace {
+
+// Centres the current document's view on a window of the drawing and sizes it so that the whole
+// window shows both in the document's view window, whatever its shape, and in a PNGOUT picture
+// (1024 x 768); `spare` adds room around it (a fraction of its size), so that lines on its edge
+// stay in.
+void FitView(Host::Impl& h, double x0, double y0, double x1, double y1, double spare = 0)
+{
+    Host::Impl::View& v = h.view(h.cur());
+    v.center[0] = (x0 + x1) / 2;
+    v.center[1] = (y0 + y1) / 2;
+    const double width = x1 - x0, height = y1 - y0;
+    double size = std::max(height, width * 768.0 / 1024.0);
+    RECT area{};
+    if (CWnd* view = h.mainFrame ? h.mainFrame->ViewOf(h.cur()) : nullptr) view->GetClientRect(&area);
+    if (area.right > area.left && area.bottom > area.top)
+        size = std::max(size, width * (area.bottom - area.top) / (area.right - area.left));
+    v.size = size > 0 ? size * (1 + spare) : 1;
+}
+
+} // namespace
+
 BuiltinResult cmdZoom(Host::Impl& h)
 {
     std::string answer;
@@ -298,11 +320,7 @@ BuiltinResult cmdZoom(Host::Impl& h)
         }
         rc = getPoint("Specify opposite corner: ", b);
         if (rc != RTNORM) return cancelled(rc);
-        v.center[0] = (a[0] + b[0]) / 2;
-        v.center[1] = (a[1] + b[1]) / 2;
-        double width = std::fabs(b[0] - a[0]), height = std::fabs(b[1] - a[1]);
-        v.size = std::max(height, width * 768.0 / 1024.0);
-        if (v.size <= 0) v.size = 1;
+        FitView(h, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1]));
         return BuiltinResult::kOk;
     }
     if (up == "E" || up == "EXTENTS") {
@@ -318,13 +336,7 @@ BuiltinResult cmdZoom(Host::Impl& h)
             }
             e->close();
         }
-        if (any) {
-            v.center[0] = (all.minPoint().x + all.maxPoint().x) / 2;
-            v.center[1] = (all.minPoint().y + all.maxPoint().y) / 2;
-            double width = all.maxPoint().x - all.minPoint().x, height = all.maxPoint().y - all.minPoint().y;
-            v.size = std::max(height, width * 768.0 / 1024.0);
-            if (v.size <= 0) v.size = 1;
-        }
+        if (any) FitView(h, all.minPoint().x, all.minPoint().y, all.maxPoint().x, all.maxPoint().y, 0.02);
         return BuiltinResult::kOk;
     }
     if (up.size() > 1 && up.back() == 'X') {
