@@ -63,16 +63,6 @@ protected:
         auto* row = dynamic_cast<CRGuiLRowDivTree*>(d.m_root->GetFocusWidget());
         return row ? row->m_caption.str() : "(none)";
     }
-    static void ClickRow(CRGuiLRowDivTree* row)
-    {
-        RECT r;
-        row->GetRect(&r);
-        AdvanceClock(1000);
-        HWND h = row->GetRoot()->m_hWnd;
-        MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PumpMessages();
-    }
     static bool Open(CDialog& d) { return ::IsWindow(d.m_hWnd) && d.ContinueModal(); }
 
     CQrvProject* p = nullptr;

@@ -177,16 +177,6 @@ protected:
         pages[i]->PageNameGet(doors, name);
         return name.str();
     }
-    void ClickRow(CRGuiLRowDivTree* row)
-    {
-        RECT r;
-        row->GetRect(&r);
-        AdvanceClock(1000);
-        HWND h = row->GetRoot()->m_hWnd;
-        MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PumpMessages();
-    }
     void RightClickRow(CRGuiLRowDivTree* row)
     {
         RECT r;

@@ -60,16 +60,6 @@ protected:
                          {"P-MFG", "Manufacturer", QRV_DT_STRING, QRV_LT_MFG, QRV_MU_EDIT, "SUB", "true"}});
         return sheet;
     }
-    static void ClickRow(CRGui* row)
-    {
-        RECT r;
-        row->GetRect(&r);
-        AdvanceClock(1000);
-        HWND h = row->GetRoot()->m_hWnd;
-        MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PumpMessages();
-    }
     static CRGuiLRowDivTree* Row(CRGuiListDivTree* tree, const char* caption)
     {
         for (int i = 0; i < tree->GetCount(); ++i)

@@ -59,20 +59,6 @@ inline void ScriptPath(POINT end)
     });
 }
 
-// A click in the middle of a widget (not a double click).
-inline void ClickRow(CRGui* row)
-{
-    if (!row)
-        return;
-    RECT r;
-    row->GetRect(&r);
-    AdvanceClock(1000);
-    HWND h = row->GetRoot()->m_hWnd;
-    MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    PumpMessages();
-}
-
 // A drag from the middle of `from` to the middle of `to` (both in the root's tree), as the
 // user presses, moves and releases the left button.
 inline void DragRow(CRGui* from, CRGui* to)

@@ -56,6 +56,21 @@ template <class T> T* FindWidget(CRGui* w)
     return nullptr;
 }
 
+// A click in the middle of a widget, and what follows handled. The clock moves on first, so
+// that two clicks in a row stay two clicks, not a double click.
+inline void ClickRow(CRGui* row)
+{
+    if (!row)
+        return;
+    RECT r;
+    row->GetRect(&r);
+    AdvanceClock(1000);
+    HWND h = row->GetRoot()->m_hWnd;
+    MouseInput(h, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    MouseInput(h, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PumpMessages();
+}
+
 // A key pressed and released in the focus window, and what follows handled.
 inline void Key(UINT vk)
 {
