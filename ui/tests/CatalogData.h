@@ -19,11 +19,11 @@ inline const char* kDoorsCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
           <node snID="N-DOORS" name="Doors" type="worksheet" title="Door schedule" instance="true">
             <propList>
               <propDefn propDefnID="P-MARK" name="Mark" dataType="string" mutab="REQD" pmFilter="true"/>
-              <propDefn propDefnID="P-MAT" name="Material" listType="lookup-single" listREF="L-MAT" productDesc="Material" pmFilter="true" pmSel="xSUB"/>
+              <propDefn propDefnID="P-MAT" name="Material" listType="LIST_LOOKUP_SINGLE" listREF="L-MAT" productDesc="Material" pmFilter="true" pmSel="xSUB"/>
               <propDefn propDefnID="P-HW" name="Hardware" productDesc="Hardware" pmFilter="true" pmSel="#sub"/>
               <propDefn propDefnID="P-WIDTH" name="Width" productDesc="Width"/>
-              <propDefn propDefnID="P-MFG" name="Manufacturer" listType="mfg" listREF="L-MFG" pmFilter="true" pmSel="SUB"/>
-              <propDefn propDefnID="P-PROD" name="Product" listType="product" listREF="L-PROD" pmFilter="true"/>
+              <propDefn propDefnID="P-MFG" name="Manufacturer" listType="MFG_LIST" listREF="L-MFG" pmFilter="true" pmSel="SUB"/>
+              <propDefn propDefnID="P-PROD" name="Product" listType="PRODUCT_LIST" listREF="L-PROD" pmFilter="true"/>
             </propList>
           </node>
         </children>

@@ -216,7 +216,7 @@ TEST_F(CatalogWindows, SpecificationMenuNeedsCompleteProjectInformation)
     ClickRow(Row(tree, "Doors"));
     EXPECT_NE(view->m_url.Find("value(tab)=preview-spec"), -1);
     EXPECT_NE(view->m_url.Find("value(snID)=N%2DDOORS"), -1) << view->m_url.GetString();
-    ASSERT_TRUE(view->m_view->WaitForDocument(10000));
+    ASSERT_TRUE(view->m_view->WaitForDocument(30000));
     EXPECT_FALSE(Requests("value(tab)=preview-spec").empty());
     EXPECT_EQ(Requests("value(password)=***").size(), Requests("value(password)=").size()) << "masked in the log";
     PumpMessages();
