@@ -31,7 +31,10 @@
 
 #include "apps/FolderLock.h"
 #include "apps/road/RoadChild.h"
+#include "apps/road/RoadOwnData.h"
+#include "apps/road/RoadPortal.h"
 #include "apps/road/RoadReport.h"
+#include "apps/road/RoadUi.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
@@ -111,7 +114,8 @@ private:
     std::string m_failed, m_why;
 };
 
-// Makes the folder (and its parents) and gives it mode 0700; "" or the reason.
+} // namespace
+
 std::string PrivateFolder(const std::string& folder)
 {
     std::error_code ec;
@@ -123,6 +127,8 @@ std::string PrivateFolder(const std::string& folder)
     return "";
 }
 
+namespace {
+
 struct Road {
     RoadOptions options;
     std::string run;     // the run folder (absolute)
@@ -133,6 +139,7 @@ struct Road {
     Steps steps;
     PortalChild portal;
     HINSTANCE resources = nullptr;
+    OwnScenario ownScenario; // the answers of the data-manager steps
     bool settingsDone = false;
     int runs = 0; // the road's script runs on the kept drawing, this one included
 
@@ -177,7 +184,8 @@ struct Road {
             if (!fs::is_regular_file(path, ec))
                 return what + " " + path + " is missing";
         }
-        return "";
+        std::string why;
+        return LoadOwnScenario(OwnScenarioPath(share), ownScenario, why) ? "" : why;
     }
 
     std::string Portal()
@@ -518,6 +526,11 @@ int RunRoad(const RoadOptions& options)
         ok = steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); }) &&
              steps.Do("check the schedule drawing", [&] { return road.CheckSchedule(road.run + "/checker-schedule.txt"); });
     }
+    // The data manager's own steps, in a folder of their own (RoadOwnData.h).
+    ok = ok &&
+         steps.Do("the portal steps on a sample project", [&] { return PortalSteps(road.run, road.ownScenario); }) &&
+         steps.Do("the data manager's windows and dialogs toured, each pictured",
+                  [&] { return UiStep(road.run, road.ownScenario, road.run + "/pictures/ui"); });
     road.portal.Stop();
     // The project database is read only once the settings are the run folder's.
     const std::string report = road.settingsDone ? ProjectReport() : std::string();

@@ -16,6 +16,9 @@ struct RoadOptions {
 // ~/.local/share/vellumtide/road.
 std::string DefaultRunFolder();
 
+// Makes the folder (and its parents) and gives it mode 0700; "" or the reason.
+std::string PrivateFolder(const std::string& folder);
+
 // Runs every step; 0 when each one that runs today succeeded, 1 naming the step that failed.
 int RunRoad(const RoadOptions& options);
 

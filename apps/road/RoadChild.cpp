@@ -72,15 +72,16 @@ bool Reap(int pid, int ms, int& status, const std::function<bool()>& stop = {}, 
     }
 }
 
-// Ends a child that outlived its time: SIGTERM, 2 seconds, SIGKILL.
-void End(int pid)
+// Ends a child that outlived its time: SIGTERM, 2 seconds, SIGKILL. False when it took SIGKILL.
+bool End(int pid)
 {
     int status = 0;
     ::kill(pid, SIGTERM);
-    if (!Reap(pid, 2000, status)) {
-        ::kill(pid, SIGKILL);
-        Reap(pid, -1, status);
-    }
+    if (Reap(pid, 2000, status))
+        return true;
+    ::kill(pid, SIGKILL);
+    Reap(pid, -1, status);
+    return false;
 }
 
 } // namespace
@@ -189,17 +190,21 @@ bool PortalChild::Start(const std::vector<std::string>& args, int seconds, std::
     return true;
 }
 
-void PortalChild::Stop()
+std::string PortalChild::Stop()
 {
     if (m_stdin >= 0)
         ::close(m_stdin);
     m_stdin = -1;
+    std::string how;
     if (m_pid > 0) {
         int status = 0;
         if (!Reap(m_pid, 5000, status))
-            End(m_pid);
+            how = End(m_pid) ? "it was still running 5 seconds after its input closed: ended by SIGTERM"
+                             : "it was still running 5 seconds after its input closed and 2 after SIGTERM: killed";
     }
     m_pid = -1;
+    m_port = 0;
+    return how;
 }
 
 } // namespace vt::road

@@ -38,7 +38,9 @@ public:
     PortalChild& operator=(const PortalChild&) = delete;
     bool Start(const std::vector<std::string>& args, int seconds, std::string& why);
     int port() const { return m_port; }
-    void Stop();
+    // Closes its input (it ends then) and waits for it: 5 seconds, then SIGTERM and 2 more, then
+    // SIGKILL. "" when it ended on its input, else what it took.
+    std::string Stop();
 
 private:
     int m_pid = -1;

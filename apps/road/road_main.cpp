@@ -10,8 +10,8 @@ int Usage(FILE* to, int rc)
 {
     std::fprintf(to, "usage: vellumtide-road [--out DIR]\n"
                      "  Runs the road unattended: the loopback portal, the CAD host with the plug-in on a copy of\n"
-                     "  the sample drawing, the drawing checker, and a report. Everything is kept in the run\n"
-                     "  folder (default: %s).\n",
+                     "  the sample drawing, the drawing checker, the data manager's portal steps and the tour of\n"
+                     "  its windows, and a report. Everything is kept in the run folder (default: %s).\n",
                  vt::road::DefaultRunFolder().c_str());
     return rc;
 }

@@ -7,8 +7,8 @@
 #                                                              source folder hidden where it can be
 # Cases: help (every program in bin/: --help and an unknown argument), cad (drawings that
 # cannot be opened, on the command line and in a script), servers (stopped by SIGTERM with
-# standard input closed), tray (the tray program on a terminal), moved-home (the data folder moved, then deleted), two-runs (two
-# main jobs at once on a fresh folder), settings (a settings file that cannot be read),
+# standard input closed), tray (the tray program on a terminal), moved-home (the road's run
+# folder moved and a file of it deleted), two-runs (two roads at once on one run folder),
 # com-servers (the installed in-process servers registered from the prefix).
 set -uo pipefail
 case_name=$1
@@ -23,7 +23,7 @@ if [ "$case_name" = install ]; then
 fi
 
 prefix=$2 work=$3 source=${4-}
-[ -x "$prefix/bin/vellumtide" ] || fail "no installed programs in $prefix"
+[ -x "$prefix/bin/vellumtide-road" ] || fail "no installed programs in $prefix"
 if [ -z "${VT_SOURCE_HIDDEN-}" ]; then
   rm -rf "$work"
   mkdir -p "$work"
@@ -163,47 +163,52 @@ servers)
   ;;
 
 moved-home)
-  job() { timeout 300 "$bin/vellumtide" > "$1" 2>&1 <&-; }
-  job out-first || { cat out-first; fail "the first run"; }
-  mv "$work/home" "$work/moved"
-  export VELLUMTIDE_HOME=$work/moved
-  job out-moved || { cat out-moved; bad moved-home "the run after the data folder was moved"; }
-  grep -q "Opened the kept drawing" out-moved || { cat out-moved; bad moved-home "the moved drawing was not found"; }
-  rm -rf "$work/moved"
-  job out-deleted || { cat out-deleted; bad moved-home "the run after the data folder was deleted"; }
-  [ -f "$work/moved/c/Vellumtide/Entity maps.qrvmap" ] || bad moved-home "the mapping file was not made again"
-  grep -qF 'file dialog "Open/Create an entity mapping file" -> ' out-deleted || bad moved-home "the mapping file was not asked for"
-  grep -qF "Do you want to create it?\" -> IDYES" out-deleted || { cat out-deleted; bad moved-home "the mapping file was not made on the scenario's answer"; }
+  # The road's run folder moved, the data-manager steps' mapping file deleted: the next run goes
+  # on from what it finds there (the kept drawing, its project), and asks for the mapping file
+  # again and makes it.
+  road() { timeout 900 "$bin/vellumtide-road" --out "$2" > "$1" 2>&1 <&-; }
+  road out-first run || { cat out-first; fail "the first run"; }
+  mv "$work/run" "$work/moved"
+  maps=$work/moved/data-manager/home/c/Vellumtide/Entity\ maps.qrvmap
+  [ -f "$maps" ] || fail "the data-manager steps made no mapping file $maps"
+  rm "$maps"
+  road out-moved moved || { cat out-moved; bad moved-home "the run after the run folder was moved"; }
+  grep -qF "The drawing $work/moved/drawings/Road.dwg of an earlier run is used" out-moved ||
+    { cat out-moved; bad moved-home "the moved drawing was not used"; }
+  grep -qF "1 project(s)" "$work/moved/report.txt" || bad moved-home "$(cat "$work/moved/report.txt")"
+  [ -f "$maps" ] || bad moved-home "the mapping file was not made again"
+  grep -qF 'file dialog "Open/Create an entity mapping file" -> ' out-moved || bad moved-home "the mapping file was not asked for"
+  grep -qF "Do you want to create it?\" -> IDYES" out-moved || { cat out-moved; bad moved-home "the mapping file was not made on the scenario's answer"; }
   ;;
 
 two-runs)
-  ( timeout 300 "$bin/vellumtide" > one 2>&1 <&- ) & a=$!
-  ( timeout 300 "$bin/vellumtide" > two 2>&1 <&- ) & b=$!
+  # Two roads at once on one run folder: the second waits for the first, then goes on from what
+  # it kept; nothing is made twice, and each talks to its own loopback portals.
+  ( timeout 900 "$bin/vellumtide-road" --out run > one 2>&1 <&- ) & a=$!
+  ( timeout 900 "$bin/vellumtide-road" --out run > two 2>&1 <&- ) & b=$!
   wait $a; ra=$?
   wait $b; rb=$?
-  [ $ra -eq 0 ] || { cat one; bad two-runs "the first job failed ($ra)"; }
-  [ $rb -eq 0 ] || { cat two; bad two-runs "the second job failed ($rb)"; }
-  data=$work/home/c/Vellumtide
-  # One database and nothing left of a second creation.
-  n=$(find "$work/home" -name '*.qrvprj' -o -name '*.creating*' | wc -l)
-  [ "$n" -eq 1 ] || bad two-runs "$n project database files: $(find "$work/home" -name '*.qrvprj*')"
-  joined=$(cat one two | grep -c "The drawing joined project")
-  kept=$(cat one two | grep -c "Opened the kept drawing")
-  [ "$joined" -eq 1 ] && [ "$kept" -eq 1 ] || { cat one two; bad two-runs "the drawing was claimed $joined times"; }
-  # The run that made the project reached its own road's portal for the template.
-  made=$(cat one two | grep -c "The project was made from the portal's template HO-7")
-  [ "$made" -eq 1 ] || { cat one two; bad two-runs "the project was made from the template $made times"; }
-  # Each run talks to its own loopback portal: the systems its discovery found are on the port
-  # it started its portal on (runs that share the settings must not reach each other's portal).
+  [ $ra -eq 0 ] || { cat one; bad two-runs "the first road failed ($ra)"; }
+  [ $rb -eq 0 ] || { cat two; bad two-runs "the second road failed ($rb)"; }
+  waited=$(cat one two | grep -c "Another road runs in this folder; waiting.")
+  [ "$waited" -eq 1 ] || bad two-runs "$waited roads waited for the other"
+  [ "$(cat run/runs.txt)" = 2 ] || bad two-runs "runs.txt says $(cat run/runs.txt)"
+  grep -qF "1 project(s)" run/report.txt || bad two-runs "$(cat run/report.txt)"
+  # One database each, and nothing left of a second creation.
+  n=$(find run -name '*.qrvprj' -o -name '*.creating*' | wc -l)
+  [ "$n" -eq 2 ] || bad two-runs "$n project database files: $(find run -name '*.qrvprj*')"
+  made=$(cat one two | grep -c 'scenario: dialog "Project Information" -> IDOK (5079 = Harbour offices)')
+  stored=$(cat one two | grep -c "^Portal: stored the sample project as project 1$")
+  found=$(cat one two | grep -c "^Portal: found project 1, the sample project an earlier run stored$")
+  [ "$made" -eq 1 ] || { cat one two; bad two-runs "the host's project was made $made times"; }
+  [ "$stored" -eq 1 ] && [ "$found" -eq 1 ] || { cat one two; bad two-runs "the sample project was stored $stored times"; }
   for out in one two; do
-    port=$(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out)
-    [ -n "$port" ] || { cat $out; bad two-runs "$out started no portal"; continue; }
-    others=$(grep -E '^  [A-Z]+ \(.*\) at http://' $out | grep -vcF "http://127.0.0.1:$port/")
-    [ "$others" -eq 0 ] || { cat $out; bad two-runs "$out reached a portal other than its own (port $port)"; }
+    for port in $(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out); do
+      grep -qE "^  [A-Z]+ \(.*\) at http://127\.0\.0\.1:$port/" $out || { cat $out; bad two-runs "$out: discovery did not reach its portal on $port"; }
+    done
+    others=$(grep -E '^  [A-Z]+ \(.*\) at http://' $out | grep -cvE "http://127\.0\.0\.1:($(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out | paste -sd'|'))/")
+    [ "$others" -eq 0 ] || { cat $out; bad two-runs "$out reached a portal other than its own"; }
   done
-  stored=$(cat one two | grep -c "^Stored project")
-  [ "$stored" -eq 1 ] || bad two-runs "the sample project was stored $stored times"
-  [ -f "$data/Projects.qrvprj" ] || bad two-runs "no project database"
   ;;
 
 tray)
@@ -222,19 +227,6 @@ tray)
   timed 30 "--exit-after" "$bin/plansmith" --exit-after 500 < <(exec 2> /dev/null; sleep 45)
   timed 30 "command 113" "$bin/plansmith" < <(exec 2> /dev/null; sleep 1; echo "command 113"; sleep 45)
   grep -q "command <id>" err || bad tray "the terminal's usage line was not shown"
-  ;;
-
-settings)
-  mkdir -p "$VELLUMTIDE_REGISTRY"
-  printf '\x1f\x8b\x08\x00 not settings \x00\x01\n' > "$VELLUMTIDE_REGISTRY/HKEY_CURRENT_USER.reg"
-  timeout 300 "$bin/vellumtide" > out 2>&1 <&- || { cat out; bad settings "the main job failed"; }
-  aside=$(ls "$VELLUMTIDE_REGISTRY"/HKEY_CURRENT_USER.reg.unreadable-* 2> /dev/null)
-  [ -n "$aside" ] || bad settings "the unreadable file was not kept"
-  [ "$(grep -c "could not be read (it is not a REGEDIT4 settings file)" out)" -eq 1 ] ||
-    { cat out; bad settings "the reset was not said once"; }
-  grep -qF "the old file is kept as $aside." out || bad settings "where the old settings are was not said"
-  grep -qF "Stored project 1." out || bad settings "the defaults did not take over"
-  grep -q '^REGEDIT4' "$VELLUMTIDE_REGISTRY/HKEY_CURRENT_USER.reg" || bad settings "no fresh settings file"
   ;;
 
 com-servers)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,11 +123,82 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
         EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
 }
 
+// Every line of `text` that starts with `prefix`, the prefix taken off.
+std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+// The data manager's own steps after the host's, in a folder of their own in the run folder:
+// the portal steps on the sample project (stored on the first run, found on a later one) and
+// the tour of the windows, whose pictures are each in the run folder's pictures/ui, a PNG and
+// not blank. `run` is the road's run number on this folder.
+void ExpectTheDataManagerSteps(const Result& r, const std::string& run, int number)
+{
+    const std::string& out = r.out;
+    const std::string own = run + "/data-manager";
+    EXPECT_NE(out.find("opened " + own + "/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(number == 1 ? "Portal: stored the sample project as project 1\n"
+                                   : "Portal: found project 1, the sample project an earlier run stored\n"),
+              std::string::npos)
+        << out;
+    // Each portal of these steps is one of their own, and discovery reaches it and no other.
+    const std::vector<std::string> started = LinesAfter(out, "Portal: started the loopback portal on port ");
+    ASSERT_EQ(started.size(), 2u) << out;
+    const std::string port = started[0].substr(0, started[0].find(' '));
+    EXPECT_TRUE(std::regex_search(out, std::regex("Portal: discovery found 2 active system\\(s\\):\n  ARCH \\([^\n]*\\) at "
+                                                  "http://127\\.0\\.0\\.1:" + port + "/")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("Portal: stored the system tree of ARCH as project 1's menu tree "
+                                                  "\\([1-9][0-9]* nodes\\)")))
+        << out;
+    EXPECT_NE(out.find("Portal: uploaded project 1 (\"Sample project 1\", number S-1) to ARCH as a new project\n"
+                       "Portal: the portal keeps the dataset upload-1-ARCH.xml of project S-1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Count(out, "Portal: stopped the loopback portal\n"), 2) << out;
+    EXPECT_NE(Read(run + "/report.txt").find("the portal steps on a sample project: done"), std::string::npos);
+
+    // The tour: its project made through the dialogs, asked once, and found in the grid.
+    EXPECT_EQ(Count(out, "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour annex, ProjNum = HA-#, "
+                         "ProjType = Office fit-out)"),
+              1)
+        << out;
+    EXPECT_NE(out.find("UI: Project list: project " + std::to_string(number + 1) + " \"Harbour annex\" (HA-" +
+                       std::to_string(number) + ", type \"Office fit-out\", system ARCH) is in the grid."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("UI: every step held; "), std::string::npos) << out;
+    EXPECT_NE(Read(run + "/report.txt").find("the data manager's windows and dialogs toured, each pictured: done"),
+              std::string::npos);
+    const std::vector<std::string> pictures = LinesAfter(out, "UI picture: ");
+    ASSERT_GT(pictures.size(), 10u) << out;
+    std::vector<std::string> args = {"/usr/bin/python3", std::string(VT_ROAD_TESTS) + "/check_pictures.py"};
+    for (const std::string& p : pictures) {
+        EXPECT_EQ(p.rfind(run + "/pictures/ui/", 0), 0u) << p;
+        args.push_back(p);
+    }
+    int pipe = -1;
+    const int pid = vt::testing::SpawnChild(args, {}, nullptr, &pipe, nullptr, true);
+    ASSERT_GT(pid, 0);
+    const std::string said = vt::testing::ReadAll(pipe);
+    ::close(pipe);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 120), 0) << said;
+}
+
 TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
 {
     const std::string run = FreshFolder("twice");
     Result first = RunRoad(kRoad, run);
     ExpectTheRoadsFacts(first, run, 1);
+    ExpectTheDataManagerSteps(first, run, 1);
     const std::string transcript = Read(run + "/transcript.txt");
     EXPECT_NE(transcript.find("scenario: dialog \"Project Information\" -> IDOK (5079 = Harbour offices)"),
               std::string::npos)
@@ -137,6 +209,7 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     // dialog, no door posted again, nothing stored twice; its own label joins the first's.
     Result second = RunRoad(kRoad, run);
     ExpectTheRoadsFacts(second, run, 2);
+    ExpectTheDataManagerSteps(second, run, 2);
     const std::string again = Read(run + "/transcript.txt");
     EXPECT_EQ(again.find("\"Project Information\""), std::string::npos) << again;
     EXPECT_EQ(Count(again, "QRV Worksheet item Added for"), 0) << again;
@@ -203,7 +276,8 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
         const char* name;
         std::function<void(const Layout&)> breakIt;
         const char* step;
-        std::string said; // in the message, after the layout's root ("@" stands for it)
+        std::string said; // in the message, after the layout's root ("@" stands for it, "%" for the run folder)
+        const char* runFolder = "run"; // under the case's folder
     } cases[] = {
         {"portal not starting",
          [](const Layout& l) { l.Write("bin/portal-server", "#!/bin/sh\necho 'no catalogue' >&2\nexit 1\n", true); },
@@ -226,6 +300,48 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
          [](const Layout& l) { l.Write("share/vellumtide/road/road.scr", "OPEN drawings/Road.dwg\nLINE 0,0 5,5\n\n"); },
          "run the CAD host with the plug-in on the road's script",
          "the CAD host ended with exit code 3: vellumtide-cad: changes not saved: "},
+        {"run folder inside a plain file", [](const Layout& l) { l.Write("../plain", "not a folder\n"); },
+         "the run folder", "cannot make the folder %: Not a directory", "plain/run"},
+        {"data-manager scenario missing", [](const Layout& l) { l.Remove("share/vellumtide/road/data-manager.scenario"); },
+         "what the road needs is installed",
+         "cannot read the scenario @/share/vellumtide/road/data-manager.scenario: No such file or directory"},
+        {"data-manager scenario a folder",
+         [](const Layout& l) {
+             l.Remove("share/vellumtide/road/data-manager.scenario");
+             fs::create_directory(l.Path("share/vellumtide/road/data-manager.scenario"));
+         },
+         "what the road needs is installed",
+         "cannot read the scenario @/share/vellumtide/road/data-manager.scenario: it is a folder, not a scenario file"},
+        {"data-manager scenario with a rule of no known kind",
+         [](const Layout& l) { l.Write("share/vellumtide/road/data-manager.scenario", "file dialgo \"Open\" -> offered\n"); },
+         "what the road needs is installed",
+         "the scenario @/share/vellumtide/road/data-manager.scenario, line 1: unknown kind \"file dialgo\""},
+        {"data-manager scenario setting a field no dialog has",
+         [](const Layout& l) {
+             l.Write("share/vellumtide/road/data-manager.scenario",
+                     "dialog \"Project Information\" -> IDOK\nset \"Project Information\" Town = Rome\n");
+         },
+         "what the road needs is installed",
+         "the scenario @/share/vellumtide/road/data-manager.scenario, line 2: set \"Project Information\": that dialog "
+         "has no field \"Town\""},
+        {"kept drawing damaged",
+         [](const Layout& l) {
+             fs::create_directories(l.Path("../run/drawings"));
+             l.Write("../run/drawings/Road.dwg", "\x89PNG\r\n\x1a\n garbage");
+         },
+         "run the CAD host with the plug-in on the road's script",
+         "the CAD host ended with exit code 1: vellumtide-cad: the script %/road.scr failed: Cannot open "
+         "%/drawings/Road.dwg: "},
+        {"settings naming a portal user the portal does not know",
+         [](const Layout& l) {
+             fs::create_directories(l.Path("../run/data-manager/registry"));
+             l.Write("../run/data-manager/registry/HKEY_CURRENT_USER.reg",
+                     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\QRV\\LUMO\\Preferences]\n\"UserID\"=\"nobody\"\n"
+                     "\"PortalUser\"=\"qrv-portal\"\n");
+         },
+         "the portal steps on a sample project",
+         "discovery found no active system for the user \"nobody\" (the loopback portal's accounts are in "
+         "@/share/vellumtide/portal/accounts.xml)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,15 +351,23 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
         const std::string root = FreshFolder("broken-" + name);
         Layout layout(root + "/prefix");
         c.breakIt(layout);
-        Result r = RunRoad(layout.Path("bin/vellumtide-road"), root + "/run");
+        const std::string run = root + "/" + c.runFolder;
+        Result r = RunRoad(layout.Path("bin/vellumtide-road"), run);
         EXPECT_EQ(r.code, 1) << r.out;
-        const std::string said = std::regex_replace(c.said, std::regex("@"), root + "/prefix");
+        const std::string said =
+            std::regex_replace(std::regex_replace(c.said, std::regex("@"), root + "/prefix"), std::regex("%"), run);
         EXPECT_NE(r.out.find(std::string("The road failed at the step \"") + c.step + "\": " + said), std::string::npos)
             << r.out;
         // Nothing after the failed step is reported done.
-        const std::string report = Read(root + "/run/report.txt");
-        EXPECT_EQ(report.find("check the drawing: done"), std::string::npos) << report;
+        const std::string report = Read(run + "/report.txt");
+        if (fs::is_directory(run)) {
+            const size_t failed = report.find(std::string(c.step) + ": FAILED: ");
+            EXPECT_NE(failed, std::string::npos) << report;
+            EXPECT_EQ(report.find(": done", failed), std::string::npos) << report;
+        }
     }
+    // A damaged drawing is left as it was found.
+    EXPECT_EQ(Read(kRuns + "/broken-kept-drawing-damaged/run/drawings/Road.dwg"), "\x89PNG\r\n\x1a\n garbage");
 }
 
 // The drawing closed without saving before it is opened again: the posted doors are not

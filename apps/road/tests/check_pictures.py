@@ -1,31 +1,7 @@
-#!/usr/bin/env bash
-# ui_pictures_test.sh: the main job's user-interface step on a fresh folder, standard input
-# closed, its pictures into a folder named with --png-dir: the job ends well, tells each picture's
-# path, and every picture it told is in that folder, is a PNG and is not blank (more than one
-# colour). Usage: ui_pictures_test.sh <main job> <work folder>
-set -uo pipefail
-job=$1 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-fail() { echo "FAILED: $*"; exit 1; }
-
-out=$(cd "$work" && env VELLUMTIDE_HOME="$work/home" VELLUMTIDE_REGISTRY="$work/registry" "$job" --png-dir pictures 2>&1 <&-)
-rc=$?
-echo "$out"
-[ "$rc" = 0 ] || fail "the main job ended with $rc"
-grep -qF "scenario: dialog \"Project Information\" -> IDOK (ProjName = Harbour annex, ProjNum = HA-#, ProjType = Office fit-out)" <<<"$out" ||
-  fail "the project dialog was not answered from the scenario"
-grep -qF "UI: Project list: project 3 \"Harbour annex\" (HA-1, type \"Office fit-out\", system ARCH) is in the grid." <<<"$out" ||
-  fail "the new project is not in the grid"
-grep -qE "^UI: every step held; [0-9]+ pictures in $work/pictures, none blank\.$" <<<"$out" || fail "the step did not hold"
-mapfile -t pictures < <(sed -n 's/^UI picture: //p' <<<"$out")
-[ "${#pictures[@]}" -gt 0 ] || fail "no picture was told"
-for p in "${pictures[@]}"; do
-  case "$p" in "$work/pictures/"*.png) ;; *) fail "$p is not in the folder --png-dir named" ;; esac
-done
-python3 - "${pictures[@]}" <<'PY' || fail "a picture is missing or blank"
-# Decodes each PNG (8-bit, not interlaced, as the job writes them) and checks it shows more
-# than one colour.
+#!/usr/bin/env python3
+# check_pictures.py: each PNG named on the command line is there, decodes (8-bit, not
+# interlaced, as the road writes them) and shows more than one colour. Prints what is wrong
+# with each bad one; exit code 1 when any is.
 import struct, sys, zlib
 bad = 0
 for path in sys.argv[1:]:
@@ -67,5 +43,3 @@ for path in sys.argv[1:]:
     if len(colours) < 2:
         print(f"{path}: blank ({w} x {h}, one colour)"); bad += 1
 sys.exit(1 if bad else 0)
-PY
-echo "ok: ${#pictures[@]} pictures"

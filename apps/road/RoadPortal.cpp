@@ -1,23 +1,13 @@
-// PortalJob.cpp: the main job's portal steps against the loopback portal program shipped
-// beside it (bin/portal-server, catalogue in share/vellumtide/portal). The program is started
-// on 127.0.0.1 port 0 with its standard input on a pipe; closing that pipe stops it. The
-// sample project of these steps is not opened by the data manager: it reaches the portal
-// client through a small adapter over its record and the project database. The main road
-// (MainRoad.cpp) runs its own session of the portal (LoopbackPortal), in which the data
-// manager itself talks to it.
-#include "apps/PortalJob.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// RoadPortal.cpp: the road's portal steps on a sample project of their own, against the
+// loopback portal program shipped beside the road (bin/portal-server, catalogue in
+// share/vellumtide/portal), started through PortalChild. The sample project is not opened by
+// the data manager: it reaches the portal client through a small adapter over its record and
+// the project database.
+#include "apps/road/RoadPortal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "apps/road/RoadChild.h"
+#include "apps/road/RoadOwnData.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/PrefKeys.h"
+#include "foundation/CRPrefs.h"
 #include "platform/win32/install_layout.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
@@ -43,106 +36,10 @@
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
 
-extern char** environ;
-
-namespace vt::mainjob {
+namespace vt::road {
 namespace {
 
-// The loopback portal program as a child process.
-class PortalProgram {
-public:
-    ~PortalProgram() { Stop(); }
-
-    // Starts it and reads its port; false with the reason.
-    bool Start(const std::string& program, const std::string& data, const std::string& log, const std::string& uploads,
-               std::string& why, bool makeProjects = false)
-    {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-            why = "no pipe";
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::vector<std::string> args = {program, "--port", "0", "--data", data, "--log", log};
-        if (!uploads.empty()) {
-            args.push_back("--uploads");
-            args.push_back(uploads);
-        }
-        if (makeProjects)
-            args.push_back("--make-projects");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_stdin = in[1];
-        if (rc != 0) {
-            m_pid = -1;
-            ::close(out[0]);
-            why = std::strerror(rc);
-            return false;
-        }
-        // The first line is "PORT <n>" once it listens.
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        if (line.rfind("PORT ", 0) != 0) {
-            why = line.empty() ? "it ended without saying its port" : "it said \"" + line + "\"";
-            return false;
-        }
-        m_port = std::atoi(line.c_str() + 5);
-        return m_port > 0;
-    }
-    // Closes its input (it ends then) and waits for it: 5 seconds, then SIGTERM and 2 more, then
-    // SIGKILL. "" when it ended on its input; otherwise what it took.
-    std::string Stop()
-    {
-        if (m_stdin >= 0)
-            ::close(m_stdin);
-        m_stdin = -1;
-        std::string how;
-        if (m_pid > 0) {
-            if (!Reaped(5000)) {
-                ::kill(m_pid, SIGTERM);
-                how = "it was still running 5 seconds after its input closed: ended by SIGTERM";
-                if (!Reaped(2000)) {
-                    ::kill(m_pid, SIGKILL);
-                    Reaped(-1);
-                    how = "it was still running 5 seconds after its input closed and 2 after SIGTERM: killed";
-                }
-            }
-        }
-        m_pid = -1;
-        return how;
-    }
-    int port() const { return m_port; }
-
-private:
-    // Waits up to ms milliseconds (forever when negative) for the program's end.
-    bool Reaped(int ms)
-    {
-        for (int waited = 0;; waited += 10) {
-            int status = 0;
-            const pid_t r = ::waitpid(m_pid, &status, ms < 0 ? 0 : WNOHANG);
-            if (r == m_pid || (r < 0 && errno != EINTR))
-                return true;
-            if (ms >= 0 && waited >= ms)
-                return false;
-            ::usleep(10000);
-        }
-    }
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    int m_port = 0;
-};
+const char kSampleCity[] = "Springfield";
 
 // The sample project as the portal client sees it: its record, stored on every change, and
 // its worksheets from the project database.
@@ -240,15 +137,9 @@ int CountNodes(const CQrvMenuNode* node)
     return n;
 }
 
-int Fail(const char* what)
-{
-    std::fprintf(stderr, "Portal: %s\n", what);
-    return 1;
-}
-
 // Points the user-master address at the portal on the port and fills in the catalogue's
-// accounts where the user has none; false with the reason printed.
-bool UsePortal(int port, const std::string& accounts)
+// accounts where the user has none; "" or the reason.
+std::string UsePortal(int port, const std::string& accounts)
 {
     CQrvDBaseProj* db = ProjDBaseGet();
     const std::string master = "http://127.0.0.1:" + std::to_string(port) + "/qrvonline/";
@@ -259,10 +150,8 @@ bool UsePortal(int port, const std::string& accounts)
     const bool portalSet = PrefsGet()->Read(kPrefPortalUser, portalUser) && !portalUser.IsEmpty();
     if (db->UserIDGet().IsEmpty() || !portalSet) {
         std::string user, userPassword, fixturePortal, portalPassword;
-        if (!FixtureAccounts(accounts, user, userPassword, fixturePortal, portalPassword)) {
-            Fail(("no fixture accounts in " + accounts).c_str());
-            return false;
-        }
+        if (!FixtureAccounts(accounts, user, userPassword, fixturePortal, portalPassword))
+            return "no fixture accounts in " + accounts;
         if (db->UserIDGet().IsEmpty()) {
             db->UserIDSet(user.c_str());
             db->UserPswdSet(userPassword.c_str());
@@ -274,21 +163,53 @@ bool UsePortal(int port, const std::string& accounts)
             std::printf("Portal: no portal account was set; using the catalogue's \"%s\"\n", fixturePortal.c_str());
         }
     }
-    return true;
+    return "";
 }
 
-// The steps once the portal runs.
-int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
+// The sample project an earlier run stored: named and numbered after its own id.
+bool FindSampleProject(CQrvDBaseProj* db, CQrvProjInfo& sample)
+{
+    CQrvProjInfoArray projects;
+    db->ProjListGet(TRUE, projects);
+    bool found = false;
+    for (int i = 0; i < projects.GetSize() && !found; ++i) {
+        const CQrvProjInfo* p = projects[i];
+        CString name, number;
+        name.Format("Sample project %s", p->ProjDBID.GetString());
+        number.Format("S-%s", p->ProjDBID.GetString());
+        if (p->ProjName.Compare(name) == 0 && p->ProjNum.Compare(number) == 0)
+            found = db->ProjGet(p->ProjDBID, &sample) != FALSE;
+    }
+    ProjInfoArrayFree(projects);
+    return found;
+}
+
+// The sample project: found again, or stored under a newly allocated id; "" or the reason.
+std::string SampleProjectRecord(CQrvProjInfo& sample)
 {
     CQrvDBaseProj* db = ProjDBaseGet();
-    if (!UsePortal(port, accounts))
-        return 1;
+    if (FindSampleProject(db, sample)) {
+        std::printf("Portal: found project %s, the sample project an earlier run stored\n", sample.ProjDBID.GetString());
+        return "";
+    }
+    if (!db->ProjDBIDAlloc(sample.ProjDBID))
+        return "no project id could be allocated for the sample project";
+    sample.ProjName.Format("Sample project %s", sample.ProjDBID.GetString());
+    sample.ProjNum.Format("S-%s", sample.ProjDBID.GetString());
+    sample.City = kSampleCity;
+    if (!db->ProjPut(&sample))
+        return "the sample project could not be stored";
+    std::printf("Portal: stored the sample project as project %s\n", sample.ProjDBID.GetString());
+    return "";
+}
 
+// The steps once the portal runs and the user is set; "" or the reason.
+std::string Steps(CQrvProjInfo& sample)
+{
+    CQrvDBaseProj* db = ProjDBaseGet();
     CQrvWebQue* que = WebQueGet();
     if (!que->UserDiscover())
-        return Fail(("discovery found no active system for the user \"" + std::string(db->UserIDGet().GetString()) +
-                     "\" (the loopback portal's accounts are in " + accounts + ")")
-                        .c_str());
+        return "discovery found no active system for the user \"" + std::string(db->UserIDGet().GetString()) + "\"";
     std::printf("Portal: discovery found %d active system(s):\n", que->GetActvSysCount());
     for (INT_PTR i = 0; i < que->m_actvSys.GetSize(); ++i)
         std::printf("  %s (%s) at %s\n", que->m_actvSys[i]->sysCode.GetString(), que->m_actvSys[i]->desc.GetString(),
@@ -302,7 +223,7 @@ int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
     {
         CQrvWebDlg dlg(IDD_QRV_WEBDLG, new CQrvWebItemSysTree(sample.ActvSys), nullptr);
         if (dlg.DoModal() != IDOK)
-            return Fail(("the system tree could not be downloaded: " + dlg.GetStatusText().str()).c_str());
+            return "the system tree could not be downloaded: " + dlg.GetStatusText().str();
         CQrvMem* root = dlg.TakeResultNode();
         if (auto* node = dynamic_cast<CQrvMemNode*>(root))
             db->MenuTreeStore(sample.ProjDBID, sample.ProjDBID, node, 0);
@@ -311,43 +232,50 @@ int Steps(CQrvProjInfo& sample, int port, const std::string& accounts)
     }
     const int nodes = CountNodes(project.LoadMenuTree());
     if (nodes == 0)
-        return Fail("the system tree was not stored");
+        return "the system tree was not stored";
     std::printf("Portal: stored the system tree of %s as project %s's menu tree (%d nodes)\n",
                 sample.ActvSys.GetString(), sample.ProjDBID.GetString(), nodes);
 
     CQrvSpecMgr mgr(&project);
     if (!mgr.ProjInfoCheck() || !mgr.ProjectAdd())
-        return Fail("the sample project could not be uploaded");
+        return "the sample project could not be uploaded";
     std::printf("Portal: uploaded project %s (\"%s\", number %s) to %s as a new project\n", sample.ProjDBID.GetString(),
                 sample.ProjName.GetString(), sample.ProjNum.GetString(), sample.ActvSys.GetString());
-    return 0;
+    return "";
 }
 
 } // namespace
 
-int RunPortalJob(CQrvProjInfo& sample)
+std::string PortalSteps(const std::string& runFolder, const OwnScenario& scenario)
 {
-    const std::string program = vt::win32::ProgramFolder() + "/portal-server";
-    const std::string data = vt::win32::SharedFile("portal");
-    const std::string log = vt::win32::DriveFolder('C') + "/Vellumtide/portal.log";
-    PortalProgram portal;
-    std::string why;
-    if (!portal.Start(program, data, log, "", why)) {
-        std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());
-        return 1;
+    OwnData data(runFolder);
+    OwnBackend backend(scenario);
+    BackendScope scope(&backend);
+    if (std::string why = data.Enter(); !why.empty())
+        return why;
+    CQrvProjInfo sample;
+    if (std::string why = SampleProjectRecord(sample); !why.empty())
+        return why;
+    LoopbackPortal portal;
+    if (std::string why = portal.Start(false); !why.empty())
+        return why;
+    if (std::string why = Steps(sample); !why.empty()) {
+        if (why.rfind("discovery", 0) == 0)
+            why += " (the loopback portal's accounts are in " + win32::SharedFile("portal") + "/accounts.xml)";
+        return why;
     }
-    std::printf("Portal: started the loopback portal on port %d (catalogue %s, request log %s)\n", portal.port(),
-                data.c_str(), log.c_str());
-    const int rc = Steps(sample, portal.port(), data + "/accounts.xml");
-    WebQueFree();
-    if (std::string how = portal.Stop(); !how.empty())
-        std::fprintf(stderr, "Portal: the loopback portal did not stop by itself: %s\n", how.c_str());
-    std::printf("Portal: stopped the loopback portal\n");
-    return rc;
+    // The portal keeps what it accepted: the upload is there, not only answered.
+    const std::string number = "projectNumber=\"" + sample.ProjNum.str() + "\"";
+    for (const std::string& name : portal.Uploads())
+        if (portal.Upload(name).find(number) != std::string::npos) {
+            std::printf("Portal: the portal keeps the dataset %s of project %s\n", name.c_str(), sample.ProjNum.GetString());
+            return "";
+        }
+    return "the portal answered the upload of project " + sample.ProjNum.str() + " but kept no dataset of it";
 }
 
 struct LoopbackPortal::Impl {
-    PortalProgram program;
+    PortalChild program;
     std::string uploads;
 };
 
@@ -358,36 +286,34 @@ LoopbackPortal::~LoopbackPortal()
     if (m->program.port() > 0) {
         WebQueFree();
         if (std::string how = m->program.Stop(); !how.empty())
-            std::fprintf(stderr, "Portal: the loopback portal of the main road did not stop by itself: %s\n",
-                         how.c_str());
-        std::printf("Portal: stopped the loopback portal of the main road\n");
+            std::fprintf(stderr, "Portal: the loopback portal did not stop by itself: %s\n", how.c_str());
+        std::printf("Portal: stopped the loopback portal\n");
     }
 }
 
-bool LoopbackPortal::Start(bool makeProjects)
+std::string LoopbackPortal::Start(bool makeProjects)
 {
-    const std::string program = vt::win32::ProgramFolder() + "/portal-server";
-    const std::string data = vt::win32::SharedFile("portal");
-    const std::string log = vt::win32::DriveFolder('C') + "/Vellumtide/portal-road.log";
-    m->uploads = vt::win32::DriveFolder('C') + "/Vellumtide/portal-uploads";
+    const std::string program = win32::ProgramFolder() + "/portal-server";
+    const std::string data = win32::SharedFile("portal");
+    const std::string log = win32::DriveFolder('C') + "/Vellumtide/portal.log";
+    m->uploads = win32::DriveFolder('C') + "/Vellumtide/portal-uploads";
     // The portal numbers its datasets from 1 in each session: an earlier session's files would
     // be taken for this one's.
     std::error_code ec;
     std::filesystem::remove_all(m->uploads, ec);
     std::filesystem::create_directories(m->uploads, ec);
-    if (ec) {
-        std::fprintf(stderr, "Portal: the folder for the loopback portal's datasets %s could not be made afresh: %s\n",
-                     m->uploads.c_str(), ec.message().c_str());
-        return false;
-    }
+    if (ec)
+        return "the folder for the loopback portal's datasets " + m->uploads + " could not be made afresh: " +
+               ec.message();
+    std::vector<std::string> args = {program, "--port", "0", "--data", data, "--log", log, "--uploads", m->uploads};
+    if (makeProjects)
+        args.push_back("--make-projects");
     std::string why;
-    if (!m->program.Start(program, data, log, m->uploads, why, makeProjects)) {
-        std::fprintf(stderr, "Portal: the loopback portal %s could not be started: %s\n", program.c_str(), why.c_str());
-        return false;
-    }
-    std::printf("Portal: started the loopback portal of the main road on port %d (request log %s, accepted datasets "
-                "in %s)\n",
-                m->program.port(), log.c_str(), m->uploads.c_str());
+    if (!m->program.Start(args, 30, why))
+        return "the loopback portal " + program + " (catalogue " + data + "): " + why;
+    std::printf("Portal: started the loopback portal on port %d (catalogue %s, request log %s, accepted datasets in "
+                "%s)\n",
+                m->program.port(), data.c_str(), log.c_str(), m->uploads.c_str());
     // A queue of an earlier session knows another portal's systems.
     WebQueFree();
     return UsePortal(m->program.port(), data + "/accounts.xml");
@@ -411,4 +337,4 @@ std::string LoopbackPortal::Upload(const std::string& name) const
     return text.str();
 }
 
-} // namespace vt::mainjob
+} // namespace vt::road
