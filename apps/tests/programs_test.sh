@@ -197,17 +197,20 @@ two-runs)
   # One database each, and nothing left of a second creation.
   n=$(find run -name '*.qrvprj' -o -name '*.creating*' | wc -l)
   [ "$n" -eq 2 ] || bad two-runs "$n project database files: $(find run -name '*.qrvprj*')"
-  made=$(cat one two | grep -c 'scenario: dialog "Project Information" -> IDOK (5079 = Harbour offices)')
   stored=$(cat one two | grep -c "^Portal: stored the sample project as project 1$")
   found=$(cat one two | grep -c "^Portal: found project 1, the sample project an earlier run stored$")
-  [ "$made" -eq 1 ] || { cat one two; bad two-runs "the host's project was made $made times"; }
+  # The transcript is the later run's: it found the drawing attached, and made no project.
+  grep -qF "QrvDwgDBID is: " run/transcript.txt || bad two-runs "the later run's transcript shows no attached drawing"
+  grep -qF '"Project Information"' run/transcript.txt && bad two-runs "the later run made a project again"
   [ "$stored" -eq 1 ] && [ "$found" -eq 1 ] || { cat one two; bad two-runs "the sample project was stored $stored times"; }
+  # The portal steps' discovery reached the portal that road started for them, and no other.
   for out in one two; do
-    for port in $(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out); do
-      grep -qE "^  [A-Z]+ \(.*\) at http://127\.0\.0\.1:$port/" $out || { cat $out; bad two-runs "$out: discovery did not reach its portal on $port"; }
-    done
-    others=$(grep -E '^  [A-Z]+ \(.*\) at http://' $out | grep -cvE "http://127\.0\.0\.1:($(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out | paste -sd'|'))/")
-    [ "$others" -eq 0 ] || { cat $out; bad two-runs "$out reached a portal other than its own"; }
+    port=$(sed -n 's/^Portal: started the loopback portal on port \([0-9]*\) .*/\1/p' $out | head -n 1)
+    [ -n "$port" ] || { cat $out; bad two-runs "$out started no portal"; continue; }
+    found=$(grep -E '^  [A-Z]+ \(.*\) at http://' $out)
+    [ -n "$found" ] || { cat $out; bad two-runs "$out: discovery found nothing"; continue; }
+    others=$(grep -cvF "http://127.0.0.1:$port/" <<<"$found")
+    [ "$others" -eq 0 ] || { cat $out; bad two-runs "$out reached a portal other than its own (port $port)"; }
   done
   ;;
 
