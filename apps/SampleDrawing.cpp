@@ -1,4 +1,4 @@
-// SampleDrawing.cpp: the main job's drawing file: one record a line, fields separated by tabs,
+// SampleDrawing.cpp: the road tour's drawing file: one record a line, fields separated by tabs,
 // with tab, line break and backslash escaped, so that any text survives:
 //   data <key> <value>            named data
 //   entity <handle> <map id>      an entity; its properties follow

@@ -1,4 +1,4 @@
-// SampleDrawing.h: the main job's drawing on the host-less CAD layer, kept in a small text file
+// SampleDrawing.h: the road tour's drawing on the host-less CAD layer, kept in a small text file
 // (the job's stand-in for a drawing file): its named data and its entities, each with a
 // handle, a map id and properties. Saving writes the file; opening reads it back exactly.
 #pragma once

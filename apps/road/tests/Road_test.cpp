@@ -203,6 +203,9 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     EXPECT_NE(transcript.find("scenario: dialog \"Project Information\" -> IDOK (5079 = Harbour offices)"),
               std::string::npos)
         << transcript;
+    // Each question is asked once: a dialog asked again after its answer would never end unattended.
+    EXPECT_EQ(Count(transcript, "scenario: dialog \"Project Information\""), 1) << transcript;
+    EXPECT_EQ(Count(transcript, "scenario: dialog \"User Information\""), 1) << transcript;
     EXPECT_EQ(Count(transcript, "QRV Worksheet item Added for DOOR/"), 3) << transcript;
 
     // The second run finds the drawing attached to the project the first made: no project
@@ -332,6 +335,14 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
          "run the CAD host with the plug-in on the road's script",
          "the CAD host ended with exit code 1: vellumtide-cad: the script %/road.scr failed: Cannot open "
          "%/drawings/Road.dwg: "},
+        {"data-manager project database damaged",
+         [](const Layout& l) {
+             fs::create_directories(l.Path("../run/data-manager/home/c/Vellumtide"));
+             l.Write("../run/data-manager/home/c/Vellumtide/Projects.qrvprj", "not a database\n");
+         },
+         "the portal steps on a sample project",
+         "the project database %/data-manager/home/c/Vellumtide/Projects.qrvprj (C:\\Vellumtide\\Projects.qrvprj) was "
+         "not opened or made"},
         {"settings naming a portal user the portal does not know",
          [](const Layout& l) {
              fs::create_directories(l.Path("../run/data-manager/registry"));
@@ -366,7 +377,9 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
             EXPECT_EQ(report.find(": done", failed), std::string::npos) << report;
         }
     }
-    // A damaged drawing is left as it was found.
+    // A damaged database or drawing is left as it was found.
+    EXPECT_EQ(Read(kRuns + "/broken-data-manager-project-database-damaged/run/data-manager/home/c/Vellumtide/Projects.qrvprj"),
+              "not a database\n");
     EXPECT_EQ(Read(kRuns + "/broken-kept-drawing-damaged/run/drawings/Road.dwg"), "\x89PNG\r\n\x1a\n garbage");
 }
 
