@@ -70,6 +70,7 @@ DROPEFFECT AcadView::OnDrop(HWND, const vt::win32::DragData& data, DROPEFFECT, D
     std::string text;
     if (!h || !h->isOpen(m_doc) || h->cur() != m_doc || !(allowed & DROPEFFECT_COPY) || !DraggedText(data, text))
         return DROPEFFECT_NONE;
+    ++h->viewDrops;
     POINT client = pt;
     ::ScreenToClient(m_hWnd, &client);
     double at[3];

@@ -40,6 +40,7 @@ BuiltinResult WindowClick(Host::Impl& h);
 BuiltinResult WindowType(Host::Impl& h);
 BuiltinResult WindowKey(Host::Impl& h);
 BuiltinResult WindowSnap(Host::Impl& h);
+BuiltinResult WindowWaitDrop(Host::Impl& h);
 
 namespace {
 
@@ -609,7 +610,7 @@ const std::vector<Builtin>& Builtins()
         {"VTDRAG", cmdVtDrag, false},
         {"VTSNAP", ViewSnap, false},      {"XATTACH", cmdXattach, false},
         {"VTCLICK", WindowClick, false},  {"VTTYPE", WindowType, false},  {"VTKEY", WindowKey, false},
-        {"VTWINSNAP", WindowSnap, false},
+        {"VTWINSNAP", WindowSnap, false}, {"VTWAITDROP", WindowWaitDrop, false},
     };
     return list;
 }

@@ -87,6 +87,9 @@ struct Host::Impl {
     bool displayOpen = false;
     int drawingCounter = 0;
     bool dropping = false;
+    // Drops that reached a view, and how many of them a VTWAITDROP has taken.
+    int viewDrops = 0;
+    int viewDropsTaken = 0;
     std::string statusLine;
     std::map<int64_t, std::vector<AcDbObjectId>> selectionSets;
     int64_t nextSelectionSet = 1;

@@ -1,11 +1,14 @@
 // WindowCommands.cpp: script commands that act on the applications' own windows as a user's
 // mouse and keyboard would: VTCLICK (a left click at a client point of a window found by its
 // title), VTTYPE (text typed into the window with the focus, Return as "\n" in the text is not
-// taken: VTKEY RETURN presses it) and VTWINSNAP (a window's client area as a PNG). Input goes
-// through the same queues real input feeds and is dispatched before the command ends.
+// taken: VTKEY RETURN presses it), VTWINSNAP (a window's client area as a PNG) and VTWAITDROP
+// (the host waits, as an idle host does, for a drop on its view, as from another program).
+// Input goes through the same queues real input feeds and is dispatched before the command ends.
 #include "platform/host/HostImpl.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/win32/display.h"
 #include "platform/win32/message.h"
@@ -119,6 +122,37 @@ BuiltinResult WindowSnap(Host::Impl& h)
         h.print("Cannot write " + path + ".\n");
         return BuiltinResult::kFailed;
     }
+    return BuiltinResult::kOk;
+}
+
+// VTWAITDROP: the number of seconds to wait (1 to 3600). Handles the window messages, as the
+// host does while it waits for input, until a drop has reached a view that no earlier
+// VTWAITDROP took (so a drop that came while other commands ran counts too); fails when none
+// comes in time.
+BuiltinResult WindowWaitDrop(Host::Impl& h)
+{
+    std::string text;
+    if (h.prompt("Seconds to wait for a drop: ", text, true, vt::win32::CommandPromptKind::Number) != RTNORM)
+        return BuiltinResult::kCancelled;
+    char* end = nullptr;
+    const long seconds = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || seconds < 1 || seconds > 3600) {
+        h.print("Requires a whole number of seconds from 1 to 3600.\n");
+        return BuiltinResult::kFailed;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        vt::win32::test::PumpMessages();
+        if (h.viewDrops > h.viewDropsTaken)
+            break;
+        if (std::chrono::steady_clock::now() >= until) {
+            h.print("No drop arrived within " + std::to_string(seconds) + (seconds == 1 ? " second.\n" : " seconds.\n"));
+            return BuiltinResult::kFailed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ++h.viewDropsTaken;
+    h.print("A drop arrived.\n");
     return BuiltinResult::kOk;
 }
 

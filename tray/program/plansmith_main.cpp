@@ -1,9 +1,11 @@
 // plansmith_main.cpp: the tray program: `plansmith [/register | /unregister | -Embedding |
-// /Automation] [--x11] [--screenshot FILE --exit-after MS]`. Loads its resources from beside
-// itself, sets up the user-interface backend, runs the application object and its message
-// loop.
+// /Automation] [--x11] [--screenshot FILE --exit-after MS] [--scenario FILE] [--script FILE]`.
+// Loads its resources from beside itself, sets up the user-interface backend (the scenario's
+// answers when one is given), runs the application object and its message loop, and the
+// script of user input once the loop runs.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -15,20 +17,37 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/shellnotify.h"
 #include "platform/win32/ui_menuwindow.h"
+#include "platform/win32/ui_scenario.h"
 
 #include <iostream>
 #include <unistd.h>
+#include "tray/CMainFrame.h"
 #include "tray/CPlansmithApp.h"
+#include "tray/PlansmithScript.h"
 
 namespace {
 const char kUsage[] =
     "usage: plansmith [/register | /unregister | -Embedding | /Automation] [--x11]\n"
-    "                 [--screenshot FILE] [--exit-after MS]\n"
-    "  The tray program: its icon, its menu and the program updates. /register and /unregister\n"
-    "  only write or remove its registration. Without a display (no --x11) the icon is on the\n"
-    "  terminal: type \"left\", \"right\" or \"double\" for a click on it, \"command N\" for the menu\n"
-    "  command N, \"quit\" (or end the input) to end. --exit-after ends it after MS milliseconds,\n"
-    "  saving the screen into FILE first when --screenshot names one.\n";
+    "                 [--screenshot FILE] [--exit-after MS] [--scenario FILE] [--script FILE]\n"
+    "  The tray program: its icon, its menu, its panel, the keynote dialog and the program\n"
+    "  updates. /register and /unregister only write or remove its registration. Without a\n"
+    "  display (no --x11) the icon is on the terminal: type \"left\", \"right\" or \"double\" for a\n"
+    "  click on it, \"command N\" for the menu command N, \"quit\" (or end the input) to end.\n"
+    "  --exit-after ends it after MS milliseconds, saving the screen into FILE first when\n"
+    "  --screenshot names one.\n"
+    "  --scenario FILE answers the dialogs, messages and menus from the rules of FILE, and says\n"
+    "  where a keynote dragged out of the program's windows is dropped (drop rules), each\n"
+    "  answer reported on standard output.\n"
+    "  --script FILE does what a user would, one action a line, instead of reading the terminal:\n"
+    "    left | right | double                  a click on the icon\n"
+    "    menu \"ITEM\"                            ITEM chosen in the icon's menu\n"
+    "    click \"TITLE\" X,Y | #ID                a click in the window TITLE (at a client point\n"
+    "                                           or on its control ID)\n"
+    "    drag \"TITLE\" TREE \"ITEM\" X,Y          the item of tree control TREE starting ITEM\n"
+    "                                           dragged and released at screen point X,Y\n"
+    "    wait MS | snap \"TITLE\" FILE.png | quit\n"
+    "  Without a display the program ends at the end of the script; exit code 1 when an action\n"
+    "  of the script cannot be done.\n";
 
 // A flag the application object reads (with '/' or '-', any case).
 bool AppFlag(const char* arg)
@@ -45,6 +64,32 @@ CPlansmithApp theApp;
 std::string g_screenshot;
 bool g_screenshotSaved = true;
 
+// The script and how it ended.
+std::vector<PlansmithAction> g_script;
+PlansmithScriptUi* g_scriptUi = nullptr;
+bool g_scriptFailed = false;
+
+// Runs the script once the message loop runs; without a display its end ends the program, as
+// the tray menu's exit does (the frame goes and releases the data manager); while a download
+// runs, which that exit refuses, the loop is ended all the same.
+void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::string error;
+    bool quit = false;
+    if (!RunPlansmithScript(g_script, *g_scriptUi, std::cout, error, quit)) {
+        std::fprintf(stderr, "plansmith: %s\n", error.c_str());
+        g_scriptFailed = true;
+        quit = true;
+    }
+    std::cout.flush();
+    if (!quit && !vt::win32::DisplayIsHeadless())
+        return;
+    if (theApp.m_pFrame && theApp.m_pFrame->m_hWnd)
+        ::SendMessage(theApp.m_pFrame->m_hWnd, WM_COMMAND, 113, 0);
+    ::PostQuitMessage(0);
+}
+
 // Ends the program after the time given, saving the screen first when asked (while any menu
 // or notice is still up).
 void CALLBACK EndTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -60,7 +105,7 @@ int main(int argc, char** argv)
 {
     std::vector<const char*> args;
     bool x11 = false;
-    std::string screenshot;
+    std::string screenshot, scenario, script;
     unsigned exitAfter = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -71,6 +116,10 @@ int main(int argc, char** argv)
             x11 = true;
         } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) {
+            scenario = argv[++i];
+        } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
+            script = argv[++i];
         } else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc) {
             exitAfter = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (AppFlag(argv[i])) {
@@ -81,6 +130,16 @@ int main(int argc, char** argv)
         }
     }
     std::string error;
+    // Both files are read before anything starts, so that a wrong one ends the program at once.
+    std::vector<vt::win32::ScenarioRule> rules;
+    if (!scenario.empty() && !vt::win32::LoadScenarioFile(scenario, rules, error)) {
+        std::fprintf(stderr, "plansmith: %s\n", error.c_str());
+        return 1;
+    }
+    if (!script.empty() && !LoadPlansmithScript(script, g_script, error)) {
+        std::fprintf(stderr, "plansmith: %s\n", error.c_str());
+        return 1;
+    }
     HINSTANCE resources = vt::win32::LoadResourceModuleFile(vt::win32::SharedFile("Plansmith.rc"), &error);
     if (!resources) {
         std::fprintf(stderr, "plansmith: cannot load its resources: %s\n", error.c_str());
@@ -94,23 +153,42 @@ int main(int argc, char** argv)
     // Without a display, timers (typed input, --exit-after, the updater) run on the wall clock.
     if (vt::win32::DisplayIsHeadless())
         vt::win32::UseWallClockWhenHeadless();
-    // Menus as windows on the display; messages and dialogs on the terminal.
-    static vt::win32::WindowMenuUiBackend ui(std::cin, std::cerr, ::isatty(0) != 0);
-    vt::win32::SetUiBackend(&ui);
+    // Menus as windows on the display, messages and dialogs on the terminal; or the scenario's
+    // answers. A script chooses the items of the menus it opens itself.
+    static vt::win32::WindowMenuUiBackend terminalUi(std::cin, std::cerr, ::isatty(0) != 0);
+    static std::unique_ptr<vt::win32::ScenarioUiBackend> scenarioUi;
+    vt::win32::UiBackend* ui = &terminalUi;
+    if (!scenario.empty()) {
+        scenarioUi = std::make_unique<vt::win32::ScenarioUiBackend>(std::move(rules), std::cout);
+        ui = scenarioUi.get();
+    }
+    static std::unique_ptr<PlansmithScriptUi> scriptUi;
+    if (!script.empty()) {
+        scriptUi = std::make_unique<PlansmithScriptUi>(*ui);
+        g_scriptUi = scriptUi.get();
+        ui = scriptUi.get();
+    }
+    vt::win32::SetUiBackend(ui);
     theApp.SetCommandLine(static_cast<int>(args.size()), args.data());
     if (!theApp.InitInstance())
         return theApp.m_bSettingsLoaded ? theApp.ExitInstance() : 0;
     if (!theApp.m_pMainWnd)
         return theApp.ExitInstance();
-    // Typed clicks on the icon from standard input (the icon's tip is shown on a terminal);
-    // without a display, the end of the input ends the program.
-    vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless());
+    // The script's actions, or typed clicks on the icon from standard input (the icon's tip is
+    // shown on a terminal); without a display, the end of either ends the program.
+    if (!script.empty())
+        SetTimer(nullptr, 0, 0, ScriptTimer);
+    else
+        vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless());
     if (!screenshot.empty() || exitAfter) {
         g_screenshot = screenshot;
         g_screenshotSaved = screenshot.empty();
         SetTimer(nullptr, 0, exitAfter ? exitAfter : 2000, EndTimer);
     }
     int code = theApp.Run();
+    vt::win32::SetUiBackend(nullptr);
+    if (g_scriptFailed)
+        return 1;
     if (!g_screenshotSaved) {
         std::fprintf(stderr, "plansmith: cannot write %s\n", screenshot.c_str());
         return 1;

@@ -3,6 +3,7 @@
 // without a connection; a keynote mapped on the keynote dialog's request; the mapping test.
 #include "tray/CMainFrame.h"
 
+#include "platform/win32/message.h"
 #include "platform/win32/window_menu.h"
 #include "testing/UiScript.h"
 #include "tray/container/CDoorwayClient.h"
@@ -203,6 +204,30 @@ TEST_F(DataManagerCommandTest, TheTrayMenusQrvItemShowsThePanelAndKeepsItShown)
     ui.messageBox(kNoDataManager, IDOK);
     ClickIcon(WM_RBUTTONDOWN);
     EXPECT_EQ(Panel(), nullptr);
+}
+
+// "KillTESSACOM" is taken by the application thread, which posts the number 32790 to the frame
+// as a message of its own, not as the tray menu's "QRV" command: the panel stays as it was,
+// shown or hidden, and so does the connection.
+TEST_F(DataManagerCommandTest, TheKillTessacomMessageLeavesThePanelAndTheConnectionAsTheyWere)
+{
+    OpenPanel();
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        Panel()->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        vt::win32::test::PumpMessages();
+        ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_KILL_TESSACOM, 0, 0);
+        MSG msg;
+        ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_PLANSMITH_KILL_TESSACOM, WM_PLANSMITH_KILL_TESSACOM, PM_REMOVE));
+        EXPECT_TRUE(app->DispatchThreadMessageEx(&msg)) << "the application's map takes it";
+        ASSERT_TRUE(::PeekMessage(&msg, Frame(), 32790, 32790, PM_NOREMOVE)) << "32790 posted to the frame";
+        EXPECT_EQ(msg.message, 32790u);
+        vt::win32::test::PumpMessages();
+        EXPECT_EQ(PanelShown(), shown);
+        EXPECT_TRUE(app->m_pFrame->HasDataManager());
+        EXPECT_TRUE(doorway.calls.empty());
+    }
+    EXPECT_EQ(registration->factory.creations, 1);
 }
 
 } // namespace

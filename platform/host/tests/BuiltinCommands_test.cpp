@@ -14,9 +14,14 @@
 #include "platform/win32/display.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/dragdrop.h"
+#include "platform/win32/dropchannel.h"
+#include "platform/host/AcadFrame.h"
 #include "platform/win32/globalmem.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -132,6 +137,61 @@ TEST_F(Builtins, DropIsTheOnlyAppendWithTheFlag)
     run("COPY L  0,0 1,0\n");
     EXPECT_EQ(logOf({"appended"}), (Lines{"appended MText drop=1", "appended MText drop=0", "appended MText drop=0"}));
     EXPECT_FALSE(vt::host::DropInProgress());
+}
+
+// VTWAITDROP handles the host's messages until a drop reaches the view: one sent through the drop
+// channel, as another program's is, ends the wait and becomes an MText at its point. Without a
+// drop the command fails when its time is up; a time it cannot read is refused.
+TEST_F(Builtins, WaitDropEndsWithADropFromAnotherProgramOrFailsWhenItsTimeIsUp)
+{
+    struct Case {
+        const char* seconds;
+        const char* said;
+    } refused[] = {{"0", "Requires a whole number of seconds from 1 to 3600."},
+                   {"3601", "Requires a whole number of seconds from 1 to 3600."},
+                   {"soon", "Requires a whole number of seconds from 1 to 3600."},
+                   {"1", "No drop arrived within 1 second."}};
+    const size_t before = CurrentSpaceCount();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_NE(run(std::string("VTWAITDROP ") + c.seconds + "\n").find(c.said), std::string::npos);
+    }
+    EXPECT_EQ(CurrentSpaceCount(), before);
+
+    vt::host::Host::Impl* impl = vt::host::CurrentImpl();
+    ASSERT_TRUE(impl && impl->mainFrame);
+    CWnd* view = impl->mainFrame->ViewOf(impl->cur());
+    ASSERT_NE(view, nullptr);
+    const double drawingPoint[3] = {3, 4, 0};
+    POINT at = vt::host::ViewPointOf(*impl, impl->cur(), drawingPoint);
+    ::ClientToScreen(view->m_hWnd, &at);
+    vt::win32::DragData data;
+    const char text[] = "QRVCLIPTEXT|K7|From elsewhere";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof text);
+    std::memcpy(GlobalLock(block), text, sizeof text);
+    GlobalUnlock(block);
+    data.CacheGlobalData(CF_TEXT, block);
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        effect = vt::win32::SendChannelDrop(getpid(), data, DROPEFFECT_COPY, at, 0);
+    });
+    const std::string said = run("VTWAITDROP 30\n");
+    other.join();
+    EXPECT_NE(said.find("A drop arrived."), std::string::npos) << said;
+    EXPECT_EQ(effect, static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    ASSERT_EQ(CurrentSpaceCount(), before + 1);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, vt::host::CurrentSpaceEntities(acDocManager->curDocument()).back(), AcDb::kForRead),
+              Acad::eOk);
+    AcDbMText* m = AcDbMText::cast(e);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->contentsConst(), text);
+    EXPECT_NEAR(m->location().x, 3, 0.5);
+    EXPECT_NEAR(m->location().y, 4, 0.5);
+    e->close();
+    // That drop was taken: the next wait waits for a new one.
+    EXPECT_NE(run("VTWAITDROP 1\n").find("No drop arrived within 1 second."), std::string::npos);
 }
 
 // A window that takes the mouse when pressed and starts a text drag once the pressed pointer
