@@ -441,9 +441,12 @@ BuiltinResult cmdVtDrop(Host::Impl& h)
     return DropText(h, p, text) ? BuiltinResult::kOk : BuiltinResult::kFailed;
 }
 
-// The window a VTDRAG names: a control bar of the frame (or a child of the frame) by its id,
-// then a child of that by its id, and so on ("59425/113"); null when one is missing.
-HWND windowByIds(Host::Impl& h, const std::string& path)
+} // namespace
+
+// The window a VTDRAG (or a VTCLICK with "#" before the ids) names: a control bar of the frame
+// (or a child of the frame) by its id, then a child of that by its id, and so on ("59425/113");
+// null when one is missing.
+HWND WindowByIds(Host::Impl& h, const std::string& path)
 {
     if (!h.mainFrame || path.empty()) return nullptr;
     HWND w = nullptr;
@@ -467,8 +470,10 @@ HWND windowByIds(Host::Impl& h, const std::string& path)
     return w;
 }
 
+namespace {
+
 // VTDRAG window x,y point: the mouse presses the left button at a client point of a window
-// (named as windowByIds reads it), moves 4 and 8 pixels to the right, then in four steps to the
+// (named as WindowByIds reads it), moves 4 and 8 pixels to the right, then in four steps to the
 // drawing point on the current view, and releases it there. A drag that the window starts meanwhile follows the same path
 // and is dropped on the view.
 BuiltinResult cmdVtDrag(Host::Impl& h)
@@ -479,7 +484,7 @@ BuiltinResult cmdVtDrag(Host::Impl& h)
     double p[3];
     int rc = getPoint("Drop point: ", p);
     if (rc != RTNORM) return cancelled(rc);
-    HWND w = windowByIds(h, path);
+    HWND w = WindowByIds(h, path);
     double xy[3];
     if (!w || !::IsWindowVisible(w) || !ParsePoint(at, xy)) {
         h.print("No such window or point.\n");

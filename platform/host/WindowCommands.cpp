@@ -17,12 +17,16 @@
 
 namespace vt::host {
 
+HWND WindowByIds(Host::Impl& h, const std::string& path);
+
 namespace {
 
 // A visible top-level window whose title is `title`, or null (then the transcript says so).
+// "#" and ids ("#59425/113") name a window of the frame as VTDRAG does: a control bar and its
+// children, which have no title.
 HWND WindowTitled(Host::Impl& h, const std::string& title)
 {
-    HWND w = FindWindow(nullptr, title.c_str());
+    HWND w = title.size() > 1 && title[0] == '#' ? WindowByIds(h, title.substr(1)) : FindWindow(nullptr, title.c_str());
     if (!w || !IsWindowVisible(w)) {
         h.print("No window \"" + title + "\" is shown.\n");
         return nullptr;

@@ -513,6 +513,27 @@ TEST_F(Builtins, WindowCommandsClickTypeAndPressKeysInAWindowFoundByItsTitle)
     DestroyWindow(notes);
 }
 
+// A window of the frame without a title (a control bar's child) is named by ids after "#", as
+// VTDRAG names it: the click reaches the control there and gives it the focus.
+TEST_F(Builtins, WindowClickNamesAFramesChildByIds)
+{
+    CFrameWnd* frame = acedGetAcadFrame();
+    ASSERT_NE(frame, nullptr);
+    HWND holder = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 30, 200, 60, frame->m_hWnd,
+                                 reinterpret_cast<HMENU>(0x4322), nullptr, nullptr);
+    ASSERT_NE(holder, nullptr);
+    HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, holder,
+                               reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowPos(holder, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    run("VTCLICK\n#17186/7\n5,5\nVTTYPE\nHinge set\n");
+    char text[64] = "";
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "Hinge set");
+    EXPECT_NE(run("VTCLICK\n#17186/99\n5,5\n").find("No window \"#17186/99\" is shown."), std::string::npos);
+    DestroyWindow(holder);
+}
+
 class AecHost : public HostFixture {
 protected:
     vt::host::HostOptions options() override
