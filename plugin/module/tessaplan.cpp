@@ -2,6 +2,7 @@
 // the entry point acrxEntryPoint, and the five functions the keynotes application binds. Only
 // these are exported; the system's libraries stay inside the module.
 #include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvResourceGuard.h"
 #include "platform/mfc/AfxExtensionModule.h"
 #include "platform/host/AcRxArxApp.h"
 #include "platform/win32/modules.h"
@@ -47,8 +48,12 @@ int ModuleApiVersion()
     return VT_ACRX_API_VERSION;
 }
 
+// The mapping tests are called from the keynotes application, with its resources current (it
+// loads its tree while the plug-in starts): the data manager's settings name their registry
+// key in the plug-in's own resources, so those are made current for the call.
 TESSAPLAN_EXPORT short IsMappedItem(const char* key)
 {
+    CQrvResourceGuard resources(GetResourceModule());
     CQrvProjMgr* mgr = ProjMgrGet();
     if (!mgr)
         return 0;
@@ -57,6 +62,7 @@ TESSAPLAN_EXPORT short IsMappedItem(const char* key)
 
 TESSAPLAN_EXPORT short doesMapExist(const char* key)
 {
+    CQrvResourceGuard resources(GetResourceModule());
     return ProjMgrGet()->MapExists(key ? key : "") ? 1 : 0;
 }
 

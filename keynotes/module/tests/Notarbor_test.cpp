@@ -13,6 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntMapFile.h"
+#include "datastore/PrefKeys.h"
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcadFrame.h"
@@ -319,6 +322,38 @@ TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
     ASSERT_EQ(r.labels.size(), 1u);
     EXPECT_TRUE(TaggedWith(r.labels[0], "01 10 00.A1")) << "the label carries the dragged key";
     EXPECT_EQ(r.dropTexts, 0) << "the dropped text is erased";
+}
+
+// The plug-in loads the keynotes application while it starts, before anything else read the
+// data manager's settings, and the tree calls the plug-in's mapping test with the keynotes
+// application's resources current: the test still finds the entity-mapping file the settings
+// name, asks nothing, and a keynote that file maps shows mapped.
+TEST_F(Notarbor, TheTreeLoadedWhileThePlugInStartsFindsTheMappingFileTheSettingsName)
+{
+    vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
+    SetKeynoteDatabase(Keynotes());
+    const std::string maps = dir.windows("maps.qrvmap");
+    {
+        CQrvEntMapFile file;
+        CString error;
+        ASSERT_TRUE(file.OpenPath(maps.c_str(), error)) << error.GetString();
+        CQrvEntMap map;
+        map.MapID = "01 10 00.A1";
+        ASSERT_TRUE(file.MapPut(&map));
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\QRV\\LUMO\\Preferences", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, kPrefEntMapFile, 0, REG_SZ, reinterpret_cast<const BYTE*>(maps.c_str()),
+                  static_cast<DWORD>(maps.size() + 1));
+    RegCloseKey(key);
+    host.takeTranscript();
+    ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
+    Run(""); // a question (the mapping file's dialog) would fail the test: the script expects none
+    EXPECT_EQ(TreeLines(Tree()), (std::vector<std::string>{"0|01 - GENERAL REQUIREMENTS|0|0", "1|01 10 00 - SUMMARY|1|1",
+                                                            "2|01 10 00.A1 - Verify dimensions|2|3",
+                                                            "2|01 10 00.A2 - Protect existing work|4|4"}));
 }
 
 // A keynote dragged out of a keynote tree of Plansmith's kind in another program and released
