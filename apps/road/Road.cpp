@@ -1,13 +1,13 @@
 // Road.cpp: the road's steps, one after the other. Each says what it did; the first that fails
 // ends the road with the step's name and its reason, and nothing after it is reported done.
-// Steps whose programs are not installed yet (the keynote tree application, the tray program)
-// are named as not run, never as done.
+// Steps whose programs are not installed yet (the tray program) are named as not run, never as
+// done.
 //
 // The host's part is the shipped script road.scr, driven only as a user would: the master pane,
 // the entity context menu, clicks and typing in the data manager's windows (VTCLICK, VTKEY,
-// VTTYPE), a text drop as a keynote drag delivers it, commands; the shipped scenario answers
-// the dialogs. Each host step is recognised in the transcript, and the drawing checker checks
-// what the drawings hold.
+// VTTYPE), the keynote tree docked and a keynote dragged from it onto the view (VTDRAG), commands;
+// the shipped scenario answers the dialogs. Each host step is recognised in the transcript, and
+// the drawing checker checks what the drawings hold.
 //
 // The run folder holds everything the road makes: home/ (the data drive C:), registry/ (the
 // settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
@@ -45,6 +45,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_scenario.h"
+#include "plugin/CRegVal.h"
 
 namespace vt::road {
 
@@ -56,6 +57,10 @@ const char kProjectFile[] = "C:\\Vellumtide\\Projects.qrvprj";
 const char kMapFile[] = "C:\\Vellumtide\\Road.qrvmap";
 const char kDrawing[] = "drawings/Road.dwg"; // in the run folder
 const char kSchedule[] = "C:\\Vellumtide\\Doors schedule.dwg"; // as the scenario names it
+const char kKeynotes[] = "C:\\Vellumtide\\Keynotes.mdb"; // the keynote tree's database
+// The keynote the script drags from the tree (a keynote of the shipped Keynotes.mdb).
+const char kDraggedKey[] = "08 11 00.A1";
+const char kDraggedTitle[] = "Hollow metal door frame";
 
 std::string ReadFile(const std::string& path)
 {
@@ -171,12 +176,14 @@ struct Road {
             {bin + "/vellumtide-cad", "the CAD host program"},
             {bin + "/vellumtide-regsvr", "the server registration program"},
             {plugins + "/libtessaplan.so", "the plug-in"},
+            {plugins + "/libnotarbor.so", "the keynote tree application"},
             {share + "/portal/catalogue.xml", "the loopback portal's catalogue"},
             {share + "/Tessaplan.rc", "the plug-in's resource module"},
             {share + "/road/sample.dwg", "the sample drawing"},
             {share + "/road/road.scr", "the road's host script"},
             {share + "/road/road.scenario", "the road's scenario"},
             {share + "/road/doors.entmap", "the road's entity mapping"},
+            {share + "/road/Keynotes.mdb", "the road's keynote database"},
             {share + "/road/check_drawing.py", "the drawing checker"},
         };
         for (const auto& [path, what] : needed) {
@@ -237,6 +244,20 @@ struct Road {
         RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(plugins.c_str()),
                       static_cast<DWORD>(plugins.size() + 1));
         RegCloseKey(key);
+        // The keynote tree reads the database the plug-in's DBFile setting names: a copy of the
+        // shipped one on the data drive, fresh each run (nothing writes it).
+        std::string keynotes;
+        vt::win32::MapWindowsPath(kKeynotes, keynotes);
+        std::error_code ec;
+        fs::copy_file(share + "/road/Keynotes.mdb", keynotes, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return "cannot copy the keynote database " + share + "/road/Keynotes.mdb to " + keynotes + ": " + ec.message();
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, QRV_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return "the plug-in's settings in " + run + "/registry could not be written";
+        RegSetValueEx(key, "DBFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(kKeynotes), sizeof kKeynotes);
+        RegCloseKey(key);
+        std::printf("  The keynote database is %s\n", keynotes.c_str());
         std::printf("  The user-master site is %s; portal account \"%s\"; trace log %s\n", master.c_str(),
                     portalUser.c_str(), (run + "/trace.txt").c_str());
 
@@ -363,9 +384,9 @@ struct Road {
 
     std::string Checker(const std::string& output)
     {
-        // Every run of the road's script drops one label into the drawing it keeps.
+        // Every run of the road's script drags one keynote label into the drawing it keeps.
         return RunChecker({"--doors", "DOOR", "--schedule", "--labels", std::to_string(runs), "--label-at", "25,3",
-                           "--typed-cliptext", "--chart", "03 10 00", run + "/" + kDrawing},
+                           "--keynote", kDraggedKey, "--typed-cliptext", "--chart", kDraggedKey, run + "/" + kDrawing},
                           output);
     }
 
@@ -471,6 +492,23 @@ int RunRoad(const RoadOptions& options)
                   }) &&
          steps.Do("QRVPostAll gives every door a page",
                   [&] { return Road::Said(said, "Command: QRVPostAll", "QRVPostAll did not run"); }) &&
+         steps.Do("a keynote dragged from the keynote tree onto the view, \"MText Circle\" chosen",
+                  [&] {
+                      std::string why = Road::Said(said, std::string("notarbor loaded.\nReading Database ") + kKeynotes,
+                                                   "the keynote tree did not read the road's keynote database");
+                      if (why.empty())
+                          why = Road::Said(said, "Command: VTDRAG\nWindow: 59425/113\n",
+                                           "the keynote was not dragged from the tree");
+                      if (why.empty())
+                          why = Road::Said(said,
+                                           std::string("-> MText Circle\nDescription: [") + kDraggedTitle +
+                                               "]\nKeyNoter   : [" + kDraggedKey + "]",
+                                           "the dragged keynote did not become a framed label");
+                      return why;
+                  }) &&
+         steps.Do("the label moved and its frame redrawn",
+                  [&] { return Road::Said(said, "1 found\nSelect objects: \nSpecify base point: 0,0\nSpecify second point: 20,-2\n"
+                                                "Command: _NoteModified", "the label was not moved"); }) &&
          steps.Do("a door's page value edited in the worksheet window's page editor and saved",
                   [&] {
                       return Road::Said(said, "Text: D01-A\nCommand: VTCLICK\nWindow title: QRV Worksheet\nClient point: 325,468\n",
@@ -481,14 +519,6 @@ int RunRoad(const RoadOptions& options)
                       return Road::Said(said, "scenario: dialog \"Generate Schedule\" -> IDOK (114 = C:\\Vellumtide\\Doors schedule.dwg)",
                                         "the schedule was not generated");
                   }) &&
-         steps.Do("a keynote label dropped onto the view as a keynote drag delivers it, \"MText Circle\" chosen",
-                  [&] {
-                      return Road::Said(said, "-> MText Circle\nDescription: [Cast-in-place concrete]\nKeyNoter   : [03 10 00]",
-                                        "the dropped keynote did not become a framed label");
-                  }) &&
-         steps.Do("the label moved and its frame redrawn",
-                  [&] { return Road::Said(said, "1 found\nSelect objects: \nSpecify base point: 0,0\nSpecify second point: 20,-2\n"
-                                                "Command: _NoteModified", "the label was not moved"); }) &&
          steps.Do("an MText typed with the drag's prefix stays an MText",
                   [&] { return Road::Said(said, "Enter text: QRVCLIPTEXT|typed|note", "the MText was not typed"); }) &&
          steps.Do("QRVBubble draws the keynote chart",
@@ -511,12 +541,6 @@ int RunRoad(const RoadOptions& options)
         steps.NotYet("a door assigned by hand through \"Manual Entity Assignment\"",
                      "the road's script does not drive that dialog yet");
         std::error_code ec;
-        if (!fs::exists(road.plugins + "/libNOTARBOR.so", ec))
-            steps.NotYet("a keynote dragged from the keynote tree onto the view",
-                         "the keynote tree application " + road.plugins + "/libNOTARBOR.so is not installed");
-        else
-            steps.NotYet("a keynote dragged from the keynote tree onto the view",
-                         "the road's script does not drag from the keynote tree yet");
         if (!fs::exists(road.bin + "/plansmith", ec))
             steps.NotYet("a keynote dropped from the tray program in a second host run",
                          "the tray program " + road.bin + "/plansmith is not installed");

@@ -5,14 +5,15 @@ independent reader (ezdxf): the audit finds no error; the drawing is attached (i
 data "Tessaplan" with tag 101 (posted). With --labels: each keynote label's MTEXT carries tags 1
 to 4, its frame carries tag 0 naming the label, and "ARXDBG_PERSISTENT_REACTORS" lists the
 frame and the frame encloses the label's insertion point (with --label-at X,Y one label sits
-there). With --typed-cliptext: an MTEXT typed with the text "QRVCLIPTEXT|..." is still there.
+there; with --keynote KEY, which may be given more than once, a label names the keynote KEY in
+its tag 1). With --typed-cliptext: an MTEXT typed with the text "QRVCLIPTEXT|..." is still there.
 With --chart KEY: a table (the keynote chart) lists the keynote KEY with its text. With
 --schedule: a "Sched_" key in the named data. With --table TITLE --rows A|B|...: a table titled
 TITLE whose first column, after the title and the headings, holds A, B, ... in that order (a
 worksheet's schedule).
 Prints each fact it checked; exits 1 at the first wrong fact, 2 when the drawing cannot be read.
 
-usage: check_drawing.py [--doors BLOCK] [--labels N [--label-at X,Y]] [--typed-cliptext]
+usage: check_drawing.py [--doors BLOCK] [--labels N [--label-at X,Y] [--keynote KEY]] [--typed-cliptext]
                         [--chart KEY] [--schedule] [--table TITLE --rows A|B|...] [--not-attached]
                         DRAWING
 """
@@ -90,6 +91,7 @@ def main():
     parser.add_argument("--doors", help="the door block's name: every reference must be posted")
     parser.add_argument("--labels", type=int, default=0, help="the number of framed keynote labels")
     parser.add_argument("--label-at", help="X,Y where one label's insertion point must be")
+    parser.add_argument("--keynote", action="append", default=[], help="a keynote a label must name (its tag 1)")
     parser.add_argument("--typed-cliptext", action="store_true", help="a typed QRVCLIPTEXT| text stays")
     parser.add_argument("--chart", help="a keynote the keynote chart must list")
     parser.add_argument("--schedule", action="store_true", help="a worksheet schedule is recorded")
@@ -170,6 +172,11 @@ def main():
                          % (frame.dxf.handle, c[0], c[1], frame.dxf.radius, label.dxf.handle, at[0], at[1]))
                 ok("the frame %s (centre %.2f,%.2f) encloses the label at %.2f,%.2f" % (frame.dxf.handle, c[0], c[1],
                                                                                        at[0], at[1]))
+        for key in a.keynote:
+            named = [l.dxf.handle for l in labels if tags(l)[1] == key]
+            if not named:
+                fail("no label names the keynote %r" % key)
+            ok("the keynote %r is named by the label(s) %s" % (key, ", ".join(named)))
         if a.label_at:
             x, y = (float(v) for v in a.label_at.split(","))
             if not any(abs(l.dxf.insert[0] - x) < 1e-6 and abs(l.dxf.insert[1] - y) < 1e-6 for l in labels):

@@ -90,7 +90,9 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     // Nothing is reported done that did not run.
     EXPECT_EQ(Count(report, ": FAILED"), 0) << report;
     EXPECT_NE(report.find("check the drawing: done"), std::string::npos) << report;
-    EXPECT_NE(report.find("a keynote dragged from the keynote tree onto the view: not run"), std::string::npos) << report;
+    EXPECT_NE(report.find("a keynote dragged from the keynote tree onto the view, \"MText Circle\" chosen: done"),
+              std::string::npos)
+        << report;
     const std::string checked = Read(run + "/checker.txt");
     EXPECT_NE(checked.find("ok: the audit found no error"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds QrvDwgDBID"), std::string::npos) << checked;
@@ -98,14 +100,16 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     // The edited value is in the door's attribute of the saved and reopened drawing.
     EXPECT_NE(checked.find("door 35 (MARK=D01-A,WIDTH=900,HEIGHT=2100) posted"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds Sched_Doors"), std::string::npos) << checked;
-    // The label carries the keynote dropped, its frame was redrawn around it where it was moved,
-    // the MText typed with the drag's prefix stayed, and the keynote chart lists the keynote.
+    // The label carries the keynote dragged from the tree, its frame was redrawn around it where
+    // it was moved, the MText typed with the drag's prefix stayed, and the keynote chart lists
+    // the keynote.
     EXPECT_EQ(Count(checked, "ok: label "), labels) << checked;
-    EXPECT_EQ(Count(checked, " keynote '03 10 00' text 'Cast-in-place concrete', frame CIRCLE "), labels) << checked;
+    EXPECT_EQ(Count(checked, " keynote '08 11 00.A1' text 'Hollow metal door frame', frame CIRCLE "), labels) << checked;
+    EXPECT_NE(checked.find("ok: the keynote '08 11 00.A1' is named by the label(s) "), std::string::npos) << checked;
     EXPECT_EQ(Count(checked, "ok: ARXDBG_PERSISTENT_REACTORS lists the frame "), labels) << checked;
     EXPECT_NE(checked.find("encloses the label at 25.00,3.00"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: the typed MTEXT 'QRVCLIPTEXT|typed|note' stays"), std::string::npos) << checked;
-    EXPECT_NE(checked.find("ok: the keynote chart lists 03 10 00 | Cast-in-place concrete"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("ok: the keynote chart lists 08 11 00.A1 | Hollow metal door frame"), std::string::npos) << checked;
     EXPECT_NE(checked.find("All facts hold"), std::string::npos) << checked;
     EXPECT_NE(report.find("What the drawing checker saw:"), std::string::npos) << report;
     // The schedule drawing: one table of the door worksheet, a row per page in page order.
@@ -119,7 +123,8 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     ASSERT_EQ(::stat(run.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const char* kept : {"transcript.txt", "drawings/Road.dwg", "home/c/Vellumtide/Projects.qrvprj", "portal.log",
-                             "pictures/01-opened.png", "pictures/03-page-edited.png", "pictures/05-reopened.png"})
+                             "pictures/01-opened.png", "pictures/03-keynote-tree.png", "pictures/03-keynote-dragged.png",
+                             "pictures/03-page-edited.png", "pictures/05-reopened.png"})
         EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
 }
 
@@ -207,6 +212,12 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     EXPECT_EQ(Count(transcript, "scenario: dialog \"Project Information\""), 1) << transcript;
     EXPECT_EQ(Count(transcript, "scenario: dialog \"User Information\""), 1) << transcript;
     EXPECT_EQ(Count(transcript, "QRV Worksheet item Added for DOOR/"), 3) << transcript;
+    // The keynote tree read the road's keynote database (a copy in the run folder), and the
+    // keynote the script dragged from it is the one the label menu got.
+    EXPECT_NE(transcript.find("Reading Database C:\\Vellumtide\\Keynotes.mdb"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("Description: [Hollow metal door frame]\nKeyNoter   : [08 11 00.A1]"), std::string::npos)
+        << transcript;
+    EXPECT_TRUE(fs::exists(run + "/home/c/Vellumtide/Keynotes.mdb"));
 
     // The second run finds the drawing attached to the project the first made: no project
     // dialog, no door posted again, nothing stored twice; its own label joins the first's.
@@ -288,6 +299,8 @@ TEST(Road, ABrokenSetupEndsTheRoadNamingTheStepAndThePath)
                                       "ended without saying its port"},
         {"plug-in library missing", [](const Layout& l) { l.Remove("lib/vellumtide/libtessaplan.so"); },
          "what the road needs is installed", "the plug-in @/lib/vellumtide/libtessaplan.so is missing"},
+        {"keynote tree application missing", [](const Layout& l) { l.Remove("lib/vellumtide/libnotarbor.so"); },
+         "what the road needs is installed", "the keynote tree application @/lib/vellumtide/libnotarbor.so is missing"},
         {"sample drawing missing", [](const Layout& l) { l.Remove("share/vellumtide/road/sample.dwg"); },
          "what the road needs is installed", "the sample drawing @/share/vellumtide/road/sample.dwg is missing"},
         {"scenario missing an answer",

@@ -14,7 +14,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
 for f in bin/vellumtide-road bin/vellumtide-cad bin/portal-server lib/vellumtide/libtessaplan.so \
-         lib/vellumtide/TessaplanEnu.dll share/vellumtide/road/sample.dwg share/vellumtide/road/check_drawing.py; do
+         lib/vellumtide/TessaplanEnu.dll lib/vellumtide/libnotarbor.so lib/vellumtide/keynote.png \
+         share/vellumtide/road/sample.dwg share/vellumtide/road/check_drawing.py share/vellumtide/road/Keynotes.mdb; do
   [ -e "$work/prefix/$f" ] || fail "no $f in the prefix"
 done
 cd "$work/elsewhere"
@@ -33,6 +34,7 @@ expect "(catalogue $work/prefix/share/vellumtide/portal,"
 expect "Copied the sample drawing $work/prefix/share/vellumtide/road/sample.dwg to $work/elsewhere/run/drawings/Road.dwg"
 expect "All facts hold in $work/elsewhere/run/drawings/Road.dwg"
 expect "The road ran to its end"
+expect "a keynote dragged from the keynote tree onto the view, \"MText Circle\" chosen: done"
 grep -q "tessaplan loaded" run/transcript.txt || fail "the plug-in was not loaded from the prefix"
 # The settings and the data drive are the run folder's, not the user's.
 [ -f run/registry/HKEY_CURRENT_USER.reg ] || fail "the settings are not in the run folder"
