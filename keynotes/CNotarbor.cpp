@@ -54,6 +54,11 @@ int CNotarbor::OnCreate(LPCREATESTRUCT cs)
     return CQRVDockingWindow::OnCreate(cs) == -1 ? -1 : 0;
 }
 
+void CNotarbor::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
+{
+    UpdateDialogControls(pTarget, FALSE);
+}
+
 void CNotarbor::OnSize(UINT type, int cx, int cy)
 {
     CQRVDockingWindow::OnSize(type, cx, cy);

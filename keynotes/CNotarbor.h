@@ -41,6 +41,9 @@ public:
 
     void OnInitBar() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // The idle pass: the controls take the state the update handlers give them; a control
+    // without a handler is never disabled for lack of one.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     CMyTreeCtrl m_tree;
     CString m_dbPath; // the path the tree was last loaded from

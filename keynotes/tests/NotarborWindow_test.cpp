@@ -14,6 +14,7 @@
 #include "keynotes/CQRVDockingWindow.h"
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/host/Host.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/host/aced.h"
 #include "platform/win32/display.h"
 #include "platform/win32/resources.h"
@@ -61,7 +62,7 @@ protected:
     template <class Bar = CQRVDockingWindow> Bar* Make(UINT dockBar)
     {
         auto made = std::make_unique<Bar>();
-        const bool keynotes = std::is_same_v<Bar, CNotarbor>;
+        const bool keynotes = std::is_base_of_v<CNotarbor, Bar>;
         made->m_hResource = keynotes ? resources : bare;
         const HINSTANCE previous = AfxGetResourceHandle();
         AfxSetResourceHandle(made->m_hResource);
@@ -249,6 +250,32 @@ TEST_F(DockingWindow, AFloatingBarHasNoStripAndSizesThroughItsFrame)
     EXPECT_EQ(b->GetCurrentSize().cx, 320);
     EXPECT_EQ(WindowSize().cx, 320);
     EXPECT_EQ(WindowSize().cy, 240);
+
+    // Dragging the frame's right border 40 pixels out, then its bottom border 30 pixels up.
+    auto drag = [&](POINT from, int dx, int dy) {
+        POINT c = from;
+        ::ScreenToClient(floating, &c);
+        vt::win32::test::AdvanceClock(1000);
+        MouseInput(floating, WM_MOUSEMOVE, c.x, c.y);
+        PumpMessages();
+        MouseInput(floating, WM_LBUTTONDOWN, c.x, c.y);
+        PumpMessages();
+        MouseInput(floating, WM_MOUSEMOVE, c.x + dx / 2, c.y + dy / 2);
+        PumpMessages();
+        MouseInput(floating, WM_LBUTTONUP, c.x + dx, c.y + dy);
+        PumpMessages();
+    };
+    ::GetWindowRect(floating, &outer);
+    drag(POINT{outer.right - 2, (outer.top + outer.bottom) / 2}, 40, 0);
+    EXPECT_EQ(b->m_sizeDefault.cx, 360);
+    EXPECT_EQ(b->GetCurrentSize().cx, 360);
+    EXPECT_EQ(WindowSize().cx, 360);
+    ::GetWindowRect(floating, &outer);
+    drag(POINT{(outer.left + outer.right) / 2, outer.bottom - 2}, 0, -30);
+    EXPECT_EQ(b->m_sizeDefault.cy, 210);
+    EXPECT_EQ(b->GetCurrentSize().cy, 210);
+    EXPECT_EQ(WindowSize().cy, 210);
+    EXPECT_EQ(WindowSize().cx, 360);
 }
 
 // Each anchor set on a child 10..50 of a parent that grows from 100 to 200 pixels.
@@ -348,6 +375,50 @@ TEST_F(KeynoteWindow, AReloadReadsTheChangedFileAndAnOrphanKeynoteGoesAtTheRoot)
     vt::testing::WriteKeynoteFile(files, "Office.mdb", {{"03", "03 10 00.B", false, false, "Orphan"}});
     EXPECT_TRUE(w->LoadTree());
     EXPECT_EQ(vt::testing::TreeLines(w->m_tree.m_hWnd), (std::vector<std::string>{"0|03 10 00.B - Orphan|2|3"}));
+}
+
+// A keynote window whose tree an update handler of its own greys while treeAllowed is off.
+class GreyableNotarbor : public CNotarbor {
+public:
+    BOOL treeAllowed = TRUE;
+    afx_msg void OnUpdateTree(CCmdUI* ui) { ui->Enable(treeAllowed); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(GreyableNotarbor, CNotarbor)
+    ON_UPDATE_COMMAND_UI(IDC_KEYNOTE_TREE, &GreyableNotarbor::OnUpdateTree)
+END_MESSAGE_MAP()
+
+// Waiting for the next command is the host's idle time: the tree takes the state its update
+// handler gives it; a push button no handler takes stays enabled, since the keynote window
+// does not disable controls for lack of a handler (the frame would otherwise grey it).
+TEST_F(KeynoteWindow, BetweenCommandsTheControlsTakeTheirUpdateHandlersState)
+{
+    const std::string path = vt::testing::WriteKeynoteFile(
+        files, "Office.mdb", {{"01", "01 00 00", true, false, "GENERAL"}, {"01", "01 10 00", false, true, "SUMMARY"}});
+    vt::testing::SetKeynoteDatabase(path);
+    GreyableNotarbor* w = Make<GreyableNotarbor>(AFX_IDW_DOCKBAR_LEFT);
+    HWND unhandled = ::CreateWindowEx(0, "Button", "Unhandled", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 4, 60, 20,
+                                      w->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(4242)), nullptr, nullptr);
+    ASSERT_NE(unhandled, nullptr);
+    host.feed("REDRAW\n");
+    ASSERT_TRUE(w->m_tree.IsWindowEnabled());
+
+    w->treeAllowed = FALSE;
+    EXPECT_TRUE(w->m_tree.IsWindowEnabled()) << "nothing changes before the host is idle";
+    host.feed("REDRAW\n");
+    EXPECT_FALSE(w->m_tree.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(unhandled));
+
+    // A hidden window is brought up to date when it shows again.
+    w->treeAllowed = TRUE;
+    frame->ShowControlBar(w, FALSE, FALSE);
+    host.feed("REDRAW\n");
+    EXPECT_FALSE(w->m_tree.IsWindowEnabled());
+    frame->ShowControlBar(w, TRUE, FALSE);
+    host.feed("REDRAW\n");
+    EXPECT_TRUE(w->m_tree.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(unhandled));
 }
 
 } // namespace

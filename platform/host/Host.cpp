@@ -311,6 +311,13 @@ void Host::Impl::runLoop()
             MSG msg;
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         }
+        // Waiting for the next command is the application's idle time: the frames and their
+        // bars bring their controls' command state up to date.
+        if (winApp) {
+            LONG count = 0;
+            while (winApp->OnIdle(count++)) {
+            }
+        }
     }
 }
 

@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
@@ -121,6 +122,16 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD nMode)
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
     m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+}
+
+void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
+{
+    // A hidden bar's controls are brought up to date when it shows again, at the next pass.
+    if (m_pDockSite && m_pDockSite->m_hWnd && (GetStyle() & WS_VISIBLE))
+        OnUpdateCmdUI(m_pDockSite, static_cast<BOOL>(wParam));
+    return 0;
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const
@@ -258,6 +269,11 @@ CSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return bHorz ? CSize(32767, m_sizeDefault.cy) : CSize(m_sizeDefault.cx, 32767);
 }
 
+void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    UpdateDialogControls(pTarget, bDisableIfNoHndler);
+}
+
 // ---- CDockBar ----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
@@ -338,6 +354,13 @@ BOOL CDockBar::OnEraseBkgnd(CDC* dc)
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
     ON_WM_SIZE()
     ON_WM_CLOSE()
+    ON_WM_NCHITTEST()
+    ON_WM_SETCURSOR()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_KEYDOWN()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -406,4 +429,156 @@ void CMiniDockFrameWnd::OnClose()
         m_pBar->m_pDockSite->ShowControlBar(m_pBar, FALSE, FALSE);
     else
         ShowWindow(SW_HIDE);
+}
+
+// ---- sizing the floating bar by its border -------------------------------------------------------
+
+namespace {
+
+bool HorizontalEdge(UINT hit) { return hit == HTLEFT || hit == HTRIGHT; }
+
+// The screen point of the mouse message being handled.
+CPoint MessagePoint()
+{
+    const DWORD pos = ::GetMessagePos();
+    return CPoint(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
+}
+
+} // namespace
+
+LRESULT CMiniDockFrameWnd::OnNcHitTest(CPoint point)
+{
+    if (m_pBar && m_pBar->m_hWnd && (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)) {
+        RECT r;
+        GetWindowRect(&r);
+        const int bx = ::GetSystemMetrics(SM_CXFRAME), by = ::GetSystemMetrics(SM_CYFRAME);
+        if (::PtInRect(&r, point)) {
+            if (point.x < r.left + bx) return HTLEFT;
+            if (point.x >= r.right - bx) return HTRIGHT;
+            if (point.y < r.top + by) return HTTOP;
+            if (point.y >= r.bottom - by) return HTBOTTOM;
+        }
+    }
+    return CFrameWnd::OnNcHitTest(point);
+}
+
+BOOL CMiniDockFrameWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
+{
+    if (wnd == this && hitTest >= HTLEFT && hitTest <= HTBOTTOM && hitTest != HTTOPLEFT && hitTest != HTTOPRIGHT) {
+        ::SetCursor(::LoadCursor(nullptr, HorizontalEdge(hitTest) ? IDC_SIZEWE : IDC_SIZENS));
+        return TRUE;
+    }
+    return CFrameWnd::OnSetCursor(wnd, hitTest, message);
+}
+
+void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point)
+{
+    if (!m_nSizeHit && m_pBar && m_pBar->m_hWnd && (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) &&
+        (hitTest == HTLEFT || hitTest == HTRIGHT || hitTest == HTTOP || hitTest == HTBOTTOM)) {
+        StartResize(hitTest, point);
+        return;
+    }
+    CFrameWnd::OnNcLButtonDown(hitTest, point);
+}
+
+void CMiniDockFrameWnd::StartResize(UINT hit, CPoint screen)
+{
+    m_pBar->GetWindowRect(&m_rectStart);
+    m_rectRequested = m_rectActual = m_rectStart;
+    m_ptSizeLast = screen;
+    m_nSizeHit = hit;
+    ::SetCursor(::LoadCursor(nullptr, HorizontalEdge(hit) ? IDC_SIZEWE : IDC_SIZENS));
+    SetCapture();
+}
+
+void CMiniDockFrameWnd::Stretch(CPoint screen)
+{
+    if (!m_pBar || !m_pBar->m_hWnd) return;
+    const int dx = screen.x - m_ptSizeLast.x, dy = screen.y - m_ptSizeLast.y;
+    m_ptSizeLast = screen;
+    DWORD mode = LM_HORZ;
+    int length = 0;
+    switch (m_nSizeHit) {
+    case HTLEFT: m_rectRequested.left += dx; length = m_rectRequested.Width(); break;
+    case HTRIGHT: m_rectRequested.right += dx; length = m_rectRequested.Width(); break;
+    case HTTOP: m_rectRequested.top += dy; length = m_rectRequested.Height(); mode |= LM_LENGTHY; break;
+    default: m_rectRequested.bottom += dy; length = m_rectRequested.Height(); mode |= LM_LENGTHY; break;
+    }
+    const CSize size = m_pBar->CalcDynamicLayout(std::max(length, 0), mode);
+    // The edge opposite the dragged one stays; so do the top (side borders) or the left (top
+    // and bottom borders).
+    CRect actual = m_rectActual;
+    if (m_nSizeHit == HTLEFT)
+        actual.left = actual.right - size.cx;
+    else
+        actual.right = actual.left + size.cx;
+    if (m_nSizeHit == HTTOP)
+        actual.top = actual.bottom - size.cy;
+    else
+        actual.bottom = actual.top + size.cy;
+    m_rectActual = actual;
+    PlaceAround(actual);
+}
+
+void CMiniDockFrameWnd::EndResize(bool cancel)
+{
+    if (!m_nSizeHit) return;
+    m_nSizeHit = 0; // first: releasing the capture below comes back as WM_CAPTURECHANGED
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_pBar || !m_pBar->m_hWnd) return;
+    if (cancel) {
+        // The layout took each length as the pointer went: it gets the old ones back.
+        m_pBar->CalcDynamicLayout(m_rectStart.Width(), LM_HORZ);
+        m_pBar->CalcDynamicLayout(m_rectStart.Height(), LM_HORZ | LM_LENGTHY);
+        PlaceAround(m_rectStart);
+        return;
+    }
+    m_pBar->CalcDynamicLayout(m_rectActual.Width(), LM_HORZ | LM_COMMIT);
+    PlaceAround(m_rectActual);
+}
+
+void CMiniDockFrameWnd::PlaceAround(const CRect& barRect)
+{
+    RECT r = barRect;
+    ::AdjustWindowRectEx(&r, kMiniStyle, FALSE, kMiniExStyle);
+    m_fitting = true;
+    SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, barRect.Width(), barRect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_fitting = false;
+    m_pBar->Invalidate();
+}
+
+void CMiniDockFrameWnd::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_nSizeHit) {
+        Stretch(MessagePoint());
+        return;
+    }
+    CFrameWnd::OnMouseMove(flags, point);
+}
+
+void CMiniDockFrameWnd::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_nSizeHit) {
+        Stretch(MessagePoint());
+        EndResize(false);
+        return;
+    }
+    CFrameWnd::OnLButtonUp(flags, point);
+}
+
+void CMiniDockFrameWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags)
+{
+    if (m_nSizeHit && vk == VK_ESCAPE) {
+        EndResize(true);
+        return;
+    }
+    CFrameWnd::OnKeyDown(vk, repeat, flags);
+}
+
+void CMiniDockFrameWnd::OnCaptureChanged(CWnd* wnd)
+{
+    // Another window took the pointer away: the drag ends as if cancelled.
+    if (m_nSizeHit && (!wnd || wnd->m_hWnd != m_hWnd)) EndResize(true);
+    CFrameWnd::OnCaptureChanged(wnd);
 }

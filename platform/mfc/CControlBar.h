@@ -98,6 +98,10 @@ public:
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
     virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
 
+    // Sets the state of the bar's controls from the command handlers of `pTarget` (the frame
+    // the bar belongs to); the base has no controls of its own to update.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
+
     // The sides the bar may dock on (CBRS_ALIGN_ bits); 0: it only floats.
     void EnableDocking(DWORD dwDockStyle);
     DWORD GetBarStyle() const { return m_dwStyle; }
@@ -122,6 +126,8 @@ protected:
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    // WM_IDLEUPDATECMDUI: wParam is bDisableIfNoHndler of OnUpdateCmdUI.
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -142,6 +148,8 @@ public:
     // nStyle has WS_VISIBLE.
     virtual BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // UpdateDialogControls(pTarget, bDisableIfNoHndler).
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     CSize m_sizeDefault;
 };
 
@@ -168,21 +176,51 @@ protected:
 
 // The small frame in which a bar floats: a pop-up owned by the docking frame, with a caption
 // and a sizing border; its client area is the bar.
+//
+// The border of a bar with CBRS_SIZE_DYNAMIC sizes it: over the left or right border the
+// pointer shows IDC_SIZEWE, over the top or bottom one IDC_SIZENS (the corners belong to the
+// left and right borders: one length changes at a time). A press there starts a border drag
+// (the frame takes the capture); each pointer move asks the bar's CalcDynamicLayout for the
+// length the pointer asks for (the width with LM_HORZ, the height with LM_HORZ | LM_LENGTHY),
+// and the frame and the bar follow at once with the size the layout answered, the edge
+// opposite the dragged one staying where it was. The release commits the width
+// (LM_HORZ | LM_COMMIT); Escape or a loss of the capture gives the bar its size from before the
+// drag back.
 class CMiniDockFrameWnd : public CFrameWnd {
 public:
     CMiniDockFrameWnd() = default;
     BOOL Create(CFrameWnd* owner, CControlBar* bar, CPoint topLeft);
     // Sizes the frame around the bar's floating layout.
     void FitToBar();
+    // The border being dragged (HTLEFT, HTRIGHT, HTTOP or HTBOTTOM), 0 when none is.
+    UINT GetSizingEdge() const { return m_nSizeHit; }
     CControlBar* m_pBar = nullptr;
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnClose();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void StartResize(UINT hit, CPoint screen);
+    void Stretch(CPoint screen);
+    void EndResize(bool cancel);
+    // Puts the frame around the bar's rectangle (screen) and the bar in its client area.
+    void PlaceAround(const CRect& barRect);
+
     bool m_fitting = false;
+    UINT m_nSizeHit = 0;
+    CPoint m_ptSizeLast;
+    CRect m_rectRequested; // the bar's rectangle as the pointer asks for it (screen)
+    CRect m_rectActual;    // what the bar's layout made of it
+    CRect m_rectStart;     // the bar's rectangle when the drag began
 };
 
 // The module among the current resource module and the extension libraries' that holds the

@@ -3,7 +3,9 @@
 #include "platform/mfc/CFrameWnd.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CControlBar.h"
@@ -16,10 +18,52 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CFrameWnd::CFrameWnd() = default;
+namespace {
+// Every frame object with the thread that made it, for that thread's idle pass. One list for
+// the process, so that a frame destroyed on another thread still leaves it.
+struct FrameEntry {
+    CFrameWnd* frame;
+    std::thread::id thread;
+};
+std::mutex g_framesLock;
+std::vector<FrameEntry>& Frames()
+{
+    static std::vector<FrameEntry> frames;
+    return frames;
+}
+} // namespace
+
+CFrameWnd::CFrameWnd()
+{
+    std::lock_guard<std::mutex> lock(g_framesLock);
+    Frames().push_back(FrameEntry{this, std::this_thread::get_id()});
+}
+
+std::vector<CFrameWnd*> CFrameWnd::ThreadFrames()
+{
+    std::lock_guard<std::mutex> lock(g_framesLock);
+    std::vector<CFrameWnd*> mine;
+    for (const FrameEntry& e : Frames())
+        if (e.thread == std::this_thread::get_id()) mine.push_back(e.frame);
+    return mine;
+}
+
+bool CFrameWnd::IsThreadFrame(const CFrameWnd* frame)
+{
+    std::lock_guard<std::mutex> lock(g_framesLock);
+    for (const FrameEntry& e : Frames())
+        if (e.frame == frame && e.thread == std::this_thread::get_id()) return true;
+    return false;
+}
 
 CFrameWnd::~CFrameWnd()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_framesLock);
+        auto& frames = Frames();
+        frames.erase(std::remove_if(frames.begin(), frames.end(), [this](const FrameEntry& e) { return e.frame == this; }),
+                     frames.end());
+    }
     if (m_hMenuDefault) DestroyMenu(m_hMenuDefault);
     // The floating frames and dock bars go with the frame; the bars in them belong to whoever
     // made them and only lose their place.

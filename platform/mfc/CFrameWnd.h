@@ -14,6 +14,9 @@
 // DockControlBar, FloatControlBar and ShowControlBar place a bar; RecalcLayout (also on every
 // WM_SIZE) lays the dock bars along the edges of the layout area (top and bottom first, at the
 // whole width, then left and right between them) and hands what is left to PlaceRemainder.
+//
+// Every frame object counts among the frames of the thread that made it; the thread's idle
+// pass (CWinThread::OnIdle) brings the command state of each visible one up to date.
 #pragma once
 
 #include <memory>
@@ -66,6 +69,11 @@ public:
 
     std::vector<CControlBar*> m_listControlBars;
     DWORD m_dwDockStyle = 0;
+
+    // The frame objects made on the calling thread and not yet destroyed, oldest first.
+    static std::vector<CFrameWnd*> ThreadFrames();
+    // Whether `frame` is still one of them (a handler of the idle pass may destroy a frame).
+    static bool IsThreadFrame(const CFrameWnd* frame);
 
 protected:
     // The part of the client area that bars and the rest share; the base answers the whole.

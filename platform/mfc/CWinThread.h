@@ -48,18 +48,22 @@ public:
     // The thread's message loop until WM_QUIT (its exit code is answered): a message without a
     // window goes to this object's message map (ON_THREAD_MESSAGE, ON_REGISTERED_THREAD_MESSAGE;
     // one without a handler is dropped), the others through PreTranslateMessage of their
-    // window to DispatchMessage. A thread's Run override calls it.
+    // window to DispatchMessage. Whenever the queue is empty after a message (other than a
+    // paint or a mouse move that did not move), OnIdle is called with 0, 1, 2 ... until it
+    // answers FALSE or a message arrives. A thread's Run override calls it.
     int RunMessageLoop();
     // One turn of that loop: takes a message (waiting for one) and handles it; FALSE when it
     // was WM_QUIT (taken from the queue).
     virtual BOOL PumpMessage();
     // Idle work between messages; count is 0 on the first call after a message and rises by
-    // one for each further call. FALSE when there is nothing more to do (here: always).
-    virtual BOOL OnIdle(LONG count)
-    {
-        (void)count;
-        return FALSE;
-    }
+    // one for each further call. FALSE when there is nothing more to do. With count 0 (or less)
+    // the command state of the thread's windows is brought up to date: the main window and
+    // each visible frame window of the thread that is no child window, and every window under
+    // them that a CWnd object has taken over, get WM_IDLEUPDATECMDUI with wParam TRUE (control
+    // bars then ask their frame's update handlers, see CControlBar.h). Answers FALSE: nothing
+    // more is left for later calls. A program whose loop is not RunMessageLoop calls it when
+    // its queue is empty.
+    virtual BOOL OnIdle(LONG count);
 
     CWnd* m_pMainWnd = nullptr; // the thread's main window, if it has one
 

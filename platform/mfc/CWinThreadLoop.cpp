@@ -1,6 +1,7 @@
 // CWinThreadLoop.cpp: the message loop of a CWinThread and of the application, the
 // application's command line and registry key.
 #include "platform/mfc/CCommandLineInfo.h"
+#include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win32/message.h"
@@ -33,12 +34,78 @@ BOOL PumpOne(CWinThread* thread, MSG& msg)
 }
 } // namespace
 
+namespace {
+
+// Whether a message handled makes the loop idle again once the queue is empty: a paint, or a
+// mouse move to where the pointer already was, changes nothing a command's state depends on.
+struct LastMouse {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    LPARAM at = 0;
+    bool known = false;
+};
+
+bool RestartsIdle(const MSG& msg, LastMouse& last)
+{
+    if (msg.message == WM_PAINT)
+        return false;
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+        if (last.known && last.hwnd == msg.hwnd && last.message == msg.message && last.at == msg.lParam)
+            return false;
+        last = LastMouse{msg.hwnd, msg.message, msg.lParam, true};
+    }
+    return true;
+}
+
+void IdleUpdate(HWND hwnd)
+{
+    ::SendMessage(hwnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    if (CWnd* w = CWnd::FromHandlePermanent(hwnd))
+        w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+}
+
+} // namespace
+
 int CWinThread::RunMessageLoop()
 {
-    MSG msg;
-    while (PumpOne(this, msg)) {
+    MSG msg{};
+    bool idle = true;
+    LONG count = 0;
+    LastMouse lastMouse;
+    for (;;) {
+        while (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(count++))
+                idle = false;
+        }
+        do {
+            if (!PumpOne(this, msg))
+                return static_cast<int>(msg.wParam);
+            if (RestartsIdle(msg, lastMouse)) {
+                idle = true;
+                count = 0;
+            }
+        } while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
-    return static_cast<int>(msg.wParam);
+}
+
+BOOL CWinThread::OnIdle(LONG count)
+{
+    if (count > 0)
+        return FALSE;
+    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    if (main && ::IsWindowVisible(main))
+        IdleUpdate(main);
+    for (CFrameWnd* frame : CFrameWnd::ThreadFrames()) {
+        // A handler may have destroyed a frame met later in the list.
+        if (!CFrameWnd::IsThreadFrame(frame))
+            continue;
+        HWND h = frame->m_hWnd;
+        // Child frames are reached through the window they are in; the main window was done.
+        if (!h || h == main || !::IsWindowVisible(h) || (::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD))
+            continue;
+        IdleUpdate(h);
+    }
+    return FALSE;
 }
 
 BOOL CWinThread::PumpMessage()

@@ -2,6 +2,7 @@
 // notices to their controls, modal loops and the window wrappers.
 #include "platform/mfc/CWnd.h"
 
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDataExchange.h"
 
 #include "platform/win32/ctl_treeview.h"
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -487,6 +489,79 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
             break;
     }
     return FALSE;
+}
+
+// ---- descendants and command-UI update ----
+
+namespace {
+
+std::vector<HWND> ChildrenOf(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND h = ::GetTopWindow(parent); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        children.push_back(h);
+    return children;
+}
+
+void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPerm)
+{
+    for (HWND child : ChildrenOf(parent)) {
+        if (!::IsWindow(child))
+            continue; // gone while an earlier sibling handled the message
+        if (!onlyPerm || CWnd::FromHandlePermanent(child))
+            ::SendMessage(child, message, wParam, lParam);
+        if (deep && ::IsWindow(child))
+            SendToDescendants(child, message, wParam, lParam, deep, onlyPerm);
+    }
+}
+
+// Buttons that no handler takes are enabled or disabled by whether a command handler exists;
+// check boxes, three-state boxes and radio buttons that toggle themselves, and group boxes,
+// do something of their own when clicked and stay as they are.
+bool DisabledWithoutHandler(HWND child)
+{
+    if (!(::SendMessage(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON))
+        return false;
+    const UINT kind = static_cast<UINT>(::GetWindowLongPtr(child, GWL_STYLE)) & 0x0Fu;
+    return kind != BS_AUTOCHECKBOX && kind != BS_AUTO3STATE && kind != BS_GROUPBOX && kind != BS_AUTORADIOBUTTON;
+}
+
+} // namespace
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPerm)
+{
+    if (m_hWnd)
+        SendToDescendants(m_hWnd, message, wParam, lParam, deep, onlyPerm);
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    if (!m_hWnd)
+        return;
+    for (HWND child : ChildrenOf(m_hWnd)) {
+        if (!::IsWindow(child) || ::GetParent(child) != m_hWnd)
+            continue; // gone or moved while an earlier control was updated
+        CCmdUI state;
+        state.m_nID = static_cast<UINT>(::GetDlgCtrlID(child));
+        state.m_pOther = FromHandle(child);
+        // The control's own update handler decides first.
+        if (CWnd* own = FromHandlePermanent(child)) {
+            const AFX_MSGMAP_ENTRY* e = FindMessageEntry(own->GetMessageMap(), WM_REFLECT_BASE + WM_COMMAND,
+                                                         static_cast<UINT>(CN_UPDATE_COMMAND_UI), 0);
+            if (e) {
+                AFX_MSGCALL call;
+                call.message = WM_COMMAND;
+                call.nCode = CN_UPDATE_COMMAND_UI;
+                call.pExtra = &state;
+                e->pfn(own, call);
+                continue;
+            }
+        }
+        // Then this window's own handlers, without routing anywhere else.
+        if (CCmdTarget::OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr))
+            continue;
+        state.DoUpdate(target, disableIfNoHandler && DisabledWithoutHandler(child));
+    }
 }
 
 // ---- data exchange ----

@@ -99,6 +99,19 @@ public:
     // PreTranslateMessage of msg's window and its parents up to `stop`; TRUE when one took it.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
 
+    // Sends the message to each child window (deep: and every window below them), children
+    // before their own children; onlyPerm: only to windows a CWnd object has taken over. The
+    // list of windows is taken before the first send, so a handler may destroy windows.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL onlyPerm = FALSE);
+    // Command-UI update of this window's direct children, each as the command of its control
+    // id (CCmdUI's m_pOther is the child): the child's own ON_UPDATE_COMMAND_UI_REFLECT handler
+    // first, then this window's ON_UPDATE_COMMAND_UI handlers, then `target`'s (routed through
+    // its OnCmdMsg). With disableIfNoHandler, a push button that no handler takes is enabled
+    // exactly when `target` has a command handler for its id; other controls, check boxes,
+    // radio buttons and group boxes that toggle themselves are left as they are.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+
     // Modal loops: RunModalLoop dispatches the thread's messages (each offered to the
     // PreTranslateMessage of its window and parents) until EndModalLoop; answers its result.
     virtual int RunModalLoop(DWORD flags = 0);

@@ -11,6 +11,11 @@
 #define WM_CONTEXTMENU 0x007B
 #endif
 
+// Sent by the idle pass (CWinThread::OnIdle) to each visible frame window and the windows under
+// it: wParam TRUE asks control bars to disable the controls that no handler takes (see
+// CWnd::UpdateDialogControls).
+#define WM_IDLEUPDATECMDUI 0x0363
+
 // Messages a parent reflects back to the control that sent them come as WM_REFLECT_BASE + the
 // message (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT, ON_WM_CTLCOLOR_REFLECT ...).
 #define WM_REFLECT_BASE 0xBC00
@@ -202,6 +207,14 @@
     {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0, nullptr,                           \
      [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                                     \
          return (static_cast<ThisClass*>(t)->*(memberFxn))(reinterpret_cast<NMHDR*>(c.lParam), c.pResult); \
+     }},
+// The control's own update handler, asked before its parent's handlers by
+// CWnd::UpdateDialogControls: void fn(CCmdUI*).
+#define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn)                                                       \
+    {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), 0, 0, nullptr,             \
+     [](CCmdTarget* t, const AFX_MSGCALL& c) -> BOOL {                                                 \
+         (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<CCmdUI*>(c.pExtra));                   \
+         return TRUE;                                                                                  \
      }},
 #define ON_WM_CTLCOLOR_REFLECT()                                                                           \
     VT_ON_MESSAGE_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, *c.pResult = reinterpret_cast<LRESULT>(self->CtlColor( \

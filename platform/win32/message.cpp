@@ -70,6 +70,9 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool
                 if (remove)
                     q.posted.erase(it);
                 q.lastMessageTime = static_cast<LONG>(out->time);
+                if (remove && ((out->message >= WM_MOUSEFIRST && out->message <= WM_MOUSELAST) ||
+                               (out->message >= WM_NCMOUSEMOVE && out->message <= WM_NCMBUTTONUP)))
+                    q.lastMessagePos = out->pt;
                 return true;
             }
             ++it;
@@ -352,6 +355,12 @@ BOOL WaitMessage()
 }
 
 LONG GetMessageTime() { return CurrentQueue()->lastMessageTime; }
+
+DWORD GetMessagePos()
+{
+    const POINT p = CurrentQueue()->lastMessagePos;
+    return static_cast<DWORD>(static_cast<WORD>(p.x)) | (static_cast<DWORD>(static_cast<WORD>(p.y)) << 16);
+}
 
 DWORD GetQueueStatus(UINT)
 {

@@ -256,6 +256,10 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
 // The time (display clock, milliseconds) of the message last taken from the queue.
 LONG GetMessageTime();
+// The screen point of the last mouse message taken from the calling thread's queue, x in the
+// low word and y in the high word (GET_X_LPARAM / GET_Y_LPARAM read it): where the pointer was
+// when that message was made, whatever the window has done since.
+DWORD GetMessagePos();
 // Whether the calling thread's queue holds posted or input messages.
 DWORD GetQueueStatus(UINT flags);
 #define QS_ALLINPUT 0x04FF

@@ -50,6 +50,7 @@ struct ThreadQueue {
     std::thread::id owner;
     DWORD threadId = 0;                          // GetCurrentThreadId of the owner
     LONG lastMessageTime = 0;
+    POINT lastMessagePos{};                      // of the last mouse message taken
     UINT_PTR nextThreadTimerId = 0x7F00;
 };
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // A bar's template (120 x 60 units of an 8-point font) in a library's own resources.
@@ -165,6 +168,147 @@ TEST_F(ControlBars, AFloatingBarLivesInASmallFrameWhoseCloseBoxHidesIt)
     EXPECT_FALSE(bar->IsFloating());
     EXPECT_EQ(bar->m_pFloatFrame, nullptr);
     EXPECT_EQ(bar->GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT) << "the only side both allow";
+}
+
+// A bar whose floating layout takes the length it is asked for, down to 100 x 40, and records
+// what it was asked.
+class SizingBar : public CDialogBar {
+public:
+    std::vector<std::pair<int, DWORD>> asked;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+    {
+        asked.emplace_back(nLength, nMode);
+        if (nMode == LM_HORZ)
+            m_sizeDefault.cx = std::max(nLength, 100);
+        else if (nMode == (LM_HORZ | LM_LENGTHY))
+            m_sizeDefault.cy = std::max(nLength, 40);
+        return CDialogBar::CalcDynamicLayout(nLength, nMode);
+    }
+};
+
+// Each border of the floating frame: the pointer over it shows the sizing cursor; a drag asks
+// the bar's layout for the width (or the height) the pointer asks for, and the frame and the bar
+// follow with the size the layout answers, the opposite edge staying; the release commits.
+TEST_F(ControlBars, AFloatingBarIsSizedByDraggingABorderOfItsFrame)
+{
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    SizingBar bar;
+    ASSERT_TRUE(bar.Create(&frame, 40, CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | WS_VISIBLE, 0xE821));
+    frame.FloatControlBar(&bar, CPoint(100, 120));
+    CMiniDockFrameWnd* mini = bar.m_pFloatFrame;
+    ASSERT_NE(mini, nullptr);
+    HWND h = mini->m_hWnd;
+    // A press at a screen point, through the input queue as the pointer would.
+    auto input = [&](UINT message, POINT screen) {
+        POINT c = screen;
+        ::ScreenToClient(h, &c);
+        vt::win32::test::MouseInput(h, message, c.x, c.y);
+        vt::win32::test::PumpMessages();
+    };
+    struct Case {
+        const char* border;
+        UINT hit;
+        int dx, dy;
+        LPCTSTR cursor;
+        DWORD mode;
+    } cases[] = {
+        {"right, wider", HTRIGHT, 30, 7, IDC_SIZEWE, LM_HORZ},
+        {"left, wider", HTLEFT, -20, 0, IDC_SIZEWE, LM_HORZ},
+        {"bottom, taller", HTBOTTOM, 5, 25, IDC_SIZENS, LM_HORZ | LM_LENGTHY},
+        {"top, lower", HTTOP, 0, 15, IDC_SIZENS, LM_HORZ | LM_LENGTHY},
+        {"left, past the layout's minimum", HTLEFT, 400, 0, IDC_SIZEWE, LM_HORZ},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.border);
+        RECT outer, was;
+        ::GetWindowRect(h, &outer);
+        bar.GetWindowRect(&was);
+        const LONG midX = (outer.left + outer.right) / 2, midY = (outer.top + outer.bottom) / 2;
+        POINT at{};
+        switch (k.hit) {
+        case HTLEFT: at = POINT{outer.left + 1, midY}; break;
+        case HTRIGHT: at = POINT{outer.right - 2, midY}; break;
+        case HTTOP: at = POINT{midX, outer.top + 1}; break;
+        default: at = POINT{midX, outer.bottom - 2}; break;
+        }
+        vt::win32::test::AdvanceClock(1000);
+        input(WM_MOUSEMOVE, at);
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, k.cursor));
+        bar.asked.clear();
+        input(WM_LBUTTONDOWN, at);
+        EXPECT_EQ(mini->GetSizingEdge(), k.hit);
+        EXPECT_EQ(::GetCapture(), h);
+        input(WM_MOUSEMOVE, POINT{at.x + k.dx / 2, at.y + k.dy / 2});
+        input(WM_LBUTTONUP, POINT{at.x + k.dx, at.y + k.dy});
+        EXPECT_EQ(mini->GetSizingEdge(), 0u);
+        EXPECT_EQ(::GetCapture(), nullptr);
+
+        // What the layout makes of the pointer's length, with the opposite edge kept.
+        RECT want = was;
+        const bool sides = k.hit == HTLEFT || k.hit == HTRIGHT;
+        if (sides) {
+            const LONG w = std::max<LONG>(was.right - was.left + (k.hit == HTRIGHT ? k.dx : -k.dx), 100);
+            if (k.hit == HTRIGHT)
+                want.right = want.left + w;
+            else
+                want.left = want.right - w;
+        } else {
+            const LONG hgt = std::max<LONG>(was.bottom - was.top + (k.hit == HTBOTTOM ? k.dy : -k.dy), 40);
+            if (k.hit == HTBOTTOM)
+                want.bottom = want.top + hgt;
+            else
+                want.top = want.bottom - hgt;
+        }
+        RECT now;
+        bar.GetWindowRect(&now);
+        EXPECT_EQ(now.left, want.left);
+        EXPECT_EQ(now.top, want.top);
+        EXPECT_EQ(now.right, want.right);
+        EXPECT_EQ(now.bottom, want.bottom);
+        EXPECT_EQ(bar.m_sizeDefault.cx, want.right - want.left);
+        EXPECT_EQ(bar.m_sizeDefault.cy, want.bottom - want.top);
+        RECT around = want;
+        ::AdjustWindowRectEx(&around, static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(::GetWindowLongPtr(h, GWL_EXSTYLE)));
+        ::GetWindowRect(h, &outer);
+        EXPECT_EQ(outer.left, around.left);
+        EXPECT_EQ(outer.top, around.top);
+        EXPECT_EQ(outer.right, around.right);
+        EXPECT_EQ(outer.bottom, around.bottom);
+
+        // One question per pointer position along the dragged length, then the commit.
+        ASSERT_EQ(bar.asked.size(), 3u);
+        EXPECT_EQ(bar.asked[0].second, k.mode);
+        EXPECT_EQ(bar.asked[1].second, k.mode);
+        EXPECT_EQ(bar.asked[2], std::make_pair(static_cast<int>(want.right - want.left), LM_HORZ | LM_COMMIT));
+    }
+
+    // A drag the frame loses the pointer in gives the bar back the size it had.
+    RECT outer, was;
+    ::GetWindowRect(h, &outer);
+    bar.GetWindowRect(&was);
+    const SIZE size = bar.m_sizeDefault;
+    const POINT at{outer.right - 2, (outer.top + outer.bottom) / 2};
+    vt::win32::test::AdvanceClock(1000);
+    input(WM_MOUSEMOVE, at);
+    input(WM_LBUTTONDOWN, at);
+    input(WM_MOUSEMOVE, POINT{at.x + 60, at.y});
+    EXPECT_EQ(bar.m_sizeDefault.cx, size.cx + 60);
+    ::SetCapture(frame.m_hWnd);
+    EXPECT_EQ(mini->GetSizingEdge(), 0u);
+    EXPECT_EQ(bar.m_sizeDefault.cx, size.cx);
+    EXPECT_EQ(bar.m_sizeDefault.cy, size.cy);
+    RECT now;
+    bar.GetWindowRect(&now);
+    EXPECT_EQ(now.right - now.left, was.right - was.left);
+    ::ReleaseCapture();
+
+    // Inside the bar the pointer is the bar's: no border, no sizing.
+    vt::win32::test::AdvanceClock(1000);
+    input(WM_LBUTTONDOWN, POINT{(was.left + was.right) / 2, (was.top + was.bottom) / 2});
+    EXPECT_EQ(mini->GetSizingEdge(), 0u);
+    input(WM_LBUTTONUP, POINT{(was.left + was.right) / 2, (was.top + was.bottom) / 2});
+    bar.DestroyWindow();
 }
 
 // PatBlt with PATINVERT through the halftone brush inverts every other pixel; a second one
