@@ -17,6 +17,7 @@ PACKAGES=(
   libjpeg-dev libpng-dev libgif-dev libtiff-dev
   liblitehtml-dev
   mdbtools-dev mdbtools
+  xvfb
 )
 
 missing=()

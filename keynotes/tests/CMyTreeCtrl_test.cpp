@@ -6,6 +6,7 @@
 
 #include "platform/win32/display.h"
 #include "platform/win32/dragdrop.h"
+#include "keynotes/tests/XvfbDisplay.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
@@ -505,6 +506,56 @@ TEST(KeynoteTreeDrops, APlansmithTreeInAnotherProcessDropsItsWholeKeynoteHere)
     ASSERT_EQ(sink.drops.size(), 1u) << said;
     EXPECT_EQ(sink.drops[0], "QRVCLIPTEXT|09 20 00.B7|" + title);
     EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n") << "the drag ended in the other program, with Plansmith's beep";
+    vt::win32::RevokeDropTarget(drawing.m_hWnd);
+    drawing.DestroyWindow();
+}
+
+// The same drag between two programs on a real X display (a private Xvfb): the other program
+// releases over this program's top-level window, and nothing but the display tells it where
+// that is: the window's _VELLUMTIDE_DROP_PROCESS property names this process.
+TEST(KeynoteTreeDrops, OnAnXDisplayTheDropFindsTheProgramWhoseWindowIsUnderThePointer)
+{
+    vt::testing::XvfbDisplay xvfb;
+    std::string why;
+    if (!xvfb.Start(why)) {
+        GTEST_SKIP() << "Xvfb cannot start: " << why;
+    }
+    ASSERT_TRUE(vt::win32::OpenX11Display(xvfb.Name().c_str())) << xvfb.Name();
+    struct Closing {
+        ~Closing() { vt::win32::CloseDisplay(); }
+    } closing;
+    CWnd drawing;
+    ASSERT_TRUE(drawing.CreateEx(0, AfxRegisterWndClass(0), "drawing", WS_POPUP | WS_VISIBLE, 500, 0, 300, 300, nullptr,
+                                 nullptr));
+    RecordingSink sink;
+    ASSERT_TRUE(vt::win32::RegisterDropTarget(drawing.m_hWnd, &sink));
+    vt::win32::test::PumpMessages();
+    const std::string title = "Verify dimensions in the field";
+    int out = -1;
+    const int pid = vt::testing::SpawnChild({VT_KEYNOTE_DRAG_CHILD, "x11", "600", "100", "01 10 00.A1 - " + title},
+                                            {"DISPLAY=" + xvfb.Name()}, nullptr, &out, nullptr, true);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
+        vt::win32::test::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string said = vt::testing::ReadAll(out);
+    close(out);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    ASSERT_EQ(sink.drops.size(), 1u) << said;
+    EXPECT_EQ(sink.drops[0], "QRVCLIPTEXT|01 10 00.A1|" + title);
+    EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n");
+
+    // Released where no window of either program is, the drag goes nowhere.
+    const int stray = vt::testing::SpawnChild({VT_KEYNOTE_DRAG_CHILD, "x11", "900", "600", "01 10 00.A1 - " + title},
+                                              {"DISPLAY=" + xvfb.Name()}, nullptr, &out, nullptr, true);
+    ASSERT_GT(stray, 0);
+    const std::string strayed = vt::testing::ReadAll(out);
+    close(out);
+    EXPECT_EQ(vt::testing::WaitChild(stray, 30), 0) << strayed;
+    vt::win32::test::PumpMessages();
+    EXPECT_EQ(sink.drops.size(), 1u) << strayed;
     vt::win32::RevokeDropTarget(drawing.m_hWnd);
     drawing.DestroyWindow();
 }

@@ -4,9 +4,14 @@
 // to the process and point named on the command line.
 //
 //     vt-keynote-drag-child <pid> <x> <y> <item text>
+//     vt-keynote-drag-child x11 <x> <y> <item text>
+//
+// With "x11" the program shows its window on the X display DISPLAY names and releases at the
+// screen point (x, y); nothing names the receiver: the display finds the process whose
+// top-level window is there.
 //
 // Prints "done=<the tree's OLE drag ended> beeps=<beeps> dragging=<still dragging>" and ends
-// with 0, or 2 for a bad command line.
+// with 0, 2 for a bad command line, or 3 when the X display cannot be opened.
 #include "keynotes/CMyTreeCtrl.h"
 
 #include "platform/win32/display.h"
@@ -24,9 +29,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <pid> <x> <y> <item text>\n", argv[0]);
         return 2;
     }
-    const int pid = std::atoi(argv[1]);
+    const bool x11 = std::string(argv[1]) == "x11";
+    const int pid = x11 ? 0 : std::atoi(argv[1]);
     const POINT at{std::atoi(argv[2]), std::atoi(argv[3])};
     const std::string itemText = argv[4];
+    if (x11 && !vt::win32::OpenX11Display()) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 3;
+    }
 
     CWnd frame;
     if (!frame.CreateEx(0, AfxRegisterWndClass(0), "QRV KeyNote-Tree", WS_POPUP | WS_VISIBLE, 0, 0, 320, 260, nullptr,
@@ -43,14 +53,20 @@ int main(int argc, char** argv)
     tree.Expand(section, TVE_EXPAND);
     vt::win32::test::PumpMessages();
 
-    // Released on none of this program's windows: the other process's window is there.
-    vt::win32::SetForeignDropFinder([&](const std::string&, POINT, vt::win32::ForeignDrop& target) {
-        target.pid = pid;
-        target.pt = at;
-        return true;
-    });
-    std::vector<vt::win32::DragStep> steps{{vt::win32::DragStep::Move, POINT{1000, 900}, MK_LBUTTON},
-                                           {vt::win32::DragStep::Release, POINT{1000, 900}, 0}};
+    // Released on none of this program's windows: the other process's window is there (on the
+    // X display the release point itself; headless, the one the finder names).
+    POINT release{1000, 900};
+    if (x11) {
+        release = at;
+    } else {
+        vt::win32::SetForeignDropFinder([&](const std::string&, POINT, vt::win32::ForeignDrop& target) {
+            target.pid = pid;
+            target.pt = at;
+            return true;
+        });
+    }
+    std::vector<vt::win32::DragStep> steps{{vt::win32::DragStep::Move, release, MK_LBUTTON},
+                                           {vt::win32::DragStep::Release, release, 0}};
     size_t next = 0;
     vt::win32::SetDragPath([&](vt::win32::DragStep& step) {
         if (next >= steps.size())
@@ -75,5 +91,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     tree.DestroyWindow();
     frame.DestroyWindow();
+    if (x11) vt::win32::CloseDisplay();
     return 0;
 }
