@@ -4,6 +4,8 @@
 // from keynote files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,6 +25,14 @@
 #include "testing/UiScript.h"
 
 namespace {
+
+// With VT_KEEP_PNG set, a picture of the window is kept there under that name.
+void KeepPicture(HWND window, const std::string& name)
+{
+    const char* keep = std::getenv("VT_KEEP_PNG");
+    if (!keep) return;
+    EXPECT_TRUE(vt::win32::SaveWindowPng(window, (std::filesystem::path(keep) / name).string())) << name;
+}
 
 using vt::win32::test::MouseInput;
 using vt::win32::test::PumpMessages;
@@ -276,6 +286,7 @@ TEST_F(DockingWindow, AFloatingBarHasNoStripAndSizesThroughItsFrame)
     EXPECT_EQ(b->GetCurrentSize().cy, 210);
     EXPECT_EQ(WindowSize().cy, 210);
     EXPECT_EQ(WindowSize().cx, 360);
+    KeepPicture(floating, "floating-bar-sized.png");
 }
 
 // Each anchor set on a child 10..50 of a parent that grows from 100 to 200 pixels.
@@ -409,6 +420,7 @@ TEST_F(KeynoteWindow, BetweenCommandsTheControlsTakeTheirUpdateHandlersState)
     host.feed("REDRAW\n");
     EXPECT_FALSE(w->m_tree.IsWindowEnabled());
     EXPECT_TRUE(::IsWindowEnabled(unhandled));
+    KeepPicture(w->m_hWnd, "keynote-window-tree-greyed.png");
 
     // A hidden window is brought up to date when it shows again.
     w->treeAllowed = TRUE;
