@@ -61,6 +61,10 @@ void xqrvEditorReactor::saveComplete(AcDbDatabase* db, const ACHAR* pActualName)
     CadAppServices* s = ActiveServices();
     if (!s) return;
     const char* original = db ? db->originalFileName() : nullptr;
+    // A drawing made without a template and only ever saved under a name was read from no
+    // file: the file it was saved to is its file, and its save applies the changes as any other.
+    if (db && (!original || !*original) && db->getFilename(original) != Acad::eOk)
+        original = nullptr;
     CQrvInterfaceX* iface = s->getInterface();
     if (!iface || !original || !*original || !pActualName) return;
     Sleep(0);

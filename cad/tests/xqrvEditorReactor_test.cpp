@@ -11,6 +11,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "platform/host/AcEdCommandStack.h"
 #include "platform/host/aced.h"
+#include "platform/win32/path_map.h"
 #include "testing/RecordingAppServices.h"
 
 namespace {
@@ -170,6 +171,20 @@ TEST_F(EditorReactor, ASaveReachesTheInterfaceOnceButNoAutomaticSave)
     services.currentInterface = nullptr;
     reactor->saveComplete(curDb(), "C:\\Dwg\\c.dwg");
     EXPECT_TRUE(iface.saves.empty()) << "no interface";
+}
+
+// A drawing made without a template was read from no file: the save that names it applies its
+// changes as any later save does (its pending assignments are not left behind).
+TEST_F(EditorReactor, ADrawingReadFromNoFileIsToldOfTheSaveThatNamesIt)
+{
+    AcDbDatabase made(true, true);
+    ASSERT_STREQ(made.originalFileName(), "");
+    const std::string path = vt::win32::PosixToWindowsPath(tmp.file("made.dwg"));
+    ASSERT_EQ(made.saveAs(path.c_str()), Acad::eOk);
+    reactor->saveComplete(&made, path.c_str());
+    EXPECT_EQ(iface.saves, (std::vector<std::string>{path})) << "the first save, under its new name";
+    reactor->saveComplete(&made, path.c_str());
+    EXPECT_EQ(iface.saves.size(), 2u) << "and every later one";
 }
 
 } // namespace
