@@ -15,6 +15,18 @@ void AsdkDocReactor::documentCreateStarted(AcApDocument* doc)
     m_state->creating.insert(doc);
 }
 
+void HandOpenedDrawing(bool freshInterface)
+{
+    Tessaplan* app = TessaplanGet();
+    if (!app)
+        return;
+    CString name;
+    if (app->GetCurrentDrawingName(name) && freshInterface)
+        app->m_drawings.Remove(name);
+    if (CQrvInterfaceX* iface = app->getInterface(name))
+        iface->OnDwgOpen(nullptr);
+}
+
 void AsdkDocReactor::documentCreated(AcApDocument* doc)
 {
     TraceToDbWin("AsdkDocReactor::documentCreated");
@@ -25,12 +37,8 @@ void AsdkDocReactor::documentCreated(AcApDocument* doc)
     if (!app)
         return;
     app->ShowKeynoteTree(FALSE);
-    CString name;
     // A drawing opened again gets a fresh interface.
-    if (app->GetCurrentDrawingName(name))
-        app->m_drawings.Remove(name);
-    if (CQrvInterfaceX* iface = app->getInterface(name))
-        iface->OnDwgOpen(nullptr);
+    HandOpenedDrawing(true);
 }
 
 void AsdkDocReactor::documentToBeDestroyed(AcApDocument* doc)

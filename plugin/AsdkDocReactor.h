@@ -24,3 +24,8 @@ public:
 private:
     DocumentState* m_state;
 };
+
+// Hands the current document's drawing to its data-manager interface as just opened (the
+// interface hears of it once). With freshInterface, an interface registered for the drawing's
+// name before is replaced by a new one: the drawing was opened again.
+void HandOpenedDrawing(bool freshInterface);

@@ -297,3 +297,13 @@ void AttachDbReactor(DocumentState* state)
     if (AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase())
         db->addReactor(list->dbReactor);
 }
+
+void AdoptOpenDocument(DocumentState* state)
+{
+    AcApDocument* doc = CurrentDocument();
+    if (!state || !doc || state->creating.count(doc))
+        return; // a document being created is handed over when the host has created it
+    state->SelectDocument(doc);
+    state->SetupStatusBar(doc);
+    HandOpenedDrawing(false);
+}

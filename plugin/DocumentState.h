@@ -96,3 +96,8 @@ private:
 // On a drawing-load message: the current document's list (made when missing) gets a database
 // reactor on the working database unless it has one.
 void AttachDbReactor(DocumentState* state);
+// On a drawing-load message for a document the host opened before the plug-in was loaded (one
+// not being created): the document's panes are set up and its drawing is handed to its
+// interface as if it had just been opened, so that a project drawing is attached to its
+// project whether it was opened before or after the plug-in loaded.
+void AdoptOpenDocument(DocumentState* state);

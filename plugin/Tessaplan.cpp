@@ -200,8 +200,10 @@ AcRx::AppRetCode Tessaplan::OnEntryMessage(AcRx::AppMsgCode msg, void* pkt)
         m_editorReactor = nullptr;
         break;
     case AcRx::kLoadDwgMsg:
-        if (m_docState)
+        if (m_docState) {
             AttachDbReactor(m_docState);
+            AdoptOpenDocument(m_docState);
+        }
         break;
     default:
         break;

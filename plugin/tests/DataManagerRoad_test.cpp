@@ -2,8 +2,9 @@
 // the CAD host run in the test process: the master pane switches the data manager on and a
 // project is made through the project dialogs; a block inserted is queued, handed over when
 // the command ends and assigned to a new page; the save applies the assignment to the project
-// database; a worksheet's row menu opens the registered specification server's dialog, and the
-// document added there is linked to the worksheet in the specification database.
+// database; a project drawing open before the plug-in loads is attached at the load; a
+// worksheet's row menu opens the registered specification server's dialog, and the document
+// added there is linked to the worksheet in the specification database.
 #include <gtest/gtest.h>
 
 #include "cad/CQRVButtonList.h"
@@ -38,14 +39,8 @@ protected:
         CoordFixture::SetUp();
         ASSERT_TRUE(host.start(vt::host::HostOptions()));
         QRVNonEntDataObject::rxInit();
-        app = std::make_unique<Tessaplan>(nullptr, nullptr);
-        app->SetResourceModuleHandle(plugin);
-        AcApDocument* doc = acDocManager->curDocument();
-        app->m_docState = new DocumentState(doc);
-        app->m_docState->SelectDocument(doc);
-        app->m_docState->SetupStatusBar(doc);
+        StartApp();
         AttachDbReactor(app->m_docState);
-        editor = std::make_unique<xqrvEditorReactor>(true);
 
         ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
         ui.messageBox("does not exist.  Do you want to create it?", IDYES);
@@ -64,6 +59,36 @@ protected:
         app.reset();
         CoordFixture::TearDown();
         host.stop();
+    }
+    // The application object and its editor reactor as the plug-in's start-up makes them, for
+    // the current document.
+    void StartApp()
+    {
+        app = std::make_unique<Tessaplan>(nullptr, nullptr);
+        app->SetResourceModuleHandle(plugin);
+        AcApDocument* doc = acDocManager->curDocument();
+        app->m_docState = new DocumentState(doc);
+        app->m_docState->SelectDocument(doc);
+        app->m_docState->SetupStatusBar(doc);
+        editor = std::make_unique<xqrvEditorReactor>(true);
+    }
+    // What the host tells an application it has just loaded: the drawing-load message for each
+    // open document, that document current meanwhile, the current one last.
+    void LoadMessages()
+    {
+        AcApDocument* current = acDocManager->curDocument();
+        std::vector<AcApDocument*> order;
+        for (const auto& d : acDocManager->vtDocuments())
+            if (d.get() != current)
+                order.push_back(d.get());
+        order.push_back(current);
+        for (AcApDocument* d : order) {
+            acDocManager->vtSetCurrent(d);
+            acdbHostApplicationServices()->setWorkingDatabase(d->database());
+            app->OnEntryMessage(AcRx::kLoadDwgMsg, d);
+        }
+        acDocManager->vtSetCurrent(current);
+        acdbHostApplicationServices()->setWorkingDatabase(current->database());
     }
     std::string Run(const std::string& input)
     {
@@ -107,6 +132,51 @@ TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
     std::string path = dir.path() + "/Tower.dwg";
     Run("SAVEAS " + path + "\nQSAVE\n");
     EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, handle.c_str())) << handle;
+}
+
+// A project drawing opened before the plug-in is loaded (the host's command line, then the
+// load): the load's drawing-load message attaches it to its project, as opening it later would,
+// so the master pane finds it on and asks for no project. A new drawing open at the load stays
+// without one.
+TEST_F(DataManagerRoad, AProjectDrawingOpenBeforeThePlugInLoadsIsAttachedToItsProjectAtTheLoad)
+{
+    UserReady();
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+    CancelProgress(); // the new project's template download
+    Run("VTPANE 0 L\n");
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->GetProject(), nullptr);
+    const CString projId = iface->GetProject()->GetProjDBID();
+    const CString dwgId = iface->GetDwgDBID();
+    const std::string path = dir.path() + "/Tower.dwg";
+    Run("SAVEAS " + path + "\n");
+
+    // The plug-in goes; the drawing is opened, and a new one made, before it is loaded again.
+    editor.reset();
+    app.reset();
+    Run("CLOSE\nOPEN " + path + "\nNEW\n\n");
+    AcApDocument* fresh = acDocManager->curDocument();
+    acDocManager->activateDocument(acDocManager->vtDocuments().front().get());
+    StartApp();
+    LoadMessages();
+
+    CQrvInterfaceX* again = app->getInterface(nullptr);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->GetProject(), nullptr) << "attached at the load, not only when opened again";
+    EXPECT_EQ(again->GetProject()->GetProjDBID(), projId);
+    EXPECT_EQ(again->GetDwgDBID(), dwgId);
+    EXPECT_EQ(acDocManager->curDocument()->drawingStatusBar()->GetPane(0)->GetText(), "QRV off")
+        << "its panes are set up";
+    Run("VTPANE 0 L\n"); // no project question: the script has no answer for one
+    EXPECT_EQ(again->m_on, 1);
+    EXPECT_EQ(again->GetProject()->GetProjDBID(), projId);
+
+    acDocManager->activateDocument(fresh);
+    CQrvInterfaceX* other = app->getInterface(nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, again);
+    EXPECT_EQ(other->GetProject(), nullptr) << "a drawing of no project stays without one";
 }
 
 // A worksheet's schedule from the open project: the schedule file dialog, the table written into

@@ -180,6 +180,51 @@ TEST_F(Application, ANewDocumentIsOpenedOnceAndAReopenedDrawingGetsAFreshInterfa
     EXPECT_EQ(log, (Strings{})) << "switching reaches only the drawing's own interface";
 }
 
+// The application object of the test listed among the host's applications, so that the host's
+// messages reach it as they reach a loaded module; taken off the list again at the end.
+AcRx::AppRetCode ForwardToApplication(AcRx::AppMsgCode msg, void* pkt)
+{
+    Tessaplan* app = TessaplanGet();
+    return app ? app->OnEntryMessage(msg, pkt) : AcRx::kRetOK;
+}
+struct ListedAsLoaded {
+    ListedAsLoaded()
+    {
+        auto a = std::make_unique<vt::host::LoadedApp>();
+        a->name = "testtessaplan";
+        a->entry = &ForwardToApplication;
+        entry = a.get();
+        vt::host::CurrentImpl()->apps.push_back(std::move(a));
+    }
+    ~ListedAsLoaded()
+    {
+        auto& apps = vt::host::CurrentImpl()->apps;
+        for (auto it = apps.begin(); it != apps.end(); ++it) {
+            if (it->get() == entry) {
+                apps.erase(it);
+                break;
+            }
+        }
+    }
+    vt::host::LoadedApp* entry = nullptr;
+};
+
+// The drawing-load message the host gives at a load hands a drawing already open to its
+// interface; the one it gives while it creates a document does not, since that document is
+// handed over once it is created: each drawing hears of its opening once.
+TEST_F(Application, ADrawingOpenAtTheLoadAndOneOpenedLaterEachHearOfTheirOpeningOnce)
+{
+    Record();
+    app->OnEntryMessage(AcRx::kLoadDwgMsg, acDocManager->curDocument());
+    EXPECT_EQ(log, (Strings{"Open"})) << "open before the load";
+
+    ListedAsLoaded listed;
+    Record("Drawing2.dwg");
+    log.clear();
+    Run("NEW\n\n");
+    EXPECT_EQ(log, (Strings{"Open"})) << "opened after the load";
+}
+
 // "brixtrace" = "yes" in any case sends the trace log to "c:\Debug.txt", which is the user's
 // C: folder and readable by its owner only; any other value, or none, leaves the log off.
 TEST(TraceSwitch, YesInAnyCaseSendsTheTraceLogToTheUsersCFolder)
