@@ -33,6 +33,9 @@ public:
     void DwgInit(CQrvInterfaceX* iface);
     CQrvProject* SelectProjectForCopy(CQrvProject* source);
     void DwgLeave(CQrvInterfaceX* iface);
+    // Detaches the drawing from its project (its id leaves the drawing) and deletes its record,
+    // its assignments and the pages made for it alone; TRUE only when that delete was stored
+    // (on FALSE the record and its data are all still there).
     BOOL DwgRemove(CQrvDwgInfo* dwg);
     // Refused (FALSE, with "Close all drawings of this project first") while the project is
     // open; else removes the drawings' ids and deletes the project from the database.

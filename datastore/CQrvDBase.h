@@ -76,6 +76,8 @@ public:
     }
     CQrvDBaseWork(const CQrvDBaseWork&) = delete;
     CQrvDBaseWork& operator=(const CQrvDBaseWork&) = delete;
+    // TRUE when the work began (FALSE: the database is closed or refused it).
+    BOOL Began() const { return m_db != nullptr; }
     BOOL Commit()
     {
         CQrvDBase* db = m_db;

@@ -89,6 +89,8 @@ public:
     BOOL DwgGet(const char* dwgDBID, CQrvDwgInfo* dwg);
     BOOL DwgPut(CQrvDwgInfo* dwg);
     void DwgListGet(const char* projDBID, CTypedPtrArray<CPtrArray, CQrvDwgInfo*>& out);
+    // Deletes the drawing's assignments, the pages made for it alone and its record as one
+    // piece of work: TRUE when all of it was stored (or there is no database), FALSE when none.
     BOOL DwgDelete(const char* projDBID, const char* dwgDBID);
 
     // Menu tree.

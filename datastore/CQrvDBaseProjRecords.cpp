@@ -150,7 +150,12 @@ BOOL CQrvDBaseProj::DwgDelete(const char* projDBID, const char* dwgDBID)
 {
     CQrvDTbl* pages = m_tbl[TBL_PAGE];
     if (!pages)
-        return TRUE;
+        return TRUE; // no database: nothing of the drawing is stored
+    // The drawing goes as one piece of work: its assignments, the pages made for it alone and
+    // its record, all of them or, on any failure, none; the answer says which.
+    CQrvDBaseWork work(m_db);
+    if (!work.Began())
+        return FALSE;
     // Pages made for the drawing's entities go with it when no other drawing holds entities
     // assigned to them. The drawing list of a page is not part of its record: it comes from
     // the stored assignments, so it is taken before they are deleted.
@@ -168,13 +173,18 @@ BOOL CQrvDBaseProj::DwgDelete(const char* projDBID, const char* dwgDBID)
             if (page.Drawings.GetSize() == 1 && page.Drawings[0].Compare(Txt(dwgDBID)) == 0)
                 doomed.Add(page.PageDBID);
         }
+        if (cursor.Failed())
+            return FALSE; // the pages past the failure are not known
     }
-    for (INT_PTR i = 0; i < doomed.GetSize(); ++i)
-        pages->Delete(doomed[i], 0);
+    for (INT_PTR i = 0; i < doomed.GetSize(); ++i) {
+        if (!pages->Delete(doomed[i], 0))
+            return FALSE; // the work is dropped
+    }
+    // A failed delete in the walk drops the whole work, which the commit then reports.
     TblPrefixDelete(dwgDBID, TBL_ENTITYASN);
-    if (m_tbl[TBL_DRAWING])
-        m_tbl[TBL_DRAWING]->Delete(Txt(dwgDBID), 0);
-    return TRUE;
+    if (m_tbl[TBL_DRAWING] && !m_tbl[TBL_DRAWING]->Delete(Txt(dwgDBID), 0))
+        return FALSE;
+    return work.Commit();
 }
 
 void CQrvDBaseProj::MenuTreeStore(const char* projDBID, const char* menuDBID, CQrvMemNode* mem, int level)

@@ -35,7 +35,8 @@ BOOL CQrvDCursor::First(const char* prefix, CString* payload, BOOL lock)
     m_prefix = prefix;
     m_prefixLen = m_prefix.GetLength();
     m_table->KeyPad(m_key.data(), m_prefix, m_index);
-    if (m_table->Find(1, m_key.data(), m_index, lock, m_key.data()) != 0)
+    m_lastResult = m_table->Find(1, m_key.data(), m_index, lock, m_key.data());
+    if (m_lastResult != 0)
         return FALSE;
     return Arrived(payload, TRUE);
 }
@@ -43,8 +44,8 @@ BOOL CQrvDCursor::First(const char* prefix, CString* payload, BOOL lock)
 BOOL CQrvDCursor::Next(CString* payload, BOOL lock)
 {
     // A keyed step takes the key of the record it lands on with it.
-    int result = m_keyed ? m_table->Find(2, m_key.data(), m_index, lock, m_key.data()) : m_table->Scan(2, m_index, lock);
-    if (result != 0)
+    m_lastResult = m_keyed ? m_table->Find(2, m_key.data(), m_index, lock, m_key.data()) : m_table->Scan(2, m_index, lock);
+    if (m_lastResult != 0)
         return FALSE;
     return Arrived(payload, m_keyed);
 }
@@ -73,12 +74,21 @@ int CQrvDCursor::DeleteAll(const char* prefix)
     // The records go as one piece of work: all of them or, on a failure, none.
     CQrvDBaseWork work(m_table->OwnerGet());
     int n = 0;
-    while (m_table->Find(1, m_key.data(), m_index, TRUE) == 0) {
+    while ((m_lastResult = m_table->Find(1, m_key.data(), m_index, TRUE)) == 0) {
         m_table->KeyCurrentGet(m_key.data(), m_index);
         if (!PrefixMatch())
             break;
-        m_table->Delete(m_key.data(), m_index);
+        if (!m_table->Delete(m_key.data(), m_index)) {
+            m_lastResult = -1;
+            break;
+        }
         ++n;
+    }
+    if (Failed()) {
+        // The work is dropped: none of the records goes (inside a caller's work, none of that
+        // work is stored).
+        m_table->Unlock();
+        return 0;
     }
     // The last search locked the record after the matches (or nothing); free it, so that no
     // other process waits on a record this walk never meant to hold.

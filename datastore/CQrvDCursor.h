@@ -23,12 +23,16 @@ public:
 
     BOOL First(const char* prefix, CString* payload, BOOL lock);
     BOOL Next(CString* payload, BOOL lock);
+    // TRUE when the last First or Next answered FALSE because the search failed in the engine,
+    // not because the walk had come to its end (the records after it are then not known).
+    BOOL Failed() const { return m_lastResult < 0; }
     BOOL PrefixMatch();
     int Count(const char* prefix);
     BOOL Delete(BOOL unlock);
     // Deletes every record whose key begins with the prefix, as one piece of bulk work (all or
     // none), and answers how many; the lock it takes on the first record past them is
-    // released again.
+    // released again. A failed search or delete drops the work (inside a caller's work, the
+    // whole of that work) and answers 0.
     int DeleteAll(const char* prefix);
 
 private:
@@ -41,4 +45,5 @@ private:
     CQrvDTbl* m_table;
     CString m_prefix;
     int m_prefixLen = 0;
+    int m_lastResult = 0; // the last search's result (0 found, above 0 not found, below 0 failed)
 };

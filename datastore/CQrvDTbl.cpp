@@ -347,12 +347,16 @@ BOOL CQrvDTbl::Delete(const char* key, int index)
         KeyCopy(m_keyBuf.data(), key, index);
     else
         KeyPad(m_keyBuf.data(), key, index);
-    if (Find(0, m_keyBuf.data(), index, TRUE) == 0) {
-        if (DupGet(index) || KeyIdentity(key, index, FALSE))
-            isam::RecordDelete(m_def->dataFileNumber);
-        isam::LockModeSet(isam::kLockFree);
-    }
-    return TRUE;
+    const int found = Find(0, m_keyBuf.data(), index, TRUE);
+    if (found == 2)
+        return TRUE; // no such record
+    if (found != 0)
+        return FALSE; // the search itself failed: whether the record is there is not known
+    BOOL ok = TRUE;
+    if (DupGet(index) || KeyIdentity(key, index, FALSE))
+        ok = isam::RecordDelete(m_def->dataFileNumber) == isam::kNoError ? TRUE : FALSE;
+    isam::LockModeSet(isam::kLockFree);
+    return ok;
 }
 
 BOOL CQrvDTbl::DeleteW(const char16_t* key, int index)

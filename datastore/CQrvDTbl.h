@@ -7,7 +7,8 @@
 // its full key: Write refuses to overwrite a record whose cut key matches but whose full key
 // differs, and Read and Delete with a text longer than the field find only the record of that
 // full text. Searches and reads answer found or not found; Delete answers TRUE whether a
-// record was found or not.
+// record was found or not, and FALSE only when the search or the delete failed (the record
+// may then still be there).
 #pragma once
 
 #include <memory>

@@ -11,6 +11,7 @@
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "platform/isam/sys.h"
 #include "portal/CQrvWebDlgTmplt.h"
 #include "testing/PortalSinks.h"
 
@@ -348,6 +349,46 @@ TEST_F(ProjMgr, DwgRemoveOfAClosedDrawing)
     EXPECT_FALSE(ProjDBaseGet()->DwgGet(dwg.DwgDBID, &gone));
     EXPECT_EQ(p, open->GetProject()) << "the other drawing stays";
     EXPECT_EQ(p, ProjMgrGet()->FindProject(p->GetProjDBID()));
+}
+
+// A removal whose delete the database does not complete (the n-th routed file call failing,
+// for every n) is reported as failed and leaves the drawing's record and assignments all in
+// place; a removal reported done has taken all of them.
+TEST_F(ProjMgr, DwgRemoveReportsAFailedDeleteAndThenKeepsTheDrawingWhole)
+{
+    const CString projId = MakeProject()->GetProjDBID(); // unloaded by the first removal
+    CQrvDwgInfo dwg;
+    dwg.DwgDBID = projId + "-9";
+    dwg.Pathname = "C:\\closed.dwg";
+    CQrvDBaseProj* db = ProjDBaseGet();
+    bool sawFailure = false;
+    for (long n = 1; n < 300; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        ASSERT_TRUE(db->DwgPut(&dwg));
+        for (const char* handle : {"2A", "2B"}) {
+            CQrvEntityAsn asn;
+            asn.DwgDBID = dwg.DwgDBID;
+            asn.EntInstID = handle;
+            asn.PageSet(projId + "-1-1");
+            ASSERT_TRUE(db->EntityAsnPut(&asn));
+        }
+
+        vt::isam::sys::FailAt(n);
+        const BOOL removed = ProjMgrGet()->DwgRemove(&dwg);
+        const bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+
+        CQrvDwgInfo stored;
+        const bool kept = db->DwgGet(dwg.DwgDBID, &stored) != FALSE;
+        EXPECT_EQ(removed != FALSE, !kept) << "reported done exactly when the record is gone";
+        EXPECT_EQ(kept, db->EntityAsnExists(dwg.DwgDBID, "2A") != FALSE) << "all or nothing";
+        EXPECT_EQ(kept, db->EntityAsnExists(dwg.DwgDBID, "2B") != FALSE) << "all or nothing";
+        if (!removed)
+            sawFailure = true;
+        if (!fired)
+            break;
+    }
+    EXPECT_TRUE(sawFailure) << "some routed call made the removal fail";
 }
 
 TEST_F(ProjMgr, ProjectDeleteIsRefusedWhileOpen)
