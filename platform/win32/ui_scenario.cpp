@@ -9,6 +9,7 @@
 #include "platform/win32/ctl_combobox.h"
 #include "platform/win32/ctl_edit.h"
 #include "platform/win32/ctl_listbox.h"
+#include "platform/win32/display.h"
 #include "platform/win32/window.h"
 #include "platform/win32/message.h"
 #include "platform/win32/mnemonic.h"
@@ -28,7 +29,8 @@ namespace vt::win32 {
 
 namespace {
 
-const char* const kKinds[] = {"message box", "file dialog", "menu", "dialog", "shell open", "launch", "control", "drop"};
+const char* const kKinds[] = {"message box", "file dialog", "menu",    "dialog",
+                              "shell open",  "launch",      "control", "drop", "picture"};
 
 std::string Trim(const std::string& s)
 {
@@ -84,9 +86,24 @@ std::string LowerClass(HWND control)
     return s;
 }
 
-// Fills one control of a dialog as a user would: a button is clicked (value "click"), a list or
-// combo box item equal to the value is chosen (its parent told as after a user's choice), any
-// other control gets the value typed as its text. "" when done, otherwise why not.
+// "click X,Y": true with the point, X and Y whole numbers (a sign allowed).
+bool ClickAt(const std::string& value, POINT& pt)
+{
+    std::istringstream in(value.substr(6));
+    long x = 0, y = 0;
+    char comma = 0;
+    std::string extra;
+    if (!(in >> x >> comma >> y) || comma != ',' || (in >> extra))
+        return false;
+    pt = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return true;
+}
+
+// Fills one control of a dialog as a user would: a button is clicked (value "click"), any
+// control clicked with the left mouse button at a point of its client area ("click X,Y": the
+// way to tick a row of a list the control draws itself), a list or combo box item equal to the
+// value is chosen (its parent told as after a user's choice), any other control gets the value
+// typed as its text. "" when done, otherwise why not.
 std::string FillControl(HWND dialog, int id, const std::string& value)
 {
     HWND control = GetDlgItem(dialog, id);
@@ -94,6 +111,22 @@ std::string FillControl(HWND dialog, int id, const std::string& value)
         return "the dialog has no such control";
     if (!IsWindowEnabled(control))
         return "the control is disabled";
+    if (value.compare(0, 6, "click ") == 0) {
+        POINT at{};
+        if (!ClickAt(value, at))
+            return "\"click X,Y\" names a client point of the control";
+        RECT client{};
+        GetClientRect(control, &client);
+        if (at.x < client.left || at.y < client.top || at.x >= client.right || at.y >= client.bottom)
+            return "the point is outside the control";
+        // Through the input queue, as the mouse gives it; the control has handled the click
+        // before the next rule fills anything.
+        test::MouseInput(control, WM_MOUSEMOVE, at.x, at.y);
+        test::MouseInput(control, WM_LBUTTONDOWN, at.x, at.y);
+        test::MouseInput(control, WM_LBUTTONUP, at.x, at.y);
+        test::PumpMessages();
+        return "";
+    }
     const std::string cls = LowerClass(control);
     const LPARAM text = reinterpret_cast<LPARAM>(value.c_str());
     if (cls == "button") {
@@ -175,6 +208,8 @@ bool AnswerFits(const std::string& kind, const std::string& answer)
     }
     if (kind == "shell open")
         return answer == "open" || answer == "skip";
+    if (kind == "picture")
+        return answer.size() > 4 && answer.compare(answer.size() - 4, 4, ".png") == 0;
     if (kind == "drop") {
         std::string process;
         POINT pt;
@@ -425,6 +460,14 @@ ModalDialogAnswer ScenarioUiBackend::modalDialog(const ModalDialogRequest& reque
             filled += ")";
     }
     tell("dialog", request.caption, rule->answer + filled, rule);
+    if (const ScenarioRule* picture = find("picture", request.caption)) {
+        // The dialog as the button finds it: every control painted again first, since a
+        // control filled after the dialog was shown may not have been painted yet.
+        RedrawWindow(request.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        test::PumpMessages();
+        const bool saved = SaveWindowPng(request.window, picture->answer);
+        tell("picture", request.caption, saved ? picture->answer : picture->answer + " not written", picture);
+    }
     PostMessage(request.window, WM_COMMAND, MAKEWPARAM(ButtonId(rule->answer), BN_CLICKED), 0);
     return ModalDialogAnswer::Scripted;
 }

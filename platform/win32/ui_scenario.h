@@ -14,8 +14,16 @@
 //   control      "caption"  -> <id> = <value>              (before IDOK, the dialog's control
 //                                                           of that id is filled as a user
 //                                                           would: a button clicked ("click"),
-//                                                           the list item equal to the value
-//                                                           chosen, other controls typed into)
+//                                                           any control clicked at a client
+//                                                           point ("click X,Y"), the list item
+//                                                           equal to the value chosen, other
+//                                                           controls typed into; in the
+//                                                           scenario's order)
+//   picture      "caption"  -> <file>.png                  (the dialog's client area saved
+//                                                           once its controls are filled,
+//                                                           before its button is clicked; a
+//                                                           relative path from the current
+//                                                           folder)
 //   shell open   "target"   -> open | skip
 //   launch       "argument" -> run | skip
 //   drop         "text"     -> <process> <x>,<y> | none  (a text drag released outside the
@@ -42,7 +50,7 @@
 namespace vt::win32 {
 
 struct ScenarioRule {
-    std::string kind;   // "message box", "file dialog", "menu", "dialog", "shell open", "launch"
+    std::string kind;   // "message box", "file dialog", "menu", "dialog", "control", "picture", ...
     std::string text;   // found in the prompt
     std::string answer; // as written
     int line = 0;

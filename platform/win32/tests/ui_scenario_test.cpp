@@ -78,6 +78,7 @@ TEST(ScenarioParse, ReadsRulesAndNamesTheLineOfAFault)
         {"drop \"x\" -> 12", "line 1: \"12\" is no answer to a drop"},
         {"drop \"x\" -> host 1;2", "line 1: \"host 1;2\" is no answer to a drop"},
         {"drop \"x\" -> host 1,2 3", "line 1: \"host 1,2 3\" is no answer to a drop"},
+        {"picture \"x\" -> shot.bmp", "line 1: \"shot.bmp\" is no answer to a picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -348,3 +349,131 @@ END
 }
 
 } // namespace
+
+namespace {
+
+// A control that draws itself and keeps the client points of the presses it got, in order.
+std::vector<POINT> g_presses;
+
+LRESULT CALLBACK PadProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_LBUTTONDOWN)
+        g_presses.push_back(POINT{static_cast<LONG>(static_cast<short>(LOWORD(lp))),
+                                  static_cast<LONG>(static_cast<short>(HIWORD(lp)))});
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+std::string Presses()
+{
+    std::string out;
+    for (const POINT& p : g_presses)
+        out += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+    return out;
+}
+
+// The width and height a PNG file's header gives; {0, 0} when it is no PNG.
+std::pair<unsigned, unsigned> PngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(24, '\0');
+    if (!in.read(&bytes[0], 24) || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto number = [&](size_t at) {
+        unsigned v = 0;
+        for (size_t i = at; i < at + 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+        return v;
+    };
+    return {number(16), number(20)};
+}
+
+const char kPadDialog[] = R"(
+400 DIALOGEX 0, 0, 200, 100
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Manual choice"
+BEGIN
+    CONTROL "", 20, "VtScenarioPad", WS_TABSTOP, 4, 4, 120, 60
+    CONTROL "", 21, "VtScenarioPad", WS_TABSTOP | WS_DISABLED, 130, 4, 40, 20
+    DEFPUSHBUTTON "OK", IDOK, 130, 70, 40, 14
+END
+)";
+
+} // namespace
+
+// "click X,Y" presses the mouse at a client point of any control, the way a row of a list the
+// control draws itself is ticked; points outside the control and disabled controls are named in
+// the report and get nothing. The clicks come in the scenario's order, before the OK.
+TEST(ScenarioUi, ControlsAreClickedAtAClientPoint)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PadProc;
+    wc.lpszClassName = "VtScenarioPad";
+    RegisterClass(&wc);
+    std::string error;
+    HINSTANCE module = LoadResourceModuleFromText(kPadDialog, "pad.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    struct Case {
+        const char* rules;
+        const char* presses;
+        const char* report;
+    } cases[] = {
+        {"control \"Manual\" -> 20 = click 12,30\ncontrol \"Manual\" -> 20 = click 0,0\n", "12,30 0,0 ",
+         "(20 = click 12,30, 20 = click 0,0)"},
+        {"control \"Manual\" -> 20 = click 5000,3\n", "",
+         "(20 = click 5000,3 not set: the point is outside the control (line 2))"},
+        {"control \"Manual\" -> 20 = click -1,3\n", "",
+         "(20 = click -1,3 not set: the point is outside the control (line 2))"},
+        {"control \"Manual\" -> 21 = click 2,2\n", "", "(21 = click 2,2 not set: the control is disabled (line 2))"},
+        {"control \"Manual\" -> 20 = click 12\n", "",
+         "(20 = click 12 not set: \"click X,Y\" names a client point of the control (line 2))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        g_presses.clear();
+        Scenario s(std::string("dialog \"Manual choice\" -> IDOK\n") + c.rules);
+        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(400), nullptr, EndOnCommand, 0), IDOK);
+        EXPECT_EQ(Presses(), c.presses);
+        EXPECT_EQ(s.report(), std::string("scenario: dialog \"Manual choice\" -> IDOK ") + c.report + "\n");
+    }
+    FreeResourceModule(module);
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
+// A "picture" rule saves the dialog's client area once its controls are filled, before its
+// button; a file that cannot be written is said in the report, and the dialog is answered all
+// the same.
+TEST(ScenarioUi, APictureRuleSavesTheAnsweredDialog)
+{
+    vt::testing::TempDir dir;
+    std::string error;
+    HINSTANCE module = LoadResourceModuleFromText(R"(
+500 DIALOGEX 0, 0, 120, 50
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Project Information"
+BEGIN
+    EDITTEXT 11, 4, 4, 80, 14
+    DEFPUSHBUTTON "OK", IDOK, 4, 24, 40, 14
+END
+)",
+                                                  "picture.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    struct Case {
+        std::string file;
+        bool written;
+    } cases[] = {{dir.file("project.png"), true}, {dir.file("no-such-folder/project.png"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scenario s("dialog \"Project\" -> IDOK\ncontrol \"Project\" -> 11 = Harbour\npicture \"Project\" -> " + c.file +
+                   "\n");
+        g_filled = {};
+        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(500), nullptr, KeepOnOk, 0), IDOK);
+        EXPECT_EQ(g_filled.name, "Harbour");
+        EXPECT_EQ(s.report(), "scenario: dialog \"Project Information\" -> IDOK (11 = Harbour)\n"
+                              "scenario: picture \"Project Information\" -> " +
+                                  c.file + (c.written ? "" : " not written") + "\n");
+        const std::pair<unsigned, unsigned> size = PngSize(c.file);
+        EXPECT_EQ(size.first > 0 && size.second > 0, c.written) << size.first << "x" << size.second;
+    }
+    FreeResourceModule(module);
+    EXPECT_EQ(WindowCount(), 0u);
+}
