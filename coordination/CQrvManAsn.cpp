@@ -125,8 +125,11 @@ CQrvManAsnWks::CQrvManAsnWks(CQrvManAsn* owner, CQrvEntMapWks* mapped, CQrvMenuN
     CQrvSheet* sheet = project && node ? project->GetSheet(node->SheetID) : nullptr;
     if (!sheet)
         return;
+    // A deleted page (the last entity left a page made for it) is no page to assign to: the
+    // worksheet window and the schedules no longer show it.
     for (int i = 0; i < sheet->PageCount(); ++i)
-        m_pages.Add(new CQrvManAsnPage(this, sheet, sheet->PageAt(i)));
+        if (sheet->PageAt(i)->DltState == QRV_PAGE_LIVE)
+            m_pages.Add(new CQrvManAsnPage(this, sheet, sheet->PageAt(i)));
     m_pages.Add(new CQrvManAsnPage(this, sheet, nullptr));
 }
 

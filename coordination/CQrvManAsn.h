@@ -86,7 +86,7 @@ public:
     CQrvEntMapWks* m_mapped; // owned
     CQrvMenuNode* m_node;    // not owned
     CStringArray m_cadValues; // one per property mapping
-    CQrvManAsnPageArray m_pages; // owned; "New Page" last
+    CQrvManAsnPageArray m_pages; // owned: the live pages, then "New Page"
 
 private:
     void ReadCadValues();

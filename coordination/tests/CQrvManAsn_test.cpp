@@ -432,3 +432,43 @@ TEST_F(ManAsn, SwitchingDirectionUnticksNewPageAndAssignApplies)
     ASSERT_EQ(1u, dwg->written.size());
     EXPECT_EQ("C:\\a.dwg: D1 W=36", dwg->written[0]) << "the page's values went into the entity";
 }
+
+// An entity moved by hand off the page that was made for it leaves that page without entities,
+// and the page is deleted; the next assignment no longer offers it (as the worksheet window and
+// the schedules no longer show it), so nothing can be assigned to a page nobody sees.
+TEST_F(ManAsn, APageDeletedWhenItsLastEntityLeftIsNoLongerOffered)
+{
+    Entity("D1", "DOOR", {{"W", "42"}});
+    EXPECT_EQ(1, Run({"D1"}, QRV_MANASN_CAD_TO_PAGE, 2)); // New Page
+    CQrvSheetPage* made = nullptr;
+    for (int i = 0; i < w1->PageCount(); ++i)
+        if (w1->PageAt(i)->Create == QRV_PAGE_ENTASN)
+            made = w1->PageAt(i);
+    ASSERT_NE(nullptr, made);
+    const int madeNumber = made->Page;
+    int a = -1; // A's entry: the pages are listed in the worksheet's order
+    for (int i = 0; i < w1->PageCount(); ++i)
+        if (w1->PageAt(i) == w1->PageFindByName("A", FALSE))
+            a = i;
+    ASSERT_GE(a, 0);
+
+    EXPECT_EQ(1, Run({"D1"}, QRV_MANASN_PAGE_TO_CAD, a)); // to A, taking its values
+    EXPECT_EQ("D1", OnPage("A"));
+    ASSERT_NE(nullptr, w1->PageGet(madeNumber));
+    EXPECT_EQ(QRV_PAGE_DELETED, w1->PageGet(madeNumber)->DltState) << "the page made for D1 has no entity left";
+
+    std::vector<std::string> labels;
+    ui.dialogAs<CQrvDlgManAsn>(534, "Manual Entity Assignment", [&](CQrvDlgManAsn& d) {
+        for (CRGuiLRowManAsn* row : ManAsnRows(d)) {
+            CString label;
+            row->TextGet(label);
+            labels.push_back(label.str());
+        }
+        d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
+    });
+    CQrvManAsn run(iface);
+    CStringArray list;
+    Handles({"D1"}, list);
+    EXPECT_EQ(1, run.Run(list));
+    EXPECT_EQ((std::vector<std::string>{"Doors", "A (1 assigned currently)", "B", "New Page"}), labels);
+}
