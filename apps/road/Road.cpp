@@ -384,9 +384,14 @@ struct Road {
 
     std::string Checker(const std::string& output)
     {
-        // Every run of the road's script drags one keynote label into the drawing it keeps.
-        return RunChecker({"--doors", "DOOR", "--schedule", "--labels", std::to_string(runs), "--label-at", "25,3",
-                           "--keynote", kDraggedKey, "--typed-cliptext", "--chart", kDraggedKey, run + "/" + kDrawing},
+        // Every run of the road's script drags one keynote label into the drawing it keeps. The
+        // doors of the sample drawing (handles 35, 3A, 3F) carry what was edited: D01's mark in
+        // the page editor, D02's width in the schedule grid, and D03 took the values of the
+        // template's page D01 when it was assigned to it by hand.
+        return RunChecker({"--doors", "DOOR", "--attribute", "35:MARK=D01-A", "--attribute", "3A:WIDTH=800",
+                           "--attribute", "3F:MARK=D01", "--attribute", "3F:WIDTH=900", "--schedule", "--labels",
+                           std::to_string(runs), "--label-at", "25,3", "--keynote", kDraggedKey, "--typed-cliptext",
+                           "--chart", kDraggedKey, run + "/" + kDrawing},
                           output);
     }
 
@@ -535,11 +540,28 @@ int RunRoad(const RoadOptions& options)
                                  ? std::string()
                                  : std::string("reading the reopened drawing changed it: QUIT asked to save it");
                   });
+    // Both need the drawing saved first (manual assignment refuses unsaved changes); their facts
+    // are in the drawing the checker reads.
+    ok = ok &&
+         steps.Do("a door assigned by hand through \"Manual Entity Assignment\", the page's values copied into it",
+                  [&] {
+                      std::string why = Road::Said(said, "Menu item: 32793\nSelect objects: #3F\n1 found\n",
+                                                   "\"Add Manually\" was not chosen on the door");
+                      if (why.empty())
+                          why = Road::Said(said,
+                                           "scenario: dialog \"Manual Entity Assignment\" -> IDOK (5099 = click, 5000 = "
+                                           "click 33,32)\n",
+                                           "the door's page was not ticked in the dialog");
+                      return why;
+                  }) &&
+         steps.Do("another door's page value edited in the \"QRV Worksheet Schedules\" grid and saved",
+                  [&] {
+                      return Road::Said(said,
+                                        "Text: 800\nCommand: VTKEY\nKey: TAB\nCommand: VTCLICK\nWindow title: QRV "
+                                        "Worksheet Schedules\nClient point: 272,16\n",
+                                        "the schedule grid's row was not edited and saved");
+                  });
     if (ok) {
-        steps.NotYet("another door's page value edited in the \"QRV Worksheet Schedules\" grid",
-                     "the road's script does not drive that grid yet");
-        steps.NotYet("a door assigned by hand through \"Manual Entity Assignment\"",
-                     "the road's script does not drive that dialog yet");
         std::error_code ec;
         if (!fs::exists(road.bin + "/plansmith", ec))
             steps.NotYet("a keynote dropped from the tray program in a second host run",

@@ -28,15 +28,20 @@ void Sheets(std::ostringstream& out, CQrvDBaseProj* db, const CString& projDBID)
     for (INT_PTR s = 0; s < sheets.GetSize(); ++s) {
         CQrvSheet* sheet = sheets[s];
         db->SheetPagesLoad(sheet);
-        out << "      Worksheet " << sheet->SheetID.str() << " \"" << sheet->Name.str() << "\": " << sheet->PageCount()
-            << " page(s)\n";
+        int live = 0;
+        for (int i = 0; i < sheet->PageCount(); ++i)
+            live += sheet->PageAt(i)->DltState == QRV_PAGE_LIVE;
+        out << "      Worksheet " << sheet->SheetID.str() << " \"" << sheet->Name.str() << "\": " << live << " page(s)";
+        if (live != sheet->PageCount())
+            out << ", " << sheet->PageCount() - live << " deleted";
+        out << "\n";
         if (!sheet->SchedFile.IsEmpty())
             out << "        Schedule file " << sheet->SchedFile.str() << "\n";
         CTypedPtrArray<CPtrArray, CQrvPropDefn*> defns;
         sheet->PropDefnListGet(defns);
         for (int i = 0; i < sheet->PageCount(); ++i) {
             CQrvSheetPage* page = sheet->PageAt(i);
-            out << "        Page " << page->Page << ":";
+            out << "        Page " << page->Page << (page->DltState == QRV_PAGE_LIVE ? ":" : " (deleted):");
             for (INT_PTR d = 0; d < defns.GetSize(); ++d)
                 out << (d ? ", " : " ") << defns[d]->Name.str() << " = " << page->ValueGet(defns[d]->DefID).str();
             out << "\n";
@@ -108,7 +113,8 @@ std::vector<std::string> PageValues(const char* sheetID, const char* property)
                     if (defns[d]->Name.Compare(property) != 0)
                         continue;
                     for (int i = 0; i < sheet->PageCount(); ++i)
-                        values.push_back(sheet->PageAt(i)->ValueGet(defns[d]->DefID).str());
+                        if (sheet->PageAt(i)->DltState == QRV_PAGE_LIVE)
+                            values.push_back(sheet->PageAt(i)->ValueGet(defns[d]->DefID).str());
                 }
             }
             SheetArrayFree(sheets);

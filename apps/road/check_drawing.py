@@ -8,12 +8,14 @@ frame and the frame encloses the label's insertion point (with --label-at X,Y on
 there; with --keynote KEY, which may be given more than once, a label names the keynote KEY in
 its tag 1). With --typed-cliptext: an MTEXT typed with the text "QRVCLIPTEXT|..." is still there.
 With --chart KEY: a table (the keynote chart) lists the keynote KEY with its text. With
---schedule: a "Sched_" key in the named data. With --table TITLE --rows A|B|...: a table titled
-TITLE whose first column, after the title and the headings, holds A, B, ... in that order (a
-worksheet's schedule).
+--attribute HANDLE:TAG=VALUE (repeatable): the block reference of that handle has the attribute
+TAG with that text. With --schedule: a "Sched_" key in the named data. With --table TITLE
+--rows A|B|...: a table titled TITLE whose first column, after the title and the headings, holds
+A, B, ... in that order (a worksheet's schedule).
 Prints each fact it checked; exits 1 at the first wrong fact, 2 when the drawing cannot be read.
 
-usage: check_drawing.py [--doors BLOCK] [--labels N [--label-at X,Y] [--keynote KEY]] [--typed-cliptext]
+usage: check_drawing.py [--doors BLOCK] [--attribute HANDLE:TAG=VALUE]...
+                        [--labels N [--label-at X,Y] [--keynote KEY]] [--typed-cliptext]
                         [--chart KEY] [--schedule] [--table TITLE --rows A|B|...] [--not-attached]
                         DRAWING
 """
@@ -89,6 +91,8 @@ def main():
     parser = argparse.ArgumentParser(description="Checks the road's facts in a drawing.")
     parser.add_argument("drawing")
     parser.add_argument("--doors", help="the door block's name: every reference must be posted")
+    parser.add_argument("--attribute", action="append", default=[],
+                        help="HANDLE:TAG=VALUE: an attribute text a block reference must have")
     parser.add_argument("--labels", type=int, default=0, help="the number of framed keynote labels")
     parser.add_argument("--label-at", help="X,Y where one label's insertion point must be")
     parser.add_argument("--keynote", action="append", default=[], help="a keynote a label must name (its tag 1)")
@@ -141,6 +145,20 @@ def main():
             if not t or t.get(101) != 1:
                 fail("the door %s (%s) is not posted (no Tessaplan tag 101 = 1)" % (door.dxf.handle, mark))
             ok("door %s (%s) posted (tag 101 = 1)" % (door.dxf.handle, mark))
+
+    for wanted in a.attribute:
+        handle, _, pair = wanted.partition(":")
+        tag, equals, value = pair.partition("=")
+        if not handle or not tag or not equals:
+            print("check_drawing: --attribute %r is not HANDLE:TAG=VALUE" % wanted)
+            sys.exit(2)
+        ref = doc.entitydb.get(handle.upper())
+        if ref is None or ref.dxftype() != "INSERT":
+            fail("no block reference %s in the drawing" % handle)
+        texts = [x.dxf.text for x in ref.attribs if x.dxf.tag == tag]
+        if texts != [value]:
+            fail("the block reference %s has %s = %s, expected %r" % (handle, tag, texts[0] if texts else "(none)", value))
+        ok("block reference %s has %s = %s" % (handle, tag, value))
 
     if a.labels:
         labels = [e for e in msp.query("MTEXT") if tags(e) and all(k in tags(e) for k in (1, 2, 3, 4))]

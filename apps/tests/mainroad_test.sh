@@ -31,7 +31,7 @@ expect_re "$first" "The drawing joined project ([0-9]+) as drawing \\1-[0-9]+\\.
 expect "$first" "The portal got no new dataset of project HO-7 (a project picked from its list is not registered again)."
 template=$(sed -n '/^The project was made from the portal.s template HO-7; its worksheets:/,/^scenario: dialog "Select/p' <<<"$first")
 expect "$template" "  Worksheet N-DOORS \"Doors\": 1 page(s)"
-expect "$template" "    Page 1 (Extern): Mark = D01, Material = , Finish = , Manufacturer = "
+expect "$template" "    Page 1 (Extern): Mark = D01, Width = 900, Material = , Finish = , Manufacturer = "
 expect "$template" "  Worksheet N-WINDOWS \"Windows\": 1 page(s)"
 expect "$template" "    Page 1 (Extern): Mark = W01, Glazing = 2, Height = 48"
 no "$first" "did not reach the project"
@@ -47,9 +47,9 @@ after=$(sed -n '/^After the save/,/^Closed the drawing/p' <<<"$first")
 expect "$after" "  Project "
 expect "$after" ": \"Harbour offices\" (HO-7), active system ARCH"
 expect "$after" "  Worksheet N-DOORS \"Doors\": 3 page(s)"
-expect "$after" "    Page 1 (Extern): Mark = D01, Material = , Finish = , Manufacturer = "
-expect "$after" "    Page 2 (EntAsn): Mark = D02, Material = , Finish = oak, Manufacturer = "
-expect "$after" "    Page 3 (EntAsn): Mark = D03, Material = , Finish = powder, Manufacturer = "
+expect "$after" "    Page 1 (Extern): Mark = D01, Width = 900, Material = , Finish = , Manufacturer = "
+expect "$after" "    Page 2 (EntAsn): Mark = D02, Width = , Material = , Finish = oak, Manufacturer = "
+expect "$after" "    Page 3 (EntAsn): Mark = D03, Width = , Material = , Finish = powder, Manufacturer = "
 expect_re "$after" "  Drawing [0-9]+-[0-9]+: C:\\\\Vellumtide\\\\Drawings\\\\Ground floor\\.dwg"
 expect_re "$after" "  Assignments of drawing [0-9]+-[0-9]+: 3"
 expect_re "$after" "    D-101 -> worksheet N-DOORS page 2 \\([0-9-]+\\)"
@@ -65,7 +65,7 @@ road2=$(sed '/^UI: the data manager/,$d' <<<"$second") # the user-interface step
 no "$road2" "Project Selection"
 expect_re "$second" "Opened the kept drawing $drawing: attached to project [0-9]+ as drawing [0-9]+-[0-9]+\\."
 expect "$second" "  D-101 is assigned"
-expect "$second" "    Page 3 (EntAsn): Mark = D03, Material = , Finish = powder, Manufacturer = "
+expect "$second" "    Page 3 (EntAsn): Mark = D03, Width = , Material = , Finish = powder, Manufacturer = "
 no "$second" "The portal took project"
 expect_re "$second" "  Assignments of drawing [0-9]+-[0-9]+: 3"
 # A project number the portal has no project of: its template download fails and is closed,
@@ -87,5 +87,5 @@ expect "$unknown" "The portal took project NO-SUCH as a new project (upload-1-AR
 expect "$unknown" "The portal's template did not reach the project: none of its worksheets was stored."
 no "$unknown" "made from the portal's template"
 expect "$unknown" "Added D-101: assigned in 1 worksheet(s)"
-expect "$unknown" "    Page 1 (EntAsn): Mark = D02, Material = , Finish = oak, Manufacturer = "
+expect "$unknown" "    Page 1 (EntAsn): Mark = D02, Width = , Material = , Finish = oak, Manufacturer = "
 echo PASSED

@@ -68,37 +68,52 @@ std::string FreshFolder(const std::string& name)
 }
 
 // The facts of a road that ran to its end on the sample drawing (three doors D01 to D03, each
-// posted to a page of its own in the portal template's door worksheet; one keynote label
-// dropped, framed and moved per run of its script).
+// posted to a page of its own in the portal template's door worksheet, then D03 assigned by hand
+// to the template's page D01, whose values it took, its own page deleted with no door left on
+// it; one keynote label dropped, framed and moved per run of its script).
 void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
 {
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string report = Read(run + "/report.txt");
     EXPECT_NE(report.find("1 project(s)"), std::string::npos) << report;
     EXPECT_NE(report.find("Project 1 \"Harbour offices\", number HO-7, active system ARCH"), std::string::npos) << report;
-    // The template's worksheets, its door page and one page per door with the door's mark.
-    EXPECT_NE(report.find("Worksheet N-DOORS \"Doors\": 4 page(s)"), std::string::npos) << report;
+    // The template's worksheets; one live door page per door: the template's page D01 (D03's
+    // now) and the pages posted for D01 and D02; the page posted for D03 deleted.
+    EXPECT_NE(report.find("Worksheet N-DOORS \"Doors\": 3 page(s), 1 deleted"), std::string::npos) << report;
     EXPECT_NE(report.find("Worksheet N-WINDOWS \"Windows\": 1 page(s)"), std::string::npos) << report;
-    // D01's mark was edited to D01-A in the worksheet window's page editor.
-    for (const char* mark : {"D01-A", "D02", "D03"})
-        EXPECT_TRUE(std::regex_search(report, std::regex(std::string("Page [2-4]: Mark = ") + mark + ","))) << mark << "\n"
-                                                                                                          << report;
+    // D01's mark was edited to D01-A in the worksheet window's page editor, D02's width to 800 in
+    // the schedule grid.
+    for (const char* page : {"Page 1: Mark = D01, Width = 900,", "Page [2-4]: Mark = D01-A, Width = 900,",
+                             "Page [2-4]: Mark = D02, Width = 800,", "Page [2-4] \\(deleted\\): Mark = D03, Width = 800,"})
+        EXPECT_TRUE(std::regex_search(report, std::regex(page))) << page << "\n" << report;
     EXPECT_NE(report.find("Schedule file C:\\Vellumtide\\Doors schedule.dwg"), std::string::npos) << report;
     EXPECT_NE(report.find("Drawings: 1"), std::string::npos) << report;
     EXPECT_NE(report.find("Road.dwg: 3 assignment(s)"), std::string::npos) << report;
     EXPECT_EQ(Count(report, "-> worksheet N-DOORS page "), 3) << report;
+    EXPECT_NE(report.find("Entity 3F -> worksheet N-DOORS page 1\n"), std::string::npos) << report;
     // Nothing is reported done that did not run.
     EXPECT_EQ(Count(report, ": FAILED"), 0) << report;
     EXPECT_NE(report.find("check the drawing: done"), std::string::npos) << report;
     EXPECT_NE(report.find("a keynote dragged from the keynote tree onto the view, \"MText Circle\" chosen: done"),
               std::string::npos)
         << report;
+    EXPECT_NE(report.find("a door assigned by hand through \"Manual Entity Assignment\", the page's values copied "
+                          "into it: done"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("another door's page value edited in the \"QRV Worksheet Schedules\" grid and saved: done"),
+              std::string::npos)
+        << report;
     const std::string checked = Read(run + "/checker.txt");
     EXPECT_NE(checked.find("ok: the audit found no error"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds QrvDwgDBID"), std::string::npos) << checked;
     EXPECT_EQ(Count(checked, "posted (tag 101 = 1)"), 3) << checked;
-    // The edited value is in the door's attribute of the saved and reopened drawing.
-    EXPECT_NE(checked.find("door 35 (MARK=D01-A,WIDTH=900,HEIGHT=2100) posted"), std::string::npos) << checked;
+    // The edited values are in the doors' attributes of the saved and reopened drawing, and the
+    // door assigned by hand carries the values of the page it was given.
+    for (const char* door : {"door 35 (MARK=D01-A,WIDTH=900,HEIGHT=2100) posted (tag 101 = 1)",
+                             "door 3A (MARK=D02,WIDTH=800,HEIGHT=2100) posted (tag 101 = 1)",
+                             "door 3F (MARK=D01,WIDTH=900,HEIGHT=2040) posted (tag 101 = 1)"})
+        EXPECT_NE(checked.find(door), std::string::npos) << door << "\n" << checked;
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds Sched_Doors"), std::string::npos) << checked;
     // The label carries the keynote dragged from the tree, its frame was redrawn around it where
     // it was moved, the MText typed with the drag's prefix stayed, and the keynote chart lists
@@ -112,10 +127,10 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     EXPECT_NE(checked.find("ok: the keynote chart lists 08 11 00.A1 | Hollow metal door frame"), std::string::npos) << checked;
     EXPECT_NE(checked.find("All facts hold"), std::string::npos) << checked;
     EXPECT_NE(report.find("What the drawing checker saw:"), std::string::npos) << report;
-    // The schedule drawing: one table of the door worksheet, a row per page in page order.
+    // The schedule drawing: one table of the door worksheet, a row per live page in page order.
     const std::string schedule = Read(run + "/checker-schedule.txt");
-    EXPECT_NE(schedule.find("ok: one table titled 'Doors', headings Mark\nok: row D01\nok: row D03\nok: row D02\n"
-                            "ok: row D01-A\nAll facts hold"),
+    EXPECT_NE(schedule.find("ok: one table titled 'Doors', headings Mark | Width\nok: row D01 | 900\n"
+                            "ok: row D02 | 800\nok: row D01-A | 900\nAll facts hold"),
               std::string::npos)
         << schedule;
     // The run folder is the user's alone, and holds what the road made.
@@ -124,7 +139,8 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const char* kept : {"transcript.txt", "drawings/Road.dwg", "home/c/Vellumtide/Projects.qrvprj", "portal.log",
                              "pictures/01-opened.png", "pictures/03-keynote-tree.png", "pictures/03-keynote-dragged.png",
-                             "pictures/03-page-edited.png", "pictures/05-reopened.png"})
+                             "pictures/03-page-edited.png", "pictures/06-manual-assignment.png",
+                             "pictures/06-schedule-grid-edited.png", "pictures/05-reopened.png"})
         EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
 }
 
@@ -403,8 +419,14 @@ TEST(Road, ADrawingClosedWithoutSavingKeepsNoAssignmentAndStaysUnattached)
     const std::string root = FreshFolder("closed-unsaved");
     Layout layout(root + "/prefix");
     std::string script = layout.Original("share/vellumtide/road/road.scr");
+    // The manual assignment saves the drawing first (it refuses unsaved changes): it leaves this
+    // road, so that nothing is saved before the close.
+    const std::string manual = "QSAVE\nVTRCLICK\n#3F\n\n32793\n#3F\n\n";
+    ASSERT_NE(script.find(manual), std::string::npos);
+    script.erase(script.find(manual), manual.size());
     script = std::regex_replace(script, std::regex("QSAVE\nCLOSE\n"), "CLOSE\nN\n");
     ASSERT_NE(script.find("CLOSE\nN\n"), std::string::npos);
+    ASSERT_EQ(script.find("QSAVE"), std::string::npos);
     layout.Write("share/vellumtide/road/road.scr", script);
     Result r = RunRoad(layout.Path("bin/vellumtide-road"), root + "/run");
     EXPECT_EQ(r.code, 1) << r.out;
