@@ -311,8 +311,9 @@ private:
             ::SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(p));
         ::SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
         Pump();
+        // TVM_GETITEMRECT takes the item in the rectangle it fills.
         RECT row{};
-        *reinterpret_cast<HTREEITEM*>(&row) = item;
+        std::memcpy(static_cast<void*>(&row), &item, sizeof item);
         if (!::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)))
             return "the item \"" + ItemText(tree, item) + "\" is not shown";
         POINT target{};
