@@ -60,26 +60,36 @@ void AcadCommandLine::OnPaint()
     DeleteObject(back);
     Host::Impl* h = CurrentImpl();
     if (!h) return;
-    // The last lines of the transcript, the newest at the bottom.
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : h->transcript) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    lines.push_back(line);
+    const std::vector<std::string> lines = CommandLineText(h->transcript, kLines);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    const size_t first = lines.size() > static_cast<size_t>(kLines) ? lines.size() - kLines : 0;
     int y = 3;
-    for (size_t i = first; i < lines.size(); ++i, y += 16)
+    for (size_t i = 0; i < lines.size(); ++i, y += 16)
         TextOut(dc, 4, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
     SelectObject(dc, oldFont);
+}
+
+std::vector<std::string> CommandLineText(const std::string& transcript, size_t count)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool returned = false;
+    for (char c : transcript) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            // After a return to the line's start (not a CR LF line end), what follows takes the
+            // line's place: a prompt printed again, or wiped with spaces.
+            if (returned) line.clear();
+            line += c;
+        }
+        returned = c == '\r';
+    }
+    lines.push_back(line);
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    return lines;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------

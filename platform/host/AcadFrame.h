@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/mfc/CControlBar.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -68,6 +69,10 @@ private:
     std::unique_ptr<AcadCommandLine> m_commandLine;
     RECT m_viewArea{0, 0, 0, 0};
 };
+
+// The last `count` lines of a transcript as the command line shows them, the newest last; a
+// carriage return starts its line again.
+std::vector<std::string> CommandLineText(const std::string& transcript, size_t count);
 
 // Draws the document's current space as its view shows it into the rectangle of a DC.
 void DrawView(HDC dc, const RECT& area, AcApDocument* doc, const double center[3], double size);
