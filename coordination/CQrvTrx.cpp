@@ -9,6 +9,7 @@
 #include "coordination/CQrvEntityDlt.h"
 #include "coordination/CQrvInterface.h"
 #include "coordination/CQrvProject.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
@@ -17,7 +18,13 @@
 #include "foundation/CRStrmOut.h"
 #include "foundation/CRTraceLog.h"
 
+#include <memory>
+
 namespace {
+
+// The most changes one piece of work of a save holds: other processes' writes wait while a
+// piece is open, so a long save is stored in several.
+constexpr size_t kWritesPerWork = 1000;
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
@@ -308,6 +315,17 @@ CQrvTrxMgr::~CQrvTrxMgr()
     m_trx.RemoveAll();
 }
 
+const CString* CQrvTrxMgr::EntityOf(CQrvTrx* trx)
+{
+    if (auto* asnTrx = dynamic_cast<CQrvTrxEntityAsn*>(trx))
+        return &asnTrx->m_asn.EntInstID;
+    if (auto* dlt = dynamic_cast<CQrvTrxEntityDlt*>(trx))
+        return dlt->m_record ? &dlt->m_record->m_entInstId : nullptr;
+    if (auto* unDlt = dynamic_cast<CQrvTrxEntityUnDlt*>(trx))
+        return unDlt->m_record ? &unDlt->m_record->m_entInstId : nullptr;
+    return nullptr;
+}
+
 void CQrvTrxMgr::Add(CQrvTrx* trx)
 {
     if (!trx)
@@ -315,35 +333,97 @@ void CQrvTrxMgr::Add(CQrvTrx* trx)
     trx->Mark(trx->m_dwgDBID);
     trx->SetPending(trx->m_dwgDBID);
     m_trx.Add(trx);
+    if (const CString* entity = EntityOf(trx))
+        m_byEntity[entity->GetString()].push_back(trx);
+}
+
+void CQrvTrxMgr::Drop(INT_PTR index)
+{
+    CQrvTrx* trx = m_trx.GetAt(index);
+    if (const CString* entity = EntityOf(trx)) {
+        auto found = m_byEntity.find(entity->GetString());
+        if (found != m_byEntity.end()) {
+            std::vector<CQrvTrx*>& list = found->second;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (*it == trx) {
+                    list.erase(it);
+                    break;
+                }
+            }
+            if (list.empty())
+                m_byEntity.erase(found);
+        }
+    }
+    m_trx.RemoveAt(index);
+    delete trx;
 }
 
 BOOL CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
 {
     CRTraceLog* log = CRTraceLog::Get();
     BOOL failed = FALSE;
-    for (INT_PTR i = 0; i < m_trx.GetSize();) {
+    // The open piece of work and the changes written in it, not stored before its commit.
+    std::unique_ptr<CQrvDBaseWork> work;
+    std::vector<CQrvTrx*> written;
+    auto store = [&]() -> BOOL {
+        if (!work)
+            return TRUE;
+        const BOOL stored = work->Commit();
+        work.reset();
+        if (!stored) {
+            // Nothing of the piece is in the database: its changes are pending again.
+            for (CQrvTrx* trx : written)
+                trx->m_done = 0;
+            log->Printf("CQrvTrxMgr::OnDwgSave %d changes not stored, kept pending\n", static_cast<int>(written.size()));
+        }
+        written.clear();
+        return stored;
+    };
+    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
         CQrvTrx* trx = m_trx.GetAt(i);
         if (!trx->IsForDwg(dwgDBID)) {
             log->Printf("CQrvTrxMgr::OnDwgSave Skipping:");
             trx->Trace();
-            ++i;
             continue;
         }
         if (!trx->IsMarked(dwgDBID))
             trx->Mark(dwgDBID);
         // After a refused write the drawing's later changes wait too: applied later, an older
         // change would overwrite a newer one.
-        if (!failed && !trx->IsDone(dwgDBID) && !trx->Apply(dwgDBID)) {
+        if (failed || trx->IsDone(dwgDBID))
+            continue;
+        if (trx->WritesOnly()) {
+            if (work && written.size() >= kWritesPerWork && !store()) {
+                failed = TRUE;
+                continue;
+            }
+            if (!work) {
+                work = std::make_unique<CQrvDBaseWork>(ProjDBaseGet()->DBaseGet());
+                if (!work->Began())
+                    work.reset(); // each write is stored on its own, as outside a piece of work
+            }
+        } else if (!store()) {
+            failed = TRUE;
+            continue;
+        }
+        if (!trx->Apply(dwgDBID)) {
             failed = TRUE;
             log->Printf("CQrvTrxMgr::OnDwgSave Not written, kept pending:");
             trx->Trace();
+            // What the piece holds so far is stored; this change and the later ones wait.
+            store();
+        } else if (work) {
+            written.push_back(trx);
         }
-        if (trx->IsDone(dwgDBID)) {
-            m_trx.RemoveAt(i);
-            delete trx;
-        } else {
+    }
+    if (!store())
+        failed = TRUE;
+    for (INT_PTR i = 0; i < m_trx.GetSize();) {
+        CQrvTrx* trx = m_trx.GetAt(i);
+        if (trx->IsForDwg(dwgDBID) && trx->IsDone(dwgDBID))
+            Drop(i);
+        else
             ++i;
-        }
     }
     return failed ? FALSE : TRUE;
 }
@@ -361,12 +441,10 @@ void CQrvTrxMgr::OnDwgSaveAs(CQrvDwgCopyPlan* plan)
         }
         if (!trx->IsDone(oldDwg))
             trx->ApplySaveAs(plan);
-        if (trx->IsDone(trx->m_dwgDBID)) {
-            m_trx.RemoveAt(i);
-            delete trx;
-        } else {
+        if (trx->IsDone(trx->m_dwgDBID))
+            Drop(i);
+        else
             ++i;
-        }
     }
 }
 
@@ -378,10 +456,8 @@ void CQrvTrxMgr::OnDwgClose(const char* dwgDBID)
             continue;
         if (trx->IsMarked(dwgDBID))
             trx->Unmark(dwgDBID);
-        if (trx->IsDone(dwgDBID)) {
-            m_trx.RemoveAt(i);
-            delete trx;
-        }
+        if (trx->IsDone(dwgDBID))
+            Drop(i);
     }
 }
 
@@ -389,12 +465,10 @@ void CQrvTrxMgr::RemovePageTrx(const char* sheetID, int page)
 {
     for (INT_PTR i = 0; i < m_trx.GetSize();) {
         CQrvTrx* trx = m_trx.GetAt(i);
-        if (trx->OnPageDelete(sheetID, page)) {
-            m_trx.RemoveAt(i);
-            delete trx;
-        } else {
+        if (trx->OnPageDelete(sheetID, page))
+            Drop(i);
+        else
             ++i;
-        }
     }
 }
 
@@ -410,8 +484,18 @@ BOOL CQrvTrxMgr::HasPageTrx(const char* sheetID, int page)
 void CQrvTrxMgr::CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
                                     CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out)
 {
-    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
-        CQrvTrx* trx = m_trx.GetAt(i);
+    // With an entity given only its own transactions can add or take away anything (each
+    // erase record holds the assignments of its own entity).
+    const std::vector<CQrvTrx*>* own = nullptr;
+    if (entInstId && *entInstId) {
+        auto found = m_byEntity.find(entInstId);
+        if (found == m_byEntity.end())
+            return;
+        own = &found->second;
+    }
+    const size_t count = own ? own->size() : static_cast<size_t>(m_trx.GetSize());
+    for (size_t i = 0; i < count; ++i) {
+        CQrvTrx* trx = own ? (*own)[i] : m_trx.GetAt(static_cast<INT_PTR>(i));
         if (trx->IsDone(dwgDBID))
             continue; // written: the database already lists it
         if (auto* asnTrx = dynamic_cast<CQrvTrxEntityAsn*>(trx)) {

@@ -3,6 +3,10 @@
 // manager that holds them for one project.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "platform/mfc/CArray.h"
@@ -38,6 +42,10 @@ public:
         return TRUE;
     }
     BOOL IsDone(const char*) const { return m_done; }
+    // TRUE when Apply only writes records that the same Apply writes again unchanged, and
+    // changes nothing else: such a change may be written inside a piece of work and, when that
+    // work is not stored, simply stay pending and be written again later.
+    virtual BOOL WritesOnly() const { return FALSE; }
     BOOL IsForDwg(const char* dwgDBID) const { return m_dwgDBID.Compare(dwgDBID ? dwgDBID : "") == 0; }
     virtual BOOL OnPageDelete(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
     virtual BOOL RefersToPage(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
@@ -56,6 +64,7 @@ public:
     CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const char* path);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
+    BOOL WritesOnly() const override { return TRUE; }
     void Trace() override;
 
     CQrvDwgInfo m_dwg;
@@ -68,6 +77,7 @@ public:
     CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* asn);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
+    BOOL WritesOnly() const override { return TRUE; }
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -108,6 +118,9 @@ public:
     CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, const char* dwgDBID, int issueDelta, int pageDelta);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
+    // Counts added to the worksheet's menu node are not written twice: only a change without
+    // them writes only its page.
+    BOOL WritesOnly() const override { return m_issueDelta == 0 && m_pageDelta == 0; }
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -133,7 +146,9 @@ public:
     void Add(CQrvTrx* trx);
     // Applies the drawing's transactions in recording order and drops them. When a write
     // fails, that transaction and the drawing's later ones stay pending, in their order, and
-    // FALSE is returned (each failure is traced).
+    // FALSE is returned (each failure is traced). Runs of transactions that only write
+    // records are stored as pieces of work (one commit each, not one per record); a piece
+    // that is not stored leaves all of its transactions, and the later ones, pending.
     BOOL OnDwgSave(const char* dwgDBID);
     void OnDwgSaveAs(CQrvDwgCopyPlan* plan);
     // Unmarks the drawing's transactions and drops the finished ones.
@@ -143,7 +158,9 @@ public:
     BOOL HasPageTrx(const char* sheetID, int page);
     // Adds to the array what the pending transactions of the drawing change in the entity's
     // assignments (empty or null filters match everything): copies of pending assignments,
-    // minus those of pending erases, plus those of pending un-erases.
+    // minus those of pending erases, plus those of pending un-erases. With an entity given,
+    // only that entity's transactions are read (an index by entity), so a lookup per entity
+    // does not grow with the number of pending transactions.
     void CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,
                             CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
     // Appends the pages of the entity's pending assignments not yet in the array (by
@@ -155,6 +172,13 @@ public:
     CQrvTrx* GetAt(INT_PTR i) const { return m_trx.GetAt(i); }
 
 private:
+    // Removes the transaction at that place (from the index too) and deletes it.
+    void Drop(INT_PTR index);
+    // The entity handle a transaction concerns (assignment, erase, un-erase), or null.
+    static const CString* EntityOf(CQrvTrx* trx);
+
     CQrvProject* m_project; // the owner
     CTypedPtrArray<CPtrArray, CQrvTrx*> m_trx; // owned, in the order added
+    // The transactions of m_trx that concern an entity, by its handle, in the order added.
+    std::unordered_map<std::string, std::vector<CQrvTrx*>> m_byEntity;
 };

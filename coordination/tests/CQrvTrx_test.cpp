@@ -272,6 +272,51 @@ TEST_F(Trx, ARefusedWriteKeepsItsChangeAndTheLaterOnesPendingInOrder)
     EXPECT_TRUE(sawFailure) << "some routed call made a write fail";
 }
 
+// A save stores its plain record writes in pieces of work; a change that also adds to the
+// worksheet's menu counts is applied on its own, so that whichever write fails (the n-th routed
+// call, for every n) and however often the save is repeated, the counts are added once.
+TEST_F(Trx, MenuCountsAreAddedOnceWhicheverWriteOfTheSaveFails)
+{
+    CQrvProject* p = MakeProject();
+    MakeTree(p);
+    CQrvSheetPage* page = MakePage(p);
+    TestInterface owner("1-5");
+    auto first = MakeEntity("E1", "MAP1");
+    auto second = MakeEntity("E2", "MAP1");
+    owner.Own(*first);
+    owner.Own(*second);
+    CQrvMenuNode* node = p->FindMenuNode("W1");
+    ASSERT_NE(nullptr, node);
+    CQrvDBaseProj* db = ProjDBaseGet();
+    bool sawFailure = false;
+    for (long n = 1; n < 300; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        const int issues = node->IssueTotal, pages = node->PageTotal;
+        CQrvTrxMgr mgr(p);
+        mgr.Add(new CQrvTrxEntityAsn(p, first.get(), page));
+        mgr.Add(new CQrvTrxPageAddUpd(p, page, "1-5", 2, 1));
+        mgr.Add(new CQrvTrxEntityAsn(p, second.get(), page));
+
+        vt::isam::sys::FailAt(n);
+        const BOOL ok = mgr.OnDwgSave("1-5");
+        const bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+        if (!ok)
+            sawFailure = true;
+        for (int again = 0; again < 2 && mgr.GetCount() > 0; ++again)
+            mgr.OnDwgSave("1-5");
+
+        EXPECT_EQ(0, mgr.GetCount());
+        EXPECT_EQ(issues + 2, node->IssueTotal);
+        EXPECT_EQ(pages + 1, node->PageTotal);
+        EXPECT_TRUE(db->EntityAsnExists("1-5", "E1"));
+        EXPECT_TRUE(db->EntityAsnExists("1-5", "E2"));
+        if (!fired)
+            break;
+    }
+    EXPECT_TRUE(sawFailure) << "some routed call made a write fail";
+}
+
 TEST_F(Trx, TraceListsEveryPendingChange)
 {
     CQrvProject* p = MakeProject();
