@@ -7,7 +7,8 @@
 // the entity context menu, clicks and typing in the data manager's windows (VTCLICK, VTKEY,
 // VTTYPE), the keynote tree docked and a keynote dragged from it onto the view (VTDRAG), commands;
 // the shipped scenario answers the dialogs. Each host step is recognised in the transcript, and
-// the drawing checker checks what the drawings hold.
+// the drawing checker checks what the drawings hold. A second host run on the kept drawing then
+// waits for a keynote the tray program drags from its keynote dialog (RoadPlansmith.cpp).
 //
 // The run folder holds everything the road makes: home/ (the data drive C:), registry/ (the
 // settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
@@ -32,6 +33,7 @@
 #include "apps/FolderLock.h"
 #include "apps/road/RoadChild.h"
 #include "apps/road/RoadOwnData.h"
+#include "apps/road/RoadPlansmith.h"
 #include "apps/road/RoadPortal.h"
 #include "apps/road/RoadReport.h"
 #include "apps/road/RoadUi.h"
@@ -147,6 +149,8 @@ struct Road {
     OwnScenario ownScenario; // the answers of the data-manager steps
     bool settingsDone = false;
     int runs = 0; // the road's script runs on the kept drawing, this one included
+    // Labels the tray program's drops placed in the kept drawing, over every run on it.
+    int trayLabels = 0;
 
     std::vector<std::string> ChildEnv() const
     {
@@ -384,15 +388,19 @@ struct Road {
 
     std::string Checker(const std::string& output)
     {
-        // Every run of the road's script drags one keynote label into the drawing it keeps. The
-        // doors of the sample drawing (handles 35, 3A, 3F) carry what was edited: D01's mark in
-        // the page editor, D02's width in the schedule grid, and D03 took the values of the
-        // template's page D01 when it was assigned to it by hand.
-        return RunChecker({"--doors", "DOOR", "--attribute", "35:MARK=D01-A", "--attribute", "3A:WIDTH=800",
-                           "--attribute", "3F:MARK=D01", "--attribute", "3F:WIDTH=900", "--schedule", "--labels",
-                           std::to_string(runs), "--label-at", "25,3", "--keynote", kDraggedKey, "--typed-cliptext",
-                           "--chart", kDraggedKey, run + "/" + kDrawing},
-                          output);
+        // Every run of the road's script drags one keynote label into the drawing it keeps, and
+        // every drop of the tray program places another. The doors of the sample drawing
+        // (handles 35, 3A, 3F) carry what was edited: D01's mark in the page editor, D02's width
+        // in the schedule grid, and D03 took the values of the template's page D01 when it was
+        // assigned to it by hand.
+        std::vector<std::string> args = {"--doors", "DOOR", "--attribute", "35:MARK=D01-A", "--attribute",
+                                         "3A:WIDTH=800", "--attribute", "3F:MARK=D01", "--attribute", "3F:WIDTH=900",
+                                         "--schedule", "--labels", std::to_string(runs + trayLabels), "--label-at",
+                                         "25,3", "--keynote", kDraggedKey, "--typed-cliptext", "--chart", kDraggedKey};
+        if (trayLabels > 0)
+            args.insert(args.end(), {"--keynote", kPlansmithKeynote});
+        args.push_back(run + "/" + kDrawing);
+        return RunChecker(args, output);
     }
 
     // The schedule drawing holds one table of the door worksheet whose rows are its pages.
@@ -566,10 +574,17 @@ int RunRoad(const RoadOptions& options)
         if (!fs::exists(road.bin + "/plansmith", ec))
             steps.NotYet("a keynote dropped from the tray program in a second host run",
                          "the tray program " + road.bin + "/plansmith is not installed");
-        else
+        else if (!fs::exists(road.plugins + "/libtessacom.so", ec))
             steps.NotYet("a keynote dropped from the tray program in a second host run",
-                         "the road does not run the tray program's drop yet");
-        ok = steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); }) &&
+                         "the data manager's server " + road.plugins + "/libtessacom.so is not installed");
+        else
+            ok = steps.Do("a keynote dropped from the tray program in a second host run", [&] {
+                return PlansmithDrop({road.run, road.bin, road.share, road.plugins, kDrawing,
+                                      road.share + "/road/road.scenario", kMapFile, road.ChildEnv(),
+                                      road.options.hostSeconds});
+            });
+        road.trayLabels = PlansmithLabels(road.run);
+        ok = ok && steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); }) &&
              steps.Do("check the schedule drawing", [&] { return road.CheckSchedule(road.run + "/checker-schedule.txt"); });
     }
     // The data manager's own steps, in a folder of their own (RoadOwnData.h).

@@ -117,11 +117,23 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     EXPECT_NE(checked.find("ok: QRV_DICTIONARY holds Sched_Doors"), std::string::npos) << checked;
     // The label carries the keynote dragged from the tree, its frame was redrawn around it where
     // it was moved, the MText typed with the drag's prefix stayed, and the keynote chart lists
-    // the keynote.
-    EXPECT_EQ(Count(checked, "ok: label "), labels) << checked;
+    // the keynote. Each run's second host run placed, beside it, the label of the keynote the
+    // tray program dragged from its keynote dialog.
+    EXPECT_NE(report.find("a keynote dropped from the tray program in a second host run: done"), std::string::npos)
+        << report;
+    EXPECT_EQ(Count(checked, "ok: label "), 2 * labels) << checked;
     EXPECT_EQ(Count(checked, " keynote '08 11 00.A1' text 'Hollow metal door frame', frame CIRCLE "), labels) << checked;
     EXPECT_NE(checked.find("ok: the keynote '08 11 00.A1' is named by the label(s) "), std::string::npos) << checked;
-    EXPECT_EQ(Count(checked, "ok: ARXDBG_PERSISTENT_REACTORS lists the frame "), labels) << checked;
+    EXPECT_EQ(Count(checked, " keynote '08 71 00.B1' text 'Lever lockset', frame CIRCLE "), labels) << checked;
+    EXPECT_NE(checked.find("ok: the keynote '08 71 00.B1' is named by the label(s) "), std::string::npos) << checked;
+    EXPECT_EQ(Count(checked, "ok: ARXDBG_PERSISTENT_REACTORS lists the frame "), 2 * labels) << checked;
+    const std::string tray = Read(run + "/plansmith.txt");
+    EXPECT_NE(tray.find("script: \"QRV\" chosen in the icon's menu"), std::string::npos) << tray;
+    EXPECT_NE(tray.find("scenario: dialog \"Project Selection\" -> IDOK (5043 = click, 5044 = Harbour offices)"),
+              std::string::npos)
+        << tray;
+    EXPECT_NE(tray.find("script: \"08 71 00.B1 - Lever lockset\" dragged from \"QRV KeyNote-Tree\""), std::string::npos)
+        << tray;
     EXPECT_NE(checked.find("encloses the label at 25.00,3.00"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: the typed MTEXT 'QRVCLIPTEXT|typed|note' stays"), std::string::npos) << checked;
     EXPECT_NE(checked.find("ok: the keynote chart lists 08 11 00.A1 | Hollow metal door frame"), std::string::npos) << checked;
@@ -140,7 +152,9 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     for (const char* kept : {"transcript.txt", "drawings/Road.dwg", "home/c/Vellumtide/Projects.qrvprj", "portal.log",
                              "pictures/01-opened.png", "pictures/03-keynote-tree.png", "pictures/03-keynote-dragged.png",
                              "pictures/03-page-edited.png", "pictures/06-manual-assignment.png",
-                             "pictures/06-schedule-grid-edited.png", "pictures/05-reopened.png"})
+                             "pictures/06-schedule-grid-edited.png", "pictures/05-reopened.png",
+                             "transcript-tray.txt", "pictures/07-tray-program-keynotes.png",
+                             "pictures/07-tray-program-label.png"})
         EXPECT_TRUE(fs::exists(run + "/" + kept)) << kept;
 }
 
