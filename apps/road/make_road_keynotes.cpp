@@ -5,21 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "keynotes/tests/KeynoteFile.h"
 
 namespace {
 
-struct Row {
-    const char* div;
-    const char* key;
-    bool root; // a division heading
-    bool node; // a section heading
-    const char* title;
-};
-
 // Divisions in order, each heading first, its sections each followed by their keynotes. The
 // road drags "08 11 00.A1" from the tree.
-const Row kRows[] = {
+const std::vector<vt::testing::KeynoteRow> kRows = {
     {"03", "03 00 00", true, false, "CONCRETE"},
     {"03", "03 30 00", false, true, "CAST-IN-PLACE CONCRETE"},
     {"03", "03 30 00.A1", false, false, "Concrete slab on grade"},
@@ -41,18 +33,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_road_keynotes <output .mdb>\n");
         return 2;
     }
-    using namespace vt::ado::fixtures;
-    JetTable table{"KEYNOTES",
-                   {{"DIV", JetType::Text, 2},
-                    {"MFORMAT", JetType::Text, 40},
-                    {"ROOT", JetType::Bool},
-                    {"NODE", JetType::Bool},
-                    {"TITLE", JetType::Memo}},
-                   {}};
-    for (const Row& r : kRows)
-        table.rows.push_back({std::string(r.div), std::string(r.key), std::string(r.root ? "1" : "0"),
-                              std::string(r.node ? "1" : "0"), std::string(r.title)});
-    const std::string why = WriteJetDatabase(argv[1], {table});
+    const std::string why = vt::ado::fixtures::WriteJetDatabase(argv[1], {vt::testing::KeynoteTable(kRows)});
     if (!why.empty()) {
         std::fprintf(stderr, "make_road_keynotes: %s: %s\n", argv[1], why.c_str());
         return 1;

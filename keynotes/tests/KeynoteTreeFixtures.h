@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "keynotes/tests/KeynoteFile.h"
 #include "platform/win32/ctl_treeview.h"
 #include "platform/win32/message.h"
 #include "plugin/CRegVal.h"
@@ -16,30 +16,10 @@
 
 namespace vt::testing {
 
-// One row of the standard layout: DIV, MFORMAT, ROOT, NODE, TITLE.
-struct KeynoteRow {
-    const char* div;
-    const char* key;
-    bool root;
-    bool node;
-    const char* title;
-};
-
 // Writes `rows` as table KEYNOTES into dir/name; answers the file's Windows-form path.
 inline std::string WriteKeynoteFile(const TempDir& dir, const std::string& name, const std::vector<KeynoteRow>& rows)
 {
-    using namespace vt::ado::fixtures;
-    JetTable table{"KEYNOTES",
-                   {{"DIV", JetType::Text, 2},
-                    {"MFORMAT", JetType::Text, 40},
-                    {"ROOT", JetType::Bool},
-                    {"NODE", JetType::Bool},
-                    {"TITLE", JetType::Memo}},
-                   {}};
-    for (const KeynoteRow& r : rows)
-        table.rows.push_back({std::string(r.div), std::string(r.key), std::string(r.root ? "1" : "0"),
-                              std::string(r.node ? "1" : "0"), std::string(r.title)});
-    EXPECT_EQ(WriteJetDatabase(dir.file(name), {table}), "");
+    EXPECT_EQ(vt::ado::fixtures::WriteJetDatabase(dir.file(name), {KeynoteTable(rows)}), "");
     return dir.windows(name);
 }
 

@@ -17,6 +17,7 @@
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "keynotes/tests/DropLabels.h"
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
@@ -114,47 +115,9 @@ protected:
     vt::testing::ScopedEnv runtime, config, temp;
 };
 
-bool TaggedWith(AcDbObjectId id, const std::string& text)
-{
-    AcDbObject* obj = nullptr;
-    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk)
-        return false;
-    resbuf* chain = obj->xData("Tessaplan");
-    obj->close();
-    bool found = false;
-    for (resbuf* rb = chain; rb; rb = rb->rbnext)
-        if ((rb->restype == 1000 || rb->restype == 1) && rb->resval.rstring && text == rb->resval.rstring)
-            found = true;
-    acutRelRb(chain);
-    return found;
-}
-
-// The labels of the current space whose text is `title`, the circles, and drop texts left.
-struct Space {
-    int circles = 0;
-    int dropTexts = 0;
-    std::vector<AcDbObjectId> labels;
-};
-Space CurrentSpace(const std::string& title)
-{
-    Space s;
-    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (AcDbCircle::cast(e))
-            ++s.circles;
-        if (AcDbMText* m = AcDbMText::cast(e)) {
-            const std::string contents = m->contentsConst();
-            if (contents.rfind("QRVCLIPTEXT", 0) == 0)
-                ++s.dropTexts;
-            if (contents == title)
-                s.labels.push_back(id);
-        }
-        e->close();
-    }
-    return s;
-}
+using vt::testing::AfterDrop;
+using vt::testing::DropResult;
+using vt::testing::TaggedWith;
 
 // The real program, started as a user's program: "Qrv KeyNotes" from the icon's menu opens
 // its keynote dialog on the keynote file of the settings; a keynote the data manager (the real
@@ -254,7 +217,7 @@ TEST_F(PlansmithProgram, AKeynoteDraggedFromItsKeynoteDialogLandsInAHostDrawingA
 
     EXPECT_NE(said.find("A drop arrived."), std::string::npos) << said;
     EXPECT_NE(said.find("KeyNoter   : [" + std::string(kKey) + "]"), std::string::npos) << said;
-    const Space s = CurrentSpace(kTitle);
+    const DropResult s = AfterDrop(kTitle);
     EXPECT_EQ(s.circles, 1);
     ASSERT_EQ(s.labels.size(), 1u) << said;
     EXPECT_TRUE(TaggedWith(s.labels[0], kKey)) << "the label carries the dragged key";

@@ -16,6 +16,7 @@
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
+#include "keynotes/tests/DropLabels.h"
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcadFrame.h"
@@ -237,43 +238,9 @@ TEST_F(Notarbor, AMissingDatabaseIsReportedAndTheDatabaseCommandQueued)
 
 // ---- with the plug-in -------------------------------------------------------------------------
 
-// Whether the entity's extended data of the plug-in holds the text.
-bool TaggedWith(AcDbObjectId id, const std::string& text)
-{
-    AcDbObject* obj = nullptr;
-    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return false;
-    resbuf* chain = obj->xData("Tessaplan");
-    obj->close();
-    bool found = false;
-    for (resbuf* rb = chain; rb; rb = rb->rbnext)
-        if ((rb->restype == 1000 || rb->restype == 1) && rb->resval.rstring && text == rb->resval.rstring) found = true;
-    acutRelRb(chain);
-    return found;
-}
-
-// What the current space holds after a drop: circles, the labels whose text is `title`, and
-// drop texts left behind.
-struct DropResult {
-    int circles = 0;
-    int dropTexts = 0;
-    std::vector<AcDbObjectId> labels;
-};
-DropResult AfterDrop(const std::string& title)
-{
-    DropResult r;
-    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        if (AcDbCircle::cast(e)) ++r.circles;
-        if (AcDbMText* m = AcDbMText::cast(e)) {
-            const std::string contents = m->contentsConst();
-            if (contents.rfind("QRVCLIPTEXT", 0) == 0) ++r.dropTexts;
-            if (contents == title) r.labels.push_back(id);
-        }
-        e->close();
-    }
-    return r;
-}
+using vt::testing::AfterDrop;
+using vt::testing::DropResult;
+using vt::testing::TaggedWith;
 
 // A keynote dragged with the mouse from the docked tree onto the view: the plug-in's label
 // menu appears, and "MText &Circle" makes a label framed by a circle, tagged with the dragged
