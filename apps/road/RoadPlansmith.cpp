@@ -25,6 +25,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apps/road/Road.h"
 #include "apps/road/RoadChild.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "platform/win32/path_map.h"
@@ -60,17 +61,6 @@ std::string WriteText(const std::string& path, const std::string& text)
     out << text;
     out.close();
     return out ? "" : "cannot write " + path + ": " + std::strerror(errno);
-}
-
-std::string PrivateFolder(const std::string& folder)
-{
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return "cannot make the folder " + folder + ": " + ec.message();
-    if (::chmod(folder.c_str(), 0700) != 0)
-        return "cannot make the folder " + folder + " private: " + std::strerror(errno);
-    return "";
 }
 
 // The data manager shows a keynote as mapped, so that it can be dragged out of the keynote
