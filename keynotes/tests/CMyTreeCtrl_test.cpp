@@ -52,6 +52,27 @@ struct RecordingSink : vt::win32::DropTargetSink {
     }
 };
 
+// Starts the keynote drag child, handles this program's messages until `sink` holds a drop
+// (30 s at most), and answers what the child printed; the child must end with 0.
+std::string DragFromChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                          const RecordingSink& sink)
+{
+    int out = -1;
+    const int pid = vt::testing::SpawnChild(args, env, nullptr, &out, nullptr, true);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0)
+        return "";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
+        vt::win32::test::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string said = vt::testing::ReadAll(out);
+    close(out);
+    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    return said;
+}
+
 // The owner of Plansmith's tree: records each mapping request and deletes its two texts.
 class MappingOwner : public CWnd {
 public:
@@ -490,19 +511,8 @@ TEST(KeynoteTreeDrops, APlansmithTreeInAnotherProcessDropsItsWholeKeynoteHere)
     RecordingSink sink;
     ASSERT_TRUE(vt::win32::RegisterDropTarget(drawing.m_hWnd, &sink)); // and this process listens
     const std::string title = std::string(200, 'w') + " - finish";    // far longer than 120 bytes
-    int out = -1;
-    const int pid = vt::testing::SpawnChild(
-        {VT_KEYNOTE_DRAG_CHILD, std::to_string(getpid()), "600", "100", "09 20 00.B7 - " + title}, {}, nullptr, &out,
-        nullptr, true);
-    ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
-        vt::win32::test::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const std::string said = vt::testing::ReadAll(out);
-    close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    const std::string said = DragFromChild(
+        {VT_KEYNOTE_DRAG_CHILD, std::to_string(getpid()), "600", "100", "09 20 00.B7 - " + title}, {}, sink);
     ASSERT_EQ(sink.drops.size(), 1u) << said;
     EXPECT_EQ(sink.drops[0], "QRVCLIPTEXT|09 20 00.B7|" + title);
     EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n") << "the drag ended in the other program, with Plansmith's beep";
@@ -531,23 +541,14 @@ TEST(KeynoteTreeDrops, OnAnXDisplayTheDropFindsTheProgramWhoseWindowIsUnderThePo
     ASSERT_TRUE(vt::win32::RegisterDropTarget(drawing.m_hWnd, &sink));
     vt::win32::test::PumpMessages();
     const std::string title = "Verify dimensions in the field";
-    int out = -1;
-    const int pid = vt::testing::SpawnChild({VT_KEYNOTE_DRAG_CHILD, "x11", "600", "100", "01 10 00.A1 - " + title},
-                                            {"DISPLAY=" + xvfb.Name()}, nullptr, &out, nullptr, true);
-    ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
-        vt::win32::test::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const std::string said = vt::testing::ReadAll(out);
-    close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    const std::string said = DragFromChild({VT_KEYNOTE_DRAG_CHILD, "x11", "600", "100", "01 10 00.A1 - " + title},
+                                           {"DISPLAY=" + xvfb.Name()}, sink);
     ASSERT_EQ(sink.drops.size(), 1u) << said;
     EXPECT_EQ(sink.drops[0], "QRVCLIPTEXT|01 10 00.A1|" + title);
     EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n");
 
     // Released where no window of either program is, the drag goes nowhere.
+    int out = -1;
     const int stray = vt::testing::SpawnChild({VT_KEYNOTE_DRAG_CHILD, "x11", "900", "600", "01 10 00.A1 - " + title},
                                               {"DISPLAY=" + xvfb.Name()}, nullptr, &out, nullptr, true);
     ASSERT_GT(stray, 0);

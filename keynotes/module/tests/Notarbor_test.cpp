@@ -86,6 +86,19 @@ protected:
         host.feed(input);
         return host.takeTranscript();
     }
+    // The plug-in loaded (it loads this module from its own folder) on the fixture's keynotes,
+    // with no entity-mapping file: the plug-in's question for one is cancelled, so every keynote
+    // shows unmapped and can still be dragged.
+    void LoadWithPlugIn()
+    {
+        vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
+        SetKeynoteDatabase(Keynotes());
+        ui.cancelFileDialog("Open/Create an entity mapping file");
+        ui.messageBox("Unable to open/create entity mapping file", IDOK);
+        host.takeTranscript();
+        ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
+        Run("");
+    }
     CControlBar* Bar() const { return acedGetAcadFrame() ? acedGetAcadFrame()->GetControlBar(kBarId) : nullptr; }
     HWND Tree() const { return Bar() ? ::GetDlgItem(Bar()->m_hWnd, 113) : nullptr; }
     void Show(int show)
@@ -247,15 +260,7 @@ using vt::testing::TaggedWith;
 // keynote's key.
 TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
 {
-    vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
-    SetKeynoteDatabase(Keynotes());
-    // The plug-in's mapping test has no mapping file to read: every keynote shows unmapped,
-    // and can still be dragged.
-    ui.cancelFileDialog("Open/Create an entity mapping file");
-    ui.messageBox("Unable to open/create entity mapping file", IDOK);
-    host.takeTranscript();
-    ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
-    Run("");
+    ASSERT_NO_FATAL_FAILURE(LoadWithPlugIn());
     ASSERT_NE(Bar(), nullptr);
     EXPECT_TRUE(Bar()->IsVisible()) << "the plug-in showed the tree";
     acedGetAcadFrame()->DockControlBar(Bar(), AFX_IDW_DOCKBAR_LEFT);
@@ -328,13 +333,7 @@ TEST_F(Notarbor, TheTreeLoadedWhileThePlugInStartsFindsTheMappingFileTheSettings
 // menu, and "MText &Circle" makes a framed label with that program's key.
 TEST_F(Notarbor, AKeynoteDraggedFromAnotherProgramOntoTheViewBecomesAFramedLabel)
 {
-    vt::testing::SetArxPath(std::filesystem::path(VT_NOTARBOR).parent_path().string());
-    SetKeynoteDatabase(Keynotes());
-    ui.cancelFileDialog("Open/Create an entity mapping file");
-    ui.messageBox("Unable to open/create entity mapping file", IDOK);
-    host.takeTranscript();
-    ASSERT_TRUE(host.load(VT_TESSAPLAN)) << host.transcript();
-    Run("");
+    ASSERT_NO_FATAL_FAILURE(LoadWithPlugIn());
     vt::host::Host::Impl* impl = vt::host::CurrentImpl();
     ASSERT_TRUE(impl && impl->mainFrame);
     CWnd* view = impl->mainFrame->ViewOf(impl->cur());
