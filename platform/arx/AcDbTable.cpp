@@ -9,6 +9,16 @@
 VT_ARX_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, "TABLESTYLE", new AcDbTableStyle())
 VT_ARX_DEFINE_MEMBERS(AcDbTable, AcDbEntity, "ACAD_TABLE", new AcDbTable())
 
+namespace {
+
+// Whether a value read from a file names a cell alignment (others are not taken).
+bool validAlignment(int a)
+{
+    return a >= AcDb::kTopLeft && a <= AcDb::kBottomRight;
+}
+
+} // namespace
+
 // ---- table style ---------------------------------------------------------------------------
 
 AcDbTableStyle::AcDbTableStyle() = default;
@@ -88,7 +98,9 @@ Acad::ErrorStatus AcDbTableStyle::dxfInFields(AcDbDxfFiler* filer)
             if (++row < 3) m_rows[row].textStyle = vt::arx::TextStyleByName(filer->database(), rb.resval.rstring ? rb.resval.rstring : "");
             break;
         case 140: if (row >= 0 && row < 3) m_rows[row].textHeight = rb.resval.rreal; break;
-        case 170: if (row >= 0 && row < 3) m_rows[row].alignment = static_cast<AcDb::CellAlignment>(rb.resval.rint); break;
+        case 170:
+            if (row >= 0 && row < 3 && validAlignment(rb.resval.rint)) m_rows[row].alignment = static_cast<AcDb::CellAlignment>(rb.resval.rint);
+            break;
         case 62: if (row >= 0 && row < 3) m_rows[row].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
         case 283: if (row >= 0 && row < 3) m_rows[row].backgroundNone = rb.resval.rint == 0; break;
         default: break;
@@ -291,39 +303,46 @@ double AcDbTable::textHeight(int row, int col) const
     return c && c->height > 0 ? c->height : textHeight(rowType(row));
 }
 
-template <class F>
-static Acad::ErrorStatus forRows(AcDbTable* t, int rowTypes, bool writable, F f)
+AcDb::CellAlignment AcDbTable::alignment(AcDb::RowType t) const
 {
-    (void)t;
+    if (const auto* r = styleRow(t); r && m_alignmentSet[rowIndex(t)]) return r->alignment;
+    if (const AcDbTableStyle* s = styleOf(m_style)) return s->alignment(t);
+    return AcDb::kTopLeft;
+}
+
+template <class F>
+Acad::ErrorStatus AcDbTable::setOwnRows(int rowTypes, F f)
+{
     if ((rowTypes & AcDb::kAllRows) == 0) return Acad::eInvalidInput;
-    if (!writable) return Acad::eNotOpenForWrite;
-    for (int i = 0; i < 3; ++i)
-        if (rowTypes & (1 << i)) f(i);
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    for (int i = 0; i < 3; ++i) {
+        if (!(rowTypes & (1 << i))) continue;
+        if (!m_rowStyleSet[i]) {
+            const auto t = static_cast<AcDb::RowType>(1 << i);
+            m_rowStyles[i] = {textStyle(t), textHeight(t), contentColor(t), alignment(t), true};
+            m_rowStyleSet[i] = m_alignmentSet[i] = true;
+        }
+        f(m_rowStyles[i]);
+    }
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbTable::setContentColor(const AcCmColor& c, int rowTypes)
 {
-    for (int i = 0; i < 3; ++i)
-        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
-    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].color = c; m_rowStyleSet[i] = true; });
+    return setOwnRows(rowTypes, [&](vt::arx::RowTypeStyle& r) { r.color = c; });
 }
 Acad::ErrorStatus AcDbTable::setTextStyle(const AcDbObjectId& id, int rowTypes)
 {
-    for (int i = 0; i < 3; ++i)
-        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
-    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].textStyle = id; m_rowStyleSet[i] = true; });
+    return setOwnRows(rowTypes, [&](vt::arx::RowTypeStyle& r) { r.textStyle = id; });
 }
 Acad::ErrorStatus AcDbTable::setTextHeight(double h, int rowTypes)
 {
     if (h <= 0) return Acad::eInvalidInput;
-    for (int i = 0; i < 3; ++i)
-        if ((rowTypes & (1 << i)) && !m_rowStyleSet[i]) m_rowStyles[i] = {textStyle(static_cast<AcDb::RowType>(1 << i)), textHeight(static_cast<AcDb::RowType>(1 << i)), contentColor(static_cast<AcDb::RowType>(1 << i)), AcDb::kTopLeft, true};
-    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].textHeight = h; m_rowStyleSet[i] = true; });
+    return setOwnRows(rowTypes, [&](vt::arx::RowTypeStyle& r) { r.textHeight = h; });
 }
 Acad::ErrorStatus AcDbTable::setAlignment(AcDb::CellAlignment a, int rowTypes)
 {
-    return forRows(this, rowTypes, vtBeginWrite(), [&](int i) { m_rowStyles[i].alignment = a; });
+    return setOwnRows(rowTypes, [&](vt::arx::RowTypeStyle& r) { r.alignment = a; });
 }
 Acad::ErrorStatus AcDbTable::setContentColor(int row, int col, const AcCmColor& c)
 {
@@ -377,6 +396,7 @@ Acad::ErrorStatus AcDbTable::dxfOutFields(AcDbDxfFiler* filer) const
             filer->writeInt16(280 + 1, static_cast<int16_t>(1 << i));
             filer->writeString(7, vt::arx::TextStyleName(m_rowStyles[i].textStyle).c_str());
             filer->writeDouble(140, m_rowStyles[i].textHeight);
+            if (m_alignmentSet[i]) filer->writeInt16(170, static_cast<int16_t>(m_rowStyles[i].alignment));
             filer->writeInt16(62, static_cast<int16_t>(m_rowStyles[i].color.colorIndex()));
         }
     for (int r = 0; r < (int)numRows(); ++r)
@@ -495,6 +515,12 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             else if (rowType >= 0) m_rowStyles[rowType].textHeight = rb.resval.rreal;
             break;
         case 62: if (rowType >= 0 && !cl) m_rowStyles[rowType].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
+        case 170:
+            if (rowType >= 0 && !cl && validAlignment(rb.resval.rint)) {
+                m_rowStyles[rowType].alignment = static_cast<AcDb::CellAlignment>(rb.resval.rint);
+                m_alignmentSet[rowType] = true;
+            }
+            break;
         default: break;
         }
     }

@@ -1,5 +1,5 @@
 // AcDbTable.h: table styles and tables (rows, columns, cell texts, merged cells, colours,
-// column widths, row heights, text styles and heights per row type).
+// column widths, row heights, text styles, heights and cell alignment per row type).
 //
 // Row types: kTitleRow 1, kHeaderRow 2, kDataRow 4 (a mask may name several). Row 0 is the title
 // row, row 1 the header row, the rest are data rows. A table takes its style's values for every
@@ -108,6 +108,9 @@ public:
     double textHeight(int row, int col) const;
     Acad::ErrorStatus setTextHeight(double h, int rowTypes);
     Acad::ErrorStatus setTextHeight(int row, int col, double h);
+    // The cell alignment of a row type: the table's own when it set one for that row type,
+    // else its style's (top left without a style).
+    AcDb::CellAlignment alignment(AcDb::RowType rowType) const;
     Acad::ErrorStatus setAlignment(AcDb::CellAlignment a, int rowTypes);
 
     // Lays the table out again (nothing else to compute in this stand-in).
@@ -135,6 +138,10 @@ private:
     Cell* cell(int row, int col);
     bool inRange(int row, int col) const { return row >= 0 && col >= 0 && row < (int)numRows() && col < (int)numColumns(); }
     const vt::arx::RowTypeStyle* styleRow(AcDb::RowType t) const;
+    // The row types of the mask take values of their own, starting from what they showed so
+    // far (the style's), then `f` changes them; every row type's value is kept in the file.
+    template <class F>
+    Acad::ErrorStatus setOwnRows(int rowTypes, F f);
     int rowIndex(AcDb::RowType t) const { return t == AcDb::kTitleRow ? 0 : (t == AcDb::kHeaderRow ? 1 : 2); }
 
     AcDbObjectId m_style;
@@ -144,5 +151,8 @@ private:
     std::vector<Merge> m_merges;
     vt::arx::RowTypeStyle m_rowStyles[3];
     bool m_rowStyleSet[3] = {false, false, false};
+    // Whether a row type set its own alignment: a drawing saved before tables kept their
+    // alignment holds row types set without one, and those take the style's.
+    bool m_alignmentSet[3] = {false, false, false};
     int m_readRow = 0, m_readCol = 0;
 };

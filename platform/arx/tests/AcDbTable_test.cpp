@@ -1,13 +1,18 @@
-// AcDbTable_test.cpp: a table read from a drawing takes its size from the file only within bounds.
+// AcDbTable_test.cpp: a table read from a drawing takes its size from the file only within
+// bounds; the cell alignment of each row type survives saving and reading.
 #include "platform/arx/AcDbTable.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
+#include "platform/arx/AcDbText.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -81,5 +86,118 @@ TEST(AcDbTable, SizesFromTheFileAreCheckedBeforeAnythingIsMade)
         const std::string error = db.vtLastFileError();
         EXPECT_NE(std::string::npos, error.find("line " + std::to_string(line) + ":")) << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+    }
+}
+
+namespace {
+
+using Alignments = std::array<AcDb::CellAlignment, 3>; // title, header and data rows
+
+Alignments AlignmentsOf(const AcDbTable& table)
+{
+    return {table.alignment(AcDb::kTitleRow), table.alignment(AcDb::kHeaderRow), table.alignment(AcDb::kDataRow)};
+}
+
+// Takes every group 170 (cell alignment) out of the table's own groups in a saved drawing, as a
+// drawing saved before tables kept their alignment holds them.
+std::string WithoutTableAlignment(std::string text)
+{
+    const size_t from = text.find("ACAD_TABLE\r\n");
+    const size_t to = text.find("  0\r\n", from);
+    EXPECT_NE(std::string::npos, from);
+    std::string table = text.substr(from, to - from);
+    for (size_t at; (at = table.find("170\r\n")) != std::string::npos;)
+        table.erase(at, table.find("\r\n", at + 5) + 2 - at);
+    return text.replace(from, to - from, table);
+}
+
+} // namespace
+
+// A table takes its style's alignment for the row types it leaves alone; a row type the table
+// sets (its alignment, or another value, as the schedule writer sets text style and height)
+// keeps its own, and each survives saving and reading. The style, as the schedule writer makes
+// it, centres every row type.
+TEST(AcDbTable, AlignmentOfEachRowTypeSurvivesSaveAndRead)
+{
+    struct Case {
+        const char* id;
+        std::function<void(AcDbTable&, AcDbObjectId standard)> set;
+        Alignments expected;
+        bool savedWithoutAlignment = false;
+    };
+    const Case cases[] = {
+        {"nothing set: the style's", [](AcDbTable&, AcDbObjectId) {},
+         {AcDb::kMiddleCenter, AcDb::kMiddleCenter, AcDb::kMiddleCenter}},
+        {"text style and height set for every row type, as the schedule writer does",
+         [](AcDbTable& t, AcDbObjectId standard) {
+             t.setTextStyle(standard, AcDb::kAllRows);
+             t.setTextHeight(0.25, AcDb::kAllRows);
+         },
+         {AcDb::kMiddleCenter, AcDb::kMiddleCenter, AcDb::kMiddleCenter}},
+        {"alignment set for the title and the data rows",
+         [](AcDbTable& t, AcDbObjectId) {
+             EXPECT_EQ(Acad::eOk, t.setAlignment(AcDb::kTopCenter, AcDb::kTitleRow));
+             EXPECT_EQ(Acad::eOk, t.setAlignment(AcDb::kMiddleLeft, AcDb::kDataRow));
+         },
+         {AcDb::kTopCenter, AcDb::kMiddleCenter, AcDb::kMiddleLeft}},
+        {"alignment set after another value of the row type",
+         [](AcDbTable& t, AcDbObjectId) {
+             t.setTextHeight(0.3, AcDb::kHeaderRow);
+             EXPECT_EQ(Acad::eOk, t.setAlignment(AcDb::kBottomRight, AcDb::kHeaderRow | AcDb::kDataRow));
+         },
+         {AcDb::kMiddleCenter, AcDb::kBottomRight, AcDb::kBottomRight}},
+        {"row types set in a drawing saved without their alignment: the style's",
+         [](AcDbTable& t, AcDbObjectId standard) { t.setTextStyle(standard, AcDb::kAllRows); },
+         {AcDb::kMiddleCenter, AcDb::kMiddleCenter, AcDb::kMiddleCenter}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        const std::string file = dir.file("table.dwg");
+        {
+            AcDbDatabase db;
+            acdbHostApplicationServices()->setWorkingDatabase(&db);
+            AcDbDictionary* styles = nullptr;
+            ASSERT_EQ(Acad::eOk, db.getTableStyleDictionary(styles, AcDb::kForWrite));
+            AcDbTableStyle* style = new AcDbTableStyle();
+            AcDbObjectId styleId;
+            ASSERT_EQ(Acad::eOk, styles->setAt("QRVTableStyle", style, styleId));
+            EXPECT_EQ(Acad::eOk, style->setAlignment(AcDb::kMiddleCenter, AcDb::kAllRows));
+            style->close();
+            styles->close();
+            AcDbTable* table = new AcDbTable();
+            table->setTableStyle(styleId);
+            table->setNumColumns(2);
+            table->setNumRows(3);
+            c.set(*table, vt::arx::TextStyleByName(&db, "Standard"));
+            if (!c.savedWithoutAlignment) {
+                EXPECT_EQ(c.expected, AlignmentsOf(*table)) << "before the save";
+            }
+            AcDbBlockTableRecord* ms = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+            ms->appendAcDbEntity(table);
+            table->close();
+            ms->close();
+            ASSERT_EQ(Acad::eOk, db.saveAs(file.c_str()));
+            acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        }
+        if (c.savedWithoutAlignment) {
+            ASSERT_TRUE(vt::testing::WriteFileBytes(file, WithoutTableAlignment(vt::testing::ReadFileBytes(file))));
+        }
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(file.c_str())) << db.vtLastFileError();
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+        AcDbBlockTableRecordIterator* it = nullptr;
+        ms->newIterator(it);
+        AcDbEntity* e = nullptr;
+        ASSERT_FALSE(it->done());
+        ASSERT_EQ(Acad::eOk, it->getEntity(e, AcDb::kForRead));
+        const AcDbTable* table = AcDbTable::cast(e);
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(c.expected, AlignmentsOf(*table)) << "read back";
+        e->close();
+        delete it;
+        ms->close();
     }
 }

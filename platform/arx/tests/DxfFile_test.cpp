@@ -701,6 +701,41 @@ TEST(DxfFile, PeerReadsOurDrawingWithoutAuditErrors)
     EXPECT_TRUE(hasLine(out, "ENTRY QRV_DICTIONARY QrvDwgDBID"));
 }
 
+// A table whose style centres every row type, with the row values the schedule writer sets
+// for every row type and its own alignment for the data rows: the peer reads the table's
+// alignment of each row type.
+TEST(DxfFile, PeerReadsTheAlignmentOfEachRowTypeOfATable)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    std::string handle;
+    {
+        Drawing d;
+        AcDbDictionary* styles = nullptr;
+        ASSERT_EQ(Acad::eOk, d.db.getTableStyleDictionary(styles, AcDb::kForWrite));
+        AcDbTableStyle* style = new AcDbTableStyle();
+        AcDbObjectId styleId;
+        ASSERT_EQ(Acad::eOk, styles->setAt("QRVTableStyle", style, styleId));
+        style->setAlignment(AcDb::kMiddleCenter, AcDb::kAllRows);
+        style->close();
+        styles->close();
+        AcDbTable* table = new AcDbTable();
+        table->setTableStyle(styleId);
+        table->setNumColumns(2);
+        table->setNumRows(3);
+        table->setTextHeight(0.25, AcDb::kAllRows);
+        table->setAlignment(AcDb::kMiddleLeft, AcDb::kDataRow);
+        handle = hex(d.append(table));
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("table.dwg").c_str()));
+    }
+    const std::string out = run("read", dir.file("table.dwg"));
+    SCOPED_TRACE(out);
+    EXPECT_TRUE(hasLine(out, "ERRORS 0"));
+    EXPECT_TRUE(hasLine(out, "TABLEALIGN " + handle + " 1 5")); // title: middle centre
+    EXPECT_TRUE(hasLine(out, "TABLEALIGN " + handle + " 2 5")); // header: middle centre
+    EXPECT_TRUE(hasLine(out, "TABLEALIGN " + handle + " 4 4")); // data: middle left
+}
+
 TEST(DxfFile, PeerDrawingOpensWithItsContents)
 {
     if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";

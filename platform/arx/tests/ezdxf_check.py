@@ -1,5 +1,6 @@
 # ezdxf_check.py: an independent reader and writer of DXF drawings for the CAD database tests.
 #   ezdxf_check.py read <file>   audits the drawing and lists what it holds, one fact a line
+#                                (a table's alignment per row type among them)
 #   ezdxf_check.py make <file>   writes a drawing with lines, text, a block with attributes
 #                                and extended data
 import sys
@@ -27,6 +28,17 @@ def read(path):
             if e.dxftype() == "INSERT":
                 for a in e.attribs:
                     print("ATTRIB %s %s=%s" % (e.dxf.name, a.dxf.tag, a.dxf.text))
+            if e.dxftype() == "ACAD_TABLE":
+                # The alignment of each row type the table sets (group 281 names the row
+                # type, 171 starts the cells); this version of the reader keeps the groups.
+                row = None
+                for tag in e.xtags.get_subclass("AcDbTable"):
+                    if tag.code == 281:
+                        row = tag.value
+                    elif tag.code == 171:
+                        row = None
+                    elif tag.code == 170 and row is not None:
+                        print("TABLEALIGN %s %d %d" % (e.dxf.handle, row, tag.value))
             if e.has_extension_dict:
                 xd = e.get_extension_dict()
                 for key in xd.keys():
