@@ -8,10 +8,11 @@
 //
 // Reading takes the same form, and also what other DXF writers produce: unknown header
 // variables and classes are kept and written back; objects of classes no registered class
-// claims become proxies that are written back unchanged. A binary DWG or binary DXF file is
-// refused (eDwgNotSupported); a damaged file (a group code that is not a number, a number
-// that does not read, a missing end) fails with eDwgNeedsRecovery and a message naming the
-// line, and the database stays empty.
+// claims become proxies that are written back unchanged; an object whose record names no owner
+// belongs to the dictionary whose entry names it (or to the object whose extension dictionary
+// it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
+// group code that is not a number, a number that does not read, a missing end) fails with
+// eDwgNeedsRecovery and a message naming the line, and the database stays empty.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
@@ -646,6 +647,12 @@ private:
     std::string m_textStyleName = "Standard";
     AcDbObjectId m_lastInsert;
     std::vector<AcDbObjectId> m_inserts; // every block reference read
+    // Every object read that names others it holds: dictionaries (their entries) and objects
+    // with an extension dictionary.
+    std::vector<AcDbObjectId> m_holders;
+    // Gives an object that one of m_holders names, and whose record named no owner the file
+    // holds, that holder as its owner.
+    void adoptHeldObjects();
     AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
 };
 
@@ -794,6 +801,7 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         return nullptr;
     }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
+    if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
     if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, filer.groups());
     DatabaseAccess::xdata(obj) = std::move(xdata);
@@ -946,6 +954,7 @@ bool Reader::readTables(size_t& i)
                 return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
             }
             DatabaseAccess::setOwner(rec, table->objectId());
+            if (!rec->extensionDictionary().isNull()) m_holders.push_back(rec->objectId());
             DatabaseAccess::xdata(rec) = std::move(xdata);
             DatabaseAccess::closeQuietly(rec);
             table->vtAdopt(rec->objectId());
@@ -1075,6 +1084,28 @@ AcDbObjectId Reader::recordNamed(AcDbObjectId table, const std::string& name)
     return id;
 }
 
+void Reader::adoptHeldObjects()
+{
+    auto adopt = [&](const AcDbObjectId& holder, const AcDbObjectId& held) {
+        AcDbObject* o = held.isValid() ? held.stub()->obj : nullptr;
+        if (!o || held == holder || held == m_nod || live(o->ownerId())) return;
+        // Entities, tables and their records are placed by their blocks and tables.
+        if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) return;
+        DatabaseAccess::setOwner(o, holder);
+    };
+    for (const AcDbObjectId& id : m_holders) {
+        AcDbObject* holder = id.stub()->obj;
+        adopt(id, holder->extensionDictionary());
+        if (AcDbDictionary* dict = AcDbDictionary::cast(holder)) {
+            DatabaseAccess::setFiling(dict, true); // read-enabled for its iterator, nothing told
+            AcDbDictionaryIterator* it = dict->newIterator();
+            DatabaseAccess::setFiling(dict, false);
+            for (; !it->done(); it->next()) adopt(id, it->objectId());
+            delete it;
+        }
+    }
+}
+
 void Reader::finish(bool final)
 {
     auto table = [&](const char* name) -> AcDbObjectId {
@@ -1180,6 +1211,11 @@ bool Reader::run(std::string& error)
         return false;
     }
     finish(true);
+    // A record without its owner group (other writers leave it out) is still held by the
+    // dictionary whose entry names it, or by the object whose extension dictionary it is: the
+    // drawing's id and every named value are such entries, and a save writes only what an owner
+    // holds.
+    adoptHeldObjects();
     // References read before the block table was set up (those inside block definitions)
     // find their blocks now that every block is known.
     AcDbSymbolTable* blocks = nullptr;

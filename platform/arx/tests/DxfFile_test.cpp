@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1090,4 +1091,100 @@ TEST(DxfFile, AnAttributeAfterABlockIsNotTakenByTheBlocksLastInsert)
         saved[round] = vt::testing::ReadFileBytes(file);
     }
     EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+}
+
+namespace {
+
+// What the named-object dictionary and the extension dictionaries of model space's entities
+// hold, one "path=value" line for each note, dictionaries walked by entry name.
+std::string HeldNotes(AcDbDatabase& db)
+{
+    std::string out;
+    std::function<void(AcDbObjectId, const std::string&)> walk = [&](AcDbObjectId id, const std::string& path) {
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForRead) != Acad::eOk) return;
+        if (const DxfNote* note = DxfNote::cast(o)) out += path + "=" + note->value + "\n";
+        if (const AcDbDictionary* dict = AcDbDictionary::cast(o)) {
+            AcDbDictionaryIterator* it = dict->newIterator();
+            for (; !it->done(); it->next()) walk(it->objectId(), path + "/" + it->name());
+            delete it;
+        }
+        o->close();
+    };
+    walk(db.namedObjectsDictionaryId(), "");
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbEntity* e = nullptr;
+        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
+        const AcDbObjectId xdict = e->extensionDictionary();
+        const std::string kind = e->isA()->dxfName();
+        e->close();
+        if (!xdict.isNull()) walk(xdict, kind);
+    }
+    delete it;
+    ms->close();
+    return out;
+}
+
+} // namespace
+
+// Objects whose records carry no owner group (330), as other writers leave it out, are held by
+// the dictionary whose entry names them, or by the entity whose extension dictionary they are:
+// a save writes them, with that owner, and the drawing reads back the same.
+TEST(DxfFile, ObjectsWithoutOwnerGroupAreKeptByWhatNamesThem)
+{
+    const std::string nod = "  0\nSECTION\n  2\nOBJECTS\n"
+                            "  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n  3\nQRV_DICTIONARY\n350\n20\n";
+    const std::string end = "  0\nENDSEC\n  0\nEOF\n";
+    auto note = [](const char* handle, const char* owner, const char* value) {
+        return std::string("  0\nDXFNOTE\n  5\n") + handle + "\n" + (owner ? std::string("330\n") + owner + "\n" : "") +
+               "100\nDxfNote\n300\n" + value + "\n";
+    };
+    struct Case {
+        const char* id;
+        std::string drawing;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"drawing id without its owner group",
+         nod + "  0\nDICTIONARY\n  5\n20\n330\nC\n100\nAcDbDictionary\n  3\nQrvDwgDBID\n350\n21\n" +
+             note("21", nullptr, "DB-42") + end,
+         "/QRV_DICTIONARY/QrvDwgDBID=DB-42\n"},
+        {"split named data and its dictionary without owner groups",
+         nod + "  0\nDICTIONARY\n  5\n20\n100\nAcDbDictionary\n  3\nSched_A\n350\n21\n  3\nSched_A_0\n350\n22\n"
+               "  3\nSched_A_1\n350\n23\n" +
+             note("21", nullptr, "BROKEN 2") + note("22", nullptr, "first half ") + note("23", nullptr, "second half") +
+             end,
+         "/QRV_DICTIONARY/Sched_A=BROKEN 2\n/QRV_DICTIONARY/Sched_A_0=first half \n/QRV_DICTIONARY/Sched_A_1=second half\n"},
+        {"owner group naming a handle the drawing does not hold",
+         nod + "  0\nDICTIONARY\n  5\n20\n330\nC\n100\nAcDbDictionary\n  3\nQrvDwgDBID\n350\n21\n" +
+             note("21", "FFF", "DB-42") + end,
+         "/QRV_DICTIONARY/QrvDwgDBID=DB-42\n"},
+        {"entity string in an extension dictionary, neither with an owner group",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n30\n102\n{ACAD_XDICTIONARY\n360\n40\n102\n}\n100\nAcDbEntity\n"
+         "  8\n0\n100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n"
+         "  0\nDICTIONARY\n  5\n40\n100\nAcDbDictionary\n280\n1\n  3\nSTRING\n360\n41\n" +
+             note("41", nullptr, "door 12") + end,
+         "LINE/STRING=door 12\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
+        std::string saved[2];
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            Drawing d;
+            ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << d.db.vtLastFileError();
+            EXPECT_EQ(c.held, HeldNotes(d.db));
+            const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
+            ASSERT_EQ(Acad::eOk, d.db.saveAs(file.c_str()));
+            saved[round] = vt::testing::ReadFileBytes(file);
+        }
+        EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+    }
 }
