@@ -3,6 +3,7 @@
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/arx/AcDbBlockReference.h"
@@ -310,8 +311,13 @@ Acad::ErrorStatus AcDbDatabase::setOsmode(int v)
 Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis)
 {
     if (xAxis.isZeroLength() || yAxis.isZeroLength() || xAxis.crossProduct(yAxis).isZeroLength()) return Acad::eInvalidInput;
-    // Adding 0.0 turns a negative zero into zero, so that a saved drawing reads the same.
-    auto tidy = [](AcGeVector3d v) { v = v.normal(); return AcGeVector3d(v.x + 0.0, v.y + 0.0, v.z + 0.0); };
+    // An axis of unit length is kept as given: normalising it again can move its last digits,
+    // and a drawing read and saved would then differ at every save. Adding 0.0 turns a
+    // negative zero into zero, so that a saved drawing reads the same.
+    auto tidy = [](AcGeVector3d v) {
+        if (std::fabs(v.length() - 1.0) > 1e-12) v = v.normal();
+        return AcGeVector3d(v.x + 0.0, v.y + 0.0, v.z + 0.0);
+    };
     m_ucsorg = origin;
     m_ucsx = tidy(xAxis);
     m_ucsy = tidy(yAxis);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
@@ -231,15 +232,22 @@ void AcDbViewportTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
     filer->writePoint3d(16, AcGePoint3d(0, 0, 1));
     filer->writePoint3d(17, AcGePoint3d(0, 0, 0));
     filer->writeDouble(40, m_height);
-    filer->writeDouble(41, m_width / m_height);
+    // Width and height are each above 0 (as their setters keep them), but their ratio can
+    // still leave the numbers: a ratio that does not read back is written as 1.
+    const double aspect = m_width / m_height;
+    filer->writeDouble(41, std::isfinite(aspect) && aspect > 0 ? aspect : 1.0);
     filer->writeDouble(42, 50.0);
 }
 void AcDbViewportTableRecord::vtReadDxf(const resbuf& rb)
 {
-    // The file gives the height and the aspect ratio (group 41, read after group 40).
+    // The file gives the height and the aspect ratio (group 41, read after group 40). Like the
+    // setters, reading takes only sizes above 0: a height of 0 would give an endless ratio when
+    // saved, and that ratio a width that is no number.
+    auto usable = [](double v) { return std::isfinite(v) && v > 0; };
     if (rb.restype == 12) m_center = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
-    else if (rb.restype == 40) m_height = rb.resval.rreal;
-    else if (rb.restype == 41 && rb.resval.rreal > 0) m_width = m_height * rb.resval.rreal;
+    else if (rb.restype == 40 && usable(rb.resval.rreal)) m_height = rb.resval.rreal;
+    else if (rb.restype == 41 && usable(rb.resval.rreal) && usable(m_height * rb.resval.rreal))
+        m_width = m_height * rb.resval.rreal;
 }
 
 // ---- tables --------------------------------------------------------------------------------

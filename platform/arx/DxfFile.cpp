@@ -924,7 +924,9 @@ bool Reader::readTables(size_t& i)
             if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
             std::vector<DxfGroup> rg = record(i, line, ok);
             if (!ok) return false;
-            if (!table) continue;
+            // A table holds records of its own kind only (a record of another table's kind in it
+            // would be found by name where that kind is not expected), as unknown records are left.
+            if (!table || type != name) continue;
             AcDbSymbolTableRecord* rec = nullptr;
             if (type == "BLOCK_RECORD") rec = new AcDbBlockTableRecord();
             else if (type == "LAYER") rec = new AcDbLayerTableRecord();

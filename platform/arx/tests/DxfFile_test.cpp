@@ -1188,3 +1188,54 @@ TEST(DxfFile, ObjectsWithoutOwnerGroupAreKeptByWhatNamesThem)
         EXPECT_TRUE(sameBytes(saved[0], saved[1]));
     }
 }
+
+// Drawings that a save used to change again at every save: a viewport of height 0 (its ratio
+// written as "inf", then as "-nan"), a block record inside another table (given new handles at
+// every save, so that the handle seed grew) and UCS axes of unit length (normalised again at
+// every read, so that their last digits moved). Read, saved, read and saved again, each gives
+// the same file twice.
+TEST(DxfFile, DrawingReadAndSavedTwiceGivesTheSameFileTwice)
+{
+    auto drawing = [](const std::string& header, const std::string& tables) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n" + header + "  0\nENDSEC\n" +
+               "  0\nSECTION\n  2\nTABLES\n" + tables + "  0\nENDSEC\n  0\nEOF\n";
+    };
+    auto table = [](const std::string& name, const std::string& handle, const std::string& records) {
+        return "  0\nTABLE\n  2\n" + name + "\n  5\n" + handle + "\n 70\n0\n" + records + "  0\nENDTAB\n";
+    };
+    auto activeViewport = [](const std::string& size) {
+        return "  0\nVPORT\n  5\n60\n100\nAcDbSymbolTableRecord\n100\nAcDbViewportTableRecord\n  2\n*Active\n"
+               " 70\n0\n 12\n1.0\n 22\n2.0\n" + size;
+    };
+    const std::string ucs = "  9\n$UCSORG\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                            "  9\n$UCSXDIR\n 10\n0.24532767882651765\n 20\n-0.5248728908658906\n 30\n-0.8150599845629009\n"
+                            "  9\n$UCSYDIR\n 10\n0.0\n 20\n1.0\n 30\n0.0\n";
+    struct Case {
+        const char* id;
+        std::string drawing;
+    };
+    const Case cases[] = {
+        {"viewport of height 0", drawing("", table("VPORT", "8", activeViewport(" 40\n0.0\n 41\n1.5\n")))},
+        {"viewport of height 0 after its ratio", drawing("", table("VPORT", "8", activeViewport(" 41\n1.5\n 40\n0.0\n")))},
+        {"block record inside the layer table",
+         drawing("", table("LAYER", "2",
+                           "  0\nLAYER\n  5\n10\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n 70\n0\n"
+                           "  0\nBLOCK_RECORD\n  5\n50\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\nSTRAY\n"))},
+        {"UCS axes of unit length that normalise to other last digits", drawing(ucs, "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
+        std::string saved[2];
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            AcDbDatabase db(false, true);
+            ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << db.vtLastFileError();
+            const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
+            ASSERT_EQ(Acad::eOk, db.saveAs(file.c_str()));
+            saved[round] = vt::testing::ReadFileBytes(file);
+        }
+        EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+    }
+}
