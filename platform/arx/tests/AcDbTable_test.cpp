@@ -4,8 +4,8 @@
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
-#include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/tests/ScheduleTable.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -157,18 +157,8 @@ TEST(AcDbTable, AlignmentOfEachRowTypeSurvivesSaveAndRead)
         {
             AcDbDatabase db;
             acdbHostApplicationServices()->setWorkingDatabase(&db);
-            AcDbDictionary* styles = nullptr;
-            ASSERT_EQ(Acad::eOk, db.getTableStyleDictionary(styles, AcDb::kForWrite));
-            AcDbTableStyle* style = new AcDbTableStyle();
-            AcDbObjectId styleId;
-            ASSERT_EQ(Acad::eOk, styles->setAt("QRVTableStyle", style, styleId));
-            EXPECT_EQ(Acad::eOk, style->setAlignment(AcDb::kMiddleCenter, AcDb::kAllRows));
-            style->close();
-            styles->close();
-            AcDbTable* table = new AcDbTable();
-            table->setTableStyle(styleId);
-            table->setNumColumns(2);
-            table->setNumRows(3);
+            AcDbTable* table = NewScheduleTable(db);
+            ASSERT_NE(nullptr, table);
             c.set(*table, vt::arx::TextStyleByName(&db, "Standard"));
             if (!c.savedWithoutAlignment) {
                 EXPECT_EQ(c.expected, AlignmentsOf(*table)) << "before the save";

@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/tests/ScheduleTable.h"
 #include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
@@ -712,18 +713,8 @@ TEST(DxfFile, PeerReadsTheAlignmentOfEachRowTypeOfATable)
     std::string handle;
     {
         Drawing d;
-        AcDbDictionary* styles = nullptr;
-        ASSERT_EQ(Acad::eOk, d.db.getTableStyleDictionary(styles, AcDb::kForWrite));
-        AcDbTableStyle* style = new AcDbTableStyle();
-        AcDbObjectId styleId;
-        ASSERT_EQ(Acad::eOk, styles->setAt("QRVTableStyle", style, styleId));
-        style->setAlignment(AcDb::kMiddleCenter, AcDb::kAllRows);
-        style->close();
-        styles->close();
-        AcDbTable* table = new AcDbTable();
-        table->setTableStyle(styleId);
-        table->setNumColumns(2);
-        table->setNumRows(3);
+        AcDbTable* table = NewScheduleTable(d.db);
+        ASSERT_NE(nullptr, table);
         table->setTextHeight(0.25, AcDb::kAllRows);
         table->setAlignment(AcDb::kMiddleLeft, AcDb::kDataRow);
         handle = hex(d.append(table));
@@ -1095,6 +1086,29 @@ TEST(DxfFile, AnAttributeAfterABlockIsNotTakenByTheBlocksLastInsert)
 
 namespace {
 
+// Reads the drawing, saves it, reads that file and saves it again; `look` sees each drawing as
+// read. Answers the two saved files (empty where a step failed, with a failure reported).
+std::vector<std::string> SavedTwice(const std::string& drawing, const std::function<void(AcDbDatabase&)>& look)
+{
+    vt::testing::TempDir dir;
+    std::vector<std::string> saved;
+    std::string in = dir.file("in.dwg");
+    if (!vt::testing::WriteFileBytes(in, drawing)) ADD_FAILURE() << "cannot write " << in;
+    for (const char* out : {"first.dwg", "second.dwg"}) {
+        SCOPED_TRACE(out);
+        Drawing d;
+        if (d.db.readDwgFile(in.c_str()) != Acad::eOk) {
+            ADD_FAILURE() << d.db.vtLastFileError();
+            return {"", ""};
+        }
+        look(d.db);
+        in = dir.file(out);
+        EXPECT_EQ(Acad::eOk, d.db.saveAs(in.c_str()));
+        saved.push_back(vt::testing::ReadFileBytes(in));
+    }
+    return saved;
+}
+
 // What the named-object dictionary and the extension dictionaries of model space's entities
 // hold, one "path=value" line for each note, dictionaries walked by entry name.
 std::string HeldNotes(AcDbDatabase& db)
@@ -1173,18 +1187,7 @@ TEST(DxfFile, ObjectsWithoutOwnerGroupAreKeptByWhatNamesThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        vt::testing::TempDir dir;
-        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
-        std::string saved[2];
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            Drawing d;
-            ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << d.db.vtLastFileError();
-            EXPECT_EQ(c.held, HeldNotes(d.db));
-            const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
-            ASSERT_EQ(Acad::eOk, d.db.saveAs(file.c_str()));
-            saved[round] = vt::testing::ReadFileBytes(file);
-        }
+        const std::vector<std::string> saved = SavedTwice(c.drawing, [&](AcDbDatabase& db) { EXPECT_EQ(c.held, HeldNotes(db)); });
         EXPECT_TRUE(sameBytes(saved[0], saved[1]));
     }
 }
@@ -1225,17 +1228,7 @@ TEST(DxfFile, DrawingReadAndSavedTwiceGivesTheSameFileTwice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        vt::testing::TempDir dir;
-        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
-        std::string saved[2];
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            AcDbDatabase db(false, true);
-            ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(round == 0 ? "in.dwg" : "first.dwg").c_str())) << db.vtLastFileError();
-            const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
-            ASSERT_EQ(Acad::eOk, db.saveAs(file.c_str()));
-            saved[round] = vt::testing::ReadFileBytes(file);
-        }
+        const std::vector<std::string> saved = SavedTwice(c.drawing, [](AcDbDatabase&) {});
         EXPECT_TRUE(sameBytes(saved[0], saved[1]));
     }
 }
