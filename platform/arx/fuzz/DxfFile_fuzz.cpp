@@ -1,6 +1,9 @@
 // DxfFile_fuzz.cpp: the drawing reader takes any file; a drawing it reads is walked (every
 // entity of every block asked for its extents), saved, read again and saved again, and the
-// two saved files are the same.
+// two saved files are the same. The seeds hold what the plug-in keeps in drawings: keynote
+// labels and their frames (its extended data), named data split over several entries and
+// entity strings (dictionaries and extension dictionaries, some written without owner groups),
+// tables with their style and row-type values, and each input that once broke the fixed point.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
