@@ -22,13 +22,52 @@ const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026
                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-// A lone surrogate code (from a \u escape) is written as the replacement character.
-void AppendUtf8(std::string& out, uint32_t c)
+const uint32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(uint32_t c)
 {
-    if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD;
-    vt::com::AppendUtf8(out, static_cast<char32_t>(c));
+    return c >= 0xD800 && c <= 0xDBFF;
 }
+
+bool IsLowSurrogate(uint32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The text being made. A \u escape is one UTF-16 code, so a character above U+FFFF comes as
+// two: the high half waits here for the low half that must follow it; any other character (or
+// the end) after a high half, and a low half alone, are written as the replacement character.
+class Utf16Text {
+public:
+    void Put(uint32_t c)
+    {
+        if (high_ != 0) {
+            const uint32_t high = high_;
+            high_ = 0;
+            if (IsLowSurrogate(c)) {
+                vt::com::AppendUtf8(out_, static_cast<char32_t>(0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00)));
+                return;
+            }
+            vt::com::AppendUtf8(out_, static_cast<char32_t>(kReplacement));
+        }
+        if (IsHighSurrogate(c)) {
+            high_ = c;
+            return;
+        }
+        vt::com::AppendUtf8(out_, static_cast<char32_t>(IsLowSurrogate(c) ? kReplacement : c));
+    }
+    std::string Finish()
+    {
+        if (high_ != 0)
+            vt::com::AppendUtf8(out_, static_cast<char32_t>(kReplacement));
+        high_ = 0;
+        return std::move(out_);
+    }
+
+private:
+    std::string out_;
+    uint32_t high_ = 0;
+};
 
 uint32_t FromCp1252(unsigned char b)
 {
@@ -67,7 +106,7 @@ bool RtfToText(const std::string& rtf, std::string& text, std::string& error)
         error = "The document is not an RTF document.";
         return false;
     }
-    std::string out;
+    Utf16Text out;
     std::vector<Group> stack;
     Group current;
     int pendingSkip = 0; // fallback characters still to drop after \uN
@@ -80,7 +119,7 @@ bool RtfToText(const std::string& rtf, std::string& text, std::string& error)
             --pendingSkip;
             return;
         }
-        AppendUtf8(out, c);
+        out.Put(c);
     };
     while (i < n) {
         const unsigned char ch = static_cast<unsigned char>(rtf[i]);
@@ -186,14 +225,17 @@ bool RtfToText(const std::string& rtf, std::string& text, std::string& error)
         else if (word == "uc" && hasParam)
             current.fallback = static_cast<int>(param < 0 ? 0 : param);
         else if (word == "u" && hasParam) {
-            long c = param < 0 ? param + 65536 : param;
+            // A signed 16-bit code; anything outside that range is no character.
+            const uint32_t c = param < -32768 || param > 65535 ? kReplacement
+                               : param < 0                     ? static_cast<uint32_t>(param + 65536)
+                                                               : static_cast<uint32_t>(param);
             if (!current.skip && pendingSkip == 0)
-                AppendUtf8(out, static_cast<uint32_t>(c));
+                out.Put(c);
             pendingSkip = current.fallback;
         } else if (SkippedDestination(word))
             current.skip = true;
     }
-    text = out;
+    text = out.Finish();
     return true;
 }
 

@@ -1,8 +1,10 @@
 // RtfText.h: the plain text of an RTF document, for the outside document viewer and editor.
 //
 // A small reader of our own: it keeps the document's text and drops its formatting. Paragraph
-// and line breaks become "\n", tabs "\t"; "\'hh" is a Windows-1252 byte and "\uN" a Unicode
-// character (its fallback characters, \ucN of them, skipped); the text comes out as UTF-8.
+// and line breaks become "\n", tabs "\t"; "\'hh" is a Windows-1252 byte and "\uN" a UTF-16
+// code from -32768 to 65535 (its fallback characters, \ucN of them, skipped): a character
+// above U+FFFF is the pair of codes of its two halves; a half without its partner, and a value
+// outside that range, give U+FFFD. The text comes out as UTF-8.
 // Destinations that hold no body text are skipped: any group opened with "\*", and the font,
 // colour and style tables, document information, pictures, objects, headers, footers, list
 // tables and field instructions (a field's result is kept).

@@ -43,6 +43,40 @@ TEST(RtfText, GivesTheTextOfEachKindOfDocument)
     }
 }
 
+// A \u value is a signed 16-bit UTF-16 code: a character above U+FFFF comes as two of them
+// (each with its fallback), and a value outside -32768..65535 is no character at all.
+TEST(RtfText, JoinsSurrogatePairsAndReplacesCodesThatAreNotCharacters)
+{
+    struct Case {
+        const char* id;
+        std::string rtf;
+        std::string text;
+    } cases[] = {
+        {"a pair with fallbacks", "{\\rtf1 a\\u-10179?\\u-8704?b}", "a\xF0\x9F\x98\x80" "b"},
+        {"a pair as positive codes without fallback", "{\\rtf1\\uc0 \\u55357\\u56832 x}", "\xF0\x9F\x98\x80x"},
+        {"a pair split by a group", "{\\rtf1 {\\b \\u-10179?}{\\u-8704?}}", "\xF0\x9F\x98\x80"},
+        {"the last character of the planes", "{\\rtf1 \\u-9217?\\u-8193?}", "\xF4\x8F\xBF\xBF"},
+        {"a high half then a letter", "{\\rtf1 \\u-10179?z}", "\xEF\xBF\xBDz"},
+        {"a high half at the end", "{\\rtf1 z\\u-10179?}", "z\xEF\xBF\xBD"},
+        {"two high halves then a pair", "{\\rtf1 \\u-10179?\\u-10179?\\u-8704?}",
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"a low half alone", "{\\rtf1 \\u-8704?z}", "\xEF\xBF\xBDz"},
+        {"a high half then an ordinary code", "{\\rtf1 \\u-10179?\\u233?}", "\xEF\xBF\xBD\xC3\xA9"},
+        {"above 65535", "{\\rtf1 \\u70000?z}", "\xEF\xBF\xBDz"},
+        {"below -32768", "{\\rtf1 \\u-40000?z}", "\xEF\xBF\xBDz"},
+        {"ten digits", "{\\rtf1 \\u9999999999?z}", "\xEF\xBF\xBDz"},
+        {"ten digits, negative", "{\\rtf1 \\u-9999999999?z}", "\xEF\xBF\xBDz"},
+        {"65535 is the last code", "{\\rtf1 \\u65535?}", "\xEF\xBF\xBF"},
+        {"-32768 is the first code", "{\\rtf1 \\u-32768?}", "\xE8\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text, error;
+        ASSERT_TRUE(vt::specdoc::RtfToText(c.rtf, text, error)) << error;
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(RtfText, RefusesADocumentOverSixteenMegabytes)
 {
     std::string big = "{\\rtf1 " + std::string(vt::specdoc::kMaxRtfBytes, 'a') + "}";
