@@ -104,6 +104,39 @@ TEST_F(Ado, TheFixtureWriterAgreesWithMdbtools)
         EXPECT_NE(schema.find(piece), std::string::npos) << piece << "\n" << schema;
 }
 
+// A table's definition (63 bytes, 25 a column, then each column's name) must fit its page:
+// the writer writes what fits and refuses the rest by name.
+TEST_F(Ado, TheFixtureWriterWritesTableDefinitionsThatFitAPageAndRefusesOthers)
+{
+    struct Case {
+        const char* id;
+        int columns;
+        JetType type;
+        bool fits;
+    } cases[] = {
+        {"100 yes/no columns", 100, JetType::Bool, true},
+        {"100 text columns", 100, JetType::Text, true},
+        {"140 columns", 140, JetType::Long, false},
+        {"250 yes/no columns", 250, JetType::Bool, false},
+        {"255 text columns", 255, JetType::Text, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        JetTable wide{"WIDE", {}, {}};
+        JetRow row;
+        for (int i = 0; i < c.columns; ++i) {
+            wide.columns.push_back({"C" + std::to_string(i), c.type, 2});
+            row.push_back(c.type == JetType::Bool ? "1" : c.type == JetType::Text ? "ab" : std::to_string(i));
+        }
+        wide.rows = {row, row};
+        if (c.fits) {
+            Write("wide.mdb", {wide});
+        } else {
+            EXPECT_EQ(WriteJetDatabase(dir.file("refused.mdb"), {wide}), "table definition too big for a page in table WIDE");
+        }
+    }
+}
+
 // A cell as "type:value" (VT_NULL as "null").
 std::string Cell(Field* f)
 {
