@@ -309,6 +309,7 @@ public:
             HRESULT hr = failure.error == vt::ado::JetError::NoTable      ? JET_E_NOTABLE
                          : failure.error == vt::ado::JetError::NoColumn     ? JET_E_NOCOLUMN
                          : failure.error == vt::ado::JetError::TypeMismatch ? JET_E_TYPEMISMATCH
+                         : failure.error == vt::ado::JetError::Unreadable   ? JET_E_CANNOTOPEN
                                                                             : JET_E_NOTSUPPORTED;
             return Fail(hr, failure.description);
         }
@@ -428,7 +429,7 @@ STDMETHODIMP FieldImpl::get_Value(VARIANT* out)
     const vt::ado::JetResult& r = owner_->Result();
     if (owner_->Position() >= r.RowCount())
         return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    return ToVariant(r.Row(owner_->Position())[column_], out);
+    return ToVariant(r.Value(owner_->Position(), column_), out);
 }
 
 STDMETHODIMP FieldImpl::get_Type(long* out)

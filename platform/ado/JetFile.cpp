@@ -21,18 +21,30 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <spawn.h>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace vt::ado {
 
 struct JetFile::Impl {
-    std::map<std::string, std::shared_ptr<const JetTableData>> tables; // by folded name
+    struct Entry {
+        std::string name;
+        std::vector<JetColumnInfo> columns;      // all of them, from the catalogue
+        std::shared_ptr<const JetTableData> kept; // read for a query: null until one asks
+    };
+    std::string posix;
+    JetReadLimits limits;
+    size_t streamLimit = 0;
+    std::mutex lock;
+    std::map<std::string, Entry> tables; // by folded name
     int reads = 0;
 };
 
@@ -47,6 +59,16 @@ std::string FoldName(const std::string& s)
     return f;
 }
 
+// The stream a child may send: in proportion to the file (a yes/no cell, one bit of the file,
+// is half a byte of the stream), and never above the limits' cap.
+const size_t kStreamPerFileByte = 8;
+const size_t kStreamSlack = size_t{1} << 20;
+
+std::string Damaged(const std::string& posix)
+{
+    return "The keynote file \"" + posix + "\" is damaged or is not a keynote file.";
+}
+
 bool LooksLikeJet(const std::string& posixPath)
 {
     std::ifstream f(posixPath, std::ios::binary);
@@ -55,7 +77,7 @@ bool LooksLikeJet(const std::string& posixPath)
     return f.gcount() == sizeof head && head[0] == 0 && std::memcmp(head + 4, "Standard Jet DB", 15) == 0;
 }
 
-[[noreturn]] void RunChild(const std::string& posix, int out, const JetReadLimits& limits)
+[[noreturn]] void RunChild(const std::string& posix, int out, const JetReadLimits& limits, const JetTableRequest* request)
 {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) {
         struct sigaction plain {};
@@ -78,7 +100,7 @@ bool LooksLikeJet(const std::string& posixPath)
     if (limits.childForTests)
         limits.childForTests(out);
     else
-        code = JetReadTablesWithMdb(posix, out);
+        code = JetReadTablesWithMdb(posix, request, out);
     ::_exit(code);
 }
 
@@ -97,8 +119,10 @@ std::string ReaderProgram()
     return ::access(path.c_str(), X_OK) == 0 ? path : "";
 }
 
-// Reads the child's stream; false when the child failed, ran out of time or sent too much.
-bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::string& stream)
+// Reads the child's stream (the catalogue, or the table `request` names); false when the child
+// failed, ran out of time or sent more than `maxBytes`.
+bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, const JetTableRequest* request, size_t maxBytes,
+                   std::string& stream)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -120,9 +144,19 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::s
         posix_spawnattr_setsigdefault(&attr, &all);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         const std::string seconds = std::to_string(limits.timeoutMs / 1000 + 2);
-        char* argv[] = {const_cast<char*>(reader.c_str()), const_cast<char*>(posix.c_str()), const_cast<char*>(seconds.c_str()), nullptr};
+        std::vector<std::string> args = {reader, posix, seconds};
+        if (request) {
+            args.push_back(request->table);
+            args.push_back(request->allColumns ? "all" : "some");
+            if (!request->allColumns)
+                args.insert(args.end(), request->columns.begin(), request->columns.end());
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         char* envp[] = {nullptr};
-        if (::posix_spawn(&pid, reader.c_str(), &actions, &attr, argv, envp) != 0)
+        if (::posix_spawn(&pid, reader.c_str(), &actions, &attr, argv.data(), envp) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
@@ -130,7 +164,7 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::s
         pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            RunChild(posix, fds[1], limits);
+            RunChild(posix, fds[1], limits, request);
         }
     }
     if (pid < 0) {
@@ -163,7 +197,7 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, std::s
         }
         if (n == 0)
             break;
-        if (stream.size() + static_cast<size_t>(n) > limits.maxBytes) {
+        if (stream.size() + static_cast<size_t>(n) > maxBytes) {
             ok = false; // too much
             break;
         }
@@ -223,28 +257,87 @@ std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& des
         description = "Unrecognized database format '" + path + "'.";
         return nullptr;
     }
+    const size_t fileBytes = static_cast<size_t>(st.st_size);
+    const size_t streamLimit =
+        std::min(limits.maxBytes, fileBytes > (SIZE_MAX - kStreamSlack) / kStreamPerFileByte ? SIZE_MAX
+                                                                                              : kStreamPerFileByte * fileBytes + kStreamSlack);
     std::string stream, why;
     std::vector<std::shared_ptr<JetTableData>> tables;
-    if (!ReadFromChild(posix, limits, stream) || !JetWireRead(stream, tables, why)) {
-        description = "The keynote file \"" + posix + "\" is damaged or is not a keynote file.";
+    if (!ReadFromChild(posix, limits, nullptr, streamLimit, stream) || !JetWireRead(stream, tables, why)) {
+        description = Damaged(posix);
         return nullptr;
     }
     std::unique_ptr<JetFile> file(new JetFile());
+    file->p->posix = posix;
+    file->p->limits = limits;
+    file->p->streamLimit = streamLimit;
     for (std::shared_ptr<JetTableData>& t : tables) {
-        const std::string key = FoldName(t->name);
-        file->p->tables.emplace(key, std::move(t)); // a name given twice: the first table holds
-        ++file->p->reads;
+        Impl::Entry entry{t->name, std::move(t->columns), nullptr};
+        file->p->tables.emplace(FoldName(entry.name), std::move(entry)); // a name given twice: the first table holds
     }
     return file;
 }
 
 std::shared_ptr<const JetTableData> JetFile::Table(const std::string& name, JetFailure& failure)
 {
+    return TableWithColumns(name, JetColumnsWanted(), failure);
+}
+
+std::shared_ptr<const JetTableData> JetFile::TableWithColumns(const std::string& name, const JetColumnsWanted& wanted,
+                                                              JetFailure& failure)
+{
+    std::lock_guard<std::mutex> hold(p->lock);
     auto it = p->tables.find(FoldName(name));
-    if (it != p->tables.end())
-        return it->second;
-    failure = {JetError::NoTable, "Cannot find the input table '" + name + "'."};
-    return nullptr;
+    if (it == p->tables.end()) {
+        failure = {JetError::NoTable, "Cannot find the input table '" + name + "'."};
+        return nullptr;
+    }
+    Impl::Entry& entry = it->second;
+    // The columns to hold: those kept already and those asked for, in the table's order.
+    auto asked = [&](const std::string& column) {
+        if (wanted.all)
+            return true;
+        for (const std::string& w : wanted.names)
+            if (FoldName(w) == FoldName(column))
+                return true;
+        return false;
+    };
+    auto kept = [&](const std::string& column) {
+        if (!entry.kept)
+            return false;
+        for (const JetColumnInfo& c : entry.kept->columns)
+            if (c.name == column)
+                return true;
+        return false;
+    };
+    JetTableRequest request;
+    request.table = entry.name;
+    bool missing = !entry.kept;
+    for (const JetColumnInfo& c : entry.columns) {
+        const bool have = kept(c.name);
+        if (asked(c.name) || have)
+            request.columns.push_back(c.name);
+        missing = missing || (asked(c.name) && !have);
+    }
+    if (!missing)
+        return entry.kept;
+    request.allColumns = request.columns.size() == entry.columns.size();
+    if (request.allColumns)
+        request.columns.clear();
+    std::string stream, why;
+    std::vector<std::shared_ptr<JetTableData>> tables;
+    std::shared_ptr<JetTableData> read;
+    if (ReadFromChild(p->posix, p->limits, &request, p->streamLimit, stream) && JetWireRead(stream, tables, why))
+        for (std::shared_ptr<JetTableData>& t : tables)
+            if (!read && FoldName(t->name) == it->first)
+                read = std::move(t);
+    if (!read) {
+        failure = {JetError::Unreadable, Damaged(p->posix)};
+        return nullptr;
+    }
+    entry.kept = std::move(read);
+    ++p->reads;
+    return entry.kept;
 }
 
 } // namespace vt::ado

@@ -1,6 +1,10 @@
-// JetFile.h: a Jet database file opened read only. Its tables are read once, when it opens,
-// by a short-lived child process that parses the file with libmdb and hands the rows back
-// over a pipe (JetTableWire.h); the program keeps them for the life of the file object.
+// JetFile.h: a Jet database file opened read only. When it opens, a short-lived child process
+// parses the file with libmdb, checks every user table and hands back their columns over a
+// pipe (JetTableWire.h); a table's rows are read (by another child) when a query first asks
+// for it, with only the columns the queries name (all for SELECT *), and kept in compact form
+// (JetRows.h) for the life of the file object; a query naming a column not kept yet reads the
+// table again with it. What a child may send is in proportion to the file's size (8 bytes a
+// byte, and 1 MiB), under the limits' cap.
 // The child is the small program vellumtide-jet-reader (named by $VELLUMTIDE_JET_READER, else
 // found beside the running program), started without copying this process; where there is no
 // such program it is a fork of this process, which costs a large process dearly (every page
@@ -28,7 +32,7 @@ namespace vt::ado {
 
 struct JetReadLimits {
     int timeoutMs = 30000;             // the whole read, from the fork to the last byte
-    size_t maxBytes = size_t{1} << 30; // the stream the child sends
+    size_t maxBytes = size_t{1} << 30; // the stream a child sends, at most (see above)
     // Tests only: runs in the child instead of reading the file, writing to `out` (a hanging
     // child, a child that writes garbage). Null in the program.
     void (*childForTests)(int out) = nullptr;
@@ -41,9 +45,15 @@ public:
                                          const JetReadLimits& limits = JetReadLimits());
     ~JetFile() override;
 
+    // The table with all its columns (the first time, or when columns are missing, read from
+    // the file by a child), or null: no such table (NoTable), or it could not be read
+    // (Unreadable, with the damaged-file message).
     std::shared_ptr<const JetTableData> Table(const std::string& name, JetFailure& failure) override;
+    // The table with at least the columns `wanted`: only those are read and kept.
+    std::shared_ptr<const JetTableData> TableWithColumns(const std::string& name, const JetColumnsWanted& wanted,
+                                                         JetFailure& failure) override;
 
-    // How many tables were read from the file (for tests and measurements).
+    // How many times a table's rows were read from the file (for tests and measurements).
     int TableReads() const;
 
 private:

@@ -1,5 +1,5 @@
-// JetMdbReader.cpp: reading every user table of a Jet file with libmdb into a table stream
-// (see JetMdbReader.h). Runs only in the reading child.
+// JetMdbReader.cpp: reading a Jet file's user tables' columns, or one table's rows, with
+// libmdb into a table stream (see JetMdbReader.h). Runs only in the reading child.
 //
 // Values are taken from libmdb's row reader: texts and memos as the UTF-8 it converts them
 // to, numbers from their stored bytes, yes/no from the row's null mask (where Jet keeps it).
@@ -103,8 +103,35 @@ private:
     int fd_;
 };
 
-// Sends one table's columns and rows; false when the table cannot be read.
-bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, Out& out, bool& stopped)
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool Wanted(const JetTableRequest& request, const char* column)
+{
+    if (request.allColumns)
+        return true;
+    for (const std::string& name : request.columns)
+        if (SameName(name, column))
+            return true;
+    return false;
+}
+
+// Sends one table's columns, and with a request its rows of the columns asked for; false when
+// the table cannot be read.
+bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const JetTableRequest* request, Out& out, bool& stopped)
 {
     stopped = false;
     MdbTableDef* table = mdb_read_table(entry);
@@ -121,15 +148,23 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, Out& out,
     std::vector<JetColumnInfo> columns;
     std::vector<std::vector<char>> bound(n);
     std::vector<MdbColumn*> cols(n);
+    std::vector<unsigned> sent; // the columns sent, by position in the table
     for (unsigned i = 0; i < n; ++i) {
         cols[i] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (request && !Wanted(*request, cols[i]->name))
+            continue;
+        sent.push_back(i);
         columns.push_back({cols[i]->name, KindOfColumn(cols[i]->col_type)});
-        bound[i].assign(MDB_BIND_SIZE + 1, 0);
-        mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
+        if (request) {
+            bound[i].assign(MDB_BIND_SIZE + 1, 0);
+            mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
+        }
     }
     JetWireTable(out.buffer, entry->object_name, columns);
+    if (!request)
+        return true;
     std::vector<MdbField> fields(MDB_MAX_COLS);
-    std::vector<JetValue> row(n);
+    std::vector<JetValue> row(sent.size());
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
         // The row just read is the previous one of the current data page.
@@ -138,9 +173,10 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, Out& out,
         const bool cracked = table->cur_row > 0 && mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) == 0;
         if (cracked)
             mdb_crack_row(table, start & 0x1FFF, len, fields.data());
-        for (unsigned i = 0; i < n; ++i) {
+        for (size_t k = 0; k < sent.size(); ++k) {
+            const unsigned i = sent[k];
             const MdbColumn* c = cols[i];
-            JetValue& v = row[i];
+            JetValue& v = row[k];
             const bool isNull = cracked ? fields[i].is_null != 0 : bound[i][0] == 0;
             if (c->col_type == MDB_BOOL) {
                 v = JetValue::MakeBool(!isNull);
@@ -186,7 +222,7 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, Out& out,
 
 } // namespace
 
-int JetReadTablesWithMdb(const std::string& posixPath, int fd)
+int JetReadTablesWithMdb(const std::string& posixPath, const JetTableRequest* request, int fd)
 {
     struct stat st;
     if (::stat(posixPath.c_str(), &st) != 0)
@@ -204,10 +240,14 @@ int JetReadTablesWithMdb(const std::string& posixPath, int fd)
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (e->object_type != MDB_TABLE || !mdb_is_user_table(e))
             continue;
+        if (request && !SameName(request->table, e->object_name))
+            continue;
         bool stopped = false;
-        if (!SendTable(mdb, e, pages, out, stopped))
+        if (!SendTable(mdb, e, pages, request, out, stopped))
             return stopped ? CannotWrite : Damaged;
         ++sent;
+        if (request)
+            break; // the first table of the name holds
     }
     JetWireEnd(out.buffer, sent);
     if (!out.Flush(true))

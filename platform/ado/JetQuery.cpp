@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace vt::ado {
 
@@ -15,9 +16,25 @@ char Fold(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Texts compared as Jet compares them (JetCompareText).
+int CompareText(std::string_view a, std::string_view b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(Fold(a[i]));
+        unsigned char y = static_cast<unsigned char>(Fold(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// LIKE (JetLike), defined with its helpers below.
+bool LikeText(std::string_view text, std::string_view pattern);
+
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && JetCompareText(a, b) == 0;
+    return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
 // Tokens.
@@ -362,18 +379,20 @@ Compiled Compile(const JetExpr& e, const Bound& b)
     return c;
 }
 
-// The expression's value for `row`: the row's own cell or the literal for a single term,
-// else the joined value built in `scratch`; null (with `failure`) for unlike types.
-const JetValue* Evaluate(const Compiled& c, const std::vector<JetValue>& row, JetValue& scratch, JetFailure& failure)
+// The expression's value for row `row`: the row's own cell or the literal for a single term,
+// else the joined value built in `scratch`; false (with `failure`) for unlike types.
+bool Evaluate(const Compiled& c, const JetRows& rows, size_t row, JetCell& out, JetValue& scratch, JetFailure& failure)
 {
-    auto at = [&row](const Operand& o) -> const JetValue& {
-        return o.column >= 0 ? row[static_cast<size_t>(o.column)] : o.literal;
+    auto at = [&](const Operand& o) {
+        return o.column >= 0 ? rows.Cell(row, static_cast<size_t>(o.column)) : JetCell::Of(o.literal);
     };
-    if (c.ops.size() == 1)
-        return &at(c.ops[0]);
-    scratch = at(c.ops[0]);
+    if (c.ops.size() == 1) {
+        out = at(c.ops[0]);
+        return true;
+    }
+    scratch = at(c.ops[0]).Value();
     for (size_t k = 1; k < c.ops.size(); ++k) {
-        const JetValue& v = at(c.ops[k]);
+        const JetCell v = at(c.ops[k]);
         if (scratch.kind == JetValue::Null || v.kind == JetValue::Null) {
             scratch = JetValue::MakeNull();
         } else if (scratch.kind == JetValue::Text && v.kind == JetValue::Text) {
@@ -388,16 +407,17 @@ const JetValue* Evaluate(const Compiled& c, const std::vector<JetValue>& row, Je
             }
         } else {
             failure = {JetError::TypeMismatch, "Data type mismatch: a text and a number joined with +."};
-            return nullptr;
+            return false;
         }
     }
-    return &scratch;
+    out = JetCell::Of(scratch);
+    return true;
 }
 
-std::string AsText(const JetValue& v)
+std::string AsText(const JetCell& v)
 {
     if (v.kind == JetValue::Text)
-        return v.s;
+        return std::string(v.s);
     if (v.kind == JetValue::R8) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.15g", v.d);
@@ -412,24 +432,23 @@ struct CompiledPredicate {
 };
 
 // NULL compared with anything is unknown (the row is not taken).
-bool Matches(const CompiledPredicate& p, const std::vector<JetValue>& row, bool& match, JetFailure& failure)
+bool Matches(const CompiledPredicate& p, const JetRows& rows, size_t row, bool& match, JetFailure& failure)
 {
     JetValue ls, rs;
-    const JetValue* l = Evaluate(p.left, row, ls, failure);
-    const JetValue* r = l ? Evaluate(p.right, row, rs, failure) : nullptr;
-    if (!l || !r)
+    JetCell l, r;
+    if (!Evaluate(p.left, rows, row, l, ls, failure) || !Evaluate(p.right, rows, row, r, rs, failure))
         return false;
     match = false;
-    if (l->kind == JetValue::Null || r->kind == JetValue::Null)
+    if (l.kind == JetValue::Null || r.kind == JetValue::Null)
         return true;
     if (p.like) {
-        match = (l->kind == JetValue::Text && r->kind == JetValue::Text) ? JetLike(l->s, r->s) : JetLike(AsText(*l), AsText(*r));
+        match = (l.kind == JetValue::Text && r.kind == JetValue::Text) ? LikeText(l.s, r.s) : LikeText(AsText(l), AsText(r));
         return true;
     }
-    if (l->kind == JetValue::Text && r->kind == JetValue::Text) {
-        match = l->s.size() == r->s.size() && JetCompareText(l->s, r->s) == 0;
-    } else if (l->IsNumber() && r->IsNumber()) {
-        match = l->Number() == r->Number();
+    if (l.kind == JetValue::Text && r.kind == JetValue::Text) {
+        match = l.s.size() == r.s.size() && CompareText(l.s, r.s) == 0;
+    } else if (l.IsNumber() && r.IsNumber()) {
+        match = l.Number() == r.Number();
     } else {
         failure = {JetError::TypeMismatch, "Data type mismatch in criteria expression."};
         return false;
@@ -437,9 +456,9 @@ bool Matches(const CompiledPredicate& p, const std::vector<JetValue>& row, bool&
     return true;
 }
 
-std::string Folded(const std::string& s)
+std::string Folded(std::string_view s)
 {
-    std::string f = s;
+    std::string f(s);
     for (char& c : f)
         c = Fold(c);
     return f;
@@ -466,7 +485,7 @@ const std::vector<size_t>* IndexedRows(const JetTableData& table, const Compiled
         if (it == table.textIndex.end()) {
             std::unordered_map<std::string, std::vector<size_t>> built;
             for (size_t r = 0; r < table.rows.size(); ++r) {
-                const JetValue& v = table.rows[r][c];
+                const JetCell v = table.rows.Cell(r, c);
                 if (v.kind == JetValue::Text)
                     built[Folded(v.s)].push_back(r); // NULLs match nothing and are left out
             }
@@ -479,12 +498,12 @@ const std::vector<size_t>* IndexedRows(const JetTableData& table, const Compiled
     return found == index->end() ? &none : &found->second;
 }
 
-int CompareForOrder(const JetValue& a, const JetValue& b)
+int CompareForOrder(const JetCell& a, const JetCell& b)
 {
     if (a.kind == JetValue::Null || b.kind == JetValue::Null)
         return (a.kind == JetValue::Null ? 0 : 1) - (b.kind == JetValue::Null ? 0 : 1);
     if (a.kind == JetValue::Text && b.kind == JetValue::Text)
-        return JetCompareText(a.s, b.s);
+        return CompareText(a.s, b.s);
     if (a.IsNumber() && b.IsNumber())
         return a.Number() < b.Number() ? -1 : a.Number() > b.Number() ? 1 : 0;
     // A column holds one kind; numbers before texts keeps any mixture ordered.
@@ -504,27 +523,20 @@ JetValue::Kind KindOf(const JetExpr& e, const Bound& b)
 
 int JetCompareText(const std::string& a, const std::string& b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(Fold(a[i]));
-        unsigned char y = static_cast<unsigned char>(Fold(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    return CompareText(a, b);
 }
 
 namespace {
 
 // Length of the UTF-8 character starting at s[i].
-size_t CharLength(const std::string& s, size_t i)
+size_t CharLength(std::string_view s, size_t i)
 {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     return std::min(n, s.size() - i);
 }
 
-bool LikeAt(const std::string& t, size_t ti, const std::string& p, size_t pi)
+bool LikeAt(std::string_view t, size_t ti, std::string_view p, size_t pi)
 {
     while (pi < p.size()) {
         char pc = p[pi];
@@ -557,11 +569,16 @@ bool LikeAt(const std::string& t, size_t ti, const std::string& p, size_t pi)
     return ti == t.size();
 }
 
+bool LikeText(std::string_view text, std::string_view pattern)
+{
+    return LikeAt(text, 0, pattern, 0);
+}
+
 } // namespace
 
 bool JetLike(const std::string& text, const std::string& pattern)
 {
-    return LikeAt(text, 0, pattern, 0);
+    return LikeText(text, pattern);
 }
 
 std::shared_ptr<const JetStatement> JetParse(const std::string& sql, JetFailure& failure)
@@ -578,9 +595,37 @@ std::shared_ptr<const JetStatement> JetParse(const std::string& sql, JetFailure&
     return s;
 }
 
+JetColumnsWanted JetColumnsOf(const JetStatement& s)
+{
+    JetColumnsWanted wanted;
+    wanted.all = s.star;
+    if (s.star)
+        return wanted;
+    auto add = [&](const std::string& name) {
+        for (const std::string& had : wanted.names)
+            if (SameName(had, name))
+                return;
+        wanted.names.push_back(name);
+    };
+    auto addExpr = [&](const JetExpr& e) {
+        for (const JetTerm& t : e.terms)
+            if (t.kind == JetTerm::Column)
+                add(t.text);
+    };
+    for (const JetSelectItem& item : s.items)
+        addExpr(item.expr);
+    for (const JetPredicate& p : s.where) {
+        addExpr(p.left);
+        addExpr(p.right);
+    }
+    for (const JetOrder& o : s.order)
+        add(o.column);
+    return wanted;
+}
+
 bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, JetFailure& failure)
 {
-    std::shared_ptr<const JetTableData> table = source.Table(s.table, failure);
+    std::shared_ptr<const JetTableData> table = source.TableWithColumns(s.table, JetColumnsOf(s), failure);
     if (!table)
         return false;
     Bound b{*table};
@@ -605,32 +650,34 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
         where.push_back({Compile(p.left, b), Compile(p.right, b), p.like});
 
     // Rows that pass the WHERE, in stored order, then sorted (stable: ties keep that order).
-    std::vector<const std::vector<JetValue>*> taken;
-    auto consider = [&](const std::vector<JetValue>& row) {
+    const JetRows& rows = table->rows;
+    std::vector<size_t> taken;
+    auto consider = [&](size_t row) {
         for (const CompiledPredicate& p : where) {
             bool match = false;
-            if (!Matches(p, row, match, failure))
+            if (!Matches(p, rows, row, match, failure))
                 return false;
             if (!match)
                 return true;
         }
-        taken.push_back(&row);
+        taken.push_back(row);
         return true;
     };
     const std::vector<size_t>* candidates = where.empty() ? nullptr : IndexedRows(*table, where[0]);
     if (candidates) {
         for (size_t r : *candidates)
-            if (!consider(table->rows[r]))
+            if (!consider(r))
                 return false;
     } else {
-        for (const std::vector<JetValue>& row : table->rows)
-            if (!consider(row))
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (!consider(r))
                 return false;
     }
     if (!s.order.empty()) {
-        std::stable_sort(taken.begin(), taken.end(), [&](const std::vector<JetValue>* x, const std::vector<JetValue>* y) {
+        std::stable_sort(taken.begin(), taken.end(), [&](size_t x, size_t y) {
             for (size_t k = 0; k < s.order.size(); ++k) {
-                int c = CompareForOrder((*x)[static_cast<size_t>(orderColumns[k])], (*y)[static_cast<size_t>(orderColumns[k])]);
+                const size_t column = static_cast<size_t>(orderColumns[k]);
+                int c = CompareForOrder(rows.Cell(x, column), rows.Cell(y, column));
                 if (c != 0)
                     return s.order[k].descending ? c > 0 : c < 0;
             }
@@ -661,15 +708,15 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
     for (const JetSelectItem& item : s.items)
         items.push_back(Compile(item.expr, b));
     result.rows.reserve(taken.size());
-    for (const std::vector<JetValue>* row : taken) {
+    for (size_t row : taken) {
         std::vector<JetValue> out;
         out.reserve(items.size());
         for (const Compiled& item : items) {
             JetValue scratch;
-            const JetValue* v = Evaluate(item, *row, scratch, failure);
-            if (!v)
+            JetCell v;
+            if (!Evaluate(item, rows, row, v, scratch, failure))
                 return false;
-            out.push_back(v == &scratch ? std::move(scratch) : *v);
+            out.push_back(v.Value());
         }
         result.rows.push_back(std::move(out));
     }

@@ -10,47 +10,33 @@
 // Jet's rules: text =, LIKE and ORDER BY ignore (ASCII) case, texts otherwise order by code
 // point; LIKE takes "%" (any run) and "_" (one character); NULL matches nothing, sorts first
 // (last with DESC), and text + NULL is NULL; without ORDER BY rows come in stored order, and
-// ORDER BY keeps stored order among ties. Integer literals are VT_I4.
+// ORDER BY keeps stored order among ties. Integer literals are VT_I4. The source is asked for
+// the columns the query names only (every column for SELECT *).
 #pragma once
+
+#include "platform/ado/JetRows.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <unordered_map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vt::ado {
-
-// One value of a cell or an expression.
-struct JetValue {
-    enum Kind { Null, Bool, I2, I4, R8, Text };
-    Kind kind = Null;
-    int64_t i = 0; // Bool (-1 or 0), I2, I4
-    double d = 0;  // R8
-    std::string s; // Text, UTF-8
-
-    static JetValue MakeNull() { return {}; }
-    static JetValue MakeBool(bool b) { JetValue v; v.kind = Bool; v.i = b ? -1 : 0; return v; }
-    static JetValue MakeI2(int64_t x) { JetValue v; v.kind = I2; v.i = x; return v; }
-    static JetValue MakeI4(int64_t x) { JetValue v; v.kind = I4; v.i = x; return v; }
-    static JetValue MakeR8(double x) { JetValue v; v.kind = R8; v.d = x; return v; }
-    static JetValue MakeText(std::string t) { JetValue v; v.kind = Text; v.s = std::move(t); return v; }
-    bool IsNumber() const { return kind == Bool || kind == I2 || kind == I4 || kind == R8; }
-    double Number() const { return kind == R8 ? d : static_cast<double>(i); }
-};
 
 struct JetColumnInfo {
     std::string name;
     JetValue::Kind kind = JetValue::Text;
 };
 
-// A table read whole, rows in stored order.
+// A table's rows in stored order, with the columns it was read with (a table read from a file
+// holds the columns the queries asked for, in the file's order).
 struct JetTableData {
     std::string name;
     std::vector<JetColumnInfo> columns;
-    std::vector<std::vector<JetValue>> rows;
+    JetRows rows;
 
     // Row numbers by the case-folded text of a column, made the first time a query compares
     // that column with a text (WHERE column = 'text'), so that the queries of one connection
@@ -66,34 +52,55 @@ bool JetLike(const std::string& text, const std::string& pattern);
 
 // The outcome of running a query: the field names and rows, or an error. A select list's
 // rows are made by the query (`rows`); SELECT * hands out the table's own rows in result
-// order (`tableRows`, kept alive by `table`), so that no row is copied. Read them through
-// RowCount and Row.
+// order (`tableRows`, row numbers in the table kept alive by `table`), so that no row is
+// copied. Read them through RowCount and Value (or Row, a copy).
 struct JetResult {
     std::vector<JetColumnInfo> fields;
     std::vector<std::vector<JetValue>> rows;
     std::shared_ptr<const JetTableData> table;
-    std::vector<const std::vector<JetValue>*> tableRows;
+    std::vector<size_t> tableRows;
 
     size_t RowCount() const { return table ? tableRows.size() : rows.size(); }
-    const std::vector<JetValue>& Row(size_t i) const { return table ? *tableRows[i] : rows[i]; }
+    JetValue Value(size_t i, size_t field) const { return table ? table->rows.Cell(tableRows[i], field).Value() : rows[i][field]; }
+    std::vector<JetValue> Row(size_t i) const { return table ? std::vector<JetValue>(table->rows[tableRows[i]]) : rows[i]; }
 };
 
-enum class JetError { None, NotSupported, NoTable, NoColumn, TypeMismatch };
+// Unreadable: the table could not be read from its file (the file is damaged).
+enum class JetError { None, NotSupported, NoTable, NoColumn, TypeMismatch, Unreadable };
 
 struct JetFailure {
     JetError error = JetError::None;
     std::string description;
 };
 
+// What a query reads of its table: every column (SELECT *), or the columns it names (any case;
+// a name the table lacks is left for the query to report).
+struct JetColumnsWanted {
+    bool all = true;
+    std::vector<std::string> names;
+};
+
 // Finds a table by name (any case); null when there is none.
 class JetTableSource {
 public:
     virtual ~JetTableSource() = default;
-    // Answers the table, or null with `failure` filled (no table, unreadable ...).
+    // Answers the table with all its columns, or null with `failure` filled (no table,
+    // unreadable ...).
     virtual std::shared_ptr<const JetTableData> Table(const std::string& name, JetFailure& failure) = 0;
+    // Answers the table with at least the columns `wanted` (a source that reads tables from a
+    // file reads only those); by default the whole table.
+    virtual std::shared_ptr<const JetTableData> TableWithColumns(const std::string& name, const JetColumnsWanted& wanted,
+                                                                 JetFailure& failure)
+    {
+        (void)wanted;
+        return Table(name, failure);
+    }
 };
 
 struct JetStatement; // a parsed query
+
+// The columns a parsed query reads of its table.
+JetColumnsWanted JetColumnsOf(const JetStatement& statement);
 
 // Parses `sql`; null with `failure` (NotSupported) for anything outside what is offered.
 std::shared_ptr<const JetStatement> JetParse(const std::string& sql, JetFailure& failure);

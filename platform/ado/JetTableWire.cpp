@@ -42,6 +42,8 @@ public:
     {
         if (static_cast<size_t>(end_ - p_) < n)
             return false;
+        if (n == 0)
+            return true;
         std::memcpy(to, p_, n);
         p_ += n;
         return true;
@@ -70,11 +72,8 @@ private:
     const char* end_;
 };
 
-bool ReadValue(Cursor& c, JetValue::Kind column, JetValue& v)
+bool ReadValue(Cursor& c, uint8_t tag, JetValue::Kind column, JetValue& v)
 {
-    uint8_t tag = 0;
-    if (!c.Byte(tag))
-        return false;
     // Yes/no columns are never NULL (Jet keeps them in the null mask); other columns hold
     // NULL or a value of their own kind.
     switch (tag) {
@@ -138,31 +137,47 @@ void JetWireTable(std::string& out, const std::string& name, const std::vector<J
     }
 }
 
+namespace {
+
+uint8_t TagOf(const JetValue& v)
+{
+    switch (v.kind) {
+    case JetValue::Null: return TagNull;
+    case JetValue::Bool: return v.i ? TagTrue : TagFalse;
+    case JetValue::I2: return TagI2;
+    case JetValue::I4: return TagI4;
+    case JetValue::R8: return TagR8;
+    case JetValue::Text: return TagText;
+    }
+    return TagNull;
+}
+
+} // namespace
+
 void JetWireRow(std::string& out, const std::vector<JetValue>& row)
 {
     out += 'R';
+    // The cells' tags two to a byte (the first in the low half), then the values that have bytes.
+    for (size_t k = 0; k < row.size(); k += 2)
+        out += static_cast<char>(TagOf(row[k]) | (k + 1 < row.size() ? TagOf(row[k + 1]) << 4 : 0));
     for (const JetValue& v : row) {
         switch (v.kind) {
-        case JetValue::Null: out += static_cast<char>(TagNull); break;
-        case JetValue::Bool: out += static_cast<char>(v.i ? TagTrue : TagFalse); break;
+        case JetValue::Null:
+        case JetValue::Bool: break;
         case JetValue::I2: {
-            out += static_cast<char>(TagI2);
             const int16_t x = static_cast<int16_t>(v.i);
             out.append(reinterpret_cast<const char*>(&x), 2);
             break;
         }
         case JetValue::I4: {
-            out += static_cast<char>(TagI4);
             const int32_t x = static_cast<int32_t>(v.i);
             out.append(reinterpret_cast<const char*>(&x), 4);
             break;
         }
         case JetValue::R8:
-            out += static_cast<char>(TagR8);
             out.append(reinterpret_cast<const char*>(&v.d), 8);
             break;
         case JetValue::Text:
-            out += static_cast<char>(TagText);
             PutText(out, v.s);
             break;
         }
@@ -184,6 +199,7 @@ bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableD
         return false;
     };
     Cursor c(bytes);
+    std::vector<JetValue> row;
     char magic[4];
     if (!c.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0)
         return fail("the stream does not start as a table stream");
@@ -204,20 +220,27 @@ bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableD
                 col.kind = static_cast<JetValue::Kind>(kind);
                 t->columns.push_back(std::move(col));
             }
+            t->rows.SetWidth(t->columns.size());
             read.push_back(std::move(t));
         } else if (record == 'R') {
             if (read.empty())
                 return fail("a row comes before its table");
             JetTableData& t = *read.back();
-            std::vector<JetValue> row(t.columns.size());
-            for (size_t i = 0; i < row.size(); ++i)
-                if (!ReadValue(c, t.columns[i].kind, row[i]))
+            const size_t n = t.columns.size();
+            std::vector<uint8_t> tags((n + 1) / 2);
+            if (!c.Bytes(tags.data(), tags.size()) || (n % 2 == 1 && (tags.back() >> 4) != 0))
+                return fail("a row is damaged");
+            row.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (!ReadValue(c, static_cast<uint8_t>((tags[i / 2] >> (4 * (i % 2))) & 0x0F), t.columns[i].kind, row[i]))
                     return fail("a row is damaged");
-            t.rows.push_back(std::move(row));
+            t.rows.push_back(row);
         } else if (record == 'Z') {
             uint32_t count = 0;
             if (!c.U32(count) || count != read.size() || !c.Done())
                 return fail("the stream's end record is damaged");
+            for (const std::shared_ptr<JetTableData>& t : read)
+                t->rows.Shrink();
             tables = std::move(read);
             return true;
         } else {

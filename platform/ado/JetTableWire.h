@@ -2,8 +2,10 @@
 // hands its tables to the program, and the strict reader of that form.
 //
 // The stream is "VTJ1", then records: 'T' starts a table (its name, its columns with their
-// kinds), 'R' is one row of the current table (a tagged value per column), 'Z' ends the
-// stream with the number of tables sent. Numbers are little-endian; texts are a 32-bit length
+// kinds), 'R' is one row of the current table (a 4-bit tag per column, two to a byte, then the
+// bytes of the values that have any: a yes/no or a NULL is its tag alone), 'Z' ends the
+// stream with the number of tables sent. The tables read are kept in the compact form of
+// JetRows. Numbers are little-endian; texts are a 32-bit length
 // and UTF-8 bytes. The reader trusts nothing: every length is checked against the bytes left,
 // every value's kind against its column, and the stream must end with 'Z' and nothing after.
 // This is the pure part: no file, no process.

@@ -1,5 +1,6 @@
-// jet_reader_main.cpp: vellumtide-jet-reader PATH SECONDS: reads the Jet file's tables with
-// libmdb and writes them to standard output as a table stream; started by JetFile::Open.
+// jet_reader_main.cpp: vellumtide-jet-reader PATH SECONDS [TABLE all|some [COLUMN...]]: reads
+// the Jet file's tables' columns, or one table's rows, with libmdb and writes them to standard
+// output as a table stream; started by JetFile.
 #include "platform/ado/JetMdbReader.h"
 
 #include <sys/resource.h>
@@ -12,11 +13,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vellumtide-jet-reader PATH SECONDS\n"
-    "  Reads the tables of the Jet file PATH and writes them to standard output as a table\n"
-    "  stream, within SECONDS of processor time. Started by the data-access layer for each\n"
-    "  keynote file it opens; not meant to be run by hand.\n"
-    "  example: vellumtide-jet-reader keynotes.mdb 30 > tables.bin\n";
+    "usage: vellumtide-jet-reader PATH SECONDS [TABLE all|some [COLUMN...]]\n"
+    "  Reads the Jet file PATH and writes to standard output, as a table stream, within SECONDS\n"
+    "  of processor time: every table's columns (no rows); or, with TABLE, that table's rows\n"
+    "  with all its columns or only the COLUMNs named. Started by the data-access layer for each\n"
+    "  keynote file it opens and each table a query reads; not meant to be run by hand.\n"
+    "  example: vellumtide-jet-reader keynotes.mdb 30 KEYNOTES some DIV TITLE > tables.bin\n";
 
 } // namespace
 
@@ -26,12 +28,20 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3) {
+    const bool table = argc >= 5 && (std::strcmp(argv[4], "all") == 0 || std::strcmp(argv[4], "some") == 0);
+    if (argc != 3 && !(table && (std::strcmp(argv[4], "some") == 0 || argc == 5))) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    vt::ado::JetTableRequest request;
+    if (table) {
+        request.table = argv[3];
+        request.allColumns = std::strcmp(argv[4], "all") == 0;
+        for (int i = 5; i < argc; ++i)
+            request.columns.push_back(argv[i]);
     }
     const rlim_t seconds = static_cast<rlim_t>(std::strtoul(argv[2], nullptr, 10));
     struct rlimit cpu {seconds, seconds};
     ::setrlimit(RLIMIT_CPU, &cpu);
-    return vt::ado::JetReadTablesWithMdb(argv[1], STDOUT_FILENO);
+    return vt::ado::JetReadTablesWithMdb(argv[1], table ? &request : nullptr, STDOUT_FILENO);
 }

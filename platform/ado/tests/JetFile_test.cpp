@@ -3,6 +3,8 @@
 // the program able to read a good file next.
 #include "platform/ado/JetFile.h"
 
+#include "platform/ado/JetQuery.h"
+
 #include "platform/ado/JetTableWire.h"
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
 #include "testing/TempDir.h"
@@ -216,6 +218,87 @@ TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
     ASSERT_EQ(table->rows.size(), 1u);
     EXPECT_EQ(table->rows[0][0].i, 42);
     ExpectReads(path);
+}
+
+// A file is opened without reading any table's rows; a query reads its own table with the
+// columns it names, a query naming more columns reads it again, and a table no query names (a
+// wide one here) is never read.
+TEST_F(JetFileTest, AQueryReadsOnlyItsTableAndTheColumnsItNames)
+{
+    JetTable wide{"WIDE", {}, {}};
+    for (int c = 0; c < 100; ++c)
+        wide.columns.push_back({"F" + std::to_string(c), JetType::Bool});
+    for (int r = 0; r < 2000; ++r)
+        wide.rows.push_back(JetRow(100, std::string(r % 2 ? "1" : "0")));
+    ASSERT_EQ(WriteJetDatabase(dir.file("two.mdb"), {Small(), wide}), "");
+    std::string why;
+    std::unique_ptr<JetFile> file = JetFile::Open(dir.file("two.mdb"), why);
+    ASSERT_TRUE(file) << why;
+    EXPECT_EQ(file->TableReads(), 0) << "opening reads no rows";
+    struct Case {
+        const char* sql;
+        size_t fields;
+        int reads; // after the query
+    } cases[] = {
+        {"SELECT TITLE FROM KEYNOTES WHERE DIV='01'", 1, 1},
+        {"SELECT [title] + 'x' AS T FROM keynotes WHERE div = '01' ORDER BY Title", 1, 1},
+        {"SELECT ROOT, TITLE FROM KEYNOTES", 2, 2},
+        {"SELECT * FROM KEYNOTES WHERE DIV='01' ORDER BY DIV", 4, 3},
+        {"SELECT ID, DIV FROM KEYNOTES", 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        vt::ado::JetFailure failure;
+        auto statement = vt::ado::JetParse(c.sql, failure);
+        ASSERT_TRUE(statement) << failure.description;
+        vt::ado::JetResult result;
+        ASSERT_TRUE(vt::ado::JetRun(*statement, *file, result, failure)) << failure.description;
+        EXPECT_EQ(result.fields.size(), c.fields);
+        EXPECT_EQ(file->TableReads(), c.reads);
+    }
+}
+
+// What a child may send is in proportion to the file's size (8 bytes a byte, and 1 MiB), far
+// below the 1 GiB cap for a small file: a whole, well-formed stream past it is refused.
+TEST_F(JetFileTest, AStreamOutOfProportionToTheFileIsRefused)
+{
+    const std::string path = Good("small.mdb");
+    ASSERT_LT(vt::testing::ReadFileBytes(path).size(), size_t{64} << 10);
+    struct Case {
+        const char* what;
+        void (*child)(int out);
+        bool opens;
+    } cases[] = {
+        {"half a megabyte",
+         [](int out) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
+             vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(size_t{512} << 10, 'x'))});
+             vt::ado::JetWireEnd(s, 1);
+             (void)!::write(out, s.data(), s.size());
+         },
+         true},
+        {"two megabytes",
+         [](int out) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
+             vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(size_t{2} << 20, 'x'))});
+             vt::ado::JetWireEnd(s, 1);
+             (void)!::write(out, s.data(), s.size());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JetReadLimits limits;
+        limits.childForTests = c.child;
+        std::string why;
+        std::unique_ptr<JetFile> file = JetFile::Open(path, why, limits);
+        EXPECT_EQ(file != nullptr, c.opens);
+        EXPECT_EQ(why, c.opens ? "" : Damaged(path));
+    }
 }
 
 } // namespace
