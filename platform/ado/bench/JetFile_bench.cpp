@@ -101,7 +101,7 @@ const std::string& FixturePath()
         }
         JetTable wide{"WIDE", {}, {}};
         for (int c = 0; c < 100; ++c) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "F%d", c);
             wide.columns.push_back({std::string(name), JetType::Bool});
         }

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,7 +126,9 @@ TEST_F(Ado, TheFixtureWriterWritesTableDefinitionsThatFitAPageAndRefusesOthers)
         JetTable wide{"WIDE", {}, {}};
         JetRow row;
         for (int i = 0; i < c.columns; ++i) {
-            wide.columns.push_back({"C" + std::to_string(i), c.type, 2});
+            char name[16];
+            std::snprintf(name, sizeof name, "C%d", i);
+            wide.columns.push_back({std::string(name), c.type, 2});
             row.push_back(c.type == JetType::Bool ? "1" : c.type == JetType::Text ? "ab" : std::to_string(i));
         }
         wide.rows = {row, row};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -226,8 +227,11 @@ TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
 TEST_F(JetFileTest, AQueryReadsOnlyItsTableAndTheColumnsItNames)
 {
     JetTable wide{"WIDE", {}, {}};
-    for (int c = 0; c < 100; ++c)
-        wide.columns.push_back({"F" + std::to_string(c), JetType::Bool});
+    for (int c = 0; c < 100; ++c) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%d", c);
+        wide.columns.push_back({std::string(name), JetType::Bool});
+    }
     for (int r = 0; r < 2000; ++r)
         wide.rows.push_back(JetRow(100, std::string(r % 2 ? "1" : "0")));
     ASSERT_EQ(WriteJetDatabase(dir.file("two.mdb"), {Small(), wide}), "");
@@ -258,6 +262,17 @@ TEST_F(JetFileTest, AQueryReadsOnlyItsTableAndTheColumnsItNames)
     }
 }
 
+// A child that sends a whole stream of one table holding one text of `Bytes` bytes.
+template <size_t Bytes> void SendOneText(int out)
+{
+    std::string s;
+    vt::ado::JetWireBegin(s);
+    vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
+    vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(Bytes, 'x'))});
+    vt::ado::JetWireEnd(s, 1);
+    (void)!::write(out, s.data(), s.size());
+}
+
 // What a child may send is in proportion to the file's size (8 bytes a byte, and 1 MiB), far
 // below the 1 GiB cap for a small file: a whole, well-formed stream past it is refused.
 TEST_F(JetFileTest, AStreamOutOfProportionToTheFileIsRefused)
@@ -269,26 +284,8 @@ TEST_F(JetFileTest, AStreamOutOfProportionToTheFileIsRefused)
         void (*child)(int out);
         bool opens;
     } cases[] = {
-        {"half a megabyte",
-         [](int out) {
-             std::string s;
-             vt::ado::JetWireBegin(s);
-             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
-             vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(size_t{512} << 10, 'x'))});
-             vt::ado::JetWireEnd(s, 1);
-             (void)!::write(out, s.data(), s.size());
-         },
-         true},
-        {"two megabytes",
-         [](int out) {
-             std::string s;
-             vt::ado::JetWireBegin(s);
-             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
-             vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(size_t{2} << 20, 'x'))});
-             vt::ado::JetWireEnd(s, 1);
-             (void)!::write(out, s.data(), s.size());
-         },
-         false},
+        {"half a megabyte", SendOneText<size_t{512} << 10>, true},
+        {"two megabytes", SendOneText<size_t{2} << 20>, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
