@@ -3,7 +3,9 @@
 // and the data folder at temporary folders of each test's own, whatever the environment of the
 // run holds, so that no test reads or changes the settings or data of the person running it,
 // tests run one after another in one process start from empty settings, and parallel runs
-// never share them.
+// never share them. The user's run-time folder is one of the process's own too: what the
+// user's programs share there (the clipboard, drop channels, named locks) is shared only with
+// the processes the test starts, never with other tests running at the same time.
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -40,7 +42,9 @@ int main(int argc, char** argv)
     vt::testing::InstallScriptedUi();
     vt::testing::TempDir registry;
     vt::testing::TempDir home;
+    vt::testing::TempDir runtime;
     vt::testing::ScopedEnv registryEnv("VELLUMTIDE_REGISTRY", registry.path());
+    vt::testing::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
     vt::testing::ScopedEnv homeEnv("VELLUMTIDE_HOME", home.path());
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest);
     return RUN_ALL_TESTS();
