@@ -6,9 +6,9 @@
 
 #include "platform/win32/display.h"
 #include "platform/win32/dragdrop.h"
-#include "keynotes/tests/XvfbDisplay.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
+#include "testing/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 

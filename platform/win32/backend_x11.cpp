@@ -1,6 +1,7 @@
 // backend_x11.cpp: the X11 display: each shown top-level window gets an X window that shows
 // its pixels; X input becomes the same queued messages the test API posts.
 #include "platform/win32/backend.h"
+#include "platform/win32/clipboard_shared.h"
 #include "platform/win32/display.h"
 
 #ifdef VT_HAVE_X11
@@ -450,11 +451,13 @@ bool OpenX11Display(const char* name)
     for (HWND t : tops)
         if (t->style & WS_VISIBLE)
             backend->shown(t);
+    ClipboardDisplayOpened(name);
     return true;
 }
 
 void CloseDisplay()
 {
+    detail::ClipboardDisplayClosed();
     detail::g_x11 = nullptr;
     detail::SetBackend(nullptr);
     SetScreenSize(SIZE{0, 0});
@@ -469,7 +472,11 @@ bool SaveScreenPng(const std::string& path) { return detail::g_x11 && detail::g_
 namespace vt::win32 {
 
 bool OpenX11Display(const char*) { return false; }
-void CloseDisplay() { detail::SetBackend(nullptr); }
+void CloseDisplay()
+{
+    detail::ClipboardDisplayClosed();
+    detail::SetBackend(nullptr);
+}
 bool SaveScreenPng(const std::string&) { return false; }
 
 } // namespace vt::win32

@@ -1,15 +1,24 @@
 // clipboard.cpp: one clipboard per process, guarded by a mutex; formats kept in the order set.
+// Its text is shared with the user's other programs (clipboard_shared.h): a close after a change
+// offers the CF_TEXT text to them, and when another program has taken the clipboard since, the
+// next open (or a look while it is closed) finds that program's text in place of everything
+// this process held.
 #include "platform/win32/clipboard.h"
 
+#include "platform/win32/clipboard_shared.h"
 #include "platform/win32/error.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +28,10 @@ struct Clipboard {
     std::thread::id opener;
     HWND openedBy = nullptr;
     HWND owner = nullptr;
+    bool changed = false;                        // emptied or set since it was opened
     std::vector<std::pair<UINT, HANDLE>> data;    // in the order set
+    std::unique_ptr<vt::win32::detail::SharedClipboard> shared;
+    int sharedPid = 0;                           // the process `shared` was made in
     std::map<std::string, UINT> registered;      // upper-cased name -> id
     std::map<UINT, std::string> names;           // id -> name as first registered
 };
@@ -46,6 +58,56 @@ void FreeAll(Clipboard& c)
     c.data.clear();
 }
 
+// The shared clipboard of this process; a forked child leaves its parent's (an X11 connection
+// is the parent's) and starts on the per-user channel.
+vt::win32::detail::SharedClipboard& Shared(Clipboard& c)
+{
+    if (!c.shared || c.sharedPid != ::getpid()) {
+        (void)c.shared.release(); // never closed here: it is the parent's
+        c.shared = vt::win32::detail::NewChannelClipboard();
+        c.sharedPid = ::getpid();
+    }
+    return *c.shared;
+}
+
+// Takes in what another program put on the clipboard since this process last looked. Not while
+// the clipboard is open: its content holds still until it is closed.
+void TakeInShared(Clipboard& c)
+{
+    vt::win32::detail::SharedText text;
+    if (c.open || !Shared(c).changedElsewhere(text))
+        return;
+    FreeAll(c);
+    c.owner = nullptr;
+    if (!text.has)
+        return;
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.text.size() + 1)) {
+        if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+            std::memcpy(bytes, text.text.c_str(), text.text.size() + 1);
+            GlobalUnlock(block);
+            c.data.emplace_back(CF_TEXT, block);
+        } else {
+            GlobalFree(block);
+        }
+    }
+}
+
+// Offers this process's CF_TEXT (up to its first NUL) to the user's other programs.
+void OfferShared(Clipboard& c)
+{
+    vt::win32::detail::SharedText text;
+    for (auto& entry : c.data) {
+        if (entry.first != CF_TEXT)
+            continue;
+        if (const char* bytes = static_cast<const char*>(GlobalLock(entry.second))) {
+            text.has = true;
+            text.text.assign(bytes, strnlen(bytes, GlobalSize(entry.second)));
+            GlobalUnlock(entry.second);
+        }
+    }
+    Shared(c).publish(text);
+}
+
 } // namespace
 
 BOOL OpenClipboard(HWND owner)
@@ -56,6 +118,8 @@ BOOL OpenClipboard(HWND owner)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    if (!c.open)
+        TakeInShared(c);
     c.open = true;
     c.opener = std::this_thread::get_id();
     c.openedBy = owner;
@@ -68,6 +132,9 @@ BOOL CloseClipboard()
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!OpenedHere(c))
         return FALSE;
+    if (c.changed)
+        OfferShared(c);
+    c.changed = false;
     c.open = false;
     c.openedBy = nullptr;
     return TRUE;
@@ -81,6 +148,7 @@ BOOL EmptyClipboard()
         return FALSE;
     FreeAll(c);
     c.owner = c.openedBy;
+    c.changed = true;
     return TRUE;
 }
 
@@ -102,6 +170,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     } else {
         c.data.emplace_back(format, data);
     }
+    c.changed = true;
     return data;
 }
 
@@ -122,6 +191,7 @@ BOOL IsClipboardFormatAvailable(UINT format)
 {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
+    TakeInShared(c);
     for (auto& entry : c.data)
         if (entry.first == format)
             return TRUE;
@@ -132,6 +202,7 @@ int CountClipboardFormats()
 {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
+    TakeInShared(c);
     return static_cast<int>(c.data.size());
 }
 
@@ -154,6 +225,7 @@ HWND GetClipboardOwner()
 {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
+    TakeInShared(c);
     return c.owner;
 }
 
@@ -207,8 +279,32 @@ void ResetClipboard()
     std::lock_guard<std::mutex> lock(c.mutex);
     FreeAll(c);
     c.open = false;
+    c.changed = false;
     c.openedBy = nullptr;
     c.owner = nullptr;
+    Shared(c).publish(detail::SharedText{});
 }
+
+namespace detail {
+
+void ClipboardDisplayOpened(const char* name)
+{
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (auto x11 = NewX11Clipboard(name)) {
+        Shared(c); // a parent's channel (after a fork) is let go, not closed
+        c.shared = std::move(x11);
+    }
+}
+
+void ClipboardDisplayClosed()
+{
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    Shared(c); // a parent's channel (after a fork) is let go, not closed
+    c.shared = NewChannelClipboard();
+}
+
+} // namespace detail
 
 } // namespace vt::win32

@@ -1,12 +1,18 @@
 // clipboard.h: the clipboard of the process: open and close, empty, data by format as global
 // memory blocks, and formats registered by name.
 //
-// One clipboard serves every window and thread of the process (it is not shared with other
-// programs). It must be opened before it is emptied, written or read, and only one thread
-// has it open at a time. Data handed to SetClipboardData belongs to the clipboard from then
-// on: it is freed when the clipboard is emptied or the format is set again. Registered
-// formats get ids from 0xC000 up; one name (compared without case) keeps its id for the life
-// of the process.
+// One clipboard serves every window and thread of the process, and its text (CF_TEXT) is
+// shared with the user's other programs: through the X11 CLIPBOARD selection while a display is
+// open, else through a per-user channel. Closing the clipboard after emptying or setting it
+// offers its text to them; when another program takes the clipboard, the next open, or a look
+// at a closed clipboard, finds that program's text (as CF_TEXT only) in place of everything
+// this process held. Other formats stay in the process that set them.
+//
+// It must be opened before it is emptied, written or read, and only one thread of the process
+// has it open at a time (its content holds still while it is open). Data handed to
+// SetClipboardData belongs to the clipboard from then on: it is freed when the clipboard is
+// emptied or the format is set again. Registered formats get ids from 0xC000 up; one name
+// (compared without case) keeps its id for the life of the process.
 //
 // Error contract: OpenClipboard fails with ERROR_ACCESS_DENIED while another thread has the
 // clipboard open; EmptyClipboard, SetClipboardData and GetClipboardData fail with
@@ -52,7 +58,8 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size);
 
 namespace vt::win32 {
 
-// Empties and closes the clipboard whoever has it open (between tests).
+// Empties and closes the clipboard whoever has it open, and empties it for the user's other
+// programs too (between tests).
 void ResetClipboard();
 
 } // namespace vt::win32

@@ -279,18 +279,7 @@ std::mutex g_finderLock;
 
 std::string DropChannelFolder()
 {
-    const std::string runtime = UserRuntimeFolder();
-    if (runtime.empty())
-        return "";
-    const std::string folder = runtime + "/vellumtide-drop";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return "";
-    struct stat st {};
-    // Only a real folder of ours that no one else can enter.
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0777) != 0700)
-        return "";
-    return folder;
+    return PrivateRuntimeFolder("vellumtide-drop");
 }
 
 bool StartDropChannel()

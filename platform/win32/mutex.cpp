@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -94,6 +95,22 @@ std::string UserRuntimeFolder()
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077))
         return "";
     return dir;
+}
+
+std::string PrivateRuntimeFolder(const char* name)
+{
+    const std::string runtime = UserRuntimeFolder();
+    if (runtime.empty())
+        return "";
+    const std::string folder = runtime + "/" + name;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return "";
+    struct stat st {};
+    // Only a real folder of ours that no one else can enter.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0777) != 0700)
+        return "";
+    return folder;
 }
 
 } // namespace vt::win32

@@ -31,5 +31,8 @@ namespace vt::win32 {
 // The folder of the user's run-time files: $XDG_RUNTIME_DIR, else a folder of the user's own
 // (mode 0700) in /tmp. Made when missing; "" when it cannot be made.
 std::string UserRuntimeFolder();
+// The folder `name` in the user's run-time folder, made with mode 0700 when missing; "" when it
+// cannot be made or is not safe to use (not a real folder, not ours, or open to others).
+std::string PrivateRuntimeFolder(const char* name);
 
 } // namespace vt::win32

@@ -1,22 +1,32 @@
-// clipboard_test.cpp: open/empty/set/get, ownership of the data, and registered formats.
+// clipboard_test.cpp: open/empty/set/get, ownership of the data, and registered formats; text
+// copied in one process and pasted in another, through the per-user channel (its private
+// folder, whole texts only) and through the CLIPBOARD selection of a private X server.
 #include "platform/win32/clipboard.h"
 
+#include "ClipboardText.h"
+#include "platform/win32/display.h"
 #include "platform/win32/error.h"
+#include "testing/ChildProcess.h"
+#include "testing/TempDir.h"
+#include "testing/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
-HGLOBAL TextBlock(const char* text)
-{
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-    std::memcpy(GlobalLock(h), text, std::strlen(text) + 1);
-    GlobalUnlock(h);
-    return h;
-}
+using vt::win32::testing::Copy;
+using vt::win32::testing::Paste;
+using vt::win32::testing::TextBlock;
 
 struct ClipboardTest : ::testing::Test {
     size_t blocks = vt::win32::GlobalBlockCount();
@@ -113,4 +123,193 @@ TEST_F(ClipboardTest, RegisteredFormatsAreStablePerName)
     EXPECT_EQ(RegisterClipboardFormat(""), 0u);
     char name[8];
     EXPECT_EQ(GetClipboardFormatName(CF_TEXT, name, sizeof name), 0);
+}
+
+// ---- between processes ---------------------------------------------------------------------
+
+namespace {
+
+using vt::testing::ChildProcess;
+
+// Pastes until the paste is not `old` any more (or 5 seconds passed); answers the last paste.
+std::string PasteOnceChanged(const std::string& old)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string text = Paste();
+    while (text == old && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = Paste();
+    }
+    return text;
+}
+
+// A text as a failure shows it: long ones by their length and first bytes.
+std::string Shown(const std::string& text)
+{
+    return text.size() <= 80 ? text : std::to_string(text.size()) + " bytes: " + text.substr(0, 20) + "...";
+}
+
+std::string ChannelFolder() { return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/vellumtide-clipboard"; }
+
+// Runs `body` in a child process to its end; false when it failed.
+bool InChild(const std::function<void()>& body)
+{
+    ChildProcess child([&](ChildProcess&) {
+        body();
+        return 0;
+    }, 30);
+    return child.Wait() == 0;
+}
+
+} // namespace
+
+TEST_F(ClipboardTest, TextCopiedInOneProgramIsPastedInAnother)
+{
+    const UINT csv = RegisterClipboardFormat("CSV");
+    // The child starts before the parent copies: it holds nothing of the parent's copy.
+    ChildProcess child([csv](ChildProcess& self) {
+        self.Send(PasteOnceChanged("<none>"));
+        self.Send(IsClipboardFormatAvailable(csv) ? "rows too" : "text only");
+        Copy("from the child");
+        self.Send("copied");
+        return 0;
+    }, 30);
+    Copy("from the parent\tcolumn 2", "1,2\r\n");
+    std::string line;
+    ASSERT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(line, "from the parent\tcolumn 2");
+    ASSERT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(line, "text only") << "formats other than text stay in the program that set them";
+    ASSERT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(child.Wait(), 0);
+
+    EXPECT_EQ(Paste(), "from the child") << "a copy outlives the program that made it";
+    EXPECT_FALSE(IsClipboardFormatAvailable(csv)) << "another program's copy replaces everything held here";
+    EXPECT_EQ(CountClipboardFormats(), 1);
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    Copy("again from the parent", "3,4\r\n");
+    EXPECT_EQ(Paste(), "again from the parent");
+    EXPECT_TRUE(IsClipboardFormatAvailable(csv)) << "this program's own copy keeps all its formats";
+}
+
+TEST_F(ClipboardTest, WhatAnotherProgramCopiedReplacesWhatThisOneHeld)
+{
+    const UINT csv = RegisterClipboardFormat("CSV");
+    struct Case {
+        const char* name;
+        std::string text; // what the other program copies as text ("<none>": no text)
+        bool rows;        // and rows in the CSV format
+    };
+    const Case cases[] = {
+        {"UTF-8 text with line breaks", "Stra\xC3\x9F" "e 1\r\n\tT\xC3\xBCr", false},
+        {"an empty text", "", false},
+        {"text and rows", "a\tb", true},
+        {"a megabyte of text", std::string(1 << 20, 'k'), false},
+        {"rows without text", "<none>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy("held here", "9,9\r\n");
+        ASSERT_TRUE(InChild([&c] { Copy(c.text == "<none>" ? nullptr : c.text.c_str(), c.rows ? "1,1\r\n" : nullptr); }));
+        EXPECT_EQ(Shown(Paste()), Shown(c.text));
+        EXPECT_FALSE(IsClipboardFormatAvailable(csv));
+        EXPECT_EQ(CountClipboardFormats(), c.text == "<none>" ? 0 : 1);
+    }
+}
+
+TEST_F(ClipboardTest, APasteFindsAWholeCopyWhileAnotherProgramCopiesAgainAndAgain)
+{
+    const std::string a(256 * 1024, 'a'), b(256 * 1024, 'b');
+    Copy("start");
+    ChildProcess child([&](ChildProcess&) {
+        for (int i = 0; i < 100; ++i)
+            Copy(i % 2 ? a.c_str() : b.c_str());
+        return 0;
+    }, 60);
+    // Pastes until 50 of them found one of the child's copies (each one whole).
+    int whole = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; whole < 50 && std::chrono::steady_clock::now() < until; ++i) {
+        const std::string text = Paste();
+        if (text == a || text == b)
+            ++whole;
+        else
+            ASSERT_EQ(Shown(text), "start") << "paste " << i;
+    }
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(whole, 50);
+}
+
+TEST_F(ClipboardTest, TheChannelIsPrivateAndAnUnsafeOneIsNotUsed)
+{
+    namespace fs = std::filesystem;
+    Copy("mine");
+    struct stat st {};
+    ASSERT_EQ(lstat(ChannelFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    ASSERT_EQ(lstat((ChannelFolder() + "/clipboard").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    vt::testing::TempDir elsewhere;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        const char* pasted; // what a paste here finds after another program copied "theirs"
+    } cases[] = {
+        {"a private folder", [](const std::string&) {}, "theirs"},
+        {"a folder open to the group and others", [](const std::string& f) { chmod(f.c_str(), 0755); }, "mine"},
+        {"a link to a private folder", [&](const std::string& f) {
+             fs::remove_all(elsewhere.file("board"));
+             fs::rename(f, elsewhere.file("board"));
+             fs::create_directory_symlink(elsewhere.file("board"), f);
+         }, "mine"},
+        {"a file", [](const std::string& f) {
+             fs::remove_all(f);
+             std::ofstream(f) << "VTCLIP01 1.1.1 1 6\ntheirs";
+         }, "mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ChannelFolder());
+        Copy("mine");
+        ASSERT_TRUE(InChild([] { Copy("theirs"); }));
+        c.spoil(ChannelFolder());
+        EXPECT_EQ(Paste(), c.pasted);
+    }
+    fs::remove_all(ChannelFolder());
+}
+
+// Two processes on one private X server, each with its own run-time folder: the text can only
+// travel through the server's CLIPBOARD selection.
+TEST_F(ClipboardTest, TextCopiedInOneProgramIsPastedInAnotherOverX11)
+{
+    vt::testing::XvfbDisplay server;
+    std::string why;
+    if (!server.Start(why))
+        GTEST_SKIP() << why;
+    vt::testing::TempDir childRuntime;
+    const std::string display = server.Name();
+    ChildProcess child([&](ChildProcess& self) {
+        vt::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", childRuntime.path());
+        if (!vt::win32::OpenX11Display(display.c_str()))
+            return 2;
+        Copy("copied over X11 \xE2\x9C\x93");
+        self.Send("copied");
+        // The parent pastes while this process does nothing else, then copies in its turn.
+        self.Send(PasteOnceChanged("copied over X11 \xE2\x9C\x93"));
+        vt::win32::CloseDisplay();
+        return 0;
+    }, 30);
+    std::string line;
+    ASSERT_TRUE(child.ReadLine(line));
+    ASSERT_TRUE(vt::win32::OpenX11Display(display.c_str()));
+    EXPECT_EQ(Paste(), "copied over X11 \xE2\x9C\x93");
+    Copy("pasted back over X11");
+    ASSERT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(line, "pasted back over X11");
+    EXPECT_EQ(child.Wait(), 0);
+    vt::win32::CloseDisplay();
 }

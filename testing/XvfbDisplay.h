@@ -54,7 +54,11 @@ public:
             Stop();
             return false;
         }
-        m_name = ":" + number.substr(0, end);
+        // Built by appending: GCC 12 at -O3 warns (-Wrestrict) about the inlined replace that
+        // `":" + string` and assigning a literal go through here.
+        m_name.clear();
+        m_name.push_back(':');
+        m_name.append(number, 0, end);
         return true;
     }
     // ":<number>", for DISPLAY and XOpenDisplay.
