@@ -11,7 +11,9 @@
 #include "foundation/CRTraceLog.h"
 #include "platform/com/bstr.h"
 #include "platform/mfc/COleObjectFactory.h"
+#include "platform/mfc/CWinThread.h"
 #include "platform/mfc/CString.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/sync.h"
 #include "plugin/CAboutQRV.h"
 
@@ -404,7 +406,19 @@ HRESULT TessacomGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)
 
 HRESULT TessacomCanUnloadNow()
 {
-    return AfxDllCanUnloadNow() == S_OK && _Module.GetLockCount() == 0 ? S_OK : S_FALSE;
+    if (AfxDllCanUnloadNow() != S_OK || _Module.GetLockCount() != 0)
+        return S_FALSE;
+    // No client holds the server: its session ends now rather than when the library is
+    // detached, which comes after this answer and too late for the portal worker it started
+    // and the window its results come through.
+    if (g_tessacomApp)
+        g_tessacomApp->ResetSession();
+    // Whatever of the library the system could still run or call stops the unload.
+    static const char anchor = 0;
+    vt::win32::ModuleSpan span;
+    if (!vt::win32::ModuleSpanOf(&anchor, span))
+        return S_FALSE;
+    return vt::mfc::ThreadsRunningFrom(span) || vt::win32::WindowCallbacksInto(span) ? S_FALSE : S_OK;
 }
 
 HRESULT TessacomRegisterServer()

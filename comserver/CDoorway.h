@@ -87,7 +87,10 @@ void TessacomModuleTerm();
 LONG TessacomLockCount();
 // The answers of the four exports; the callers switch to the module's state first.
 HRESULT TessacomGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out);
-// S_OK only without automation objects, OLE locks and ATL module locks.
+// S_OK only without automation objects, OLE locks and ATL module locks, and then, once the
+// session is ended (its portal worker stopped, its windows closed), only when no thread the
+// library started still runs and no procedure of it is registered with the window system
+// (class or window procedure, timer): a library unloaded under them would be jumped into.
 HRESULT TessacomCanUnloadNow();
 HRESULT TessacomRegisterServer();
 // Removes the script's keys, then the type library's record; a failure of the first is

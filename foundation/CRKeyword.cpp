@@ -2,8 +2,8 @@
 //
 // A table in the program's static storage gets a hash index of its names on its first lookup
 // by name (the first entry of each name, so the first match still wins); later lookups take
-// one hash probe. The index is kept for the life of the process and found again through a
-// small per-thread cache. A table anywhere else (on the stack or the heap, where another
+// one hash probe. The index is kept for the life of the process (or of the library, which
+// frees its indexes before it is unloaded) and found again through a small per-thread cache. A table anywhere else (on the stack or the heap, where another
 // table may later take its place) is searched entry by entry, as is any table while its
 // index cannot be made.
 #include "foundation/CRKeyword.h"
@@ -12,16 +12,20 @@
 
 #include "foundation/CRKeywordIndex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Every index made, by table; entries are never removed, so the pointers handed out stay valid.
+// Every index made, by table; entries are removed only all together, by
+// ReleaseKeywordIndexes, which moves the generation on so that no cache hands out the freed
+// ones.
 struct Registry {
     std::mutex lock;
     std::unordered_map<const CRKeyword*, std::unique_ptr<CRKeywordIndex>> byTable;
@@ -29,9 +33,14 @@ struct Registry {
 
 Registry& Indexes()
 {
-    static Registry* registry = new Registry;  // outlives every thread's last lookup
+    // Never destroyed, so that it outlives every thread's last lookup; kept in static storage,
+    // so that a library unloaded after ReleaseKeywordIndexes leaves nothing of it behind.
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry* registry = new (storage) Registry;
     return *registry;
 }
+
+std::atomic<unsigned> g_generation{1};
 
 bool InStaticStorage(const void* p)
 {
@@ -78,17 +87,28 @@ const CRKeywordIndex* KeywordIndexOf(const CRKeyword* table)
     struct Slot {
         const CRKeyword* table = nullptr;
         const CRKeywordIndex* index = nullptr;
+        unsigned generation = 0;
     };
     constexpr size_t kSlots = 64;
     thread_local Slot cache[kSlots];
     Slot& s = cache[(reinterpret_cast<uintptr_t>(table) >> 4) % kSlots];
-    if (s.table == table && s.index->firstName == table[0].name)
+    const unsigned generation = g_generation.load();
+    if (s.table == table && s.generation == generation && s.index->firstName == table[0].name)
         return s.index;
     if (!InStaticStorage(table))
         return nullptr;
     s.table = table;
     s.index = Build(table);
+    s.generation = generation;
     return s.index;
+}
+
+void ReleaseKeywordIndexes()
+{
+    Registry& r = Indexes();
+    std::lock_guard<std::mutex> hold(r.lock);
+    ++g_generation;
+    decltype(r.byTable)().swap(r.byTable); // its buckets too
 }
 
 const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int* index)

@@ -18,6 +18,10 @@ const CRKeyword* FindKeywordByName(const CRKeyword* table, const char* name, int
 const CRKeyword* FindKeywordByText(const CRKeyword* table, std::string_view name, int* index = nullptr);
 // The same, matching the value.
 const CRKeyword* FindKeywordByValue(const CRKeyword* table, int32_t value, int* index = nullptr);
+// Frees the hash indexes of the tables looked up so far; a later lookup makes them again. Only
+// for a library about to be unloaded, whose indexes would otherwise be lost with it: no thread
+// may look a name up in it any more, and streams (CRStrmIn) keep indexes they were handed.
+void ReleaseKeywordIndexes();
 
 // Empties the combo box, then adds each entry's name in table order with the entry's value as
 // the item's data. Works with any combo box class offering ResetContent, AddString (the new

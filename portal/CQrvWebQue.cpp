@@ -62,11 +62,17 @@ LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 HWND MakeNotifyWindow()
 {
+    // The class stays registered after the queue, and the library that registered it may be
+    // unloaded (Tessacom): it names the system's procedure, and each window gets this code's
+    // procedure of its own, which goes with the window.
     WNDCLASS wc;
-    wc.lpfnWndProc = NotifyProc;
+    wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = kNotifyClass;
     RegisterClass(&wc); // a second queue finds the class registered
-    return CreateWindowEx(0, kNotifyClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowEx(0, kNotifyClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (window)
+        SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NotifyProc));
+    return window;
 }
 
 // A read-only file over a downloaded temporary copy, which it removes when closed.

@@ -3,6 +3,8 @@
 // unloaded by CoFreeUnusedLibraries once its object is released.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "platform/com/comutil.h"
 #include "platform/com/regutil.h"
 #include "platform/com/runtime.h"
+#include "platform/mfc/CWinThread.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/window.h"
 #include "testing/TempDir.h"
@@ -125,6 +129,68 @@ protected:
     std::string projectId;
     HWND talkBack = nullptr;
 };
+
+// Keeps the addresses a library occupied from every later mapping, so that a library loaded
+// again lands elsewhere and a call into the old place faults at once instead of finding the
+// same code there again by chance.
+class HeldSpans {
+public:
+    ~HeldSpans()
+    {
+        for (auto& [at, size] : held)
+            munmap(at, size);
+    }
+    bool Hold(const vt::win32::ModuleSpan& span)
+    {
+        const size_t page = 4096;
+        auto begin = reinterpret_cast<uintptr_t>(span.begin) & ~(page - 1);
+        size_t size = reinterpret_cast<uintptr_t>(span.end) - begin;
+        void* at = mmap(reinterpret_cast<void*>(begin), size, PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+        if (at == MAP_FAILED)
+            return false;
+        held.emplace_back(at, size);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<void*, size_t>> held;
+};
+
+// A client's project choice whose user check fails at the portal (it discovers no system for
+// the user) after the check's worker thread and window were made; the client lets the object
+// go and frees unused libraries, then chooses a project again, several times. Whenever the
+// library is unloaded, nothing of it may still run or be registered for a call: its old
+// addresses are held empty, so such a call would fault.
+TEST_F(TessacomServer, ALibraryUnloadedAfterAFailedUserCheckLeavesNothingThatCallsIntoIt)
+{
+    ProjDBaseGet()->UserIDSet("nobody");
+    app->ResetSession();
+    CQrvDBaseEngineClose();
+    HeldSpans held;
+    int unloads = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        IDoorway* doorway = Create();
+        ASSERT_NE(nullptr, doorway);
+        vt::win32::ModuleSpan span;
+        ASSERT_TRUE(vt::win32::ModuleSpanOf(
+            reinterpret_cast<const void*>(GetProcAddress(GetModuleHandle(kLibrary.c_str()), "DllGetClassObject")), span));
+        ExpectProgress();
+        ui.messageBox("Do you want to modify your user information?", IDNO);
+        BSTR name = nullptr, id = nullptr;
+        EXPECT_EQ(S_FALSE, doorway->OpenSelectedProject2(_bstr_t("NoDrawing").GetBSTR(), &name, &id));
+        EXPECT_EQ(0u, doorway->Release());
+        CoFreeUnusedLibraries();
+        if (vt::com::IsServerLoaded(kLibrary))
+            continue;
+        ++unloads;
+        EXPECT_FALSE(vt::mfc::ThreadsRunningFrom(span)) << "a thread of the library runs on";
+        EXPECT_FALSE(vt::win32::WindowCallbacksInto(span)) << "a procedure of the library is still registered";
+        EXPECT_TRUE(held.Hold(span)) << "the library's addresses are still mapped";
+    }
+    EXPECT_GT(unloads, 0) << "a library nobody uses is unloaded";
+}
 
 TEST_F(TessacomServer, AClientAddsAnInstanceFetchesItBackAndTheLibraryUnloads)
 {

@@ -1,10 +1,12 @@
 // CWinThread.cpp: threads over std::thread, with a kernel handle that is signalled at the end.
 #include "platform/mfc/CWinThread.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
@@ -20,11 +22,45 @@ struct CWinThread::Control {
     AFX_THREADPROC proc = nullptr;  // copied, so a worker runs even if its object is gone
     LPVOID param = nullptr;
     std::shared_ptr<vt::win32::ThreadObject> kernel = std::make_shared<vt::win32::ThreadObject>();
+    const void* code = nullptr;  // the worker function, or the thread class's run-time class
 };
 
 namespace {
 thread_local CWinThread* t_current = nullptr;
+
+// The threads that run (or wait to run) their code, with where that code lies.
+struct Running {
+    std::mutex mu;
+    std::vector<const CWinThread::Control*> threads;
+};
+Running& running()
+{
+    static Running r;
+    return r;
 }
+void StartsRunning(const CWinThread::Control* ctl)
+{
+    std::lock_guard<std::mutex> lock(running().mu);
+    running().threads.push_back(ctl);
+}
+void StopsRunning(const CWinThread::Control* ctl)
+{
+    std::lock_guard<std::mutex> lock(running().mu);
+    auto& t = running().threads;
+    t.erase(std::remove(t.begin(), t.end(), ctl), t.end());
+}
+} // namespace
+
+namespace vt::mfc {
+bool ThreadsRunningFrom(const vt::win32::ModuleSpan& span)
+{
+    std::lock_guard<std::mutex> lock(running().mu);
+    for (const CWinThread::Control* ctl : running().threads)
+        if (span.Holds(ctl->code))
+            return true;
+    return false;
+}
+} // namespace vt::mfc
 
 CWinThread::CWinThread() = default;
 
@@ -54,14 +90,18 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTR
     ctl->suspendCount = (createFlags & CREATE_SUSPENDED) ? 1 : 0;
     ctl->proc = m_pfnThreadProc;
     ctl->param = m_pThreadParams;
+    ctl->code = m_pfnThreadProc ? reinterpret_cast<const void*>(m_pfnThreadProc)
+                                : static_cast<const void*>(GetRuntimeClass());
     HANDLE h = vt::win32::NewHandle(ctl->kernel);
     if (!h)
         return FALSE;
     m_ctl = ctl;
     m_hThread = h;
+    StartsRunning(ctl.get());
     try {
         std::thread(Body, this, ctl).detach();
     } catch (const std::system_error&) {
+        StopsRunning(ctl.get());
         m_ctl.reset();
         m_hThread = nullptr;
         ::CloseHandle(h);
@@ -87,6 +127,7 @@ void CWinThread::Body(CWinThread* self, std::shared_ptr<Control> ctl)
         if (!ctl->objectAlive) {
             if (!ctl->proc) { // a thread class without its object has nothing to run
                 lock.unlock();
+                StopsRunning(ctl.get());
                 ctl->kernel->Finish(0);
                 return;
             }
@@ -111,6 +152,7 @@ void CWinThread::Body(CWinThread* self, std::shared_ptr<Control> ctl)
     }
     if (deleteIt)
         delete self;
+    StopsRunning(ctl.get());
     // Signalled last, so that a waiter that then deletes the object finds the thread done
     // with it.
     ctl->kernel->Finish(code);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/sync.h"
 
 typedef UINT (*AFX_THREADPROC)(LPVOID);
@@ -89,6 +90,14 @@ CWinThread* AfxBeginThread(const CRuntimeClass* cls, int priority = THREAD_PRIOR
                            DWORD createFlags = 0, LPSECURITY_ATTRIBUTES sa = nullptr);
 // The CWinThread of the calling thread, or null for a thread not started through it.
 CWinThread* AfxGetThread();
+
+namespace vt::mfc {
+// Whether a thread started through CWinThread still runs code of the module `span` covers: a
+// worker whose function lies there, or a thread class defined there (its run-time class
+// lies there). A thread counts from its start until its function (or its object's Run and
+// deletion) has returned. A library asks this before it answers that it may be unloaded.
+bool ThreadsRunningFrom(const vt::win32::ModuleSpan& span);
+} // namespace vt::mfc
 // One message of the calling thread pumped: through its CWinThread's PumpMessage when it has
 // one, otherwise the same way without a thread object (thread messages are then dropped).
 // FALSE when the message was WM_QUIT.

@@ -4,6 +4,7 @@
 #include "platform/win32/dropchannel.h"
 #include "platform/win32/error.h"
 #include "platform/win32/message.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window_impl.h"
 
@@ -163,6 +164,16 @@ void WakeAllQueues()
             std::lock_guard<std::mutex> ql(q->m);
             q->cv.notify_all();
         }
+}
+
+bool TimerProcsInto(const vt::win32::ModuleSpan& span)
+{
+    // Timers belong to their thread; those of the calling thread are the ones a library's
+    // client thread can have set through it.
+    for (const Timer& t : CurrentQueue()->timers)
+        if (t.proc && span.Holds(reinterpret_cast<const void*>(t.proc)))
+            return true;
+    return false;
 }
 
 void RemoveTimersOf(HWND hwnd)

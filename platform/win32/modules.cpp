@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -85,6 +86,43 @@ void SetModuleHooks(ModuleAttachHook attached, ModuleDetachHook detaching)
     std::lock_guard<std::recursive_mutex> g(l.lock);
     l.attached = attached;
     l.detaching = detaching;
+}
+
+bool ModuleSpanOf(const void* address, ModuleSpan& span)
+{
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fbase)
+        return false;
+    struct Search {
+        const void* base;
+        uintptr_t begin = UINTPTR_MAX;
+        uintptr_t end = 0;
+    } search{info.dli_fbase};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            uintptr_t begin = UINTPTR_MAX, end = 0;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = object->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD)
+                    continue;
+                begin = std::min<uintptr_t>(begin, object->dlpi_addr + ph.p_vaddr);
+                end = std::max<uintptr_t>(end, object->dlpi_addr + ph.p_vaddr + ph.p_memsz);
+            }
+            // The object whose first segment starts at the base the loader named.
+            if (begin != reinterpret_cast<uintptr_t>(s->base))
+                return 0;
+            s->begin = begin;
+            s->end = end;
+            return 1;
+        },
+        &search);
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    if (search.end == 0 || at < search.begin || at >= search.end)
+        return false;
+    span.begin = reinterpret_cast<const void*>(search.begin);
+    span.end = reinterpret_cast<const void*>(search.end);
+    return true;
 }
 
 } // namespace vt::win32

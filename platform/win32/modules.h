@@ -72,6 +72,21 @@ namespace vt::win32 {
 typedef bool (*ModuleAttachHook)(HMODULE module, const char* fileName);
 typedef void (*ModuleDetachHook)(HMODULE module, const char* fileName);
 void SetModuleHooks(ModuleAttachHook attached, ModuleDetachHook detaching);
+
+// The addresses [begin, end) that the loaded program or library holding `address` occupies
+// (from its first to the end of its last loaded segment); false, out-parameters untouched,
+// for an address in no loaded object.
+struct ModuleSpan {
+    const void* begin = nullptr;
+    const void* end = nullptr;
+    bool Holds(const void* address) const { return address >= begin && address < end; }
+};
+bool ModuleSpanOf(const void* address, ModuleSpan& span);
+// Whether the window layer can still call code in `span`: a registered window class whose
+// procedure lies there, a live window whose procedure (its class's, or what GWLP_WNDPROC set)
+// lies there, or a timer of the calling thread whose TIMERPROC lies there. A library asks this
+// before it answers that it may be unloaded (window.cpp).
+bool WindowCallbacksInto(const ModuleSpan& span);
 } // namespace vt::win32
 
 // The record of "DllGetVersion" (cbSize 20).

@@ -5,6 +5,7 @@
 #include "platform/win32/dialog.h"
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/sysparams.h"
 #include "platform/win32/window_impl.h"
@@ -18,6 +19,7 @@
 namespace vt::win32::detail {
 
 void RemoveTimersOf(HWND hwnd);                  // message.cpp
+bool TimerProcsInto(const vt::win32::ModuleSpan& span); // message.cpp
 void DropQueuedFor(HWND hwnd);                   // message.cpp
 void ForgetWindowState(HWND hwnd);               // input.cpp: focus, capture, caret, active
 void ShowWindowInternal(HWND hwnd, bool show, bool activate); // geometry.cpp
@@ -731,6 +733,21 @@ size_t WindowCount()
 {
     std::lock_guard<std::recursive_mutex> lock(Lock());
     return Live().size();
+}
+
+bool WindowCallbacksInto(const ModuleSpan& span)
+{
+    auto into = [&](WNDPROC proc) { return proc && span.Holds(reinterpret_cast<const void*>(proc)); };
+    {
+        std::lock_guard<std::recursive_mutex> lock(Lock());
+        for (const auto& entry : Classes())
+            if (into(entry.second->wc.lpfnWndProc))
+                return true;
+        for (HWND w : Live())
+            if (into(w->proc))
+                return true;
+    }
+    return TimerProcsInto(span);
 }
 
 } // namespace vt::win32
