@@ -154,8 +154,17 @@ BOOL CPlansmithApp::InitInstance()
     return TRUE;
 }
 
+void CPlansmithApp::EndThroughExit()
+{
+    if (m_pFrame && m_pFrame->m_hWnd)
+        ::SendMessage(m_pFrame->m_hWnd, WM_COMMAND, 113, 0);
+    ::PostQuitMessage(0);
+}
+
 int CPlansmithApp::ExitInstance()
 {
+    if (m_pFrame && m_pFrame->m_hWnd)
+        m_pFrame->DestroyWindow(); // deletes the frame, which clears m_pFrame
     if (m_hInstanceMutex) {
         CloseHandle(m_hInstanceMutex);
         m_hInstanceMutex = nullptr;

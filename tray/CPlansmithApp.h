@@ -46,7 +46,14 @@ public:
     ~CPlansmithApp() override;
 
     BOOL InitInstance() override;
+    // Also destroys the frame when it is still there, so that the data manager it connected
+    // is released however the message loop ended.
     int ExitInstance() override;
+    // Every way out of the program that is not the tray menu's Exit (the end or "quit" of a
+    // script, a typed "quit", the end of typed input) ends it through that Exit: the frame
+    // goes and releases the data manager; then the message loop ends, also when the Exit was
+    // refused because a download runs (ExitInstance then destroys the frame).
+    void EndThroughExit();
 
     BOOL LoadSettings();
     void SaveSettings();

@@ -16,6 +16,7 @@
 // NIM_MODIFY or NIM_DELETE of one that does not.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,13 @@ struct Notice {
 };
 // On a terminal (no display): shows the icons' tips on standard error and, on the calling
 // thread's timer, takes typed lines from standard input as clicks on the first icon ("left",
-// "right", "double") or as a command of its owner ("command <id>"). Stops when the input ends
-// (closed from the start included); with `quitAtEnd`, the end of the input also ends the
-// thread's message loop (WM_QUIT), as a program on a terminal ends when its input does.
-void StartTerminalNotifyInput(bool quitAtEnd = false);
+// "right", "double") or as a command of its owner ("command <id>"). A typed "quit" ends the
+// program; so does the end of the input (closed from the start included) with `quitAtEnd`, as
+// a program on a terminal ends when its input does. Either way the typing stops and `end` is
+// called (on that thread) when given, so that the program ends through its own exit; without
+// it the thread's message loop is ended (WM_QUIT). The end of the input without `quitAtEnd`
+// only stops the typing.
+void StartTerminalNotifyInput(bool quitAtEnd = false, std::function<void()> end = nullptr);
 
 // Shows a notice (returns at once).
 void LaunchNotice(const Notice& notice);

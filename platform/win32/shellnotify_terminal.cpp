@@ -1,5 +1,6 @@
 // shellnotify_terminal.cpp: the notification area on a terminal: the icons' tips are shown on
-// standard error and typed lines click the first icon ("left", "right", "double").
+// standard error and typed lines click the first icon ("left", "right", "double"), send its
+// owner a command or end the program ("quit").
 #include "platform/win32/shellnotify.h"
 
 #include <poll.h>
@@ -17,6 +18,19 @@ namespace {
 
 std::string g_pending;
 bool g_quitAtEnd = false;
+std::function<void()> g_end;
+
+void End()
+{
+    if (g_end) {
+        // Taken first: the end may start the typing again.
+        std::function<void()> end = std::move(g_end);
+        g_end = nullptr;
+        end();
+    } else {
+        ::PostQuitMessage(0);
+    }
+}
 
 void CALLBACK PollInput(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -51,6 +65,13 @@ void CALLBACK PollInput(HWND, UINT, UINT_PTR id, DWORD)
         g_pending.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line == "quit") {
+            // The rest of the input is not read.
+            KillTimer(nullptr, id);
+            g_pending.clear();
+            End();
+            return;
+        }
         auto icons = NotifyIcons();
         if (icons.empty())
             continue;
@@ -66,20 +87,23 @@ void CALLBACK PollInput(HWND, UINT, UINT_PTR id, DWORD)
             // A command of the icon's menu, as if chosen there.
             ::PostMessage(icon.owner, WM_COMMAND, std::strtoul(line.c_str() + 8, nullptr, 10), 0);
         } else if (!line.empty()) {
-            std::fprintf(stderr, "type left, right, double or command <id>\n");
+            std::fprintf(stderr, "type left, right, double, command <id> or quit\n");
         }
     }
     if (ended && g_quitAtEnd)
-        ::PostQuitMessage(0);
+        End();
 }
 
 } // namespace
 
-void StartTerminalNotifyInput(bool quitAtEnd)
+void StartTerminalNotifyInput(bool quitAtEnd, std::function<void()> end)
 {
     g_quitAtEnd = quitAtEnd;
+    g_end = std::move(end);
+    g_pending.clear();
     for (const auto& icon : NotifyIcons())
-        std::fprintf(stderr, "[tray] %s  (type left, right or double to click, command <id> for a menu command)\n", icon.tip.c_str());
+        std::fprintf(stderr, "[tray] %s  (type left, right or double to click, command <id> for a menu command, quit to end)\n",
+                     icon.tip.c_str());
     SetTimer(nullptr, 0, 100, PollInput);
 }
 

@@ -69,9 +69,8 @@ std::vector<PlansmithAction> g_script;
 PlansmithScriptUi* g_scriptUi = nullptr;
 bool g_scriptFailed = false;
 
-// Runs the script once the message loop runs; without a display its end ends the program, as
-// the tray menu's exit does (the frame goes and releases the data manager); while a download
-// runs, which that exit refuses, the loop is ended all the same.
+// Runs the script once the message loop runs; without a display its end ends the program
+// through the tray menu's exit.
 void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
@@ -85,9 +84,7 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR id, DWORD)
     std::cout.flush();
     if (!quit && !vt::win32::DisplayIsHeadless())
         return;
-    if (theApp.m_pFrame && theApp.m_pFrame->m_hWnd)
-        ::SendMessage(theApp.m_pFrame->m_hWnd, WM_COMMAND, 113, 0);
-    ::PostQuitMessage(0);
+    theApp.EndThroughExit();
 }
 
 // Ends the program after the time given, saving the screen first when asked (while any menu
@@ -179,7 +176,7 @@ int main(int argc, char** argv)
     if (!script.empty())
         SetTimer(nullptr, 0, 0, ScriptTimer);
     else
-        vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless());
+        vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless(), [] { theApp.EndThroughExit(); });
     if (!screenshot.empty() || exitAfter) {
         g_screenshot = screenshot;
         g_screenshotSaved = screenshot.empty();

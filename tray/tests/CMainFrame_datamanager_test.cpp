@@ -3,7 +3,12 @@
 // without a connection; a keynote mapped on the keynote dialog's request; the mapping test.
 #include "tray/CMainFrame.h"
 
+#include <unistd.h>
+
+#include <string>
+
 #include "platform/win32/message.h"
+#include "platform/win32/shellnotify.h"
 #include "platform/win32/window_menu.h"
 #include "testing/UiScript.h"
 #include "tray/container/CDoorwayClient.h"
@@ -228,6 +233,82 @@ TEST_F(DataManagerCommandTest, TheKillTessacomMessageLeavesThePanelAndTheConnect
         EXPECT_TRUE(doorway.calls.empty());
     }
     EXPECT_EQ(registration->factory.creations, 1);
+}
+
+// Standard input replaced by a pipe for the scope; the pipe's writing end is the test's.
+class TypedInput {
+public:
+    TypedInput()
+    {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        saved = ::dup(0);
+        ::dup2(fds[0], 0);
+        ::close(fds[0]);
+        writer = fds[1];
+    }
+    ~TypedInput()
+    {
+        Close();
+        ::dup2(saved, 0);
+        ::close(saved);
+    }
+    void Type(const std::string& text) { EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void Close()
+    {
+        if (writer >= 0)
+            ::close(writer);
+        writer = -1;
+    }
+
+private:
+    int saved = -1;
+    int writer = -1;
+};
+
+// On a terminal the program ends through the tray menu's Exit when "quit" is typed and when the
+// typed input ends: the frame goes and the data manager is released, then the loop ends. While
+// a download runs that Exit is refused; the data manager is released when the program ends all
+// the same.
+TEST_F(DataManagerCommandTest, TypedQuitAndTheEndOfTypedInputReleaseTheDataManager)
+{
+    struct Case {
+        const char* id;
+        const char* typed;
+        bool inputEnds;
+        bool downloading;
+    } cases[] = {
+        {"quit typed", "left\nquit\n", false, false},
+        {"the input ends", "left\n", true, false},
+        {"quit typed while a download runs", "quit\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        OpenPanel();
+        ASSERT_GT(doorway.refs, 0u);
+        TypedInput input;
+        input.Type(c.typed);
+        if (c.inputEnds)
+            input.Close();
+        g_bDownloading = c.downloading;
+        vt::win32::StartTerminalNotifyInput(true, [this] { app->EndThroughExit(); });
+        for (int i = 0; i < 5; ++i) {
+            vt::win32::test::AdvanceClock(100);
+            vt::win32::test::PumpMessages();
+        }
+        MSG msg;
+        EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop is ended";
+        if (c.downloading) {
+            EXPECT_NE(app->m_pFrame, nullptr) << "the Exit is refused while a download runs";
+            app->ExitInstance(); // as the program's loop ends
+            COleObjectFactory::RevokeAll();
+            app.reset();
+            g_bDownloading = false;
+        }
+        EXPECT_TRUE(!app || app->m_pFrame == nullptr) << "the frame is gone";
+        EXPECT_EQ(doorway.refs, 0u) << "the data manager was released";
+        End();
+    }
 }
 
 } // namespace
