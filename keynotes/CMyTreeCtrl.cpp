@@ -6,6 +6,7 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/win32/globalmem.h"
 #include "platform/win32/ui.h"
+#include "plugin/DropText.h"
 
 #include <cstring>
 
@@ -49,9 +50,21 @@ void CMyTreeCtrl::SplitItemText(const CString& text, CString& key, CString& titl
 
 CString CMyTreeCtrl::FormatDragText(const CString& key, const CString& title)
 {
-    CString text;
-    text.Format("QRVCLIPTEXT|%s|%s", static_cast<LPCTSTR>(key), static_cast<LPCTSTR>(title));
-    return text;
+    return FormatDropText(key, title);
+}
+
+void CMyTreeCtrl::GetItemKeyTitle(HTREEITEM item, CString& key, CString& title) const
+{
+    const CString text = GetItemText(item);
+    // The data is the key's length + 1 (0: not inserted as a keynote).
+    const DWORD_PTR data = item ? GetItemData(item) : 0;
+    const int keyLength = static_cast<int>(data) - 1;
+    if (data > 0 && data <= static_cast<DWORD_PTR>(text.GetLength()) && text.Mid(keyLength, 3) == " - ") {
+        key = text.Left(keyLength);
+        title = text.Mid(keyLength + 3);
+        return;
+    }
+    SplitItemText(text, key, title);
 }
 
 HTREEITEM CMyTreeCtrl::GetLastItem(int level) const
@@ -67,11 +80,24 @@ void CMyTreeCtrl::ForgetLastItems()
 
 HTREEITEM CMyTreeCtrl::InsertAtLevel(LPCTSTR text, int level, int image, int selectedImage)
 {
+    return Insert(text, level, image, selectedImage, 0);
+}
+
+HTREEITEM CMyTreeCtrl::InsertKeynoteAtLevel(const char* key, const char* title, int level, int image,
+                                            int selectedImage)
+{
+    CString text;
+    text.Format("%s - %s", key ? key : "", title ? title : "");
+    return Insert(text, level, image, selectedImage, static_cast<LPARAM>(std::strlen(key ? key : "")) + 1);
+}
+
+HTREEITEM CMyTreeCtrl::Insert(LPCTSTR text, int level, int image, int selectedImage, LPARAM data)
+{
     if (level < 0 || level >= kLevels)
         return nullptr;
     HTREEITEM parent = level == 0 ? nullptr : m_lastItem[level - 1];
-    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, selectedImage, 0, 0, 0,
-                                parent ? parent : TVI_ROOT, TVI_SORT);
+    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, image, selectedImage,
+                                0, 0, data, parent ? parent : TVI_ROOT, TVI_SORT);
     if (item)
         m_lastItem[level] = item;
     return item;
@@ -138,7 +164,7 @@ void CMyTreeCtrl::OnMouseMove(UINT flags, CPoint point)
 void CMyTreeCtrl::StartOleDrag()
 {
     CString key, title;
-    SplitItemText(GetItemText(m_hitemDrag), key, title);
+    GetItemKeyTitle(m_hitemDrag, key, title);
     const CString text = FormatDragText(key, title);
     const SIZE_T size = static_cast<SIZE_T>(text.GetLength()) + 1;
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -219,7 +245,7 @@ void CMyTreeCtrl::OnLButtonDown(UINT flags, CPoint point)
         HTREEITEM item = HitTest(point);
         if (item && m_dragData) {
             CString key, title;
-            SplitItemText(GetItemText(item), key, title);
+            GetItemKeyTitle(item, key, title);
             m_dragData(title, key, 0);
         }
     }
@@ -253,7 +279,7 @@ void CMyTreeCtrl::RequestMapping(HTREEITEM item)
 {
     SelectItem(item);
     CString key, title;
-    SplitItemText(GetItemText(item), key, title);
+    GetItemKeyTitle(item, key, title);
     auto* keyText = new CString(key);
     auto* titleText = new CString(title);
     if (m_hOwner && ::IsWindow(m_hOwner)) {

@@ -2,7 +2,8 @@
 // dialog: a tree view that remembers the last item inserted at each level, drags a keynote out
 // as the text "QRVCLIPTEXT|key|title", and paints through an off-screen bitmap.
 //
-// Item texts are "key - title". Items whose normal image is 2 (keynote) or 4 (keynote the data
+// Item texts are "key - title"; the fillers insert keynotes with InsertKeynoteAtLevel, so that
+// a key or title holding " - " still drags and maps as itself. Items whose normal image is 2 (keynote) or 4 (keynote the data
 // manager has not mapped) are keynotes; 0 and 1 are headings, which are never dragged.
 //
 // A drag starts as an internal one (drag image, drop highlight, mouse capture) and becomes an
@@ -54,8 +55,13 @@ public:
     // the separator the key is empty and the title is the text without its first three
     // characters (empty for a shorter text).
     static void SplitItemText(const CString& text, CString& key, CString& title);
-    // "QRVCLIPTEXT|key|title".
+    // The keynote's drop text (FormatDropText of plugin/DropText.h): "QRVCLIPTEXT|key|title",
+    // the backslashes and "|" of the key and title escaped, so that the drop gives both back.
     static CString FormatDragText(const CString& key, const CString& title);
+    // The key and title of an item: those it was inserted with by InsertKeynoteAtLevel (the
+    // key's length is kept as the item's data), whatever " - " they hold; for an item inserted
+    // otherwise, or whose text has changed since, its text split by SplitItemText.
+    void GetItemKeyTitle(HTREEITEM item, CString& key, CString& title) const;
 
     // The per-level memory used to find parents while the tree is filled.
     HTREEITEM GetLastItem(int level) const;
@@ -66,6 +72,9 @@ public:
     // cleared. Remembers the new item for its level; null when the level is out of range or
     // the insertion fails.
     HTREEITEM InsertAtLevel(LPCTSTR text, int level, int image, int selectedImage);
+    // Inserts the item "key - title" as InsertAtLevel does, keeping its key and title apart
+    // for GetItemKeyTitle.
+    HTREEITEM InsertKeynoteAtLevel(const char* key, const char* title, int level, int image, int selectedImage);
 
     // Drag state, for the owner and tests.
     BOOL IsDragging() const { return m_bDragging; }
@@ -87,6 +96,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    HTREEITEM Insert(LPCTSTR text, int level, int image, int selectedImage, LPARAM data);
     bool IsDraggable(HTREEITEM item) const;
     // Hides and ends the drag image and deletes its list.
     void EndDragImage();

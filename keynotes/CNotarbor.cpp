@@ -89,11 +89,9 @@ void CNotarbor::OnInitBar()
 HTREEITEM CNotarbor::InsertKeynote(const char* first, const char* key, const char* title, CMyTreeCtrl* tree, int level)
 {
     if (!tree) return nullptr;
-    CString text;
-    text.Format("%s - %s", level == 0 ? first : key, title);
     int image = level, selected = level == 2 ? 3 : level;
     if (strcasecmp(first, "NOTMAPPED") == 0) image = selected = 4;
-    return tree->InsertAtLevel(text, level, image, selected);
+    return tree->InsertKeynoteAtLevel(level == 0 ? first : key, title, level, image, selected);
 }
 
 BOOL CNotarbor::LoadTree()

@@ -1,4 +1,4 @@
-// AsdkDbReactor.cpp: the database reactor's notifications and the drop text.
+// AsdkDbReactor.cpp: the database reactor's notifications.
 #include "plugin/AsdkDbReactor.h"
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
@@ -13,28 +13,9 @@
 
 namespace {
 
-const char kDropPrefix[] = "QRVCLIPTEXT|";
 bool g_inAppended = false; // objectAppended's re-entry guard
 
 } // namespace
-
-bool SplitDropText(const char* text, CString& key, CString& title)
-{
-    CString t(text ? text : "");
-    const int prefix = static_cast<int>(sizeof kDropPrefix) - 1;
-    if (t.Find(kDropPrefix) != 0)
-        return false;
-    CString rest = t.Mid(prefix);
-    int bar = rest.Find('|');
-    if (bar < 0) {
-        key = rest;
-        title.Empty();
-    } else {
-        key = rest.Left(bar);
-        title = rest.Mid(bar + 1);
-    }
-    return true;
-}
 
 void AsdkDbReactor::objectAppended(const AcDbDatabase* db, const AcDbObject* obj)
 {

@@ -10,6 +10,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/mfc/CString.h"
+#include "plugin/DropText.h"
 
 class AsdkDbReactor : public AcDbDatabaseReactor {
 public:
@@ -19,7 +20,3 @@ public:
     void objectModified(const AcDbDatabase* db, const AcDbObject* obj) override;
     void objectErased(const AcDbDatabase* db, const AcDbObject* obj, bool erased) override;
 };
-
-// Splits a drop text "QRVCLIPTEXT|key|title": false when the text lacks the prefix. Without a
-// second "|" the key is the rest and the title empty; the title may hold "|".
-bool SplitDropText(const char* text, CString& key, CString& title);

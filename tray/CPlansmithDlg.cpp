@@ -123,12 +123,10 @@ BOOL CPlansmithDlg::LoadTree(BOOL quiet)
         for (const KeynoteRecord& record : division) {
             const int level = record.Level();
             const bool mapped = level != 2 || !app || app->IsItemMapped(record.key) != 0;
-            CString text;
-            text.Format("%s - %s", static_cast<const char*>(level == 0 ? record.division : record.key),
-                        static_cast<const char*>(record.title));
             const int image = mapped ? level : 4;
             const int selected = mapped ? (level == 2 ? 3 : level) : 4;
-            m_tree.InsertAtLevel(text, level, image, selected);
+            m_tree.InsertKeynoteAtLevel(level == 0 ? record.division : record.key, record.title, level, image,
+                                        selected);
         }
     return TRUE;
 }

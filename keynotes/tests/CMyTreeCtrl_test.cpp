@@ -6,6 +6,8 @@
 
 #include "platform/win32/display.h"
 #include "platform/win32/dragdrop.h"
+#include "keynotes/tests/KeynoteTreeFixtures.h"
+#include "plugin/DropText.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "testing/XvfbDisplay.h"
@@ -28,29 +30,7 @@ using vt::win32::DragStep;
 
 using Variant = CMyTreeCtrl::Variant;
 
-// What a drop target window heard.
-struct RecordingSink : vt::win32::DropTargetSink {
-    std::vector<std::string> drops;
-    int enters = 0;
-    DROPEFFECT answer = DROPEFFECT_COPY;
-    DROPEFFECT OnDragEnter(HWND, const DragData&, DWORD, POINT) override
-    {
-        ++enters;
-        return answer;
-    }
-    DROPEFFECT OnDragOver(HWND, const DragData&, DWORD, POINT) override { return answer; }
-    void OnDragLeave(HWND) override {}
-    DROPEFFECT OnDrop(HWND, const DragData& data, DROPEFFECT effect, DROPEFFECT, POINT) override
-    {
-        HGLOBAL block = data.GetGlobalData(CF_TEXT);
-        if (!block)
-            return DROPEFFECT_NONE;
-        drops.emplace_back(static_cast<const char*>(GlobalLock(block)), GlobalSize(block) - 1);
-        GlobalUnlock(block);
-        GlobalFree(block);
-        return effect;
-    }
-};
+using RecordingSink = vt::testing::KeynoteDropSink;
 
 // Starts the keynote drag child, handles this program's messages until `sink` holds a drop
 // (30 s at most), and answers what the child printed; the child must end with 0.
@@ -157,18 +137,7 @@ protected:
         Mouse(WM_MOUSEMOVE, at + CPoint(8, 0));
     }
     // The OLE drag's pointer: onto the drawing window, then released there.
-    void DropOnTarget()
-    {
-        auto steps = std::make_shared<std::vector<DragStep>>(std::vector<DragStep>{
-            {DragStep::Move, POINT{600, 100}, MK_LBUTTON}, {DragStep::Release, POINT{600, 100}, 0}});
-        auto next = std::make_shared<size_t>(0);
-        vt::win32::SetDragPath([steps, next](DragStep& s) {
-            if (*next >= steps->size())
-                return false;
-            s = (*steps)[(*next)++];
-            return true;
-        });
-    }
+    void DropOnTarget() { vt::testing::ReleaseNextDragAt(POINT{600, 100}); }
     // A point in the tree's empty part, below the last item.
     static CPoint Empty() { return CPoint(40, 190); }
 };
@@ -266,6 +235,56 @@ TEST_P(KeynoteTree, DropHighlightThenOleDragOfTheKeynoteText)
     HIMAGELIST dragging = ImageList_GetDragImage(nullptr, nullptr);
     EXPECT_EQ(dragging, nullptr) << "the drag image is gone";
     EXPECT_EQ(vt::win32::test::BeepCount() - beeps, GetParam() == Variant::Plansmith ? 1 : 0);
+}
+
+// Keynotes whose key or title holds the item text's separator " - " or the drag text's "|"
+// (or a backslash) are inserted as the fillers insert them; each dragged out lands with its
+// own key and title, and Notarbor's click notice and Plansmith's mapping request name them too.
+TEST_P(KeynoteTree, AKeyOrTitleHoldingASeparatorDragsAsItself)
+{
+    struct Case {
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {"08 71 00 - C1", "Hardware"},
+        {"14|x", "Conveying"},
+        {"08 71 00", "C1 - Hardware | Closer"},
+        {"14\\", "|x\\|"},
+    };
+    MappingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    tree->SetOwnerWindow(owner.m_hWnd);
+    tree->SetDragDataFunction(RecordClick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.title);
+        HTREEITEM item = tree->InsertKeynoteAtLevel(c.key, c.title, 2, 2, 3);
+        ASSERT_NE(item, nullptr);
+        tree->EnsureVisible(item);
+        vt::win32::test::PumpMessages();
+        sink.drops.clear();
+        g_clicks.clear();
+        owner.requests.clear();
+        BeginDrag(item);
+        DropOnTarget();
+        Mouse(WM_MOUSEMOVE, CPoint(350, 20)); // off the control: the OLE drag
+        ASSERT_EQ(sink.drops.size(), 1u);
+        CString key, title;
+        ASSERT_TRUE(SplitDropText(sink.drops[0].c_str(), key, title)) << sink.drops[0];
+        EXPECT_EQ(key.str(), c.key) << sink.drops[0];
+        EXPECT_EQ(title.str(), c.title) << sink.drops[0];
+        if (GetParam() == Variant::Notarbor) {
+            ASSERT_FALSE(g_clicks.empty());
+            EXPECT_EQ(g_clicks[0].first, std::string(c.key) + "|" + c.title);
+        } else {
+            Mouse(WM_RBUTTONDOWN, Centre(item));
+            Mouse(WM_RBUTTONUP, Centre(item));
+            ASSERT_EQ(owner.requests.size(), 1u);
+            EXPECT_EQ(owner.requests[0], std::make_pair(std::string(c.key), std::string(c.title)));
+        }
+        tree->DeleteItem(item);
+    }
+    tree->SetOwnerWindow(nullptr);
+    owner.DestroyWindow();
 }
 
 TEST_P(KeynoteTree, LeavingTheControlStartsTheOleDragAndARefusedDropStillEndsIt)

@@ -1,15 +1,20 @@
 // KeynoteTreeFixtures.h: what the keynote window's tests share: a standard-layout keynote file
-// written by the Jet fixture writer, the plug-in's DBFile setting, and a tree control's items
-// read back as lines "depth|text|image|selected image" in display order.
+// written by the Jet fixture writer, the plug-in's DBFile setting, a tree control's items read
+// back as lines "depth|text|image|selected image" in display order, and a drop target that
+// records the texts dropped on it with the drag path that releases there.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "keynotes/tests/KeynoteFile.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/ctl_treeview.h"
+#include "platform/win32/dragdrop.h"
+#include "platform/win32/globalmem.h"
 #include "platform/win32/message.h"
 #include "plugin/CRegVal.h"
 #include "testing/TempDir.h"
@@ -54,6 +59,44 @@ inline std::vector<std::string> TreeLines(HWND tree)
     std::vector<std::string> out;
     if (tree) TreeLinesOf(tree, nullptr, 0, out);
     return out;
+}
+
+// What a drop target window heard: how often a drag entered, and each text dropped.
+struct KeynoteDropSink : vt::win32::DropTargetSink {
+    std::vector<std::string> drops;
+    int enters = 0;
+    DROPEFFECT answer = DROPEFFECT_COPY;
+    DROPEFFECT OnDragEnter(HWND, const vt::win32::DragData&, DWORD, POINT) override
+    {
+        ++enters;
+        return answer;
+    }
+    DROPEFFECT OnDragOver(HWND, const vt::win32::DragData&, DWORD, POINT) override { return answer; }
+    void OnDragLeave(HWND) override {}
+    DROPEFFECT OnDrop(HWND, const vt::win32::DragData& data, DROPEFFECT effect, DROPEFFECT, POINT) override
+    {
+        HGLOBAL block = data.GetGlobalData(CF_TEXT);
+        if (!block)
+            return DROPEFFECT_NONE;
+        drops.emplace_back(static_cast<const char*>(GlobalLock(block)), GlobalSize(block) - 1);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return effect;
+    }
+};
+
+// The pointer of the next drag: moved to the screen point, then released there.
+inline void ReleaseNextDragAt(POINT screen)
+{
+    auto steps = std::make_shared<std::vector<vt::win32::DragStep>>(std::vector<vt::win32::DragStep>{
+        {vt::win32::DragStep::Move, screen, MK_LBUTTON}, {vt::win32::DragStep::Release, screen, 0}});
+    auto next = std::make_shared<size_t>(0);
+    vt::win32::SetDragPath([steps, next](vt::win32::DragStep& s) {
+        if (*next >= steps->size())
+            return false;
+        s = (*steps)[(*next)++];
+        return true;
+    });
 }
 
 } // namespace vt::testing

@@ -317,6 +317,50 @@ TEST_F(ChangeQueue, OnlyATextDroppedOnTheViewIsAKeynoteDrop)
     Db()->removeReactor(&last);
 }
 
+// Any key and title come back from their drop text; a key and title without "|" or a backslash
+// are written as earlier versions wrote them, and what earlier versions wrote (nothing escaped,
+// the title running to the end) still reads as it did.
+TEST(DropText, AnyKeyAndTitleComeBackAndEarlierTextsStillRead)
+{
+    struct RoundTrip {
+        const char* key;
+        const char* title;
+        const char* text; // as written
+    } trips[] = {
+        {"08 71 00 - C1", "Hardware", "QRVCLIPTEXT|08 71 00 - C1|Hardware"},
+        {"14|x", "Conveying", "QRVCLIPTEXT|14\\|x|Conveying"},
+        {"14", "x|Conveying", "QRVCLIPTEXT|14|x\\|Conveying"},
+        {"C:\\notes\\", "\\|", "QRVCLIPTEXT|C:\\\\notes\\\\|\\\\\\|"},
+        {"", "", "QRVCLIPTEXT||"},
+        {"|", "|", "QRVCLIPTEXT|\\||\\|"},
+    };
+    for (const RoundTrip& c : trips) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.title);
+        const CString text = FormatDropText(c.key, c.title);
+        EXPECT_EQ(text.str(), c.text);
+        CString key, title;
+        ASSERT_TRUE(SplitDropText(text, key, title));
+        EXPECT_EQ(key.str(), c.key);
+        EXPECT_EQ(title.str(), c.title);
+    }
+    struct Earlier {
+        const char* text;
+        const char* key;
+        const char* title;
+    } earlier[] = {
+        {"QRVCLIPTEXT|08 71 00.B2|Hinge set", "08 71 00.B2", "Hinge set"},
+        {"QRVCLIPTEXT|14|x|Conveying", "14", "x|Conveying"},
+        {"QRVCLIPTEXT|C:\\notes|see C:\\dir\\file", "C:\\notes", "see C:\\dir\\file"},
+    };
+    for (const Earlier& c : earlier) {
+        SCOPED_TRACE(c.text);
+        CString key, title;
+        ASSERT_TRUE(SplitDropText(c.text, key, title));
+        EXPECT_EQ(key.str(), c.key);
+        EXPECT_EQ(title.str(), c.title);
+    }
+}
+
 TEST(DropText, SplitsKeyAndTitle)
 {
     struct Case {

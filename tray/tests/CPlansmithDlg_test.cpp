@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 
+#include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
 #include "platform/win32/window_menu.h"
 #include "platform/win32/windowplacement.h"
+#include "plugin/DropText.h"
 #include "plugin/CRegVal.h"
 #include "testing/UiScript.h"
 #include "tray/tests/PanelFixture.h"
@@ -217,6 +219,64 @@ TEST_F(KeynoteDialogTest, OnlyAKeynoteShownAsMappedStartsADrag)
         vt::win32::test::PumpMessages();
         EXPECT_FALSE(Tree().IsDragging());
     }
+}
+
+// Keynotes whose number holds the item text's separator " - " or the drag text's "|": each
+// dragged out of the dialog onto a drawing window lands there with its own key and title, and a
+// right click maps it by them.
+TEST_F(KeynoteDialogTest, AKeynoteNumberHoldingASeparatorDragsAndMapsAsItself)
+{
+    struct Case {
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {"08 71 00 - C1", "Hardware"},
+        {"14|x", "Conveying"},
+    };
+    std::vector<JetRow> rows{{Null(), "08", "08 00 00", "1", "0", "OPENINGS"},
+                             {Null(), "08", "08 71 00", "0", "1", "DOOR HARDWARE"}};
+    for (const Case& c : cases) {
+        rows.push_back({Null(), "08", c.key, "0", "0", c.title});
+        doorway.mapped[c.key] = 1;
+    }
+    StartWith(Write("Keys.mdb", Keynotes(rows)));
+    LaunchKeynotes();
+    CWnd drawing;
+    ASSERT_TRUE(drawing.CreateEx(0, AfxRegisterWndClass(0), "drawing", WS_POPUP | WS_VISIBLE, 900, 0, 300, 300,
+                                 nullptr, nullptr));
+    vt::testing::KeynoteDropSink sink;
+    vt::win32::RegisterDropTarget(drawing.m_hWnd, &sink);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HTREEITEM item = Find((std::string(c.key) + " - " + c.title).c_str());
+        ASSERT_NE(item, nullptr);
+        const POINT p = PointOf(item);
+        sink.drops.clear();
+        vt::testing::ReleaseNextDragAt(POINT{1000, 100});
+        vt::win32::test::MouseInput(Tree().m_hWnd, WM_LBUTTONDOWN, p.x, p.y);
+        vt::win32::test::MouseInput(Tree().m_hWnd, WM_MOUSEMOVE, p.x + 8, p.y + 2);
+        vt::win32::test::PumpMessages();
+        RECT r{};
+        Tree().GetClientRect(&r);
+        vt::win32::test::MouseInput(Tree().m_hWnd, WM_MOUSEMOVE, r.right + 20, p.y); // off the tree
+        vt::win32::test::PumpMessages();
+        vt::win32::SetDragPath(nullptr);
+        ASSERT_EQ(sink.drops.size(), 1u);
+        CString key, title;
+        ASSERT_TRUE(SplitDropText(sink.drops[0].c_str(), key, title));
+        EXPECT_EQ(key.str(), c.key) << sink.drops[0];
+        EXPECT_EQ(title.str(), c.title) << sink.drops[0];
+
+        doorway.calls.clear();
+        vt::win32::test::MouseInput(Tree().m_hWnd, WM_RBUTTONDOWN, p.x, p.y);
+        vt::win32::test::MouseInput(Tree().m_hWnd, WM_RBUTTONUP, p.x, p.y);
+        vt::win32::test::PumpMessages();
+        ASSERT_FALSE(doorway.calls.empty());
+        EXPECT_EQ(doorway.calls[0].dispid, 19);
+        EXPECT_EQ(doorway.calls[0].texts, (std::vector<std::string>{c.key, c.title}));
+    }
+    vt::win32::RevokeDropTarget(drawing.m_hWnd);
+    drawing.DestroyWindow();
 }
 
 TEST_F(KeynoteDialogTest, AMissingDatabaseIsSaidUnlessQuietAndLeavesTheTreeEmpty)
