@@ -352,6 +352,10 @@ void CQrvPropDefn::ValueNormalize(const char* text, CString& out) const
         out = text;
 }
 
+// The text is kept as given whatever the data type: a boolean's text is not normalised here,
+// so a catalogue's product text ("Yes") and the values stored by earlier versions read back as
+// they were. The setter that records a change with its time and user
+// (CQrvSheetPage::PropValSet) normalises through ValueNormalize.
 void CQrvPropDefn::ValueSet(CQrvPropVal& value, const char* text) const
 {
     value.Value = text;
