@@ -126,20 +126,21 @@ void CQrvSchedGen::BuildModel()
     FreeModel();
     if (!m_table)
         return;
-    // A column takes part when some data row has a text in it; a table of headings only keeps
-    // them all, so that an empty schedule still shows its headings.
+    // A column takes part when some data row has a text in it. When no data row has a text in
+    // any column (headings only, or pages that hold no value yet) every column takes part, so
+    // that the schedule still shows its title over its headings, and its empty rows.
     CArray<int, int> kept;
     for (int c = 0; c < m_colCount; ++c) {
-        if (m_rowCount == 1) {
-            kept.Add(c);
-            continue;
-        }
         for (int r = 1; r < m_rowCount; ++r) {
             if (!m_table->GetCell(c, r).IsEmpty()) {
                 kept.Add(c);
                 break;
             }
         }
+    }
+    if (kept.IsEmpty()) {
+        for (int c = 0; c < m_colCount; ++c)
+            kept.Add(c);
     }
     auto* titleRow = new CQrvSchedRow;
     titleRow->Add(m_table->GetTitle());
@@ -163,6 +164,14 @@ void CGenScheduleInTextOnly::WriteText(CString& out) const
         return;
     out.AppendFormat("%s SCHEDULE~~T", m_model[0]->GetSize() > 0 ? m_model[0]->GetAt(0).GetString() : "");
     if (m_model.GetSize() < 2)
+        return;
+    // The text lists values: data rows without any (whose model keeps every column for the
+    // drawn table's headings) add nothing to it.
+    bool anyValue = false;
+    for (INT_PTR i = 2; i < m_model.GetSize() && !anyValue; ++i)
+        for (INT_PTR j = 0; j < m_model[i]->GetSize() && !anyValue; ++j)
+            anyValue = !m_model[i]->GetAt(j).IsEmpty();
+    if (!anyValue)
         return;
     const CQrvSchedRow* header = m_model[1];
     const INT_PTR lastRow = m_model.GetSize() - 1;

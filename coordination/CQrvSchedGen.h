@@ -46,7 +46,7 @@ public:
 
     // The row model: row 0 holds the title alone, row 1 the header texts, then one row per
     // data row; only the columns that have a non-empty text in some data row (every column
-    // when there is no data row).
+    // when no data row has a text in any column, so that the title and headings still show).
     void BuildModel();
     const CQrvSchedRows& GetModel() const { return m_model; }
 
@@ -74,8 +74,8 @@ protected:
 
 // The text schedule that the specification server takes: "<title> SCHEDULE~~T", then per
 // data row one field "<header>:   <value>" marked "~~I" and the row's further fields marked
-// "~~X", a line break before each marker except after the very last field. Its primitives and
-// Generate do nothing.
+// "~~X", a line break before each marker except after the very last field; data rows without
+// a single value add nothing. Its primitives and Generate do nothing.
 class CGenScheduleInTextOnly : public CQrvSchedGen {
 public:
     CGenScheduleInTextOnly(CQrvSchedTbl* table, const char* name);

@@ -95,6 +95,29 @@ TEST(SchedGen, RowModelDropsColumnsEmptyInEveryDataRow)
     EXPECT_EQ(3 * 3 + 1, cells) << "every cell of every column is drawn, and the title";
 }
 
+// When no data row has a text in any column (headings only, or pages that hold no value yet),
+// every column is kept, so that the schedule still shows its title, its headings and the empty
+// rows; one value anywhere brings back the dropping of the empty columns.
+TEST(SchedGen, RowModelKeepsEveryColumnWhenNoDataRowHasAText)
+{
+    struct Case {
+        const char* id;
+        FixedTable table;
+        std::vector<std::string> model;
+    } cases[] = {
+        {"headings only", FixedTable("Doors", {{"Mark", "Hinge"}}), {"Doors", "Mark|Hinge"}},
+        {"pages without values", FixedTable("Doors", {{"Mark", "Hinge"}, {"", ""}, {"", ""}}),
+         {"Doors", "Mark|Hinge", "|", "|"}},
+        {"one page with a value", FixedTable("Doors", {{"Mark", "Hinge"}, {"", ""}, {"", "2"}}),
+         {"Doors", "Hinge", "", "2"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordingSchedGen gen(&c.table, {});
+        EXPECT_EQ(c.model, ModelLines(gen));
+    }
+}
+
 TEST(SchedGen, SetTableAgainReplacesLayoutAndModel)
 {
     FixedTable first = TwoByTwo("First");
@@ -143,6 +166,7 @@ TEST(SchedGenText, Formats)
         {"an empty column left out", FixedTable("Doors", {{"Mark", "Hinge"}, {"D1", ""}}),
          "Doors SCHEDULE~~TMark:   D1~~I"},
         {"no column with a value", FixedTable("Doors", {{"Mark"}, {""}}), "Doors SCHEDULE~~T"},
+        {"pages without values", FixedTable("Doors", {{"Mark", "Hinge"}, {"", ""}, {"", ""}}), "Doors SCHEDULE~~T"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -247,18 +247,38 @@ TEST_F(Schedule, TheTableAsTheViewShowsIt)
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
-// A table of headings only keeps every column, so an empty schedule still shows them.
-TEST_F(Schedule, HeadingsWithoutRowsKeepEveryColumn)
+// A schedule without a value in any row (headings only, or pages that hold no value yet) keeps
+// every column, so it still shows its title over its headings, and its empty rows.
+TEST_F(Schedule, HeadingsWithoutValuesKeepEveryColumn)
 {
-    FixedTable empty("Empty", {{"KeyID", "Description", "Note Text"}});
-    CAutoCadQrvSchedGen writer(&empty, AcGePoint3d(0, 0, 0), nullptr);
-    writer.Generate();
-    std::vector<AcDbObjectId> tables = Tables(Db());
-    ASSERT_EQ(tables.size(), 1u);
-    AcDbTable* t = nullptr;
-    ASSERT_EQ(acdbOpenObject(t, tables[0], AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"Empty", "", ""}, {"KeyID", "Description", "Note Text"}}));
-    t->close();
+    struct Case {
+        const char* id;
+        FixedTable table;
+        std::vector<std::vector<std::string>> cells;
+    } cases[] = {
+        {"headings only", FixedTable("Empty", {{"KeyID", "Description", "Note Text"}}),
+         {{"Empty", "", ""}, {"KeyID", "Description", "Note Text"}}},
+        {"pages without values", FixedTable("Door Schedule", {{"Mark", "Width"}, {"", ""}, {"", ""}}),
+         {{"Door Schedule", ""}, {"Mark", "Width"}, {"", ""}, {"", ""}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const size_t before = Tables(Db()).size();
+        {
+            CAutoCadQrvSchedGen writer(&c.table, AcGePoint3d(0, 0, 0), nullptr);
+            writer.Generate();
+        }
+        std::vector<AcDbObjectId> tables = Tables(Db());
+        ASSERT_EQ(tables.size(), before + 1);
+        AcDbTable* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, tables.back(), AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(Cells(t), c.cells);
+        int r0, r1, c0, c1;
+        EXPECT_TRUE(t->isMergedCell(0, 0, &r0, &r1, &c0, &c1));
+        EXPECT_EQ((std::vector<int>{r0, r1, c0, c1}), (std::vector<int>{0, 0, 0, static_cast<int>(c.cells[1].size()) - 1}))
+            << "the title spans the headings";
+        t->close();
+    }
 }
 
 TEST_F(Schedule, TextIsMeasuredAtHeightElevenAndTruncated)
