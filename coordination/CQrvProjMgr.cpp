@@ -14,6 +14,7 @@
 #include "ui/CQrvDlgProjSel.h"
 #include "ui/CQrvDlgProject.h"
 #include "ui/CQrvDlgUser.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -24,6 +25,7 @@
 #include "datastore/PrefKeys.h"
 #include "datastore/QrvDBID.h"
 #include "foundation/CRPrefs.h"
+#include "foundation/PathUtils.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
@@ -290,12 +292,49 @@ void CQrvProjMgr::DwgLeave(CQrvInterfaceX* iface)
 
 BOOL CQrvProjMgr::DwgRemove(CQrvDwgInfo* dwg)
 {
+    CString why;
+    if (DwgRemove(dwg, why))
+        return TRUE;
+    if (dwg && !why.IsEmpty()) {
+        CString text;
+        text.Format("The drawing \"%s\" was not removed from the project: %s\nThe drawing and its data are "
+                    "unchanged.",
+                    GetPathFileName(dwg->Pathname), why.GetString());
+        CQrvResourceGuard guard(GetResourceModule());
+        AfxMessageBox(text);
+    }
+    return FALSE;
+}
+
+BOOL CQrvProjMgr::DwgRemove(CQrvDwgInfo* dwg, CString& why)
+{
+    why.Empty();
     if (!dwg)
         return FALSE;
     CString projId;
     DBIDProjGet(dwg->DwgDBID, projId);
+    CQrvProject* project = FindProject(projId);
+    // What is stored goes first, as one piece of work: the delete reads everything it depends
+    // on before it changes anything, and the worksheet records that the detach below marks join
+    // it. Only once that work is stored is the drawing detached for the session (or its file
+    // cleared of its id), so that a failure leaves the drawing attached with all its data.
+    CQrvDBaseProj* db = ProjDBaseGet();
+    BOOL unread = FALSE;
+    BOOL stored = TRUE;
+    if (db->IsOpen()) {
+        CQrvDBaseWork work(db->DBaseGet());
+        stored = work.Began() && db->DwgDelete(projId, dwg->DwgDBID, &unread) &&
+                 (!project || project->DwgSheetsStore(dwg->DwgDBID)) && work.Commit();
+    } else {
+        stored = db->DwgDelete(projId, dwg->DwgDBID);
+    }
+    if (!stored) {
+        why = unread ? "its records in the project database could not be read."
+                     : "the project database did not store the change.";
+        return FALSE;
+    }
     CQrvInterfaceX* iface = nullptr;
-    if (CQrvProject* project = FindProject(projId)) {
+    if (project) {
         iface = project->FindInterface(dwg->DwgDBID);
         project->GetTrxMgr()->OnDwgClose(dwg->DwgDBID);
         project->DwgPagesRemove(dwg->DwgDBID);
@@ -311,7 +350,7 @@ BOOL CQrvProjMgr::DwgRemove(CQrvDwgInfo* dwg)
     }
     if (!iface)
         RemoveIdFromFile(dwg->Pathname);
-    return ProjDBaseGet()->DwgDelete(projId, dwg->DwgDBID);
+    return TRUE;
 }
 
 BOOL CQrvProjMgr::ProjectDelete(const char* projDBID)

@@ -33,10 +33,13 @@ public:
     void DwgInit(CQrvInterfaceX* iface);
     CQrvProject* SelectProjectForCopy(CQrvProject* source);
     void DwgLeave(CQrvInterfaceX* iface);
-    // Detaches the drawing from its project (its id leaves the drawing) and deletes its record,
-    // its assignments and the pages made for it alone; TRUE only when that delete was stored
-    // (on FALSE the record and its data are all still there).
+    // Deletes the drawing's record, its assignments and the pages made for it alone, as one
+    // stored piece of work that reads all it needs first, and only then detaches the drawing
+    // from its project (its id leaves the drawing); TRUE only when that delete was stored. On
+    // FALSE nothing changed: the drawing stays attached with all its data, and the user is told
+    // why (the second form only gives the reason to its caller, as the end of a sentence).
     BOOL DwgRemove(CQrvDwgInfo* dwg);
+    BOOL DwgRemove(CQrvDwgInfo* dwg, CString& why);
     // Refused (FALSE, with "Close all drawings of this project first") while the project is
     // open; else removes the drawings' ids and deletes the project from the database.
     BOOL ProjectDelete(const char* projDBID);

@@ -28,6 +28,17 @@
 #include "ui/CRGuiVisitorQrvPageUnDlt.h"
 #include "platform/win32/ui.h"
 
+namespace {
+
+// A page that goes when the drawing leaves the project: made by assigning entities of that
+// drawing, and holding no other drawing's.
+BOOL PageOfDwgAlone(const CQrvSheetPage* page, const char* dwgDBID)
+{
+    return page->Create == QRV_PAGE_ENTASN && page->Drawings.GetSize() == 1 && page->DwgFind(dwgDBID);
+}
+
+} // namespace
+
 int PanelIndex(int command)
 {
     return command >= 8 && command <= 11 ? command - 8 : -1;
@@ -540,7 +551,7 @@ void CQrvProject::DwgPagesRemove(const char* dwgDBID)
             CQrvSheetPage* page = sheet->PageGet(numbers[i]);
             if (!page || !page->DwgFind(dwgDBID))
                 continue;
-            if (page->Create == QRV_PAGE_ENTASN && page->Drawings.GetSize() == 1) {
+            if (PageOfDwgAlone(page, dwgDBID)) {
                 CRGuiVisitorQrvPageDlt visitor(nullptr, page);
                 NotifyPanels(&visitor);
                 sheet->PageDltSet(page->Page, QRV_PAGE_DELETED);
@@ -549,6 +560,30 @@ void CQrvProject::DwgPagesRemove(const char* dwgDBID)
             }
         }
     }
+}
+
+BOOL CQrvProject::DwgSheetsStore(const char* dwgDBID)
+{
+    BOOL stored = TRUE;
+    POSITION pos = m_sheets.GetStartPosition();
+    while (pos) {
+        CString key;
+        CQrvSheet* sheet = nullptr;
+        m_sheets.GetNextAssoc(pos, key, sheet);
+        for (INT_PTR i = 0; i < sheet->PageCount(); ++i) {
+            if (!PageOfDwgAlone(sheet->PageAt(i), dwgDBID))
+                continue;
+            // The record as CQrvSheet::PageDltSet will leave it; the flag in memory is set by
+            // that call itself.
+            const BOOL dirty = sheet->SpecDirty;
+            sheet->SpecDirty = TRUE;
+            if (!ProjDBaseGet()->SheetPut(sheet))
+                stored = FALSE;
+            sheet->SpecDirty = dirty;
+            break;
+        }
+    }
+    return stored;
 }
 
 void CQrvProject::CloseAllAndUnload()

@@ -111,6 +111,10 @@ public:
     void PageAsnDelete(const char* sheetID, int page, const CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& list);
     void SetPageLinks(const char* sheetID, int page, const CCadPropUpdArray& updates);
     void DwgPagesRemove(const char* dwgDBID);
+    // Stores, as changed, the record of every loaded worksheet that DwgPagesRemove would take
+    // a page from, and changes nothing in memory (so that the records join a caller's piece of
+    // work before the pages go); FALSE when a record was not written.
+    BOOL DwgSheetsStore(const char* dwgDBID);
     // Destroys every window and unloads the worksheets (the menu tree stays).
     void CloseAllAndUnload();
 

@@ -91,7 +91,10 @@ public:
     void DwgListGet(const char* projDBID, CTypedPtrArray<CPtrArray, CQrvDwgInfo*>& out);
     // Deletes the drawing's assignments, the pages made for it alone and its record as one
     // piece of work: TRUE when all of it was stored (or there is no database), FALSE when none.
-    BOOL DwgDelete(const char* projDBID, const char* dwgDBID);
+    // Everything it depends on (the project's pages and their assignments, with record locks)
+    // is read before anything changes; when a read fails nothing is deleted and *unread (when
+    // given) is set, else a FALSE means the database did not store the delete.
+    BOOL DwgDelete(const char* projDBID, const char* dwgDBID, BOOL* unread = nullptr);
 
     // Menu tree.
     void MenuTreeStore(const char* projDBID, const char* menuDBID, CQrvMemNode* node, int level);
@@ -145,7 +148,9 @@ public:
                        CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
     BOOL EntityAsnExists(const char* dwgDBID, const char* entInstID);
     void EntityAsnListGet(const char* dwgDBID, CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& out);
-    void PageEntityAsnLoad(CQrvSheetPage* page);
+    // Adds the page's stored assignments to it (with record locks when asked); FALSE when the
+    // walk failed in the engine, so that the page may lack some of them.
+    BOOL PageEntityAsnLoad(CQrvSheetPage* page, BOOL lock = FALSE);
     void EntityAsnPageMove(const char* dwgDBID, const char* newPageDBID, const char* oldPageDBID);
 
 private:

@@ -146,8 +146,10 @@ void CQrvDBaseProj::DwgListGet(const char* projDBID, CTypedPtrArray<CPtrArray, C
     tbl->Unlock();
 }
 
-BOOL CQrvDBaseProj::DwgDelete(const char* projDBID, const char* dwgDBID)
+BOOL CQrvDBaseProj::DwgDelete(const char* projDBID, const char* dwgDBID, BOOL* unread)
 {
+    if (unread)
+        *unread = FALSE;
     CQrvDTbl* pages = m_tbl[TBL_PAGE];
     if (!pages)
         return TRUE; // no database: nothing of the drawing is stored
@@ -156,25 +158,38 @@ BOOL CQrvDBaseProj::DwgDelete(const char* projDBID, const char* dwgDBID)
     CQrvDBaseWork work(m_db);
     if (!work.Began())
         return FALSE;
-    // Pages made for the drawing's entities go with it when no other drawing holds entities
-    // assigned to them. The drawing list of a page is not part of its record: it comes from
-    // the stored assignments, so it is taken before they are deleted.
+    // Everything the delete depends on is read first, under record locks, before anything
+    // changes. Pages made for the drawing's entities go with it when no other drawing holds
+    // entities assigned to them. The drawing list of a page is not part of its record: it comes
+    // from the stored assignments, so it is taken before they are deleted. A page whose
+    // assignments were not all read might be another drawing's too: the delete is then refused
+    // whole, so that no such page is taken for this drawing's alone.
     CStringArray doomed;
+    BOOL read = TRUE;
     {
         CQrvDCursor cursor(pages, 0, TRUE);
         CString payload;
-        for (BOOL more = cursor.First(SubPrefix(pages, projDBID), &payload, FALSE); more;
-             more = cursor.Next(&payload, FALSE)) {
+        for (BOOL more = cursor.First(SubPrefix(pages, projDBID), &payload, TRUE); more;
+             more = cursor.Next(&payload, TRUE)) {
             CQrvSheetPage page;
             RecReadText(page, payload);
             if (page.Create != QRV_PAGE_ENTASN)
                 continue;
-            PageEntityAsnLoad(&page);
+            if (!PageEntityAsnLoad(&page, TRUE)) {
+                read = FALSE;
+                break;
+            }
             if (page.Drawings.GetSize() == 1 && page.Drawings[0].Compare(Txt(dwgDBID)) == 0)
                 doomed.Add(page.PageDBID);
         }
         if (cursor.Failed())
-            return FALSE; // the pages past the failure are not known
+            read = FALSE; // the pages past the failure are not known
+    }
+    if (!read) {
+        pages->Unlock();
+        if (unread)
+            *unread = TRUE;
+        return FALSE;
     }
     for (INT_PTR i = 0; i < doomed.GetSize(); ++i) {
         if (!pages->Delete(doomed[i], 0))

@@ -375,20 +375,21 @@ void CQrvDBaseProj::EntityAsnListGet(const char* dwgDBID, CTypedPtrArray<CPtrArr
         ListUnder(tbl, dwgDBID, out);
 }
 
-void CQrvDBaseProj::PageEntityAsnLoad(CQrvSheetPage* page)
+BOOL CQrvDBaseProj::PageEntityAsnLoad(CQrvSheetPage* page, BOOL lock)
 {
     CQrvDTbl* tbl = m_tbl[TBL_ENTITYASN];
     if (!tbl || !page)
-        return;
+        return TRUE;
     CQrvDCursor cursor(tbl, 1, TRUE);
     CString payload;
-    for (BOOL more = cursor.First(Prefix(tbl, 1, page->PageDBID, nullptr, FALSE), &payload, FALSE); more;
-         more = cursor.Next(&payload, FALSE)) {
+    for (BOOL more = cursor.First(Prefix(tbl, 1, page->PageDBID, nullptr, FALSE), &payload, lock); more;
+         more = cursor.Next(&payload, lock)) {
         CQrvEntityAsn asn;
         RecReadText(asn, payload);
         if (asn.PageDBID.Compare(page->PageDBID) == 0)
             page->EntityAsnAdd(&asn);
     }
+    return !cursor.Failed();
 }
 
 void CQrvDBaseProj::EntityAsnPageMove(const char* dwgDBID, const char* newPageDBID, const char* oldPageDBID)

@@ -9,6 +9,7 @@
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvSheetPage.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "platform/isam/sys.h"
@@ -374,13 +375,15 @@ TEST_F(ProjMgr, DwgRemoveReportsAFailedDeleteAndThenKeepsTheDrawingWhole)
         }
 
         vt::isam::sys::FailAt(n);
-        const BOOL removed = ProjMgrGet()->DwgRemove(&dwg);
+        CString why;
+        const BOOL removed = ProjMgrGet()->DwgRemove(&dwg, why);
         const bool fired = vt::isam::sys::Fired();
         vt::isam::sys::FailAt(0);
 
         CQrvDwgInfo stored;
         const bool kept = db->DwgGet(dwg.DwgDBID, &stored) != FALSE;
         EXPECT_EQ(removed != FALSE, !kept) << "reported done exactly when the record is gone";
+        EXPECT_EQ(removed != FALSE, why.IsEmpty()) << "a failure gives its reason";
         EXPECT_EQ(kept, db->EntityAsnExists(dwg.DwgDBID, "2A") != FALSE) << "all or nothing";
         EXPECT_EQ(kept, db->EntityAsnExists(dwg.DwgDBID, "2B") != FALSE) << "all or nothing";
         if (!removed)
@@ -389,6 +392,166 @@ TEST_F(ProjMgr, DwgRemoveReportsAFailedDeleteAndThenKeepsTheDrawingWhole)
             break;
     }
     EXPECT_TRUE(sawFailure) << "some routed call made the removal fail";
+}
+
+// The stored data of one removal: drawing `dwgId` has entity 2A alone on page `alone` (made for
+// it) and entity 2B on page `shared`, where the open drawing `otherId` has entity 3C, stored
+// after 2B so that a walk of that page's assignments meets 2B first.
+struct RemovalData {
+    CString dwgId, otherId, alone, shared;
+
+    void Put() const
+    {
+        CQrvDBaseProj* db = ProjDBaseGet();
+        CQrvDwgInfo dwg;
+        dwg.DwgDBID = dwgId;
+        dwg.Pathname = "C:\\d.dwg";
+        ASSERT_TRUE(db->DwgPut(&dwg));
+        for (const CString* id : {&alone, &shared}) {
+            CQrvSheetPage page;
+            page.PageDBIDSet(*id);
+            page.SheetID = "W1";
+            page.Create = QRV_PAGE_ENTASN;
+            ASSERT_TRUE(db->PagePut(&page));
+        }
+        CQrvEntityAsn other = Asn(otherId, "3C", shared);
+        db->EntityAsnDelete(&other);
+        for (CQrvEntityAsn asn : {Asn(dwgId, "2A", alone), Asn(dwgId, "2B", shared), other})
+            ASSERT_TRUE(db->EntityAsnPut(&asn));
+    }
+    static CQrvEntityAsn Asn(const CString& dwg, const char* handle, const CString& page)
+    {
+        CQrvEntityAsn asn;
+        asn.DwgDBID = dwg;
+        asn.EntInstID = handle;
+        asn.SheetID = "W1";
+        asn.PageSet(page);
+        return asn;
+    }
+    static bool PageStored(const CString& id)
+    {
+        CQrvSheetPage page;
+        return ProjDBaseGet()->PageGet(id, &page) != FALSE;
+    }
+    // Everything of the drawing stored (true), or none of it (false); fails on a mixture.
+    bool DrawingStored() const
+    {
+        CQrvDBaseProj* db = ProjDBaseGet();
+        CQrvDwgInfo dwg;
+        const bool stored = db->DwgGet(dwgId, &dwg) != FALSE;
+        EXPECT_EQ(stored, db->EntityAsnExists(dwgId, "2A") != FALSE) << "all or nothing";
+        EXPECT_EQ(stored, db->EntityAsnExists(dwgId, "2B") != FALSE) << "all or nothing";
+        EXPECT_EQ(stored, PageStored(alone)) << "the page made for the drawing alone goes with it";
+        return stored;
+    }
+    // The data of the attached drawing `iface` beside the open drawing `other`, stored, with
+    // the drawing's record as the drawings window hands it over.
+    static RemovalData StoredFor(CQrvInterfaceX* iface, CQrvInterfaceX* other, CQrvDwgInfo& dwg)
+    {
+        CString projId;
+        iface->GetProjDBID(projId);
+        const RemovalData data{iface->GetDwgDBID(), other->GetDwgDBID(), projId + "-W1-1", projId + "-W1-2"};
+        data.Put();
+        dwg.DwgDBID = data.dwgId;
+        dwg.Pathname = "C:\\plans\\d.dwg";
+        return data;
+    }
+};
+
+// An open drawing removed while the n-th routed file call fails, for every n: reads of the
+// pages and their assignments (record locks), the deletes, the commit. The page the drawing
+// shares with another drawing is never deleted, whatever failed; a failed removal gives its
+// reason and leaves the drawing attached with all its data, and can be done again; a removal
+// reported done has taken all of it and detached the drawing.
+TEST_F(ProjMgr, DwgRemoveUnderFailingCallsKeepsSharedPagesAndTheDrawing)
+{
+    CQrvProject* p = MakeProject();
+    const CString projId = p->GetProjDBID();
+    CQrvInterfaceX* other = Attach(p, "C:\\other.dwg"); // keeps the project loaded
+    bool sawUnread = false, sawUnstored = false;
+    for (long n = 1; n < 400; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        CQrvInterfaceX* iface = Attach(p, "C:\\d.dwg");
+        CQrvDwgInfo dwg;
+        const RemovalData data = RemovalData::StoredFor(iface, other, dwg);
+
+        vt::isam::sys::FailAt(n);
+        CString why;
+        const BOOL removed = ProjMgrGet()->DwgRemove(&dwg, why);
+        const bool fired = vt::isam::sys::Fired();
+        vt::isam::sys::FailAt(0);
+
+        EXPECT_TRUE(RemovalData::PageStored(data.shared)) << "a shared page is never deleted";
+        EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(data.otherId, "3C"));
+        EXPECT_EQ(removed != FALSE, !data.DrawingStored()) << "reported done exactly when it is gone";
+        if (removed) {
+            EXPECT_EQ(nullptr, iface->GetProject());
+            EXPECT_EQ("", iface->GetDwgDBID().str());
+            EXPECT_TRUE(why.IsEmpty());
+        } else {
+            EXPECT_EQ(p, iface->GetProject()) << "still attached";
+            EXPECT_EQ(iface, p->FindInterface(data.dwgId));
+            EXPECT_EQ(data.dwgId.str(), iface->GetDwgDBID().str());
+            EXPECT_EQ(1, iface->m_on);
+            CString stored;
+            EXPECT_TRUE(iface->ReadDwgDBID(stored)) << "the id stays in the drawing";
+            const bool unread = why.Find("could not be read") >= 0;
+            const bool unstored = why.Find("did not store") >= 0;
+            EXPECT_TRUE(unread || unstored) << why.str();
+            sawUnread = sawUnread || unread;
+            sawUnstored = sawUnstored || unstored;
+            EXPECT_TRUE(ProjMgrGet()->DwgRemove(&dwg, why)) << "done once nothing fails";
+            EXPECT_FALSE(data.DrawingStored());
+        }
+        EXPECT_EQ(p, ProjMgrGet()->FindProject(projId));
+        if (!fired)
+            break;
+    }
+    EXPECT_TRUE(sawUnread) << "some failure came from a read";
+    EXPECT_TRUE(sawUnstored) << "some failure came from a change or the commit";
+}
+
+// A failed removal tells the user why, and the drawing stays attached: a failed read (the first
+// routed call is the first page's record lock), and a failed commit (the last routed call of a
+// removal that succeeds, counted on another drawing with the same data).
+TEST_F(ProjMgr, DwgRemoveTellsWhyItFailed)
+{
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* other = Attach(p, "C:\\other.dwg");
+    long calls = 0;
+    {
+        CQrvDwgInfo dwg;
+        RemovalData::StoredFor(Attach(p, "C:\\d.dwg"), other, dwg);
+        vt::isam::sys::FailAt(1L << 30); // counts, never fires
+        ASSERT_TRUE(ProjMgrGet()->DwgRemove(&dwg));
+        calls = vt::isam::sys::CallCount();
+        vt::isam::sys::FailAt(0);
+    }
+    struct Case {
+        const char* id;
+        long failAt;
+        const char* reason;
+    } cases[] = {
+        {"a read", 1, "its records in the project database could not be read."},
+        {"the commit", calls, "the project database did not store the change."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CQrvInterfaceX* iface = Attach(p, "C:\\d.dwg");
+        CQrvDwgInfo dwg;
+        const RemovalData data = RemovalData::StoredFor(iface, other, dwg);
+        ui.messageBox(std::string("The drawing \"d.dwg\" was not removed from the project: ") + c.reason +
+                          "\nThe drawing and its data are unchanged.",
+                      IDOK);
+        vt::isam::sys::FailAt(c.failAt);
+        EXPECT_FALSE(ProjMgrGet()->DwgRemove(&dwg));
+        EXPECT_TRUE(vt::isam::sys::Fired());
+        vt::isam::sys::FailAt(0);
+        EXPECT_TRUE(data.DrawingStored());
+        EXPECT_EQ(p, iface->GetProject());
+        EXPECT_EQ(data.dwgId.str(), iface->GetDwgDBID().str());
+        EXPECT_TRUE(ProjMgrGet()->DwgRemove(&dwg));
+    }
 }
 
 TEST_F(ProjMgr, ProjectDeleteIsRefusedWhileOpen)

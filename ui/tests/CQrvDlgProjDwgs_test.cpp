@@ -1,7 +1,8 @@
 // CQrvDlgProjDwgs_test.cpp: the project drawings dialog on a real project database with
 // drawings the host-less layer keeps: the caption and the list, Remove following the
 // selection, No keeping the drawing, Yes detaching it (its id gone from the drawing, its
-// record from the database) and dropping the item, a project without drawings.
+// record from the database) and dropping the item, a failed removal told and changing nothing, a
+// project without drawings.
 #include "ui/CQrvDlgProjDwgs.h"
 #include "ui/tests/UiFixture.h"
 
@@ -9,6 +10,7 @@
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvProjInfo.h"
+#include "platform/isam/sys.h"
 #include "testing/DrawingStore.h"
 #include "testing/UiScript.h"
 
@@ -149,6 +151,30 @@ TEST_F(ProjectDrawings, NoKeepsTheDrawingAndYesDetachesIt)
     EXPECT_EQ(roof, StoredId(kRoof));
     vt::testing::StoredDrawing* file = store.Find(kGround);
     EXPECT_NE(nullptr, file) << "the drawing file itself stays";
+}
+
+// A removal the project database does not store (its commit failing) is told to the user while
+// the dialog is up, and changes nothing: the item stays listed, the record stays, and the
+// drawing file keeps its id.
+TEST_F(ProjectDrawings, AFailedRemovalSaysWhyAndKeepsTheDrawing)
+{
+    const std::string ground = AddDrawing(kGround, 2);
+    std::vector<std::string> after;
+    Run([&](CQrvDlgProjDwgs& d) {
+        Select(d, 0);
+        ui.messageBox(Question("Ground floor.dwg"), IDYES);
+        ui.messageBox("The drawing \"Ground floor.dwg\" was not removed from the project: the project database did "
+                      "not store the change.\nThe drawing and its data are unchanged.",
+                      IDOK);
+        vt::isam::sys::FailAt(1); // no page to read: the first routed call is the commit's
+        Remove(d);
+        EXPECT_TRUE(vt::isam::sys::Fired());
+        vt::isam::sys::FailAt(0);
+        after = Listed(d);
+    });
+    EXPECT_EQ(std::vector<std::string>{kGround}, after);
+    EXPECT_TRUE(Recorded(ground));
+    EXPECT_EQ(ground, StoredId(kGround)) << "the drawing still names the project";
 }
 
 TEST_F(ProjectDrawings, AProjectWithoutDrawingsShowsAnEmptyList)
