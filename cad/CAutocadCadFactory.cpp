@@ -371,7 +371,9 @@ int CAutocadCadFactory::GetEntityString(CCadEntity* entity, CString& out)
     }
     char* text = obj->GetStringCopy();
     obj->close();
-    out = text ? text : "";
+    if (!text)
+        return 0; // a null text is nothing read: the out text stays as it was
+    out = text;
     free(text);
     return 1;
 }

@@ -41,6 +41,8 @@ public:
     void Printf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     HWND GetMainWnd() override;
     virtual int RemoveEntityString(CCadEntity* entity);
+    // The text of the entity's string object and 1; 0 when nothing was read (without a string
+    // object the out text is emptied, a null text leaves it as it was), as ReadEntityString.
     virtual int GetEntityString(CCadEntity* entity, CString& out);
     virtual int SetEntityString(CCadEntity* entity, const char* text);
 

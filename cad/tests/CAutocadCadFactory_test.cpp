@@ -1,8 +1,8 @@
 // CAutocadCadFactory_test.cpp: the host's factory of one drawing: open drawings found by path
 // without case, closed drawings read and written back only when changed (through a temporary
 // drawing beside them, never over a drawing changed on disk meanwhile), unreadable drawings,
-// values written into entities, picking, showing, panes and printing, and the drawing registry
-// as the maker of factories.
+// values written into entities, entity strings read, picking, showing, panes and printing, and
+// the drawing registry as the maker of factories.
 #include "cad/CAutocadCadFactory.h"
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "cad/CAcadDwgMgr.h"
 #include "cad/NamedData.h"
 #include "cad/QRVNonEntDataObject.h"
+#include "cad/XqrvAcDbStringObject.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/tests/DrawingHost.h"
 #include "platform/win32/path_map.h"
@@ -263,6 +264,43 @@ TEST_F(FactoryTest, ValuesForAnotherDrawingGoThroughAFactoryOfItsOwn)
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->GetPropValue("Visible Value", value));
     EXPECT_STREQ(value, "pushed");
+}
+
+// The factory's reader and the plain reader of an entity's string object give one answer: the
+// text and 1; nothing found gives 0 (an entity without the object empties the out text, a
+// null text leaves it as it was).
+TEST_F(FactoryTest, TheFactoryReadsAnEntityStringAsThePlainReaderDoes)
+{
+    XqrvAcDbStringObject::rxInit();
+    struct Case {
+        const char* name;
+        bool write;
+        const char* text; // written when `write`
+        int result;
+        const char* out;  // the out text after a read that began with "before"
+    } cases[] = {
+        {"no string object", false, nullptr, 0, ""},
+        {"a text", true, "stored", 1, "stored"},
+        {"an empty text", true, "", 1, ""},
+        {"a null text", true, nullptr, 0, "before"},
+    };
+    CAutocadCadFactory f(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId id = DrawingBuilder(curDb()).Label("K-1", "text");
+        if (c.write) {
+            ASSERT_EQ(WriteEntityString(id, c.text), 1);
+        }
+        CString viaFactory("before"), plain("before");
+        {
+            std::unique_ptr<CCadEntity> e(f.EntityFromHandle(DrawingBuilder::Handle(id).c_str()));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(f.GetEntityString(e.get(), viaFactory), c.result);
+        }
+        EXPECT_STREQ(viaFactory, c.out);
+        EXPECT_EQ(ReadEntityString(id, plain), c.result);
+        EXPECT_STREQ(plain, c.out);
+    }
 }
 
 TEST_F(FactoryTest, SelectEntityTakesTheContextPickOrAsksForTheEntity)
