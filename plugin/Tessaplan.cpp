@@ -5,8 +5,10 @@
 #include <strings.h>
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
+#include "cad/DocLock.h"
 #include "cad/NamedData.h"
 #include "cad/QRVNonEntDataObject.h"
+#include "cad/XdataTags.h"
 #include "cad/XqrvAcDbStringObject.h"
 #include "cad/xqrvEditorReactor.h"
 #include "coordination/CCadFactory.h"
@@ -20,6 +22,7 @@
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcEdUIContext.h"
 #include "platform/host/AcRxArxApp.h"
+#include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
@@ -273,7 +276,16 @@ AcRx::AppRetCode Tessaplan::InitSteps()
 
     SwitchTraceLogFromRegistry();
 
-    acdbRegApp("Tessaplan");
+    {
+        // Loaded outside a command (--load, the host's own load) no document is locked yet. The
+        // name is the plug-in's, not a change of the user's: a drawing nobody touched stays so.
+        DocLock lock;
+        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+        const short changed = acdbSetDbmod(db, 0);
+        if (acdbRegApp(kXdataAppName) != RTNORM)
+            acutPrintf("\nFailed to register application name %s", kXdataAppName);
+        acdbSetDbmod(db, changed);
+    }
     acedShowDrawingStatusBars(1);
 
     if (acedArxLoad(kNotarbor) == RTNORM) {

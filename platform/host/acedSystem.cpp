@@ -10,6 +10,7 @@
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/HostImpl.h"
+#include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 
 using namespace vt::host;
@@ -40,6 +41,16 @@ const VarDef* findVar(const char* name)
 }
 
 } // namespace
+
+short acdbSetDbmod(AcDbDatabase* db, short newValue)
+{
+    Host::Impl* h = CurrentImpl();
+    AcApDocument* doc = h && h->docs && db ? h->docs->document(db) : nullptr;
+    if (!doc) return 0;
+    const short was = doc->vtModified() ? 1 : 0;
+    doc->vtSetModified(newValue != 0);
+    return was;
+}
 
 int acedGetVar(const ACHAR* sym, resbuf* result)
 {

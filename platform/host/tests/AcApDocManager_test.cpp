@@ -3,6 +3,7 @@
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 #include "platform/win32/path_map.h"
 #include "testing/UiScript.h"
@@ -94,6 +95,29 @@ TEST_F(DocumentOrder, ChangedDrawingAsksBeforeClosing)
     EXPECT_EQ(rb.resval.rint, 1);
     std::string t = run("CLOSE N\n");
     EXPECT_NE(t.find("Save changes to Drawing1.dwg? [Yes/No] <Yes>: N"), std::string::npos) << t;
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+}
+
+// A change set back to unchanged closes without the save question; the mark is per document.
+TEST_F(DocumentOrder, AChangeMarkSetBackClosesWithoutAsking)
+{
+    AcApDocument* first = acDocManager->curDocument();
+    run("LINE 0,0 1,0 \n");
+    run("NEW\n");
+    AcApDocument* second = acDocManager->curDocument();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(acdbSetDbmod(first->database(), 0), 1);
+    EXPECT_EQ(acdbSetDbmod(first->database(), 0), 0);
+    EXPECT_FALSE(second->vtModified());
+    EXPECT_EQ(acdbSetDbmod(second->database(), 1), 0);
+    EXPECT_TRUE(second->vtModified());
+    AcDbDatabase alone(true, true);
+    EXPECT_EQ(acdbSetDbmod(&alone, 1), 0) << "a database of no open document";
+    EXPECT_EQ(acdbSetDbmod(second->database(), 0), 1);
+    std::string t = run("CLOSE\n");
+    acDocManager->setCurDocument(first, AcAp::kNone, false);
+    t += run("CLOSE\n");
+    EXPECT_EQ(t.find("Save changes"), std::string::npos) << t;
     EXPECT_EQ(acDocManager->documentCount(), 0);
 }
 

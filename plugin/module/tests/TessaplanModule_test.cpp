@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcRxObject.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcApStatusBar.h"
@@ -87,6 +88,23 @@ TEST_P(TessaplanModule, StartsRegistersAndLeavesNothingBehindAtUnload)
     EXPECT_EQ(doc->database()->vtReactors().size(), 1u);
     EXPECT_EQ(GetModuleHandle("TESSAPLAN.arx"), nullptr) << "the library is closed";
     EXPECT_EQ(ExtensionLibrariesOf(module), 0) << "its extension library ended with it";
+}
+
+// Loaded outside a command (as --load and the host's own load do) no document is locked by the
+// host: the start-up takes the lock itself, registers the application name of its extended
+// data in the current drawing, and leaves the document unlocked and, untouched before, unchanged.
+TEST_P(TessaplanModule, TheApplicationNameIsRegisteredWhenLoadedOutsideACommand)
+{
+    AcApDocument* doc = acDocManager->curDocument();
+    ASSERT_EQ(doc->vtLocks(), 0);
+    std::string said = Load(GetParam().module);
+    EXPECT_EQ(said.find("Failed to register"), std::string::npos) << said;
+    AcDbRegAppTable* table = nullptr;
+    ASSERT_EQ(doc->database()->getRegAppTable(table, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(table->has("Tessaplan"));
+    table->close();
+    EXPECT_EQ(doc->vtLocks(), 0);
+    EXPECT_FALSE(doc->vtModified()) << "a drawing nobody touched does not ask to be saved";
 }
 
 TEST_P(TessaplanModule, EveryOpenDocumentGetsOneDatabaseReactor)
