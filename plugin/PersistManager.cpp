@@ -7,6 +7,7 @@
 #include "cad/CDropString.h"
 #include "cad/CheckStatus.h"
 #include "cad/XdataTags.h"
+#include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbDictionary.h"
 #include "plugin/ArxDbgPersistentObjReactor.h"
@@ -19,6 +20,38 @@ namespace {
 constexpr const char* kSource = "PersistManager";
 constexpr const char* kDictionary = "ARXDBG_PERSISTENT_REACTORS";
 constexpr const char* kEntry = "ARXDBG_PERSISTENT_OBJ_REACTOR";
+
+// Whether the entity (open) is the label's frame: one of the kinds frames are made of, in the
+// label's space, with its tag 0 naming the label. A label's tag 3 is plain text that another
+// tool or a damaged copy may point anywhere (another label, a block record, a stranger's
+// circle); nothing but the label's own frame may be erased through it.
+bool IsFrameOfLabel(AcDbDatabase* db, AcDbEntity* frame, AcDbObjectId labelId)
+{
+    if (!AcDbCircle::cast(frame) && !AcDbEllipse::cast(frame) && !AcDbPolyline::cast(frame))
+        return false;
+    AcDbEntity* label = nullptr;
+    if (acdbOpenAcDbEntity(label, labelId, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const bool sameSpace = label->ownerId() == frame->ownerId();
+    label->close();
+    std::unique_ptr<ArxDbgAppXdata> xdata = ReadAppXdata(frame, db);
+    CString owner;
+    AcDbObjectId ownerId;
+    return sameSpace && xdata && xdata->getStringByTag(XdataTag::kFrameOwner, owner, false) &&
+           ArxDbgUtils::handleTextToObjectId(db, owner, ownerId, false) == Acad::eOk && ownerId == labelId;
+}
+
+// Erases the object the label's frame handle names when it is the label's frame; anything else
+// is left as it is.
+void EraseOwnFrame(AcDbDatabase* db, AcDbObjectId labelId, AcDbObjectId frameId)
+{
+    AcDbEntity* frame = nullptr;
+    if (acdbOpenAcDbEntity(frame, frameId, AcDb::kForRead) != Acad::eOk)
+        return;
+    if (IsFrameOfLabel(db, frame, labelId) && frame->upgradeOpen() == Acad::eOk)
+        frame->erase();
+    frame->close();
+}
 
 } // namespace
 
@@ -115,17 +148,7 @@ bool ProcessNoteModified(AcDbObjectId labelId)
         AcDbObjectId frameId;
         if (ArxDbgUtils::handleTextToObjectId(db, frame, frameId) != Acad::eOk)
             return false;
-        AcDbObject* obj = nullptr;
-        if (acdbOpenObject(obj, frameId, AcDb::kForWrite, true) == Acad::eOk) {
-            // A frame is erased only when it belongs to this label (or says nothing of its
-            // label): a frame that names another label stays.
-            std::unique_ptr<ArxDbgAppXdata> xdata = ReadAppXdata(obj, db);
-            CString owner;
-            if (!(xdata && xdata->getStringByTag(XdataTag::kFrameOwner, owner, false)) || owner.IsEmpty() ||
-                owner == handle)
-                obj->erase();
-            obj->close();
-        }
+        EraseOwnFrame(db, labelId, frameId);
     }
     RebuildNoteFrame(db, handle);
     return true;

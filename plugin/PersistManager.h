@@ -23,8 +23,9 @@ bool HasPersistentReactor(AcDbObject* obj, AcDbObjectId reactorId);
 // reactor the object. A second attach warns "That object already has the reactor attached."
 // and changes nothing.
 void AttachPersistentReactor(AcDbObjectId objId);
-// Rebuilds one label's frame: erases the frame its tag 3 names when that frame's tag 0 names
-// the label or nothing, then draws the frame of the label's shape. Sets InNoteModified (the
+// Rebuilds one label's frame: erases the entity its tag 3 names only when that is the label's
+// frame (a circle, ellipse or polyline in the label's space whose tag 0 names the label; anything
+// else is left alone), then draws the frame of the label's shape. Sets InNoteModified (the
 // caller, NoteModified, clears it after its last id). False when the label does not open or
 // its frame handle does not resolve.
 bool ProcessNoteModified(AcDbObjectId labelId);

@@ -4,6 +4,11 @@
 // label's frame and draws the frame of its shape.
 #include "plugin/PersistManager.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
+
 #include "cad/CDropString.h"
 #include "cad/EntityWrapperFactory.h"
 #include "cad/tests/DrawingBuilder.h"
@@ -75,6 +80,15 @@ protected:
         for (const auto& e : curDb()->vtStubs())
             n += e.second->obj && AcDbEntity::cast(e.second->obj) && !e.second->obj->isErased();
         return n;
+    }
+    // The handles of the drawing's objects that are not erased.
+    std::set<uint64_t> LiveObjects()
+    {
+        std::set<uint64_t> handles;
+        for (const auto& e : curDb()->vtStubs())
+            if (e.second->obj && !e.second->obj->isErased())
+                handles.insert(e.first);
+        return handles;
     }
     std::vector<AcDbObjectId> Attached()
     {
@@ -270,6 +284,83 @@ TEST_F(PersistManagerTest, FrameNamingAnotherLabelStaysAndTheLabelGetsANewOne)
     EXPECT_NE(fresh, frame);
     EXPECT_EQ(Tag(fresh, 0), DrawingBuilder::Handle(other));
     EXPECT_TRUE(ModifiedNoteIds.isEmpty()) << "redrawing records nothing";
+}
+
+// A label whose tag 3 names something other than its own frame: NoteModified leaves that object
+// alone and draws the label a new frame; nothing else in the drawing is erased or added.
+TEST_F(PersistManagerTest, AFrameHandleNamingAnythingButTheLabelsFrameErasesNothing)
+{
+    auto circle = [](AcDbDatabase* db) {
+        AcDbCircle* c = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 1.0);
+        c->setDatabaseDefaults(db);
+        return c;
+    };
+    // An entity appended to the named block record instead of the current space.
+    auto inBlock = [&](AcDbObjectId block, AcDbEntity* e) {
+        DocLock lock(curDb());
+        AcDbBlockTableRecord* rec = nullptr;
+        EXPECT_EQ(acdbOpenObject(rec, block, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId id;
+        EXPECT_EQ(rec->appendAcDbEntity(id, e), Acad::eOk);
+        e->close();
+        rec->close();
+        return id;
+    };
+    struct Case {
+        const char* name;
+        // Makes the object the label's tag 3 will name; `label` is the label's handle.
+        std::function<AcDbObjectId(DrawingBuilder&, const std::string& label)> target;
+    } cases[] = {
+        {"the label itself", [](DrawingBuilder& b, const std::string& label) { return b.Id(label); }},
+        {"another label", [](DrawingBuilder& b, const std::string&) { return b.Label("K-2", "OTHER"); }},
+        {"an unrelated circle", [&](DrawingBuilder& b, const std::string&) { return b.Append(circle(b.db)); }},
+        {"the frame of another label",
+         [&](DrawingBuilder&, const std::string&) { return Id(Tag(FramedLabel("K-2"), XdataTag::kFrameHandle)); }},
+        {"a line naming the label",
+         [](DrawingBuilder& b, const std::string& label) {
+             AcDbObjectId id = b.Line();
+             b.SetTags(id, {{XdataTag::kFrameOwner, label.c_str()}});
+             return id;
+         }},
+        {"a circle naming the label in another block",
+         [&](DrawingBuilder& b, const std::string& label) {
+             AcDbObjectId id = inBlock(b.Block("ELSEWHERE"), circle(b.db));
+             b.SetTags(id, {{XdataTag::kFrameOwner, label.c_str()}});
+             return id;
+         }},
+        // Last: before this was mended it erased the whole space, the later cases' entities too.
+        {"the model-space record",
+         [](DrawingBuilder& b, const std::string&) { return b.db->currentSpaceId(); }},
+    };
+    {
+        DocLock lock(curDb());
+        // Made now: the new frame is then the one object a case adds.
+        ASSERT_FALSE(GetPersistentReactor(curDb(), true).isNull());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingBuilder b(curDb());
+        AcDbObjectId label = b.MText("ABCDEFGHIJ");
+        AcDbObjectId target = c.target(b, DrawingBuilder::Handle(label));
+        ASSERT_FALSE(target.isNull());
+        b.SetTags(label, {{XdataTag::kKeynoteId, "K-1"},
+                          {XdataTag::kFrameHandle, DrawingBuilder::Handle(target).c_str()},
+                          {XdataTag::kFrameShape, "circle"}});
+        std::set<uint64_t> before = LiveObjects();
+        ModifiedNoteIds.removeAll();
+        ModifiedNoteIds.append(label);
+        RunNoteModified();
+        EXPECT_FALSE(target.isErased());
+        std::set<uint64_t> after = LiveObjects();
+        std::vector<uint64_t> gone, added;
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+        EXPECT_TRUE(gone.empty()) << gone.size() << " objects erased";
+        AcDbObjectId fresh = Id(Tag(label, XdataTag::kFrameHandle));
+        EXPECT_NE(fresh, target) << "the label gets a frame of its own";
+        EXPECT_EQ(added, std::vector<uint64_t>{fresh.handle().value()});
+        EXPECT_EQ(Tag(fresh, XdataTag::kFrameOwner), DrawingBuilder::Handle(label));
+    }
 }
 
 TEST_F(PersistManagerTest, RecordedFrameHasNoEffect)
