@@ -39,9 +39,9 @@ void RegisterApp(const char* appName, AcDbDatabase* db)
 } // namespace
 
 ArxDbgAppXdata::ArxDbgAppXdata(const char* appName, AcDbDatabase* db)
+    : m_db(db ? db : acdbHostApplicationServices()->workingDatabase())
 {
     if (!appName) appName = "";
-    RegisterApp(appName, db ? db : acdbHostApplicationServices()->workingDatabase());
     m_head = acutNewRb(1001);
     m_head->resval.rstring = acutNewString(appName);
 }
@@ -69,6 +69,9 @@ void ArxDbgAppXdata::readFromObject(const AcDbObject* obj)
 Acad::ErrorStatus ArxDbgAppXdata::writeToObject(AcDbObject* obj)
 {
     if (!obj) return Acad::eNullObjectPointer;
+    // The name is registered by the write that needs it, never by a reader: reading a drawing
+    // whose data carries the name without its registration leaves that drawing unchanged.
+    RegisterApp(m_head->resval.rstring, obj->database() ? obj->database() : m_db);
     m_head->rbnext = m_values.data();
     Acad::ErrorStatus es = obj->setXData(m_head);
     m_head->rbnext = nullptr;

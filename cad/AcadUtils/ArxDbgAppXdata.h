@@ -3,9 +3,10 @@
 // 1002 "{" to the matching 1002 "}"). Tags are looked for at nesting depth 0 only; a tag is
 // present at most once (setting replaces its value, a new tag goes at the end).
 //
-// Use: construct with the application name and the object's database (the name is registered
-// there when missing), readFromObject, get or set by tag, writeToObject with the object open
-// for write. Nothing reaches the drawing before writeToObject.
+// Use: construct with the application name and the object's database, readFromObject, get or
+// set by tag, writeToObject with the object open for write. Nothing reaches the drawing before
+// writeToObject, which registers the name in the object's database (or, for an object not yet
+// in one, the database given) when missing; reading registers nothing.
 //
 // The value list never holds the application's 1001 item: readFromObject takes it off the chain
 // it reads, and writeToObject puts the list behind the object's own head item, so the object
@@ -49,6 +50,7 @@ public:
 private:
     resbuf* valueEnd(resbuf* tagItem) const;
 
+    AcDbDatabase* m_db = nullptr; // where an object outside any database registers the name
     resbuf* m_head = nullptr;
     ArxDbgRbList m_values;
 };

@@ -13,6 +13,7 @@
 #include "cad/CAcadDwgMgr.h"
 #include "cad/NamedData.h"
 #include "cad/QRVNonEntDataObject.h"
+#include "cad/XdataTags.h"
 #include "cad/XqrvAcDbStringObject.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/tests/DrawingHost.h"
@@ -32,6 +33,56 @@ std::string FileText(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The drawing text without the APPID table's record of `app`.
+std::string WithoutAppId(const std::string& dxf, const std::string& app)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(dxf);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    auto value = [&](size_t i) {
+        std::string v = lines[i];
+        v.erase(0, v.find_first_not_of(" \r"));
+        v.erase(v.find_last_not_of(" \r") + 1);
+        return v;
+    };
+    std::string out;
+    size_t i = 0;
+    while (i + 1 < lines.size()) {
+        if (value(i) == "0" && value(i + 1) == "APPID") {
+            size_t end = i + 2;
+            bool named = false;
+            for (; end + 1 < lines.size() && value(end) != "0"; end += 2)
+                named = named || (value(end) == "2" && value(end + 1) == app);
+            if (named) {
+                i = end;
+                continue;
+            }
+        }
+        out += lines[i] + "\n" + lines[i + 1] + "\n";
+        i += 2;
+    }
+    for (; i < lines.size(); ++i)
+        out += lines[i] + "\n";
+    return out;
+}
+
+// Reads everything the data manager reads of an entity: its names and every property's value.
+void ReadEveryValue(CCadEntity* e)
+{
+    CString text;
+    e->GetMapId(text);
+    e->GetInstanceId(text);
+    e->GetCadInfo(text);
+    std::unique_ptr<CCadIterProp> props(e->NewIterProp());
+    while (props && props->HasNext()) {
+        CString name, display;
+        int type = 0;
+        props->GetNext(name, &display, &type);
+        e->GetPropValue(name, text);
+    }
 }
 
 class FactoryTest : public DrawingHost {
@@ -88,37 +139,53 @@ TEST_F(FactoryTest, ADrawingOpenInTheHostIsUsedWhateverTheLetterCase)
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// Reading leaves a closed drawing as it was, also one whose entities carry the plug-in's
+// extended data without the drawing registering its application name (a drawing from another
+// tool): reading registers nothing.
 TEST_F(FactoryTest, AClosedDrawingOnlyReadIsLeftUntouched)
 {
-    std::string path = WriteDrawing("Closed.dwg");
-    std::string before = FileText(path);
-    fs::file_time_type time = fs::last_write_time(path);
-    {
-        CAutocadCadFactory f(path.c_str());
-        ASSERT_NE(f.Database(), nullptr);
-        EXPECT_TRUE(f.ReadByMe());
-        CString name("unchanged"), value;
-        EXPECT_FALSE(f.GetName(name));
-        EXPECT_STREQ(name, "unchanged");
-        std::unique_ptr<CCadEntity> e(f.EntityFromHandle(label.c_str()));
-        ASSERT_NE(e, nullptr);
-        EXPECT_TRUE(e->GetPropValue("Visible Value", value));
-        EXPECT_STREQ(value, "closed label");
-        e.reset();
-        EXPECT_EQ(f.DataGet(kQrvDwgDBIDKey, value), 0);
-        std::unique_ptr<CCadIterEntAll> it(f.NewIterEntAll());
-        std::vector<std::string> listed;
-        while (it->HasNext()) {
-            std::unique_ptr<CCadEntity> next(it->GetNext());
-            CString h;
-            next->GetHandle(h);
-            listed.push_back(h.GetString());
+    struct Case {
+        const char* name;
+        bool unregistered; // the application's record taken out of the file
+    } cases[] = {{"the application registered", false}, {"the application not registered", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = WriteDrawing("Closed.dwg");
+        if (c.unregistered) {
+            std::string text = WithoutAppId(FileText(path), kXdataAppName);
+            ASSERT_NE(text, FileText(path)) << "the record was found";
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         }
-        EXPECT_EQ(listed, (std::vector<std::string>{block, label})) << "the drawing's own entities";
+        std::string before = FileText(path);
+        fs::file_time_type time = fs::last_write_time(path);
+        {
+            CAutocadCadFactory f(path.c_str());
+            ASSERT_NE(f.Database(), nullptr);
+            EXPECT_TRUE(f.ReadByMe());
+            CString name("unchanged"), value;
+            EXPECT_FALSE(f.GetName(name));
+            EXPECT_STREQ(name, "unchanged");
+            std::unique_ptr<CCadEntity> e(f.EntityFromHandle(label.c_str()));
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->GetPropValue("Visible Value", value));
+            EXPECT_STREQ(value, "closed label");
+            e.reset();
+            EXPECT_EQ(f.DataGet(kQrvDwgDBIDKey, value), 0);
+            std::unique_ptr<CCadIterEntAll> it(f.NewIterEntAll());
+            std::vector<std::string> listed;
+            while (it->HasNext()) {
+                std::unique_ptr<CCadEntity> next(it->GetNext());
+                CString h;
+                next->GetHandle(h);
+                listed.push_back(h.GetString());
+                ReadEveryValue(next.get());
+            }
+            EXPECT_EQ(listed, (std::vector<std::string>{block, label})) << "the drawing's own entities";
+        }
+        EXPECT_EQ(FileText(path), before);
+        EXPECT_EQ(fs::last_write_time(path), time);
+        EXPECT_TRUE(Leftovers().empty());
     }
-    EXPECT_EQ(FileText(path), before);
-    EXPECT_EQ(fs::last_write_time(path), time);
-    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(FactoryTest, AChangedClosedDrawingIsWrittenBackAndReadsBack)

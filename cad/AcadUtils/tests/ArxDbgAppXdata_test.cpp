@@ -212,7 +212,7 @@ TEST_F(AppXdataTest, ReadModifyWriteRoundsKeepOneHeadItem)
     }
 }
 
-TEST_F(AppXdataTest, ApplicationIsRegisteredOnce)
+TEST_F(AppXdataTest, ApplicationIsRegisteredOnceByTheFirstWriteAndNotByReading)
 {
     auto records = [&] {
         AcDbRegAppTable* table = nullptr;
@@ -233,24 +233,34 @@ TEST_F(AppXdataTest, ApplicationIsRegisteredOnce)
         return n;
     };
     EXPECT_EQ(records(), 0);
-    { ArxDbgAppXdata a("VtOnce", curDb()); }
-    { ArxDbgAppXdata b("VtOnce", curDb()); }
+    {
+        ArxDbgAppXdata a("VtOnce", curDb());
+        AcDbObject* obj = nullptr;
+        ASSERT_EQ(acdbOpenObject(obj, entity, AcDb::kForRead), Acad::eOk);
+        a.readFromObject(obj);
+        obj->close();
+        EXPECT_EQ(a.values(), nullptr);
+    }
+    EXPECT_EQ(records(), 0) << "reading registers nothing";
+    for (const char* text : {"first", "second"})
+        EXPECT_EQ(roundTrip([&](ArxDbgAppXdata& x) { x.setStringByTag(1, text); }, "VtOnce"), Acad::eOk);
     EXPECT_EQ(records(), 1);
+    EXPECT_EQ(Show(stored("VtOnce")), Show({{1001, "VtOnce"}, T(1), S("second")}));
 }
 
 TEST_F(AppXdataTest, UnregisteredApplicationIsRefusedAndTheOldDataKept)
 {
     store({T(1), S("old")});
-    AcDbRegAppTable* table = nullptr;
-    ASSERT_EQ(curDb()->getRegAppTable(table, AcDb::kForWrite), Acad::eOk);
-    // While the table is open elsewhere the name cannot be registered.
     ArxDbgAppXdata xd("VtNeverRegistered", curDb());
-    table->close();
     AcDbObject* obj = nullptr;
     ASSERT_EQ(acdbOpenObject(obj, entity, AcDb::kForWrite), Acad::eOk);
     xd.setStringByTag(1, "new");
+    AcDbRegAppTable* table = nullptr;
+    ASSERT_EQ(curDb()->getRegAppTable(table, AcDb::kForWrite), Acad::eOk);
+    // While the table is open elsewhere the write cannot register the name.
     Acad::ErrorStatus es = Acad::eOk;
     std::string out = printed([&] { es = xd.writeToObject(obj); });
+    table->close();
     obj->close();
     EXPECT_EQ(es, Acad::eRegappIdNotFound);
     EXPECT_EQ(out, "\nERROR: could not set Xdata (eRegappIdNotFound)");
