@@ -110,7 +110,8 @@ bool ParseCoordinate(const char* begin, const char* end, double& out)
     if (part.empty()) return false;
     char* stop = nullptr;
     out = std::strtod(part.c_str(), &stop);
-    return stop && *stop == '\0';
+    // The whole part, not the text up to a NUL byte inside it.
+    return stop == part.c_str() + part.size();
 }
 } // namespace
 
@@ -119,15 +120,17 @@ bool ParsePoint(const std::string& text, double out[3])
     double v[3] = {0, 0, 0};
     size_t start = 0;
     int n = 0;
-    while (n < 3) {
+    bool more = true; // a comma followed the last coordinate read
+    while (n < 3 && more) {
         size_t comma = text.find(',', start);
-        const size_t stop = comma == std::string::npos ? text.size() : comma;
+        more = comma != std::string::npos;
+        const size_t stop = more ? comma : text.size();
         if (!ParseCoordinate(text.data() + start, text.data() + stop, v[n])) return false;
         ++n;
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+        start = stop + 1;
     }
-    if (n < 2) return false;
+    // Two or three coordinates: a fourth is refused, not dropped.
+    if (n < 2 || more) return false;
     for (int i = 0; i < 3; ++i) out[i] = v[i];
     return true;
 }

@@ -59,20 +59,24 @@ TEST_F(Prompts, EachKindAnsweredEmptyAndCancelled)
 }
 
 // Points are two or three numbers as strtod reads them, separated by commas; anything else is
-// asked again.
+// asked again: a fourth coordinate, and a coordinate with a NUL byte inside it (the bytes after
+// the NUL are part of what was typed).
 TEST_F(Prompts, PointFormsAsTyped)
 {
+    using namespace std::string_literals;
     struct Case {
-        const char* typed;
+        std::string typed;
         const char* point; // x,y as the test command prints them; null: not a point
     } cases[] = {
         {"1.5,-2", "1.5,-2"}, {"-0.25,4,2", "-0.25,4"}, {"1e2,3", "100,3"}, {"+1,.5", "1,0.5"},
         {"0x10,1", "16,1"},   {"7.,-0", "7,-0"},          {"1,,2", nullptr},   {"1,2,", nullptr},
         {"1.2.3,4", nullptr}, {"-,1", nullptr},           {"1", nullptr},      {"1;2", nullptr},
+        {"1,2,3,4", nullptr}, {"1,2,3,", nullptr},        {"1,2\0""7"s, nullptr}, {"1\0""9,2"s, nullptr},
+        {"1,2,3\0""5"s, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        std::string t = run(std::string("TESTPROMPTS ") + c.typed + " ^C ^C ^C ^C ^C\n");
+        std::string t = run("TESTPROMPTS " + c.typed + " ^C ^C ^C ^C ^C\n");
         if (c.point) {
             EXPECT_NE(t.find(std::string("point 5100 ") + c.point + "\n"), std::string::npos) << t;
         } else {
