@@ -694,7 +694,13 @@ private:
                     expression(helpId);
             }
         }
-        it.style = (childVisible | sh->style | set) & ~clear;
+        uint32_t defaults = sh->style;
+        // A combo box's type (simple, drop-down, drop-down list) is a two-bit value, not a set of
+        // flags: a written type replaces the default one instead of being or-ed into it.
+        constexpr uint32_t comboType = 0x3;
+        if (keyword == "COMBOBOX" && (set & comboType) != 0)
+            defaults &= ~comboType;
+        it.style = (childVisible | defaults | set) & ~clear;
         it.exStyle = exSet & ~exClear;
         return true;
     }

@@ -239,6 +239,37 @@ TEST(ResourceScript, ControlStatementsGetTheirDefaultStyles)
     }
 }
 
+// A combo box's type is a value in its two low style bits: the type written replaces the
+// statement's default (simple) instead of being or-ed into it, so a drop-down stays a drop-down.
+TEST(ResourceScript, AWrittenComboBoxTypeReplacesTheDefaultType)
+{
+    constexpr uint32_t kVScroll = 0x00200000u, kSort = 0x100, kAutoHScroll = 0x40;
+    constexpr uint32_t kSimple = 0x1, kDropDown = 0x2, kDropDownList = 0x3;
+    struct Case {
+        const char* style;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {"", kChildVisible | kTab | kSimple},
+        {",WS_VSCROLL | CBS_SORT", kChildVisible | kTab | kSimple | kVScroll | kSort},
+        {",CBS_SIMPLE", kChildVisible | kTab | kSimple},
+        {",CBS_DROPDOWN", kChildVisible | kTab | kDropDown},
+        {",CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP",
+         kChildVisible | kTab | kDropDown | kSort | kAutoHScroll | kVScroll},
+        {",CBS_DROPDOWNLIST | CBS_SORT", kChildVisible | kTab | kDropDownList | kSort},
+        {",CBS_DROPDOWN | NOT WS_TABSTOP", kChildVisible | kDropDown},
+        {",2", kChildVisible | kTab | kDropDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const ResourceScript rs =
+            Parse(std::string("1 DIALOG 0,0,10,10\nBEGIN\nCOMBOBOX 10,1,2,3,4") + c.style + "\nEND\n");
+        ASSERT_EQ(rs.dialogs.count(1), 1u);
+        ASSERT_EQ(rs.dialogs.at(1).items.size(), 1u);
+        EXPECT_EQ(rs.dialogs.at(1).items[0].style, c.want) << std::hex << rs.dialogs.at(1).items[0].style;
+    }
+}
+
 TEST(ResourceScript, DialogWithoutStyleAndBitmapsAndStringsTogether)
 {
     const ResourceScript rs = Parse(R"(#define IDB_LOGO 300
