@@ -284,7 +284,7 @@ void CQrvDlgAdv::DoClose()
     const int answer = m_project && !m_modal ? m_project->OnWndClose(this) : 0;
     switch (answer) {
     case 0:
-        Default(); // the dialog's own close: ends the modal loop with IDCANCEL
+        CDialog::OnCancel(); // the dialog's own close: ends the modal loop with IDCANCEL
         break;
     case 1:
         // A single window, already out of the project's list: it forgets the project and
@@ -334,6 +334,8 @@ void CQrvDlgAdv::PostNcDestroy()
 }
 
 void CQrvDlgAdv::OnClose() { DoClose(); }
+
+void CQrvDlgAdv::OnCancel() { DoClose(); }
 
 void CQrvDlgAdv::StorePosition()
 {

@@ -49,6 +49,8 @@ public:
     // project and destroy itself; a modal one (or one without a project) closes as a dialog
     // does. A window still knowing its project then sends the talk-back window 0x0E01.
     virtual void DoClose();
+    // IDCANCEL (Escape that no widget of the tree took) closes as the close box does.
+    void OnCancel() override;
 
     int m_startupCmd = 0;
     int m_minHeight = 0;

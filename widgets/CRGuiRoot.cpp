@@ -1,7 +1,8 @@
 // CRGuiRoot.cpp: the root window: the "RGuiRoot" class, creation and attachment, the message
-// map, command dispatch with the root's defaults, keys to commands, mouse routing through the
-// installed handler, the wheel, painting through one flicker-free memory DC under a
-// process-wide paint guard, the repeat timer, capture, cursors and the destruction order.
+// map, command dispatch with the root's defaults, keys to commands (Escape that no widget takes
+// goes to the dialog as IDCANCEL), mouse routing through the installed handler, the wheel,
+// painting through one flicker-free memory DC under a process-wide paint guard, the repeat
+// timer, capture, cursors and the destruction order.
 #include "widgets/CRGuiRoot.h"
 
 #include "widgets/CRGuiCtrl.h"
@@ -13,14 +14,31 @@
 
 #include "foundation/CRDCFlkFree.h"
 #include "platform/mfc/CCmdUI.h"
+#include "platform/win32/ctl_button.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/error.h"
 #include "platform/win32/sysparams.h"
+
+#include <cstring>
 
 namespace {
 
 // One flag for every root of the process: a paint is running.
 BOOL g_painting = FALSE;
 CRGuiRoot::EditorFactory g_editorFactory = &CRGuiCtrlEdit::Make;
+
+// Escape that no widget of a root took, as the dialog manager gives Escape from any other
+// control: IDCANCEL to the dialog the root sits in (posted, so that the root is out of its key
+// handler when the dialog ends). A root outside a dialog keeps it.
+void HandEscapeToDialog(HWND root)
+{
+    HWND dialog = root ? ::GetParent(root) : nullptr;
+    char className[sizeof WC_DIALOG + 1] = "";
+    if (!dialog || !::GetClassName(dialog, className, sizeof className) || std::strcmp(className, WC_DIALOG) != 0)
+        return;
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+}
 
 } // namespace
 
@@ -350,7 +368,8 @@ BOOL CRGuiRoot::OnKeyDown(UINT vk)
         DispatchCommand(RGC_FOCUSPREV, 0);
         break;
     case VK_ESCAPE:
-        DispatchCommand(RGC_CANCEL, 0);
+        if (!DispatchCommand(RGC_CANCEL, 0))
+            HandEscapeToDialog(m_hWnd);
         break;
     case 3:
         DispatchCommand(RGC_WMCOMMAND, ID_EDIT_COPY);
@@ -542,6 +561,10 @@ BOOL CRGuiRoot::IsNavigationKey(UINT vk)
 void CRGuiRoot::OnKeyDown(UINT vk, UINT, UINT)
 {
     if (IsNavigationKey(vk) && m_focus && m_focus->OnKeyDown(vk))
+        return;
+    // Without a focus widget Escape still cancels what the root has running (a drag), or
+    // reaches the dialog: the root wants every key, so the dialog manager never sees it.
+    if (vk == VK_ESCAPE && !m_focus && OnKeyDown(vk))
         return;
     Default();
 }

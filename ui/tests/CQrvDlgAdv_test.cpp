@@ -2,7 +2,8 @@
 // opening, the minimum kept while the user drags any edge, the stored position (restored, moved
 // back onto the screen, stored at a move), the root filling the client area, closing (a single
 // window of a project destroyed and deleted once, a window whose editor keeps unsaved edits
-// left open, the modal project list ended, the talk-back window told), and the cursor question.
+// left open, the modal project list ended, the talk-back window told; Escape closing as the
+// close box does), and the cursor question.
 #include "ui/CQrvDlgAdv.h"
 #include "ui/tests/UiFixture.h"
 
@@ -217,6 +218,32 @@ TEST_F(QrvDlgAdv, ClosingASingleWindowDestroysAndDeletesItOnce)
     EXPECT_EQ(project.Windows().GetSize(), 0);
 }
 
+// Escape that no widget of the tree takes closes a window as its close box does: the tree is
+// asked first, and a window of a project goes through the project.
+TEST_F(QrvDlgAdv, EscapeClosesAsTheCloseBoxDoes)
+{
+    CQrvProject project;
+    g_deleted = 0;
+    auto* w = new CountedWnd(&project);
+    auto* editor = new EditorStub;
+    editor->answer = FALSE;
+    w->m_root->Add(editor);
+    ASSERT_TRUE(w->Create(QRV_DLGADV_TEMPLATE, nullptr));
+    const HWND hwnd = w->m_hWnd;
+    PumpMessages();
+    ASSERT_EQ(::GetFocus(), w->m_root->m_hWnd);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(editor->asked, 1);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_TRUE(w->IsWindowVisible());
+    EXPECT_EQ(g_deleted, 0);
+
+    editor->answer = TRUE;
+    Key(VK_ESCAPE); // the editor goes with the window
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_deleted, 1);
+}
+
 TEST_F(QrvDlgAdv, UnsavedEditsTheUserKeepsKeepTheWindowOpen)
 {
     CQrvProject project;
@@ -242,7 +269,7 @@ TEST_F(QrvDlgAdv, UnsavedEditsTheUserKeepsKeepTheWindowOpen)
     EXPECT_EQ(g_deleted, 1);
 }
 
-TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxEndsCancelledAndTellsTheTalkBackWindow)
+TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxOrEscapeEndsCancelledAndTellsTheTalkBackWindow)
 {
     WNDCLASS wc{};
     wc.lpfnWndProc = CountTalkBack;
@@ -255,16 +282,27 @@ TEST_F(QrvDlgAdv, ProjectListClosedByItsCloseBoxEndsCancelledAndTellsTheTalkBack
     struct Case {
         const char* name;
         CQrvProject* project;
+        bool escape; // Escape in the widget tree instead of the close box
         int told;
-    } cases[] = {{"without a project", nullptr, 0}, {"with the project", &project, 1}};
+    } cases[] = {{"without a project", nullptr, false, 0},
+                 {"with the project", &project, false, 1},
+                 {"Escape, without a project", nullptr, true, 0},
+                 {"Escape, with the project", &project, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_talkBack = 0;
         vt::testing::UiScript ui;
         ui.cancelFileDialog("Open/Create a project information file");
-        ui.dialogAs<CQrvDlgAdv>(516, "QRV Project List", [](CQrvDlgAdv& list) {
+        ui.dialogAs<CQrvDlgAdv>(516, "QRV Project List", [&](CQrvDlgAdv& list) {
             EXPECT_TRUE(list.m_modal);
-            ::SendMessage(list.m_hWnd, WM_CLOSE, 0, 0);
+            if (c.escape) {
+                PumpMessages();
+                EXPECT_EQ(::GetFocus(), list.m_root->m_hWnd);
+                Key(VK_ESCAPE);
+                EXPECT_FALSE(list.ContinueModal()) << "Escape ended it";
+            } else {
+                ::SendMessage(list.m_hWnd, WM_CLOSE, 0, 0);
+            }
         });
         CQrvDlgAdv* list = CQrvDlgAdv::CreateProjectList(c.project, nullptr);
         EXPECT_EQ(list->DoModal(), IDCANCEL);

@@ -1,7 +1,8 @@
 // CQrvDlgOptImg_test.cpp: the option picture chooser (template 507) opened by a property row's
 // "Option Images": the list's items in order with their pictures from the loopback portal,
 // "Print" disabled, "Print" and "Help" doing nothing, "Select" giving IDOK and the item's index
-// (the row stores that item's Label, not its picture name), the close box changing nothing.
+// (the row stores that item's Label, not its picture name), the close box and Escape changing
+// nothing.
 #include "ui/tests/CatalogFixture.h"
 #include "ui/tests/ListPropFixture.h"
 
@@ -104,6 +105,30 @@ TEST_F(OptImgTest, ItemsInListOrderWithTheirPicturesAndSelectStoresTheLabel)
         EXPECT_STREQ(list->PageGet()->ValueGet("P-COLOUR"), c.value);
         EXPECT_EQ(panel->changes, c.reported);
     }
+}
+
+// The chooser has no cancel button and leaves the focus in its widget tree, where no widget
+// holds it: Escape ends it with IDCANCEL, and nothing is chosen.
+TEST_F(OptImgTest, EscapeEndsItCancelledWithNothingChosen)
+{
+    panel->changes.clear();
+    bool inTree = false, open = true;
+    int result = 0, chosen = -2;
+    ui.dialogAs<CQrvDlgOptImg>(IDD_QRV_CATALOG, "Product Catalog", [&](CQrvDlgOptImg& d) {
+        PumpMessages();
+        inTree = ::GetFocus() == d.m_root->m_hWnd;
+        Key(VK_ESCAPE);
+        open = ::IsWindow(d.m_hWnd) && d.ContinueModal();
+        result = d.m_nModalResult;
+        chosen = d.m_chosen;
+    });
+    ClickOn(Colour()->CatButtonGet());
+    EXPECT_TRUE(inTree);
+    EXPECT_FALSE(open) << "Escape ended it";
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(chosen, -1);
+    EXPECT_STREQ(list->PageGet()->ValueGet("P-COLOUR"), "");
+    EXPECT_TRUE(panel->changes.empty());
 }
 
 TEST_F(OptImgTest, NoDialogWhileTheListIsMissingOrEmpty)

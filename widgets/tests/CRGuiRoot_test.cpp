@@ -1,7 +1,8 @@
 // CRGuiRoot_test.cpp: the root window: command dispatch and its defaults, commands posted from
 // another thread, keys and characters to commands, mouse handler answers, clicks that clear
 // the focus, the wheel, the paint guard, painting only what the update area meets, GDI objects
-// over repaints, the font table and the line height, and the dialog control it attaches to.
+// over repaints, the font table and the line height, the dialog control it attaches to, and
+// Escape handed to the dialog when no widget takes it.
 #include "widgets/CRGuiRoot.h"
 
 #include "widgets/CRGuiContVSB.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/sysparams.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace vt::widgets::test {
@@ -478,6 +480,69 @@ END
     EXPECT_EQ(::GetFocus(), attached.m_hWnd);
     EXPECT_EQ(attached.GetFocusWidget(), f);
     dlg.DestroyWindow();
+    FreeResourceModule(module);
+}
+
+// Escape in a dialog's tree: a focus widget that reverts an edit takes it and the dialog stays;
+// with no focus widget, or one with nothing to revert, the root hands Escape to its dialog,
+// which gets IDCANCEL as from a cancel button it does not have.
+TEST_F(WidgetTest, EscapeThatNoWidgetTakesCancelsTheDialog)
+{
+    const char* script = R"(
+7002 DIALOGEX 0, 0, 200, 120
+STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
+FONT 8, "MS Shell Dlg"
+BEGIN
+    CONTROL "", 5000, "RGuiRoot", WS_TABSTOP, 5, 5, 190, 80
+END
+)";
+    class CancelCounter : public CDialog {
+    public:
+        void OnCancel() override { ++cancels; }
+        int cancels = 0;
+    };
+    std::string error;
+    HINSTANCE module = vt::win32::LoadResourceModuleFromText(script, "test.rc", "", &error);
+    ASSERT_NE(module, nullptr) << error;
+    struct Case {
+        const char* name;
+        bool field;
+        BOOL reverts;
+        int cancels;
+    } cases[] = {{"no focus widget", false, FALSE, 1},
+                 {"a focus widget with nothing to revert", true, FALSE, 1},
+                 {"a focus widget that reverts its edit", true, TRUE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HINSTANCE previous = AfxGetResourceHandle();
+        AfxSetResourceHandle(module);
+        CancelCounter dlg;
+        ASSERT_TRUE(dlg.Create(7002, nullptr));
+        AfxSetResourceHandle(previous);
+        CRGuiRoot attached;
+        TestField* f = nullptr;
+        if (c.field) {
+            f = new TestField("inside");
+            f->reverts = c.reverts;
+            attached.Add(f);
+        }
+        ASSERT_TRUE(attached.AttachToControl(&dlg));
+        dlg.ShowWindow(SW_SHOW);
+        ::SetFocus(attached.m_hWnd);
+        PumpMessages();
+        EXPECT_EQ(attached.GetFocusWidget(), f);
+        KeyInput(VK_ESCAPE, true);
+        KeyInput(VK_ESCAPE, false);
+        PumpMessages();
+        EXPECT_EQ(dlg.cancels, c.cancels);
+        if (f) {
+            const auto& seen = f->commands;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<int>(RGC_CANCEL)), 1)
+                << "the focus widget is offered the cancel first";
+        }
+        dlg.DestroyWindow();
+        PumpMessages();
+    }
     FreeResourceModule(module);
 }
 
