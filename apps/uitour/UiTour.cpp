@@ -477,7 +477,6 @@ BOOL Tour::Worksheets(CQrvInterfaceX& iface)
     if (!page || !list->PageGet() || list->PageGet()->PageDBID != page->PageDBID)
         return Fail("\"New\" made no page shown in the editor");
     m_pageId = page->PageDBID;
-    page->PageNameGet(sheet, m_pageName);
     // The catalogue lists of the page's rows arrive from the portal.
     PumpUntil([&] { return list->RequestGet() == 0; }, 15);
     m_pictures.Take(wnd->m_hWnd, "new-page");
@@ -508,6 +507,8 @@ BOOL Tour::Worksheets(CQrvInterfaceX& iface)
     if (editor->m_modified)
         return Fail("the page editor still holds unsaved edits after \"Save Changes\"");
     m_pictures.Take(wnd->m_hWnd, "saved");
+    // Its name as saved: a required text value (the mark) names the page.
+    page->PageNameGet(sheet, m_pageName);
 
     // The page's row under the expanded worksheet, captioned with its name.
     CRGuiLRowDivTree* pageRow = nullptr;

@@ -348,15 +348,6 @@ std::string PortalData::FetchMfg(const std::string& id, const std::string& mfgNa
 {
     std::lock_guard<std::mutex> lock(m_lock);
     xmlNodePtr catRoot = xmlDocGetRootElement(m_catalogue);
-    // The product descriptions that the filtered properties stand for.
-    std::map<std::string, std::string> byDesc;
-    for (const auto& f : filter) {
-        xmlNodePtr defn = FindElement(catRoot->children, [&](xmlNodePtr n) {
-            return Named(n, "propDefn") && Attr(n, "propDefnID") == f.first;
-        });
-        if (defn && !Attr(defn, "productDesc").empty())
-            byDesc[Attr(defn, "productDesc")] = f.second;
-    }
     xmlNodePtr root = nullptr;
     Doc doc = NewReply(catRoot, root);
     xmlNodePtr mfg = FindElement(catRoot->children, [&](xmlNodePtr n) {
@@ -385,7 +376,7 @@ std::string PortalData::FetchMfg(const std::string& id, const std::string& mfgNa
                     continue;
                 for (xmlNodePtr p = section->children; p;) {
                     xmlNodePtr after = p->next;
-                    for (const auto& d : byDesc) {
+                    for (const auto& d : filter) {
                         std::string value;
                         if (ProductValue(p, g, d.first, value) && value != d.second) {
                             xmlUnlinkNode(p);

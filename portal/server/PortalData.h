@@ -18,7 +18,8 @@ struct Account {
     std::set<std::string> systems;
 };
 
-// The filter of a request: property id -> value (p[i] and v[i] pairs).
+// The filter of a request (p[i] and v[i] pairs): a property's product description (the
+// propDefn's productDesc, which names a product's prop by its desc) -> value.
 using Filter = std::map<std::string, std::string>;
 
 class PortalData {

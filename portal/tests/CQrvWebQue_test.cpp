@@ -153,7 +153,7 @@ TEST_F(WebQue, DiscoveryThenEveryKindOfRequestAgainstThePortal)
     }
     {
         RecordingWebDlg dlg;
-        Run(new CQrvWebItemMfgPmGrp("N-DOORS", "Doorworks", "&p[0]=P-DOOR-MAT&v[0]=Steel", "ARCH"), dlg);
+        Run(new CQrvWebItemMfgPmGrp("N-DOORS", "Doorworks", "&p[0]=Material&v[0]=Steel", "ARCH"), dlg);
         auto* mfg = dynamic_cast<CQrvMemMfg*>(dlg.TakeResultNode());
         ASSERT_NE(mfg, nullptr) << dlg.GetStatusText().GetString();
         CQrvMemRoot* doc = mfg->GetRoot();
@@ -396,7 +396,7 @@ TEST_F(WebQue, WidgetResultsReachTheirSinkOnceOnTheUserInterfaceThread)
         finishes = list->GetChildCount();
     };
     ASSERT_TRUE(server->Control("/_control/rule?path=/portal/INT/fetch.do&action=status&status=500&count=1"));
-    WebQueGet()->Add(new CQrvWebItemDynList(&ok, "N-DOORS", "&p[0]=P-DOOR-MAT&v[0]=Steel", "ARCH"));
+    WebQueGet()->Add(new CQrvWebItemDynList(&ok, "N-DOORS", "&p[0]=Material&v[0]=Steel", "ARCH"));
     WebQueGet()->Add(new CQrvWebItemDynListSch(&failed, "N-SEATING", "", "INT"));
     ASSERT_TRUE(PumpUntil([&] { return ok.calls > 0 && failed.calls > 0; }));
     EXPECT_EQ(finishes, 2) << "powder coat and primed";

@@ -4,7 +4,7 @@
 // list, an image and the upload of the merged pages; with gzip on and off, and once with the
 // sessions ended half-way. The portal's log must show that sequence, both user agents, both
 // kinds of credentials accepted, gzip only when on, and no password; the stored dataset is
-// the golden text.
+// the golden text. Then a required value and a manufacturer search in the client's terms.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvPropDefn.h"
+#include "datastore/CQrvPropVal.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "platform/imagekit/CxImage.h"
 #include "platform/win32/textmode.h"
+#include "portal/CQrvMemMfg.h"
 #include "portal/CQrvMemProj.h"
 #include "portal/CQrvSpecData.h"
 #include "portal/CQrvSpecMgr.h"
@@ -35,7 +38,7 @@ using vt::testing::ScriptedUserDialog;
 using Strings = std::vector<std::string>;
 
 // The template's two pages as the worksheets downloaded for them hold them (the template
-// carries no dates: the epoch in the fixed zone). Pieces with line breaks are written CR LF.
+// carries no dates: the epoch in the fixed zone); the door page is named by its required mark. Pieces with line breaks are written CR LF.
 const char kDataset[] =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>"
     "<aecdatamodel xsi:noNamespaceSchemaLocation=\"./AECDataModel.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" dateCreated=\"2026-01-01T01:00:00+01:00\" version=\"1.0\">"
@@ -47,7 +50,7 @@ const char kDataset[] =
     "</customer>"
     "</metadata>"
     "<instance purpose=\"INCREMENTAL_DATASET\" instanceID=\"instance-ID\">"
-    "<inst purpose=\"INCREMENTAL_DATASET\" extClass=\"N-DOORS\" entityID=\"01\" instID=\"TI-1\" name=\"01\" sequence=\"1\" deleted=\"false\" change_date=\"1970-01-01T01:00:00+01:00\" change_user=\"ann\" create_date=\"1970-01-01T01:00:00+01:00\" create_user=\"\">"
+    "<inst purpose=\"INCREMENTAL_DATASET\" extClass=\"N-DOORS\" entityID=\"D01\" instID=\"TI-1\" name=\"D01\" sequence=\"1\" deleted=\"false\" change_date=\"1970-01-01T01:00:00+01:00\" change_user=\"ann\" create_date=\"1970-01-01T01:00:00+01:00\" create_user=\"\">"
     "<!-- Mark -->"
     "\n"
     "  <pv change_date=\"1970-01-01T01:00:00+01:00\" change_user=\"ann\"    entityPropID=\"ent-0\" pvID=\"pv-0-0\" pvClass=\"P-DOOR-MARK\"\n"
@@ -113,20 +116,25 @@ protected:
         PortalDialogFixture::TearDown();
     }
 
-    // One whole run; expire ends every portal session after the first template download.
-    void Run(bool gzip, bool expire)
+    // The user check and the template download, which makes the project's worksheets from the
+    // portal's nodes and their pages from the template's instances.
+    void DownloadTemplate()
     {
-        ASSERT_TRUE(server->Control(gzip ? "/_control/gzip?on=1" : "/_control/gzip?on=0"));
         ScriptedUserDialog users;
         users.Answer("ann", "ann-secret");
         ui.dialog(IDD_QRV_WEBDLG, "Retrieving information from web site", [](const auto&) {});
         ASSERT_TRUE(WebQueGet()->UserDiscover());
 
         ui.dialog(IDD_QRV_WEBDLG, "", [](const auto&) {});
-        {
-            CQrvWebDlgTmplt dlg(&project, TRUE, nullptr);
-            ASSERT_EQ(dlg.DoModal(), IDOK);
-        }
+        CQrvWebDlgTmplt dlg(&project, TRUE, nullptr);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+    }
+
+    // One whole run; expire ends every portal session after the first template download.
+    void Run(bool gzip, bool expire)
+    {
+        ASSERT_TRUE(server->Control(gzip ? "/_control/gzip?on=1" : "/_control/gzip?on=0"));
+        ASSERT_NO_FATAL_FAILURE(DownloadTemplate());
         if (expire) {
             ASSERT_TRUE(server->Control("/_control/expire"));
             ui.dialog(IDD_QRV_WEBDLG, "", [](const auto&) {});
@@ -238,6 +246,67 @@ TEST_F(PortalEndToEnd, SessionsEndedHalfWay)
 {
     Run(true, true);
     CheckLog(true, true);
+}
+
+// The shipped catalogue and the portal in the terms the client reads and sends: the door's
+// mark is a required value of the downloaded worksheet (so it names the page), and the
+// worksheet's own catalogue filter (its material, sent by product description) narrows a
+// manufacturer's products and the finishes of the dynamic list.
+TEST_F(PortalEndToEnd, ARequiredValueAndAManufacturerSearchInTheClientsTerms)
+{
+    ASSERT_NO_FATAL_FAILURE(DownloadTemplate());
+    ASSERT_EQ(project.sheets.count("N-DOORS"), 1u);
+    CQrvSheet* doors = project.sheets["N-DOORS"];
+    CQrvPropDefn* mark = doors->PropDefnGet("P-DOOR-MARK");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Mutability, QRV_MU_REQD);
+    CQrvSheetPage* page = doors->PageFindByGUID("TI-1");
+    ASSERT_NE(page, nullptr);
+    CString name;
+    page->PageNameGet(doors, name);
+    EXPECT_STREQ(name, "D01") << "named by its required mark";
+
+    struct Case {
+        const char* material;
+        const char* filter;
+        Strings products;
+        int finishes;
+    } cases[] = {
+        {"Steel", "&p[0]=Material&v[0]=Steel", {"PM-F200"}, 2},
+        {"Wood", "&p[0]=Material&v[0]=Wood", {"PM-F100", "PM-P10"}, 3},
+        {"", "", {"PM-F100", "PM-F200", "PM-P10"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        page->PropValGetAdd("P-DOOR-MAT", TRUE)->Value = c.material;
+        CString filter;
+        doors->CatalogFilterGet(page, filter);
+        EXPECT_STREQ(filter, c.filter);
+
+        vt::testing::RecordingWebDlg dlg;
+        auto* search = new CQrvWebItemMfgPmGrp("N-DOORS", "Doorworks", filter, "ARCH");
+        search->m_dlg = &dlg;
+        dlg.SetRequest(WebQueGet()->Add(search));
+        ASSERT_TRUE(dlg.WaitEnd());
+        auto* mfg = dynamic_cast<CQrvMemMfg*>(dlg.TakeResultNode());
+        ASSERT_NE(mfg, nullptr) << dlg.GetStatusText().GetString();
+        Strings found;
+        for (const char* id : {"PM-F100", "PM-F200", "PM-P10"})
+            if (mfg->GetRoot()->IndexGet(id))
+                found.push_back(id);
+        mfg->DeleteDocument();
+        EXPECT_EQ(found, c.products);
+
+        RecordingListSink list;
+        int finishes = -1;
+        list.onLoaded = [&](CQrvMemRoot* doc) {
+            CQrvMemList* items = doc ? doc->GetPropDefnList("P-DOOR-FINISH") : nullptr;
+            finishes = items ? items->GetChildCount() : -1;
+        };
+        WebQueGet()->Add(new CQrvWebItemDynList(&list, "N-DOORS", filter, "ARCH"));
+        ASSERT_TRUE(PumpUntil([&] { return list.calls > 0; }));
+        EXPECT_EQ(finishes, c.finishes);
+    }
 }
 
 } // namespace

@@ -139,10 +139,11 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     EXPECT_NE(checked.find("ok: the keynote chart lists 08 11 00.A1 | Hollow metal door frame"), std::string::npos) << checked;
     EXPECT_NE(checked.find("All facts hold"), std::string::npos) << checked;
     EXPECT_NE(report.find("What the drawing checker saw:"), std::string::npos) << report;
-    // The schedule drawing: one table of the door worksheet, a row per live page in page order.
+    // The schedule drawing: one table of the door worksheet, a row per live page in the order of
+    // the pages' names (their required marks).
     const std::string schedule = Read(run + "/checker-schedule.txt");
     EXPECT_NE(schedule.find("ok: one table titled 'Doors', headings Mark | Width\nok: row D01 | 900\n"
-                            "ok: row D02 | 800\nok: row D01-A | 900\nAll facts hold"),
+                            "ok: row D01-A | 900\nok: row D02 | 800\nAll facts hold"),
               std::string::npos)
         << schedule;
     // The run folder is the user's alone, and holds what the road made.
