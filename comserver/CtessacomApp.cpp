@@ -27,6 +27,7 @@
 #include "platform/win32/ui.h"
 #include "portal/CQrvWebQue.h"
 #include "ui/CQrvDlgEntMap.h"
+#include "ui/QrvDlgRunners.h"
 
 CtessacomApp* g_tessacomApp = nullptr;
 
@@ -92,6 +93,8 @@ BOOL CtessacomApp::InitInstance()
     TessacomModuleInit(m_hInstance);
     // A worksheet's schedule is the server's test schedule.
     m_previousLauncher = SchedLauncherSet(&GenerateTestSchedule);
+    // The data manager's dialogs and windows, which the project and the catalogue client open.
+    QrvDlgRunnersInstall();
     if (m_resourceScript) {
         // The files a script names (its bitmaps) lie beside the library that holds it.
         std::string error;

@@ -3,11 +3,22 @@
 #include "coordination/CQrvEntPgSel.h"
 
 #include "coordination/CQrvProject.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvSheetPage.h"
-#include "ui/CRGuiLRowEntPgSel.h"
 #include "widgets/CRGuiCont.h"
+
+namespace {
+
+// A row the user interface made (none without one).
+void AddRow(CRGuiCont* list, CRGui* row)
+{
+    if (row)
+        list->Add(row);
+}
+
+} // namespace
 
 CQrvEntPgSel::~CQrvEntPgSel()
 {
@@ -75,7 +86,7 @@ void CQrvEntPgSel::ListFill(CRGuiCont* list, CQrvProject* project)
     if (!list)
         return;
     if (m_menu)
-        list->Add(new CRGuiLRowEntPgSel(m_menu));
+        AddRow(list, QrvUi()->NewEntPgSelRow(m_menu));
     if (!m_wks) {
         for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
             m_children[i]->ListFill(list, project);
@@ -87,8 +98,8 @@ void CQrvEntPgSel::ListFill(CRGuiCont* list, CQrvProject* project)
         for (INT_PTR i = 0; i < sheet->PageCount(); ++i) {
             CQrvSheetPage* page = sheet->PageAt(i);
             if (page->DltState == QRV_PAGE_LIVE)
-                list->Add(new CRGuiLRowEntPgSel(m_wks, level, page));
+                AddRow(list, QrvUi()->NewEntPgSelRow(m_wks, level, page));
         }
     }
-    list->Add(new CRGuiLRowEntPgSel(m_wks, level, nullptr));
+    AddRow(list, QrvUi()->NewEntPgSelRow(m_wks, level, nullptr));
 }

@@ -10,6 +10,7 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvUiSeam.h"
 #include "coordination/QrvStartup.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
@@ -20,7 +21,6 @@
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
 #include "portal/CQrvWebQue.h"
-#include "ui/CQrvDlgEntMap.h"
 
 namespace {
 
@@ -162,8 +162,7 @@ void CQrvInterfaceX::EditEntityMapping(UINT id)
         if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
             AfxMessageBox("Selected entity has no Mapping ID");
         } else {
-            CQrvDlgEntMap dlg(m_project, entity, nullptr);
-            dlg.DoModal();
+            QrvUi()->RunEntMap(m_project, entity);
         }
         delete entity;
         break;

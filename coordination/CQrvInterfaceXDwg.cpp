@@ -11,7 +11,7 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "ui/CQrvDlgDwgFile.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/PrefKeys.h"
@@ -72,10 +72,8 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
             int choice = -1;
             {
                 CQrvResourceGuard guard(GetResourceModule());
-                CQrvDlgDwgFile dlg(name, m_dwgPath, nullptr);
                 // Escape (no cancel button) is no answer, whatever was preselected.
-                if (dlg.DoModal() == IDOK)
-                    choice = dlg.m_choice;
+                QrvUi()->RunDwgFile(name, m_dwgPath, choice);
             }
             switch (choice) {
             case 0: // moved or renamed: the record follows the file

@@ -8,6 +8,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -16,7 +17,6 @@
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "platform/win32/ui.h"
-#include "ui/CQrvDlgManAsn.h"
 
 CQrvManAsn::CQrvManAsn(CQrvInterfaceX* iface) : m_iface(iface) {}
 
@@ -47,8 +47,7 @@ int CQrvManAsn::Run(const CStringArray& handles)
     if (!Collect(handles))
         return 0;
     CQrvResourceGuard guard(GetResourceModule());
-    CQrvDlgManAsn dlg(this, nullptr);
-    if (dlg.DoModal() == IDOK) {
+    if (QrvUi()->RunManAsn(this) == IDOK) {
         for (INT_PTR i = 0; i < m_wks.GetSize(); ++i)
             m_wks[i]->Apply();
     }

@@ -9,11 +9,7 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "ui/CQrvDlgAdv.h"
-#include "ui/CQrvDlgPrefs.h"
-#include "ui/CQrvDlgProjSel.h"
-#include "ui/CQrvDlgProject.h"
-#include "ui/CQrvDlgUser.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -175,10 +171,9 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
         int selection = 0;
         if (!first || ProjDBaseGet()->ProjAny()) {
             CQrvResourceGuard guard(GetResourceModule());
-            CQrvDlgProjSel dlg(nullptr);
-            dlg.DoModal();
-            option = dlg.m_choice;
-            selection = dlg.m_projectId;
+            option = -1;
+            selection = -1;
+            QrvUi()->RunProjSel(nullptr, option, selection);
         }
         switch (option) {
         case 0:
@@ -203,10 +198,8 @@ CQrvProject* CQrvProjMgr::DwgNew(CQrvInterfaceX* iface, CQrvProject** out)
             BOOL fromPortal = FALSE;
             {
                 CQrvResourceGuard guard(GetResourceModule());
-                CQrvDlgProject dlg(&info, nullptr);
-                if (dlg.DoModal() != IDOK)
+                if (QrvUi()->RunProject(&info, fromPortal) != IDOK)
                     break; // the selection again
-                fromPortal = dlg.m_fromPortal;
             }
             project = NewProject(&info, !fromPortal, 1);
             if (project)
@@ -247,18 +240,19 @@ CQrvProject* CQrvProjMgr::SelectProjectForCopy(CQrvProject* source)
 {
     for (;;) {
         CQrvResourceGuard guard(GetResourceModule());
-        CQrvDlgProjSelCpy dlg(source, nullptr);
-        dlg.DoModal();
-        if (dlg.m_choice == 0)
-            return GetProject(NumberText(dlg.m_projectId));
-        if (dlg.m_choice != 1)
+        int choice = -1;
+        int projectId = -1;
+        QrvUi()->RunProjSel(source, choice, projectId);
+        if (choice == 0)
+            return GetProject(NumberText(projectId));
+        if (choice != 1)
             return nullptr; // dismissed without a choice
         CQrvProjInfo info;
         if (source)
             info.ActvSys = source->GetActvSys();
-        CQrvDlgProject project(&info, nullptr);
-        if (project.DoModal() == IDOK)
-            return NewProject(&info, !project.m_fromPortal, 1);
+        BOOL fromPortal = FALSE;
+        if (QrvUi()->RunProject(&info, fromPortal) == IDOK)
+            return NewProject(&info, !fromPortal, 1);
     }
 }
 
@@ -375,24 +369,15 @@ void CQrvProjMgr::DoCommand(int command)
     if (!WebQueGet()->UserDiscover())
         return;
     switch (command) {
-    case cmdPortalPrefs: {
-        CQrvDlgUser dlg(nullptr);
-        dlg.DoModal();
+    case cmdPortalPrefs:
+        QrvUi()->RunUser();
         break;
-    }
-    case cmdProjectInfo: {
-        CQrvDlgAdv* list = CQrvDlgAdv::CreateProjectList(nullptr, nullptr);
-        if (list) {
-            list->DoModal();
-            delete list;
-        }
+    case cmdProjectInfo:
+        QrvUi()->RunProjectList(nullptr);
         break;
-    }
-    case cmdSystemSetup: {
-        CQrvDlgPrefs dlg(nullptr);
-        dlg.DoModal();
+    case cmdSystemSetup:
+        QrvUi()->RunPrefs();
         break;
-    }
     default:
         break;
     }

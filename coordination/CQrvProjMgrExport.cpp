@@ -17,7 +17,7 @@
 #include "coordination/CQrvDwgCopyPlan.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
-#include "ui/CQrvDlgImpDwg.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
@@ -274,11 +274,7 @@ BOOL CQrvProjMgr::ImportDrawing(CQrvDwgInfo* dwg, CStringArray& folders)
         int choice = -1;
         {
             CQrvResourceGuard guard(GetResourceModule());
-            CQrvDlgImpDwg dlg(nullptr);
-            dlg.m_choice = 0;
-            dlg.m_file = dwg->Pathname;
-            if (dlg.DoModal() == IDOK)
-                choice = dlg.m_choice;
+            QrvUi()->RunImpDwg(dwg->Pathname, choice);
         }
         // Dismissed: the drawing is left out (asking again would never let the user out).
         if (choice != 0)

@@ -9,6 +9,7 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvMenuNode.h"
@@ -22,10 +23,6 @@
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
 #include "ui/CQrvDlgAdv.h"
-#include "ui/CRGuiVisitorQrvPageAdd.h"
-#include "ui/CRGuiVisitorQrvPageChg.h"
-#include "ui/CRGuiVisitorQrvPageDlt.h"
-#include "ui/CRGuiVisitorQrvPageUnDlt.h"
 #include "platform/win32/ui.h"
 
 namespace {
@@ -414,8 +411,7 @@ CQrvSheetPage* CQrvProject::NewPageForDwg(const char* sheetID, const char* dwgDB
     WritePage(page);
     AddMenuCounts(sheet->SheetID, 0, 1);
     AddLiveCounts(sheet->SheetID, 0, 1);
-    CRGuiVisitorQrvPageAdd visitor(nullptr, page);
-    NotifyPanels(&visitor);
+    NotifyPanels(QrvUi()->PageVisitor(QrvPageAdded, nullptr, page).get());
     return page;
 }
 
@@ -444,8 +440,7 @@ int CQrvProject::DeleteSheetPage(const char* sheetID, int number, CQrvSheetPage*
     int pages = 0;
     int issues = 0;
     if (CQrvSheetPage* page = sheet->PageGet(number)) {
-        CRGuiVisitorQrvPageDlt visitor(nullptr, page);
-        NotifyPanels(&visitor);
+        NotifyPanels(QrvUi()->PageVisitor(QrvPageDeleted, nullptr, page).get());
         if (page->DltState != QRV_PAGE_LIVE) {
             state = QRV_PAGE_GONE;
             pages = -1;
@@ -473,8 +468,7 @@ int CQrvProject::UndeletePage(const CQrvSheetPage* page, CRGui* source)
     CQrvSheetPage* restored = sheet->PageUnDlt(page->Page);
     if (!restored)
         return 0;
-    CRGuiVisitorQrvPageUnDlt visitor(source, restored);
-    NotifyPanels(&visitor);
+    NotifyPanels(QrvUi()->PageVisitor(QrvPageRestored, source, restored).get());
     ProjDBaseGet()->PageUnDlt(restored->PageDBID);
     return 1;
 }
@@ -491,8 +485,7 @@ void CQrvProject::PageUpdate(const CQrvMemInst* inst, BOOL merge)
         CQrvSheetPage copy(*found);
         sheet->PageInstMerge(&copy, inst);
         UpdateCadFromPage(&copy);
-        CRGuiVisitorQrvPageChg visitor(nullptr, found);
-        NotifyPanels(&visitor);
+        NotifyPanels(QrvUi()->PageVisitor(QrvPageChanged, nullptr, found).get());
         return;
     }
     CQrvSheetPage* page = sheet->PageNewFromInst(inst);
@@ -506,8 +499,7 @@ void CQrvProject::PageUpdate(const CQrvMemInst* inst, BOOL merge)
     AddMenuCounts(sheet->SheetID, issues, 1);
     AddLiveCounts(sheet->SheetID, issues, 1);
     if (merge) {
-        CRGuiVisitorQrvPageAdd visitor(nullptr, page);
-        NotifyPanels(&visitor);
+        NotifyPanels(QrvUi()->PageVisitor(QrvPageAdded, nullptr, page).get());
     }
 }
 
@@ -552,8 +544,7 @@ void CQrvProject::DwgPagesRemove(const char* dwgDBID)
             if (!page || !page->DwgFind(dwgDBID))
                 continue;
             if (PageOfDwgAlone(page, dwgDBID)) {
-                CRGuiVisitorQrvPageDlt visitor(nullptr, page);
-                NotifyPanels(&visitor);
+                NotifyPanels(QrvUi()->PageVisitor(QrvPageDeleted, nullptr, page).get());
                 sheet->PageDltSet(page->Page, QRV_PAGE_DELETED);
             } else {
                 sheet->PageDwgRemove(page->Page, dwgDBID);

@@ -13,6 +13,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntMap.h"
@@ -24,9 +25,6 @@
 #include "foundation/CRLogSet.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/win32/ui.h"
-#include "ui/CQrvDlgEntPgSel.h"
-#include "ui/CRGuiVisitorQrvPageAdd.h"
-#include "ui/CRGuiVisitorQrvPageChg.h"
 
 namespace {
 
@@ -133,8 +131,7 @@ int CQrvProject::OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageA
         if (tree.Build(map, this)) {
             // The choices land in the worksheet mappings' SelectedPage; the answer says nothing.
             CQrvResourceGuard guard(GetResourceModule());
-            CQrvDlgEntPgSel dlg(&tree, this, nullptr);
-            dlg.DoModal();
+            QrvUi()->RunEntPgSel(&tree, this);
         }
     }
     const CString dwgDBID = EntityDwgDBID(entity);
@@ -175,12 +172,10 @@ int CQrvProject::OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageA
         auto* asnTrx = new CQrvTrxEntityAsn(this, entity, page);
         AddTrx(asnTrx);
         if (isNew) {
-            CRGuiVisitorQrvPageAdd visitor(nullptr, page);
-            NotifyPanels(&visitor);
+            NotifyPanels(QrvUi()->PageVisitor(QrvPageAdded, nullptr, page).get());
         } else {
             PageAsnAdd(&asnTrx->m_asn);
-            CRGuiVisitorQrvPageChg visitor(nullptr, page);
-            NotifyPanels(&visitor);
+            NotifyPanels(QrvUi()->PageVisitor(QrvPageChanged, nullptr, page).get());
             // The entity joins the page: it takes the page's values.
             page->CadEntitySet(entity, wks);
         }
@@ -223,8 +218,7 @@ int CQrvProject::OnEntityChg(CQrvEntMap* map, CCadEntity* entity)
         sheet->SpecDirty = TRUE;
         WriteSheet(sheet);
         PushEntityValues(page, entity, wks);
-        CRGuiVisitorQrvPageChg visitor(nullptr, page);
-        NotifyPanels(&visitor);
+        NotifyPanels(QrvUi()->PageVisitor(QrvPageChanged, nullptr, page).get());
         result = 1;
     }
     EntityAsnArrayFree(asns);
@@ -395,8 +389,7 @@ void CQrvProject::AssignEntityToPage(CQrvEntityAsn* asn, CCadEntity* entity, con
     if (!page)
         return;
     WritePage(page);
-    CRGuiVisitorQrvPageChg visitor(nullptr, page);
-    NotifyPanels(&visitor);
+    NotifyPanels(QrvUi()->PageVisitor(QrvPageChanged, nullptr, page).get());
 }
 
 int CQrvProject::ShowAssignedEntities(const CTypedPtrArray<CPtrArray, CQrvEntityAsn*>& asns)

@@ -5,6 +5,7 @@
 
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvMenuNode.h"
@@ -14,7 +15,6 @@
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
-#include "ui/CRGuiVisitorQrvMenuReload.h"
 #include "platform/win32/ui.h"
 
 CQrvMemNode* CQrvProject::DownloadSysTree()
@@ -52,7 +52,6 @@ CQrvMenuNode* CQrvProject::LoadMenuTree()
 
 void CQrvProject::ReloadMenu(CRLogSet* log)
 {
-    CRGuiVisitorQrvMenuReload visitor(this);
     if (log)
         log->AddInfo("  Downloading menu information from portal");
     CQrvMemNode* node = DownloadSysTree();
@@ -77,7 +76,7 @@ void CQrvProject::ReloadMenu(CRLogSet* log)
     node->DeleteDocument();
     ProjMgrGet()->LoadAllSheets(this);
     RecountMenuTree(m_menuRoot);
-    NotifyPanels(&visitor);
+    NotifyPanels(QrvUi()->MenuReloadVisitor(this).get());
     delete old;
     if (log)
         log->AddInfo("  Menu reload complete");

@@ -9,6 +9,7 @@
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvSheetPage.h"
 #include "ui/CQrvDlgAdv.h"
@@ -46,10 +47,7 @@ void CQrvProject::DoCommand(int command, CQrvInterface* iface)
         break;
     case cmdProjectInfo: {
         CQrvResourceGuard guard(GetResourceModule());
-        if (CQrvDlgAdv* list = CQrvDlgAdv::CreateProjectList(this, nullptr)) {
-            list->DoModal();
-            delete list;
-        }
+        QrvUi()->RunProjectList(this);
         break;
     }
     case cmdPanelCatalog:
@@ -65,7 +63,7 @@ void CQrvProject::DoCommand(int command, CQrvInterface* iface)
                 m_panelShown[i] = 1;
                 RefreshCmdStates(command);
             }
-        } else if (m_panels[i] && m_panels[i]->CanClose()) {
+        } else if (m_panels[i] && QrvUi()->CanClose(m_panels[i])) {
             m_panels[i]->ShowWindow(SW_HIDE);
             m_panelShown[i] = 0;
             RefreshCmdStates(command);
@@ -96,33 +94,27 @@ void CQrvProject::RefreshCmdStates(int command)
 CQrvDlgAdv* CQrvProject::CreatePanel(int index)
 {
     CQrvResourceGuard guard(GetResourceModule());
-    switch (index) {
-    case 0: return CQrvDlgAdv::CreateCatalogue(this, nullptr);
-    case 1: return CQrvDlgAdv::CreateWorksheetSchedules(this, nullptr);
-    case 2: return CQrvDlgAdv::CreateSpecificationsMenu(this, nullptr);
-    case 3: return CQrvDlgAdv::CreateWorksheets(this, nullptr);
-    default: return nullptr;
-    }
+    return QrvUi()->CreatePanel(this, index);
 }
 
 void CQrvProject::OpenWorksheetWnd(CQrvSheetPage* page)
 {
     CQrvResourceGuard guard(GetResourceModule());
-    if (CQrvDlgAdv* wnd = CQrvDlgAdv::CreateWorksheet(this, page, nullptr))
+    if (CQrvDlgAdv* wnd = QrvUi()->CreateWorksheet(this, page))
         m_windows.Add(wnd);
 }
 
 void CQrvProject::OpenScheduleWnd(CQrvSheetPage* page)
 {
     CQrvResourceGuard guard(GetResourceModule());
-    if (CQrvDlgAdv* wnd = CQrvDlgAdv::CreateSchedule(this, page, nullptr))
+    if (CQrvDlgAdv* wnd = QrvUi()->CreateSchedule(this, page))
         m_windows.Add(wnd);
 }
 
 void CQrvProject::OpenSpecWnd(const char* text)
 {
     CQrvResourceGuard guard(GetResourceModule());
-    if (CQrvDlgAdv* wnd = CQrvDlgAdv::CreateSpecifications(this, text, nullptr))
+    if (CQrvDlgAdv* wnd = QrvUi()->CreateSpecifications(this, text))
         m_windows.Add(wnd);
 }
 
@@ -231,7 +223,7 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
         if (i >= m_windows.GetSize())
             continue; // an earlier destruction took more than one window
         CQrvDlgAdv* wnd = m_windows[i];
-        if (!wnd->CanClose())
+        if (!QrvUi()->CanClose(wnd))
             return 0;
         DestroyListWindow(wnd);
     }
@@ -239,7 +231,7 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
         CQrvDlgAdv* panel = m_panels[i];
         if (!panel)
             continue;
-        if (!panel->CanClose())
+        if (!QrvUi()->CanClose(panel))
             return 0;
         m_panels[i] = nullptr;
         m_panelShown[i] = 0;
@@ -251,8 +243,10 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
 
 void CQrvProject::NotifyPanels(CRGuiVisitor* visitor)
 {
+    if (!visitor)
+        return;
     for (int i = QRV_PANEL_COUNT - 1; i >= 0; --i) {
-        if (m_panels[i] && m_panels[i]->m_root)
-            m_panels[i]->m_root->Accept(visitor);
+        if (CRGuiRoot* root = m_panels[i] ? QrvUi()->Root(m_panels[i]) : nullptr)
+            root->Accept(visitor);
     }
 }

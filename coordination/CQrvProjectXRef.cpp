@@ -10,7 +10,7 @@
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
-#include "ui/CQrvDlgXRef.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -22,7 +22,6 @@
 #include "datastore/QrvDBID.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
-#include "ui/CRGuiVisitorQrvPageAdd.h"
 
 int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, const char* refDwgDBID)
 {
@@ -48,10 +47,9 @@ int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, con
     BOOL combine = FALSE;
     {
         CQrvResourceGuard guard(GetResourceModule());
-        CQrvDlgXRef dlg(other.ProjName, nullptr);
-        if (dlg.DoModal() != IDOK || dlg.m_choice != 1)
+        int choice = -1;
+        if (QrvUi()->RunXRef(other.ProjName, choice, combine) != IDOK || choice != 1)
             return 0;
-        combine = dlg.m_combine;
     }
 
     const CString hostDwg = iface->GetDwgDBID();
@@ -104,8 +102,7 @@ int CQrvProject::OnXRefAttach(CQrvInterface* iface, const char* blockHandle, con
             if (created) {
                 AddLiveCounts(sheetID, 0, 1);
                 AddTrx(new CQrvTrxPageAddUpd(this, target, hostDwg, 0, 1));
-                CRGuiVisitorQrvPageAdd visitor(nullptr, target);
-                NotifyPanels(&visitor);
+                NotifyPanels(QrvUi()->PageVisitor(QrvPageAdded, nullptr, target).get());
             }
         }
 

@@ -5,6 +5,7 @@
 #include "coordination/CCadDwgMgr.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -12,8 +13,6 @@
 #include "foundation/CRPrefs.h"
 #include "foundation/CRTraceLog.h"
 #include "portal/CQrvWebQue.h"
-#include "ui/CRGuiImgStore.h"
-#include "ui/QrvDlgRunners.h"
 
 namespace {
 BOOL g_started = FALSE;
@@ -31,7 +30,6 @@ void QrvStartup()
     CString path;
     if (PrefsGet()->Read(kPrefDebugFile, path) && !path.IsEmpty())
         CRTraceLog::Get()->SetPath(path);
-    QrvDlgRunnersInstall();
     g_started = TRUE;
 }
 
@@ -42,7 +40,7 @@ BOOL QrvStarted()
 
 void QrvShutdown()
 {
-    CRGuiImgStore::Release();
+    QrvUi()->Release();
     EntMapFileFree();
     ProjMgrFree();
     ProjDBaseFree();

@@ -9,12 +9,13 @@ class CQrvInterfaceX;
 
 // A new interface on the factory; the caller owns it.
 CQrvInterfaceX* CQrvInterfaceCreate(CCadFactory* factory);
-// Applies the DebugFile preference to the trace log and gives the catalogue client its
-// account dialogs, once per process.
+// Applies the DebugFile preference to the trace log, once per process. The dialogs of this
+// layer and of the catalogue client are the user interface's: a program that shows them
+// installs them first (ui/QrvDlgRunners.h).
 void QrvStartup();
-// Frees the process-wide objects: widget image store, entity-mapping file, project manager,
-// project database, preference store, portal queue, record engine, trace log. Each is made
-// again on its next use.
+// Frees the process-wide objects: the user interface's (its widget image store), entity-mapping
+// file, project manager, project database, preference store, portal queue, record engine, trace
+// log. Each is made again on its next use.
 void QrvShutdown();
 // Whether QrvStartup ran in this process.
 BOOL QrvStarted();

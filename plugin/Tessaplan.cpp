@@ -36,6 +36,7 @@
 #include "plugin/MorvDoorLabelCmd.h"
 #include "plugin/PersistManager.h"
 #include "plugin/TessaplanModuleResources.h"
+#include "ui/QrvDlgRunners.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
     // of the commands is drawn here (the highlight commands call the highlight directly).
     m_previousLauncher = SchedLauncherSet(&CQrvDlgSchedGen::Launch);
     SetKeynoteChartWriter(&WriteKeynoteChart);
+    // The data manager's dialogs and windows, which the project and the catalogue client open.
+    QrvDlgRunnersInstall();
 }
 
 Tessaplan::~Tessaplan()

@@ -48,6 +48,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_scenario.h"
 #include "plugin/CRegVal.h"
+#include "ui/QrvDlgRunners.h"
 
 namespace vt::road {
 
@@ -468,6 +469,8 @@ int RunRoad(const RoadOptions& options)
     // and is written out, and standard input is never read.
     vt::win32::ScenarioUiBackend noQuestions({}, std::cout);
     vt::win32::SetUiBackend(&noQuestions);
+    // The data manager's steps in this process show its own dialogs.
+    QrvDlgRunnersInstall();
     struct UiBack {
         ~UiBack() { vt::win32::SetUiBackend(nullptr); }
     } uiBack;

@@ -41,6 +41,7 @@
 #include "ui/CRGuiListDivTree.h"
 #include "ui/CRGuiListMap.h"
 #include "ui/CRGuiListProp.h"
+#include "ui/QrvDlgRunners.h"
 #include "widgets/CRGuiBtn.h"
 #include "widgets/CRGuiCombo.h"
 #include "widgets/CRGuiEdDrop.h"
@@ -216,7 +217,11 @@ const std::vector<PageValue>& Tour::Values()
     return values;
 }
 
-Tour::Tour(Pictures& pictures, std::function<void(const std::string&)> say) : m_pictures(pictures), m_say(std::move(say)) {}
+Tour::Tour(Pictures& pictures, std::function<void(const std::string&)> say) : m_pictures(pictures), m_say(std::move(say))
+{
+    // The project opens the data manager's dialogs and windows the tour drives.
+    QrvDlgRunnersInstall();
+}
 
 void Tour::Say(const std::string& line)
 {

@@ -6,6 +6,7 @@
 
 #include "ui/CRGuiBtnImgHost.h"
 #include "ui/CRGuiImgStore.h"
+#include "ui/QrvDlgRunners.h"
 #include "widgets/CRGuiCont.h"
 #include "widgets/CRGuiRoot.h"
 
@@ -162,6 +163,8 @@ protected:
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(PluginResources());
         CRGuiImgStore::Release();
+        // The project opens these dialogs and windows through its user-interface seam.
+        QrvDlgRunnersInstall();
     }
     void TearDown() override
     {
