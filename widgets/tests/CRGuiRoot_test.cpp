@@ -529,6 +529,8 @@ END
         ASSERT_TRUE(attached.AttachToControl(&dlg));
         dlg.ShowWindow(SW_SHOW);
         ::SetFocus(attached.m_hWnd);
+        if (f)
+            attached.SetFocusWidget(f, TRUE);
         PumpMessages();
         EXPECT_EQ(attached.GetFocusWidget(), f);
         KeyInput(VK_ESCAPE, true);
