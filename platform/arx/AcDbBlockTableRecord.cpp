@@ -134,6 +134,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer)
 
 void AcDbBlockTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
 {
+    filer->writeInt16(70, 0); // insertion units: none
     if (!m_layout.isNull()) filer->writeObjectId(340, m_layout);
     filer->writeInt16(280, 1);
     filer->writeInt16(281, 0);

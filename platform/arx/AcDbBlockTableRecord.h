@@ -62,6 +62,10 @@ protected:
     const char* vtSubclass() const override { return "AcDbBlockTableRecord"; }
     void vtWriteDxf(AcDbDxfFiler* filer) const override;
     void vtReadDxf(const resbuf& rb) override;
+    // Group 70 of the record is the block's insertion units (the block's flags are the BLOCK's
+    // group 70); units, explodability and scalability are the file's, or the host's defaults.
+    bool vtFlagsInGroup70() const override { return false; }
+    bool vtStandsIn(int code) const override { return code == 70 || code == 280 || code == 281; }
 
 private:
     std::vector<AcDbObjectId> m_entities;

@@ -343,7 +343,7 @@ Acad::ErrorStatus AcDbLeader::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbEntity::dxfOutFields(filer);
     filer->writeString(100, "AcDbLeader");
-    filer->writeString(3, "Standard");
+    filer->writeString(3, m_dimStyle.c_str());
     filer->writeInt16(71, 1);
     filer->writeInt16(72, 0);
     filer->writeInt16(73, m_annotation.isNull() ? 3 : 0);
@@ -359,6 +359,7 @@ void AcDbLeader::vtReadGroup(const resbuf& rb)
 {
     if (rb.restype == 10) m_verts.push_back(pointOf(rb));
     else if (rb.restype == 340) acdbGetObjectId(m_annotation, rb.resval.rlname);
+    else if (rb.restype == 3 && rb.resval.rstring && *rb.resval.rstring) m_dimStyle = rb.resval.rstring;
 }
 
 // ---- transforms: points move with the matrix, directions turn with it -------------------------

@@ -151,4 +151,5 @@ protected:
 private:
     std::vector<AcGePoint3d> m_verts;
     AcDbObjectId m_annotation;
+    std::string m_dimStyle = "Standard"; // the name of its dimension style, as the file gave it
 };

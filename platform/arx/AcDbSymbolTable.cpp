@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
@@ -29,6 +33,8 @@ VT_ARX_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, "VPORT", n
 VT_ARX_DEFINE_MEMBERS(AcDbRegAppTableRecord, AcDbSymbolTableRecord, "APPID", new AcDbRegAppTableRecord())
 VT_ARX_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, "DIMSTYLE", new AcDbDimStyleTableRecord())
 
+using vt::arx::DxfGroup;
+
 namespace {
 
 // A name as the index keeps it: ASCII letters in lower case, every other byte as it is (names
@@ -49,6 +55,48 @@ const AcDbSymbolTableRecord* RecordOf(const AcDbObjectId& id)
 void InsertSorted(std::vector<uint32_t>& positions, uint32_t pos)
 {
     positions.insert(std::lower_bound(positions.begin(), positions.end(), pos), pos);
+}
+
+// The groups of a record as written: the kept groups of the file in their order, each group of
+// a code the record writes replaced by the record's group of that code (the first by the first
+// ...; kept groups of the code beyond those the record writes are written as read: a record
+// interprets the first group of a code only). A record's group that takes no kept group's place
+// (a code the file did not have) follows the record's group written before it, or comes first.
+// A stand-in group of a code the file had is not written: the file's is.
+std::vector<DxfGroup> MergeKept(const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own,
+                                const std::function<bool(int)>& standsIn)
+{
+    std::set<int> keptCodes;
+    for (const DxfGroup& g : kept) keptCodes.insert(g.code);
+    own.erase(std::remove_if(own.begin(), own.end(),
+                             [&](const DxfGroup& g) { return standsIn(g.code) && keptCodes.count(g.code); }),
+              own.end());
+    std::set<int> ownCodes;
+    for (const DxfGroup& g : own) ownCodes.insert(g.code);
+    std::map<int, std::deque<size_t>> places; // kept positions of each code the record writes
+    for (size_t k = 0; k < kept.size(); ++k)
+        if (ownCodes.count(kept[k].code)) places[kept[k].code].push_back(k);
+    std::vector<const DxfGroup*> replacement(kept.size(), nullptr);
+    std::vector<std::vector<const DxfGroup*>> after(kept.size() + 1); // [0]: first; [k + 1]: after kept k
+    size_t anchor = 0;
+    for (const DxfGroup& g : own) {
+        std::deque<size_t>& slots = places[g.code];
+        if (slots.empty()) {
+            after[anchor].push_back(&g);
+            continue;
+        }
+        replacement[slots.front()] = &g;
+        anchor = slots.front() + 1;
+        slots.pop_front();
+    }
+    std::vector<DxfGroup> out;
+    out.reserve(kept.size() + own.size());
+    for (const DxfGroup* g : after[0]) out.push_back(*g);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        out.push_back(replacement[k] ? *replacement[k] : kept[k]);
+        for (const DxfGroup* g : after[k + 1]) out.push_back(*g);
+    }
+    return out;
 }
 
 } // namespace
@@ -95,11 +143,24 @@ void AcDbSymbolTableRecord::vtNameChanged(const std::string& old)
     if (AcDbSymbolTable* t = AcDbSymbolTable::cast(ownerId().stub()->obj)) t->vtRenamed(this, old);
 }
 
+void AcDbSymbolTableRecord::vtForgetKept(int code)
+{
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [code](const DxfGroup& g) { return g.code == code; }),
+                 m_kept.end());
+}
+
 Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
 {
     AcDbObject::dwgOutFields(filer);
     filer->writeString(m_name.c_str());
     filer->writeInt32(m_flags);
+    filer->writeUInt32(static_cast<uint32_t>(m_kept.size()));
+    for (const DxfGroup& g : m_kept) {
+        filer->writeInt32(g.code);
+        filer->writeInt32(g.dim);
+        filer->writeString(g.text.c_str());
+        for (double d : g.pt) filer->writeDouble(d);
+    }
     return filer->filerStatus();
 }
 
@@ -108,11 +169,28 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
     AcDbObject::dwgInFields(filer);
     CString n;
     int32_t f = 0;
+    uint32_t count = 0;
     filer->readString(n);
     filer->readInt32(&f);
+    filer->readUInt32(&count);
+    std::vector<DxfGroup> kept;
+    for (uint32_t i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        DxfGroup g;
+        int32_t code = 0, dim = 0;
+        CString text;
+        filer->readInt32(&code);
+        filer->readInt32(&dim);
+        filer->readString(text);
+        for (double& d : g.pt) filer->readDouble(&d);
+        g.code = code;
+        g.dim = dim;
+        g.text = text.str();
+        kept.push_back(std::move(g));
+    }
     std::string old = std::move(m_name);
     m_name = n.str();
     m_flags = f;
+    m_kept = std::move(kept);
     vtNameChanged(old);
     return filer->filerStatus();
 }
@@ -120,11 +198,21 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbObject::dxfOutFields(filer);
+    // The record's own groups are written to the end of the filer, then merged with the kept
+    // ones in their place.
+    const size_t from = filer->groups().size();
     filer->writeString(100, "AcDbSymbolTableRecord");
     filer->writeString(100, vtSubclass());
     filer->writeString(2, m_name.c_str());
-    filer->writeInt16(70, static_cast<int16_t>(m_flags));
+    if (vtFlagsInGroup70()) filer->writeInt16(70, static_cast<int16_t>(m_flags));
     vtWriteDxf(filer);
+    if (m_kept.empty()) return filer->filerStatus();
+    std::vector<DxfGroup>& groups = filer->groups();
+    std::vector<DxfGroup> own(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(from)),
+                              std::make_move_iterator(groups.end()));
+    groups.resize(from);
+    for (DxfGroup& g : MergeKept(m_kept, std::move(own), [this](int code) { return vtStandsIn(code); }))
+        groups.push_back(std::move(g));
     return filer->filerStatus();
 }
 
@@ -133,14 +221,29 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     std::string old = m_name;
+    const std::vector<DxfGroup>& groups = filer->groups();
+    m_kept.assign(groups.begin() + static_cast<std::ptrdiff_t>(std::min(filer->vtPosition(), groups.size())),
+                  groups.end());
+    // The first group of each code is the record's (a dimension style's second group 70 is
+    // a value of the style, kept as read).
+    std::set<int> seen;
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
+        if (!seen.insert(rb.restype).second) continue;
         if (rb.restype == 2) m_name = rb.resval.rstring ? rb.resval.rstring : "";
-        else if (rb.restype == 70) m_flags = rb.resval.rint;
+        else if (rb.restype == 70 && vtFlagsInGroup70()) m_flags = rb.resval.rint;
         else if (rb.restype != 100) vtReadDxf(rb);
     }
     vtNameChanged(old);
     return Acad::eOk;
+}
+
+void AcDbLayerTableRecord::setColorIndex(int c)
+{
+    if (!vtBeginWrite()) return;
+    m_color = c;
+    vtForgetKept(420); // true colour
+    vtForgetKept(430); // colour name
 }
 
 void AcDbLayerTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
@@ -234,7 +337,7 @@ void AcDbViewportTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
     filer->writeDouble(40, m_height);
     // Width and height are each above 0 (as their setters keep them), but their ratio can
     // still leave the numbers: a ratio that does not read back is written as 1.
-    const double aspect = m_width / m_height;
+    const double aspect = m_readAspect > 0 && m_width == m_height * m_readAspect ? m_readAspect : m_width / m_height;
     filer->writeDouble(41, std::isfinite(aspect) && aspect > 0 ? aspect : 1.0);
     filer->writeDouble(42, 50.0);
 }
@@ -245,9 +348,14 @@ void AcDbViewportTableRecord::vtReadDxf(const resbuf& rb)
     // saved, and that ratio a width that is no number.
     auto usable = [](double v) { return std::isfinite(v) && v > 0; };
     if (rb.restype == 12) m_center = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
-    else if (rb.restype == 40 && usable(rb.resval.rreal)) m_height = rb.resval.rreal;
-    else if (rb.restype == 41 && usable(rb.resval.rreal) && usable(m_height * rb.resval.rreal))
+    else if (rb.restype == 40 && usable(rb.resval.rreal)) {
+        m_height = rb.resval.rreal;
+        // A ratio read before the height gives the width with this height.
+        if (m_readAspect > 0 && usable(m_height * m_readAspect)) m_width = m_height * m_readAspect;
+    } else if (rb.restype == 41 && usable(rb.resval.rreal) && usable(m_height * rb.resval.rreal)) {
         m_width = m_height * rb.resval.rreal;
+        m_readAspect = rb.resval.rreal;
+    }
 }
 
 // ---- tables --------------------------------------------------------------------------------

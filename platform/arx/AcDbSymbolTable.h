@@ -8,6 +8,14 @@
 // renamed), so that reading a table of n records costs n look-ups, not n * n comparisons. add() needs the table open for write, puts a new record
 // into the database (owned by the table) and refuses an empty name (eInvalidInput) or a name
 // the table has already (eDuplicateRecordName). Erased records are found only when asked for.
+//
+// A record read from a file keeps every group of its record as read (after the object's own
+// header), in order, and writes it back: the groups the database does not interpret (a line
+// type's pattern, a layer's line weight, a dimension style's values ...) come back as they were.
+// The groups the database does interpret (name, flags, a layer's colour ...) are written from
+// the database in the places the file had them; groups the database writes only as a stand-in
+// when it knows no value (a line type's pattern length, a viewport's corners ...) are written
+// only where the file gave none.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbObject.h"
 
 class AcDbDxfFiler;
@@ -40,12 +49,22 @@ protected:
     virtual const char* vtSubclass() const { return ""; }
     virtual void vtWriteDxf(AcDbDxfFiler* filer) const { (void)filer; }
     virtual void vtReadDxf(const resbuf& rb) { (void)rb; }
+    // Whether vtWriteDxf writes groups of this code only as a stand-in for a value the record
+    // does not hold: the groups of that code the file gave are written back instead.
+    virtual bool vtStandsIn(int code) const { (void)code; return false; }
+    // Whether group 70 holds the record's flags (the block record's holds its insertion units,
+    // which it keeps as read).
+    virtual bool vtFlagsInGroup70() const { return true; }
+    // Forgets the groups of a code kept from the file (a value set here makes them wrong).
+    void vtForgetKept(int code);
     int m_flags = 0;
 
 private:
     // Tells the owning table, when there is one, that the name was `old` until now.
     void vtNameChanged(const std::string& old);
     std::string m_name;
+    // The groups of the record as read, after the object header (none for a new record).
+    std::vector<vt::arx::DxfGroup> m_kept;
 };
 
 class AcDbSymbolTable : public AcDbObject {
@@ -146,7 +165,8 @@ class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
     ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord)
 public:
     int colorIndex() const { return m_color; }
-    void setColorIndex(int c) { if (vtBeginWrite()) m_color = c; }
+    // The colour by index; a true colour or colour name the file gave goes with the old colour.
+    void setColorIndex(int c);
 
 protected:
     const char* vtSubclass() const override { return "AcDbLayerTableRecord"; }
@@ -164,6 +184,8 @@ protected:
     const char* vtSubclass() const override { return "AcDbLinetypeTableRecord"; }
     void vtWriteDxf(AcDbDxfFiler* filer) const override;
     void vtReadDxf(const resbuf& rb) override;
+    // The pattern (alignment, element count, length) of a continuous line unless the file's.
+    bool vtStandsIn(int code) const override { return code == 72 || code == 73 || code == 40; }
 
 private:
     std::string m_description;
@@ -187,6 +209,7 @@ protected:
     const char* vtSubclass() const override { return "AcDbTextStyleTableRecord"; }
     void vtWriteDxf(AcDbDxfFiler* filer) const override;
     void vtReadDxf(const resbuf& rb) override;
+    bool vtStandsIn(int code) const override { return code == 71; } // text generation flags
 
 private:
     double m_size = 0, m_xscale = 1, m_oblique = 0, m_lastHeight = 0.2;
@@ -219,10 +242,15 @@ protected:
     const char* vtSubclass() const override { return "AcDbViewportTableRecord"; }
     void vtWriteDxf(AcDbDxfFiler* filer) const override;
     void vtReadDxf(const resbuf& rb) override;
+    // Corners, snap and grid, direction, target and lens: the host's defaults unless the file's.
+    bool vtStandsIn(int code) const override { return code == 10 || code == 11 || (code >= 13 && code <= 17) || code == 42; }
 
 private:
     AcGePoint2d m_center{0, 0};
     double m_height = 10, m_width = 13.333333333333334; // kept apart: either may be set first
+    // The aspect ratio the file gave (0: none): written again as long as width and height are
+    // as read, since width / height need not give back the very number height x ratio came from.
+    double m_readAspect = 0;
 };
 
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {

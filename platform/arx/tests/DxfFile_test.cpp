@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1231,4 +1232,174 @@ TEST(DxfFile, DrawingReadAndSavedTwiceGivesTheSameFileTwice)
         const std::vector<std::string> saved = SavedTwice(c.drawing, [](AcDbDatabase&) {});
         EXPECT_TRUE(sameBytes(saved[0], saved[1]));
     }
+}
+
+// ---- table records through a save, read by the peer ------------------------------------------
+
+namespace {
+
+std::string runTables(const std::string& mode, const std::string& file)
+{
+    const std::string cmd = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_tables.py") +
+                            "' " + mode + " '" + file + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The lines of a that b lacks, one a line.
+std::string linesMissing(const std::string& a, const std::string& b)
+{
+    std::set<std::string> have;
+    std::istringstream in(b);
+    for (std::string l; std::getline(in, l);) have.insert(l);
+    std::string out;
+    std::istringstream from(a);
+    for (std::string l; std::getline(from, l);)
+        if (!have.count(l)) out += l + "\n";
+    return out;
+}
+
+} // namespace
+
+// A drawing of the peer's with a record of every table kind, each with its fields set, read
+// and saved: the peer reads every field of every record as it was (line type patterns, layers'
+// line weight, true colour and plot flag, dimension style values, views, viewports, UCS,
+// block records' units), and the leader keeps its dimension style. Fields the database holds
+// are written from it: a colour or name set here replaces the file's.
+TEST(DxfFile, TableRecordsKeepEveryFieldThroughASave)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string made = runTables("make", dir.file("office.dwg"));
+    ASSERT_TRUE(made.empty()) << made;
+    const std::string before = runTables("dump", dir.file("office.dwg"));
+    ASSERT_NE(std::string::npos, before.find("linetypes DASHED_OFFICE pattern=72:65;73:2;40:0.75;49:0.5;")) << before;
+    ASSERT_NE(std::string::npos, before.find(" dimstyle=OFFICE_DIM\n")) << before;
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("office.dwg").c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str()));
+    }
+    const std::string after = runTables("dump", dir.file("saved.dwg"));
+    EXPECT_EQ("", linesMissing(before, after)) << "fields lost in the save";
+    EXPECT_EQ("", linesMissing(after, before)) << "fields changed or added by the save";
+
+    // Values the database holds replace the file's: a layer's colour (its true colour goes with
+    // it), a record's name, a text style's size.
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getLayerTable(layers, AcDb::kForRead));
+        AcDbLayerTableRecord* wall = nullptr;
+        ASSERT_EQ(Acad::eOk, layers->getAt("A-WALL", wall, AcDb::kForWrite));
+        wall->setColorIndex(1);
+        wall->close();
+        layers->close();
+        AcDbUCSTable* ucs = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ucs, db.UCSTableId(), AcDb::kForRead));
+        AcDbUCSTableRecord* office = nullptr;
+        ASSERT_EQ(Acad::eOk, ucs->getAt("OFFICE_UCS", office, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, office->setName("SITE_UCS"));
+        office->close();
+        ucs->close();
+        AcDbTextStyleTable* styles = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getTextStyleTable(styles, AcDb::kForRead));
+        AcDbTextStyleTableRecord* text = nullptr;
+        ASSERT_EQ(Acad::eOk, styles->getAt("OFFICE_TEXT", text, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, text->setTextSize(0.5));
+        text->close();
+        styles->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("changed.dwg").c_str()));
+    }
+    const std::string changed = runTables("dump", dir.file("changed.dwg"));
+    EXPECT_EQ("layers A-WALL color=3\nlayers A-WALL true_color=686280\nstyles OFFICE_TEXT height=0.25\n"
+              "ucs OFFICE_UCS flags=0\nucs OFFICE_UCS name=OFFICE_UCS\nucs OFFICE_UCS origin=(10.0, 20.0, 0.0)\n"
+              "ucs OFFICE_UCS xaxis=(0.0, 1.0, 0.0)\nucs OFFICE_UCS yaxis=(-1.0, 0.0, 0.0)\n",
+              linesMissing(before, changed));
+    EXPECT_EQ("layers A-WALL color=1\nstyles OFFICE_TEXT height=0.5\nucs SITE_UCS flags=0\nucs SITE_UCS name=SITE_UCS\n"
+              "ucs SITE_UCS origin=(10.0, 20.0, 0.0)\nucs SITE_UCS xaxis=(0.0, 1.0, 0.0)\n"
+              "ucs SITE_UCS yaxis=(-1.0, 0.0, 0.0)\n",
+              linesMissing(changed, before));
+}
+
+namespace {
+
+// The groups of the record of that handle in a saved drawing after its handle and owner, as
+// "code=value" items.
+std::string RecordBody(const std::string& file, const std::string& type, const std::string& handle)
+{
+    std::istringstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    for (size_t i = 0; i + 3 < lines.size(); i += 2) {
+        if (lines[i] != "  0" || lines[i + 1] != type || lines[i + 3] != handle) continue;
+        std::string out;
+        for (size_t k = i + 4; k + 1 < lines.size() && lines[k] != "  0"; k += 2)
+            if (lines[k] != "330") out += std::to_string(std::atoi(lines[k].c_str())) + "=" + lines[k + 1] + " ";
+        return out;
+    }
+    return "(no " + type + " " + handle + ")";
+}
+
+} // namespace
+
+// Records as other programs write them, read and saved: every group comes back in its place;
+// the database's values take the places of the groups they stand for; a group of a code the
+// database writes once comes back as read after that one (a dimension style's second 70).
+TEST(DxfFile, TableRecordsWriteTheirGroupsInTheFilesOrder)
+{
+    const std::string layer = "100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nA-WALL\n 70\n0\n 62\n3\n"
+                              "420\n686280\n  6\nContinuous\n290\n0\n370\n35\n";
+    const std::string linetype = "100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n  2\nDASH\n 70\n0\n"
+                                 " 72\n65\n 73\n2\n 40\n0.75\n 49\n0.5\n 74\n0\n 49\n-0.25\n 74\n0\n";
+    const std::string dimstyle = "100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n  2\nOFFICE\n 70\n0\n"
+                                 " 41\n0.09375\n 70\n5\n140\n0.125\n";
+    const std::string drawing =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+        "  0\nTABLE\n  2\nLTYPE\n  5\n5\n 70\n1\n  0\nLTYPE\n  5\n14\n330\n5\n" + linetype + "  0\nENDTAB\n"
+        "  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n  0\nLAYER\n  5\n10\n330\n2\n" + layer + "  0\nENDTAB\n"
+        "  0\nTABLE\n  2\nDIMSTYLE\n  5\nA\n 70\n1\n  0\nDIMSTYLE\n105\n27\n330\nA\n" + dimstyle + "  0\nENDTAB\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    auto body = [](const std::string& groups) {
+        std::string out;
+        std::istringstream in(groups);
+        for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+            out += std::to_string(std::atoi(code.c_str())) + "=" + value + " ";
+        return out;
+    };
+    const std::vector<std::string> saved = SavedTwice(drawing, [](AcDbDatabase&) {});
+    ASSERT_EQ(2u, saved.size());
+    EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+    EXPECT_EQ(body(layer), RecordBody(saved[0], "LAYER", "10"));
+    EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLinetypeTableRecord 2=DASH 70=0 3= 72=65 73=2 40=0.75 49=0.5 74=0 "
+              "49=-0.25 74=0 ",
+              RecordBody(saved[0], "LTYPE", "14"));
+    EXPECT_EQ(body(dimstyle), RecordBody(saved[0], "DIMSTYLE", "27"));
+
+    // A colour set here replaces the file's, true colour and all; a new name replaces the old.
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
+    Drawing d;
+    ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file("in.dwg").c_str())) << d.db.vtLastFileError();
+    AcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(Acad::eOk, d.db.getLayerTable(layers, AcDb::kForRead));
+    AcDbLayerTableRecord* wall = nullptr;
+    ASSERT_EQ(Acad::eOk, layers->getAt("A-WALL", wall, AcDb::kForWrite));
+    wall->setColorIndex(1);
+    ASSERT_EQ(Acad::eOk, wall->setName("A-WALL-NEW"));
+    wall->close();
+    layers->close();
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("out.dwg").c_str()));
+    EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLayerTableRecord 2=A-WALL-NEW 70=0 62=1 6=Continuous 290=0 370=35 ",
+              RecordBody(vt::testing::ReadFileBytes(dir.file("out.dwg")), "LAYER", "10"));
 }
