@@ -317,10 +317,15 @@ Acad::ErrorStatus AcDbTable::setOwnRows(int rowTypes, F f)
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     for (int i = 0; i < 3; ++i) {
         if (!(rowTypes & (1 << i))) continue;
+        const auto t = static_cast<AcDb::RowType>(1 << i);
         if (!m_rowStyleSet[i]) {
-            const auto t = static_cast<AcDb::RowType>(1 << i);
             m_rowStyles[i] = {textStyle(t), textHeight(t), contentColor(t), alignment(t), true};
             m_rowStyleSet[i] = m_alignmentSet[i] = true;
+        } else if (!m_alignmentSet[i]) {
+            // A row type read without its alignment (it showed the style's) takes that one as
+            // its own too, so that an alignment set now is the one shown and saved.
+            m_rowStyles[i].alignment = alignment(t);
+            m_alignmentSet[i] = true;
         }
         f(m_rowStyles[i]);
     }

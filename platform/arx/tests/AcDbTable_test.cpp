@@ -1,5 +1,6 @@
 // AcDbTable_test.cpp: a table read from a drawing takes its size from the file only within
-// bounds; the cell alignment of each row type survives saving and reading.
+// bounds; the cell alignment of each row type survives saving and reading, and one set on a
+// table read from an older drawing takes effect.
 #include "platform/arx/AcDbTable.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
@@ -190,4 +191,67 @@ TEST(AcDbTable, AlignmentOfEachRowTypeSurvivesSaveAndRead)
         delete it;
         ms->close();
     }
+}
+
+namespace {
+
+// The first entity of model space of a database, opened as a table (null when it is none).
+AcDbTable* OpenFirstTable(AcDbDatabase& db, AcDb::OpenMode mode)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return nullptr;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    AcDbEntity* e = nullptr;
+    if (!it->done() && it->getEntity(e, mode) == Acad::eOk && !AcDbTable::cast(e)) {
+        e->close();
+        e = nullptr;
+    }
+    delete it;
+    ms->close();
+    return AcDbTable::cast(e);
+}
+
+} // namespace
+
+// A table read from a drawing saved without its row types' alignment (they show the style's):
+// an alignment set on it takes effect for the row types set, the others keep showing what they
+// showed, and a save keeps it.
+TEST(AcDbTable, AlignmentSetOnATableFromAnOlderDrawingTakesEffectAndIsSaved)
+{
+    vt::testing::TempDir dir;
+    const std::string older = dir.file("older.dwg"), saved = dir.file("saved.dwg");
+    {
+        AcDbDatabase db;
+        acdbHostApplicationServices()->setWorkingDatabase(&db);
+        AcDbTable* table = NewScheduleTable(db);
+        ASSERT_NE(nullptr, table);
+        table->setTextStyle(vt::arx::TextStyleByName(&db, "Standard"), AcDb::kAllRows);
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+        ms->appendAcDbEntity(table);
+        table->close();
+        ms->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(older.c_str()));
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    }
+    ASSERT_TRUE(vt::testing::WriteFileBytes(older, WithoutTableAlignment(vt::testing::ReadFileBytes(older))));
+    const Alignments expected = {AcDb::kMiddleCenter, AcDb::kMiddleCenter, AcDb::kMiddleLeft};
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(older.c_str())) << db.vtLastFileError();
+        AcDbTable* table = OpenFirstTable(db, AcDb::kForWrite);
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(Acad::eOk, table->setAlignment(AcDb::kMiddleLeft, AcDb::kDataRow));
+        EXPECT_EQ(Acad::eOk, table->setTextHeight(0.3, AcDb::kHeaderRow));
+        EXPECT_EQ(expected, AlignmentsOf(*table)) << "set";
+        table->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str()));
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(saved.c_str())) << db.vtLastFileError();
+    AcDbTable* table = OpenFirstTable(db, AcDb::kForRead);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(expected, AlignmentsOf(*table)) << "read back";
+    table->close();
 }
