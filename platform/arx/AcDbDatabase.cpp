@@ -419,6 +419,10 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
     src->vtOwnedIds(owned);
     for (const AcDbObjectId& child : owned) {
         if (!child.isValid() || child.isErased()) continue;
+        // Each object is copied once: objects that own each other (a drawing can say so) are
+        // not copied round and round.
+        AcDbIdPair done(child, AcDbObjectId::kNull, false);
+        if (map.compute(done) && done.isCloned()) continue;
         AcDbObject* c = cloneOne(db, child.stub()->obj, copy->objectId(), map, false, made);
         if (!c) continue;
         if (child == src->extensionDictionary()) DatabaseAccess::setXdict(copy, c->objectId());

@@ -1093,6 +1093,15 @@ void Reader::adoptHeldObjects()
         if (!o || held == holder || held == m_nod || live(o->ownerId())) return;
         // Entities, tables and their records are placed by their blocks and tables.
         if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) return;
+        // An object never becomes the owner of its own owner (two dictionaries that name each
+        // other and nothing else names): the one that would close the ring stays with the root
+        // dictionary, and the ring is kept with it.
+        std::set<const AcDbObject*> up;
+        for (AcDbObjectId at = holder; live(at) && up.insert(at.stub()->obj).second; at = at.stub()->obj->ownerId())
+            if (at == held) {
+                if (live(m_nod)) DatabaseAccess::setOwner(o, m_nod);
+                return;
+            }
         DatabaseAccess::setOwner(o, holder);
     };
     for (const AcDbObjectId& id : m_holders) {

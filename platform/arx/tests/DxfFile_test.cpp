@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1402,4 +1403,68 @@ TEST(DxfFile, TableRecordsWriteTheirGroupsInTheFilesOrder)
     ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("out.dwg").c_str()));
     EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLayerTableRecord 2=A-WALL-NEW 70=0 62=1 6=Continuous 290=0 370=35 ",
               RecordBody(vt::testing::ReadFileBytes(dir.file("out.dwg")), "LAYER", "10"));
+}
+
+// Dictionaries that own each other, as owner groups state it or as reading objects without
+// owner groups would make them: a deep copy visits each object once. Reading never makes an
+// object its own owner's owner: the one that would close the ring stays with the root
+// dictionary, and the ring is saved with it.
+TEST(DxfFile, DeepCloneOfDictionariesThatOwnEachOtherCopiesEachOnce)
+{
+    auto dict = [](const char* handle, const char* owner, const std::string& entries) {
+        return std::string("  0\nDICTIONARY\n  5\n") + handle + "\n" + (owner ? std::string("330\n") + owner + "\n" : "") +
+               "100\nAcDbDictionary\n" + entries;
+    };
+    auto drawing = [](const std::string& objects) {
+        return "  0\nSECTION\n  2\nOBJECTS\n" + objects + "  0\nENDSEC\n  0\nEOF\n";
+    };
+    const std::string note = "  0\nDXFNOTE\n  5\n22\n330\n21\n100\nDxfNote\n300\ninside the ring\n";
+    const std::string loose = "  0\nDXFNOTE\n  5\n22\n100\nDxfNote\n300\ninside the ring\n";
+    struct Case {
+        const char* id;
+        std::string drawing;
+        const char* ownerOf20; // as read: the handle of its owner
+    };
+    const Case cases[] = {
+        {"owner groups state the ring",
+         drawing(dict("C", nullptr, "  3\nRING\n350\n20\n") + dict("20", "21", "  3\nB\n350\n21\n") +
+                 dict("21", "20", "  3\nA\n350\n20\n  3\nN\n350\n22\n") + note),
+         "21"},
+        {"no owner groups: each names the other",
+         drawing(dict("C", nullptr, "") + dict("20", nullptr, "  3\nB\n350\n21\n") +
+                 dict("21", nullptr, "  3\nA\n350\n20\n  3\nN\n350\n22\n") + loose),
+         "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("ring.dwg"), c.drawing));
+        Drawing d;
+        ASSERT_EQ(Acad::eOk, d.db.readDwgFile(dir.file("ring.dwg").c_str())) << d.db.vtLastFileError();
+        AcDbDictionary* first = openAt<AcDbDictionary>(d.db, "20");
+        ASSERT_NE(nullptr, first);
+        const AcDbObjectId firstId = first->objectId();
+        EXPECT_EQ(c.ownerOf20, hex(first->ownerId()));
+        first->close();
+        AcDbDictionary* second = openAt<AcDbDictionary>(d.db, "21");
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ("20", hex(second->ownerId()));
+        second->close();
+
+        AcDbIdMapping map;
+        AcDbObjectIdArray ids;
+        ids.append(firstId);
+        AcDbObjectId root = d.db.namedObjectsDictionaryId();
+        ASSERT_EQ(Acad::eOk, d.db.deepCloneObjects(ids, root, map));
+        std::vector<std::string> copied;
+        for (const AcDbIdPair& p : map.pairs())
+            if (p.isCloned()) copied.push_back(hex(p.key()));
+        std::sort(copied.begin(), copied.end());
+        EXPECT_EQ((std::vector<std::string>{"20", "21", "22"}), copied);
+    }
+    // The ring read without owner groups is saved with the root dictionary, its note and all.
+    const std::vector<std::string> saved = SavedTwice(cases[1].drawing, [](AcDbDatabase&) {});
+    ASSERT_EQ(2u, saved.size());
+    EXPECT_NE(std::string::npos, saved[0].find("inside the ring"));
+    EXPECT_TRUE(sameBytes(saved[0], saved[1]));
 }
