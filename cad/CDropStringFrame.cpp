@@ -1,5 +1,6 @@
 // CDropStringFrame.cpp: the frames drawn around keynote labels (circle, ellipse, hexagon,
-// octagon, rectangle), measured from the label's box, and the change of a label's frame shape
+// octagon, rectangle), measured from the label's box and drawn in the label's own space (its
+// block, whichever space is current), and the change of a label's frame shape
 // from the context menu. Frame and label name each other: the label's tag 3 holds the
 // frame's handle, the frame's tag 0 the label's. Status failures are shown with the source
 // name "DropString".
@@ -15,6 +16,7 @@
 #include "cad/CheckStatus.h"
 #include "cad/DocLock.h"
 #include "cad/XdataTags.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbText.h"
@@ -98,6 +100,20 @@ AcDbEntity* Rectangle(const NoteMeasure& m)
                          {{0, m.height + cw}, {m.width + cw, 0}, {0, -(m.height + cw)}}, false));
 }
 
+// Appends the frame to the block that holds the label (model space, paper space or a block),
+// whichever space is current: the frame stands beside its label, where the label's next change
+// finds it and erases it.
+Acad::ErrorStatus AppendBesideLabel(AcDbEntity* frame, const AcDbMText* label, AcDbObjectId& frameId)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(space, label->ownerId(), AcDb::kForWrite);
+    if (es != Acad::eOk)
+        return es;
+    es = space->appendAcDbEntity(frameId, frame);
+    space->close();
+    return es;
+}
+
 // Draws the frame that `make` builds around the label and links frame and label.
 bool DrawFrame(AcDbDatabase* db, const char* handle, FrameMaker make, const char* shape, int line)
 {
@@ -110,7 +126,7 @@ bool DrawFrame(AcDbDatabase* db, const char* handle, FrameMaker make, const char
     frameData.setStringByTag(XdataTag::kFrameOwner, handle);
     frameData.writeToObject(frame);
     AcDbObjectId frameId;
-    if (CheckStatus(kSource, line, ArxDbgUtils::appendToCurrentSpaceWithId(frame, frameId, Working())) != Acad::eOk) {
+    if (CheckStatus(kSource, line, AppendBesideLabel(frame, label, frameId)) != Acad::eOk) {
         delete frame;
         label->close();
         return false;

@@ -409,4 +409,93 @@ TEST_F(PersistManagerTest, ChangingTheShapeOfAWatchedLabelLeavesItOneFrameOfTheN
     e->close();
 }
 
+// A label outside the current space (in paper space while model space is current, or in a
+// block) has its frame drawn where it is: changed again and again it keeps exactly one frame,
+// beside it in its own space.
+TEST_F(PersistManagerTest, ALabelOutsideTheCurrentSpaceKeepsOneFrameInItsOwnSpace)
+{
+    // The live frames that name the label as theirs.
+    auto framesOf = [&](AcDbObjectId label) {
+        std::vector<AcDbObjectId> frames;
+        const std::string handle = DrawingBuilder::Handle(label);
+        for (const auto& e : curDb()->vtStubs()) {
+            AcDbObject* o = e.second->obj;
+            if (!o || o->isErased() || !AcDbEntity::cast(o) || o->objectId() == label)
+                continue;
+            if (Tag(o->objectId(), XdataTag::kFrameOwner) == handle)
+                frames.push_back(o->objectId());
+        }
+        return frames;
+    };
+    auto ownerOf = [](AcDbObjectId id) {
+        AcDbObject* o = nullptr;
+        EXPECT_EQ(acdbOpenObject(o, id, AcDb::kForRead), Acad::eOk);
+        AcDbObjectId owner = o ? o->ownerId() : AcDbObjectId::kNull;
+        if (o)
+            o->close();
+        return owner;
+    };
+    struct Case {
+        const char* name;
+        std::function<AcDbObjectId()> label; // a label with its frame, model space current after
+    } cases[] = {
+        {"paper space",
+         [&] {
+             {
+                 DocLock lock(curDb());
+                 EXPECT_EQ(curDb()->setTilemode(false), Acad::eOk);
+                 EXPECT_EQ(curDb()->setCvport(1), Acad::eOk);
+             }
+             EXPECT_EQ(curDb()->currentSpaceId(), curDb()->paperSpaceId());
+             AcDbObjectId label = FramedLabel("K-1");
+             DocLock lock(curDb());
+             EXPECT_EQ(curDb()->setTilemode(true), Acad::eOk);
+             return label;
+         }},
+        {"a block",
+         [&] {
+             DrawingBuilder b(curDb());
+             AcDbObjectId block = b.Block("LABELS");
+             AcDbObjectId label;
+             {
+                 DocLock lock(curDb());
+                 AcDbBlockTableRecord* rec = nullptr;
+                 EXPECT_EQ(acdbOpenObject(rec, block, AcDb::kForWrite), Acad::eOk);
+                 AcDbMText* text = new AcDbMText();
+                 text->setContents("ABCDEFGHIJ");
+                 EXPECT_EQ(rec->appendAcDbEntity(label, text), Acad::eOk);
+                 text->close();
+                 rec->close();
+             }
+             b.SetTags(label, {{XdataTag::kKeynoteId, "K-2"}, {XdataTag::kKeynoteText, "ABCDEFGHIJ"},
+                               {XdataTag::kFrameHandle, "0000"}, {XdataTag::kFrameShape, "none"}});
+             DocLock lock(curDb());
+             EXPECT_TRUE(DrawNoteCircle(curDb(), DrawingBuilder::Handle(label).c_str()));
+             return label;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId label = c.label();
+        ASSERT_FALSE(label.isNull());
+        const AcDbObjectId space = ownerOf(label);
+        ASSERT_NE(space, curDb()->currentSpaceId());
+        ASSERT_EQ(framesOf(label).size(), 1u);
+        EXPECT_EQ(ownerOf(framesOf(label)[0]), space) << "drawn in the label's space";
+        for (const char* shape : {"rectangle", "hexagon", "circle"}) {
+            SCOPED_TRACE(shape);
+            ModifiedNoteIds.removeAll();
+            app.selection.removeAll();
+            app.selection.append(label);
+            EXPECT_TRUE(ChangeNoteFrame(shape));
+            RunNoteModified();
+            const std::vector<AcDbObjectId> frames = framesOf(label);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(ownerOf(frames[0]), space);
+            EXPECT_EQ(frames[0], Id(Tag(label, XdataTag::kFrameHandle)));
+            EXPECT_EQ(Tag(label, XdataTag::kFrameShape), shape);
+        }
+    }
+}
+
 } // namespace
