@@ -1,8 +1,8 @@
 // DxfFile.cpp: reading and saving drawings as ASCII DXF (in files named ".dwg").
 //
 // Saving writes HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS in UTF-8 (file version
-// AC1021) to a temporary file in the drawing's folder, flushes it to disk and renames it over
-// the drawing, so a failed save leaves the former file whole. Strings are written whole (no
+// AC1021) and puts them in place of the drawing's file as DrawingFile.h says (a temporary file
+// renamed over it, so a failed save leaves the former file whole). Strings are written whole (no
 // length limit); control characters in them are written in caret form (a line feed as "^J")
 // and a caret itself as "^ ". Erased objects and objects no container holds are not written.
 //
@@ -41,6 +41,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/win32/path_map.h"
 
 using vt::arx::DatabaseAccess;
@@ -268,7 +269,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     registerBuiltins();
     std::string posix = mapPath(fileName);
     if (posix.empty()) {
-        m_lastFileError = std::string("cannot map the path ") + (fileName ? fileName : "");
+        m_lastFileError = "the path names no folder of this machine";
         return Acad::eFileAccessErr;
     }
     if (!m_xrefSource.empty() && sameFile(posix, m_xrefSource)) {
@@ -489,44 +490,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.text().insert(seedAt, s.text());
     }
 
-    // Write beside the drawing and rename over it.
-    std::string folder = ".";
-    size_t cut = posix.find_last_of('/');
-    if (cut != std::string::npos) folder = posix.substr(0, cut == 0 ? 1 : cut);
-    std::string tmpl = posix + ".XXXXXX";
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        m_lastFileError = "cannot write in " + folder + ": " + std::strerror(errno);
-        return Acad::eFileAccessErr;
-    }
-    const std::string& data = w.text();
-    size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    std::string why = ok ? "" : std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (ok) ::chmod(tmp.data(), 0644);
-    if (ok && std::rename(tmp.data(), posix.c_str()) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(tmp.data());
-        m_lastFileError = "cannot save " + std::string(fileName) + ": " + why;
+    // Put in place of the drawing's file (see DrawingFile.h).
+    std::string why;
+    if (vt::arx::WriteDrawingFile(posix, w.text(), why) != Acad::eOk) {
+        m_lastFileError = why;
         return Acad::eFileAccessErr;
     }
     m_fileName = fileName;
@@ -1247,59 +1214,14 @@ bool Reader::run(std::string& error)
     return true;
 }
 
-} // namespace
-
-Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
+// Splits the file's text into groups (lines: CR LF or LF; a lone CR at the end of a line is
+// dropped). Answers "" or what is wrong, naming the line.
+std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
 {
-    registerBuiltins();
-    m_lastFileError.clear();
-    std::string posix = mapPath(fileName);
-    std::string shown = fileName ? fileName : "";
-    if (posix.empty()) {
-        m_lastFileError = "cannot map the path " + shown;
-        return Acad::eFileNotFound;
-    }
-    // The file is read once into one text; the groups point into it.
-    std::string data;
-    {
-        int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            int e = errno;
-            if (fd >= 0) ::close(fd);
-            m_lastFileError = shown + ": " + std::strerror(e);
-            return e == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
-        }
-        data.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < data.size()) {
-            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        int e = errno;
-        ::close(fd);
-        if (got < data.size()) {
-            m_lastFileError = shown + ": " + std::strerror(got == 0 && e ? e : EIO);
-            return Acad::eFileAccessErr;
-        }
-    }
-    if (data.compare(0, 4, "AC10") == 0 || data.compare(0, 4, "AC1.") == 0 || data.compare(0, 2, "MC") == 0) {
-        m_lastFileError = shown + " is a binary DWG drawing; only DXF drawings can be read";
-        return Acad::eDwgNotSupported;
-    }
-    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0) {
-        m_lastFileError = shown + " is a binary DXF drawing; only ASCII DXF drawings can be read";
-        return Acad::eDwgNotSupported;
-    }
-    // Lines: CR LF or LF; a lone CR at the end of a line is dropped.
-    std::vector<RawGroup> groups;
-    size_t pos = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t pos = 0;
     size_t line = 0;
     bool haveCode = false;
     std::string error;
-    const std::string_view text(data);
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         const size_t at = pos;
@@ -1326,6 +1248,59 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         }
     }
     if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
+    return error;
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
+{
+    registerBuiltins();
+    m_lastFileError.clear();
+    std::string posix = mapPath(fileName);
+    std::string shown = fileName ? fileName : "";
+    if (posix.empty()) {
+        m_lastFileError = "the path names no folder of this machine";
+        return Acad::eFileNotFound;
+    }
+    // The file is read once into one text; the groups point into it.
+    std::string data;
+    {
+        int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            int e = errno;
+            if (fd >= 0) ::close(fd);
+            m_lastFileError = std::strerror(e);
+            return e == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
+        }
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        int e = errno;
+        ::close(fd);
+        if (got < data.size()) {
+            m_lastFileError = std::strerror(got == 0 && e ? e : EIO);
+            return Acad::eFileAccessErr;
+        }
+    }
+    if (data.compare(0, 4, "AC10") == 0 || data.compare(0, 4, "AC1.") == 0 || data.compare(0, 2, "MC") == 0) {
+        m_lastFileError = "the file is a binary DWG drawing; only DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+        m_lastFileError = "the file is a binary DXF drawing; only ASCII DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    std::vector<RawGroup> groups;
+    std::string_view text(data);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    std::string error = splitGroups(text, groups);
     clearAll();
     // The ids of the former tables and spaces point at objects just deleted.
     vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
@@ -1345,7 +1320,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
         m_modelSpace.setNull();
         m_paperSpace.setNull();
-        m_lastFileError = shown + ": " + error;
+        m_lastFileError = error;
         return Acad::eDwgNeedsRecovery;
     }
     m_fileName = shown;

@@ -1,0 +1,233 @@
+// DrawingFile.cpp: a saved drawing's bytes put in place of its file: through its symbolic
+// links, refused when the user may not write it, by a temporary file that keeps the drawing's
+// mode and is renamed over it; leftovers of killed saves of the same drawing removed first.
+#include "platform/arx/DrawingFile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vt::arx {
+
+namespace {
+
+// When this process loaded the drawing layer: a temporary file older than that was left by a
+// save of a host that ran before this one.
+struct timespec startedAt()
+{
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+const struct timespec g_started = startedAt();
+
+const char kInfix[] = ".saving-";
+constexpr size_t kRandom = 6; // the XXXXXX of mkstemp
+
+bool olderThanThisProcess(const struct stat& st)
+{
+    if (st.st_mtim.tv_sec != g_started.tv_sec) return st.st_mtim.tv_sec < g_started.tv_sec;
+    return st.st_mtim.tv_nsec < g_started.tv_nsec;
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string nameOf(const std::string& path)
+{
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The file a path names at the end of its symbolic links (which need not exist yet: a save
+// through a dangling link makes the file it names).
+bool followLinks(std::string path, std::string& out, std::string& error)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = path;
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<size_t>(n) >= buf.size()) {
+            error = std::string("the symbolic link cannot be read: ") + std::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        std::string target(buf.data(), static_cast<size_t>(n));
+        if (target.empty()) break;
+        path = target[0] == '/' ? target : folderOf(path) + "/" + target;
+    }
+    error = std::strerror(ELOOP);
+    return false;
+}
+
+// The process's file-mode mask, read without changing it (umask(2) can only be read by
+// setting it, which another thread creating a file at that moment would see).
+mode_t currentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8)) & 0777;
+                break;
+            }
+        std::fclose(f);
+    }
+    return mask;
+}
+
+// Whether `entry` is `prefix` followed by the six letters and digits of mkstemp.
+bool namedAfter(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + kRandom || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t k = prefix.size(); k < entry.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(entry[k]))) return false;
+    return true;
+}
+
+// Saves of earlier versions named their temporary files "<name>.XXXXXX", a name a person may
+// give a file too ("plan.dwg.backup"): such a file is taken for a leftover only when it holds
+// the beginning of a drawing this host writes and not its end (a copy of a whole drawing stays).
+bool partialDrawing(int fd, const struct stat& st)
+{
+    static const char kStart[] = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1021\r\n";
+    static const char kEnd[] = "EOF\r\n";
+    const size_t startSize = sizeof kStart - 1, endSize = sizeof kEnd - 1;
+    if (st.st_size <= 0) return false;
+    char head[sizeof kStart] = {};
+    const size_t want = std::min(startSize, static_cast<size_t>(st.st_size));
+    if (::pread(fd, head, want, 0) != static_cast<ssize_t>(want) || std::memcmp(head, kStart, want) != 0) return false;
+    if (static_cast<size_t>(st.st_size) < endSize) return true;
+    char tail[sizeof kEnd] = {};
+    if (::pread(fd, tail, endSize, st.st_size - static_cast<off_t>(endSize)) != static_cast<ssize_t>(endSize)) return false;
+    return std::memcmp(tail, kEnd, endSize) != 0;
+}
+
+// Removes the files of the folder that killed saves of the drawing `name` left: regular files
+// of this user, older than this process, that no running save holds locked, named
+// "<name>.saving-XXXXXX" (or, by earlier versions, "<name>.XXXXXX" and holding part of a drawing).
+void removeLeftovers(const std::string& folder, const std::string& name)
+{
+    const std::string prefix = name + kInfix, former = name + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    while (struct dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        const bool ours = namedAfter(entry, prefix);
+        if (!ours && !namedAfter(entry, former)) continue;
+        int fd = ::openat(dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && olderThanThisProcess(st) &&
+            (ours || partialDrawing(fd, st)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, entry.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+DrawingSaveCalls& SaveCalls()
+{
+    static DrawingSaveCalls calls{::write, ::fsync};
+    return calls;
+}
+
+const char* SavingInfix()
+{
+    return kInfix;
+}
+
+Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error)
+{
+    std::string target;
+    if (!followLinks(posixPath, target, error)) return Acad::eFileAccessErr;
+    struct stat was {};
+    const bool exists = ::stat(target.c_str(), &was) == 0;
+    if (exists) {
+        if (S_ISDIR(was.st_mode)) {
+            error = std::strerror(EISDIR);
+            return Acad::eFileAccessErr;
+        }
+        if ((was.st_mode & 0222) == 0) {
+            error = "the file is read-only";
+            return Acad::eFileAccessErr;
+        }
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = std::strerror(errno);
+            return Acad::eFileAccessErr;
+        }
+    }
+    const std::string folder = folderOf(target);
+    removeLeftovers(folder, nameOf(target));
+
+    std::string tmpl = target + kInfix + std::string(kRandom, 'X');
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write in " + folder + ": " + std::strerror(errno);
+        return Acad::eFileAccessErr;
+    }
+    ::flock(fd, LOCK_EX); // a new file: nobody else holds it; a later save's clean-up leaves it
+    // The drawing's owner and group where this user may give them (chown first: it clears
+    // the set-id bits that the mode then puts back), then its mode.
+    if (exists && (was.st_uid != ::geteuid() || was.st_gid != ::getegid()))
+        if (::fchown(fd, was.st_uid, was.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
+    ::fchmod(fd, exists ? (was.st_mode & 07777) : (0666 & ~currentUmask()));
+
+    DrawingSaveCalls& calls = SaveCalls();
+    size_t done = 0;
+    bool ok = true;
+    int why = 0;
+    while (done < bytes.size()) {
+        ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            why = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && calls.fsync(fd) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok && std::rename(tmp.data(), target.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.data());
+        error = std::strerror(why);
+        return Acad::eFileAccessErr;
+    }
+    return Acad::eOk;
+}
+
+} // namespace vt::arx

@@ -1,0 +1,40 @@
+// DrawingFile.h: putting a saved drawing's bytes in place of its file.
+//
+// The drawing file a path names is the file at the end of its symbolic links: that file is
+// replaced and every link stays a link. A file that the user may not write is refused and left
+// as it is: one that the system denies writing to (access(2) for the effective user), and one
+// that has no write permission bit at all, which a user who may override permissions (root)
+// would otherwise replace without a word. The bytes go to a temporary file beside the drawing
+// ("<name>.saving-XXXXXX", locked while it is written), which takes the drawing's mode and,
+// where the user may set them, its owner and group (a new drawing: 0666 less the umask), is
+// flushed to disk and renamed over the drawing, so a failed save leaves the former file whole.
+// Before that, temporary files of this drawing that earlier saves left behind when they were
+// killed are removed: files of exactly that name, of this user, older than this process and
+// not locked by a save still running (and "<name>.XXXXXX" files that earlier versions left,
+// when they hold the start of a drawing but not its end). Nothing else in the folder is touched.
+//
+// Errors: eFileAccessErr, with `error` saying why in words that do not name the drawing (the
+// caller names it); the drawing's file is then as it was.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "platform/arx/AcadErrorStatus.h"
+
+namespace vt::arx {
+
+// The calls a save writes its bytes with. Tests replace one to make it fail (a full disk) or
+// to stop the process in the middle of a save, and put the former one back.
+struct DrawingSaveCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+};
+DrawingSaveCalls& SaveCalls();
+
+Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error);
+
+// The part of a temporary file's name that follows the drawing's name: ".saving-".
+const char* SavingInfix();
+
+} // namespace vt::arx

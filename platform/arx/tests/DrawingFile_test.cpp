@@ -1,0 +1,303 @@
+// DrawingFile_test.cpp: what a save does to the drawing's file: read-only drawings refused and
+// left as they were, the file's mode and group kept, symbolic links followed and kept, a full
+// disk reported, and the leftovers of killed saves removed at the next save.
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/DrawingFile.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vt::testing::ReadFileBytes;
+using vt::testing::WriteFileBytes;
+
+struct Drawing {
+    AcDbDatabase db;
+    Drawing()
+    {
+        acdbHostApplicationServices()->setWorkingDatabase(&db);
+        AcDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+        AcDbLine* line = new AcDbLine({0, 0, 0}, {10, 5, 0});
+        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
+        line->close();
+        ms->close();
+    }
+    ~Drawing() { acdbHostApplicationServices()->setWorkingDatabase(nullptr); }
+};
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(0, ::stat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool readsBack(const std::string& path)
+{
+    AcDbDatabase back(false, true);
+    return back.readDwgFile(path.c_str()) == Acad::eOk;
+}
+
+// Puts a call of the save back when the test ends.
+struct SaveCallsRestored {
+    vt::arx::DrawingSaveCalls saved = vt::arx::SaveCalls();
+    ~SaveCallsRestored() { vt::arx::SaveCalls() = saved; }
+};
+
+} // namespace
+
+// A drawing without any write permission is refused for everyone, root included (who may write
+// any file, but a file marked read-only is one its user does not mean to change); the file
+// keeps its bytes and its mode, and no temporary file is left.
+TEST(DrawingFile, ReadOnlyDrawingIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"0444", 0444}, {"0400", 0400}, {"0555", 0555}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        const std::string plan = dir.file("plan.dwg");
+        ASSERT_TRUE(WriteFileBytes(plan, "the drawing as it was"));
+        ASSERT_EQ(0, ::chmod(plan.c_str(), c.mode));
+        Drawing d;
+        EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(plan.c_str()));
+        EXPECT_STREQ("the file is read-only", d.db.vtLastFileError());
+        EXPECT_EQ("the drawing as it was", ReadFileBytes(plan));
+        EXPECT_EQ(c.mode, modeOf(plan));
+        EXPECT_EQ(std::vector<std::string>{"plan.dwg"}, namesIn(dir.path()));
+        ::chmod(plan.c_str(), 0644);
+    }
+}
+
+// A drawing this user may not write for another reason (here: another user's file, which only
+// a user who is not root can show) is refused with the system's reason.
+TEST(DrawingFile, DrawingOfAnotherUserIsRefusedWithTheSystemsReason)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file that has a write permission bit";
+    const char* other = "/etc/hostname";
+    if (::access(other, F_OK) != 0 || ::access(other, W_OK) == 0) GTEST_SKIP() << "no file of another user to try";
+    Drawing d;
+    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(other));
+    EXPECT_STREQ(std::strerror(EACCES), d.db.vtLastFileError());
+}
+
+// A saved drawing keeps its file's mode; a new drawing takes the user's file-mode mask.
+TEST(DrawingFile, SavedDrawingKeepsItsFilesMode)
+{
+    for (mode_t mode : {0600, 0640, 0664, 0755, 0620}) {
+        SCOPED_TRACE(mode);
+        vt::testing::TempDir dir;
+        const std::string plan = dir.file("plan.dwg");
+        ASSERT_TRUE(WriteFileBytes(plan, "old"));
+        ASSERT_EQ(0, ::chmod(plan.c_str(), mode));
+        Drawing d;
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str())) << d.db.vtLastFileError();
+        EXPECT_EQ(mode, modeOf(plan));
+        EXPECT_TRUE(readsBack(plan));
+    }
+    vt::testing::TempDir dir;
+    const mode_t before = ::umask(027);
+    Drawing d;
+    const Acad::ErrorStatus es = d.db.saveAs(dir.file("new.dwg").c_str());
+    ::umask(before);
+    ASSERT_EQ(Acad::eOk, es);
+    EXPECT_EQ(0640u, modeOf(dir.file("new.dwg")));
+}
+
+// The group of the drawing's file stays where the user may give it: root any group, another
+// user one of the groups the user is in.
+TEST(DrawingFile, SavedDrawingKeepsItsFilesGroup)
+{
+    gid_t other = 0;
+    bool found = false;
+    if (::geteuid() == 0) {
+        other = ::getegid() == 65534 ? 65533 : 65534;
+        found = true;
+    } else {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        for (int k = 0; k < n && !found; ++k)
+            if (groups[static_cast<size_t>(k)] != ::getegid()) {
+                other = groups[static_cast<size_t>(k)];
+                found = true;
+            }
+    }
+    if (!found) GTEST_SKIP() << "the user is in no second group";
+    vt::testing::TempDir dir;
+    const std::string plan = dir.file("plan.dwg");
+    ASSERT_TRUE(WriteFileBytes(plan, "old"));
+    ASSERT_EQ(0, ::chown(plan.c_str(), static_cast<uid_t>(-1), other));
+    ASSERT_EQ(0, ::chmod(plan.c_str(), 0640));
+    Drawing d;
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str())) << d.db.vtLastFileError();
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(plan.c_str(), &st));
+    EXPECT_EQ(other, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+// A drawing named through symbolic links (a chain of two, relative and absolute) is saved to
+// the file at their end; the links stay links naming what they named.
+TEST(DrawingFile, SymlinkedDrawingIsSavedToItsTargetAndStaysALink)
+{
+    vt::testing::TempDir dir;
+    std::filesystem::create_directory(dir.file("store"));
+    const std::string real = dir.file("store/real.dwg");
+    ASSERT_TRUE(WriteFileBytes(real, "old"));
+    ASSERT_EQ(0, ::chmod(real.c_str(), 0600));
+    ASSERT_EQ(0, ::symlink(real.c_str(), dir.file("middle.dwg").c_str()));
+    ASSERT_EQ(0, ::symlink("middle.dwg", dir.file("plan.dwg").c_str()));
+    Drawing d;
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("plan.dwg").c_str())) << d.db.vtLastFileError();
+    for (const char* link : {"plan.dwg", "middle.dwg"}) {
+        SCOPED_TRACE(link);
+        struct stat st {};
+        ASSERT_EQ(0, ::lstat(dir.file(link).c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    EXPECT_EQ(std::filesystem::path("middle.dwg"), std::filesystem::read_symlink(dir.file("plan.dwg")));
+    EXPECT_EQ(std::filesystem::path(real), std::filesystem::read_symlink(dir.file("middle.dwg")));
+    EXPECT_TRUE(readsBack(real));
+    EXPECT_EQ(0600u, modeOf(real));
+    EXPECT_EQ((std::vector<std::string>{"middle.dwg", "plan.dwg", "store"}), namesIn(dir.path()));
+    EXPECT_EQ(std::vector<std::string>{"real.dwg"}, namesIn(dir.file("store")));
+
+    // A link to a read-only drawing is refused as that drawing is.
+    ASSERT_EQ(0, ::chmod(real.c_str(), 0444));
+    const std::string before = ReadFileBytes(real);
+    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(dir.file("plan.dwg").c_str()));
+    EXPECT_EQ(before, ReadFileBytes(real));
+    ::chmod(real.c_str(), 0644);
+}
+
+// A write that fails (the disk is full) fails the save with the system's reason, once; the
+// former drawing stays whole and no temporary file is left.
+TEST(DrawingFile, FullDiskFailsTheSaveAndKeepsTheFormerDrawing)
+{
+    SaveCallsRestored restore;
+    vt::arx::SaveCalls().write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    vt::testing::TempDir dir;
+    const std::string plan = dir.file("plan.dwg");
+    ASSERT_TRUE(WriteFileBytes(plan, "the drawing as it was"));
+    Drawing d;
+    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(plan.c_str()));
+    EXPECT_STREQ(std::strerror(ENOSPC), d.db.vtLastFileError());
+    EXPECT_EQ("the drawing as it was", ReadFileBytes(plan));
+    EXPECT_EQ(std::vector<std::string>{"plan.dwg"}, namesIn(dir.path()));
+}
+
+// A save killed in the middle leaves its partial temporary file; the next save of the drawing
+// removes it, and the leftovers of other killed saves of that drawing, and nothing else: not
+// files of other names, not another drawing's, not a save still running (younger than this
+// process, or locked).
+TEST(DrawingFile, NextSaveRemovesTheLeftoversOfKilledSaves)
+{
+    vt::testing::TempDir dir;
+    const std::string plan = dir.file("plan.dwg");
+    {
+        Drawing d;
+        ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str()));
+    }
+    const std::string whole = ReadFileBytes(plan);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes a part of the drawing, then the process is killed.
+        vt::arx::SaveCalls().write = [](int fd, const void* data, size_t size) -> ssize_t {
+            (void)!::write(fd, data, size / 2);
+            ::kill(::getpid(), SIGKILL);
+            return -1;
+        };
+        Drawing d;
+        (void)d.db.saveAs(plan.c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(whole, ReadFileBytes(plan)) << "the killed save left the drawing whole";
+    std::string killed;
+    for (const std::string& n : namesIn(dir.path()))
+        if (n != "plan.dwg") killed = n;
+    ASSERT_EQ(std::string("plan.dwg") + vt::arx::SavingInfix(), killed.substr(0, killed.size() - 6));
+
+    const struct timespec past[2] = {{946684800, 0}, {946684800, 0}}; // 2000-01-01: before this process
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec later[2] = {{now.tv_sec + 3600, 0}, {now.tv_sec + 3600, 0}}; // after it started
+    const std::string half = whole.substr(0, whole.size() / 2);
+    struct Left {
+        std::string name;
+        const struct timespec* time;
+        std::string bytes;
+        bool removed;
+    } files[] = {
+        {killed, past, "", true},                      // the killed save's, from a host that ran before
+        {"plan.dwg.saving-Ab12Cd", past, "x", true},   // another such save's
+        {"plan.dwg.saving-Yy99Zz", later, "x", false}, // a save of a host that started later
+        {"plan.dwg.saving-Lk00Lk", past, "x", false},  // a save still running: locked below
+        {"plan.dwg.saving-Ab12", past, "x", false},    // not a name a save gives
+        {"plan.dwg.saving-Ab12Cd.txt", past, "x", false},
+        {"other.dwg.saving-Ab12Cd", past, "x", false}, // another drawing's
+        {"xplan.dwg.saving-Ab12Cd", past, "x", false},
+        // Named as earlier versions named them: a part of a drawing is a leftover, a whole
+        // drawing or anything else is a file of the user's.
+        {"plan.dwg.Qw34Er", past, half, true},
+        {"plan.dwg.Qw34Ty", later, half, false},
+        {"plan.dwg.backup", past, whole, false},
+        {"plan.dwg.Ab12Cd", past, "partial", false},
+        {"plan.dwg.Zx00Cv", past, "", false},
+        {"other.dwg.Qw34Er", past, half, false},
+    };
+    for (const Left& f : files) {
+        if (f.name != killed) {
+            ASSERT_TRUE(WriteFileBytes(dir.file(f.name), f.bytes));
+        }
+        ASSERT_EQ(0, ::utimensat(AT_FDCWD, dir.file(f.name).c_str(), f.time, 0)) << f.name;
+    }
+    std::filesystem::create_directory(dir.file("plan.dwg.saving-Dir123")); // not a file
+    ::utimensat(AT_FDCWD, dir.file("plan.dwg.saving-Dir123").c_str(), past, 0);
+    int held = ::open(dir.file("plan.dwg.saving-Lk00Lk").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+
+    Drawing d;
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str())) << d.db.vtLastFileError();
+    ::close(held);
+    for (const Left& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(!f.removed, std::filesystem::exists(dir.file(f.name)));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("plan.dwg.saving-Dir123")));
+    EXPECT_TRUE(readsBack(plan));
+}
