@@ -289,16 +289,11 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         if (mapped && ::stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
             reason = "the file is empty";
         } else if (db->readDwgFile(windowsPath.c_str()) != Acad::eOk) {
-            // The reader names the file by the path it was given: the user knows it by its
-            // POSIX path, given first.
-            reason = db->vtLastFileError();
-            if (reason.compare(0, windowsPath.size() + 2, windowsPath + ": ") == 0)
-                reason.erase(0, windowsPath.size() + 2);
-            else if (reason.compare(0, windowsPath.size() + 1, windowsPath + " ") == 0)
-                reason.erase(0, windowsPath.size() + 1);
+            reason = db->vtLastFileError(); // the reason alone: the file is named here
         }
         if (!reason.empty()) {
-            openError = "Cannot open " + EscapeControls(mapped ? posix : path) + ": " + EscapeControls(reason);
+            openError = "Cannot open " + EscapeControls(mapped ? vt::win32::PathForUser(windowsPath) : path) + ": " +
+                        EscapeControls(reason);
             print("\n" + openError + "\n");
             return nullptr;
         }
@@ -380,16 +375,20 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
 void Host::Impl::keepUnsavedChanges(AcApDocument* doc)
 {
     std::string copy;
+    // A drawing saved before is named by its file as the user knows it, a new one by its name.
+    const std::string path = doc->cDoc()->GetPathName().GetString();
+    const std::string shown = path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path);
     std::string text("\nChanges to ");
-    text += doc->fileName();
+    text += shown;
     if (Autosave(*this, doc, &copy)) {
+        copy = vt::win32::PathForUser(copy);
         text += " were not saved: the question found no answer. They are kept in ";
         text += copy;
         text += ".\n";
-        unsavedAtClose.push_back(std::string(doc->fileName()) + " (kept in " + copy + ")");
+        unsavedAtClose.push_back(shown + " (kept in " + copy + ")");
     } else {
         text += " were not saved: the question found no answer, and no copy could be kept. They are lost.\n";
-        unsavedAtClose.push_back(std::string(doc->fileName()) + " (lost)");
+        unsavedAtClose.push_back(shown + " (lost)");
     }
     print(text);
 }
@@ -402,7 +401,8 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
     Acad::ErrorStatus es = db->saveAs(windowsPath.c_str());
     if (es != Acad::eOk) {
         for (AcEditorReactor* r : editor->vtReactors()) r->abortSave(db);
-        print(std::string("\nCannot save ") + windowsPath + ": " + db->vtLastFileError() + "\n");
+        print("\nCannot save " + EscapeControls(vt::win32::PathForUser(windowsPath)) + ": " +
+              EscapeControls(db->vtLastFileError()) + "\n");
         return false;
     }
     if (!autosave) {

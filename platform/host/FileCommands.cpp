@@ -65,7 +65,7 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
     bool ok = h.saveDocument(doc, vt::win32::PosixToWindowsPath(file), true);
     doc->vtSetModified(wasModified);
     if (ok && written) *written = vt::win32::PosixToWindowsPath(file);
-    else if (ok) h.print("\nAutomatic save to " + vt::win32::PosixToWindowsPath(file) + " ...\n");
+    else if (ok) h.print("\nAutomatic save to " + file + " ...\n");
     return ok;
 }
 
@@ -200,7 +200,7 @@ BuiltinResult ViewSnap(Host::Impl& h)
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
     if (!h.mainFrame || !h.mainFrame->Snapshot(posix)) {
-        h.print("Cannot write " + path + ".\n");
+        h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
         return BuiltinResult::kFailed;
     }
     // On a real display, the screen as it shows the frame too.
@@ -226,7 +226,7 @@ BuiltinResult ViewPngout(Host::Impl& h)
     bool ok = vt::win32::SaveBitmapPng(bmp, posix);
     DeleteObject(bmp);
     if (!ok) {
-        h.print("Cannot write " + path + ".\n");
+        h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
         return BuiltinResult::kFailed;
     }
     return BuiltinResult::kOk;

@@ -123,7 +123,7 @@ BuiltinResult WindowSnap(Host::Impl& h)
         return BuiltinResult::kFailed;
     vt::win32::test::PumpMessages();
     if (!vt::win32::SaveWindowPng(w, posix)) {
-        h.print("Cannot write " + path + ".\n");
+        h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
         return BuiltinResult::kFailed;
     }
     return BuiltinResult::kOk;

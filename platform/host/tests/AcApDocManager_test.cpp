@@ -3,6 +3,7 @@
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 #include "platform/win32/path_map.h"
@@ -10,10 +11,13 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +81,57 @@ TEST_F(DocumentOrder, FailedSaveAbortsAndKeepsTheName)
     EXPECT_EQ(notices(), (Lines{"beginSave Z:\\nonexistent\\folder\\x.dwg", "abortSave"}));
     EXPECT_STREQ(acDocManager->curDocument()->fileName(), "Drawing1.dwg");
     EXPECT_NE(t.find("Cannot save"), std::string::npos) << t;
+}
+
+// A failed save says so once, naming the drawing by its POSIX path (the Windows form follows in
+// brackets for a drive other than Z:) and giving the reason; the drawing's file stays as it was.
+TEST_F(DocumentOrder, FailedSaveNamesTheDrawingByItsPosixPathOnce)
+{
+    const std::string plan = tmp.file("plan.dwg");
+    run("SAVEAS " + plan + "\n");
+    const std::string before = vt::testing::ReadFileBytes(plan);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(0, ::mkdir(tmp.file("c").c_str(), 0755));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(tmp.file("c/office.dwg"), "an office drawing"));
+    ASSERT_EQ(0, ::chmod(tmp.file("c/office.dwg").c_str(), 0444));
+    vt::testing::ScopedEnv home("VELLUMTIDE_HOME", tmp.path()); // C: is its folder "c"
+    const vt::arx::DrawingSaveCalls calls = vt::arx::SaveCalls();
+    struct Case {
+        const char* id;
+        std::string command;
+        std::function<void()> before, after;
+        std::string message;
+    } cases[] = {
+        {"read-only", "QSAVE\n", [&] { ::chmod(plan.c_str(), 0444); }, [&] { ::chmod(plan.c_str(), 0644); },
+         "Cannot save " + plan + ": the file is read-only\n"},
+        {"disk full", "QSAVE\n",
+         [] {
+             vt::arx::SaveCalls().write = [](int, const void*, size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+         },
+         [&] { vt::arx::SaveCalls() = calls; }, "Cannot save " + plan + ": No space left on device\n"},
+        {"no such folder", "SAVEAS " + tmp.file("none/x.dwg") + "\n", [] {}, [] {},
+         "Cannot save " + tmp.file("none/x.dwg") + ": cannot write in " + tmp.file("none") + ": " +
+             std::strerror(ENOENT) + "\n"},
+        {"read-only on drive C:", "SAVEAS C:\\office.dwg\n", [] {}, [] {},
+         "Cannot save " + tmp.file("c/office.dwg") + " (C:\\office.dwg): the file is read-only\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run("LINE 0,0 1,0 \n");
+        c.before();
+        const std::string t = run(c.command);
+        c.after();
+        EXPECT_NE(t.find("\n" + c.message), std::string::npos) << t;
+        EXPECT_EQ(t.find("Cannot save"), t.rfind("Cannot save")) << "said once: " << t;
+        EXPECT_EQ(t.find(vt::win32::PosixToWindowsPath(tmp.path())), std::string::npos) << "no Z: form: " << t;
+        EXPECT_EQ(before, vt::testing::ReadFileBytes(plan));
+        EXPECT_EQ("an office drawing", vt::testing::ReadFileBytes(tmp.file("c/office.dwg")));
+        EXPECT_EQ(acDocManager->curDocument()->cDoc()->GetPathName().GetString(), vt::win32::PosixToWindowsPath(plan));
+    }
+    ::chmod(tmp.file("c/office.dwg").c_str(), 0644);
 }
 
 TEST_F(DocumentOrder, NewDrawingHasANumberedNameWithoutAPath)
@@ -167,10 +222,10 @@ TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
     const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
     const std::string shown = vt::win32::PosixToWindowsPath(copy);
     EXPECT_NE(t.find("*Cancel*\nChanges to Drawing1.dwg were not saved: the question found no answer. They are kept in " +
-                     shown + ".\n"),
+                     copy + ".\n"),
               std::string::npos)
         << t;
-    EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + shown + ")"}));
+    EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + copy + ")"}));
     EXPECT_TRUE(host.quitRequested()) << "the program still ends";
     EXPECT_EQ(acDocManager->documentCount(), 0);
     AcDbDatabase db(false, true);
