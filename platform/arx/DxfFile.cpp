@@ -41,6 +41,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
 #include "platform/win32/path_map.h"
 
@@ -300,8 +301,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.str(2, "HEADER");
     w.str(9, "$ACADVER");
     w.str(1, "AC1021");
-    w.str(9, "$DWGCODEPAGE");
-    w.str(3, "ANSI_1252");
+    w.str(9, "$DWGCODEPAGE"); // the file is UTF-8, as AC1021 requires: the header says so
+    w.str(3, "UTF-8");
     w.str(9, "$INSBASE");
     w.point(10, m_insbase);
     w.str(9, "$EXTMIN");
@@ -1251,6 +1252,20 @@ std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
     return error;
 }
 
+// The version and code page a drawing's header names ("" where it names none).
+void headerEncoding(std::string_view text, const std::vector<RawGroup>& g, std::string& version, std::string& codePage)
+{
+    auto value = [&](size_t i) { return trim(text.substr(g[i].at, g[i].length)); };
+    size_t i = 0;
+    while (i < g.size() && g[i].code == 999) ++i;
+    if (i + 1 >= g.size() || g[i].code != 0 || value(i) != "SECTION" || g[i + 1].code != 2 || value(i + 1) != "HEADER") return;
+    for (i += 2; i + 1 < g.size() && g[i].code != 0; ++i) {
+        if (g[i].code != 9) continue;
+        if (value(i) == "$ACADVER" && g[i + 1].code == 1) version = value(i + 1);
+        else if (value(i) == "$DWGCODEPAGE" && g[i + 1].code == 3) codePage = value(i + 1);
+    }
+}
+
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
@@ -1301,6 +1316,26 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     std::string_view text(data);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     std::string error = splitGroups(text, groups);
+    // An older drawing keeps its strings in the code page its header names: its whole text is
+    // read as UTF-8 first (see DrawingCodePage.h), then split again.
+    if (error.empty()) {
+        std::string version, codePage;
+        headerEncoding(text, groups, version, codePage);
+        if (vt::arx::KeepsStringsInCodePage(version)) {
+            if (codePage.empty()) codePage = "ANSI_1252"; // what writers of such drawings left out
+            std::string iconvName, utf8;
+            if (!vt::arx::IconvNameOfCodePage(codePage, iconvName)) {
+                m_lastFileError = "the code page \"" + codePage + "\" that the drawing names is not known";
+                return Acad::eDwgNotSupported;
+            }
+            if (vt::arx::DrawingTextToUtf8(text, iconvName, codePage, utf8, error)) {
+                data = std::move(utf8);
+                text = data;
+                groups.clear();
+                error = splitGroups(text, groups);
+            }
+        }
+    }
     clearAll();
     // The ids of the former tables and spaces point at objects just deleted.
     vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});

@@ -1,0 +1,228 @@
+// DrawingCodePage_test.cpp: drawings of older formats read in the code page their header names,
+// "\U+XXXX" decoded, and saved in UTF-8 with a header that says so; unknown code pages and bytes
+// that are no character of the code page refused by name; an independent reader (ezdxf) as the
+// peer that writes such drawings and reads what a save made of them.
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingCodePage.h"
+#include "testing/SourceTree.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vt::testing::ReadFileBytes;
+using vt::testing::WriteFileBytes;
+
+// A small drawing of the given version and code page (none when empty) with one layer and one
+// text on it, both given as the bytes the file holds.
+std::string smallDrawing(const std::string& version, const std::string& codePage, const std::string& layer,
+                         const std::string& text)
+{
+    std::string s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n" + version + "\r\n";
+    if (!codePage.empty()) s += "  9\r\n$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n";
+    s += "  0\r\nENDSEC\r\n";
+    s += "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n  5\r\n2\r\n 70\r\n1\r\n";
+    s += "  0\r\nLAYER\r\n  5\r\n10\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n  2\r\n" + layer +
+         "\r\n 70\r\n0\r\n 62\r\n7\r\n  6\r\nContinuous\r\n";
+    s += "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n";
+    s += "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  5\r\n20\r\n100\r\nAcDbEntity\r\n  8\r\n" + layer +
+         "\r\n100\r\nAcDbText\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 40\r\n1\r\n  1\r\n" + text + "\r\n";
+    s += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    return s;
+}
+
+// The names of the drawing's layers and the texts of its model space.
+struct Strings {
+    std::vector<std::string> layers, texts;
+};
+
+Strings stringsOf(AcDbDatabase& db)
+{
+    Strings out;
+    AcDbLayerTable* lt = nullptr;
+    EXPECT_EQ(Acad::eOk, db.getSymbolTable(lt, AcDb::kForRead));
+    if (lt) {
+        for (const AcDbObjectId& id : lt->vtRecords()) {
+            AcDbLayerTableRecord* r = nullptr;
+            if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;
+            out.layers.push_back(r->vtName());
+            r->close();
+        }
+        lt->close();
+    }
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+    if (!ms) return out;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbEntity* e = nullptr;
+        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
+        if (AcDbText* t = AcDbText::cast(e)) out.texts.push_back(std::string(t->textStringConst()) + " on " + t->layer());
+        e->close();
+    }
+    delete it;
+    ms->close();
+    return out;
+}
+
+bool haveEzdxf()
+{
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+}
+
+std::string peer(const std::string& args)
+{
+    std::string cmd = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_codepage.py") + "' " +
+                      args + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+} // namespace
+
+// Each drawing read gives the same strings, read again after a save; the saved file is an
+// AC1021 file in UTF-8 whose header says so.
+TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
+{
+    struct Case {
+        const char* name;
+        std::string version, codePage, layer, text; // as the file holds them
+        std::string wantLayer, wantText;            // UTF-8
+    } cases[] = {
+        {"cp1252", "AC1015", "ANSI_1252", "Fa\xE7" "ade \xC4", "Gr\xF6\xDF" "e \\U+0141\xF3" "d\\U+017A \x80",
+         "Façade Ä", "Größe Łódź €"},
+        {"cp1252 by default", "AC1018", "", "K\xFC" "che", "\xBD m\xB2", "Küche", "½ m²"},
+        {"cp1252 named in small letters", "AC1015", "ansi_1252", "\xE9t\xE9", "caf\xE9", "été", "café"},
+        {"cp1251", "AC1018", "ANSI_1251", "\xCF\xEB\xE0\xED", "\xC4\xE2\xE5\xF0\xFC \\U+00E9", "План", "Дверь é"},
+        {"cp1250", "AC1015", "ANSI_1250", "\xA3\xF3" "d\x9F", "\x8C" "ciana \\u+00e6", "Łódź", "Ściana æ"},
+        // Shift-JIS: the second byte of タ is a caret, of 表 a backslash.
+        {"cp932", "AC1015", "ANSI_932", "\x83\x5E\x83\x43\x83\x67\x83\x8B", "\x95\x5C", "タイトル", "表"},
+        {"DOS850", "AC1009", "DOS850", "\x8E" "rger", "\x81" "ber", "Ärger", "über"},
+        {"UTF-8 named", "AC1015", "UTF-8", "Façade", "\\U+D83D\\U+DE00", "Façade", "\xF0\x9F\x98\x80"},
+        // A drawing of AC1021 or later is UTF-8 whatever its header names, and has no escapes.
+        {"AC1021", "AC1021", "ANSI_1251", "Façade", "\\U+0141", "Façade", "\\U+0141"},
+        {"no version", "", "ANSI_1251", "Façade", "x", "Façade", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), smallDrawing(c.version, c.codePage, c.layer, c.text)));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("old.dwg").c_str())) << db.vtLastFileError();
+        Strings read = stringsOf(db);
+        EXPECT_EQ((std::vector<std::string>{c.wantLayer}), std::vector<std::string>(read.layers.end() - 1, read.layers.end()));
+        EXPECT_EQ((std::vector<std::string>{c.wantText + " on " + c.wantLayer}), read.texts);
+        AcDbLayerTable* lt = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getSymbolTable(lt, AcDb::kForRead));
+        EXPECT_TRUE(lt->has(c.wantLayer.c_str()));
+        lt->close();
+
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = ReadFileBytes(dir.file("saved.dwg"));
+        EXPECT_NE(std::string::npos, saved.find("$ACADVER\r\n  1\r\nAC1021\r\n"));
+        EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\nUTF-8\r\n"));
+        EXPECT_NE(std::string::npos, saved.find("\r\n" + c.wantLayer + "\r\n"));
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
+        Strings again = stringsOf(back);
+        EXPECT_EQ(read.layers, again.layers);
+        EXPECT_EQ(read.texts, again.texts);
+    }
+}
+
+// A code page that the reader does not know, or a byte that is no character of the code page,
+// is refused by name: never read as garbage.
+TEST(DrawingCodePage, UnknownCodePageAndForeignByteAreRefusedByName)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Acad::ErrorStatus status;
+        std::string message;
+    } cases[] = {
+        {"unknown code page", smallDrawing("AC1015", "ANSI_9999", "A", "B"), Acad::eDwgNotSupported,
+         "the code page \"ANSI_9999\" that the drawing names is not known"},
+        {"not a code page", smallDrawing("AC1018", "KLINGON", "A", "B"), Acad::eDwgNotSupported, "\"KLINGON\""},
+        {"no character of cp1252", smallDrawing("AC1015", "ANSI_1252", "A", "x\x81y"), Acad::eDwgNeedsRecovery,
+         "line 70: the byte 0x81 is no character of the code page ANSI_1252"},
+        {"half a character of cp932", smallDrawing("AC1015", "ANSI_932", "A", "\x83"), Acad::eDwgNeedsRecovery,
+         "line 70: the byte 0x83 is no character of the code page ANSI_932"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), c.bytes));
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(c.status, db.readDwgFile(dir.file("old.dwg").c_str()));
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.message)) << db.vtLastFileError();
+    }
+}
+
+TEST(DrawingCodePage, UnicodeEscapesAreDecoded)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"\\U+00E9", "é"},
+        {"a\\U+0141b\\u+017ac", "aŁbźc"},
+        {"\\U+20AC\\U+20AC", "€€"},
+        {"\\U+D83D\\U+DE00", "\xF0\x9F\x98\x80"}, // a pair of surrogates: one character
+        {"\\U+D83D", "\\U+D83D"},                 // half a pair is kept as it is
+        {"\\U+DE00\\U+D83D", "\\U+DE00\\U+D83D"},
+        {"\\U+0000", "\\U+0000"},                 // never a zero byte
+        {"\\U+12", "\\U+12"},
+        {"\\U+12G4", "\\U+12G4"},
+        {"\\U0141", "\\U0141"},
+        {"\\\\U+0041", "\\A"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(c.out, vt::arx::DecodeUnicodeEscapes(c.in));
+    }
+}
+
+// A drawing that the peer writes in R2000 format in a code page, with accented layer names,
+// texts, a multi-line text, an attribute and its definition, a group, an application and
+// extended data (characters outside the code page as \U+XXXX), keeps every string through a
+// read and a save, as the peer reads it back.
+TEST(DrawingCodePage, PeerDrawingInACodePageKeepsEveryStringThroughASave)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    for (const char* encoding : {"cp1252", "cp1251", "cp1250"}) {
+        SCOPED_TRACE(encoding);
+        vt::testing::TempDir dir;
+        const std::string old = dir.file("office-2000.dwg"), saved = dir.file("saved.dwg");
+        std::string out = peer("make '" + old + "' " + encoding);
+        ASSERT_TRUE(out.empty()) << out;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(old.c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+        const std::string both = peer("strings '" + old + "' '" + saved + "'");
+        const size_t cut = both.find("END\n");
+        ASSERT_NE(std::string::npos, cut) << both;
+        const std::string before = both.substr(0, cut), after = both.substr(cut + 4);
+        EXPECT_EQ(before + "END\n", after);
+        for (const char* kind : {"LAYER ", "TEXT ", "MTEXT ", "ATTRIB ", "ATTDEF ", "GROUP ", "APPID ", "XDATA "})
+            EXPECT_NE(std::string::npos, after.find(kind)) << kind << " is missing:\n" << after;
+        EXPECT_EQ(std::string::npos, after.find("\\U+")) << after;
+        EXPECT_EQ(std::string::npos, after.find("Traceback")) << after;
+    }
+}
