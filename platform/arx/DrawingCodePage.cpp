@@ -103,6 +103,10 @@ std::string DecodeUnicodeEscapes(std::string_view s)
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
+        const size_t slash = s.find('\\', i); // text up to the next backslash is taken whole
+        out.append(s.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
+        if (slash == std::string_view::npos) break;
+        i = slash;
         long c = escapeAt(s, i);
         if (c >= 0xD800 && c <= 0xDBFF) { // a high surrogate: one character with the low one after it
             long low = escapeAt(s, i + 7);
@@ -124,18 +128,77 @@ std::string DecodeUnicodeEscapes(std::string_view s)
     return out;
 }
 
+namespace {
+
+// What a byte at `at` that is no character of the code page makes of the conversion.
+bool foreignByte(std::string_view text, size_t at, const std::string& dwgCodePage, std::string& error)
+{
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
+    error = "line " + std::to_string(line) + ": the byte " + byte + " is no character of the code page " + dwgCodePage;
+    return false;
+}
+
+// The UTF-8 of each byte of a code page of one byte a character, asked of iconv once (a whole
+// drawing through iconv takes several times as long as through this table). False for a code
+// page of more than one byte a character; an empty entry is a byte that is no character.
+bool singleByteTable(iconv_t cd, std::string (&table)[256])
+{
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char buf[8];
+        char* from = &in;
+        char* to = buf;
+        size_t inLeft = 1, toLeft = sizeof buf;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(cd, &from, &inLeft, &to, &toLeft) == static_cast<size_t>(-1)) {
+            if (errno == EINVAL) return false; // the first byte of a longer character
+            table[b].clear();
+            continue;
+        }
+        table[b].assign(buf, static_cast<size_t>(to - buf));
+    }
+    return true;
+}
+
+} // namespace
+
 bool DrawingTextToUtf8(std::string_view text, const std::string& iconvName, const std::string& dwgCodePage,
                        std::string& out, std::string& error)
 {
     std::string utf8;
-    if (iconvName == "UTF-8") {
-        utf8.assign(text);
-    } else {
-        iconv_t cd = ::iconv_open("UTF-8", iconvName.c_str());
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    if (iconvName != "UTF-8") {
+        cd = ::iconv_open("UTF-8", iconvName.c_str());
         if (cd == reinterpret_cast<iconv_t>(-1)) {
             error = "the code page " + dwgCodePage + " of the drawing cannot be read here: " + std::strerror(errno);
             return false;
         }
+    }
+    std::string table[256];
+    if (iconvName == "UTF-8") {
+        utf8.assign(text);
+    } else if (singleByteTable(cd, table)) {
+        ::iconv_close(cd);
+        // Runs of ASCII are taken whole where the code page keeps ASCII as it is (all but a few).
+        bool keepsAscii = true;
+        for (int c = 0; c < 0x80 && keepsAscii; ++c) keepsAscii = table[c].size() == 1 && table[c][0] == static_cast<char>(c);
+        utf8.reserve(text.size() + text.size() / 8);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t run = at;
+            if (keepsAscii)
+                while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+            utf8.append(text.substr(at, run - at));
+            if (run == text.size()) break;
+            const std::string& u = table[static_cast<unsigned char>(text[run])];
+            if (u.empty()) return foreignByte(text, run, dwgCodePage, error);
+            utf8 += u;
+            at = run + 1;
+        }
+    } else {
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
         utf8.resize(text.size() * 2 + 16);
         char* in = const_cast<char*>(text.data());
         size_t inLeft = text.size();
@@ -151,14 +214,8 @@ bool DrawingTextToUtf8(std::string_view text, const std::string& iconvName, cons
                 continue;
             }
             // A byte that is no character of the code page (or a character cut at the end).
-            const size_t at = text.size() - inLeft;
-            const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
-            char byte[8];
-            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
-            error = "line " + std::to_string(line) + ": the byte " + byte + " is no character of the code page " +
-                    dwgCodePage;
             ::iconv_close(cd);
-            return false;
+            return foreignByte(text, text.size() - inLeft, dwgCodePage, error);
         }
         ::iconv_close(cd);
         utf8.resize(done);
