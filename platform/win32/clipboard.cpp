@@ -75,8 +75,12 @@ vt::win32::detail::SharedClipboard& Shared(Clipboard& c)
 void TakeInShared(Clipboard& c)
 {
     vt::win32::detail::SharedText text;
-    if (c.open || !Shared(c).changedElsewhere(text))
-        return;
+    try {
+        if (c.open || !Shared(c).changedElsewhere(text))
+            return;
+    } catch (...) {
+        return; // out of memory reading it: what this process holds stays
+    }
     FreeAll(c);
     c.owner = nullptr;
     if (!text.has)
@@ -95,17 +99,21 @@ void TakeInShared(Clipboard& c)
 // Offers this process's CF_TEXT (up to its first NUL) to the user's other programs.
 void OfferShared(Clipboard& c)
 {
-    vt::win32::detail::SharedText text;
-    for (auto& entry : c.data) {
-        if (entry.first != CF_TEXT)
-            continue;
-        if (const char* bytes = static_cast<const char*>(GlobalLock(entry.second))) {
-            text.has = true;
-            text.text.assign(bytes, strnlen(bytes, GlobalSize(entry.second)));
-            GlobalUnlock(entry.second);
+    try {
+        vt::win32::detail::SharedText text;
+        for (auto& entry : c.data) {
+            if (entry.first != CF_TEXT)
+                continue;
+            if (const char* bytes = static_cast<const char*>(GlobalLock(entry.second))) {
+                text.has = true;
+                text.text.assign(bytes, strnlen(bytes, GlobalSize(entry.second)));
+                GlobalUnlock(entry.second);
+            }
         }
+        Shared(c).publish(text);
+    } catch (...) {
+        // Out of memory: the other programs keep the clipboard as it was.
     }
-    Shared(c).publish(text);
 }
 
 } // namespace

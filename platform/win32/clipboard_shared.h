@@ -5,10 +5,16 @@
 // in the process that set them. Included only by platform/win32 .cpp files.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace vt::win32::detail {
+
+// The most text the shared clipboard carries (bytes): what one X11 request can hold. A larger
+// text stays in the process that set it; what another program offers beyond it is taken as no
+// text.
+constexpr size_t kMaxSharedText = size_t{16} << 20;
 
 // The text a clipboard offers; has == false: none.
 struct SharedText {

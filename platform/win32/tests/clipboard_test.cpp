@@ -282,6 +282,102 @@ TEST_F(ClipboardTest, TheChannelIsPrivateAndAnUnsafeOneIsNotUsed)
     fs::remove_all(ChannelFolder());
 }
 
+// What another program, or anyone who can write the user's run-time folder, may leave as the
+// channel file. Each case is read in a child of its own, with a time limit: a reader that
+// blocks on the file, or throws, fails its case alone.
+TEST_F(ClipboardTest, APasteTakesOnlyAWellFormedChannelFile)
+{
+    namespace fs = std::filesystem;
+    vt::testing::TempDir elsewhere;
+    const std::string good = "VTCLIP01 1.2.3 1 6\ntheirs";
+    // A file of `text`, made `size` bytes long (sparse) when that is larger.
+    auto write = [](const std::string& path, const std::string& text, off_t size = 0) {
+        std::ofstream(path, std::ios::binary) << text;
+        if (size > static_cast<off_t>(text.size())) {
+            ASSERT_EQ(::truncate(path.c_str(), size), 0);
+        }
+    };
+    // A header announcing `length` bytes, in a sparse file of just that size.
+    auto sparse = [&](unsigned long long length) {
+        return [&write, length](const std::string& f) {
+            const std::string header = "VTCLIP01 1.2.3 1 " + std::to_string(length) + "\n";
+            write(f, header, static_cast<off_t>(header.size() + length));
+        };
+    };
+    auto file = [&write](const std::string& text) { return [&write, text](const std::string& f) { write(f, text); }; };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make; // makes the channel file at the path given
+        std::string pasted;
+    };
+    const Case cases[] = {
+        {"a good file", file(good), "theirs"},
+        {"a good file with an empty text", file("VTCLIP01 1.2.3 1 0\n"), ""},
+        {"a good file without text", file("VTCLIP01 1.2.3 0 0\n"), "<none>"},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "<none>"},
+        {"a folder", [](const std::string& f) { fs::create_directory(f); }, "<none>"},
+        {"a link to a good file", [&](const std::string& f) {
+             write(elsewhere.file("clipboard"), good);
+             fs::create_symlink(elsewhere.file("clipboard"), f);
+         }, "<none>"},
+        {"a sparse file announcing 100 GB", sparse(100'000'000'000ULL), "<none>"},
+        {"a sparse file announcing one byte over 16 MiB", sparse((16u << 20) + 1), "<none>"},
+        {"an empty file", file(""), "<none>"},
+        {"another magic", file("VTCLIP02 1.2.3 1 6\ntheirs"), "<none>"},
+        {"a header split over two lines", file("VTCLIP01 1.2.3 1\n10\ntheirs!"), "<none>"},
+        {"two spaces between fields", file("VTCLIP01  1.2.3 1 6\ntheirs"), "<none>"},
+        {"a tab between fields", file("VTCLIP01\t1.2.3 1 6\ntheirs"), "<none>"},
+        {"a space before the line end", file("VTCLIP01 1.2.3 1 6 \ntheirs"), "<none>"},
+        {"a field too many", file("VTCLIP01 1.2.3 1 6 7\ntheirs"), "<none>"},
+        {"a field too few", file("VTCLIP01 1.2.3 6\ntheirs"), "<none>"},
+        {"a line end of two characters", file("VTCLIP01 1.2.3 1 6\r\ntheirs"), "<none>"},
+        {"a writer of another form", file("VTCLIP01 someone 1 6\ntheirs"), "<none>"},
+        {"a writer of two parts", file("VTCLIP01 1.2 1 6\ntheirs"), "<none>"},
+        {"a text flag other than 0 or 1", file("VTCLIP01 1.2.3 2 6\ntheirs"), "<none>"},
+        {"a length with a sign", file("VTCLIP01 1.2.3 1 +6\ntheirs"), "<none>"},
+        {"a length with a leading zero", file("VTCLIP01 1.2.3 1 06\ntheirs"), "<none>"},
+        {"a length beyond 64 bits", file("VTCLIP01 1.2.3 1 18446744073709551622\ntheirs"), "<none>"},
+        {"a length other than the file's", file("VTCLIP01 1.2.3 1 5\ntheirs"), "<none>"},
+        {"a length without text", file("VTCLIP01 1.2.3 0 6\ntheirs"), "<none>"},
+        {"a NUL in the header", file(std::string("VTCLIP01 1.2.3 1 6\0\ntheirs", 26)), "<none>"},
+        {"no line end in the first 128 bytes", file("VTCLIP01 " + std::string(130, '1') + " 1 6\ntheirs"), "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ChannelFolder());
+        fs::remove_all(elsewhere.file("clipboard"));
+        ChildProcess child([&c](ChildProcess& self) {
+            Copy("mine"); // the child holds its own copy, so a change to the file is a new clipboard
+            fs::remove_all(ChannelFolder() + "/clipboard");
+            c.make(ChannelFolder() + "/clipboard");
+            self.Send(Paste());
+            return 0;
+        }, 20);
+        std::string line;
+        EXPECT_TRUE(child.ReadLine(line));
+        EXPECT_EQ(line, c.pasted);
+        EXPECT_EQ(child.Wait(), 0);
+    }
+    fs::remove_all(ChannelFolder());
+}
+
+// A text beyond what the channel carries: the other programs find no text, and this one keeps
+// its copy whole (its own file never reads as another program's clipboard).
+TEST_F(ClipboardTest, ACopyLargerThanTheChannelCarriesStaysWholeHere)
+{
+    const std::string big((16u << 20) + 1, 'b');
+    Copy(big.c_str());
+    ChildProcess child([](ChildProcess& self) {
+        self.Send(Shown(Paste()));
+        return 0;
+    }, 20);
+    std::string line;
+    EXPECT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(line, "<none>");
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Shown(Paste()), Shown(big));
+}
+
 // Two processes on one private X server, each with its own run-time folder: the text can only
 // travel through the server's CLIPBOARD selection.
 TEST_F(ClipboardTest, TextCopiedInOneProgramIsPastedInAnotherOverX11)
