@@ -142,7 +142,6 @@ public:
         if (XGetSelectionOwner(m_display, m_clipboard) == m_window) {
             m_offered = text;
             m_since = now;
-            m_owned = true;
         }
         Drain();
     }
@@ -150,12 +149,13 @@ public:
     bool changedElsewhere(SharedText& text) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        // The server's answer, not an event: a program whose copy has ended holds the selection
+        // by now, and a SelectionClear still queued may be older than this process's last copy.
         const Window holder = XGetSelectionOwner(m_display, m_clipboard);
-        if (holder == m_window && m_owned) {
+        if (holder == m_window) {
             Drain();
             return false;
         }
-        m_owned = false;
         text = SharedText{};
         if (holder != None)
             Fetch(text);
@@ -194,14 +194,12 @@ private:
 
     void Handle(XEvent& e)
     {
-        if (e.type == SelectionClear && e.xselectionclear.window == m_window &&
-            e.xselectionclear.selection == m_clipboard) {
-            m_owned = false;
-        } else if (e.type == SelectionRequest) {
+        if (e.type == SelectionRequest)
             Answer(e.xselectionrequest);
-        }
     }
 
+    // The server sends a request only to the selection's holder; one made since this process
+    // took it is answered with what it offered then.
     void Answer(const XSelectionRequestEvent& request)
     {
         XSelectionEvent reply{};
@@ -215,7 +213,7 @@ private:
         // A requestor of the old kind names no property: the target is the property then.
         const Atom property = request.property != None ? request.property : request.target;
         const bool current = request.time == CurrentTime || request.time >= m_since;
-        if (m_owned && request.owner == m_window && request.selection == m_clipboard && current) {
+        if (request.owner == m_window && request.selection == m_clipboard && current) {
             const Atom target = request.target;
             if (target == m_targets) {
                 std::vector<Atom> offered{m_targets, m_timestamp};
@@ -364,7 +362,6 @@ private:
     std::thread m_service;
     int m_wake[2] = {-1, -1};
     // What this process offers while it holds the selection, and since when.
-    bool m_owned = false;
     SharedText m_offered;
     Time m_since = CurrentTime;
 };

@@ -55,11 +55,14 @@ public:
 
     // Takes the clipboard offering `bytes` as `type` (None: no text at all), sent in pieces of
     // `piece` bytes when it is not 0; answers requests on a thread of its own from then on.
-    void Offer(Atom type, const std::string& bytes, size_t piece)
+    // Returns once the server made it the holder, as a program's copy command does: a paste
+    // from then on finds its text.
+    bool Offer(Atom type, const std::string& bytes, size_t piece)
     {
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
-        XFlush(m_display);
+        const bool holds = XGetSelectionOwner(m_display, m_clipboard) == m_window;
         m_server = std::thread([this, type, bytes, piece] { Serve(type, bytes, piece); });
+        return holds;
     }
 
     // Asks the clipboard's holder for `target`; false when it refused or did not answer.
@@ -221,7 +224,7 @@ TEST_F(ClipboardX11, TextAnotherProgramOffersIsPastedHere)
         Copy("mine");
         OtherProgram other(server.Name());
         ASSERT_TRUE(other.connected());
-        other.Offer(c.type ? other.Intern(c.type) : None, c.bytes, c.piece);
+        ASSERT_TRUE(other.Offer(c.type ? other.Intern(c.type) : None, c.bytes, c.piece));
         const std::string pasted = Paste();
         EXPECT_EQ(pasted.size(), c.pasted.size());
         EXPECT_TRUE(pasted == c.pasted) << pasted.substr(0, 40);
