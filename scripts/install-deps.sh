@@ -13,7 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates
   python3-ezdxf
   tzdata
-  libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxfixes-dev
   libjpeg-dev libpng-dev libgif-dev libtiff-dev
   liblitehtml-dev
   mdbtools-dev mdbtools

@@ -3,6 +3,10 @@
 // offers the CF_TEXT text to them, and when another program has taken the clipboard since, the
 // next open (or a look while it is closed) finds that program's text in place of everything
 // this process held.
+//
+// Taking in another program's text may wait on that program (up to the shared clipboard's own
+// deadline); the mutex is let go meanwhile, so calls that only use what the process holds go
+// on. One thread takes in at a time; the calls that look at the shared clipboard wait for it.
 #include "platform/win32/clipboard.h"
 
 #include "platform/win32/clipboard_shared.h"
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -24,13 +29,16 @@ namespace {
 
 struct Clipboard {
     std::mutex mutex;
+    std::condition_variable takenIn;             // a take-in ended
+    bool takingIn = false;                       // a thread asks the shared clipboard, mutex let go
+    unsigned long offers = 0;                    // this process's offers to the other programs
     bool open = false;
     std::thread::id opener;
     HWND openedBy = nullptr;
     HWND owner = nullptr;
     bool changed = false;                        // emptied or set since it was opened
     std::vector<std::pair<UINT, HANDLE>> data;    // in the order set
-    std::unique_ptr<vt::win32::detail::SharedClipboard> shared;
+    std::shared_ptr<vt::win32::detail::SharedClipboard> shared; // kept alive by a take-in using it
     int sharedPid = 0;                           // the process `shared` was made in
     std::map<std::string, UINT> registered;      // upper-cased name -> id
     std::map<UINT, std::string> names;           // id -> name as first registered
@@ -58,29 +66,63 @@ void FreeAll(Clipboard& c)
     c.data.clear();
 }
 
-// The shared clipboard of this process; a forked child leaves its parent's (an X11 connection
-// is the parent's) and starts on the per-user channel.
-vt::win32::detail::SharedClipboard& Shared(Clipboard& c)
+// Lets go of the shared clipboard of a parent process (after a fork) without closing it: an
+// X11 connection is the parent's.
+void LetGoOfParents(Clipboard& c)
+{
+    if (c.shared && c.sharedPid != ::getpid())
+        new std::shared_ptr<vt::win32::detail::SharedClipboard>(std::move(c.shared)); // never freed
+    c.shared.reset();
+}
+
+// The shared clipboard of this process; a forked child leaves its parent's and starts on the
+// per-user channel.
+std::shared_ptr<vt::win32::detail::SharedClipboard> Shared(Clipboard& c)
 {
     if (!c.shared || c.sharedPid != ::getpid()) {
-        (void)c.shared.release(); // never closed here: it is the parent's
+        LetGoOfParents(c);
         c.shared = vt::win32::detail::NewChannelClipboard();
         c.sharedPid = ::getpid();
     }
-    return *c.shared;
+    return c.shared;
+}
+
+// Waits until no thread takes in the shared clipboard.
+void WaitForTakeIn(std::unique_lock<std::mutex>& lock, Clipboard& c)
+{
+    c.takenIn.wait(lock, [&c] { return !c.takingIn; });
 }
 
 // Takes in what another program put on the clipboard since this process last looked. Not while
-// the clipboard is open: its content holds still until it is closed.
-void TakeInShared(Clipboard& c)
+// the clipboard is open: its content holds still until it is closed. The mutex is let go while
+// the shared clipboard is asked; what it answers is dropped when this process offered its own
+// clipboard, or switched to another shared clipboard, meanwhile.
+void TakeInShared(std::unique_lock<std::mutex>& lock, Clipboard& c)
 {
-    vt::win32::detail::SharedText text;
+    WaitForTakeIn(lock, c);
+    if (c.open)
+        return;
+    std::shared_ptr<vt::win32::detail::SharedClipboard> shared;
     try {
-        if (c.open || !Shared(c).changedElsewhere(text))
-            return;
+        shared = Shared(c);
     } catch (...) {
-        return; // out of memory reading it: what this process holds stays
+        return; // out of memory: what this process holds stays
     }
+    const unsigned long offers = c.offers;
+    c.takingIn = true;
+    lock.unlock();
+    vt::win32::detail::SharedText text;
+    bool changed = false;
+    try {
+        changed = shared->changedElsewhere(text);
+    } catch (...) {
+        changed = false; // out of memory reading it: what this process holds stays
+    }
+    lock.lock();
+    c.takingIn = false;
+    c.takenIn.notify_all();
+    if (!changed || c.open || c.offers != offers || c.shared != shared)
+        return;
     FreeAll(c);
     c.owner = nullptr;
     if (!text.has)
@@ -99,6 +141,7 @@ void TakeInShared(Clipboard& c)
 // Offers this process's CF_TEXT (up to its first NUL) to the user's other programs.
 void OfferShared(Clipboard& c)
 {
+    ++c.offers;
     try {
         vt::win32::detail::SharedText text;
         for (auto& entry : c.data) {
@@ -110,7 +153,7 @@ void OfferShared(Clipboard& c)
                 GlobalUnlock(entry.second);
             }
         }
-        Shared(c).publish(text);
+        Shared(c)->publish(text);
     } catch (...) {
         // Out of memory: the other programs keep the clipboard as it was.
     }
@@ -121,13 +164,14 @@ void OfferShared(Clipboard& c)
 BOOL OpenClipboard(HWND owner)
 {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    WaitForTakeIn(lock, c);
     if (c.open && c.opener != std::this_thread::get_id()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (!c.open)
-        TakeInShared(c);
+        TakeInShared(lock, c);
     c.open = true;
     c.opener = std::this_thread::get_id();
     c.openedBy = owner;
@@ -176,7 +220,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
             GlobalFree(it->second);
         it->second = data;
     } else {
-        c.data.emplace_back(format, data);
+        try {
+            c.data.emplace_back(format, data);
+        } catch (...) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY); // `data` stays the caller's
+            return nullptr;
+        }
     }
     c.changed = true;
     return data;
@@ -198,8 +247,8 @@ HANDLE GetClipboardData(UINT format)
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    TakeInShared(c);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    TakeInShared(lock, c);
     for (auto& entry : c.data)
         if (entry.first == format)
             return TRUE;
@@ -209,8 +258,8 @@ BOOL IsClipboardFormatAvailable(UINT format)
 int CountClipboardFormats()
 {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    TakeInShared(c);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    TakeInShared(lock, c);
     return static_cast<int>(c.data.size());
 }
 
@@ -232,8 +281,8 @@ UINT EnumClipboardFormats(UINT format)
 HWND GetClipboardOwner()
 {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    TakeInShared(c);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    TakeInShared(lock, c);
     return c.owner;
 }
 
@@ -243,22 +292,27 @@ UINT RegisterClipboardFormat(LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string key = name;
-    for (char& ch : key)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    auto it = c.registered.find(key);
-    if (it != c.registered.end())
-        return it->second;
-    UINT id = static_cast<UINT>(0xC000 + c.registered.size());
-    if (id > 0xFFFF) {
+    try {
+        std::string key = name;
+        for (char& ch : key)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        Clipboard& c = Board();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        auto it = c.registered.find(key);
+        if (it != c.registered.end())
+            return it->second;
+        UINT id = static_cast<UINT>(0xC000 + c.registered.size());
+        if (id > 0xFFFF) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        c.names[id] = name; // (a name left by a failed registration is replaced with its id)
+        c.registered[key] = id;
+        return id;
+    } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    c.registered[key] = id;
-    c.names[id] = name;
-    return id;
 }
 
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size)
@@ -284,13 +338,19 @@ namespace vt::win32 {
 void ResetClipboard()
 {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    WaitForTakeIn(lock, c);
     FreeAll(c);
     c.open = false;
     c.changed = false;
     c.openedBy = nullptr;
     c.owner = nullptr;
-    Shared(c).publish(detail::SharedText{});
+    ++c.offers;
+    try {
+        Shared(c)->publish(detail::SharedText{});
+    } catch (...) {
+        // Out of memory: the other programs keep the clipboard as it was.
+    }
 }
 
 namespace detail {
@@ -299,9 +359,14 @@ void ClipboardDisplayOpened(const char* name)
 {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
-    if (auto x11 = NewX11Clipboard(name)) {
-        Shared(c); // a parent's channel (after a fork) is let go, not closed
-        c.shared = std::move(x11);
+    try {
+        if (auto x11 = NewX11Clipboard(name)) {
+            LetGoOfParents(c);
+            c.shared = std::move(x11);
+            c.sharedPid = ::getpid();
+        }
+    } catch (...) {
+        // Out of memory: the clipboard stays shared as it was.
     }
 }
 
@@ -309,8 +374,13 @@ void ClipboardDisplayClosed()
 {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
-    Shared(c); // a parent's channel (after a fork) is let go, not closed
-    c.shared = NewChannelClipboard();
+    LetGoOfParents(c);
+    try {
+        c.shared = NewChannelClipboard();
+        c.sharedPid = ::getpid();
+    } catch (...) {
+        // Out of memory: the next use makes the channel.
+    }
 }
 
 } // namespace detail
