@@ -1,7 +1,7 @@
 // PackageInstaller.cpp: reads the package with libarchive twice: once to check every entry,
-// the set of names and the version, once to write the files into a staging folder beside the
-// install folder; then moves them into place through folder descriptors opened without
-// following links, keeping each replaced file until the last move has succeeded.
+// the set of names and the version, once to write the files into a hidden staging folder
+// inside the install folder; then moves them into place through folder descriptors opened
+// without following links, keeping each replaced file until the last move has succeeded.
 #include "platform/installer/PackageInstaller.h"
 
 #include "platform/installer/PackageNames.h"
@@ -9,6 +9,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,19 +294,20 @@ private:
     std::vector<std::vector<std::string>> made_;
 };
 
-// The staging folder: made beside the install folder (so that renames stay on one file
-// system) and removed whole when the install ends, whichever way.
+// The staging folder's name in the install folder, before mkdtemp's six characters.
+constexpr char kStagingPrefix[] = ".vellumtide-staging-";
+
+// The staging folder: made inside the install folder, so that every rename (staged file into
+// place, replaced file aside, and back) stays on the install folder's own file system even
+// where that folder is a mount point; removed whole when the install ends, whichever way.
 class Staging {
 public:
     explicit Staging(const std::string& installFolder)
     {
-        std::string base = installFolder;
-        while (base.size() > 1 && base.back() == '/')
-            base.pop_back();
-        const size_t cut = base.find_last_of('/');
-        const std::string parent = cut == std::string::npos ? "." : cut == 0 ? "/" : base.substr(0, cut);
-        const std::string leaf = cut == std::string::npos ? base : base.substr(cut + 1);
-        std::string pattern = parent + "/." + leaf + ".staging-XXXXXX";
+        std::string pattern = installFolder;
+        while (pattern.size() > 1 && pattern.back() == '/')
+            pattern.pop_back();
+        pattern += (pattern == "/" ? "" : "/") + std::string(kStagingPrefix) + "XXXXXX";
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
     }
@@ -383,11 +385,37 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
     }
     if (!CheckPackageNames(names, FoldsCase(installFolder), error))
         return false;
+    // The staging folder's names are the installer's own: a package cannot put a file there.
+    for (const PackageName& n : names) {
+        if (!n.parts.empty() && ::strncasecmp(n.parts[0].c_str(), kStagingPrefix, sizeof kStagingPrefix - 1) == 0) {
+            error = "the package holds a name that is not allowed: \"files/" + n.parts[0] + "\"";
+            return false;
+        }
+    }
 
-    // Pass 2: write every file into a staging folder beside the install folder.
+    // The install folder is made first, as the staging folder lies in it; when the install
+    // fails it is removed again (after the staging folder, which is declared after it).
+    struct MadeFolder {
+        std::string path;
+        bool made = false;
+        bool keep = false;
+        ~MadeFolder()
+        {
+            if (made && !keep)
+                ::rmdir(path.c_str());
+        }
+    } installRoot{installFolder};
+    if (::mkdir(installFolder.c_str(), 0755) == 0) {
+        installRoot.made = true;
+    } else if (errno != EEXIST) {
+        error = "cannot make the install folder \"" + installFolder + "\": " + std::strerror(errno);
+        return false;
+    }
+
+    // Pass 2: write every file into the staging folder inside the install folder.
     Staging staging(installFolder);
     if (staging.path().empty()) {
-        error = "cannot make a staging folder beside \"" + installFolder + "\": " + std::strerror(errno);
+        error = "cannot make a staging folder in \"" + installFolder + "\": " + std::strerror(errno);
         return false;
     }
     const int stagedRoot = ::open(staging.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -448,13 +476,6 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         return false;
 
     // Pass 3: move the staged files into place, all or nothing.
-    bool madeRoot = false;
-    if (::mkdir(installFolder.c_str(), 0755) == 0)
-        madeRoot = true;
-    else if (errno != EEXIST) {
-        error = "cannot make the install folder \"" + installFolder + "\": " + std::strerror(errno);
-        return false;
-    }
     Fd root{::open(installFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (root.fd < 0) {
         error = "cannot open the install folder \"" + installFolder + "\"";
@@ -465,8 +486,6 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
     for (const std::vector<std::string>& f : files) {
         if (!mover.Move(f, error)) {
             mover.Undo();
-            if (madeRoot)
-                ::rmdir(installFolder.c_str());
             return false;
         }
     }
@@ -477,6 +496,7 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         if (folder >= 0)
             ::close(folder);
     }
+    installRoot.keep = true;
     newVersion = versionText;
     return true;
 }

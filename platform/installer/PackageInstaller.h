@@ -7,10 +7,12 @@
 // devices, pipes, entries over the size limits and a version older than the installed one
 // refuse the package, and so does a set of names that cannot be installed whole (a file named
 // twice, a name both file and folder, names differing only in case where the install folder's
-// file system folds case: PackageNames.h). The files are then written into a staging folder
-// beside the install folder and moved into place one by one; each file they replace is kept
-// until the last move has succeeded. Folders are made as needed and never followed through a
-// link.
+// file system folds case: PackageNames.h), and so does a name of the installer's own staging
+// folder (".vellumtide-staging-..." at the top). The files are then written into that hidden
+// staging folder inside the install folder (so that every move stays on the install folder's
+// own file system, even where it is a mount point) and moved into place one by one; each file
+// they replace is kept there until the last move has succeeded, and the staging folder is
+// removed when the install ends. Folders are made as needed and never followed through a link.
 //
 // Error contract: InstallPackage answers false with the reason in `error`; a package refused
 // by the check writes nothing, and a package that fails later leaves the install folder as it

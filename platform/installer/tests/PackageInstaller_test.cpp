@@ -3,10 +3,16 @@
 #include "platform/installer/PackageInstaller.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/installer/testserver/UpdateServer.h"
 #include "testing/TempDir.h"
@@ -115,6 +121,8 @@ TEST_F(PackageInstallerTest, UnsafeOrMalformedPackagesWriteNothing)
         {"no version", {{"files/a", "x"}}},
         {"version without a number", {{"VERSION", "latest"}, {"files/a", "x"}}},
         {"entry outside files", {{"VERSION", "6.0"}, {"other/a", "x"}}},
+        {"the staging folder's name", {{"VERSION", "6.0"}, {"files/.vellumtide-staging-abc123/x", "x"}}},
+        {"the staging folder's name in another case", {{"VERSION", "6.0"}, {"files/.VellumTide-Staging-1", "x"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +200,94 @@ TEST_F(PackageInstallerTest, AnInstallFailingHalfwayLeavesTheOldFilesAsTheyWere)
     EXPECT_EQ(ReadFileBytes(dir.file("install/new/x")), "new x");
     EXPECT_EQ(Written(), (std::vector<std::string>{"install", "install/a", "install/b", "install/b/keep", "install/c",
                                                    "install/d", "install/new", "install/new/x"}));
+}
+
+// In a user and mount namespace of its own (a child process, so that the test's own mounts
+// stay as they are), a file system is mounted on `mountPoint` and `body` runs there. Answers
+// what the child wrote on `report`, or "" with `skipped` set where the system allows no such
+// namespace.
+std::string InMountNamespace(const std::string& mountPoint, bool& skipped, const std::function<std::string()>& body)
+{
+    skipped = false;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "no pipe";
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        auto answer = [&](const std::string& text, int code) {
+            (void)!::write(fds[1], text.data(), text.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            answer("", 3);
+        auto put = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            return static_cast<bool>(out.flush());
+        };
+        put("/proc/self/setgroups", "deny");
+        if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+            !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+            answer("", 3);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", mountPoint.c_str(), "tmpfs", 0, "size=4m") != 0)
+            answer("", 3);
+        answer(body(), 0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    skipped = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !skipped))
+        return "the child ended with status " + std::to_string(status);
+    return report;
+}
+
+// An install folder that is the root of its own file system: an update replacing its files,
+// and one failing halfway, each leave only the package's files (or the old ones) there.
+TEST_F(PackageInstallerTest, UpdatesAFolderThatIsAMountPoint)
+{
+    const std::string install = dir.file("install");
+    const std::string pkg = dir.file("pkg.tgz"), bad = dir.file("bad.tgz");
+    ASSERT_EQ(::mkdir(install.c_str(), 0755), 0);
+    ASSERT_TRUE(WritePackage(pkg, {{"VERSION", "6.0"}, {"files/README.txt", "new readme"}, {"files/bin/tool", "new tool"}}));
+    ASSERT_TRUE(WritePackage(bad, {{"VERSION", "6.1"}, {"files/README.txt", "newer"}, {"files/bin", "a file"}}));
+    bool skipped = false;
+    const std::string report = InMountNamespace(install, skipped, [&] {
+        struct stat in {}, above {};
+        if (::stat(install.c_str(), &in) != 0 || ::stat(dir.path().c_str(), &above) != 0 || in.st_dev == above.st_dev)
+            return std::string("the install folder is not a file system of its own");
+        if (!vt::testing::WriteFileBytes(install + "/README.txt", "old readme"))
+            return std::string("cannot write the old readme");
+        std::string out, version, error;
+        const bool installed = InstallPackage(pkg, install, "5.0", version, error);
+        out += "first: " + (installed ? "installed " + version : error) + "\n";
+        const bool refused = !InstallPackage(bad, install, "6.0", version, error);
+        out += "second: " + (refused ? std::string("refused") : "installed") + "\n";
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::recursive_directory_iterator(install))
+            names.push_back(e.path().lexically_relative(install).string() + "=" +
+                            (e.is_regular_file() ? ReadFileBytes(e.path().string()) : ""));
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names)
+            out += n + "\n";
+        return out;
+    });
+    if (skipped)
+        GTEST_SKIP() << "no user and mount namespace here";
+    EXPECT_EQ(report, "first: installed 6.0\n"
+                      "second: refused\n"
+                      "README.txt=new readme\n"
+                      "bin/tool=new tool\n"
+                      "bin=\n");
 }
 
 TEST_F(PackageInstallerTest, AFolderReplacedByALinkIsNotFollowed)
