@@ -102,13 +102,13 @@ BOOL CRGuiEdit::OnMouse(int event, UINT, int x, int y)
 BOOL CRGuiEdit::Refresh(int flags)
 {
     const BOOL changed = LoadText(flags);
-    if (m_root && m_root->GetFocusWidget() == this) {
-        if (changed) {
-            m_root->EndEdit();
-            BeginEdit();
-        } else {
-            CancelEdit();
-        }
+    // A refresh that leaves the field's value as it was (another part of the window redrawn,
+    // a catalogue list arrived from the portal's worker, whenever that is) leaves the editor
+    // alone: its text, caret and selection are the user's, and whatever was typed is stored
+    // by the commit that follows (Tab, a click on Save). A changed value replaces them.
+    if (changed && m_root && m_root->GetFocusWidget() == this) {
+        m_root->EndEdit();
+        BeginEdit();
     }
     return changed;
 }

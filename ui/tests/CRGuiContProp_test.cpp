@@ -19,6 +19,7 @@
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvPropDefn.h"
+#include "portal/CQrvMem.h"
 #include "widgets/CRGuiBtn.h"
 #include "widgets/CRGuiCtrl.h"
 #include "widgets/CRGuiTabSet.h"
@@ -709,6 +710,23 @@ TEST_F(PageEditor, ClosingTheWindowWithUnsavedEditsAsksFirst)
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(0, p->Windows().GetSize()) << "closed, it leaves the project's list";
     EXPECT_EQ("47", StoredWidth(page));
+}
+
+// The catalogue lists of a page arrive from the portal's worker whenever it answers: when
+// they arrive between the typing and the click on Save (as on a loaded machine), the typed
+// value is still the one saved.
+TEST_F(PageEditor, AListArrivingWhileTheUserTypesKeepsTheTypedValueForSave)
+{
+    CQrvSheetPage* page = StoredPage("36");
+    Open(page);
+    ClickWidget(Editor("w"));
+    Type("52"); // over the loaded text, all selected
+    CQrvMemRoot lists; // a reply holding no list for this worksheet: only the refresh follows
+    list->OnDynListLoaded(&lists);
+    PumpMessages();
+    Press(RGC_PROP_SAVE);
+    EXPECT_EQ("52", StoredWidth(page));
+    EXPECT_FALSE(editor->m_modified);
 }
 
 TEST_F(PageEditor, AnEditFromClickToDatabaseShowsInASecondWindow)

@@ -28,13 +28,21 @@ public:
         return TRUE;
     }
     int GetMaxLength() override { return limit; }
-    BOOL LoadText(int) override { return FALSE; }
+    // The bound value as a refresh reads it: `reload` when set (a value stored meanwhile).
+    BOOL LoadText(int) override
+    {
+        if (reload.empty() || reload == m_text.str())
+            return FALSE;
+        m_text = reload.c_str();
+        return TRUE;
+    }
     BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override
     {
         if (code == RGC_EDITCHANGE)
             changes.push_back(static_cast<int>(arg));
         return CRGuiEdit::OnCommand(code, arg, data);
     }
+    std::string reload;
     std::vector<std::string> stores;
     std::vector<int> changes;
     BOOL refuse = FALSE;
@@ -115,6 +123,44 @@ TEST_F(CRGuiEditTest, TextIsStoredOnlyAfterTyping)
         Key(VK_TAB);
         EXPECT_EQ(root->GetFocusWidget(), second);
         EXPECT_EQ(first->stores, c.stores);
+    }
+}
+
+// A refresh of the window that leaves the field's value as it was (as when a catalogue list
+// arrives from the portal while the user types) keeps the typing, which the next commit
+// stores; a refresh that changes the value shows the new value.
+TEST_F(CRGuiEditTest, ARefreshWhileTypingKeepsTheTypedText)
+{
+    struct Case {
+        const char* name;
+        bool typedFirst;             // the refresh comes after the typing, else between End and it
+        const char* storedMeanwhile; // null: the value stays
+        const char* shown;
+        std::vector<std::string> stores;
+    } cases[] = {
+        {"after the typing, value unchanged", true, nullptr, "abc-A", {"abc-A"}},
+        {"after End, before the typing, value unchanged", false, nullptr, "abc-A", {"abc-A"}},
+        {"after the typing, value changed", true, "xyz", "xyz", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->m_text = "abc";
+        first->stores.clear();
+        ASSERT_TRUE(root->SetFocusWidget(first, TRUE));
+        Key(VK_END);
+        if (c.typedFirst)
+            Type("-A");
+        first->reload = c.storedMeanwhile ? c.storedMeanwhile : "";
+        root->PostCommand(RGC_REFRESH, 0);
+        PumpMessages();
+        first->reload.clear();
+        if (!c.typedFirst)
+            Type("-A");
+        EXPECT_STREQ(EditorText(), c.shown);
+        Key(VK_TAB);
+        EXPECT_EQ(root->GetFocusWidget(), second);
+        EXPECT_EQ(first->stores, c.stores);
+        EXPECT_STREQ(first->m_text, c.shown);
     }
 }
 
