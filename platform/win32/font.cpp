@@ -263,26 +263,40 @@ void DrawTextLine(Target& t, HFONT font, int x, int y, const std::string& utf8, 
 
 std::string ToUtf8(const char* text, size_t length)
 {
+    // Well-formed UTF-8 only, as the text layout demands (it warns and may draw garbage
+    // otherwise): no overlong forms, no surrogates, nothing past U+10FFFF. Each byte that does
+    // not start a well-formed sequence is read as Latin-1; a NUL, which the layout cannot
+    // hold, is drawn as U+FFFD.
     std::string out;
     out.reserve(length);
+    auto byte = [&](size_t k) { return k < length ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto cont = [&](size_t k) { return k < length && (byte(k) & 0xC0) == 0x80; };
     size_t i = 0;
-    auto cont = [&](size_t k) { return k < length && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
     while (i < length) {
-        auto c = static_cast<unsigned char>(text[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = n > 0;
-        for (size_t k = 1; ok && k < n; ++k)
-            ok = cont(i + k);
-        if (ok && n == 2 && c < 0xC2)
-            ok = false; // overlong
-        if (ok) {
+        const unsigned c = byte(i);
+        size_t n = 0;
+        if (c >= 0x01 && c < 0x80) {
+            n = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = cont(i + 1) ? 2 : 0;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // The second byte's range keeps out overlong forms (E0) and surrogates (ED).
+            const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+            n = i + 1 < length && byte(i + 1) >= lo && byte(i + 1) <= hi && cont(i + 2) ? 3 : 0;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // Overlong forms (F0) and code points past U+10FFFF (F4) are kept out the same way.
+            const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+            n = i + 1 < length && byte(i + 1) >= lo && byte(i + 1) <= hi && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        }
+        if (n > 0) {
             out.append(text + i, n);
-            i += n;
+        } else if (c == 0) {
+            out += "\xEF\xBF\xBD";
         } else {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
         }
+        i += n > 0 ? n : 1;
     }
     return out;
 }

@@ -146,7 +146,8 @@ int TextWidth(HFONT font, const std::string& utf8);
 // Draws one line with its top-left corner at device point (x, y) of the target, in the
 // colour, clipped to the target's clip and to `clipRect` (device; null: none).
 void DrawTextLine(Target& t, HFONT font, int x, int y, const std::string& utf8, COLORREF color, const RECT* clipRect);
-// Text as UTF-8 (invalid bytes read as Latin-1).
+// Text as well-formed UTF-8, the only text the layout is handed: each byte that does not start
+// a well-formed sequence read as Latin-1, a NUL as U+FFFD.
 std::string ToUtf8(const char* text, size_t length);
 void FreeFontData(FontData* data);
 

@@ -2,7 +2,14 @@
 // wrap and DT_CALCRECT.
 #include "WindowFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace vt::win32;
 using namespace vt::win32::testing;
@@ -201,6 +208,74 @@ TEST_F(TextTest, OpaqueTextFillsItsBackground)
     ReleaseDC(w, dc);
     EXPECT_EQ(GetWindowPixel(w, 2, 2), RGB(0, 0, 255)); // top-left of the text cell
     EXPECT_EQ(GetWindowPixel(w, 1, 2), RGB(255, 255, 255));
+    DestroyWindow(w);
+}
+
+// What the process writes on its standard error while `run` runs (the text layout's warnings
+// go there).
+std::string StandardErrorOf(const std::function<void()>& run)
+{
+    char path[] = "/tmp/vt-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0)
+        return "cannot capture standard error";
+    ::unlink(path);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file, 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    char buf[4096];
+    ::lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(file, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(file);
+    return text;
+}
+
+// Text that is not well-formed UTF-8 (a reply from another program, a damaged file) is
+// measured and drawn without ever reaching the text layout as such: each byte that starts no
+// well-formed sequence is drawn as its Latin-1 character, and measures as that character.
+TEST_F(TextTest, BytesThatAreNotUtf8AreDrawnAsLatin1)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string drawnAs; // well-formed UTF-8
+    } cases[] = {
+        {"lone continuation byte", "a\x80z", "a\xC2\x80z"},
+        {"lead byte at the end", "a\xC3", "a\xC3\x83"},
+        {"byte never in UTF-8", "a\xFFz", "a\xC3\xBFz"},
+        {"overlong two bytes", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"overlong three bytes", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", "\xC3\xB0\xC2\x80\xC2\x80\xC2\xAF"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", "\xC3\xB8\xC2\x88\xC2\x80\xC2\x80\xC2\x80"},
+        {"a NUL inside", std::string("a\0z", 3), "a\xEF\xBF\xBDz"},
+        {"well-formed, kept", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    };
+    HWND w = TopLevel(0, 0, 200, 40);
+    test::PumpMessages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SIZE bad{}, good{};
+        const std::string warnings = StandardErrorOf([&] {
+            GetTextExtentPoint32(screen, c.bytes.data(), static_cast<int>(c.bytes.size()), &bad);
+            HDC dc = GetDC(w);
+            SelectObject(dc, font);
+            TextOut(dc, 2, 2, c.bytes.data(), static_cast<int>(c.bytes.size()));
+            RECT r{0, 0, 200, 40};
+            DrawText(dc, c.bytes.data(), static_cast<int>(c.bytes.size()), &r, DT_LEFT | DT_SINGLELINE);
+            ReleaseDC(w, dc);
+        });
+        EXPECT_EQ(warnings, "");
+        GetTextExtentPoint32(screen, c.drawnAs.data(), static_cast<int>(c.drawnAs.size()), &good);
+        EXPECT_EQ(bad.cx, good.cx);
+    }
     DestroyWindow(w);
 }
 
