@@ -40,14 +40,14 @@ void CQrvWebActvSys::FromMem(const CQrvMemSys* sys)
     sysCode = sys->sysID;
 }
 
-void CQrvWebQue::ParseDiscovery(CQrvMemRoot* doc)
+BOOL CQrvWebQue::ParseDiscovery(CQrvMemRoot* doc)
 {
     auto* discovery = doc ? dynamic_cast<CQrvMemDiscovery*>(doc->GetChild(0)) : nullptr;
     if (!discovery)
-        return;
+        return FALSE;
     CQrvMemCont* systems = discovery->FindCont(QRVMEM_SYS);
     if (!systems)
-        return;
+        return TRUE; // a discovery reply without systems: the user has none
     CQrvWebQueLock lock(m_lock);
     for (int i = 0; i < systems->GetChildCount(); ++i) {
         if (auto* sys = dynamic_cast<CQrvMemSys*>(systems->GetChild(i))) {
@@ -56,6 +56,7 @@ void CQrvWebQue::ParseDiscovery(CQrvMemRoot* doc)
             m_actvSys.Add(record);
         }
     }
+    return TRUE;
 }
 
 CQrvWebActvSys* CQrvWebQue::FindActvSys(const char* sysCode)
@@ -110,17 +111,31 @@ BOOL CQrvWebQue::UserDiscover()
             if (QrvRunDlgUser() != IDOK)
                 break;
         }
+        // Only a discovery reply tells whether the portal knows the user: without one (the
+        // portal not reached, a reply cut short, garbage or another document) the user's
+        // information is not in question, and the portal is named instead.
+        BOOL replied = FALSE;
+        BOOL cancelled = FALSE;
         {
             CQrvWebDlg dlg(IDD_QRV_WEBDLG, new CQrvWebItemActvSys, nullptr);
             if (dlg.DoModal() == IDOK) {
                 if (CQrvMemRoot* doc = dlg.TakeResultDoc()) {
-                    ParseDiscovery(doc);
+                    replied = ParseDiscovery(doc);
                     delete doc;
                 }
+            } else {
+                cancelled = dlg.GetStatusCode() != CQrvWebDlg::STATUS_ERROR;
             }
         }
-        if (GetActvSysCount() > 0)
+        if (GetActvSysCount() > 0 || cancelled)
             break;
+        if (!replied) {
+            CString message;
+            message.Format("The portal at %s could not be reached or answered something that is not a reply.",
+                           QrvMaskSecrets(UserMasterURLGet()).GetString());
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
         if (AfxMessageBox("Do you want to modify your user information?", MB_YESNO) != IDYES)
             break;
         retry = TRUE;

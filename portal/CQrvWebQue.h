@@ -87,10 +87,14 @@ public:
 
     // Active systems (CQrvWebActvSys.cpp). UserDiscover makes sure a user is set and the
     // discovery list is loaded (user information dialog, progress dialog, and the question
-    // whether to correct the user information after a failure); TRUE when it holds a system.
-    // User-interface thread, with the plug-in's resource module current.
+    // whether to correct the user information when the portal's discovery reply holds no
+    // system for the user); TRUE when it holds a system. A portal that cannot be reached or
+    // answers something other than a discovery reply is named in a message instead, and the
+    // user's information is left alone. User-interface thread, with the plug-in's resource
+    // module current.
     BOOL UserDiscover();
-    void ParseDiscovery(CQrvMemRoot* doc);
+    // Adds the systems of a discovery reply; FALSE when `doc` is not one.
+    BOOL ParseDiscovery(CQrvMemRoot* doc);
     CQrvWebActvSys* FindActvSys(const char* sysCode);
     BOOL GetBaseUrl(int baseKind, const char* sysCode, CString& out);
     BOOL GetBaseUrl(CQrvWebItem* item, CString& out);
