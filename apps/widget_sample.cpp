@@ -7,8 +7,10 @@
 #include "platform/win32/display.h"
 #include "platform/win32/install_layout.h"
 #include "platform/win32/message.h"
+#include "platform/win32/number_option.h"
 #include "platform/win32/resources.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +43,12 @@ int main(int argc, char** argv)
             png = argv[++i];
         else if (!std::strcmp(a, "--screenshot") && hasValue)
             screenshot = argv[++i];
-        else if (!std::strcmp(a, "--exit-after") && hasValue)
-            exitAfter = std::strtol(argv[++i], nullptr, 10);
+        else if (!std::strcmp(a, "--exit-after") && hasValue) {
+            long long ms = 0;
+            if (!vt::win32::ReadWholeNumber(argv[++i], 0, INT_MAX, ms))
+                return Usage();
+            exitAfter = static_cast<long>(ms);
+        }
         else if (!std::strcmp(a, "--resources") && hasValue)
             resources = argv[++i];
         else if (!std::strcmp(a, "--x11"))

@@ -9,7 +9,8 @@
 # cannot be opened, on the command line and in a script), servers (stopped by SIGTERM with
 # standard input closed), tray (the tray program on a terminal), moved-home (the road's run
 # folder moved and a file of it deleted), two-runs (two roads at once on one run folder),
-# com-servers (the installed in-process servers registered from the prefix).
+# com-servers (the installed in-process servers registered from the prefix), numbers (every
+# program's numeric options, with values that are not whole numbers in range).
 set -uo pipefail
 case_name=$1
 fail() { echo "FAILED: $*"; exit 1; }
@@ -230,6 +231,44 @@ tray)
   timed 30 "--exit-after" "$bin/plansmith" --exit-after 500 < <(exec 2> /dev/null; sleep 45)
   timed 30 "command 113" "$bin/plansmith" < <(exec 2> /dev/null; sleep 1; echo "command 113"; sleep 45)
   grep -q "command <id>" err || bad tray "the terminal's usage line was not shown"
+  ;;
+
+numbers)
+  # Every number a program's command line takes (the others take none), refused unless it is a
+  # whole number in range: the usage on standard error and exit 2, as for an unknown option,
+  # before anything runs. <program> <arguments before the number> | <arguments after> | <range's
+  # refused edges>.
+  mkdir -p root
+  options=(
+    "portal-server --port||65536"
+    "vellumtide-update-server --root root --port||65536"
+    "plansmith --exit-after||2147483648"
+    "vt-widget-sample --png $work/sample.png --exit-after||2147483648"
+    "vellumtide-jet-reader missing.mdb|KEYNOTES all|0"
+  )
+  for row in "${options[@]}"; do
+    IFS='|' read -r before after edges <<<"$row"
+    read -ra head <<<"$before"
+    read -ra tail <<<"$after"
+    name=${head[0]}
+    for value in abc "" -1 1.5 12abc " 5" "5 " +5 0x10 1e3 99999999999999999999999 $edges; do
+      timeout 20 "$bin/$name" "${head[@]:1}" "$value" "${tail[@]}" > out 2> err <&-
+      rc=$?
+      [ $rc -eq 2 ] || bad numbers "$before \"$value\" $after: exit $rc, wanted 2: $(cat out err)"
+      grep -q "usage: $name" err || bad numbers "$before \"$value\" $after: no usage on standard error: $(cat err)"
+      [ -s out ] && bad numbers "$before \"$value\" $after: wrote on standard output: $(cat out)"
+    done
+  done
+  [ -e "$VELLUMTIDE_REGISTRY" ] && bad numbers "a refused number still made settings in $VELLUMTIDE_REGISTRY"
+  # A good number is taken: each ends by itself here, for its own reason.
+  timeout 60 "$bin/plansmith" --exit-after 0 > out 2> err < <(exec 2> /dev/null; sleep 45)
+  rc=$?
+  [ $rc -eq 0 ] || bad numbers "plansmith --exit-after 0: exit $rc: $(cat err)"
+  timeout 60 "$bin/vt-widget-sample" --png "$work/sample.png" --exit-after 10 > out 2> err <&- ||
+    bad numbers "vt-widget-sample --exit-after 10: $(cat err)"
+  timeout 60 "$bin/vellumtide-jet-reader" missing.mdb 30 > out 2> err <&-
+  rc=$?
+  [ $rc -ne 2 ] || bad numbers "vellumtide-jet-reader missing.mdb 30: the usage: $(cat err)"
   ;;
 
 com-servers)

@@ -14,6 +14,7 @@
 #include "PortalServer.h"
 #include "platform/serve/ServeUntilStopped.h"
 #include "platform/win32/install_layout.h"
+#include "platform/win32/number_option.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ int main(int argc, char** argv)
         if (arg == "--port") {
             if (!value(text))
                 return Fail("--port needs a number");
-            char* end = nullptr;
-            long port = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end || port < 0 || port > 65535)
+            long long port = 0;
+            if (!vt::win32::ReadWholeNumber(text, 0, 65535, port))
                 return Fail("bad port \"" + text + "\"");
             options.port = static_cast<int>(port);
         } else if (arg == "--data" || arg == "--log" || arg == "--uploads") {

@@ -3,6 +3,7 @@
 // Loads its resources from beside itself, sets up the user-interface backend (the scenario's
 // answers when one is given), runs the application object and its message loop, and the
 // script of user input once the loop runs.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/win32/headless_clock.h"
 #include "platform/win32/install_layout.h"
 #include "platform/win32/message.h"
+#include "platform/win32/number_option.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shellnotify.h"
 #include "platform/win32/ui_menuwindow.h"
@@ -104,6 +106,7 @@ int main(int argc, char** argv)
     bool x11 = false;
     std::string screenshot, scenario, script;
     unsigned exitAfter = 0;
+    bool exitAfterGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::fputs(kUsage, stdout);
@@ -118,7 +121,13 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
             script = argv[++i];
         } else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc) {
-            exitAfter = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            long long ms = 0;
+            if (!vt::win32::ReadWholeNumber(argv[++i], 0, INT_MAX, ms)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            exitAfter = static_cast<unsigned>(ms);
+            exitAfterGiven = true;
         } else if (AppFlag(argv[i])) {
             args.push_back(argv[i]);
         } else {
@@ -177,10 +186,10 @@ int main(int argc, char** argv)
         SetTimer(nullptr, 0, 0, ScriptTimer);
     else
         vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless(), [] { theApp.EndThroughExit(); });
-    if (!screenshot.empty() || exitAfter) {
+    if (!screenshot.empty() || exitAfterGiven) {
         g_screenshot = screenshot;
         g_screenshotSaved = screenshot.empty();
-        SetTimer(nullptr, 0, exitAfter ? exitAfter : 2000, EndTimer);
+        SetTimer(nullptr, 0, exitAfterGiven ? exitAfter : 2000, EndTimer);
     }
     int code = theApp.Run();
     vt::win32::SetUiBackend(nullptr);

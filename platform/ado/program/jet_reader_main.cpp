@@ -2,10 +2,12 @@
 // the Jet file's tables' columns, or one table's rows, with libmdb and writes them to standard
 // output as a table stream; started by JetFile.
 #include "platform/ado/JetMdbReader.h"
+#include "platform/win32/number_option.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +30,10 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    long long seconds = 0;
     const bool table = argc >= 5 && (std::strcmp(argv[4], "all") == 0 || std::strcmp(argv[4], "some") == 0);
-    if (argc != 3 && !(table && (std::strcmp(argv[4], "some") == 0 || argc == 5))) {
+    if ((argc != 3 && !(table && (std::strcmp(argv[4], "some") == 0 || argc == 5))) ||
+        !vt::win32::ReadWholeNumber(argv[2], 1, INT_MAX, seconds)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -40,8 +44,7 @@ int main(int argc, char** argv)
         for (int i = 5; i < argc; ++i)
             request.columns.push_back(argv[i]);
     }
-    const rlim_t seconds = static_cast<rlim_t>(std::strtoul(argv[2], nullptr, 10));
-    struct rlimit cpu {seconds, seconds};
+    struct rlimit cpu {static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
     ::setrlimit(RLIMIT_CPU, &cpu);
     return vt::ado::JetReadTablesWithMdb(argv[1], table ? &request : nullptr, STDOUT_FILENO);
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/serve/ServeUntilStopped.h"
+#include "platform/win32/number_option.h"
 
 namespace {
 
@@ -72,9 +73,8 @@ int main(int argc, char** argv)
         if (arg == "--root") {
             root = value;
         } else if (arg == "--port") {
-            char* end = nullptr;
-            long p = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || p < 0 || p > 65535)
+            long long p = 0;
+            if (!vt::win32::ReadWholeNumber(value, 0, 65535, p))
                 return Usage("bad port \"" + value + "\"");
             port = static_cast<int>(p);
         } else if (arg == "--cert") {
