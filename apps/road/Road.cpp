@@ -14,11 +14,15 @@
 // settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
 // the portal's request log and the report. A second run on the same folder goes on from what
 // the first kept: the drawing reopens attached to its project and nothing is made twice.
+// Each run numbers its own transcript, checker output and report (transcript-N.txt ...), so
+// that a run waiting for another on the folder never writes over what the other kept; the
+// plain names (transcript.txt ...) are then the latest run's, linked to its numbered files.
 #include "apps/road/Road.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -150,12 +154,64 @@ struct Road {
     OwnScenario ownScenario; // the answers of the data-manager steps
     bool settingsDone = false;
     int runs = 0; // the road's script runs on the kept drawing, this one included
+    int number = 0; // this run's number in the folder (its files' suffix), once it holds the lock
     // Labels the tray program's drops placed in the kept drawing, over every run on it.
     int trayLabels = 0;
 
     std::vector<std::string> ChildEnv() const
     {
         return {"VELLUMTIDE_HOME=" + run + "/home", "VELLUMTIDE_REGISTRY=" + run + "/registry"};
+    }
+
+    // This run's file `name`.txt in the run folder: name-N.txt.
+    std::string RunFile(const std::string& name) const
+    {
+        return run + "/" + name + "-" + std::to_string(number) + ".txt";
+    }
+
+    // The number after the highest of the earlier runs' numbered reports, transcripts and
+    // checker outputs in the folder (1 for the first run); taken under the folder's lock.
+    void NumberThisRun()
+    {
+        int highest = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(run, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            for (const char* stem : {"report-", "transcript-", "host-errors-", "checker-", "checker-schedule-"}) {
+                const size_t n = std::strlen(stem);
+                if (name.size() <= n + 4 || name.compare(0, n, stem) != 0 || name.compare(name.size() - 4, 4, ".txt") != 0)
+                    continue;
+                const std::string digits = name.substr(n, name.size() - n - 4);
+                if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                highest = std::max(highest, std::atoi(digits.c_str()));
+            }
+        }
+        number = highest + 1;
+    }
+
+    // Makes the plain name (transcript.txt ...) of each of this run's files name it too: a
+    // hard link put in place by rename, or a copy where links cannot be made. A plain name
+    // whose file this run did not make (it ended before) is removed, so that no plain name
+    // shows an earlier run's file as the latest's.
+    void LinkPlainNames() const
+    {
+        for (const char* name : {"transcript", "host-errors", "checker", "checker-schedule", "report"}) {
+            const std::string own = RunFile(name), plain = run + "/" + name + ".txt", temp = plain + ".new";
+            std::error_code ec;
+            if (!fs::exists(own, ec)) {
+                fs::remove(plain, ec);
+                continue;
+            }
+            fs::remove(temp, ec);
+            fs::create_hard_link(own, temp, ec);
+            if (ec)
+                fs::copy_file(own, temp, fs::copy_options::overwrite_existing, ec);
+            if (!ec)
+                fs::rename(temp, plain, ec);
+            if (ec)
+                fs::remove(temp, ec);
+        }
     }
 
     std::string Folder()
@@ -476,16 +532,20 @@ int RunRoad(const RoadOptions& options)
     } uiBack;
     Steps& steps = road.steps;
     vt::mainjob::FolderLock lock;
-    const std::string transcript = road.run + "/transcript.txt";
-    const std::string errors = road.run + "/host-errors.txt";
+    std::string transcript, errors;
     std::string lockWhy;
     bool ok = steps.Do("the run folder", [&] { return road.Folder(); }) &&
               steps.Do("lock the run folder",
                        [&] {
-                           return lock.Take(road.run, [] { std::printf("  Another road runs in this folder; waiting.\n"); },
-                                            lockWhy)
-                                      ? std::string()
-                                      : "the run folder " + road.run + " cannot be locked: " + lockWhy;
+                           if (!lock.Take(road.run, [] { std::printf("  Another road runs in this folder; waiting.\n"); },
+                                          lockWhy))
+                               return "the run folder " + road.run + " cannot be locked: " + lockWhy;
+                           road.NumberThisRun();
+                           transcript = road.RunFile("transcript");
+                           errors = road.RunFile("host-errors");
+                           std::printf("  This is run %d in this folder: its files are numbered %d\n", road.number,
+                                       road.number);
+                           return std::string();
                        }) &&
               steps.Do("what the road needs is installed", [&] { return road.Shipped(); }) &&
               steps.Do("start the loopback portal", [&] { return road.Portal(); }) &&
@@ -587,8 +647,8 @@ int RunRoad(const RoadOptions& options)
                                       road.options.hostSeconds});
             });
         road.trayLabels = PlansmithLabels(road.run);
-        ok = ok && steps.Do("check the drawing", [&] { return road.Checker(road.run + "/checker.txt"); }) &&
-             steps.Do("check the schedule drawing", [&] { return road.CheckSchedule(road.run + "/checker-schedule.txt"); });
+        ok = ok && steps.Do("check the drawing", [&] { return road.Checker(road.RunFile("checker")); }) &&
+             steps.Do("check the schedule drawing", [&] { return road.CheckSchedule(road.RunFile("checker-schedule")); });
     }
     // The data manager's own steps, in a folder of their own (RoadOwnData.h).
     ok = ok &&
@@ -605,8 +665,19 @@ int RunRoad(const RoadOptions& options)
     text << report;
     if (ok)
         text << "What the drawing checker saw:\n"
-             << ReadFile(road.run + "/checker.txt") << ReadFile(road.run + "/checker-schedule.txt");
-    std::ofstream(road.run + "/report.txt", std::ios::binary) << text.str();
+             << ReadFile(road.RunFile("checker")) << ReadFile(road.RunFile("checker-schedule"));
+    // Only a run that holds the folder writes there: one that could not take the lock leaves
+    // the other run's files alone and only prints its report.
+    if (road.number > 0) {
+        text << "This run's files (run " << road.number << " in this folder; the plain names are the latest run's):\n";
+        for (const char* name : {"report", "transcript", "host-errors", "checker", "checker-schedule"}) {
+            std::error_code ec;
+            if (std::string(name) == "report" || fs::exists(road.RunFile(name), ec))
+                text << "  " << road.RunFile(name) << "\n";
+        }
+        std::ofstream(road.RunFile("report"), std::ios::binary) << text.str();
+        road.LinkPlainNames();
+    }
     std::printf("\n%s", text.str().c_str());
     if (!ok) {
         std::fprintf(stderr, "The road failed at the step \"%s\": %s\n", steps.Failed().c_str(), steps.Why().c_str());

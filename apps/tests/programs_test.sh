@@ -202,6 +202,18 @@ two-runs)
   found=$(cat one two | grep -c "^Portal: found project 1, the sample project an earlier run stored$")
   # The transcript is the later run's: it found the drawing attached, and made no project.
   grep -qF "QrvDwgDBID is: " run/transcript.txt || bad two-runs "the later run's transcript shows no attached drawing"
+  # Each run kept its own transcript, checker output and report, and its report names them:
+  # the run that waited did not write over the other's.
+  for n in 1 2; do
+    for name in report transcript checker checker-schedule; do
+      [ -s "run/$name-$n.txt" ] || bad two-runs "no run/$name-$n.txt: $(ls run)"
+      grep -qF "  $PWD/run/$name-$n.txt" "run/report-$n.txt" 2> /dev/null ||
+        bad two-runs "report-$n.txt does not name $name-$n.txt"
+    done
+  done
+  grep -qF '"Project Information"' run/transcript-1.txt || bad two-runs "the first run's transcript was not kept"
+  cmp -s run/transcript.txt run/transcript-2.txt || bad two-runs "transcript.txt is not the later run's"
+  cmp -s run/report.txt run/report-2.txt || bad two-runs "report.txt is not the later run's"
   grep -qF '"Project Information"' run/transcript.txt && bad two-runs "the later run made a project again"
   [ "$stored" -eq 1 ] && [ "$found" -eq 1 ] || { cat one two; bad two-runs "the sample project was stored $stored times"; }
   # The portal steps' discovery reached the portal that road started for them, and no other.

@@ -260,6 +260,22 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     EXPECT_EQ(Count(again, "QRV Worksheet item Added for"), 0) << again;
     EXPECT_EQ(Read(run + "/runs.txt"), "2\n");
     EXPECT_NE(again.find("QrvDwgDBID is: "), std::string::npos) << again;
+    // Each run kept its own transcript, checker output and report, and its report names them;
+    // the plain names are the second run's.
+    EXPECT_EQ(Read(run + "/transcript-1.txt"), transcript);
+    EXPECT_EQ(Read(run + "/transcript-2.txt"), again);
+    for (int n : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(n));
+        const std::string report = Read(run + "/report-" + std::to_string(n) + ".txt");
+        for (const char* name : {"report", "transcript", "checker", "checker-schedule"}) {
+            const std::string own = run + "/" + name + "-" + std::to_string(n) + ".txt";
+            EXPECT_TRUE(fs::exists(own)) << own;
+            EXPECT_NE(report.find("  " + own + "\n"), std::string::npos) << report;
+        }
+    }
+    EXPECT_EQ(Read(run + "/report.txt"), Read(run + "/report-2.txt"));
+    EXPECT_EQ(Read(run + "/checker.txt"), Read(run + "/checker-2.txt"));
+    EXPECT_NE(Read(run + "/report-1.txt"), Read(run + "/report-2.txt"));
 }
 
 // ---- a road over a layout of its own, to break one piece of it -----------------------------
