@@ -298,4 +298,43 @@ TEST_F(JetFileTest, AStreamOutOfProportionToTheFileIsRefused)
     }
 }
 
+// A row of fewer cells than its table has columns reads as NULL in the missing cells, and
+// a table of such rows keeps what its file holds (see the next test for what it costs).
+TEST_F(JetFileTest, ShortRowsReadAsNullsInTheirMissingCells)
+{
+    JetTable t{"SHORT",
+               {{"ID", JetType::Long}, {"T", JetType::Text, 10}, {"D", JetType::Double}, {"B", JetType::Bool}, {"I", JetType::Integer}},
+               {{"1", "full", "2.5", "1", "7"}, {"2"}, {"3", "two"}, {"4", std::nullopt, "0.5"}, {"5", "", "1", "1", "-3"}}};
+    ASSERT_EQ(WriteJetDatabase(dir.file("short.mdb"), {t}), "");
+    int status = -1;
+    EXPECT_EQ(RunProgram({"mdb-export", dir.file("short.mdb"), "SHORT"}, &status), ExportCsv(t));
+    EXPECT_EQ(status, 0);
+    std::string why;
+    std::unique_ptr<JetFile> file = JetFile::Open(dir.file("short.mdb"), why);
+    ASSERT_TRUE(file) << why;
+    vt::ado::JetFailure failure;
+    auto table = file->Table("SHORT", failure);
+    ASSERT_TRUE(table) << failure.description;
+    const char* expected[] = {"1|full|2.5|-1|7", "2|~|~|0|~", "3|two|~|0|~", "4|~|0.5|0|~", "5||1|-1|-3"};
+    ASSERT_EQ(table->rows.size(), 5u);
+    for (size_t r = 0; r < 5; ++r) {
+        std::string line;
+        for (size_t c = 0; c < 5; ++c) {
+            const vt::ado::JetValue v = table->rows[r][c];
+            line += c ? "|" : "";
+            if (v.kind == vt::ado::JetValue::Null)
+                line += "~";
+            else if (v.kind == vt::ado::JetValue::Text)
+                line += v.s;
+            else if (v.kind == vt::ado::JetValue::R8) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%g", v.d);
+                line += buf;
+            } else
+                line += std::to_string(v.i);
+        }
+        EXPECT_EQ(line, expected[r]);
+    }
+}
+
 } // namespace
