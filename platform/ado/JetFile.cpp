@@ -46,6 +46,10 @@ struct JetFile::Impl {
     std::mutex lock;
     std::map<std::string, Entry> tables; // by folded name
     int reads = 0;
+    // What the file may keep (the catalogue, the tables read, their indexes and the results
+    // of queries over them): as much as a child may send.
+    std::shared_ptr<JetMemoryBudget> budget;
+    JetMemoryCharge catalogue;
 };
 
 namespace {
@@ -267,13 +271,28 @@ std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& des
         description = Damaged(posix);
         return nullptr;
     }
+    stream = std::string();
     std::unique_ptr<JetFile> file(new JetFile());
     file->p->posix = posix;
     file->p->limits = limits;
     file->p->streamLimit = streamLimit;
+    file->p->budget = std::make_shared<JetMemoryBudget>(streamLimit, Damaged(posix));
+    // What the catalogue keeps: each table's entry, its map node, its name twice (the key
+    // folded) and its columns.
+    const size_t kMapNode = 64;
+    size_t catalogue = sizeof(Impl);
     for (std::shared_ptr<JetTableData>& t : tables) {
         Impl::Entry entry{t->name, std::move(t->columns), nullptr};
+        catalogue += kMapNode + sizeof(std::string) + sizeof(entry) + 2 * entry.name.capacity() +
+                     entry.columns.capacity() * sizeof(JetColumnInfo);
+        for (const JetColumnInfo& c : entry.columns)
+            catalogue += c.name.capacity();
         file->p->tables.emplace(FoldName(entry.name), std::move(entry)); // a name given twice: the first table holds
+    }
+    tables.clear();
+    if (!file->p->catalogue.Add(file->p->budget, catalogue)) {
+        description = Damaged(posix);
+        return nullptr;
     }
     return file;
 }
@@ -331,6 +350,13 @@ std::shared_ptr<const JetTableData> JetFile::TableWithColumns(const std::string&
         for (std::shared_ptr<JetTableData>& t : tables)
             if (!read && FoldName(t->name) == it->first)
                 read = std::move(t);
+    stream = std::string();
+    // What the table keeps is charged to the file's budget (given back when the table goes).
+    if (read) {
+        read->budget = p->budget;
+        if (!read->charge.Add(p->budget, read->Bytes()))
+            read = nullptr;
+    }
     if (!read) {
         failure = {JetError::Unreadable, Damaged(p->posix)};
         return nullptr;

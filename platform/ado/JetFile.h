@@ -4,7 +4,9 @@
 // for it, with only the columns the queries name (all for SELECT *), and kept in compact form
 // (JetRows.h) for the life of the file object; a query naming a column not kept yet reads the
 // table again with it. What a child may send is in proportion to the file's size (8 bytes a
-// byte, and 1 MiB), under the limits' cap.
+// byte, and 1 MiB), under the limits' cap; and so is all the file keeps: its catalogue, the
+// tables read, their indexes and the results of queries over it (JetMemoryBudget): a table or
+// a result that would pass it is refused as a damaged file.
 // The child is the small program vellumtide-jet-reader (named by $VELLUMTIDE_JET_READER, else
 // found beside the running program), started without copying this process; where there is no
 // such program it is a fork of this process, which costs a large process dearly (every page
@@ -32,7 +34,7 @@ namespace vt::ado {
 
 struct JetReadLimits {
     int timeoutMs = 30000;             // the whole read, from the fork to the last byte
-    size_t maxBytes = size_t{1} << 30; // the stream a child sends, at most (see above)
+    size_t maxBytes = size_t{1} << 30; // the stream a child sends, and what the file keeps, at most
     // Tests only: runs in the child instead of reading the file, writing to `out` (a hanging
     // child, a child that writes garbage). Null in the program.
     void (*childForTests)(int out) = nullptr;

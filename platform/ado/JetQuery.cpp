@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace vt::ado {
 
@@ -456,46 +459,60 @@ bool Matches(const CompiledPredicate& p, const JetRows& rows, size_t row, bool& 
     return true;
 }
 
-std::string Folded(std::string_view s)
-{
-    std::string f(s);
-    for (char& c : f)
-        c = Fold(c);
-    return f;
-}
-
 // The rows that can pass `p` when it compares a text column with a text literal, in stored
-// order, from the table's index; null when the predicate is of another form.
-const std::vector<size_t>* IndexedRows(const JetTableData& table, const CompiledPredicate& p)
+// order, from the table's index (`first` to `last`); false when the predicate is of another
+// form or the table's budget has no room for the index.
+bool IndexedRows(const JetTableData& table, const CompiledPredicate& p, const uint32_t*& first, const uint32_t*& last)
 {
     if (p.like || p.left.ops.size() != 1 || p.right.ops.size() != 1)
-        return nullptr;
+        return false;
     const Operand* column = &p.left.ops[0];
     const Operand* literal = &p.right.ops[0];
     if (column->column < 0)
         std::swap(column, literal);
     if (column->column < 0 || literal->column >= 0 || literal->literal.kind != JetValue::Text ||
         table.columns[static_cast<size_t>(column->column)].kind != JetValue::Text)
-        return nullptr;
-    size_t c = static_cast<size_t>(column->column);
-    std::unordered_map<std::string, std::vector<size_t>>* index = nullptr;
+        return false;
+    const size_t c = static_cast<size_t>(column->column);
+    const JetRows& rows = table.rows;
+    const std::vector<uint32_t>* index = nullptr;
     {
         std::lock_guard<std::mutex> lock(table.indexLock);
         auto it = table.textIndex.find(c);
         if (it == table.textIndex.end()) {
-            std::unordered_map<std::string, std::vector<size_t>> built;
-            for (size_t r = 0; r < table.rows.size(); ++r) {
-                const JetCell v = table.rows.Cell(r, c);
-                if (v.kind == JetValue::Text)
-                    built[Folded(v.s)].push_back(r); // NULLs match nothing and are left out
-            }
+            // NULLs match nothing and are left out.
+            size_t texts = 0;
+            for (size_t r = 0; r < rows.size(); ++r)
+                texts += rows.Cell(r, c).kind == JetValue::Text ? 1 : 0;
+            const size_t kMapEntry = 64; // the map's node, about
+            if (!table.charge.Add(table.budget, texts * sizeof(uint32_t) + kMapEntry))
+                return false;
+            std::vector<uint32_t> built;
+            built.reserve(texts);
+            for (size_t r = 0; r < rows.size(); ++r)
+                if (rows.Cell(r, c).kind == JetValue::Text)
+                    built.push_back(static_cast<uint32_t>(r));
+            std::sort(built.begin(), built.end(), [&](uint32_t x, uint32_t y) {
+                const int order = CompareText(rows.Cell(x, c).s, rows.Cell(y, c).s);
+                return order != 0 ? order < 0 : x < y;
+            });
             it = table.textIndex.emplace(c, std::move(built)).first;
         }
         index = &it->second;
     }
-    static const std::vector<size_t> none;
-    auto found = index->find(Folded(literal->literal.s));
-    return found == index->end() ? &none : &found->second;
+    const std::string_view wanted = literal->literal.s;
+    auto range = std::equal_range(index->begin(), index->end(), wanted, [&](const auto& a, const auto& b) {
+        auto text = [&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string_view>)
+                return v;
+            else
+                return rows.Cell(v, c).s;
+        };
+        return CompareText(text(a), text(b)) < 0;
+    });
+    first = index->data() + (range.first - index->begin());
+    last = index->data() + (range.second - index->begin());
+    return true;
 }
 
 int CompareForOrder(const JetCell& a, const JetCell& b)
@@ -520,6 +537,14 @@ JetValue::Kind KindOf(const JetExpr& e, const Bound& b)
 }
 
 } // namespace
+
+size_t JetTableData::Bytes() const
+{
+    size_t n = sizeof(JetTableData) + name.capacity() + rows.Bytes() + columns.capacity() * sizeof(JetColumnInfo);
+    for (const JetColumnInfo& c : columns)
+        n += c.name.capacity();
+    return n;
+}
 
 int JetCompareText(const std::string& a, const std::string& b)
 {
@@ -651,7 +676,11 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
 
     // Rows that pass the WHERE, in stored order, then sorted (stable: ties keep that order).
     const JetRows& rows = table->rows;
-    std::vector<size_t> taken;
+    if (rows.size() > UINT32_MAX) {
+        failure = {JetError::NotSupported, "The table '" + table->name + "' has too many rows."};
+        return false;
+    }
+    std::vector<uint32_t> taken;
     auto consider = [&](size_t row) {
         for (const CompiledPredicate& p : where) {
             bool match = false;
@@ -660,13 +689,14 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
             if (!match)
                 return true;
         }
-        taken.push_back(row);
+        taken.push_back(static_cast<uint32_t>(row));
         return true;
     };
-    const std::vector<size_t>* candidates = where.empty() ? nullptr : IndexedRows(*table, where[0]);
-    if (candidates) {
-        for (size_t r : *candidates)
-            if (!consider(r))
+    const uint32_t* first = nullptr;
+    const uint32_t* last = nullptr;
+    if (!where.empty() && IndexedRows(*table, where[0], first, last)) {
+        for (const uint32_t* r = first; r != last; ++r)
+            if (!consider(*r))
                 return false;
     } else {
         for (size_t r = 0; r < rows.size(); ++r)
@@ -674,7 +704,7 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
                 return false;
     }
     if (!s.order.empty()) {
-        std::stable_sort(taken.begin(), taken.end(), [&](size_t x, size_t y) {
+        std::stable_sort(taken.begin(), taken.end(), [&](uint32_t x, uint32_t y) {
             for (size_t k = 0; k < s.order.size(); ++k) {
                 const size_t column = static_cast<size_t>(orderColumns[k]);
                 int c = CompareForOrder(rows.Cell(x, column), rows.Cell(y, column));
@@ -685,8 +715,19 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
         });
     }
 
+    // What the result keeps is charged to the file's budget for as long as it lives.
     result = JetResult();
+    auto charge = [&](size_t bytes) {
+        if (result.charge.Add(table->budget, bytes))
+            return true;
+        result = JetResult();
+        failure = {JetError::Unreadable, table->budget->Refusal()};
+        return false;
+    };
     if (s.star) {
+        taken.shrink_to_fit();
+        if (!charge(taken.capacity() * sizeof(uint32_t)))
+            return false;
         result.fields = table->columns;
         result.tableRows = std::move(taken);
         result.table = std::move(table);
@@ -707,20 +748,22 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
     std::vector<Compiled> items;
     for (const JetSelectItem& item : s.items)
         items.push_back(Compile(item.expr, b));
-    result.rows.reserve(taken.size());
-    for (size_t row : taken) {
-        std::vector<JetValue> out;
-        out.reserve(items.size());
-        for (const Compiled& item : items) {
+    result.rows.SetWidth(items.size());
+    std::vector<JetValue> out(items.size());
+    for (uint32_t row : taken) {
+        for (size_t k = 0; k < items.size(); ++k) {
             JetValue scratch;
             JetCell v;
-            if (!Evaluate(item, rows, row, v, scratch, failure))
+            if (!Evaluate(items[k], rows, row, v, scratch, failure)) {
+                result = JetResult();
                 return false;
-            out.push_back(v.Value());
+            }
+            out[k] = v.Value();
         }
-        result.rows.push_back(std::move(out));
+        result.rows.push_back(out);
     }
-    return true;
+    result.rows.Shrink();
+    return charge(result.rows.Bytes());
 }
 
 } // namespace vt::ado

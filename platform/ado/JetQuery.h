@@ -14,6 +14,7 @@
 // the columns the query names only (every column for SELECT *).
 #pragma once
 
+#include "platform/ado/JetMemoryBudget.h"
 #include "platform/ado/JetRows.h"
 
 #include <cstdint>
@@ -21,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vt::ado {
@@ -38,11 +38,21 @@ struct JetTableData {
     std::vector<JetColumnInfo> columns;
     JetRows rows;
 
-    // Row numbers by the case-folded text of a column, made the first time a query compares
-    // that column with a text (WHERE column = 'text'), so that the queries of one connection
-    // do not each scan the whole table.
+    // The budget of the file the table was read from (null: a table built by hand, no limit),
+    // and what the table keeps charged to it: its rows and its indexes.
+    std::shared_ptr<JetMemoryBudget> budget;
+    mutable JetMemoryCharge charge;
+
+    // The rows whose text in a column is not NULL, ordered by that text as Jet compares it
+    // (case folded) and then by row number: made the first time a query compares the column
+    // with a text (WHERE column = 'text'), so that the queries of one connection do not each
+    // scan the whole table. Four bytes a row; left unmade (the query scans) when the budget
+    // has no room for it.
     mutable std::mutex indexLock;
-    mutable std::map<size_t, std::unordered_map<std::string, std::vector<size_t>>> textIndex;
+    mutable std::map<size_t, std::vector<uint32_t>> textIndex;
+
+    // The bytes the table holds: its rows and column names, without its indexes.
+    size_t Bytes() const;
 };
 
 // Texts compared as Jet compares them: ASCII letters folded to lower case, then by code point.
@@ -51,21 +61,25 @@ int JetCompareText(const std::string& a, const std::string& b);
 bool JetLike(const std::string& text, const std::string& pattern);
 
 // The outcome of running a query: the field names and rows, or an error. A select list's
-// rows are made by the query (`rows`); SELECT * hands out the table's own rows in result
-// order (`tableRows`, row numbers in the table kept alive by `table`), so that no row is
-// copied. Read them through RowCount and Value (or Row, a copy).
+// rows are made by the query (`rows`, kept compact as a table's are); SELECT * hands out the
+// table's own rows in result order (`tableRows`, row numbers in the table kept alive by
+// `table`), so that no row is copied. Read them through RowCount and Value (or Row, a copy).
+// What a result keeps is charged to its table's budget while the result lives.
 struct JetResult {
     std::vector<JetColumnInfo> fields;
-    std::vector<std::vector<JetValue>> rows;
+    JetRows rows;
     std::shared_ptr<const JetTableData> table;
-    std::vector<size_t> tableRows;
+    std::vector<uint32_t> tableRows;
+    JetMemoryCharge charge;
 
     size_t RowCount() const { return table ? tableRows.size() : rows.size(); }
-    JetValue Value(size_t i, size_t field) const { return table ? table->rows.Cell(tableRows[i], field).Value() : rows[i][field]; }
-    std::vector<JetValue> Row(size_t i) const { return table ? std::vector<JetValue>(table->rows[tableRows[i]]) : rows[i]; }
+    JetValue Value(size_t i, size_t field) const { return table ? table->rows.Cell(tableRows[i], field).Value() : rows.Cell(i, field).Value(); }
+    std::vector<JetValue> Row(size_t i) const { return table ? std::vector<JetValue>(table->rows[tableRows[i]]) : std::vector<JetValue>(rows[i]); }
 };
 
 // Unreadable: the table could not be read from its file (the file is damaged).
+// Unreadable also when what the query would keep passes its file's memory budget (a file that
+// costs that much is not one the data-access layer reads).
 enum class JetError { None, NotSupported, NoTable, NoColumn, TypeMismatch, Unreadable };
 
 struct JetFailure {

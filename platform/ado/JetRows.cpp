@@ -1,6 +1,7 @@
 // JetRows.cpp: the compact column store of a table's rows (see JetRows.h).
 #include "platform/ado/JetRows.h"
 
+#include <bit>
 #include <limits>
 
 namespace vt::ado {
@@ -45,22 +46,21 @@ bool JetColumnCells::Fits(const JetValue& v) const
 
 void JetColumnCells::Append(const JetValue& v)
 {
-    const bool null = v.kind == JetValue::Null;
     switch (kind_) {
     case JetValue::Bool:
-        if (!null && v.i != 0)
-            SetBit(bits_, size_);
+        if (v.i != 0)
+            SetBit(bits_, values_count_);
         break;
-    case JetValue::I2: i2_.push_back(null ? int16_t{0} : static_cast<int16_t>(v.i)); break;
-    case JetValue::I4: i4_.push_back(null ? 0 : static_cast<int32_t>(v.i)); break;
-    case JetValue::R8: r8_.push_back(null ? 0.0 : v.d); break;
+    case JetValue::I2: i2_.push_back(static_cast<int16_t>(v.i)); break;
+    case JetValue::I4: i4_.push_back(static_cast<int32_t>(v.i)); break;
+    case JetValue::R8: r8_.push_back(v.d); break;
     case JetValue::Text:
-        if (!null)
-            text_ += v.s;
+        text_ += v.s;
         ends_.push_back(static_cast<uint32_t>(text_.size()));
         break;
     case JetValue::Null: break;
     }
+    ++values_count_;
 }
 
 void JetColumnCells::ToMixed()
@@ -75,6 +75,39 @@ void JetColumnCells::ToMixed()
     mixed_ = true;
 }
 
+void JetColumnCells::KeepNullBits()
+{
+    counts_.assign(1, 0);
+    CountBlocks();
+}
+
+void JetColumnCells::CountBlocks()
+{
+    // Called before row size_ is added: every block before the one it falls in is whole.
+    while (counts_.size() <= size_ / kBlock) {
+        const size_t block = counts_.size() - 1;
+        size_t nulls = 0;
+        for (size_t w = block * (kBlock / 64); w < (block + 1) * (kBlock / 64) && w < nulls_.size(); ++w)
+            nulls += static_cast<size_t>(std::popcount(nulls_[w]));
+        counts_.push_back(counts_.back() + kBlock - nulls);
+    }
+}
+
+size_t JetColumnCells::ValueIndex(size_t row) const
+{
+    if (counts_.empty())
+        return row; // no NULL among the values
+    auto word = [&](size_t w) { return w < nulls_.size() ? nulls_[w] : uint64_t{0}; };
+    const size_t block = row / kBlock;
+    size_t index = counts_[block];
+    for (size_t w = block * (kBlock / 64); w < row / 64; ++w)
+        index += 64 - static_cast<size_t>(std::popcount(word(w)));
+    const unsigned below = static_cast<unsigned>(row % 64);
+    if (below > 0)
+        index += below - static_cast<size_t>(std::popcount(word(row / 64) & ((uint64_t{1} << below) - 1)));
+    return index;
+}
+
 void JetColumnCells::Push(const JetValue& v)
 {
     if (!mixed_ && v.kind != JetValue::Null && ((kind_ != JetValue::Null && v.kind != kind_) || !Fits(v)))
@@ -85,13 +118,29 @@ void JetColumnCells::Push(const JetValue& v)
         return;
     }
     if (v.kind == JetValue::Null) {
-        SetBit(nulls_, size_);
-    } else if (kind_ == JetValue::Null) {
-        // The first value: the rows before it were all NULL and get their placeholders.
+        // A column of nothing but NULLs keeps no bits; one with values keeps a bit a row
+        // from its first NULL on (the rows before it being values).
+        if (kind_ != JetValue::Null) {
+            if (counts_.empty())
+                KeepNullBits();
+            else
+                CountBlocks();
+            SetBit(nulls_, size_);
+        }
+        ++size_;
+        return;
+    }
+    if (kind_ == JetValue::Null) {
+        // The first value: the rows before it were all NULL.
         kind_ = v.kind;
-        const size_t rows = size_;
-        for (size_ = 0; size_ < rows; ++size_)
-            Append(JetValue());
+        if (size_ > 0) {
+            nulls_.assign((size_ + 63) / 64, ~uint64_t{0});
+            if (size_ % 64 != 0)
+                nulls_.back() = (uint64_t{1} << (size_ % 64)) - 1;
+            KeepNullBits();
+        }
+    } else if (!counts_.empty()) {
+        CountBlocks();
     }
     Append(v);
     ++size_;
@@ -102,17 +151,18 @@ JetCell JetColumnCells::At(size_t row) const
     if (mixed_)
         return JetCell::Of(values_[row]);
     JetCell c;
-    if (BitAt(nulls_, row))
+    if (kind_ == JetValue::Null || (!counts_.empty() && BitAt(nulls_, row)))
         return c;
+    const size_t at = ValueIndex(row);
     c.kind = kind_;
     switch (kind_) {
-    case JetValue::Bool: c.i = BitAt(bits_, row) ? -1 : 0; break;
-    case JetValue::I2: c.i = i2_[row]; break;
-    case JetValue::I4: c.i = i4_[row]; break;
-    case JetValue::R8: c.d = r8_[row]; break;
+    case JetValue::Bool: c.i = BitAt(bits_, at) ? -1 : 0; break;
+    case JetValue::I2: c.i = i2_[at]; break;
+    case JetValue::I4: c.i = i4_[at]; break;
+    case JetValue::R8: c.d = r8_[at]; break;
     case JetValue::Text: {
-        const size_t begin = row == 0 ? 0 : ends_[row - 1];
-        c.s = std::string_view(text_).substr(begin, ends_[row] - begin);
+        const size_t begin = at == 0 ? 0 : ends_[at - 1];
+        c.s = std::string_view(text_).substr(begin, ends_[at] - begin);
         break;
     }
     case JetValue::Null: break;
@@ -122,7 +172,7 @@ JetCell JetColumnCells::At(size_t row) const
 
 size_t JetColumnCells::Bytes() const
 {
-    size_t n = (nulls_.capacity() + bits_.capacity()) * sizeof(uint64_t) + i2_.capacity() * sizeof(int16_t) +
+    size_t n = (nulls_.capacity() + counts_.capacity() + bits_.capacity()) * sizeof(uint64_t) + i2_.capacity() * sizeof(int16_t) +
                i4_.capacity() * sizeof(int32_t) + r8_.capacity() * sizeof(double) + ends_.capacity() * sizeof(uint32_t) +
                values_.capacity() * sizeof(JetValue);
     if (text_.capacity() > std::string().capacity())
@@ -136,6 +186,7 @@ size_t JetColumnCells::Bytes() const
 void JetColumnCells::Shrink()
 {
     nulls_.shrink_to_fit();
+    counts_.shrink_to_fit();
     bits_.shrink_to_fit();
     i2_.shrink_to_fit();
     i4_.shrink_to_fit();

@@ -2,8 +2,13 @@
 // read from them.
 //
 // A cell costs about what it costs in a Jet file: a yes/no cell one bit, a number the width of
-// its kind, a text its UTF-8 bytes in one buffer of its column and a 4-byte end; a NULL one bit
-// more, only in a column that holds one. A JetValue per cell (56 bytes, most of it an empty
+// its kind, a text its UTF-8 bytes in one buffer of its column and a 4-byte end. A NULL costs
+// one bit and nothing else: a column keeps its values one after the other, without a place for
+// its NULLs, and a bit a row says which rows are NULL (only in a column that holds both NULLs
+// and values; a column of nothing but NULLs keeps no bits at all). A row's value is found by
+// counting the values before it (a count kept every 512 rows, and the bits after it). Rows
+// shorter than their table, which a Jet file may hold, would otherwise cost a number column's
+// full width for every missing cell. A JetValue per cell (56 bytes, most of it an empty
 // text) would make a table of yes/no columns cost over 400 times its file. A column whose
 // cells are of more than one kind (only a table built by hand can be one) keeps JetValues.
 // Rows are read as JetValues (copied out) or as JetCells (seen in place, no copy).
@@ -63,20 +68,27 @@ public:
 
 private:
     bool Fits(const JetValue& v) const;
-    void Append(const JetValue& v); // a value of the column's kind, or a NULL's placeholder
+    void Append(const JetValue& v); // a value of the column's kind, after the values before it
     void ToMixed();
+    void KeepNullBits();            // starts the bits and counts of a column that holds both
+    void CountBlocks();             // a count for every block of rows begun so far
+    size_t ValueIndex(size_t row) const; // where a row that is not NULL keeps its value
+
+    static const size_t kBlock = 512; // rows a count covers
 
     JetValue::Kind kind_ = JetValue::Null; // the kind of its values; Null while it holds none
     bool mixed_ = false;
     size_t size_ = 0;
-    std::vector<uint64_t> nulls_; // a bit a row, set for NULL; empty while there is none
-    std::vector<uint64_t> bits_;  // Bool
+    size_t values_count_ = 0;      // the cells that are not NULL
+    std::vector<uint64_t> nulls_;  // a bit a row, set for NULL, kept once the column holds both
+    std::vector<uint64_t> counts_; // with nulls_: the values before each block of kBlock rows
+    std::vector<uint64_t> bits_;   // Bool, a bit a value
     std::vector<int16_t> i2_;
     std::vector<int32_t> i4_;
     std::vector<double> r8_;
-    std::string text_;            // Text: every cell's bytes, one after the other
-    std::vector<uint32_t> ends_;  // Text: where each cell's bytes end in text_
-    std::vector<JetValue> values_; // a column of mixed kinds
+    std::string text_;             // Text: every value's bytes, one after the other
+    std::vector<uint32_t> ends_;   // Text: where each value's bytes end in text_
+    std::vector<JetValue> values_; // a column of mixed kinds: a JetValue a row, NULLs too
 };
 
 // The rows of a table. Read like a vector of rows of JetValues (rows[r][c]), filled a row at

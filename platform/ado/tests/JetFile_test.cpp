@@ -21,9 +21,26 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace vt::ado::fixtures;
+
+// The bytes the process holds allocated (under the address checker, through its allocator:
+// the resident size there holds shadow memory and quarantine as well).
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 using vt::ado::JetFile;
 using vt::ado::JetReadLimits;
 
@@ -334,6 +351,104 @@ TEST_F(JetFileTest, ShortRowsReadAsNullsInTheirMissingCells)
                 line += std::to_string(v.i);
         }
         EXPECT_EQ(line, expected[r]);
+    }
+}
+
+// All a query keeps (the open file's catalogue, the table's rows, the index over its WHERE
+// column and the result) stays within 8 bytes a byte of the file and 1 MiB more, measured as
+// the heap the process holds while the file and the result live.
+TEST_F(JetFileTest, WhatAQueryKeepsStaysWithinEightBytesAFileByte)
+{
+    // Rows that hold the first cell only, in a table of 90 number columns and 8 texts: each
+    // missing cell is a NULL.
+    JetTable shortRows{"SHORT", {{"ID", JetType::Long}}, {}};
+    for (int c = 0; c < 90; ++c)
+        shortRows.columns.push_back({"N" + std::to_string(c), c % 3 == 0 ? JetType::Double : c % 3 == 1 ? JetType::Long : JetType::Integer});
+    for (int c = 0; c < 8; ++c)
+        shortRows.columns.push_back({"T" + std::to_string(c), JetType::Text, 10});
+    for (int r = 0; r < 5000; ++r) {
+        JetRow row = {std::to_string(r)};
+        if (r % 500 == 0) // now and then a whole row, so that every column holds values
+            for (size_t c = 1; c < shortRows.columns.size(); ++c)
+                row.push_back(c <= 90 ? std::to_string(r % 100) : "t");
+        shortRows.rows.push_back(std::move(row));
+    }
+    // The wide table: 100 yes/no columns.
+    JetTable wide{"WIDE", {}, {}};
+    for (int c = 0; c < 100; ++c)
+        wide.columns.push_back({"F" + std::to_string(c), JetType::Bool});
+    for (int r = 0; r < 5000; ++r) {
+        JetRow row;
+        for (int c = 0; c < 100; ++c)
+            row.push_back((r + c) % 3 == 0 ? "1" : "0");
+        wide.rows.push_back(std::move(row));
+    }
+    // A keynote table whose rows each have their own key (the WHERE column), holding the key
+    // and no more (its later cells NULL).
+    JetTable keynotes{"KEYNOTES",
+                      {{"MFORMAT", JetType::Text, 30},
+                       {"DIV", JetType::Text, 2},
+                       {"ROOT", JetType::Bool},
+                       {"NODE", JetType::Bool},
+                       {"TITLE", JetType::Memo},
+                       {"WEIGHT", JetType::Double},
+                       {"ID", JetType::Long}},
+                      {}};
+    for (int r = 0; r < 10000; ++r)
+        keynotes.rows.push_back({std::to_string(r)});
+    keynotes.rows.push_back({"01 00 00", "01", "1", "0", "Division", "1", "1"});
+    // Each case runs `first` (when given), then `sql`. A key compared with = is found through an
+    // index over its column, made by the first such query: four bytes a row it indexes (the
+    // LIKE before it reads the table without one).
+    struct Case {
+        const char* what;
+        const JetTable& table;
+        const char* first;
+        const char* sql;
+        size_t rows;
+        size_t indexed; // rows the query's index holds
+    } cases[] = {
+        {"short rows", shortRows, nullptr, "SELECT * FROM SHORT", 5000, 0},
+        {"the wide yes/no table", wide, nullptr, "SELECT * FROM WIDE", 5000, 0},
+        {"a keynote table of 10,000 keys", keynotes, "SELECT * FROM KEYNOTES WHERE MFORMAT LIKE '1234%'",
+         "SELECT * FROM KEYNOTES WHERE MFORMAT='123' ORDER BY DIV", 1, 10001},
+        {"its keys through a select list", keynotes, "SELECT MFORMAT, ID FROM KEYNOTES WHERE MFORMAT LIKE '1234%'",
+         "SELECT MFORMAT + '.' AS K, ID FROM KEYNOTES WHERE MFORMAT = '01 00 00'", 1, 10001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("kept.mdb");
+        ASSERT_EQ(WriteJetDatabase(path, {c.table}), "");
+        const size_t fileBytes = vt::testing::ReadFileBytes(path).size();
+        const size_t before = HeapInUse();
+        std::string why;
+        std::unique_ptr<JetFile> file = JetFile::Open(path, why);
+        ASSERT_TRUE(file) << why;
+        auto run = [&](const char* sql, vt::ado::JetResult& result) {
+            vt::ado::JetFailure failure;
+            auto statement = vt::ado::JetParse(sql, failure);
+            EXPECT_TRUE(statement) << failure.description;
+            const bool ran = statement && vt::ado::JetRun(*statement, *file, result, failure);
+            EXPECT_TRUE(ran) << sql << ": " << failure.description;
+            return ran;
+        };
+        vt::ado::JetResult firstResult;
+        if (c.first) {
+            ASSERT_TRUE(run(c.first, firstResult));
+        }
+        firstResult = vt::ado::JetResult();
+        const size_t read = HeapInUse();
+        vt::ado::JetResult result;
+        ASSERT_TRUE(run(c.sql, result));
+        EXPECT_EQ(result.RowCount(), c.rows);
+        const size_t kept = HeapInUse() - before;
+        EXPECT_LE(kept, 8 * fileBytes + (size_t{1} << 20)) << "file " << fileBytes << " bytes, kept " << kept << " ("
+                                                           << static_cast<double>(kept) / static_cast<double>(fileBytes)
+                                                           << " bytes a file byte)";
+        if (c.indexed) {
+            const size_t index = HeapInUse() - read;
+            EXPECT_LE(index, 4 * c.indexed + (size_t{64} << 10)) << "the index and the result: " << index << " bytes";
+        }
     }
 }
 

@@ -238,4 +238,36 @@ TEST(JetQuery, RefusesWhatIsNotOfferedAndNamesWhatIsMissing)
     }
 }
 
+// A table read from a file charges its file's budget: an index that would pass it is not
+// made (the query scans and answers the same rows), a result that would pass it is refused
+// with the budget's description, and what a result charged is given back when it goes.
+TEST(JetQuery, TheBudgetLeavesAnIndexUnmadeAndRefusesAResultPastIt)
+{
+    struct Case {
+        const char* what;
+        size_t room; // bytes left in the budget beside the table
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"room for everything", 1 << 20, {"1|01|01 20 00.b|0|second", "2|01|01 00 00|-1|root", "4|01|~|0|null key", "5|01|01 20 00.A|0|~", "8|01|01 20 00.a|0|tie"}},
+        {"no room for the index", 24, {"1|01|01 20 00.b|0|second", "2|01|01 00 00|-1|root", "4|01|~|0|null key", "5|01|01 20 00.A|0|~", "8|01|01 20 00.a|0|tie"}}, // the result's 5 rows take 20 bytes
+        {"no room for the result", 0, {"error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tables t = Sample();
+        auto& table = t.tables["KEYNOTES"];
+        table->budget = std::make_shared<vt::ado::JetMemoryBudget>(table->rows.Bytes() + c.room, "Too much.");
+        ASSERT_TRUE(table->charge.Add(table->budget, table->rows.Bytes()));
+        vt::ado::JetFailure failure;
+        EXPECT_EQ(RunSql(t, "SELECT * FROM KEYNOTES WHERE DIV = '01'", &failure), c.rows);
+        EXPECT_EQ(table->textIndex.size(), c.room > 1000 ? 1u : 0u) << "the index over DIV";
+        if (c.rows[0] == "error") {
+            EXPECT_EQ(failure.error, vt::ado::JetError::Unreadable);
+            EXPECT_EQ(failure.description, "Too much.");
+        }
+        // Results given back: the budget holds the table and its index alone.
+        EXPECT_EQ(table->budget->Used(), table->charge.Bytes());
+    }
+}
+
 } // namespace
