@@ -2,6 +2,7 @@
 // fixture writer (each cross-checked with mdb-export), and the error reporters' texts.
 #include "keynotes/CKeynoteDb.h"
 
+#include "platform/ado/JetFile.h"
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
@@ -67,6 +68,32 @@ std::vector<std::vector<std::string>> Divisions(const CKeynoteDb& db)
         out.push_back(lines);
     }
     return out;
+}
+
+// A load (its open and its 49 queries, or 13 of the key-prefix layout) starts the reading
+// child once: the child that reads the catalogue answers the queries' table too.
+TEST_F(Keynotes, ALoadStartsTheFileReaderOnce)
+{
+    struct Case {
+        const char* name;
+        JetTable table;
+        int count;
+    } cases[] = {
+        {"Office.mdb", Standard({{Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()},
+                                 {Null(), "09", "09 00 00", "1", "0", "FINISHES", Null()}}), 2},
+        {"BrackwellSpec.mdb", KeyPrefix({{"02", " ", "10", "Demolition"}, {"03", " ", "20", "Concrete"}}), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write(c.name, c.table);
+        const int before = vt::ado::JetFile::ReaderStarts();
+        {
+            CKeynoteDb db(path.c_str());
+            ASSERT_TRUE(db.Open(false));
+            EXPECT_EQ(db.Load(), c.count);
+        }
+        EXPECT_EQ(vt::ado::JetFile::ReaderStarts() - before, 1);
+    }
 }
 
 TEST_F(Keynotes, AStandardFileIsReadByDivisionInKeyOrder)

@@ -1,12 +1,14 @@
 // JetFile.cpp: opening a Jet file by reading its tables in a child process (see JetFile.h).
 //
 // The child is the reading program when there is one (posix_spawn: no copy of this process),
-// else a fork; either runs JetReadTablesWithMdb on the file and writes the table stream into
-// a pipe. Its signals are set back to their defaults and its error output goes nowhere, so a
-// fault in libmdb ends the child quietly (and no handler of the program, a sanitizer's or a
-// test runner's, runs in it). The program reads the pipe
-// with a deadline and a size cap, waits for the child, and takes the tables only when the
-// child exited cleanly and the stream reads whole.
+// else a fork; either runs JetServeWithMdb on the file over a socket pair: it sends the
+// catalogue, then stays up for the file and answers each table asked for, so that opening a
+// file and reading the table a query names start one process. Its signals are set back to
+// their defaults and its error output goes nowhere, so a fault in libmdb ends the child quietly
+// (and no handler of the program, a sanitizer's or a test runner's, runs in it). The program
+// reads each answer with a deadline and a size cap and takes it only when it is closed (its
+// empty chunk) and its stream reads whole. A child that fails an answer is ended at once; the
+// next table asked for starts another. Closing the file closes the socket: the child ends.
 #include "platform/ado/JetFile.h"
 
 #include "platform/ado/JetMdbReader.h"
@@ -14,6 +16,7 @@
 #include "platform/win32/path_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,6 +27,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <spawn.h>
@@ -33,6 +37,17 @@
 #include <vector>
 
 namespace vt::ado {
+
+namespace {
+
+// A running reading child and the program's end of its socket.
+struct ReaderChild {
+    pid_t pid = -1;
+    int fd = -1;
+    bool Running() const { return pid > 0; }
+};
+
+} // namespace
 
 struct JetFile::Impl {
     struct Entry {
@@ -50,6 +65,7 @@ struct JetFile::Impl {
     // of queries over them): as much as a child may send.
     std::shared_ptr<JetMemoryBudget> budget;
     JetMemoryCharge catalogue;
+    ReaderChild reader; // up from the open until the file closes or the child fails
 };
 
 namespace {
@@ -81,7 +97,9 @@ bool LooksLikeJet(const std::string& posixPath)
     return f.gcount() == sizeof head && head[0] == 0 && std::memcmp(head + 4, "Standard Jet DB", 15) == 0;
 }
 
-[[noreturn]] void RunChild(const std::string& posix, int out, const JetReadLimits& limits, const JetTableRequest* request)
+const int CannotStart = 6; // the child's exit code when it cannot set itself up
+
+[[noreturn]] void RunChild(const std::string& posix, int io, const JetReadLimits& limits)
 {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) {
         struct sigaction plain {};
@@ -91,20 +109,30 @@ bool LooksLikeJet(const std::string& posixPath)
     sigset_t all;
     sigemptyset(&all);
     ::sigprocmask(SIG_SETMASK, &all, nullptr);
-    // A backstop beside the parent's deadline: the processor time the child may use.
-    const rlim_t seconds = static_cast<rlim_t>(limits.timeoutMs / 1000 + 2);
-    struct rlimit cpu {seconds, seconds};
-    ::setrlimit(RLIMIT_CPU, &cpu);
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
         ::dup2(null, STDERR_FILENO);
         ::dup2(null, STDOUT_FILENO);
     }
+    // The child keeps its socket and nothing else of this process: a copy of another file's
+    // socket would keep that file's child from seeing its file close.
+    const int kIo = 3;
+    if (io != kIo && ::dup2(io, kIo) < 0)
+        ::_exit(CannotStart);
+    io = kIo;
+    if (::close_range(kIo + 1, ~0U, 0) != 0)
+        for (int fd = kIo + 1; fd < 1024; ++fd)
+            ::close(fd);
+    const unsigned seconds = static_cast<unsigned>(limits.timeoutMs / 1000 + 2);
     int code = 0;
-    if (limits.childForTests)
-        limits.childForTests(out);
-    else
-        code = JetReadTablesWithMdb(posix, request, out);
+    if (limits.childForTests) {
+        // A backstop beside the program's deadline: the processor time the child may use.
+        struct rlimit cpu {seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        limits.childForTests(io);
+    } else {
+        code = JetServeWithMdb(posix, seconds, io, io);
+    }
     ::_exit(code);
 }
 
@@ -123,20 +151,28 @@ std::string ReaderProgram()
     return ::access(path.c_str(), X_OK) == 0 ? path : "";
 }
 
-// Reads the child's stream (the catalogue, or the table `request` names); false when the child
-// failed, ran out of time or sent more than `maxBytes`.
-bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, const JetTableRequest* request, size_t maxBytes,
-                   std::string& stream)
+std::atomic<int> g_readerStarts{0};
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, INT32_MAX));
+}
+
+// Starts the child serving `posix`; false when it cannot be started.
+bool StartReader(const std::string& posix, const JetReadLimits& limits, ReaderChild& reader)
 {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeoutMs);
     pid_t pid = -1;
-    const std::string reader = limits.childForTests ? std::string() : ReaderProgram();
-    if (!reader.empty()) {
+    const std::string program = limits.childForTests ? std::string() : ReaderProgram();
+    if (!program.empty()) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_t attr;
@@ -147,20 +183,13 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, const 
         posix_spawnattr_setsigmask(&attr, &none);
         posix_spawnattr_setsigdefault(&attr, &all);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const std::string seconds = std::to_string(limits.timeoutMs / 1000 + 2);
-        std::vector<std::string> args = {reader, posix, seconds};
-        if (request) {
-            args.push_back(request->table);
-            args.push_back(request->allColumns ? "all" : "some");
-            if (!request->allColumns)
-                args.insert(args.end(), request->columns.begin(), request->columns.end());
-        }
+        std::vector<std::string> args = {program, posix, std::to_string(limits.timeoutMs / 1000 + 2), "--serve"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         char* envp[] = {nullptr};
-        if (::posix_spawn(&pid, reader.c_str(), &actions, &attr, argv.data(), envp) != 0)
+        if (::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
@@ -168,81 +197,143 @@ bool ReadFromChild(const std::string& posix, const JetReadLimits& limits, const 
         pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            RunChild(posix, fds[1], limits, request);
+            RunChild(posix, fds[1], limits);
         }
-    }
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return false;
     }
     ::close(fds[1]);
-    auto left = [&] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        return static_cast<int>(std::max<long long>(ms, 0));
-    };
-    bool ok = true;
-    char buf[64 * 1024];
-    for (;;) {
-        struct pollfd p {fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, left());
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            ok = false; // out of time
-            break;
-        }
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (stream.size() + static_cast<size_t>(n) > maxBytes) {
-            ok = false; // too much
-            break;
-        }
-        stream.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    // The child has closed its end (or is given up on): it must be gone by the deadline.
-    int status = 0;
-    bool reaped = false;
-    while (ok && !reaped) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            reaped = true;
-        } else if (r < 0 && errno == ECHILD) {
-            return true; // children are reaped by the system here: the stream alone tells
-        } else if (r < 0 && errno != EINTR) {
-            ok = false;
-        } else if (left() == 0) {
-            ok = false;
-        } else {
-            ::usleep(200);
-        }
-    }
-    if (!reaped) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (pid < 0) {
+        ::close(fds[0]);
         return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ++g_readerStarts;
+    reader.pid = pid;
+    reader.fd = fds[0];
+    return true;
+}
+
+// Ends the child: closes the socket (an idle child ends on it), waits for it until `deadline`
+// and kills it past that. `now`: kill it at once (it failed an answer, or may be in the middle
+// of one).
+void StopReader(ReaderChild& reader, Clock::time_point deadline, bool now)
+{
+    if (!reader.Running())
+        return;
+    ::close(reader.fd);
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(reader.pid, &status, WNOHANG);
+        if (r == reader.pid || (r < 0 && errno == ECHILD))
+            break; // gone (or reaped by the system, where children are)
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || now || MsLeft(deadline) == 0) {
+            ::kill(reader.pid, SIGKILL);
+            while (::waitpid(reader.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        ::usleep(200);
+    }
+    reader = ReaderChild();
+}
+
+// Sends a request to the child by `deadline`.
+bool SendRequest(ReaderChild& reader, const JetTableRequest& request, Clock::time_point deadline)
+{
+    const std::string bytes = JetWireRequest(request);
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        struct pollfd p {reader.fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, MsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::send(reader.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads one answer of the child: its chunks, until the empty one, into `stream`; false when the
+// child ends or fails first, sends past `deadline` or more than `maxBytes`, or sends anything
+// after the answer's end.
+bool ReadAnswer(ReaderChild& reader, Clock::time_point deadline, size_t maxBytes, std::string& stream)
+{
+    stream.clear();
+    std::vector<char> buf(64 * 1024);
+    size_t have = 0;      // bytes in buf not yet taken
+    size_t chunkLeft = 0; // bytes of the current chunk still to come
+    bool inChunk = false;
+    for (;;) {
+        // Take what is in the buffer: a chunk's bytes, or a chunk's length.
+        size_t at = 0;
+        bool closed = false;
+        while (at < have) {
+            if (inChunk) {
+                const size_t n = std::min(chunkLeft, have - at);
+                stream.append(buf.data() + at, n);
+                at += n;
+                chunkLeft -= n;
+                inChunk = chunkLeft > 0;
+                continue;
+            }
+            if (have - at < 4)
+                break;
+            const auto* b = reinterpret_cast<const unsigned char*>(buf.data() + at);
+            const uint32_t n = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+            at += 4;
+            if (n == 0) {
+                closed = true;
+                break;
+            }
+            if (n > maxBytes || stream.size() > maxBytes - n)
+                return false; // too much
+            chunkLeft = n;
+            inChunk = true;
+        }
+        if (closed)
+            return at == have; // nothing may follow an answer unasked
+        std::memmove(buf.data(), buf.data() + at, have - at);
+        have -= at;
+        struct pollfd p {reader.fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, MsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false; // out of time
+        const ssize_t n = ::read(reader.fd, buf.data() + have, buf.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // the child ended (or failed) before closing its answer
+        have += static_cast<size_t>(n);
+    }
 }
 
 } // namespace
 
 JetFile::JetFile() : p(std::make_unique<Impl>()) {}
 
-JetFile::~JetFile() = default;
+JetFile::~JetFile()
+{
+    // An idle child ends as soon as its socket closes; one that does not is killed soon after.
+    StopReader(p->reader, Clock::now() + std::chrono::milliseconds(std::min(p->limits.timeoutMs, 2000)), false);
+}
 
 int JetFile::TableReads() const
 {
     return p->reads;
+}
+
+int JetFile::ReaderStarts()
+{
+    return g_readerStarts.load();
 }
 
 std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& description, const JetReadLimits& limits)
@@ -265,14 +356,19 @@ std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& des
     const size_t streamLimit =
         std::min(limits.maxBytes, fileBytes > (SIZE_MAX - kStreamSlack) / kStreamPerFileByte ? SIZE_MAX
                                                                                               : kStreamPerFileByte * fileBytes + kStreamSlack);
+    // The child reads the catalogue and stays up for the tables queries will ask for.
+    std::unique_ptr<JetFile> file(new JetFile());
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
+    ReaderChild& reader = file->p->reader;
     std::string stream, why;
     std::vector<std::shared_ptr<JetTableData>> tables;
-    if (!ReadFromChild(posix, limits, nullptr, streamLimit, stream) || !JetWireRead(stream, tables, why)) {
+    if (!StartReader(posix, limits, reader) || !ReadAnswer(reader, deadline, streamLimit, stream) ||
+        !JetWireRead(stream, tables, why)) {
+        StopReader(reader, deadline, true);
         description = Damaged(posix);
         return nullptr;
     }
     stream = std::string();
-    std::unique_ptr<JetFile> file(new JetFile());
     file->p->posix = posix;
     file->p->limits = limits;
     file->p->streamLimit = streamLimit;
@@ -343,14 +439,22 @@ std::shared_ptr<const JetTableData> JetFile::TableWithColumns(const std::string&
     request.allColumns = request.columns.size() == entry.columns.size();
     if (request.allColumns)
         request.columns.clear();
+    // Asked of the child that read the catalogue, or (when it has gone) of a new one.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(p->limits.timeoutMs);
     std::string stream, why;
     std::vector<std::shared_ptr<JetTableData>> tables;
-    std::shared_ptr<JetTableData> read;
-    if (ReadFromChild(p->posix, p->limits, &request, p->streamLimit, stream) && JetWireRead(stream, tables, why))
-        for (std::shared_ptr<JetTableData>& t : tables)
-            if (!read && FoldName(t->name) == it->first)
-                read = std::move(t);
+    bool answered = p->reader.Running();
+    if (!answered)
+        answered = StartReader(p->posix, p->limits, p->reader) && ReadAnswer(p->reader, deadline, p->streamLimit, stream);
+    answered = answered && SendRequest(p->reader, request, deadline) &&
+               ReadAnswer(p->reader, deadline, p->streamLimit, stream) && JetWireRead(stream, tables, why);
+    if (!answered)
+        StopReader(p->reader, deadline, true);
     stream = std::string();
+    std::shared_ptr<JetTableData> read;
+    for (std::shared_ptr<JetTableData>& t : tables)
+        if (!read && FoldName(t->name) == it->first)
+            read = std::move(t);
     // What the table keeps is charged to the file's budget (given back when the table goes).
     if (read) {
         read->budget = p->budget;

@@ -1,23 +1,25 @@
-// JetFile.h: a Jet database file opened read only. When it opens, a short-lived child process
-// parses the file with libmdb, checks every user table and hands back their columns over a
-// pipe (JetTableWire.h); a table's rows are read (by another child) when a query first asks
-// for it, with only the columns the queries name (all for SELECT *), and kept in compact form
-// (JetRows.h) for the life of the file object; a query naming a column not kept yet reads the
-// table again with it. What a child may send is in proportion to the file's size (8 bytes a
-// byte, and 1 MiB), under the limits' cap; and so is all the file keeps: its catalogue, the
-// tables read, their indexes and the results of queries over it (JetMemoryBudget): a table or
-// a result that would pass it is refused as a damaged file.
+// JetFile.h: a Jet database file opened read only. When it opens, a child process parses the
+// file with libmdb, checks every user table and hands back their columns over a socket
+// (JetTableWire.h); it stays up for the file, and a table's rows are read by it when a query
+// first asks for the table, with only the columns the queries name (all for SELECT *), and kept
+// in compact form (JetRows.h) for the life of the file object; a query naming a column not kept
+// yet reads the table again with it. Opening a file and running queries on it start one child
+// (one more only after a child failed); closing the file ends it. What a child may send for
+// one answer is in proportion to the file's size (8 bytes a byte, and 1 MiB), under the limits'
+// cap; and so is all the file keeps: its catalogue, the tables read, their indexes and the
+// results of queries over it (JetMemoryBudget): a table or a result that would pass it is
+// refused as a damaged file.
 // The child is the small program vellumtide-jet-reader (named by $VELLUMTIDE_JET_READER, else
 // found beside the running program), started without copying this process; where there is no
 // such program it is a fork of this process, which costs a large process dearly (every page
-// it writes afterwards is copied or faulted once more).
+// it writes while the child lives is copied).
 //
 // libmdb follows the page numbers it finds in the file without checking them, so a damaged
 // file can make it read through a null pointer or loop; in the child that costs the child
 // only. A child that crashes, exits with an error, runs past the time limit, sends more than
-// the size limit or sends anything but a whole, well-formed stream makes Open fail with
-// "The keynote file "<POSIX path>" is damaged or is not a keynote file.", and nothing of the
-// file is kept.
+// the size limit or sends anything but a whole, well-formed answer makes Open (or the query)
+// fail with "The keynote file "<POSIX path>" is damaged or is not a keynote file.", and
+// nothing of the answer is kept.
 //
 // Open fails (null, with a description naming the file) for a path that cannot be mapped, a
 // missing file, a file that is not a Jet database, or one that cannot be read as above.
@@ -33,11 +35,12 @@
 namespace vt::ado {
 
 struct JetReadLimits {
-    int timeoutMs = 30000;             // the whole read, from the fork to the last byte
-    size_t maxBytes = size_t{1} << 30; // the stream a child sends, and what the file keeps, at most
-    // Tests only: runs in the child instead of reading the file, writing to `out` (a hanging
+    int timeoutMs = 30000;             // an open (from the start of the child) or a table's read
+    size_t maxBytes = size_t{1} << 30; // an answer a child sends, and what the file keeps, at most
+    // Tests only: runs in the child instead of serving the file, talking over `io` (the child's
+    // end of the socket: requests in, answers out, as JetTableWire.h puts them; a hanging
     // child, a child that writes garbage). Null in the program.
-    void (*childForTests)(int out) = nullptr;
+    void (*childForTests)(int io) = nullptr;
 };
 
 class JetFile : public JetTableSource {
@@ -57,6 +60,9 @@ public:
 
     // How many times a table's rows were read from the file (for tests and measurements).
     int TableReads() const;
+    // How many reading children this process has started (for tests and measurements): one
+    // for each file opened, and one more for a table asked for after a child failed.
+    static int ReaderStarts();
 
 private:
     JetFile();

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,16 +77,41 @@ bool UsageMapIsSane(const MdbTableDef* table, uint32_t pages)
     return false;
 }
 
+// The stream being written: sent as it grows (each MiB), whole or, to a program that keeps the
+// reader up, in chunks closed by an empty one.
 class Out {
 public:
-    explicit Out(int fd) : fd_(fd) {}
+    Out(int fd, bool chunked) : fd_(fd), chunked_(chunked) {}
     std::string buffer;
     bool Flush(bool always)
     {
         if (!always && buffer.size() < (1u << 20))
             return true;
-        const char* p = buffer.data();
-        size_t left = buffer.size();
+        if (buffer.empty())
+            return true;
+        if (chunked_) {
+            const uint32_t n = static_cast<uint32_t>(buffer.size());
+            const char head[4] = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                                  static_cast<char>(n >> 24)};
+            if (!Write(head, 4))
+                return false;
+        }
+        const bool ok = Write(buffer.data(), buffer.size());
+        buffer.clear();
+        return ok;
+    }
+    // Sends what is left and, in chunks, the empty chunk that closes the answer.
+    bool Finish()
+    {
+        if (!Flush(true))
+            return false;
+        const char end[4] = {0, 0, 0, 0};
+        return !chunked_ || Write(end, 4);
+    }
+
+private:
+    bool Write(const char* p, size_t left)
+    {
         while (left > 0) {
             const ssize_t n = ::write(fd_, p, left);
             if (n < 0 && errno == EINTR)
@@ -95,12 +121,11 @@ public:
             p += n;
             left -= static_cast<size_t>(n);
         }
-        buffer.clear();
         return true;
     }
 
-private:
     int fd_;
+    bool chunked_;
 };
 
 bool SameName(const std::string& a, const std::string& b)
@@ -222,18 +247,32 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const Jet
 
 } // namespace
 
-int JetReadTablesWithMdb(const std::string& posixPath, const JetTableRequest* request, int fd)
+namespace {
+
+// The file opened by libmdb with its catalogue read; null with the exit code in `code`.
+MdbHandle* OpenWithMdb(const std::string& posixPath, uint32_t& pages, int& code)
 {
     struct stat st;
-    if (::stat(posixPath.c_str(), &st) != 0)
-        return CannotOpen;
+    if (::stat(posixPath.c_str(), &st) != 0) {
+        code = CannotOpen;
+        return nullptr;
+    }
     MdbHandle* mdb = mdb_open(posixPath.c_str(), MDB_NOFLAGS);
-    if (!mdb)
-        return CannotOpen;
-    if (!mdb_read_catalog(mdb, MDB_TABLE) || !mdb->catalog || mdb->fmt->pg_size <= 0)
-        return Damaged; // the process ends: nothing to free
-    const uint32_t pages = static_cast<uint32_t>(std::min<long long>(st.st_size / mdb->fmt->pg_size, UINT32_MAX));
-    Out out(fd);
+    if (!mdb) {
+        code = CannotOpen;
+        return nullptr;
+    }
+    if (!mdb_read_catalog(mdb, MDB_TABLE) || !mdb->catalog || mdb->fmt->pg_size <= 0) {
+        code = Damaged;
+        return nullptr; // the process ends: nothing to free
+    }
+    pages = static_cast<uint32_t>(std::min<long long>(st.st_size / mdb->fmt->pg_size, UINT32_MAX));
+    return mdb;
+}
+
+// Sends the catalogue (no request) or the table asked for, as one stream; the exit code.
+int SendStream(MdbHandle* mdb, uint32_t pages, const JetTableRequest* request, Out& out)
+{
     JetWireBegin(out.buffer);
     uint32_t sent = 0;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
@@ -250,10 +289,74 @@ int JetReadTablesWithMdb(const std::string& posixPath, const JetTableRequest* re
             break; // the first table of the name holds
     }
     JetWireEnd(out.buffer, sent);
-    if (!out.Flush(true))
-        return CannotWrite;
-    mdb_close(mdb);
-    return Done;
+    return out.Finish() ? Done : CannotWrite;
+}
+
+// Lets the process use `seconds` more of processor time from now (its soft limit; at it, the
+// system ends the process).
+void AllowSeconds(unsigned seconds)
+{
+    struct rusage used {};
+    struct rlimit cpu {};
+    if (::getrusage(RUSAGE_SELF, &used) != 0 || ::getrlimit(RLIMIT_CPU, &cpu) != 0)
+        return;
+    const rlim_t now = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+    cpu.rlim_cur = now + seconds;
+    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
+        cpu.rlim_cur = cpu.rlim_max;
+    ::setrlimit(RLIMIT_CPU, &cpu);
+}
+
+} // namespace
+
+int JetReadTablesWithMdb(const std::string& posixPath, const JetTableRequest* request, int fd)
+{
+    uint32_t pages = 0;
+    int code = Done;
+    MdbHandle* mdb = OpenWithMdb(posixPath, pages, code);
+    if (!mdb)
+        return code;
+    Out out(fd, false);
+    code = SendStream(mdb, pages, request, out);
+    if (code == Done)
+        mdb_close(mdb);
+    return code;
+}
+
+int JetServeWithMdb(const std::string& posixPath, unsigned seconds, int in, int fd)
+{
+    AllowSeconds(seconds);
+    uint32_t pages = 0;
+    int code = Done;
+    MdbHandle* mdb = OpenWithMdb(posixPath, pages, code);
+    if (!mdb)
+        return code;
+    Out out(fd, true);
+    code = SendStream(mdb, pages, nullptr, out);
+    auto next = [in](void* to, size_t n) {
+        char* p = static_cast<char*>(to);
+        while (n > 0) {
+            const ssize_t got = ::read(in, p, n);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            p += got;
+            n -= static_cast<size_t>(got);
+        }
+        return true;
+    };
+    while (code == Done) {
+        JetTableRequest request;
+        bool ended = false;
+        if (!JetWireReadRequest(next, request, ended)) {
+            mdb_close(mdb);
+            return ended ? Done : CannotWrite; // the program closed the file, or spoke nonsense
+        }
+        AllowSeconds(seconds);
+        code = SendStream(mdb, pages, &request, out);
+    }
+    return code;
 }
 
 } // namespace vt::ado

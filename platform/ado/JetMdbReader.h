@@ -7,18 +7,11 @@
 // pages inside the file. Internal to platform/ado.
 #pragma once
 
+#include "platform/ado/JetTableWire.h"
+
 #include <string>
-#include <vector>
 
 namespace vt::ado {
-
-// One table to read, with every column or only the named ones (any case; names the table
-// lacks are passed over), in the table's own order.
-struct JetTableRequest {
-    std::string table;
-    bool allColumns = true;
-    std::vector<std::string> columns;
-};
 
 // Writes the stream to the descriptor `out`: with no request, every user table's header (its
 // columns) after the checks above, and no rows; with one, the first user table of that name
@@ -26,5 +19,12 @@ struct JetTableRequest {
 // the whole stream was written, ending with its end record; anything else: no end record was
 // sent).
 int JetReadTablesWithMdb(const std::string& posixPath, const JetTableRequest* request, int out);
+
+// Serves the file for as long as the program keeps it open: opens it once, sends the catalogue
+// (as with no request above), then answers each request read from `in` with its table, every
+// answer in chunks (JetTableWire.h), until `in` ends (exit code 0). Each request may use
+// `seconds` more of processor time (the process's limit is moved on before each). A request
+// that cannot be answered ends the process with the exit code above, its answer unclosed.
+int JetServeWithMdb(const std::string& posixPath, unsigned seconds, int in, int out);
 
 } // namespace vt::ado

@@ -190,6 +190,58 @@ void JetWireEnd(std::string& out, uint32_t tables)
     PutU32(out, tables);
 }
 
+std::string JetWireRequest(const JetTableRequest& request)
+{
+    std::string out = "Q";
+    PutU32(out, static_cast<uint32_t>(2 + (request.allColumns ? 0 : request.columns.size())));
+    PutText(out, request.table);
+    PutText(out, request.allColumns ? "all" : "some");
+    if (!request.allColumns)
+        for (const std::string& c : request.columns)
+            PutText(out, c);
+    return out;
+}
+
+bool JetWireReadRequest(const std::function<bool(void*, size_t)>& next, JetTableRequest& request, bool& ended)
+{
+    const uint32_t kMaxText = 1u << 16;
+    ended = false;
+    request = JetTableRequest();
+    char tag = 0;
+    if (!next(&tag, 1)) {
+        ended = true;
+        return false;
+    }
+    auto u32 = [&](uint32_t& v) {
+        unsigned char b[4];
+        if (!next(b, 4))
+            return false;
+        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
+        return true;
+    };
+    auto text = [&](std::string& s) {
+        uint32_t n = 0;
+        if (!u32(n) || n > kMaxText)
+            return false;
+        s.resize(n);
+        return n == 0 || next(s.data(), n);
+    };
+    uint32_t count = 0;
+    std::string mode;
+    if (tag != 'Q' || !u32(count) || count < 2 || count > 2 + kMaxColumns || !text(request.table) || !text(mode) ||
+        (mode != "all" && mode != "some") || (mode == "all" && count != 2))
+        return false;
+    request.allColumns = mode == "all";
+    for (uint32_t i = 2; i < count; ++i) {
+        std::string column;
+        if (!text(column))
+            return false;
+        request.columns.push_back(std::move(column));
+    }
+    return true;
+}
+
 bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableData>>& tables, std::string& why)
 {
     tables.clear();

@@ -8,16 +8,37 @@
 // JetRows. Numbers are little-endian; texts are a 32-bit length
 // and UTF-8 bytes. The reader trusts nothing: every length is checked against the bytes left,
 // every value's kind against its column, and the stream must end with 'Z' and nothing after.
+//
+// A reading process that stays up for an open file is asked for tables over its pipe: a
+// request is 'Q', a 32-bit count of texts, then the texts (the table's name, "all" or "some",
+// and the columns for "some"). Its answers are streams as above, each sent in chunks (a
+// 32-bit length, then that many bytes of the stream) and closed by a chunk of length 0.
 // This is the pure part: no file, no process.
 #pragma once
 
 #include "platform/ado/JetQuery.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vt::ado {
+
+// One table to read, with every column or only the named ones (any case; names the table
+// lacks are passed over), in the table's own order.
+struct JetTableRequest {
+    std::string table;
+    bool allColumns = true;
+    std::vector<std::string> columns;
+};
+
+// A request as sent to the reading process.
+std::string JetWireRequest(const JetTableRequest& request);
+// The far end of a request: `next(buffer, n)` reads exactly n bytes (false: the pipe ended or
+// failed). False for a pipe that ends before a request (`ended` set) or for anything that is
+// not a request (a name over 64 KiB, over 256 columns ...).
+bool JetWireReadRequest(const std::function<bool(void*, size_t)>& next, JetTableRequest& request, bool& ended);
 
 // Appends to a stream being written. The writer starts with JetWireBegin, then for each
 // table JetWireTable and a JetWireRow per row, and ends with JetWireEnd.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,54 +160,94 @@ TEST_F(JetFileTest, DamagedFilesAreRefusedWithoutHarmAndAGoodFileReadsNext)
     }
 }
 
+// An answer of the child as it sends it: the stream in one chunk (a 32-bit length and the
+// bytes), closed by an empty chunk.
+std::string Answer(const std::string& stream)
+{
+    std::string out;
+    for (uint32_t n : {static_cast<uint32_t>(stream.size()), 0u}) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(n >> (8 * i));
+        if (n)
+            out += stream;
+    }
+    return out;
+}
+
+void Send(int io, const std::string& bytes)
+{
+    (void)!::write(io, bytes.data(), bytes.size());
+}
+
 // Children that do not read the file but misbehave as a child hit by a damaged file could.
 TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
 {
     const std::string path = Good("child.mdb");
     struct Case {
         const char* what;
-        void (*child)(int out);
+        void (*child)(int io);
         JetReadLimits limits;
     } cases[] = {
         {"a crash", [](int) { std::raise(SIGSEGV); }, {}},
         {"an abort", [](int) { std::abort(); }, {}},
         {"a hang", [](int) { for (;;) ::pause(); }, {300, size_t{1} << 30, nullptr}},
-        {"a hang after some of the stream",
-         [](int out) {
+        {"a hang after some of the answer",
+         [](int io) {
              std::string s;
              vt::ado::JetWireBegin(s);
-             (void)!::write(out, s.data(), s.size());
+             Send(io, Answer(s).substr(0, 8));
              for (;;)
                  ::pause();
          },
          {300, size_t{1} << 30, nullptr}},
-        {"garbage", [](int out) { (void)!::write(out, "VTJ1\x7f garbage", 13); }, {}},
-        {"nothing", [](int) {}, {}},
-        {"a stream cut before its end",
-         [](int out) {
-             std::string s;
-             vt::ado::JetWireBegin(s);
-             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
-             (void)!::write(out, s.data(), s.size());
-         },
-         {}},
-        {"a whole stream and a failing exit",
-         [](int out) {
+        {"a hang after the whole stream, its answer not closed",
+         [](int io) {
              std::string s;
              vt::ado::JetWireBegin(s);
              vt::ado::JetWireEnd(s, 0);
-             (void)!::write(out, s.data(), s.size());
+             Send(io, Answer(s).substr(0, 4 + s.size()));
+             for (;;)
+                 ::pause();
+         },
+         {300, size_t{1} << 30, nullptr}},
+        {"garbage", [](int io) { Send(io, std::string("VTJ1\x7f garbage", 13)); }, {}},
+        {"garbage in a closed answer", [](int io) { Send(io, Answer(std::string("VTJ1\x7f garbage", 13))); }, {}},
+        {"nothing", [](int) {}, {}},
+        {"a stream cut before its end",
+         [](int io) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
+             Send(io, Answer(s));
+         },
+         {}},
+        {"a whole stream, its answer not closed, and a failing exit",
+         [](int io) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireEnd(s, 0);
+             Send(io, Answer(s).substr(0, 4 + s.size()));
              ::_exit(4);
          },
          {}},
+        {"bytes after the answer, unasked",
+         [](int io) {
+             std::string s;
+             vt::ado::JetWireBegin(s);
+             vt::ado::JetWireEnd(s, 0);
+             Send(io, Answer(s) + "R");
+         },
+         {}},
         {"more than the size limit",
-         [](int out) {
+         [](int io) {
              std::string s(64 * 1024, 'R');
+             s.replace(0, 4, std::string("\x00\x00\x01\x00", 4)); // chunks of 64 KiB
              for (;;)
-                 if (::write(out, s.data(), s.size()) <= 0)
+                 if (::write(io, s.data(), s.size()) <= 0)
                      return;
          },
          {30000, size_t{1} << 20, nullptr}},
+        {"a chunk announcing more than the size limit", [](int io) { Send(io, std::string("\x00\x00\x00\x40", 4)); }, {}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,24 +258,37 @@ TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
         EXPECT_EQ(why, Damaged(path));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
-    // The same seam with a child that sends a whole stream: the file opens with its tables.
+    // The same seam with a child that answers as the reading program does: the catalogue, then
+    // the table asked for. The file opens with its tables and a query reads the rows.
     JetReadLimits limits;
-    limits.childForTests = [](int out) {
+    limits.childForTests = [](int io) {
         std::string s;
         vt::ado::JetWireBegin(s);
         vt::ado::JetWireTable(s, "Made", {{"N", vt::ado::JetValue::I4}});
+        std::string catalogue = s;
+        vt::ado::JetWireEnd(catalogue, 1);
+        Send(io, Answer(catalogue));
+        vt::ado::JetTableRequest request;
+        bool ended = false;
+        auto next = [io](void* to, size_t n) { return ::recv(io, to, n, MSG_WAITALL) == static_cast<ssize_t>(n); };
+        if (!vt::ado::JetWireReadRequest(next, request, ended) || request.table != "Made" || !request.allColumns)
+            return;
         vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeI4(42)});
         vt::ado::JetWireEnd(s, 1);
-        (void)!::write(out, s.data(), s.size());
+        Send(io, Answer(s));
+        for (;;) // stays up until the file closes
+            if (!vt::ado::JetWireReadRequest(next, request, ended))
+                return;
     };
     std::string why;
     std::unique_ptr<JetFile> file = JetFile::Open(path, why, limits);
     ASSERT_TRUE(file) << why;
     vt::ado::JetFailure failure;
     auto table = file->Table("MADE", failure);
-    ASSERT_TRUE(table);
+    ASSERT_TRUE(table) << failure.description;
     ASSERT_EQ(table->rows.size(), 1u);
     EXPECT_EQ(table->rows[0][0].i, 42);
+    file.reset();
     ExpectReads(path);
 }
 
@@ -279,15 +333,16 @@ TEST_F(JetFileTest, AQueryReadsOnlyItsTableAndTheColumnsItNames)
     }
 }
 
-// A child that sends a whole stream of one table holding one text of `Bytes` bytes.
-template <size_t Bytes> void SendOneText(int out)
+// A child that answers the catalogue with a whole stream of one table holding one text of
+// `Bytes` bytes.
+template <size_t Bytes> void SendOneText(int io)
 {
     std::string s;
     vt::ado::JetWireBegin(s);
     vt::ado::JetWireTable(s, "T", {{"A", vt::ado::JetValue::Text}});
     vt::ado::JetWireRow(s, {vt::ado::JetValue::MakeText(std::string(Bytes, 'x'))});
     vt::ado::JetWireEnd(s, 1);
-    (void)!::write(out, s.data(), s.size());
+    Send(io, Answer(s));
 }
 
 // What a child may send is in proportion to the file's size (8 bytes a byte, and 1 MiB), far
@@ -312,6 +367,45 @@ TEST_F(JetFileTest, AStreamOutOfProportionToTheFileIsRefused)
         std::unique_ptr<JetFile> file = JetFile::Open(path, why, limits);
         EXPECT_EQ(file != nullptr, c.opens);
         EXPECT_EQ(why, c.opens ? "" : Damaged(path));
+    }
+}
+
+// Opening a file and running queries on it start one child, whichever tables and columns the
+// queries read; with the reading program and with a fork.
+TEST_F(JetFileTest, OneChildServesTheOpenAndEveryTableRead)
+{
+    JetTable other{"OTHER", {{"K", JetType::Long}, {"V", JetType::Text, 10}}, {{"1", "one"}, {"2", std::nullopt}}};
+    ASSERT_EQ(WriteJetDatabase(dir.file("served.mdb"), {Small(), other}), "");
+    for (bool program : {true, false}) {
+        SCOPED_TRACE(program ? "the reading program" : "a fork");
+        ReaderProgram reader(program);
+        const int before = JetFile::ReaderStarts();
+        std::string why;
+        std::unique_ptr<JetFile> file = JetFile::Open(dir.file("served.mdb"), why);
+        ASSERT_TRUE(file) << why;
+        struct Case {
+            const char* sql;
+            size_t rows;
+        } cases[] = {
+            {"SELECT * FROM KEYNOTES WHERE DIV='01'", 1},
+            {"SELECT V FROM OTHER", 2},
+            {"SELECT K, V FROM OTHER WHERE K=1", 1},
+            {"SELECT * FROM OTHER ORDER BY V DESC", 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql);
+            vt::ado::JetFailure failure;
+            auto statement = vt::ado::JetParse(c.sql, failure);
+            ASSERT_TRUE(statement) << failure.description;
+            vt::ado::JetResult result;
+            ASSERT_TRUE(vt::ado::JetRun(*statement, *file, result, failure)) << failure.description;
+            EXPECT_EQ(result.RowCount(), c.rows);
+        }
+        EXPECT_EQ(file->TableReads(), 3) << "KEYNOTES, OTHER, OTHER again with all its columns";
+        EXPECT_EQ(JetFile::ReaderStarts() - before, 1);
+        file.reset(); // the child ends with the file
+        ExpectReads(dir.file("served.mdb"));
+        EXPECT_EQ(JetFile::ReaderStarts() - before, 2);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -97,6 +99,68 @@ TEST(JetTableWire, DamagedStreamsAreRefused)
         EXPECT_FALSE(JetWireRead(c.bytes, tables, why));
         EXPECT_FALSE(why.empty());
         EXPECT_TRUE(tables.empty());
+    }
+}
+
+// A request for a table reads back as sent; anything else (cut short, of another kind, with
+// another mode, columns with "all", a name past 64 KiB) is refused, and a pipe that ends before
+// a request is told apart from one that ends inside it.
+TEST(JetTableWire, RequestsReadBackAsSentAndOthersAreRefused)
+{
+    auto read = [](const std::string& bytes, JetTableRequest& request, bool& ended) {
+        size_t at = 0;
+        auto next = [&](void* to, size_t n) {
+            if (bytes.size() - at < n)
+                return false;
+            std::memcpy(to, bytes.data() + at, n);
+            at += n;
+            return true;
+        };
+        return JetWireReadRequest(next, request, ended) && at == bytes.size();
+    };
+    JetTableRequest some{"KEYNOTES", false, {"DIV", "TITLE"}};
+    JetTableRequest all{"Other", true, {}};
+    for (const JetTableRequest& r : {some, all}) {
+        JetTableRequest back;
+        bool ended = true;
+        ASSERT_TRUE(read(JetWireRequest(r), back, ended));
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(back.table, r.table);
+        EXPECT_EQ(back.allColumns, r.allColumns);
+        EXPECT_EQ(back.columns, r.columns);
+    }
+    const std::string good = JetWireRequest(some);
+    auto withCount = [&](uint32_t n) {
+        std::string b = good;
+        for (int i = 0; i < 4; ++i)
+            b[1 + static_cast<size_t>(i)] = static_cast<char>(n >> (8 * i));
+        return b;
+    };
+    std::string allWithColumns = JetWireRequest(all);
+    allWithColumns = withCount(3).substr(0, 5) + allWithColumns.substr(5) + std::string("\x01\x00\x00\x00X", 5);
+    std::string longName = JetWireRequest({std::string((1u << 16) + 1, 'x'), true, {}});
+    std::string otherMode = good;
+    otherMode.replace(otherMode.find("some"), 4, "many");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ended;
+    } cases[] = {
+        {"nothing", "", true},
+        {"another kind", "X" + good.substr(1), false},
+        {"cut short", good.substr(0, good.size() - 1), false},
+        {"more texts than sent", withCount(5), false},
+        {"fewer than two texts", withCount(1), false},
+        {"another mode", otherMode, false},
+        {"columns with all", allWithColumns, false},
+        {"a name past 64 KiB", longName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JetTableRequest back;
+        bool ended = !c.ended;
+        EXPECT_FALSE(read(c.bytes, back, ended));
+        EXPECT_EQ(ended, c.ended);
     }
 }
 
