@@ -83,13 +83,15 @@ void CQrvDwgCopyPlan::Apply(const char* newPath)
 {
     m_newPath = newPath ? newPath : "";
     CQrvDBaseProj* db = ProjDBaseGet();
-    CQrvProjInfo info;
-    if (!db->ProjGet(m_tgtProjDBID, &info))
+    // The drawing's id and one for each worksheet the target lacks, handed out together by
+    // the database (another program may be handing out numbers of the project too).
+    int first = 0;
+    if (!db->ProjSubIDsAlloc(m_tgtProjDBID, m_missing + 1, first))
         return;
-    const int n = info.LastSubID;
-    db->ProjLastSubIDAdd(&info, m_missing + 1);
-    // An open target project hands out sub-ids from its own record: it learns the new count.
-    if (CQrvProject* open = ProjMgrGet()->FindProject(m_tgtProjDBID))
+    const int n = first - 1;
+    CQrvProjInfo info;
+    // An open target project learns the new count.
+    if (CQrvProject* open = ProjMgrGet()->FindProject(m_tgtProjDBID); open && db->ProjGet(m_tgtProjDBID, &info))
         open->SetProjInfo(&info);
     m_newDwgDBID.Format("%s%c%d", m_tgtProjDBID.GetString(), '-', n + 1);
     CQrvDwgInfo dwg;
@@ -226,9 +228,14 @@ void CQrvCopySheet::Apply(const char* newSheetDBID, const char* newDwgDBID)
         m_source->PageLast = 0;
         m_source->SheetDBID = newId;
     }
-    const int last = receiver->PageLast;
-    receiver->PageLastAdd(static_cast<int>(m_pages.GetSize()));
     receiver->SpecDirty = TRUE;
+    // The page numbers come from the stored worksheet, under its lock: another program may
+    // have numbered pages since the receiver was read.
+    const int count = static_cast<int>(m_pages.GetSize());
+    int first = receiver->PageLast + 1;
+    if (count > 0 && !ProjDBaseGet()->SheetPageNumbersAlloc(receiver, count, first))
+        return;
+    const int last = first - 1;
 
     if (!sameSheet) {
         CStringArray paths;

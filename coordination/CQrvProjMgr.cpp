@@ -225,7 +225,8 @@ void CQrvProjMgr::DwgInit(CQrvInterfaceX* iface)
     if (!project)
         return;
     CString id;
-    project->NewSheetDBID(id);
+    if (!project->NewSheetDBID(id))
+        return; // the drawing stays new: it gets no id the database did not hand out
     CString path;
     if (iface->m_factory)
         iface->m_factory->GetName(path);

@@ -123,11 +123,21 @@ CQrvWebActvSys* CQrvProject::GetActvSysRec()
     return m_actvSys;
 }
 
-void CQrvProject::NewSheetDBID(CString& out)
+BOOL CQrvProject::NewSheetDBID(CString& out)
 {
-    m_info->LastSubID += 1;
-    out.Format("%s%c%d", m_info->ProjDBID.GetString(), '-', m_info->LastSubID);
-    ProjDBaseGet()->ProjPut(m_info);
+    // Another program on the same project hands out numbers too: the count loaded with the
+    // project is out of date as soon as it does.
+    int n = 0;
+    if (!ProjDBaseGet()->ProjSubIDsAlloc(m_info->ProjDBID, 1, n)) {
+        out.Empty();
+        CRTraceLog::Get()->Printf("CQrvProject::NewSheetDBID - no id handed out for project \"%s\"\n",
+                                  m_info->ProjDBID.GetString());
+        return FALSE;
+    }
+    if (n > m_info->LastSubID)
+        m_info->LastSubID = n;
+    DBIDNumMake(out, m_info->ProjDBID, n);
+    return TRUE;
 }
 
 void CQrvProject::AddInterface(CQrvInterfaceX* iface)
@@ -254,7 +264,10 @@ CQrvSheet* CQrvProject::SheetFromNode(CQrvMemNode* node)
     if (!node)
         return nullptr;
     auto* sheet = new CQrvSheet(this);
-    NewSheetDBID(sheet->SheetDBID);
+    if (!NewSheetDBID(sheet->SheetDBID)) {
+        delete sheet;
+        return nullptr;
+    }
     sheet->FromMem(node, m_info->ActvSys);
     sheet->OwnerSet(this);
     RegisterSheet(sheet);
@@ -368,6 +381,8 @@ CQrvSheetPage* CQrvProject::NewPage(const char* sheetID, const CQrvMemPmNode* va
     if (!sheet)
         return nullptr;
     CQrvSheetPage* page = sheet->PageNew(QRV_PAGE_MANUAL);
+    if (!page)
+        return nullptr;
     CString before;
     page->PageNameGet(sheet, before);
     sheet->PageDefaultsSet(page);

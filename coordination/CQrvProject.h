@@ -63,8 +63,10 @@ public:
     CString GetActvSys() const;
     BOOL IsProjInfoComplete() const;
     CQrvWebActvSys* GetActvSysRec();
-    // ProjDBID-n with n the record's LastSubID + 1; the record is written at once.
-    void NewSheetDBID(CString& out);
+    // ProjDBID-n with n the next sub-id handed out by the project database (read under the
+    // stored record's lock, never from this object's copy, and stored at once). FALSE, with
+    // out empty, when the database could not hand one out.
+    BOOL NewSheetDBID(CString& out);
 
     // Drawings of the project.
     void AddInterface(CQrvInterfaceX* iface);

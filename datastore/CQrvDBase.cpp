@@ -28,23 +28,29 @@ CString OpenError(int rc, const char* path)
 {
     CString text;
     text.Format("CTree error %d opening \"%s\"", rc, vt::win32::PathForUser(path ? path : "").c_str());
-    if (rc == isam::kSharedLogBusy) {
-        text += ": the file is on a network folder in a mode that only programs of one machine can share, and "
-                "another program has it open; close it there, then open it again here to convert it";
-        return text;
-    }
-    int sysErr = 0;
-    if ((rc == isam::kOpenFailed || rc == isam::kCreateFailed || rc == isam::kIoError) &&
-        isam::LastSystemError(sysErr) && sysErr > 0) {
+    const CString why = QrvDBaseReason(rc);
+    if (!why.IsEmpty()) {
         text += ": ";
-        text += std::strerror(sysErr);
+        text += why;
     }
-    if (rc == isam::kNotEngineFile)
-        text += ": the file is not a Vellumtide database, or it is damaged";
     return text;
 }
 
 } // namespace
+
+CString QrvDBaseReason(int rc)
+{
+    if (rc == isam::kSharedLogBusy)
+        return "the file is on a network folder in a mode that only programs of one machine can share, and "
+               "another program has it open; close it there, then open it again here to convert it";
+    if (rc == isam::kNotEngineFile)
+        return "the file is not a Vellumtide database, or it is damaged";
+    int sysErr = 0;
+    if ((rc == isam::kOpenFailed || rc == isam::kCreateFailed || rc == isam::kIoError) &&
+        isam::LastSystemError(sysErr) && sysErr > 0)
+        return std::strerror(sysErr);
+    return CString();
+}
 
 void CQrvDBaseEngineClose()
 {

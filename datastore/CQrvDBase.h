@@ -65,14 +65,19 @@ private:
 };
 
 // Bulk work for one scope: begun by the constructor, ended by Commit or, when the scope is
-// left without it, rolled back. A closed database makes it do nothing.
+// left without it, rolled back (or, with keepOnLeave, committed: for work whose only change is
+// one write, which a failure leaves unmade, so that an enclosing piece of work goes on as it
+// would after a refused write outside). A closed database makes it do nothing.
 class CQrvDBaseWork {
 public:
-    explicit CQrvDBaseWork(CQrvDBase* db) : m_db(db && db->IsOpen() && db->WorkBegin() ? db : nullptr) {}
+    explicit CQrvDBaseWork(CQrvDBase* db, BOOL keepOnLeave = FALSE)
+        : m_db(db && db->IsOpen() && db->WorkBegin() ? db : nullptr), m_keepOnLeave(keepOnLeave)
+    {
+    }
     ~CQrvDBaseWork()
     {
         if (m_db)
-            m_db->WorkEnd(FALSE);
+            m_db->WorkEnd(m_keepOnLeave);
     }
     CQrvDBaseWork(const CQrvDBaseWork&) = delete;
     CQrvDBaseWork& operator=(const CQrvDBaseWork&) = delete;
@@ -87,7 +92,13 @@ public:
 
 private:
     CQrvDBase* m_db;
+    BOOL m_keepOnLeave;
 };
+
+// Why the engine answered rc for a file, as a person reads it: the system error it met
+// opening, creating or reading the file, or that the file is not one of the engine's (or is
+// damaged); "" when there is nothing more to say than the code.
+CString QrvDBaseReason(int rc);
 
 // Shuts the engine down when a CQrvDBase initialised it, and clears that mark (called once at
 // unload, after every database object was deleted).

@@ -11,6 +11,7 @@
 #include "datastore/CQrvDTbl.h"
 #include "datastore/CQrvSheetPage.h"
 #include "datastore/PrefKeys.h"
+#include "platform/win32/error.h"
 #include "platform/win32/files.h"
 #include "platform/win32/ui.h"
 
@@ -72,7 +73,14 @@ BOOL CQrvDBaseProj::Open()
     CString path;
     BOOL stored = prefs->Read(kPrefDBaseProject, path);
     BOOL asked = FALSE;
+    m_failPath.Empty();
+    m_failWhy.Empty();
     if (!stored || path.IsEmpty() || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
+        if (stored && !path.IsEmpty()) {
+            // Kept for the messages of those who needed the file, should no other be chosen.
+            m_failPath = path;
+            m_failWhy = vt::win32::LastErrorReason().c_str();
+        }
         vt::win32::FileDialogRequest request;
         request.title = "Open/Create a project information file";
         request.filter = "Project Information File (*.qrvprj)|*.qrvprj||";
@@ -90,8 +98,13 @@ BOOL CQrvDBaseProj::Open()
         return FALSE;
     CQrvDCvtBaseProj converter;
     m_db = converter.DBaseOpen(path, kProjDBaseVersion);
-    if (!m_db)
+    if (!m_db) {
+        m_failPath = path;
+        m_failWhy = converter.ErrorGet();
         return FALSE;
+    }
+    m_failPath.Empty();
+    m_failWhy.Empty();
     if (asked)
         prefs->Write(kPrefDBaseProject, path);
     for (int i = 0; i < TBL_COUNT; ++i)
@@ -102,19 +115,54 @@ BOOL CQrvDBaseProj::Open()
 BOOL CQrvDBaseProj::ProjDBIDAlloc(CString& out)
 {
     CQrvDTbl* tbl = m_tbl[TBL_PROJALLOC];
-    if (!tbl)
+    CQrvDTbl* projects = m_tbl[TBL_PROJECT];
+    if (!tbl || !projects)
         return FALSE;
-    // The locked read holds the counter until it is written back, so that two processes
-    // never hand out the same number.
+    // The counter is read under its lock, after the lock is taken, and written back in the same
+    // work, so that two processes never hand out the same number.
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
     CString text;
     if (!tbl->Read("", &text, 0, TRUE)) {
         tbl->Unlock();
         return FALSE;
     }
-    out.Format("%d", std::atoi(text) + 1);
-    BOOL ok = tbl->Write("", "", out);
+    CString id;
+    for (int n = std::atoi(text) + 1;; ++n) {
+        id.Format("%d", n);
+        BOOL failed = FALSE;
+        if (!projects->Read(id, nullptr, 0, TRUE, &failed) && !failed)
+            break; // no project holds the number
+        if (failed) {
+            tbl->Unlock();
+            return FALSE;
+        }
+    }
+    BOOL ok = tbl->Write("", "", id);
     tbl->Unlock();
-    return ok;
+    const BOOL stored = work.Commit();
+    if (!ok || !stored)
+        return FALSE;
+    out = id;
+    return TRUE;
+}
+
+void CQrvDBaseProj::FailureGet(CString& path, CString& why) const
+{
+    path = m_failPath;
+    why = m_failWhy;
+}
+
+void CQrvDBaseProj::FailureNote(CQrvDTbl* tbl)
+{
+    if (!m_db || !tbl)
+        return; // the open's failure stays
+    m_failPath = m_db->PathGet();
+    m_failWhy = QrvDBaseReason(tbl->LastFailureGet());
+    if (m_failWhy.IsEmpty())
+        m_failWhy.Format("error %d of the record engine reading table \"%s\"", tbl->LastFailureGet(),
+                         tbl->NameGet().GetString());
 }
 
 BOOL CQrvDBaseProj::ProjAny()

@@ -64,14 +64,35 @@ public:
     // opens (creating or converting) the file. TRUE when a database is open afterwards.
     BOOL Open();
     BOOL IsOpen() const { return m_db != nullptr; }
+    // Why the database could not be used, for a message: the file (as stored, Windows form)
+    // and the reason, from the failed open (the file named in the preferences that is gone,
+    // or the converter's error) or from the last read that answered "unread"; both empty when
+    // no file was ever named.
+    void FailureGet(CString& path, CString& why) const;
     CQrvDBase* DBaseGet() const { return m_db; }
     CQrvDTbl* TblGet(int n) const { return n >= 0 && n < TBL_COUNT ? m_tbl[n] : nullptr; }
 
-    // Projects.
+    // Numbers handed out. Every counter of the file (project ids, a project's sub-ids, a
+    // worksheet's page numbers) is read under its record's lock inside one piece of work, after
+    // the lock is taken, and the new value is written before the work ends; a number whose id
+    // a record already holds is skipped. So two programs on one file (or a copy of a record
+    // read earlier) never hand out one number twice. FALSE (out-parameters untouched) when
+    // the counter could not be read or stored.
     BOOL ProjDBIDAlloc(CString& out);
-    BOOL ProjGet(const char* projDBID, CQrvProjInfo* proj);
+    // count consecutive sub-ids of the project ("<projDBID>-n", the ids of its drawings and
+    // worksheets, none of them held by a drawing or worksheet record); first is the first n.
+    BOOL ProjSubIDsAlloc(const char* projDBID, int count, int& first);
+    // count consecutive page numbers of the worksheet ("<SheetDBID>-n", none held by a page
+    // record): the stored PageLast (or the worksheet's own, when higher) is raised past them,
+    // in the worksheet given too, which is then stored as it is; first is the first number.
+    BOOL SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& first);
+
+    // Projects. ProjGet answers FALSE when the project is not there or could not be read;
+    // *unread (when given) is then TRUE when no database is open or the search failed, so that
+    // whether the project is there is not known. ProjPut never lowers the stored LastSubID: a
+    // lower one in the record given is raised to it first.
+    BOOL ProjGet(const char* projDBID, CQrvProjInfo* proj, BOOL* unread = nullptr);
     BOOL ProjPut(CQrvProjInfo* proj);
-    BOOL ProjLastSubIDAdd(CQrvProjInfo* proj, int n);
     void ProjListGet(BOOL withInactive, CTypedPtrArray<CPtrArray, CQrvProjInfo*>& out);
     BOOL ProjAny();
     // The items ProjListFill puts into its controls: every project's name, in key order,
@@ -85,8 +106,8 @@ public:
     BOOL ProjFindByNum(const char* projNum, CString* name);
     BOOL ProjDelete(const char* projDBID);
 
-    // Drawings.
-    BOOL DwgGet(const char* dwgDBID, CQrvDwgInfo* dwg);
+    // Drawings. DwgGet answers as ProjGet does.
+    BOOL DwgGet(const char* dwgDBID, CQrvDwgInfo* dwg, BOOL* unread = nullptr);
     BOOL DwgPut(CQrvDwgInfo* dwg);
     void DwgListGet(const char* projDBID, CTypedPtrArray<CPtrArray, CQrvDwgInfo*>& out);
     // Deletes the drawing's assignments, the pages made for it alone and its record as one
@@ -126,9 +147,11 @@ public:
     // Worksheets.
     CQrvSheet* SheetGet(const char* projDBID, const char* sheetID);
     void SheetListGet(const char* projDBID, CTypedPtrArray<CPtrArray, CQrvSheet*>& out);
+    // Stores the worksheet; a PageLast lower than the stored one is raised to it first (in the
+    // worksheet given too), so that page numbers handed out meanwhile are never given again.
     BOOL SheetPut(CQrvSheet* sheet);
 
-    // Pages.
+    // Pages. PageDBIDNew hands out the next page id of the project's worksheet.
     BOOL PageDBIDNew(const char* projDBID, const char* sheetID, CString& out);
     BOOL PageGet(const char* pageDBID, CQrvSheetPage* page);
     BOOL PagePut(CQrvSheetPage* page);
@@ -165,6 +188,11 @@ private:
     // Hands the pages over to the worksheet in name order.
     static void SheetPagesAdd(CQrvSheet* sheet, const std::vector<CQrvSheetPage*>& pages);
 
+    // Records why the table's last search failed (FailureGet).
+    void FailureNote(CQrvDTbl* tbl);
+
+    CString m_failPath;
+    CString m_failWhy;
     std::mutex m_userLock;  // the user id and password; the portal thread reads them too
     CString m_userID;
     CString m_userPswd;

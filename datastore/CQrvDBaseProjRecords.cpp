@@ -1,5 +1,6 @@
 // CQrvDBaseProjRecords.cpp: the project database's projects, drawings, menu tree and the
 // project export.
+#include <algorithm>
 #include <cstdlib>
 
 #include "datastore/CQrvDBase.h"
@@ -33,12 +34,21 @@ CString SubPrefix(CQrvDTbl* tbl, const char* id, int index = 0)
 
 } // namespace
 
-BOOL CQrvDBaseProj::ProjGet(const char* projDBID, CQrvProjInfo* proj)
+BOOL CQrvDBaseProj::ProjGet(const char* projDBID, CQrvProjInfo* proj, BOOL* unread)
 {
     CQrvDTbl* tbl = m_tbl[TBL_PROJECT];
+    if (unread)
+        *unread = tbl ? FALSE : TRUE;
     CString payload;
-    if (!tbl || !proj || !tbl->Read(Txt(projDBID), &payload, 0, FALSE))
+    BOOL failed = FALSE;
+    if (!tbl || !proj || !tbl->Read(Txt(projDBID), &payload, 0, FALSE, &failed)) {
+        if (failed) {
+            FailureNote(tbl);
+            if (unread)
+                *unread = TRUE;
+        }
         return FALSE;
+    }
     RecReadText(*proj, payload);
     return TRUE;
 }
@@ -48,15 +58,73 @@ BOOL CQrvDBaseProj::ProjPut(CQrvProjInfo* proj)
     CQrvDTbl* tbl = m_tbl[TBL_PROJECT];
     if (!tbl || !proj)
         return FALSE;
-    return tbl->Write(proj->ProjDBID, "", RecWriteText(*proj));
+    // The stored sub-id counter may have moved on since the record given was read (in another
+    // program, or through another copy): it is read under its lock in the work that writes.
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
+    CString payload;
+    BOOL failed = FALSE;
+    if (tbl->Read(proj->ProjDBID, &payload, 0, TRUE, &failed)) {
+        CQrvProjInfo stored;
+        RecReadText(stored, payload);
+        proj->LastSubID = std::max(proj->LastSubID, stored.LastSubID);
+    } else if (failed) {
+        tbl->Unlock();
+        return FALSE;
+    }
+    BOOL ok = tbl->Write(proj->ProjDBID, "", RecWriteText(*proj));
+    tbl->Unlock();
+    const BOOL stored = work.Commit();
+    return ok && stored;
 }
 
-BOOL CQrvDBaseProj::ProjLastSubIDAdd(CQrvProjInfo* proj, int n)
+BOOL CQrvDBaseProj::ProjSubIDsAlloc(const char* projDBID, int count, int& first)
 {
-    if (!proj)
+    CQrvDTbl* tbl = m_tbl[TBL_PROJECT];
+    CQrvDTbl* drawings = m_tbl[TBL_DRAWING];
+    CQrvDTbl* sheets = m_tbl[TBL_SHEET];
+    if (!tbl || !drawings || !sheets || count < 1)
         return FALSE;
-    proj->LastSubID += n;
-    return ProjPut(proj);
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
+    CString payload;
+    if (!tbl->Read(Txt(projDBID), &payload, 0, TRUE)) {
+        tbl->Unlock();
+        return FALSE;
+    }
+    CQrvProjInfo proj;
+    RecReadText(proj, payload);
+    // The first run of count numbers after the counter that no drawing or worksheet holds.
+    // The searches lock what they find, so that the counter's lock stays with the others.
+    int n = proj.LastSubID + 1;
+    for (int i = 0; i < count;) {
+        CString id;
+        DBIDNumMake(id, projDBID, n + i);
+        BOOL failed = FALSE;
+        BOOL taken = drawings->Read(id, nullptr, 0, TRUE, &failed);
+        if (!taken && !failed)
+            taken = sheets->Read(id, nullptr, 0, TRUE, &failed);
+        if (failed) {
+            tbl->Unlock();
+            return FALSE;
+        }
+        if (taken) {
+            n += i + 1;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    proj.LastSubID = n + count - 1;
+    BOOL ok = tbl->Write(Txt(projDBID), "", RecWriteText(proj));
+    tbl->Unlock();
+    const BOOL stored = work.Commit();
+    if (!ok || !stored)
+        return FALSE;
+    first = n;
+    return TRUE;
 }
 
 void CQrvDBaseProj::ProjListGet(BOOL withInactive, CTypedPtrArray<CPtrArray, CQrvProjInfo*>& out)
@@ -109,12 +177,21 @@ BOOL CQrvDBaseProj::ProjFindByNum(const char* projNum, CString* name)
     return FALSE;
 }
 
-BOOL CQrvDBaseProj::DwgGet(const char* dwgDBID, CQrvDwgInfo* dwg)
+BOOL CQrvDBaseProj::DwgGet(const char* dwgDBID, CQrvDwgInfo* dwg, BOOL* unread)
 {
     CQrvDTbl* tbl = m_tbl[TBL_DRAWING];
+    if (unread)
+        *unread = tbl ? FALSE : TRUE;
     CString payload;
-    if (!tbl || !dwg || !tbl->Read(Txt(dwgDBID), &payload, 0, FALSE))
+    BOOL failed = FALSE;
+    if (!tbl || !dwg || !tbl->Read(Txt(dwgDBID), &payload, 0, FALSE, &failed)) {
+        if (failed) {
+            FailureNote(tbl);
+            if (unread)
+                *unread = TRUE;
+        }
         return FALSE;
+    }
     RecReadText(*dwg, payload);
     return TRUE;
 }
@@ -285,6 +362,11 @@ BOOL CQrvDBaseProj::MenuNodeCountsAdd(const char* projDBID, const char* sheetID,
     CQrvDTbl* tbl = m_tbl[TBL_MENUTREE];
     if (!tbl)
         return FALSE;
+    // The counts are read under their lock and written in one piece of work, so that another
+    // program's addition between the read and the write is not lost.
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
     CString prefix;
     prefix.Format("%s%c%s", Txt(projDBID), DBID_SEP, Txt(sheetID));
     tbl->KeyTrim(prefix, 1);
@@ -297,12 +379,12 @@ BOOL CQrvDBaseProj::MenuNodeCountsAdd(const char* projDBID, const char* sheetID,
         if (node.SheetID.Compare(Txt(sheetID)) != 0)
             continue;
         node.CountsAdd(issues, pages);
-        MenuNodePut(&node);
-        found = TRUE;
+        found = MenuNodePut(&node);
         break;
     }
     tbl->Unlock();
-    return found;
+    const BOOL stored = work.Commit();
+    return found && stored;
 }
 
 template <class Record>

@@ -52,6 +52,23 @@ CString SheetKey2(const CQrvSheet& sheet)
     return key2;
 }
 
+// The PageLast of the stored worksheet record sheetDBID, read under its lock (which stays
+// taken); FALSE when there is none, with failed set when the search itself failed (the lock
+// is then released).
+BOOL StoredPageLast(CQrvDTbl* tbl, const char* sheetDBID, int& pageLast, BOOL& failed)
+{
+    CString payload;
+    if (!tbl->Read(sheetDBID, &payload, 0, TRUE, &failed)) {
+        if (failed)
+            tbl->Unlock();
+        return FALSE;
+    }
+    CQrvSheet stored;
+    RecReadText(stored, payload);
+    pageLast = stored.PageLast;
+    return TRUE;
+}
+
 CString AsnKey1(const char* dwgDBID, const char* entInstID)
 {
     CString key;
@@ -91,7 +108,62 @@ BOOL CQrvDBaseProj::SheetPut(CQrvSheet* sheet)
     CQrvDTbl* tbl = m_tbl[TBL_SHEET];
     if (!tbl || !sheet)
         return FALSE;
-    return tbl->Write(sheet->SheetDBID, SheetKey2(*sheet), RecWriteText(*sheet));
+    // The stored page counter may have moved on since the worksheet given was read: it is
+    // read under its lock in the work that writes, and never taken back.
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
+    int last = 0;
+    BOOL failed = FALSE;
+    if (StoredPageLast(tbl, sheet->SheetDBID, last, failed))
+        sheet->PageLast = std::max(sheet->PageLast, last);
+    else if (failed)
+        return FALSE;
+    BOOL ok = tbl->Write(sheet->SheetDBID, SheetKey2(*sheet), RecWriteText(*sheet));
+    tbl->Unlock();
+    const BOOL stored = work.Commit();
+    return ok && stored;
+}
+
+BOOL CQrvDBaseProj::SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& first)
+{
+    CQrvDTbl* tbl = m_tbl[TBL_SHEET];
+    CQrvDTbl* pages = m_tbl[TBL_PAGE];
+    if (!tbl || !pages || !sheet || count < 1)
+        return FALSE;
+    CQrvDBaseWork work(m_db, TRUE);
+    if (!work.Began())
+        return FALSE;
+    int last = 0;
+    BOOL failed = FALSE;
+    if (!StoredPageLast(tbl, sheet->SheetDBID, last, failed) && failed)
+        return FALSE;
+    // The first run of count numbers after both counters that no page record holds. The
+    // searches lock what they find, so that the counter's lock stays with the others.
+    int n = std::max(last, sheet->PageLast) + 1;
+    for (int i = 0; i < count;) {
+        CString id;
+        DBIDNumMake(id, sheet->SheetDBID, n + i);
+        BOOL taken = pages->Read(id, nullptr, 0, TRUE, &failed);
+        if (failed) {
+            tbl->Unlock();
+            return FALSE;
+        }
+        if (taken) {
+            n += i + 1;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    sheet->PageLast = n + count - 1;
+    BOOL ok = tbl->Write(sheet->SheetDBID, SheetKey2(*sheet), RecWriteText(*sheet));
+    tbl->Unlock();
+    const BOOL stored = work.Commit();
+    if (!ok || !stored)
+        return FALSE;
+    first = n;
+    return TRUE;
 }
 
 BOOL CQrvDBaseProj::PageDBIDNew(const char* projDBID, const char* sheetID, CString& out)
@@ -100,22 +172,22 @@ BOOL CQrvDBaseProj::PageDBIDNew(const char* projDBID, const char* sheetID, CStri
     if (!found)
         return FALSE;
     CQrvDTbl* tbl = m_tbl[TBL_SHEET];
-    CString sheetDBID = found->SheetDBID;
+    const CString sheetDBID = found->SheetDBID;
     delete found;
-    // The worksheet is read again under its record lock and written back before the lock
-    // goes, so that two programs on one file never hand out the same page number.
+    // The worksheet is read again under its record lock inside the work that hands out the
+    // number, so that what is written back is the record as it stands.
+    CQrvDBaseWork work(m_db, TRUE);
     CString payload;
-    if (!tbl->Read(sheetDBID, &payload, 0, TRUE)) {
+    if (!work.Began() || !tbl->Read(sheetDBID, &payload, 0, TRUE)) {
         tbl->Unlock();
         return FALSE;
     }
     CQrvSheet sheet;
     RecReadText(sheet, payload);
-    int n = sheet.PageLastNext();
     sheet.SpecDirty = TRUE;
-    BOOL ok = tbl->Write(sheet.SheetDBID, SheetKey2(sheet), RecWriteText(sheet));
-    tbl->Unlock();
-    if (!ok)
+    int n = 0;
+    const BOOL taken = SheetPageNumbersAlloc(&sheet, 1, n);
+    if (!work.Commit() || !taken)
         return FALSE;
     out.Format("%s%c%d", sheet.SheetDBID.GetString(), DBID_SEP, n);
     return TRUE;

@@ -67,8 +67,10 @@ CQrvDBase* CQrvDCvtBase::DBaseOpen(const char* path, const char* wanted)
     }
     if (ok)
         return db;
-    if (!error.IsEmpty())
+    if (!error.IsEmpty()) {
+        m_error = error;
         AfxMessageBox(error, MB_OK);
+    }
     delete db;
     return nullptr;
 }
@@ -133,8 +135,10 @@ BOOL CQrvDCvtBase::Convert(const char* newVersion, const char* path, const char*
             error += again;
         }
     }
-    if (!ok)
+    if (!ok) {
+        m_error = error;
         AfxMessageBox(error, MB_OK);
+    }
     return ok;
 }
 
@@ -151,7 +155,9 @@ BOOL CQrvDCvtTbl::Copy()
 {
     BOOL all = TRUE;
     CString payload;
-    for (BOOL more = m_old->First(&payload, 0, FALSE); more; more = m_old->Next(&payload, 0, FALSE)) {
+    // A read that fails (a damaged file) fails the copy: the records past it are not known.
+    int result = m_old->Scan(0, 0, FALSE);
+    for (; m_old->PayloadGet(result, &payload); result = m_old->Scan(2, 0, FALSE)) {
         // The full key1 text, so that a key cut by its field keeps its identity in the new file.
         CString key1, key2;
         m_old->KeyFullGet(key1);
@@ -160,5 +166,5 @@ BOOL CQrvDCvtTbl::Copy()
         if (!m_new->Write(key1, key2, payload))
             all = FALSE;
     }
-    return all;
+    return result < 0 ? FALSE : all;
 }

@@ -24,10 +24,15 @@ public:
 
     CQrvDBase* DBaseOpen(const char* path, const char* wanted);
     BOOL Convert(const char* newVersion, const char* path, const char* oldVersion);
+    // The text of the last failure shown (empty when none was).
+    const CString& ErrorGet() const { return m_error; }
     CQrvDCvtTbl* TblCopierMake(CQrvDBase* oldDb, CQrvDBase* newDb, int index);
 
     // The name the old file is kept under: the old version text inserted before the extension.
     static CString SavedNameMake(const char* path, const char* oldVersion);
+
+private:
+    CString m_error;
 };
 
 // The copier of one table.

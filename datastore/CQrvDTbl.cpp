@@ -169,7 +169,10 @@ int CQrvDTbl::Find(int mode, const char* key, int index, BOOL lock, char* foundK
     const int kind = mode == 0 ? isam::kFindEqual : mode == 1 ? isam::kFindGreaterOrEqual : isam::kFindGreater;
     const char* bytes = nullptr;
     int len = 0;
-    int result = ResultMap(isam::FindView(IndexNumber(index), kind, key, bytes, len, foundKey));
+    const int rc = isam::FindView(IndexNumber(index), kind, key, bytes, len, foundKey);
+    int result = ResultMap(rc);
+    if (result < 0)
+        m_lastFailure = rc;
     if (result == 0)
         RecTake(bytes, len);
     return result;
@@ -186,6 +189,8 @@ int CQrvDTbl::Scan(int mode, int index, BOOL lock)
              : mode == 2 ? isam::ReadNext(n, nullptr)
                          : isam::ReadPrevious(n, nullptr);
     int result = ResultMap(rc);
+    if (result < 0)
+        m_lastFailure = rc;
     if (result == 0)
         RecRead();
     return result;
@@ -272,10 +277,12 @@ BOOL CQrvDTbl::KeyIdentity(const char* text, int index, BOOL strict) const
     return full.Compare(text ? text : "") == 0;
 }
 
-BOOL CQrvDTbl::Read(const char* key, CString* payload, int index, BOOL lock)
+BOOL CQrvDTbl::Read(const char* key, CString* payload, int index, BOOL lock, BOOL* failed)
 {
     KeyPad(m_keyBuf.data(), key, index);
     int result = Find(0, m_keyBuf.data(), index, lock);
+    if (failed)
+        *failed = result < 0 ? TRUE : FALSE;
     if (result == 0 && !KeyIdentity(key, index, FALSE))
         return FALSE;
     return PayloadGet(result, payload);

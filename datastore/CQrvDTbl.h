@@ -34,7 +34,9 @@ public:
     CQrvDTbl(const CQrvDTbl&) = delete;
     CQrvDTbl& operator=(const CQrvDTbl&) = delete;
 
-    BOOL Read(const char* key, CString* payload, int index, BOOL lock);
+    // FALSE when the record is not there or the search failed; *failed (when given) tells the
+    // two apart: TRUE only when the engine could not search the table.
+    BOOL Read(const char* key, CString* payload, int index, BOOL lock, BOOL* failed = nullptr);
     BOOL Write(const char* key1, const char* key2, const char* payload);
     BOOL Delete(const char* key, int index);
     BOOL Unlock();
@@ -85,6 +87,10 @@ public:
     void KeyCurrentGet(char* buffer, int index) const;
     std::vector<char> KeyBufAlloc(int index) const;
 
+    // The engine's result code of the last search or read of this table that failed (not one
+    // that found nothing); 0 when none failed.
+    int LastFailureGet() const { return m_lastFailure; }
+
     const CString& NameGet() const { return m_name; }
     CQrvDBase* OwnerGet() const { return m_owner; }
     int KeyLenGet(int index) const { return index > 0 ? m_key2KeyLen : m_key1KeyLen; }
@@ -99,6 +105,7 @@ private:
     BOOL KeyIdentity(const char* text, int index, BOOL strict) const;
 
     int m_recLen = 0;
+    int m_lastFailure = 0;
     int m_tblIndex = -1;
     int m_fixedLen;
     int m_key1FieldLen;

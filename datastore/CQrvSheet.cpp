@@ -412,11 +412,18 @@ void CQrvSheet::PageDefaultsSet(CQrvSheetPage* page)
 
 CQrvSheetPage* CQrvSheet::PageNew(int origin)
 {
-    CQrvSheetPage* page = new CQrvSheetPage;
-    int number = PageLastNext();
     if (origin != QRV_PAGE_EXTERN)
         SpecDirty = TRUE;
-    ProjDBaseGet()->SheetPut(this);
+    // The number comes from the stored worksheet, read under its lock: other programs number
+    // pages of the same worksheet, so this copy's count is out of date as soon as they do.
+    // Without a database nothing is shared and the worksheet's own count serves.
+    int number = 0;
+    CQrvDBaseProj* db = ProjDBaseGet();
+    if (!db->IsOpen())
+        number = PageLastNext();
+    else if (!db->SheetPageNumbersAlloc(this, 1, number))
+        return nullptr;
+    CQrvSheetPage* page = new CQrvSheetPage;
     CString id;
     id.Format("%s%c%d", SheetDBID.GetString(), '-', number);
     page->Create = origin;
@@ -428,6 +435,8 @@ CQrvSheetPage* CQrvSheet::PageNew(int origin)
 CQrvSheetPage* CQrvSheet::PageNewForDwg(const char* dwgDBID)
 {
     CQrvSheetPage* page = PageNew(QRV_PAGE_ENTASN);
+    if (!page)
+        return nullptr;
     const CString before = PageNameOf(page);
     page->DwgAdd(dwgDBID);
     __time64_t now = _time64(nullptr);

@@ -92,8 +92,11 @@ public:
     // Every value of the page (created when missing) becomes its definition's DefValue; the
     // naming value becomes empty, for PageNameInit.
     void PageDefaultsSet(CQrvSheetPage* page);
-    // A new page of the origin with the next number; SpecDirty is set unless the origin is
-    // Extern; the worksheet is stored so that the number is never handed out again.
+    // A new page of the origin with the next number that the project database hands out for
+    // the worksheet (CQrvDBaseProj::SheetPageNumbersAlloc; the worksheet's own count when no
+    // database is open); SpecDirty is set unless the origin is Extern; the worksheet is stored
+    // so that the number is never handed out again. Null when the database handed out none.
+    // The factories below answer null then too.
     CQrvSheetPage* PageNew(int origin);
     // A page made for a drawing: origin EntAsn, the drawing listed, times now, the current
     // user, a new GUID, default values and name.

@@ -79,6 +79,8 @@ CQrvSheetPage* CQrvSheet::PageNewFromEntity(int origin, CCadEntity* entity, cons
     const CString user = ProjDBaseGet()->UserIDGet();
     const __time64_t now = _time64(nullptr);
     CQrvSheetPage* page = PageNew(origin);
+    if (!page)
+        return nullptr;
     const CString before = PageNameOf(page);
     CreateGuidString(page->PageGUID);
     if (entity) {
@@ -111,6 +113,8 @@ CQrvSheetPage* CQrvSheet::PageCopy(const CQrvSheetPage* source, int origin, int 
     const __time64_t now = _time64(nullptr);
     const CString user = ProjDBaseGet()->UserIDGet();
     CQrvSheetPage* page = PageNew(origin < 0 ? QRV_PAGE_MANUAL : origin);
+    if (!page)
+        return nullptr;
     const CString before = PageNameOf(page);
     page->ChgTime = page->CreateTime = now;
     page->ChgUser = page->CreateUser = user;
@@ -135,6 +139,8 @@ CQrvSheetPage* CQrvSheet::PageNewFromInst(const CQrvMemInst* inst)
     if (!inst)
         return nullptr;
     CQrvSheetPage* page = PageNew(QRV_PAGE_EXTERN);
+    if (!page)
+        return nullptr;
     const CString before = PageNameOf(page);
     page->DltState = inst->deleted;
     page->ChgTime = IsoTime(inst->change_date);

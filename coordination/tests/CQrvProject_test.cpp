@@ -5,10 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
 #include "coordination/CQrvTrx.h"
+#include "datastore/CQrvDBase.h"
+#include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "coordination/tests/CoordFixture.h"
 #include "portal/CQrvMemProj.h"
+#include "testing/ChildProcess.h"
 
 namespace {
 
@@ -40,6 +50,123 @@ TEST_F(Project, NewSheetDBIDIsStoredAtOnce)
     CQrvProjInfo stored;
     ASSERT_TRUE(ProjDBaseGet()->ProjGet(id.c_str(), &stored));
     EXPECT_EQ(2, stored.LastSubID) << "no worksheet was stored, the counter was";
+}
+
+// Programs sharing one project file at once, as a team in one folder does: each loads the
+// project, then (all of them together) makes drawings and posts doors into them, every door on
+// a page of its own, saving each drawing. They are forked processes, let go together once each
+// has loaded the project, so that every one holds copies of the project and worksheet records
+// read before any of them hands out a number.
+TEST_F(Project, ProgramsSharingTheProjectNeverHandOutOneNumberTwice)
+{
+    ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
+    ui.messageBox("does not exist.  Do you want to create it?", IDYES);
+    ASSERT_TRUE(EntMapFileGet()->IsOpen());
+    CQrvProject* p = MakeProject();
+    MakeTree(p); // W1 "DOOR"
+    ASSERT_NE(nullptr, MakeSheet(p, "W1", "Doors"));
+    {
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = "W1";
+        wks->ProdType = "DOOR";
+        wks->PageAsn = QRV_PAGEASN_NEW;
+        map.WksAdd(wks);
+        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    }
+    const std::string projId = p->GetProjDBID().str();
+    // Each program opens the files itself.
+    ProjMgrFree();
+    EntMapFileFree();
+    ProjDBaseFree();
+    CQrvDBaseEngineClose();
+
+    constexpr int kPrograms = 4, kDrawings = 3, kDoors = 3;
+    int go[2];
+    ASSERT_EQ(0, pipe(go));
+    auto body = [&](vt::testing::ChildProcess& self) {
+        close(go[1]);
+        CQrvProject* project = ProjMgrGet()->GetProject(projId.c_str());
+        if (!project || !project->GetSheet("W1"))
+            return 2;
+        std::unique_ptr<CQrvEntMap> map(EntMapFileGet()->MapGet("DOOR"));
+        if (!map)
+            return 3;
+        self.Send("ready");
+        char c;
+        while (read(go[0], &c, 1) > 0) {
+        } // the parent closes its end: go
+        for (int d = 0; d < kDrawings; ++d) {
+            const std::string name = "C:\\p" + std::to_string(getpid()) + "-" + std::to_string(d) + ".dwg";
+            CQrvInterfaceX* iface = Attach(project, name.c_str());
+            const std::string dwg = iface->GetDwgDBID().str();
+            if (dwg.empty())
+                return 4;
+            for (int e = 0; e < kDoors; ++e) {
+                const std::string handle = "E" + std::to_string(e);
+                auto door = vt::testing::MakeEntity(handle.c_str(), "DOOR", {{"W", "36"}});
+                door->owner = iface;
+                CQrvSheetPageArray pages;
+                if (project->OnEntityAdd(map.get(), door.get(), pages) != 1)
+                    return 5;
+                self.Send(dwg + " " + handle);
+            }
+            iface->OnDwgSave(name.c_str());
+        }
+        return ::testing::Test::HasFailure() ? 6 : 0;
+    };
+    std::vector<std::unique_ptr<vt::testing::ChildProcess>> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        programs.push_back(std::make_unique<vt::testing::ChildProcess>(body, 300));
+        ASSERT_TRUE(programs.back()->started());
+    }
+    close(go[0]);
+    std::string line;
+    for (auto& program : programs)
+        EXPECT_TRUE(program->ReadLine(line) && line == "ready") << line;
+    close(go[1]);
+    std::set<std::string> drawings;
+    std::set<std::pair<std::string, std::string>> posted; // (drawing, handle)
+    for (auto& program : programs) {
+        while (program->ReadLine(line)) {
+            const size_t space = line.find(' ');
+            ASSERT_NE(std::string::npos, space) << line;
+            drawings.insert(line.substr(0, space));
+            posted.insert({line.substr(0, space), line.substr(space + 1)});
+        }
+        EXPECT_EQ(0, program->Wait());
+    }
+
+    // No drawing id was handed out twice, and each has its record.
+    CQrvDBaseProj* db = ProjDBaseGet();
+    ASSERT_TRUE(db->IsOpen());
+    EXPECT_EQ(size_t(kPrograms * kDrawings), drawings.size()) << "drawing ids handed out twice";
+    CTypedPtrArray<CPtrArray, CQrvDwgInfo*> stored;
+    db->DwgListGet(projId.c_str(), stored);
+    EXPECT_EQ(kPrograms * kDrawings, stored.GetSize());
+    for (INT_PTR i = 0; i < stored.GetSize(); ++i)
+        delete stored[i];
+    // Every door posted has its assignment, on a page that exists and carries no other door.
+    EXPECT_EQ(size_t(kPrograms * kDrawings * kDoors), posted.size());
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> byPage;
+    for (const std::string& dwg : drawings) {
+        CQrvEntityAsnArray asns;
+        db->EntityAsnListGet(dwg.c_str(), asns);
+        for (INT_PTR i = 0; i < asns.GetSize(); ++i)
+            byPage[asns[i]->PageDBID.str()].insert({asns[i]->DwgDBID.str(), asns[i]->EntInstID.str()});
+        EntityAsnArrayFree(asns);
+    }
+    std::set<std::pair<std::string, std::string>> assigned;
+    for (const auto& [page, doors] : byPage) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(1u, doors.size()) << "doors of several drawings on one page";
+        CQrvSheetPage record;
+        EXPECT_TRUE(db->PageGet(page.c_str(), &record));
+        assigned.insert(doors.begin(), doors.end());
+    }
+    EXPECT_EQ(posted, assigned) << "assignments lost";
+    EXPECT_EQ(size_t(kPrograms * kDrawings * kDoors), byPage.size());
 }
 
 TEST_F(Project, GetSheetNeverDownloadsGetOrAddSheetDoes)

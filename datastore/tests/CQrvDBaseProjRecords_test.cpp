@@ -127,9 +127,9 @@ TEST_F(ProjRecords, ProjectsComeInKeyOrderWithTheInactiveFilter)
         EXPECT_EQ(c.name, name.str());
     }
 
-    CQrvProjInfo p;
-    ASSERT_TRUE(db->ProjGet("2", &p));
-    ASSERT_TRUE(db->ProjLastSubIDAdd(&p, 3));
+    int first = 0;
+    ASSERT_TRUE(db->ProjSubIDsAlloc("2", 3, first));
+    EXPECT_EQ(1, first);
     CQrvProjInfo again;
     ASSERT_TRUE(db->ProjGet("2", &again));
     EXPECT_EQ(3, again.LastSubID);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvProjInfo.h"
+#include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvPropDefn.h"
@@ -120,6 +122,47 @@ TEST_F(ProjSheets, PageIdsFollowOneAnotherAndTheWorksheetRemembers)
     CString none = "unchanged";
     EXPECT_FALSE(db->PageDBIDNew("7", "D2", none));
     EXPECT_EQ("unchanged", none.str());
+}
+
+// A copy of a record read before numbers were handed out never takes the counter back when it
+// is written, and a number whose id a record already holds is never handed out.
+TEST_F(ProjSheets, CountersNeverGoBackAndSkipNumbersInUse)
+{
+    CQrvSheet& copy = Sheet("7-2", "D1", 4);
+    int first = 0;
+    CQrvSheet other;
+    other = copy;
+    ASSERT_TRUE(db->SheetPageNumbersAlloc(&other, 2, first)); // another program numbers pages
+    EXPECT_EQ(5, first);
+    ASSERT_TRUE(db->SheetPut(&copy));
+    EXPECT_EQ(6, copy.PageLast) << "the copy learns the stored count";
+    Page("7-2-7");
+    Page("7-2-9");
+    ASSERT_TRUE(db->SheetPageNumbersAlloc(&copy, 2, first));
+    EXPECT_EQ(10, first) << "7 and 9 are held: the first free run of two is 10, 11";
+    CString next;
+    ASSERT_TRUE(db->PageDBIDNew("7", "D1", next));
+    EXPECT_EQ("7-2-12", next.str());
+
+    CQrvProjInfo proj;
+    proj.ProjDBID = "7";
+    ASSERT_TRUE(db->ProjPut(&proj));
+    CQrvProjInfo stale = proj;
+    ASSERT_TRUE(db->ProjSubIDsAlloc("7", 1, first));
+    EXPECT_EQ(1, first);
+    ASSERT_TRUE(db->ProjSubIDsAlloc("7", 1, first));
+    EXPECT_EQ(3, first) << "7-2 is a worksheet's id";
+    CQrvDwgInfo dwg;
+    dwg.DwgDBID = "7-4";
+    ASSERT_TRUE(db->DwgPut(&dwg));
+    ASSERT_TRUE(db->ProjPut(&stale));
+    EXPECT_EQ(3, stale.LastSubID);
+    ASSERT_TRUE(db->ProjSubIDsAlloc("7", 2, first));
+    EXPECT_EQ(5, first) << "7-4 is a drawing's id";
+    CQrvProjInfo stored;
+    ASSERT_TRUE(db->ProjGet("7", &stored));
+    EXPECT_EQ(6, stored.LastSubID);
+    EXPECT_FALSE(db->ProjSubIDsAlloc("8", 1, first)) << "no such project";
 }
 
 TEST_F(ProjSheets, LoadedPagesGetAGuidOnceAndKeepIt)
