@@ -14,8 +14,10 @@
 #include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvProjInfo.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRTraceLog.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
 #include "portal/CQrvWebDlgTmplt.h"
@@ -25,6 +27,25 @@ namespace {
 
 const char kNotWritten[] = "Some changes could not be written to the project database.\n"
                            "They are kept and written when the drawing is saved again.";
+
+// The project database could not tell whether it holds the drawing (it did not open, or the
+// search failed): the drawing keeps its id and the data manager stays off for it; the user
+// learns which file could not be read and why.
+void TellUnread(const CString& dwgDBID)
+{
+    CString path, why;
+    ProjDBaseGet()->FailureGet(path, why);
+    CString file = path.IsEmpty() ? CString("(none chosen)") : CString(vt::win32::PathForUser(path.str()).c_str());
+    if (why.IsEmpty())
+        why = path.IsEmpty() ? "no project database was chosen" : "the file could not be opened";
+    CString text;
+    text.Format("The project database\n%s\ncould not be read: %s\nThe QRV information for this drawing (%s) is kept;\n"
+                "the data manager stays off for it until the database can be read.",
+                file.GetString(), why.GetString(), dwgDBID.GetString());
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" unread, drawing %s kept: %s\n", file.GetString(),
+                              dwgDBID.GetString(), why.GetString());
+    AfxMessageBox(text, MB_OK);
+}
 
 } // namespace
 
@@ -47,8 +68,14 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
     if (!WebQueGet()->UserDiscover())
         return FALSE;
 
+    // Only a database that was read and does not hold the drawing takes its id away.
     CQrvDwgInfo dwg;
-    if (!ProjDBaseGet()->DwgGet(id, &dwg)) {
+    BOOL unread = FALSE;
+    if (!ProjDBaseGet()->DwgGet(id, &dwg, &unread)) {
+        if (unread) {
+            TellUnread(id);
+            return FALSE;
+        }
         CString text;
         text.Format("The QRV information for this drawing\n (%s) has been deleted.", id.GetString());
         AfxMessageBox(text, MB_OK);
@@ -99,9 +126,18 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         m_project = project;
         attached = TRUE;
     } else {
-        AfxMessageBox("The project this drawing was\nassociated has been deleted.", MB_OK);
-        if (m_factory)
-            m_factory->DataDelete(kQrvDwgDBIDKey);
+        CQrvProjInfo info;
+        unread = FALSE;
+        if (ProjDBaseGet()->ProjGet(projId, &info, &unread)) {
+            // The project is there but could not be loaded: nothing is deleted.
+            CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - project \"%s\" not loaded\n", projId.GetString());
+        } else if (unread) {
+            TellUnread(m_dwgDBID);
+        } else {
+            AfxMessageBox("The project this drawing was\nassociated has been deleted.", MB_OK);
+            if (m_factory)
+                m_factory->DataDelete(kQrvDwgDBIDKey);
+        }
     }
     if (attached && PrefRefrDwgOpenGet()) {
         CQrvProjectPortal portal(m_project);

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+
 #include "coordination/CQrvDlgDwgSaveAs.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
+#include "platform/win32/path_map.h"
 #include "testing/DrawingStore.h"
 #include "ui/CQrvDlgDwgFile.h"
 
@@ -118,6 +127,124 @@ TEST_F(Hooks, AMissingRecordOrProjectTakesTheIdAway)
         EXPECT_FALSE(Carries(iface));
         EXPECT_EQ(nullptr, iface->GetProject());
         EXPECT_FALSE(iface->OnDwgOpen(nullptr)) << "asked once";
+    }
+}
+
+// Only a database that was opened and read, and does not hold the drawing, takes its id away.
+// A damaged, missing or unreadable project database leaves the drawing its id, also through a
+// save, keeps the data manager off for it and says which file could not be read and why; the
+// file itself is left as it was, and once it is back the drawing attaches again.
+TEST_F(Hooks, AnUnreadableDatabaseLeavesTheDrawingItsId)
+{
+    const CString id = StoredDrawing();
+    const std::string file = dir.file("projects.qrvprj");
+    const std::string away = dir.windows("away") + "\\projects.qrvprj";
+    ProjMgrFree();
+    ProjDBaseFree();
+    CQrvDBaseEngineClose();
+    const std::string good = vt::testing::ReadFileBytes(file);
+    ASSERT_GT(good.size(), 8192u);
+    auto random = [](size_t n) {
+        std::mt19937 gen(70);
+        std::string bytes(n, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(gen());
+        return bytes;
+    };
+    // The pages (of the size the file's header gives) that hold the text.
+    auto pagesHolding = [&](const std::string& text) {
+        const size_t size = (static_cast<unsigned char>(good[16]) << 8) | static_cast<unsigned char>(good[17]);
+        std::vector<size_t> pages;
+        for (size_t at = good.find(text); at != std::string::npos; at = good.find(text, at + 1))
+            if (pages.empty() || pages.back() != at / size * size)
+                pages.push_back(at / size * size);
+        return std::make_pair(pages, size);
+    };
+    const char* const damaged = "the file is not a Vellumtide database, or it is damaged";
+    const char* const converting = "from version \"0001\" to version \"0002\"";
+    const char* const oldCopy = "projects0001.qrvprj!ProjAlloc";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::vector<const char*> before; // the open's own messages, when the open already fails
+        bool offered;                    // the file dialog is offered (and cancelled)
+        std::string told;                // the file named in the message
+    } cases[] = {
+        {"cut in half", [&] { ASSERT_EQ(0, truncate(file.c_str(), static_cast<off_t>(good.size() / 2))); }, {damaged}, false,
+         path},
+        {"last page cut", [&] { ASSERT_EQ(0, truncate(file.c_str(), static_cast<off_t>(good.size() - 4096))); }, {damaged},
+         false, path},
+        {"first page zeroed", [&] { vt::testing::WriteFileBytes(file, std::string(4096, '\0') + good.substr(4096)); },
+         {damaged}, false, path},
+        // The version cannot be read: the file is taken for one of the first version, whose
+        // conversion fails on the damage and puts the file back.
+        {"later pages zeroed",
+         [&] { vt::testing::WriteFileBytes(file, good.substr(0, 4096) + std::string(good.size() - 4096, '\0')); },
+         {converting, oldCopy}, false, path},
+        // The file opens; the search for the drawing fails.
+        {"the drawing's page zeroed",
+         [&] {
+             auto [pages, size] = pagesHolding("a.dwg");
+             ASSERT_FALSE(pages.empty());
+             std::string bytes = good;
+             for (size_t at : pages)
+                 bytes.replace(at, size, std::string(size, '\0'));
+             vt::testing::WriteFileBytes(file, bytes);
+         },
+         {}, false, path},
+        {"random bytes", [&] { vt::testing::WriteFileBytes(file, random(good.size())); }, {damaged}, false, path},
+        {"random bytes after the first page",
+         [&] { vt::testing::WriteFileBytes(file, good.substr(0, 4096) + random(good.size() - 4096)); }, {converting, oldCopy},
+         false, path},
+        {"missing", [&] { ASSERT_EQ(0, std::remove(file.c_str())); }, {}, true, path},
+        {"network folder away", [&] { PrefsGet()->Write(kPrefDBaseProject, away.c_str()); }, {}, true, away},
+        {"a folder in its place",
+         [&] {
+             ASSERT_EQ(0, std::remove(file.c_str()));
+             ASSERT_EQ(0, mkdir(file.c_str(), 0700));
+         },
+         {"Is a directory"}, false, path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const std::string damagedBytes = vt::testing::ReadFileBytes(file);
+        for (const char* message : c.before)
+            ui.messageBox(message, IDOK);
+        if (c.offered)
+            ui.cancelFileDialog("Open/Create a project information file");
+        ui.messageBox("could not be read: ", IDOK);
+        CQrvInterfaceX* iface = Opened("C:\\a.dwg", id);
+        EXPECT_FALSE(iface->OnDwgOpen(nullptr));
+        EXPECT_TRUE(Carries(iface));
+        EXPECT_EQ(nullptr, iface->GetProject());
+        iface->OnDwgSave("C:\\a.dwg");
+        EXPECT_TRUE(Carries(iface)) << "kept through the save";
+        EXPECT_FALSE(iface->OnDwgOpen(nullptr)) << "told once";
+        const std::vector<vt::testing::UiCall> calls = ui.calls();
+        ASSERT_FALSE(calls.empty());
+        const std::string told = calls.back().text;
+        EXPECT_NE(std::string::npos, told.find("\n" + vt::win32::PathForUser(c.told) + "\n")) << told;
+        EXPECT_NE(std::string::npos, told.find("(" + id.str() + ") is kept")) << told;
+        EXPECT_EQ(damagedBytes, vt::testing::ReadFileBytes(file)) << "the file is left as it was";
+
+        // Put back from a backup: the drawing is found again.
+        drawings.clear();
+        ProjMgrFree();
+        ProjDBaseFree();
+        CQrvDBaseEngineClose();
+        rmdir(file.c_str());
+        for (const char* log : {"-wal", "-shm", "-journal"})
+            std::remove((file + log).c_str()); // a backup brings none of the library's logs
+        ASSERT_TRUE(vt::testing::WriteFileBytes(file, good));
+        PrefsGet()->Write(kPrefDBaseProject, path.c_str());
+        CQrvInterfaceX* again = Opened("C:\\a.dwg", id);
+        EXPECT_TRUE(again->OnDwgOpen(nullptr));
+        EXPECT_EQ(id, again->GetDwgDBID());
+        drawings.clear();
+        ProjMgrFree();
+        ProjDBaseFree();
+        CQrvDBaseEngineClose();
     }
 }
 
