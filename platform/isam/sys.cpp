@@ -15,6 +15,7 @@ long g_count = 0;
 long g_failAt = 0;
 int g_error = EIO;
 bool g_fired = false;
+bool g_diskFull = false;
 
 // Counts one call; true when this is the call that must fail (errno is then set).
 bool Trip()
@@ -90,17 +91,25 @@ int LibOpen(const char* path, int flags, int mode)
 {
     return Trip() ? -1 : g_libOpen(path, flags, mode);
 }
+// A write refused by a full disk (errno set).
+bool Full()
+{
+    if (!g_diskFull)
+        return false;
+    errno = ENOSPC;
+    return true;
+}
 ssize_t LibWrite(int fd, const void* buf, size_t n)
 {
-    return Trip() ? -1 : g_libWrite(fd, buf, n);
+    return Trip() || Full() ? -1 : g_libWrite(fd, buf, n);
 }
 ssize_t LibPwrite(int fd, const void* buf, size_t n, off_t off)
 {
-    return Trip() ? -1 : g_libPwrite(fd, buf, n, off);
+    return Trip() || Full() ? -1 : g_libPwrite(fd, buf, n, off);
 }
 ssize_t LibPwrite64(int fd, const void* buf, size_t n, off_t off)
 {
-    return Trip() ? -1 : g_libPwrite64(fd, buf, n, off);
+    return Trip() || Full() ? -1 : g_libPwrite64(fd, buf, n, off);
 }
 
 template <class Fn>
@@ -180,6 +189,12 @@ void FailAt(long n, int error)
     g_failAt = n;
     g_error = error;
     g_fired = false;
+}
+
+void DiskFullSet(bool full)
+{
+    RouteLibrary();
+    g_diskFull = full;
 }
 
 long CallCount() { return g_count; }

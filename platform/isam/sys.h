@@ -17,6 +17,10 @@ void FailAt(long n, int error = 5 /* EIO */);
 long CallCount();
 // True once the armed fault has fired.
 bool Fired();
+// A full disk: while set, every write of the database library fails with ENOSPC (opens,
+// reads, locks and the engine's own calls still work), until it is cleared. Routes the
+// library's writes as FailAt does.
+void DiskFullSet(bool full);
 
 // The kind of file system a folder is on. On a network file system the database library's
 // write-ahead log cannot be shared between machines (its index lives in memory that only the

@@ -104,6 +104,7 @@ protected:
     void TearDown() override
     {
         sys::FailAt(0);
+        sys::DiskFullSet(false);
         EngineShutdown();
     }
     // Closes the file and shuts the engine down, so that a child process starts clean.
@@ -236,6 +237,30 @@ TEST_F(Transactions, AFaultDuringTheWorkStoresAllOrNothing)
         }
     }
     EXPECT_TRUE(clean) << "the work ran clean at last";
+}
+
+// A full disk refuses every write until space is freed: a piece of work and a single write made
+// meanwhile fail and store nothing, and the file, still open, stores them once space is back.
+TEST_F(Transactions, AFullDiskRefusesWritesUntilSpaceIsFreed)
+{
+    ASSERT_EQ(kNoError, f.Add("keep", "kept"));
+    auto work = [&]() {
+        int rc = TransactionBegin(f.host);
+        for (int i = 0; i < 50 && rc == kNoError; ++i)
+            rc = f.Add(std::string("n").append(std::to_string(100 + i)), "x");
+        return rc == kNoError ? TransactionCommit(f.host) : (TransactionAbort(f.host), rc);
+    };
+    sys::DiskFullSet(true);
+    EXPECT_NE(kNoError, work());
+    EXPECT_NE(kNoError, f.Add("single", "x"));
+    EXPECT_NE(kNoError, work()) << "still full";
+    sys::DiskFullSet(false);
+    EXPECT_EQ(std::vector<std::string>{"keep=kept"}, f.All()) << "nothing of the refused writes";
+
+    EXPECT_EQ(kNoError, work());
+    EXPECT_EQ(kNoError, f.Add("single", "x"));
+    Reopen();
+    EXPECT_EQ(52u, f.All().size());
 }
 
 // A process killed in the middle of its bulk work: before the commit the file is as it was,
