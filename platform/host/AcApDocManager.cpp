@@ -350,6 +350,12 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
                 }
             }
             if (!target.empty() && !saveDocument(doc, target, false)) return false;
+            // An application that could not store its part of the changes during the save
+            // leaves the drawing marked changed: the drawing stays open, as when the save fails.
+            if (!target.empty() && doc->vtModified()) {
+                print(std::string("\n") + doc->fileName() + " still has changes that were not saved; it stays open.\n");
+                return false;
+            }
         }
     }
     AcApDocument* wasCurrent = cur();

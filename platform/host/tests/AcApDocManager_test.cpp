@@ -4,6 +4,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/DrawingFile.h"
+#include "platform/host/AcEditor.h"
 #include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 #include "platform/win32/path_map.h"
@@ -209,6 +210,53 @@ TEST_F(DocumentOrder, SaveQuestionAnsweredFromTheUiScript)
     }
     EXPECT_TRUE(host.unansweredPrompts().empty());
     EXPECT_TRUE(host.unsavedAtClose().empty());
+}
+
+// An application that could not store its own part of a drawing's changes during the save marks
+// the drawing changed again: closing or quitting keeps it open, as a failed save does, and a
+// save that stores everything lets the close go on.
+TEST_F(DocumentOrder, ADrawingAnApplicationKeepsChangedThroughItsSaveStaysOpen)
+{
+    // Marks the drawing changed at the end of each save while it has changes it could not store.
+    struct KeepsChanges : AcEditorReactor {
+        int refusals = 0;
+        void saveComplete(AcDbDatabase* db, const ACHAR*) override
+        {
+            if (refusals > 0) {
+                --refusals;
+                acdbSetDbmod(db, 1);
+            }
+        }
+    } app;
+    acedEditor->addReactor(&app);
+    const std::string path = tmp.file("kept.dwg");
+    run("SAVEAS " + path + "\nLINE 0,0 1,0 \n");
+    struct Case {
+        const char* id;
+        const char* command;
+        int refusals;  // saves that leave the drawing changed
+        bool closed;
+    } cases[] = {
+        {"close, the save stores nothing", "CLOSE", 1, false},
+        {"quit, the save stores nothing", "QUIT", 1, false},
+        {"close, the save stores everything", "CLOSE", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app.refusals = c.refusals;
+        UiScript ui;
+        ui.commandPrompt(Kind::Keyword, "kept.dwg? [Yes/No]", "Y");
+        const std::string t = run(std::string(c.command) + "\n");
+        EXPECT_EQ(acDocManager->documentCount(), c.closed ? 0 : 1) << t;
+        EXPECT_EQ(t.find("still has changes that were not saved") != std::string::npos, !c.closed) << t;
+        EXPECT_FALSE(host.quitRequested());
+        if (!c.closed) {
+            resbuf rb;
+            ASSERT_EQ(acedGetVar("DBMOD", &rb), RTNORM);
+            EXPECT_EQ(rb.resval.rint, 1) << "still changed, so the next close asks again";
+        }
+    }
+    acedEditor->removeReactor(&app);
 }
 
 TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
