@@ -2,7 +2,11 @@
 // cancelled, or names no command) the entity changes queued during it are handed to the data
 // manager; after COPY the keynote re-check "_NoteModified" is queued as well; after a drawing
 // has been saved (not an automatic save to a ".sv$" file) the current drawing's data-manager
-// interface applies its pending changes (OnDwgSave).
+// interface applies its pending changes (OnDwgSave). An entity stays marked posted in the
+// saved file only when its assignments are in the project database: the marks of those the
+// save could not write are taken back (and given again at the save that writes them), the
+// file is written again when a mark changed, and the drawing stays marked changed while any
+// change is pending, so that closing it or quitting asks for a save.
 //
 // How the application uses it: it makes one at start-up, after registering its classes
 // (`new xqrvEditorReactor(true)` attaches it to the host's editor), and deletes it at unload,

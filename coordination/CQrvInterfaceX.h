@@ -50,6 +50,13 @@ public:
     // project when asked): the drawing copy's part of the save hook. FALSE when some of the
     // drawing's changes could not be written and stay pending.
     BOOL SaveAsCopy(const char* path, BOOL otherProject);
+    // TRUE while some of the drawing's changes are not in the project database: its record
+    // (a drawing new to the project) or a change that a save could not write. They are
+    // written at the drawing's next save; until then the drawing counts as not saved.
+    BOOL HasPendingChanges();
+    // Appends the handles of the drawing's entities with an assignment that is not in the
+    // project database yet.
+    void GetPendingEntities(CStringArray& out);
 
     int m_newDwg = 0;     // registered as new until the next save writes its record
     BOOL m_opened = FALSE;

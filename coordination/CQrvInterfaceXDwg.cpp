@@ -153,6 +153,19 @@ void CQrvInterfaceX::OnDwgClose()
         m_project->GetTrxMgr()->OnDwgClose(m_dwgDBID);
 }
 
+BOOL CQrvInterfaceX::HasPendingChanges()
+{
+    if (!m_project)
+        return FALSE;
+    return m_newDwg || m_project->GetTrxMgr()->HasPending(m_dwgDBID) ? TRUE : FALSE;
+}
+
+void CQrvInterfaceX::GetPendingEntities(CStringArray& out)
+{
+    if (m_project)
+        m_project->GetTrxMgr()->CollectPendingEntities(m_dwgDBID, out);
+}
+
 void CQrvInterfaceX::OnDwgSave(const char* path)
 {
     if (!m_project)

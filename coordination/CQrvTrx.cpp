@@ -19,6 +19,8 @@
 #include "foundation/CRTraceLog.h"
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -479,6 +481,29 @@ BOOL CQrvTrxMgr::HasPageTrx(const char* sheetID, int page)
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL CQrvTrxMgr::HasPending(const char* dwgDBID) const
+{
+    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
+        const CQrvTrx* trx = m_trx.GetAt(i);
+        if (trx->IsForDwg(dwgDBID) && !trx->IsDone(dwgDBID))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CQrvTrxMgr::CollectPendingEntities(const char* dwgDBID, CStringArray& out) const
+{
+    std::unordered_set<std::string> listed;
+    for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
+        const auto* asnTrx = dynamic_cast<const CQrvTrxEntityAsn*>(m_trx.GetAt(i));
+        if (!asnTrx || !asnTrx->IsForDwg(dwgDBID) || asnTrx->IsDone(dwgDBID))
+            continue;
+        const CString& handle = asnTrx->m_asn.EntInstID;
+        if (!handle.IsEmpty() && listed.insert(handle.GetString()).second)
+            out.Add(handle);
+    }
 }
 
 void CQrvTrxMgr::CollectPendingAsns(const char* dwgDBID, const char* entInstId, const char* pageDBID,

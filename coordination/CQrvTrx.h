@@ -156,6 +156,12 @@ public:
     // Drops every transaction that the deletion of that page ends.
     void RemovePageTrx(const char* sheetID, int page);
     BOOL HasPageTrx(const char* sheetID, int page);
+    // TRUE while some change of the drawing is not written (its save refused a write, or it
+    // was not saved yet).
+    BOOL HasPending(const char* dwgDBID) const;
+    // Appends the handles of the entities with an assignment of the drawing that is not
+    // written yet, each once, in the order the assignments were made.
+    void CollectPendingEntities(const char* dwgDBID, CStringArray& out) const;
     // Adds to the array what the pending transactions of the drawing change in the entity's
     // assignments (empty or null filters match everything): copies of pending assignments,
     // minus those of pending erases, plus those of pending un-erases. With an entity given,

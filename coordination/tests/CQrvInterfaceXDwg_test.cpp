@@ -20,6 +20,7 @@
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "platform/win32/path_map.h"
+#include "platform/isam/sys.h"
 #include "testing/DrawingStore.h"
 #include "ui/CQrvDlgDwgFile.h"
 
@@ -380,6 +381,42 @@ TEST_F(Hooks, ARefusedWriteIsToldOnceAndWrittenAtTheNextSave)
     ui.messageBox("Some changes could not be written to the project database.", IDOK);
     iface->OnDwgSave("C:\\a.dwg");
     EXPECT_EQ(1, p->GetTrxMgr()->GetCount()) << "the second one is refused in its turn";
+}
+
+// What the host is told after a save: whether the drawing still has changes that are not in
+// the project database, and which entities' assignments those are (each once).
+TEST_F(Hooks, ChangesASaveCouldNotWriteAreReportedUntilASaveWritesThem)
+{
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
+    EXPECT_TRUE(iface->HasPendingChanges()) << "the new drawing's record";
+    iface->OnDwgSave("C:\\a.dwg");
+    EXPECT_FALSE(iface->HasPendingChanges());
+    for (const char* handle : {"E1", "E2", "E1"}) {
+        CQrvEntityAsn asn;
+        asn.DwgDBID = iface->GetDwgDBID();
+        asn.EntInstID = handle;
+        asn.SheetID = "W1";
+        asn.PageSet(iface->GetDwgDBID() + "-1");
+        p->AddTrx(new CQrvTrxEntityAsn(p, &asn));
+    }
+    ui.messageBox("Some changes could not be written to the project database.", IDOK);
+    vt::isam::sys::DiskFullSet(true);
+    iface->OnDwgSave("C:\\a.dwg");
+    vt::isam::sys::DiskFullSet(false);
+    EXPECT_TRUE(iface->HasPendingChanges());
+    CStringArray entities;
+    iface->GetPendingEntities(entities);
+    ASSERT_EQ(2, entities.GetSize());
+    EXPECT_EQ("E1", entities[0].str());
+    EXPECT_EQ("E2", entities[1].str());
+
+    iface->OnDwgSave("C:\\a.dwg");
+    EXPECT_FALSE(iface->HasPendingChanges());
+    entities.RemoveAll();
+    iface->GetPendingEntities(entities);
+    EXPECT_EQ(0, entities.GetSize());
+    EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(iface->GetDwgDBID(), "E2"));
 }
 
 TEST_F(Hooks, SaveUnderANewNameLeavingTheInformationBehind)

@@ -7,8 +7,11 @@
 // added there is linked to the worksheet in the specification database.
 #include <gtest/gtest.h>
 
+#include "cad/AcadUtils/ArxDbgAppXdata.h"
+#include "cad/AcadUtils/ArxDbgUtils.h"
 #include "cad/CQRVButtonList.h"
 #include "cad/QRVNonEntDataObject.h"
+#include "cad/XdataTags.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/xqrvEditorReactor.h"
 #include "coordination/CQrvEntPgSel.h"
@@ -19,6 +22,8 @@
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
+#include "platform/host/aced.h"
+#include "platform/isam/sys.h"
 #include "platform/win32/path_map.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
@@ -97,9 +102,85 @@ protected:
         return host.takeTranscript();
     }
 
+    // A project drawing saved as <dir>/Doors.dwg with three doors inserted and assigned since,
+    // then saved while the data folder's disk is full: the user is told that the changes are
+    // kept. The doors' handles.
+    std::vector<std::string> DoorsSavedOnAFullDisk()
+    {
+        UserReady();
+        ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+        CancelProgress(); // the new project's template download
+        Run("VTPANE 0 L\n");
+        CQrvInterfaceX* iface = app->getInterface(nullptr);
+        EXPECT_TRUE(iface && iface->GetProject());
+        if (!iface || !iface->GetProject())
+            return {};
+        MakeTree(iface->GetProject());
+        MakeSheet(iface->GetProject(), "W1", "Doors");
+        DrawingBuilder(acDocManager->curDocument()->database()).Block("DOOR");
+        app->ClearChangeQueue();
+        savedPath = dir.path() + "/Doors.dwg";
+        Run("SAVEAS " + savedPath + "\n");
+        std::vector<std::string> handles;
+        for (int i = 0; i < 3; ++i) {
+            ui.dialogAs<CQrvDlgEntPgSel>(539, "Select Entity Assignment Pages",
+                                        [](CQrvDlgEntPgSel& d) { vt::testing::SubmitPages(d, -1); });
+            const std::string said = Run("INSERT DOOR\n" + std::to_string(i * 10) + ",0\n");
+            const size_t at = said.find("QRV Worksheet item Added for DOOR/");
+            EXPECT_NE(at, std::string::npos) << said;
+            if (at == std::string::npos)
+                return {};
+            const size_t from = at + std::strlen("QRV Worksheet item Added for DOOR/");
+            handles.push_back(said.substr(from, said.find_first_of("\r\n", from) - from));
+        }
+        ui.messageBox("Some changes could not be written to the project database.", IDOK);
+        vt::isam::sys::DiskFullSet(true);
+        Run("QSAVE\n");
+        vt::isam::sys::DiskFullSet(false);
+        return handles;
+    }
+    // How many of the doors' assignments the project database holds.
+    int Stored(const std::vector<std::string>& handles, const CString& dwgDBID)
+    {
+        int n = 0;
+        for (const std::string& h : handles)
+            n += ProjDBaseGet()->EntityAsnExists(dwgDBID, h.c_str()) ? 1 : 0;
+        return n;
+    }
+    // The doors' posted marks in the saved file ("1 1 1"; -1 for none).
+    std::string SavedMarks(const std::vector<std::string>& handles)
+    {
+        AcDbDatabase saved(false, true);
+        const std::string windows = vt::win32::PosixToWindowsPath(savedPath);
+        if (saved.readDwgFile(windows.c_str()) != Acad::eOk)
+            return "(unreadable)";
+        std::string marks;
+        for (const std::string& h : handles) {
+            AcDbObjectId id;
+            AcDbEntity* e = nullptr;
+            int value = -1;
+            if (ArxDbgUtils::handleTextToObjectId(&saved, h.c_str(), id, false) == Acad::eOk &&
+                acdbOpenAcDbEntity(e, id, AcDb::kForRead) == Acad::eOk) {
+                ArxDbgAppXdata xdata(kXdataAppName, &saved);
+                xdata.readFromObject(e);
+                e->close();
+                if (!xdata.getShortByTag(XdataTag::kPosted, value, false))
+                    value = -1;
+            }
+            marks += (marks.empty() ? "" : " ") + std::to_string(value);
+        }
+        return marks;
+    }
+    int Dbmod()
+    {
+        resbuf rb;
+        return acedGetVar("DBMOD", &rb) == RTNORM ? rb.resval.rint : -1;
+    }
+
     vt::host::Host host;
     std::unique_ptr<Tessaplan> app;
     std::unique_ptr<xqrvEditorReactor> editor;
+    std::string savedPath;
 };
 
 TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
@@ -132,6 +213,67 @@ TEST_F(DataManagerRoad, AnInsertedBlockIsAssignedAndTheSaveStoresIt)
     std::string path = dir.path() + "/Tower.dwg";
     Run("SAVEAS " + path + "\nQSAVE\n");
     EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, handle.c_str())) << handle;
+}
+
+// A save whose changes the full disk refuses keeps them with the open drawing: the saved file
+// marks no door posted whose assignment is not stored, and the drawing counts as changed. The
+// next save, with space again, writes every assignment and gives the marks back; the close
+// after it asks nothing.
+TEST_F(DataManagerRoad, ChangesASaveCouldNotWriteAreWrittenAtTheNextSave)
+{
+    const std::vector<std::string> doors = DoorsSavedOnAFullDisk();
+    ASSERT_EQ(doors.size(), 3u);
+    const CString dwgDBID = app->getInterface(nullptr)->GetDwgDBID();
+    EXPECT_EQ(Stored(doors, dwgDBID), 0);
+    EXPECT_EQ(SavedMarks(doors), "0 0 0") << "no door is marked posted without its assignment stored";
+    EXPECT_EQ(Dbmod(), 1) << "the pending changes make the drawing unsaved";
+
+    Run("QSAVE\n");
+    EXPECT_EQ(Stored(doors, dwgDBID), 3);
+    EXPECT_EQ(SavedMarks(doors), "1 1 1");
+    EXPECT_EQ(Dbmod(), 0);
+    const std::string said = Run("CLOSE\n"); // a save question would find no scripted answer
+    EXPECT_EQ(acDocManager->documentCount(), 0) << said;
+}
+
+// Closing or quitting while changes are pending asks, as for an unsaved drawing. A save that
+// still cannot write them keeps the drawing open; one that writes them lets it close; an answer
+// of no closes it with the saved file and the database agreeing.
+TEST_F(DataManagerRoad, ClosingOrQuittingWithChangesPendingAsksForASave)
+{
+    using Kind = vt::win32::CommandPromptKind;
+    const std::vector<std::string> doors = DoorsSavedOnAFullDisk();
+    ASSERT_EQ(doors.size(), 3u);
+    const CString dwgDBID = app->getInterface(nullptr)->GetDwgDBID();
+
+    ui.commandPrompt(Kind::Keyword, "Doors.dwg? [Yes/No]", "Y");
+    ui.messageBox("Some changes could not be written to the project database.", IDOK);
+    vt::isam::sys::DiskFullSet(true);
+    std::string said = Run("QUIT\n");
+    vt::isam::sys::DiskFullSet(false);
+    EXPECT_EQ(acDocManager->documentCount(), 1) << "still pending: the drawing stays open\n" << said;
+    EXPECT_FALSE(host.quitRequested());
+    EXPECT_EQ(Stored(doors, dwgDBID), 0);
+    EXPECT_EQ(SavedMarks(doors), "0 0 0");
+
+    ui.commandPrompt(Kind::Keyword, "Doors.dwg? [Yes/No]", "Y");
+    said = Run("CLOSE\n");
+    EXPECT_EQ(acDocManager->documentCount(), 0) << said;
+    EXPECT_EQ(SavedMarks(doors), "1 1 1");
+    EXPECT_EQ(Stored(doors, dwgDBID), 3);
+}
+
+TEST_F(DataManagerRoad, AnsweringNoAtTheCloseLeavesTheSavedFileAndTheDatabaseAgreeing)
+{
+    using Kind = vt::win32::CommandPromptKind;
+    const std::vector<std::string> doors = DoorsSavedOnAFullDisk();
+    ASSERT_EQ(doors.size(), 3u);
+    const CString dwgDBID = app->getInterface(nullptr)->GetDwgDBID();
+    ui.commandPrompt(Kind::Keyword, "Doors.dwg? [Yes/No]", "N");
+    const std::string said = Run("CLOSE\n");
+    EXPECT_EQ(acDocManager->documentCount(), 0) << said;
+    EXPECT_EQ(Stored(doors, dwgDBID), 0);
+    EXPECT_EQ(SavedMarks(doors), "0 0 0") << "reopened, the doors are posted again";
 }
 
 // A project drawing opened before the plug-in is loaded (the host's command line, then the
