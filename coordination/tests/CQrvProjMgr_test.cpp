@@ -597,7 +597,7 @@ TEST_F(ProjMgr, CommandsBehindTheUserCheck)
 // (509) shows that it passed.
 TEST_F(ProjMgr, TheUserCheck)
 {
-    enum Step { Progress, ProgressFails, UserAnn, UserCancel, AskYes, AskNo, Prefs };
+    enum Step { Progress, ProgressFails, UserAnn, UserCancel, AskYes, AskNo, PortalBroken, Prefs };
     struct Case {
         const char* name;
         const char* user; // in the project database before the check
@@ -610,7 +610,7 @@ TEST_F(ProjMgr, TheUserCheck)
         {"no user, the user dialog cancelled", "", false, {UserCancel}, 0},
         {"discovery refused, the user corrected", "nobody", false, {Progress, AskYes, UserAnn, Progress, Prefs}, 2},
         {"discovery refused, the user not corrected", "nobody", false, {Progress, AskNo}, 0},
-        {"the portal down", "ann", true, {ProgressFails, AskNo}, 0},
+        {"the portal down: named, no question about the user", "ann", true, {ProgressFails, PortalBroken}, 0},
     };
     StartPortal();
     const std::string master = server->UserMasterUrl();
@@ -640,6 +640,11 @@ TEST_F(ProjMgr, TheUserCheck)
             case UserCancel: CancelUserDialog(); break;
             case AskYes: ui.messageBox("Do you want to modify your user information?", IDYES); break;
             case AskNo: ui.messageBox("Do you want to modify your user information?", IDNO); break;
+            case PortalBroken:
+                ui.messageBox(std::string("The portal at ") + kNoPortal +
+                                  " could not be reached or answered something that is not a reply.",
+                              IDOK);
+                break;
             case Prefs: ui.dialog(509, "", nullptr); break;
             }
         }
