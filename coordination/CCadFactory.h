@@ -5,7 +5,7 @@
 #pragma once
 
 #include "coordination/CCadEntity.h"
-#include "coordination/CCadPropUpd.h"
+#include "datastore/CCadPropUpd.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/types.h"

@@ -4,11 +4,11 @@
 
 #include "coordination/CCadEntity.h"
 #include "coordination/CCadFactory.h"
-#include "coordination/CCadPropUpd.h"
 #include "coordination/CQrvInterfaceX.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvUiSeam.h"
+#include "datastore/CCadPropUpd.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"

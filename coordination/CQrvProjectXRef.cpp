@@ -5,12 +5,12 @@
 
 #include "coordination/CCadEntity.h"
 #include "coordination/CCadFactory.h"
-#include "coordination/CCadPropUpd.h"
 #include "coordination/CQrvInterface.h"
 #include "coordination/CQrvProjectPortal.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/CQrvUiSeam.h"
+#include "datastore/CCadPropUpd.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "coordination/CCadPropUpd.h"
+#include "datastore/CCadPropUpd.h"
 #include "datastore/CQrvPropVal.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"

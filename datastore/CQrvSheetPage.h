@@ -4,12 +4,12 @@
 // (Value exchange with CAD entities and the comparison of pages join it with the worksheet.)
 #pragma once
 
+#include "datastore/CCadPropUpd.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvPropVal.h"
 #include "datastore/CQrvSheetPgVers.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
-#include "coordination/CCadPropUpd.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CFixedAlloc.h"
 #include "platform/mfc/CMap.h"

@@ -1,5 +1,5 @@
 // CCadPropUpd.cpp: update records, their list clean-up and composite handle texts.
-#include "coordination/CCadPropUpd.h"
+#include "datastore/CCadPropUpd.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // CCadPropUpd_test.cpp: composite handle texts split at the last bar after the first
 // character, join and split round trips, and update records and their lists.
-#include "coordination/CCadPropUpd.h"
+#include "datastore/CCadPropUpd.h"
 
 #include <gtest/gtest.h>
 
