@@ -12,6 +12,7 @@
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvSchedLauncher.h"
 #include "coordination/QrvStartup.h"
+#include "coordination/QrvStoreSeams.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/CQrvSheet.h"
@@ -93,7 +94,9 @@ BOOL CtessacomApp::InitInstance()
     TessacomModuleInit(m_hInstance);
     // A worksheet's schedule is the server's test schedule.
     m_previousLauncher = SchedLauncherSet(&GenerateTestSchedule);
-    // The data manager's dialogs and windows, which the project and the catalogue client open.
+    // The records' reader of the catalogue and hooks into the project layer, and the data
+    // manager's dialogs and windows, which the project and the catalogue client open.
+    QrvStoreSeamsInstall();
     QrvDlgRunnersInstall();
     if (m_resourceScript) {
         // The files a script names (its bitmaps) lie beside the library that holds it.

@@ -22,7 +22,6 @@
 #include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
-#include "ui/CQrvDlgAdv.h"
 #include "platform/win32/ui.h"
 
 namespace {
@@ -76,7 +75,7 @@ void CQrvProject::DestroyListWindow(CQrvDlgAdv* wnd)
             break;
         }
     }
-    wnd->DestroyWindow();
+    QrvUi()->DestroyWnd(wnd);
 }
 
 void CQrvProject::DestroyAllWindows()
@@ -86,7 +85,7 @@ void CQrvProject::DestroyAllWindows()
         m_panels[i] = nullptr;
         m_panelShown[i] = 0;
         if (panel)
-            panel->DestroyWindow();
+            QrvUi()->DestroyWnd(panel);
     }
     while (m_windows.GetSize() > 0)
         DestroyListWindow(m_windows[m_windows.GetSize() - 1]);

@@ -12,7 +12,6 @@
 #include "coordination/CQrvUiSeam.h"
 #include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvSheetPage.h"
-#include "ui/CQrvDlgAdv.h"
 #include "widgets/CRGuiRoot.h"
 #include "platform/win32/ui.h"
 #include "platform/win32/window.h"
@@ -59,12 +58,12 @@ void CQrvProject::DoCommand(int command, CQrvInterface* iface)
             if (!m_panels[i])
                 m_panels[i] = CreatePanel(i);
             if (m_panels[i]) {
-                m_panels[i]->ShowWindow(SW_SHOW);
+                QrvUi()->ShowWnd(m_panels[i], SW_SHOW);
                 m_panelShown[i] = 1;
                 RefreshCmdStates(command);
             }
         } else if (m_panels[i] && QrvUi()->CanClose(m_panels[i])) {
-            m_panels[i]->ShowWindow(SW_HIDE);
+            QrvUi()->ShowWnd(m_panels[i], SW_HIDE);
             m_panelShown[i] = 0;
             RefreshCmdStates(command);
         }
@@ -235,7 +234,7 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
             return 0;
         m_panels[i] = nullptr;
         m_panelShown[i] = 0;
-        panel->DestroyWindow();
+        QrvUi()->DestroyWnd(panel);
         RefreshCmdStates(PanelCommand(i));
     }
     return 1;

@@ -6,7 +6,11 @@
 // the project reaches them only through this interface, so that this library never needs the
 // user interface's to link. Without an installed one (a program that shows no user interface)
 // every dialog counts as dismissed (IDCANCEL, outputs untouched), no window or row is made and
-// the panels are not told.
+// the panels are not told; the first dialog or window asked for says so once, in the trace and
+// on standard error (QrvDlgRunnersMissing).
+//
+// The project holds its windows only as pointers: it shows, hides and destroys them through
+// this interface too, so that no file of this layer includes the user interface's headers.
 #pragma once
 
 #include "platform/win32/types.h"
@@ -69,6 +73,9 @@ public:
     // root (null when it has none), which the panel visitors walk.
     virtual BOOL CanClose(CQrvDlgAdv* wnd) = 0;
     virtual CRGuiRoot* Root(CQrvDlgAdv* wnd) = 0;
+    // Shows or hides such a window (SW_SHOW, SW_HIDE), and destroys it (it deletes itself).
+    virtual void ShowWnd(CQrvDlgAdv* wnd, int show) = 0;
+    virtual void DestroyWnd(CQrvDlgAdv* wnd) = 0;
 
     // The page-selection list's rows (owned by the caller): a menu heading, and a worksheet's
     // page (null: "New Page").

@@ -13,11 +13,11 @@
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/QrvDBID.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRStrmIn.h"
 #include "foundation/CRStrmOut.h"
-#include "portal/CQrvMemNode.h"
 
 namespace {
 
@@ -294,16 +294,13 @@ void CQrvDBaseProj::MenuTreeStore(const char* projDBID, const char* menuDBID, CQ
     key2.Format("%s%c%s", Txt(projDBID), DBID_SEP, node.SheetID.GetString());
     node.WriteText(payload);
     tbl->Write(node.MenuDBID, key2, payload);
-    CQrvMemCont* children = mem->FindCont(QRVMEM_CHILDREN);
+    CArray<CQrvMemNode*, CQrvMemNode*> children;
+    QrvMemSeam()->MenuChildren(mem, children);
     // Children are numbered without gaps, as loading stops at the first missing number.
-    int n = 0;
-    for (int i = 0; children && i < children->GetChildCount(); ++i) {
-        CQrvMemNode* child = dynamic_cast<CQrvMemNode*>(children->GetChild(i));
-        if (!child)
-            continue;
+    for (INT_PTR i = 0; i < children.GetSize(); ++i) {
         CString childID;
-        DBIDNumMake(childID, node.MenuDBID, n++);
-        MenuTreeStore(projDBID, childID, child, level + 1);
+        DBIDNumMake(childID, node.MenuDBID, static_cast<int>(i));
+        MenuTreeStore(projDBID, childID, children[i], level + 1);
     }
     work.Commit();
 }

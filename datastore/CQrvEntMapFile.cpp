@@ -1,10 +1,10 @@
 // CQrvEntMapFile.cpp: the entity-mapping file: opening it, its records, export and import.
 #include "datastore/CQrvEntMapFile.h"
 
-#include "coordination/CQrvProjMgr.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
 #include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/PrefKeys.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRPrefs.h"
@@ -192,7 +192,7 @@ CQrvEntMapFile* EntMapFileGet()
     if (!g_file) {
         // The project manager exists before the file: the mapping dialogs it opens read the
         // open projects' menu trees and worksheets.
-        ProjMgrGet();
+        QrvProjSeam()->ProjMgrMake();
         g_file = new CQrvEntMapFile;
         g_file->Open();
     }

@@ -1,9 +1,9 @@
 // CQrvMenuNode.cpp: menu tree nodes (see CQrvMenuNode.h).
 #include "datastore/CQrvMenuNode.h"
 
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
-#include "portal/CQrvMemNode.h"
 
 namespace {
 
@@ -79,15 +79,7 @@ void CQrvMenuNode::WriteText(CString& out) const
 
 void CQrvMenuNode::FromMem(const CQrvMemNode* mem)
 {
-    if (!mem)
-        return;
-    EndNode = mem->hasPropList;
-    ProdType = mem->type;
-    SheetID = mem->id;
-    if (mem->desc.Compare("Division") == 0)
-        MenuText.Format("%s - %s", mem->name.GetString(), mem->title.GetString());
-    else
-        MenuText = mem->name;
+    QrvMemSeam()->MenuNodeFromMem(*this, mem);
 }
 
 void CQrvMenuNode::ChildAdd(CQrvMenuNode* child)

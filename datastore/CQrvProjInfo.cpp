@@ -1,10 +1,10 @@
 // CQrvProjInfo.cpp: project records (see CQrvProjInfo.h).
 #include "datastore/CQrvProjInfo.h"
 
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
 #include "foundation/DateText.h"
-#include "portal/CQrvMemProj.h"
 
 namespace {
 
@@ -138,42 +138,7 @@ BOOL CQrvProjInfo::IsComplete() const
 
 int CQrvProjInfo::FromMem(const CQrvMemProj* mem)
 {
-    if (!mem)
-        return static_cast<int>(Users.GetSize());
-    const CQrvMemMetadata* meta = mem->metadata;
-    if (meta) {
-        Addr = meta->streetAddress;
-        Addr2 = meta->streetAddress2;
-        Budget = meta->budget;
-        City = meta->city;
-        Client = meta->client;
-        Contact = meta->contactName;
-        Size = meta->size;
-        State = meta->state;
-        Zip = meta->postalCode;
-    }
-    __time64_t t = 0;
-    ParseIsoDateTime(mem->change_date, t, TRUE);
-    ChgTime = t;
-    ChgUser = mem->change_user;
-    t = 0;
-    ParseIsoDateTime(mem->create_date, t, TRUE);
-    CreateTime = t;
-    CreateUser = mem->create_user;
-    ProjName = mem->name;
-    ProjNum = mem->projectNumber;
-    ProjType = mem->projTypeREF;
-    ProjUserArrayFree(Users);
-    if (meta) {
-        for (INT_PTR i = 0; i < meta->children.GetSize(); ++i) {
-            if (auto* memUser = dynamic_cast<CQrvMemUser*>(meta->children.GetAt(i))) {
-                auto* user = new CQrvProjUser;
-                user->FromMem(memUser);
-                Users.Add(user);
-            }
-        }
-    }
-    return static_cast<int>(Users.GetSize());
+    return QrvMemSeam()->ProjInfoFromMem(*this, mem);
 }
 
 void ProjInfoArrayFree(CQrvProjInfoArray& array)

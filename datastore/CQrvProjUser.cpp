@@ -1,9 +1,9 @@
 // CQrvProjUser.cpp: project users and privilege names (see CQrvProjUser.h).
 #include "datastore/CQrvProjUser.h"
 
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
-#include "portal/CQrvMemProj.h"
 
 namespace {
 
@@ -54,11 +54,7 @@ void CQrvProjUser::PrivSet(const char* text)
 
 void CQrvProjUser::FromMem(const CQrvMemUser* mem)
 {
-    if (!mem)
-        return;
-    Name = mem->name;
-    PrivSet(mem->privilege);
-    UserID = mem->userID;
+    QrvMemSeam()->ProjUserFromMem(*this, mem);
 }
 
 void ProjUserArrayFree(CQrvProjUserArray& array)

@@ -2,10 +2,10 @@
 #include "datastore/CQrvPropDefn.h"
 
 #include "datastore/CQrvPropVal.h"
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/CQrvValue.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
-#include "portal/CQrvMemNode.h"
 
 namespace {
 
@@ -142,44 +142,7 @@ void CQrvPropDefn::PropRefsClear()
 
 void CQrvPropDefn::FromMem(const CQrvMemPropDefn* mem)
 {
-    if (!mem)
-        return;
-    CQrvMemCont* refs = mem->FindCont(QRVMEM_PROPREF);
-    DataType = mem->dataType;
-    LenMax = mem->maxLen;
-    LenMin = mem->minLen;
-    ListType = mem->listType;
-    Mutability = mem->mutab;
-    Order = mem->order;
-    PmFilter = mem->pmFilter;
-    PmSelect = mem->pmSel;
-    SchedIncl = mem->scheduleInclude;
-    DefID = mem->id;
-    DefValue = mem->defaultValue;
-    FilteredBy = mem->filteredBy;
-    Help = mem->help;
-    ListID = mem->listREF;
-    MaxIncl = mem->maxIncl;
-    MinIncl = mem->minIncl;
-    Name = mem->name;
-    Pattern = mem->pattern;
-    ProductDesc = mem->productDesc;
-    UomID = mem->uomREF;
-    if (refs) {
-        for (INT_PTR i = 0; i < refs->children.GetSize(); ++i) {
-            if (auto* memRef = dynamic_cast<CQrvMemPropRef*>(refs->children.GetAt(i))) {
-                auto* ref = new CQrvPropRef;
-                ref->FromMem(memRef);
-                PropRef.Add(ref);
-            }
-        }
-    }
-    delete List;
-    List = nullptr;
-    if (mem->list && ListType != QRV_LT_MFG && ListType != QRV_LT_PRODUCT) {
-        List = new CQrvList;
-        mem->list->ExportTo(*List);
-    }
+    QrvMemSeam()->PropDefnFromMem(*this, mem);
 }
 
 int CQrvPropDefn::Read(CRStrmIn& in)

@@ -1,9 +1,9 @@
 // CQrvPropRef.cpp: property references (see CQrvPropRef.h).
 #include "datastore/CQrvPropRef.h"
 
+#include "datastore/CQrvStoreSeams.h"
 #include "datastore/RecItems.h"
 #include "foundation/CRKeyword.h"
-#include "portal/CQrvMemNode.h"
 
 namespace {
 
@@ -14,11 +14,7 @@ const CRKeyword kKeys[] = {{kDesc, "Desc"}, {kPropDefn, "PropDefn"}, {kSysNode, 
 
 void CQrvPropRef::FromMem(const CQrvMemPropRef* mem)
 {
-    if (!mem)
-        return;
-    Desc = mem->desc;
-    PropDefn = mem->pdREF;
-    SysNode = mem->snREF;
+    QrvMemSeam()->PropRefFromMem(*this, mem);
 }
 
 int CQrvPropRef::Read(CRStrmIn& in)

@@ -3,31 +3,17 @@
 // pairs, catalogue products, CAD entities), matching pages to entities, the catalogue filter
 // query, and filling a worksheet from the catalogue.
 #include "coordination/CCadEntity.h"
-#include "coordination/CQrvInterface.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "datastore/CQrvStoreSeams.h"
 #include "foundation/CRLogSet.h"
 #include "foundation/DateText.h"
 #include "foundation/SysGuid.h"
 #include "foundation/SysText.h"
 #include "platform/win32/time.h"
-#include "portal/CQrvMemMfg.h"
-#include "portal/CQrvMemNode.h"
-#include "portal/CQrvMemProj.h"
-
-namespace {
-
-// An ISO date text as a time; 0 when it does not parse.
-__time64_t IsoTime(const CString& text)
-{
-    int64_t t = 0;
-    return ParseIsoDateTime(text, t, FALSE) ? static_cast<__time64_t>(t) : 0;
-}
-
-} // namespace
 
 void CQrvSheet::PageResortPage(CQrvSheetPage* page, const CString& oldName)
 {
@@ -41,37 +27,7 @@ void CQrvSheet::PageResortPage(CQrvSheetPage* page, const CString& oldName)
 
 void CQrvSheet::FromMem(const CQrvMemNode* node, const char* systemCode)
 {
-    if (!node)
-        return;
-    Instance = node->instance;
-    Desc = node->desc;
-    Name = node->name;
-    ProdType = node->type;
-    SheetID = node->id;
-    Title = node->title;
-    const CQrvMemCont* defs = node->FindCont(QRVMEM_PROPLIST);
-    if (!defs)
-        return;
-    const CQrvMemRoot* root = node->GetRoot();
-    const CString code(systemCode ? systemCode : "");
-    const bool same = root && root->activeSystem.Compare(code) == 0;
-    for (INT_PTR i = 0; i < defs->children.GetSize(); ++i) {
-        const auto* mem = dynamic_cast<const CQrvMemPropDefn*>(defs->children.GetAt(i));
-        if (!mem)
-            continue;
-        bool take;
-        if (same)
-            take = !(mem->displayInclude && mem->HasDisplayList());
-        else if (!mem->HasDisplayList())
-            take = true;
-        else
-            take = mem->IsInDisplayList(code) == mem->displayInclude;
-        if (!take)
-            continue;
-        auto* defn = new CQrvPropDefn;
-        defn->FromMem(mem);
-        PropDefnAdd(defn);
-    }
+    QrvMemSeam()->SheetFromMem(*this, node, systemCode);
 }
 
 CQrvSheetPage* CQrvSheet::PageNewFromEntity(int origin, CCadEntity* entity, const CQrvEntMapWks* map, int versionNumber)
@@ -142,17 +98,14 @@ CQrvSheetPage* CQrvSheet::PageNewFromInst(const CQrvMemInst* inst)
     if (!page)
         return nullptr;
     const CString before = PageNameOf(page);
-    page->DltState = inst->deleted;
-    page->ChgTime = IsoTime(inst->change_date);
-    page->CreateTime = IsoTime(inst->create_date);
-    page->ChgUser = inst->change_user;
-    page->CreateUser = inst->create_user;
+    QrvMemSeam()->InstToPage(inst, *this, *page, FALSE);
     // The page keeps the instance's id as its GUID, so that a later merge finds it, unless a
     // page of the worksheet already carries it (the same instance taken in twice).
-    if (PageFindByGUID(inst->instID) || inst->instID.IsEmpty())
+    const CString instID = QrvMemSeam()->InstID(inst);
+    if (PageFindByGUID(instID) || instID.IsEmpty())
         CreateGuidString(page->PageGUID);
     else
-        page->PageGUID = inst->instID;
+        page->PageGUID = instID;
     PageDefaultsSet(page);
     m_issueTotal += page->IssueCntGet();
     PageResortPage(page, before);
@@ -163,21 +116,7 @@ void CQrvSheet::PageInstMerge(CQrvSheetPage* page, const CQrvMemInst* inst)
 {
     if (!page || !inst)
         return;
-    const __time64_t changed = IsoTime(inst->change_date);
-    if (changed > page->ChgTime) {
-        page->ChgTime = changed;
-        page->ChgUser = inst->change_user;
-        page->CreateTime = IsoTime(inst->create_date);
-        page->CreateUser = inst->create_user;
-        page->DltState = inst->deleted;
-    }
-    for (int i = 0; i < inst->GetChildCount(); ++i) {
-        const auto* pv = dynamic_cast<const CQrvMemPVal*>(inst->GetChild(i));
-        const CQrvPropDefn* defn = pv ? PropDefnGet(pv->pvClass) : nullptr;
-        if (!defn)
-            continue;
-        page->PropValSet(*defn, pv->value, pv->issue, pv->issue_note, IsoTime(pv->change_date), pv->change_user, 0);
-    }
+    QrvMemSeam()->InstToPage(inst, *this, *page, TRUE);
 }
 
 CQrvSheetPage* CQrvSheet::PageMergeInst(int number, const CQrvMemInst* inst)
@@ -263,17 +202,17 @@ CQrvSheetPage* CQrvSheet::PageValuesSetByName(int number, const CQrvMemPmNode* p
     if (!page || !product)
         return page;
     const CString before = PageNameOf(page);
-    CMapStringToPtr found;
-    if (product->GetPropVals(found) > 0) {
+    CMapStringToString found;
+    if (QrvMemSeam()->ProductValues(product, found) > 0) {
         POSITION pos = Defns.GetStartPosition();
         while (pos) {
             CString key;
             CQrvPropDefn* defn = nullptr;
             Defns.GetNextAssoc(pos, key, defn);
-            void* entry = nullptr;
-            if (!found.Lookup(defn->ProductDesc, entry))
+            CString value;
+            if (!found.Lookup(defn->ProductDesc, value))
                 continue;
-            defn->ValueSet(*page->PropValGetAdd(key, TRUE), static_cast<CQrvMemPropVal*>(entry)->dispValue);
+            defn->ValueSet(*page->PropValGetAdd(key, TRUE), value);
         }
     }
     PageResort(index, before);
@@ -360,7 +299,7 @@ CQrvSheetPage* CQrvSheet::PageFindForEntity(CCadEntity* entity, const CQrvEntMap
         }
         return nullptr;
     }
-    const CString dwgId = EntityDwgDBID(entity);
+    const CString dwgId = QrvProjSeam()->EntityDwgDBID(entity);
     for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
         CQrvSheetPage* page = m_pages.GetAt(i);
         page->DwgAdd(dwgId);

@@ -2,11 +2,11 @@
 // mapping (taking values, building and recording updates, writing values, assigning
 // entities), the page-number value and the comparison of pages.
 #include "coordination/CCadEntity.h"
-#include "coordination/CQrvInterface.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvPropDefn.h"
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
+#include "datastore/CQrvStoreSeams.h"
 #include "foundation/CRTraceLog.h"
 
 namespace {
@@ -182,7 +182,7 @@ void CQrvSheetPage::EntityAdd(CCadEntity* entity)
     if (!entity)
         return;
     auto* asn = new CQrvEntityAsn;
-    asn->DwgDBID = EntityDwgDBID(entity);
+    asn->DwgDBID = QrvProjSeam()->EntityDwgDBID(entity);
     entity->GetHandle(asn->EntInstID);
     CString mapId;
     if (entity->GetMapId(mapId))

@@ -16,6 +16,7 @@
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvSchedLauncher.h"
 #include "coordination/QrvStartup.h"
+#include "coordination/QrvStoreSeams.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/arx/AcDbEntity.h"
 #include "platform/com/runtime.h"
@@ -145,7 +146,9 @@ Tessaplan::Tessaplan(HINSTANCE module, void* extensionModule)
     // of the commands is drawn here (the highlight commands call the highlight directly).
     m_previousLauncher = SchedLauncherSet(&CQrvDlgSchedGen::Launch);
     SetKeynoteChartWriter(&WriteKeynoteChart);
-    // The data manager's dialogs and windows, which the project and the catalogue client open.
+    // The records' reader of the catalogue and hooks into the project layer, and the data
+    // manager's dialogs and windows, which the project and the catalogue client open.
+    QrvStoreSeamsInstall();
     QrvDlgRunnersInstall();
 }
 

@@ -71,3 +71,12 @@ void QrvDlgProjectRunnerSet(CQrvDlgProjectRunner* runner);
 // Runs the dialogs through the installed runners; IDCANCEL when none is installed.
 INT_PTR QrvRunDlgUser();
 INT_PTR QrvRunDlgProject(CQrvProjInfo& copy);
+
+// Tells, once per process, in the trace and on standard error, that a dialog was counted as
+// cancelled because the program installed no user interface (QrvDlgRunnersInstall): called
+// by every dialog runner that has none installed.
+void QrvDlgRunnersMissing();
+
+// Fills in the records' reader of the catalogue model (CQrvMemSeam, datastore/; defined in
+// CQrvMemRecords.cpp).
+void QrvMemSeamInstall();

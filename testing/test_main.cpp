@@ -5,7 +5,10 @@
 // tests run one after another in one process start from empty settings, and parallel runs
 // never share them. The user's run-time folder is one of the process's own too: what the
 // user's programs share there (the clipboard, drop channels, named locks) is shared only with
-// the processes the test starts, never with other tests running at the same time.
+// the processes the test starts, never with other tests running at the same time. The records
+// read the catalogue and reach the project layer through the seams every program fills in at
+// start-up; the user interface's dialog runners are installed by the fixtures that want them.
+#include "coordination/QrvStoreSeams.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     vt::testing::InstallScriptedUi();
+    QrvStoreSeamsInstall();
     vt::testing::TempDir registry;
     vt::testing::TempDir home;
     vt::testing::TempDir runtime;

@@ -147,6 +147,8 @@ public:
         return CQrvDlgAdv::CreateSpecifications(project, text, nullptr);
     }
     BOOL CanClose(CQrvDlgAdv* wnd) override { return wnd->CanClose(); }
+    void ShowWnd(CQrvDlgAdv* wnd, int show) override { wnd->ShowWindow(show); }
+    void DestroyWnd(CQrvDlgAdv* wnd) override { wnd->DestroyWindow(); }
     CRGuiRoot* Root(CQrvDlgAdv* wnd) override { return wnd->m_root; }
 
     CRGui* NewEntPgSelRow(CQrvMenuNode* menu) override { return new CRGuiLRowEntPgSel(menu); }

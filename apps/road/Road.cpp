@@ -41,6 +41,7 @@
 #include "apps/road/RoadPortal.h"
 #include "apps/road/RoadReport.h"
 #include "apps/road/RoadUi.h"
+#include "coordination/QrvStoreSeams.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
@@ -525,7 +526,9 @@ int RunRoad(const RoadOptions& options)
     // and is written out, and standard input is never read.
     vt::win32::ScenarioUiBackend noQuestions({}, std::cout);
     vt::win32::SetUiBackend(&noQuestions);
-    // The data manager's steps in this process show its own dialogs.
+    // The data manager's steps in this process read the catalogue into records and show its
+    // own dialogs.
+    QrvStoreSeamsInstall();
     QrvDlgRunnersInstall();
     struct UiBack {
         ~UiBack() { vt::win32::SetUiBackend(nullptr); }

@@ -17,6 +17,7 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/QrvStoreSeams.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -219,7 +220,9 @@ const std::vector<PageValue>& Tour::Values()
 
 Tour::Tour(Pictures& pictures, std::function<void(const std::string&)> say) : m_pictures(pictures), m_say(std::move(say))
 {
-    // The project opens the data manager's dialogs and windows the tour drives.
+    // The records read the catalogue and reach the project layer through their seams; the
+    // project opens the data manager's dialogs and windows the tour drives.
+    QrvStoreSeamsInstall();
     QrvDlgRunnersInstall();
 }
 

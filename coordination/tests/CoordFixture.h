@@ -18,6 +18,7 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "coordination/QrvStoreSeams.h"
 #include "coordination/tests/WindowProbe.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
@@ -89,6 +90,7 @@ protected:
         plugin = vt::win32::LoadResourceModuleFile(vt::testing::SourceFile("plugin/resources/Tessaplan.rc"), &error);
         ASSERT_NE(plugin, nullptr) << error;
         SetResourceModule(plugin);
+        QrvStoreSeamsInstall();
         QrvDlgRunnersInstall();
         OpenNew();
         UserMasterURLSet(kNoPortal);

@@ -5,6 +5,7 @@
 // not move, fails the benchmark.
 #include "ui/CQrvDlg.h"
 
+#include "coordination/QrvStoreSeams.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 
@@ -121,6 +122,8 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // The catalogue benchmarks store menu trees read from the catalogue model.
+    QrvStoreSeamsInstall();
     benchmark::Initialize(&argc, argv);
     const char* env = std::getenv("VT_BENCH_ROUNDS");
     const int rounds = env ? std::max(1, std::atoi(env)) : 5;

@@ -4,6 +4,7 @@
 // a folder) for a look at what was drawn.
 #pragma once
 
+#include "coordination/QrvStoreSeams.h"
 #include "ui/CRGuiBtnImgHost.h"
 #include "ui/CRGuiImgStore.h"
 #include "ui/QrvDlgRunners.h"
@@ -163,7 +164,9 @@ protected:
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(PluginResources());
         CRGuiImgStore::Release();
-        // The project opens these dialogs and windows through its user-interface seam.
+        // The project opens these dialogs and windows through its user-interface seam; the
+        // records read the catalogue through theirs.
+        QrvStoreSeamsInstall();
         QrvDlgRunnersInstall();
     }
     void TearDown() override
