@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# check_layers.py: fails when a static library of the system needs a symbol that only a library
-# of a higher layer defines.
+# check_layers.py: fails when a library of the system needs a symbol that only a library of a
+# higher layer defines, or when a library of the build is in no layer.
 #
 # The system's libraries are layered (platform, foundation, widgets, datastore, portal,
 # coordination, ui, cad, plugin, programs): a library may use the libraries below it, never one
@@ -8,13 +8,16 @@
 # the linker happens to meet the archives in an order that resolves every object it took late:
 # that order depends on the build type (inlining changes which objects are taken), so such a
 # fault shows in one build type and hides in another. Reading the archives' symbol tables finds
-# it at any build type.
+# it at any build type. A library that no layer names would never be read: every library the
+# build makes must be placed.
 #
-# usage: check_layers.py [--nm <nm>] [--known LOWER:UPPER ...] LAYER [LAYER ...]
-#   each LAYER is "name=lib1.a,lib2.a,..." (lowest layer first); libraries of one layer may use
-#   each other. A symbol that no library of the system defines (the C++ runtime, outside
-#   libraries) is not checked. --known names a pair of layers whose calls upward are known and
-#   not mended yet: they are listed, and do not fail the check.
+# usage: check_layers.py [--nm <nm>] --library NAME=FILE[,FILE...] ... LAYER [LAYER ...]
+#   each --library names one library target of the build and its files (a static archive, a
+#   shared library, or the objects of an object library); each LAYER is "layer=NAME,NAME,..."
+#   (lowest layer first), naming libraries given with --library (a name the build does not
+#   make is passed over: some libraries are made only with the tests or the fuzzers).
+#   Libraries of one layer may use each other. A symbol that no library of the system defines
+#   (the C++ runtime, outside libraries) is not checked.
 import argparse
 import subprocess
 import sys
@@ -45,49 +48,61 @@ def demangle(symbols):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Checks the layer order of the system's libraries.")
     parser.add_argument("--nm", default="nm")
-    parser.add_argument("--known", action="append", default=[], metavar="LOWER:UPPER")
+    parser.add_argument("--library", action="append", default=[], metavar="NAME=FILE[,FILE...]")
     parser.add_argument("layers", nargs="+")
     args = parser.parse_args()
 
-    layers = []  # [(name, [paths])], lowest first
+    files = {}  # library name -> [paths]
+    for spec in args.library:
+        name, _, paths = spec.partition("=")
+        files[name] = [path for path in paths.split(",") if path]
+
+    layers = []  # [(layer, [(library, path)])], lowest first
+    placed = set()
     for spec in args.layers:
         name, _, libs = spec.partition("=")
-        layers.append((name, [lib for lib in libs.split(",") if lib]))
+        members = []
+        for lib in (lib for lib in libs.split(",") if lib):
+            placed.add(lib)
+            members.extend((lib, path) for path in files.get(lib, []))
+        layers.append((name, members))
+
+    faults = 0
+    for lib in sorted(set(files) - placed):
+        print(f"{lib} is a library of the build that no layer names: place it in its layer")
+        faults += 1
 
     tables = {}
-    for _, libs in layers:
-        for lib in libs:
-            tables[lib] = read_archive(args.nm, lib)
+    for _, members in layers:
+        for _, path in members:
+            if path not in tables:
+                tables[path] = read_archive(args.nm, path)
 
-    known = {tuple(pair.split(":", 1)) for pair in args.known}
-    faults = 0
-    for level, (name, libs) in enumerate(layers):
+    for level, (name, members) in enumerate(layers):
         below = set()
         for _, lower in layers[: level + 1]:
-            for lib in lower:
-                below |= tables[lib][0]
+            for _, path in lower:
+                below |= tables[path][0]
         above = {}  # symbol -> (layer, library) of its lowest definition above
         for upper_name, upper in layers[level + 1 :]:
-            for lib in upper:
-                for symbol in tables[lib][0]:
-                    above.setdefault(symbol, (upper_name, lib.rsplit("/", 1)[-1]))
-        for lib in libs:
-            upward = sorted(s for s in tables[lib][1] if s not in below and s in above)
+            for lib, path in upper:
+                for symbol in tables[path][0]:
+                    above.setdefault(symbol, (upper_name, lib))
+        for lib, path in members:
+            upward = sorted(s for s in tables[path][1] if s not in below and s in above)
             if not upward:
                 continue
-            print(f"{lib.rsplit('/', 1)[-1]} (layer {name}) needs symbols defined only above it:")
+            print(f"{lib} ({path.rsplit('/', 1)[-1]}, layer {name}) needs symbols defined only above it:")
             for symbol, readable in zip(upward, demangle(upward)):
                 upper_name, upper_lib = above[symbol]
-                is_known = (name, upper_name) in known
-                faults += 0 if is_known else 1
-                print(f"  {readable}  <- {upper_name} ({upper_lib}){'  [known]' if is_known else ''}")
+                faults += 1
+                print(f"  {readable}  <- {upper_name} ({upper_lib})")
     if faults:
-        print(f"{faults} symbol(s) needed against the layer order", file=sys.stderr)
+        print(f"{faults} fault(s) against the layer order", file=sys.stderr)
         return 1
-    print("every library needs only its own layer and the layers below it (beyond the known pairs)" if known else
-          "every library needs only its own layer and the layers below it")
+    print("every library is in a layer and needs only its own layer and the layers below it")
     return 0
 
 
