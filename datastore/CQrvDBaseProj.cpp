@@ -42,6 +42,28 @@ void DBIDNumMake(CString& out, const char* prefix, int n)
     out.Format("%s%c%d", Txt(prefix), DBID_SEP, n);
 }
 
+BOOL DBIDFreeRunFind(const char* prefix, int start, int count,
+                     const std::function<BOOL(const CString& id, BOOL& failed)>& taken, int& first)
+{
+    int n = start;
+    for (int i = 0; i < count;) {
+        CString id;
+        DBIDNumMake(id, prefix, n + i);
+        BOOL failed = FALSE;
+        const BOOL isTaken = taken(id, failed);
+        if (failed)
+            return FALSE;
+        if (isTaken) {
+            n += i + 1;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    first = n;
+    return TRUE;
+}
+
 CQrvDBaseProj* ProjDBaseGet()
 {
     if (!g_projDBase) {

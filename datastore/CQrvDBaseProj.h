@@ -10,6 +10,7 @@
 // the portal worker thread too and are kept under a lock.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +40,10 @@ extern const char kProjDBaseExt[];
 constexpr char DBID_SEP = '-';
 // prefix, "-", n.
 void DBIDNumMake(CString& out, const char* prefix, int n);
+// The first of count numbers in a row, from start on, whose ids (prefix, "-", n) none is taken;
+// taken(id, failed) looks one id up. FALSE when a lookup failed.
+BOOL DBIDFreeRunFind(const char* prefix, int start, int count,
+                     const std::function<BOOL(const CString& id, BOOL& failed)>& taken, int& first);
 
 class CQrvDBaseProj {
 public:

@@ -98,24 +98,16 @@ BOOL CQrvDBaseProj::ProjSubIDsAlloc(const char* projDBID, int count, int& first)
     RecReadText(proj, payload);
     // The first run of count numbers after the counter that no drawing or worksheet holds.
     // The searches lock what they find, so that the counter's lock stays with the others.
-    int n = proj.LastSubID + 1;
-    for (int i = 0; i < count;) {
-        CString id;
-        DBIDNumMake(id, projDBID, n + i);
-        BOOL failed = FALSE;
-        BOOL taken = drawings->Read(id, nullptr, 0, TRUE, &failed);
-        if (!taken && !failed)
-            taken = sheets->Read(id, nullptr, 0, TRUE, &failed);
-        if (failed) {
-            tbl->Unlock();
-            return FALSE;
-        }
-        if (taken) {
-            n += i + 1;
-            i = 0;
-        } else {
-            ++i;
-        }
+    int n = 0;
+    const auto taken = [&](const CString& id, BOOL& failed) {
+        BOOL held = drawings->Read(id, nullptr, 0, TRUE, &failed);
+        if (!held && !failed)
+            held = sheets->Read(id, nullptr, 0, TRUE, &failed);
+        return held;
+    };
+    if (!DBIDFreeRunFind(projDBID, proj.LastSubID + 1, count, taken, n)) {
+        tbl->Unlock();
+        return FALSE;
     }
     proj.LastSubID = n + count - 1;
     BOOL ok = tbl->Write(Txt(projDBID), "", RecWriteText(proj));

@@ -140,21 +140,13 @@ BOOL CQrvDBaseProj::SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& firs
         return FALSE;
     // The first run of count numbers after both counters that no page record holds. The
     // searches lock what they find, so that the counter's lock stays with the others.
-    int n = std::max(last, sheet->PageLast) + 1;
-    for (int i = 0; i < count;) {
-        CString id;
-        DBIDNumMake(id, sheet->SheetDBID, n + i);
-        BOOL taken = pages->Read(id, nullptr, 0, TRUE, &failed);
-        if (failed) {
-            tbl->Unlock();
-            return FALSE;
-        }
-        if (taken) {
-            n += i + 1;
-            i = 0;
-        } else {
-            ++i;
-        }
+    int n = 0;
+    const auto taken = [&](const CString& id, BOOL& lookupFailed) {
+        return pages->Read(id, nullptr, 0, TRUE, &lookupFailed);
+    };
+    if (!DBIDFreeRunFind(sheet->SheetDBID, std::max(last, sheet->PageLast) + 1, count, taken, n)) {
+        tbl->Unlock();
+        return FALSE;
     }
     sheet->PageLast = n + count - 1;
     BOOL ok = tbl->Write(sheet->SheetDBID, SheetKey2(*sheet), RecWriteText(*sheet));

@@ -209,12 +209,7 @@ Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
     size_t start = 0;
     while (start < g.size() && g[start].code != 100) ++start;
     filer->writeUInt32(static_cast<uint32_t>(g.size() - start));
-    for (size_t i = start; i < g.size(); ++i) {
-        filer->writeInt32(g[i].code);
-        filer->writeInt32(g[i].dim);
-        filer->writeString(g[i].text.c_str());
-        for (double d : g[i].pt) filer->writeDouble(d);
-    }
+    for (size_t i = start; i < g.size(); ++i) DwgWriteGroup(filer, g[i]);
     return filer->filerStatus();
 }
 
@@ -224,19 +219,7 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
     uint32_t n = 0;
     filer->readUInt32(&n);
     tmp.groups().reserve(std::min<size_t>(n, kGroupsReserved * 8));
-    for (uint32_t i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-        DxfGroup g;
-        int32_t code = 0, dim = 0;
-        CString text;
-        filer->readInt32(&code);
-        filer->readInt32(&dim);
-        filer->readString(text);
-        for (double& d : g.pt) filer->readDouble(&d);
-        g.code = code;
-        g.dim = dim;
-        g.text = text.str();
-        tmp.groups().push_back(std::move(g));
-    }
+    DwgReadGroups(filer, n, tmp.groups());
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     DatabaseAccess::setFilingIn(obj, true);
     Acad::ErrorStatus es = obj->dxfInFields(&tmp);

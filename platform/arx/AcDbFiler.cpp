@@ -15,6 +15,35 @@ void acutDelString(ACHAR*& text)
 
 // ---- binary filer -------------------------------------------------------------------------
 
+namespace vt::arx {
+
+void DwgWriteGroup(AcDbDwgFiler* filer, const DxfGroup& g)
+{
+    filer->writeInt32(g.code);
+    filer->writeInt32(g.dim);
+    filer->writeString(g.text.c_str());
+    for (double d : g.pt) filer->writeDouble(d);
+}
+
+void DwgReadGroups(AcDbDwgFiler* filer, uint32_t count, std::vector<DxfGroup>& out)
+{
+    for (uint32_t i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        DxfGroup g;
+        int32_t code = 0, dim = 0;
+        CString text;
+        filer->readInt32(&code);
+        filer->readInt32(&dim);
+        filer->readString(text);
+        for (double& d : g.pt) filer->readDouble(&d);
+        g.code = code;
+        g.dim = dim;
+        g.text = text.str();
+        out.push_back(std::move(g));
+    }
+}
+
+} // namespace vt::arx
+
 bool AcDbDwgFiler::take(void* out, size_t n)
 {
     if (m_status != Acad::eOk) return false;

@@ -103,6 +103,12 @@ struct DxfGroup {
     double pt[3] = {0, 0, 0};
     int dim = 0;
 };
+
+// Binary filing of kept groups: each group as its code, its dimension, its text and three
+// coordinates.
+void DwgWriteGroup(AcDbDwgFiler* filer, const DxfGroup& g);
+// Appends up to count groups read from filer to out; stops at the filer's first error.
+void DwgReadGroups(AcDbDwgFiler* filer, uint32_t count, std::vector<DxfGroup>& out);
 } // namespace vt::arx
 
 class AcDbDxfFiler {

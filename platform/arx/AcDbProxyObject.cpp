@@ -16,12 +16,7 @@ Acad::ErrorStatus outRaw(const std::string& type, const std::vector<vt::arx::Dxf
 {
     f->writeString(type.c_str());
     f->writeUInt32(static_cast<uint32_t>(groups.size()));
-    for (const vt::arx::DxfGroup& g : groups) {
-        f->writeInt32(g.code);
-        f->writeInt32(g.dim);
-        f->writeString(g.text.c_str());
-        for (double d : g.pt) f->writeDouble(d);
-    }
+    for (const vt::arx::DxfGroup& g : groups) vt::arx::DwgWriteGroup(f, g);
     return f->filerStatus();
 }
 
@@ -33,19 +28,7 @@ Acad::ErrorStatus inRaw(std::string& type, std::vector<vt::arx::DxfGroup>& group
     f->readUInt32(&n);
     type = t.str();
     groups.clear();
-    for (uint32_t i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
-        vt::arx::DxfGroup g;
-        int32_t code = 0, dim = 0;
-        CString text;
-        f->readInt32(&code);
-        f->readInt32(&dim);
-        f->readString(text);
-        for (double& d : g.pt) f->readDouble(&d);
-        g.code = code;
-        g.dim = dim;
-        g.text = text.str();
-        groups.push_back(g);
-    }
+    vt::arx::DwgReadGroups(f, n, groups);
     return f->filerStatus();
 }
 

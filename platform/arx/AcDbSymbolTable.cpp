@@ -155,12 +155,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeString(m_name.c_str());
     filer->writeInt32(m_flags);
     filer->writeUInt32(static_cast<uint32_t>(m_kept.size()));
-    for (const DxfGroup& g : m_kept) {
-        filer->writeInt32(g.code);
-        filer->writeInt32(g.dim);
-        filer->writeString(g.text.c_str());
-        for (double d : g.pt) filer->writeDouble(d);
-    }
+    for (const DxfGroup& g : m_kept) vt::arx::DwgWriteGroup(filer, g);
     return filer->filerStatus();
 }
 
@@ -174,19 +169,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
     filer->readInt32(&f);
     filer->readUInt32(&count);
     std::vector<DxfGroup> kept;
-    for (uint32_t i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        DxfGroup g;
-        int32_t code = 0, dim = 0;
-        CString text;
-        filer->readInt32(&code);
-        filer->readInt32(&dim);
-        filer->readString(text);
-        for (double& d : g.pt) filer->readDouble(&d);
-        g.code = code;
-        g.dim = dim;
-        g.text = text.str();
-        kept.push_back(std::move(g));
-    }
+    vt::arx::DwgReadGroups(filer, count, kept);
     std::string old = std::move(m_name);
     m_name = n.str();
     m_flags = f;
