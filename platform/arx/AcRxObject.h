@@ -130,8 +130,10 @@ public:                                                                         
     static AcRxObject* vtMake();
 
 // Defines them for a custom object class with its DXF name and application name. rxInit
-// registers the class (same class registered already: kept; another class under the name:
-// acrx_abort "Class mismatch"); desc() and isA() find it in the class dictionary on first use.
+// registers the parent classes first (the stand-in's own classes are registered on first use, and a
+// class whose parent is not in the dictionary would derive from nothing), then the class (same
+// class registered already: kept; another class under the name: acrx_abort "Class mismatch");
+// desc() and isA() find it in the class dictionary on first use.
 #define ACRX_DXF_DEFINE_MEMBERS(CLASS_NAME, PARENT_CLASS, DWG_VERSION, MAINT_VERSION, PROXY_FLAGS,  \
                                 DXF_NAME, APP)                                                    \
     AcRxClass* CLASS_NAME::gpDesc = nullptr;                                                      \
@@ -144,6 +146,7 @@ public:                                                                         
     AcRxClass* CLASS_NAME::isA() const { return CLASS_NAME::desc(); }                             \
     void CLASS_NAME::rxInit()                                                                     \
     {                                                                                             \
+        PARENT_CLASS::rxInit();                                                                   \
         AcRxObject* old = acrxClassDictionary->at(#CLASS_NAME);                                   \
         if (old) {                                                                                \
             AcRxClass* c = static_cast<AcRxClass*>(old);                                          \

@@ -510,7 +510,10 @@ public:
     }
 };
 ACRX_DXF_DEFINE_MEMBERS(TaggedLine, AcDbLine, 25, 76, 0, TAGGEDLINE, TestApp)
+// Registered while the program loads, before anything has used the line's class, as a plug-in
+// registers its classes when it is loaded; the parent is looked at right away.
 const bool taggedRegistered = (TaggedLine::rxInit(), true);
+const AcRxClass* const taggedParentAtLoad = TaggedLine::desc()->myParent();
 
 AcDbObjectId cloneIntoModelSpace(AcDbDatabase& db, AcDbObjectId id)
 {
@@ -556,6 +559,14 @@ TEST(AcDbDatabase, DeepCloneOfALineKeepsItsEntityPropertiesAndPoints)
         EXPECT_EQ(db.modelSpaceId(), c->ownerId());
         c->close();
     }
+}
+
+TEST(AcDbDatabase, AClassRegisteredBeforeItsParentIsUsedDerivesFromIt)
+{
+    // Without its parent the class is no entity: a block would not take it and a clone would
+    // not be made.
+    EXPECT_EQ(AcDbLine::desc(), taggedParentAtLoad);
+    EXPECT_TRUE(TaggedLine::desc()->isDerivedFrom(AcDbEntity::desc()));
 }
 
 TEST(AcDbDatabase, DeepCloneOfADerivedLineFilesItsOwnFields)
