@@ -14,9 +14,10 @@
 // settings), drawings/, pictures/, the host's transcript, the checker's output, the trace log,
 // the portal's request log and the report. A second run on the same folder goes on from what
 // the first kept: the drawing reopens attached to its project and nothing is made twice.
-// Each run numbers its own transcript, checker output and report (transcript-N.txt ...), so
-// that a run waiting for another on the folder never writes over what the other kept; the
-// plain names (transcript.txt ...) are then the latest run's, linked to its numbered files.
+// Each run numbers its own transcripts, checker output and report (transcript-N.txt,
+// transcript-tray-N.txt ...), so that a run waiting for another on the folder never writes over
+// what the other kept, and no step reads what an earlier run wrote as its own; the plain names
+// (transcript.txt ...) are then the latest run's, linked to its numbered files.
 #include "apps/road/Road.h"
 
 #include <sys/stat.h>
@@ -64,6 +65,9 @@ namespace fs = std::filesystem;
 const char kProjectFile[] = "C:\\Vellumtide\\Projects.qrvprj";
 const char kMapFile[] = "C:\\Vellumtide\\Road.qrvmap";
 const char kDrawing[] = "drawings/Road.dwg"; // in the run folder
+// The files each run numbers (name-N.txt) and links under the plain name (name.txt).
+const char* const kRunFiles[] = {"report",           "transcript",       "host-errors", "checker",
+                                 "checker-schedule", "transcript-tray", "host-errors-tray", "plansmith"};
 const char kSchedule[] = "C:\\Vellumtide\\Doors schedule.dwg"; // as the scenario names it
 const char kKeynotes[] = "C:\\Vellumtide\\Keynotes.mdb"; // the keynote tree's database
 // The keynote the script drags from the tree (a keynote of the shipped Keynotes.mdb).
@@ -170,16 +174,17 @@ struct Road {
         return run + "/" + name + "-" + std::to_string(number) + ".txt";
     }
 
-    // The number after the highest of the earlier runs' numbered reports, transcripts and
-    // checker outputs in the folder (1 for the first run); taken under the folder's lock.
+    // The number after the highest of the earlier runs' numbered files in the folder (1 for the
+    // first run); taken under the folder's lock.
     void NumberThisRun()
     {
         int highest = 0;
         std::error_code ec;
         for (fs::directory_iterator it(run, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            for (const char* stem : {"report-", "transcript-", "host-errors-", "checker-", "checker-schedule-"}) {
-                const size_t n = std::strlen(stem);
+            for (const char* file : kRunFiles) {
+                const std::string stem = std::string(file) + "-";
+                const size_t n = stem.size();
                 if (name.size() <= n + 4 || name.compare(0, n, stem) != 0 || name.compare(name.size() - 4, 4, ".txt") != 0)
                     continue;
                 const std::string digits = name.substr(n, name.size() - n - 4);
@@ -197,7 +202,7 @@ struct Road {
     // shows an earlier run's file as the latest's.
     void LinkPlainNames() const
     {
-        for (const char* name : {"transcript", "host-errors", "checker", "checker-schedule", "report"}) {
+        for (const char* name : kRunFiles) {
             const std::string own = RunFile(name), plain = run + "/" + name + ".txt", temp = plain + ".new";
             std::error_code ec;
             if (!fs::exists(own, ec)) {
@@ -647,7 +652,8 @@ int RunRoad(const RoadOptions& options)
             ok = steps.Do("a keynote dropped from the tray program in a second host run", [&] {
                 return PlansmithDrop({road.run, road.bin, road.share, road.plugins, kDrawing,
                                       road.share + "/road/road.scenario", kMapFile, road.ChildEnv(),
-                                      road.options.hostSeconds});
+                                      road.options.hostSeconds, road.RunFile("transcript-tray"),
+                                      road.RunFile("host-errors-tray"), road.RunFile("plansmith")});
             });
         road.trayLabels = PlansmithLabels(road.run);
         ok = ok && steps.Do("check the drawing", [&] { return road.Checker(road.RunFile("checker")); }) &&
@@ -673,7 +679,7 @@ int RunRoad(const RoadOptions& options)
     // the other run's files alone and only prints its report.
     if (road.number > 0) {
         text << "This run's files (run " << road.number << " in this folder; the plain names are the latest run's):\n";
-        for (const char* name : {"report", "transcript", "host-errors", "checker", "checker-schedule"}) {
+        for (const char* name : kRunFiles) {
             std::error_code ec;
             if (std::string(name) == "report" || fs::exists(road.RunFile(name), ec))
                 text << "  " << road.RunFile(name) << "\n";

@@ -170,8 +170,13 @@ std::string PlansmithDrop(const PlansmithDropRun& r)
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("XDG_CONFIG_HOME=" + config);
 
-    const std::string transcript = r.run + "/transcript-tray.txt", hostErrors = r.run + "/host-errors-tray.txt",
-                      trayOut = r.run + "/plansmith.txt";
+    const std::string transcript = r.transcript, hostErrors = r.hostErrors, trayOut = r.trayOutput;
+    for (const std::string& file : {transcript, hostErrors, trayOut}) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (ec)
+            return "cannot remove " + file + ": " + ec.message();
+    }
     ChildRun host{{r.bin + "/vellumtide-cad", "--scenario", r.scenario, "--script", hostScript, "--load",
                    r.plugins + "/libtessaplan.so"},
                   r.run, env, transcript, hostErrors, r.seconds, {}};

@@ -27,6 +27,11 @@ struct PlansmithDropRun {
     std::string mapFile;           // the entity-mapping file of the settings (Windows form)
     std::vector<std::string> env;  // the road's settings for the programs it starts
     int seconds = 600;             // time limit of each program
+    // This run's own files (numbered per run on the folder): the host's transcript and standard
+    // error, and the tray program's output. Whatever they hold is removed first: the step starts
+    // the tray program once the host's transcript says it waits, which another run's transcript
+    // must never say for it.
+    std::string transcript, hostErrors, trayOutput;
 };
 
 std::string PlansmithDrop(const PlansmithDropRun& r);

@@ -267,14 +267,19 @@ TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
     for (int n : {1, 2}) {
         SCOPED_TRACE("run " + std::to_string(n));
         const std::string report = Read(run + "/report-" + std::to_string(n) + ".txt");
-        for (const char* name : {"report", "transcript", "checker", "checker-schedule"}) {
+        for (const char* name : {"report", "transcript", "checker", "checker-schedule", "transcript-tray", "plansmith"}) {
             const std::string own = run + "/" + name + "-" + std::to_string(n) + ".txt";
             EXPECT_TRUE(fs::exists(own)) << own;
             EXPECT_NE(report.find("  " + own + "\n"), std::string::npos) << report;
         }
+        // The tray step of each run waited for its own host: the host it started took the drop.
+        const std::string tray = Read(run + "/transcript-tray-" + std::to_string(n) + ".txt");
+        EXPECT_EQ(Count(tray, "Seconds to wait for a drop: "), 1) << tray;
+        EXPECT_EQ(Count(tray, "A drop arrived."), 1) << tray;
     }
     EXPECT_EQ(Read(run + "/report.txt"), Read(run + "/report-2.txt"));
     EXPECT_EQ(Read(run + "/checker.txt"), Read(run + "/checker-2.txt"));
+    EXPECT_EQ(Read(run + "/transcript-tray.txt"), Read(run + "/transcript-tray-2.txt"));
     EXPECT_NE(Read(run + "/report-1.txt"), Read(run + "/report-2.txt"));
 }
 
