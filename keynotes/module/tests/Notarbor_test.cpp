@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -277,7 +278,8 @@ TEST_F(Notarbor, AKeynoteDraggedFromTheDockedTreeOntoTheViewBecomesAFramedLabel)
         reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(section)));
     ASSERT_NE(keynote, nullptr);
     RECT row{};
-    *reinterpret_cast<HTREEITEM*>(&row) = keynote;
+    // The message takes the item in the rectangle.
+    std::memcpy(static_cast<void*>(&row), &keynote, sizeof keynote);
     ASSERT_TRUE(::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
     vt::win32::test::PumpMessages();
     const char* keep = std::getenv("VT_KEEP_PNG");
