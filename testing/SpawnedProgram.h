@@ -21,4 +21,8 @@ int WaitChild(int pid, int seconds);
 // Reads fd to its end.
 std::string ReadAll(int fd);
 
+// Runs a shell command line and gives what it wrote to its standard output ("" when it could
+// not be started).
+std::string ShellOutput(const std::string& command);
+
 } // namespace vt::testing

@@ -19,6 +19,7 @@
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -155,13 +156,7 @@ TEST_F(DrawingRoundTrip, NamedDataExtendedDataAndStringObjectsSurviveSaveAndReop
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf is not installed";
     const char* data = std::getenv("VT_TEST_DATA");
     std::string cmd = std::string("/usr/bin/python3 '") + (data ? data : "cad/tests/data") + "/drawing_check.py' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
+    const std::string out = vt::testing::ShellOutput(cmd);
     auto has = [&](const std::string& line) { return out.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("ERRORS 0")) << out;
     EXPECT_TRUE(has("CLASS ASDKMYCLASS QRVNonEntDataObject SAMP2")) << out;

@@ -9,6 +9,8 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include "platform/com/bstr.h"
+
 namespace vt::arx {
 
 namespace {
@@ -59,25 +61,6 @@ long escapeAt(std::string_view s, size_t at)
     return v;
 }
 
-void appendUtf8(std::string& out, unsigned long c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 bool IconvNameOfCodePage(const std::string& dwgCodePage, std::string& iconvName)
@@ -111,15 +94,15 @@ std::string DecodeUnicodeEscapes(std::string_view s)
         if (c >= 0xD800 && c <= 0xDBFF) { // a high surrogate: one character with the low one after it
             long low = escapeAt(s, i + 7);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((static_cast<unsigned long>(c) - 0xD800) << 10) +
-                                    (static_cast<unsigned long>(low) - 0xDC00));
+                vt::com::AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                             (static_cast<char32_t>(low) - 0xDC00));
                 i += 14;
                 continue;
             }
             c = -1;
         }
         if (c > 0 && !(c >= 0xDC00 && c <= 0xDFFF)) { // never a zero byte, never half a pair
-            appendUtf8(out, static_cast<unsigned long>(c));
+            vt::com::AppendUtf8(out, static_cast<char32_t>(c));
             i += 7;
             continue;
         }

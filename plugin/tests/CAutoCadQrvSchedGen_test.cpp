@@ -27,6 +27,7 @@
 #include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/tests/ShellHost.h"
 #include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -66,19 +67,6 @@ FixedTable Doors()
 {
     // "Hinge" is empty in every page.
     return FixedTable("Door Schedule", {{"Mark", "Hinge", "Width"}, {"D1", "", "36"}, {"D2", "", "40"}});
-}
-
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return "";
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 class Schedule : public ShellHost {
@@ -169,7 +157,7 @@ TEST_F(Schedule, ANewDrawingHoldsTheTableWithoutTheEmptyColumn)
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-ezdxf is not installed";
     const std::string read =
-        Shell("/usr/bin/python3 '" + vt::testing::SourceFile("plugin/tests/table_cells.py") + "' '" + path + "'");
+        vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("plugin/tests/table_cells.py") + "' '" + path + "'");
     EXPECT_EQ(read, "ERRORS 0\nTABLE 4 2\nCELL 0 0 Door Schedule\nCELL 0 1 \nCELL 1 0 Mark\nCELL 1 1 Width\n"
                     "CELL 2 0 D1\nCELL 2 1 36\nCELL 3 0 D2\nCELL 3 1 40\n");
 }

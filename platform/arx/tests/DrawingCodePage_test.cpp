@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,7 @@ std::string peer(const std::string& args)
 {
     std::string cmd = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_codepage.py") + "' " +
                       args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return vt::testing::ShellOutput(cmd);
 }
 
 } // namespace

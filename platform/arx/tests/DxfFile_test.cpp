@@ -12,6 +12,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/ScheduleTable.h"
 #include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -596,14 +597,7 @@ std::string script()
 std::string run(const std::string& mode, const std::string& file)
 {
     std::string cmd = "/usr/bin/python3 '" + script() + "' " + mode + " '" + file + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return vt::testing::ShellOutput(cmd);
 }
 
 bool hasLine(const std::string& out, const std::string& line)
@@ -1243,14 +1237,7 @@ std::string runTables(const std::string& mode, const std::string& file)
 {
     const std::string cmd = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_tables.py") +
                             "' " + mode + " '" + file + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return vt::testing::ShellOutput(cmd);
 }
 
 // The lines of a that b lacks, one a line.
