@@ -66,6 +66,16 @@ struct JetFile::Impl {
     std::shared_ptr<JetMemoryBudget> budget;
     JetMemoryCharge catalogue;
     ReaderChild reader; // up from the open until the file closes or the child fails
+    // The file's identity when its catalogue was read: a file found with another one at a
+    // request was replaced (or rewritten) since, and is read again from its start.
+    struct stat identity {};
+
+    // Starts a child on the file (whose identity is `st`) and takes its catalogue, in place
+    // of what was kept; false (the child stopped, nothing kept changed) when it cannot be read.
+    bool LoadCatalogue(const struct stat& st);
+    // True when the file on disk is no longer the one whose catalogue is kept. A file that
+    // cannot be found is not taken as replaced: the child keeps the file it opened.
+    bool Replaced() const;
 };
 
 namespace {
@@ -352,45 +362,74 @@ std::unique_ptr<JetFile> JetFile::Open(const std::string& path, std::string& des
         description = "Unrecognized database format '" + path + "'.";
         return nullptr;
     }
-    const size_t fileBytes = static_cast<size_t>(st.st_size);
-    const size_t streamLimit =
-        std::min(limits.maxBytes, fileBytes > (SIZE_MAX - kStreamSlack) / kStreamPerFileByte ? SIZE_MAX
-                                                                                              : kStreamPerFileByte * fileBytes + kStreamSlack);
-    // The child reads the catalogue and stays up for the tables queries will ask for.
     std::unique_ptr<JetFile> file(new JetFile());
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
-    ReaderChild& reader = file->p->reader;
-    std::string stream, why;
-    std::vector<std::shared_ptr<JetTableData>> tables;
-    if (!StartReader(posix, limits, reader) || !ReadAnswer(reader, deadline, streamLimit, stream) ||
-        !JetWireRead(stream, tables, why)) {
-        StopReader(reader, deadline, true);
-        description = Damaged(posix);
-        return nullptr;
-    }
-    stream = std::string();
     file->p->posix = posix;
     file->p->limits = limits;
-    file->p->streamLimit = streamLimit;
-    file->p->budget = std::make_shared<JetMemoryBudget>(streamLimit, Damaged(posix));
-    // What the catalogue keeps: each table's entry, its map node, its name twice (the key
-    // folded) and its columns.
-    const size_t kMapNode = 64;
-    size_t catalogue = sizeof(Impl);
-    for (std::shared_ptr<JetTableData>& t : tables) {
-        Impl::Entry entry{t->name, std::move(t->columns), nullptr};
-        catalogue += kMapNode + sizeof(std::string) + sizeof(entry) + 2 * entry.name.capacity() +
-                     entry.columns.capacity() * sizeof(JetColumnInfo);
-        for (const JetColumnInfo& c : entry.columns)
-            catalogue += c.name.capacity();
-        file->p->tables.emplace(FoldName(entry.name), std::move(entry)); // a name given twice: the first table holds
-    }
-    tables.clear();
-    if (!file->p->catalogue.Add(file->p->budget, catalogue)) {
+    if (!file->p->LoadCatalogue(st)) {
         description = Damaged(posix);
         return nullptr;
     }
     return file;
+}
+
+bool JetFile::Impl::Replaced() const
+{
+    struct stat now;
+    if (::stat(posix.c_str(), &now) != 0)
+        return false;
+    return now.st_dev != identity.st_dev || now.st_ino != identity.st_ino || now.st_size != identity.st_size ||
+           now.st_mtim.tv_sec != identity.st_mtim.tv_sec || now.st_mtim.tv_nsec != identity.st_mtim.tv_nsec;
+}
+
+bool JetFile::Impl::LoadCatalogue(const struct stat& st)
+{
+    StopReader(reader, Clock::now() + std::chrono::milliseconds(std::min(limits.timeoutMs, 2000)), false);
+    if (!LooksLikeJet(posix))
+        return false;
+    const size_t fileBytes = static_cast<size_t>(st.st_size);
+    const size_t limit =
+        std::min(limits.maxBytes, fileBytes > (SIZE_MAX - kStreamSlack) / kStreamPerFileByte ? SIZE_MAX
+                                                                                             : kStreamPerFileByte * fileBytes + kStreamSlack);
+    // The child reads the catalogue and stays up for the tables queries will ask for. The
+    // identity is taken before it starts: a file replaced while it starts is found replaced at
+    // the next request and read again, never kept as the file read.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
+    std::string stream, why;
+    std::vector<std::shared_ptr<JetTableData>> read;
+    if (!StartReader(posix, limits, reader) || !ReadAnswer(reader, deadline, limit, stream) ||
+        !JetWireRead(stream, read, why)) {
+        StopReader(reader, deadline, true);
+        return false;
+    }
+    stream = std::string();
+    auto fileBudget = std::make_shared<JetMemoryBudget>(limit, Damaged(posix));
+    // What the catalogue keeps: each table's entry, its map node, its name twice (the key
+    // folded) and its columns.
+    const size_t kMapNode = 64;
+    size_t bytes = sizeof(Impl);
+    std::map<std::string, Entry> entries;
+    for (std::shared_ptr<JetTableData>& t : read) {
+        Entry entry{t->name, std::move(t->columns), nullptr};
+        bytes += kMapNode + sizeof(std::string) + sizeof(entry) + 2 * entry.name.capacity() +
+                 entry.columns.capacity() * sizeof(JetColumnInfo);
+        for (const JetColumnInfo& c : entry.columns)
+            bytes += c.name.capacity();
+        entries.emplace(FoldName(entry.name), std::move(entry)); // a name given twice: the first table holds
+    }
+    read.clear();
+    JetMemoryCharge charge;
+    if (!charge.Add(fileBudget, bytes)) {
+        StopReader(reader, deadline, true);
+        return false;
+    }
+    // The new file's catalogue in place of the old one's; the tables read of the old file go
+    // (a result still held keeps its own rows, charged to the old file's budget).
+    tables = std::move(entries);
+    catalogue = std::move(charge);
+    budget = std::move(fileBudget);
+    streamLimit = limit;
+    identity = st;
+    return true;
 }
 
 std::shared_ptr<const JetTableData> JetFile::Table(const std::string& name, JetFailure& failure)
@@ -402,6 +441,19 @@ std::shared_ptr<const JetTableData> JetFile::TableWithColumns(const std::string&
                                                               JetFailure& failure)
 {
     std::lock_guard<std::mutex> hold(p->lock);
+    // A file replaced since its catalogue was read (a new file renamed over it) is read again:
+    // a new child on the new file, its catalogue, and none of the old file's tables.
+    if (p->Replaced()) {
+        struct stat st;
+        if (::stat(p->posix.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !p->LoadCatalogue(st)) {
+            // Nothing of the old file is answered any more: every table is read again (and
+            // the file found replaced again) at the next request.
+            for (auto& [folded, entry] : p->tables)
+                entry.kept = nullptr;
+            failure = {JetError::Unreadable, Damaged(p->posix)};
+            return nullptr;
+        }
+    }
     auto it = p->tables.find(FoldName(name));
     if (it == p->tables.end()) {
         failure = {JetError::NoTable, "Cannot find the input table '" + name + "'."};

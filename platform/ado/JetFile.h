@@ -4,7 +4,10 @@
 // first asks for the table, with only the columns the queries name (all for SELECT *), and kept
 // in compact form (JetRows.h) for the life of the file object; a query naming a column not kept
 // yet reads the table again with it. Opening a file and running queries on it start one child
-// (one more only after a child failed); closing the file ends it. What a child may send for
+// (one more only after a child failed); closing the file ends it. A request that finds the file
+// replaced since its child started (device, inode, size or modification time changed) starts a
+// child on the new file and drops what was kept of the old one, so that a file replaced by a
+// rename is never answered from the file it replaced. What a child may send for
 // one answer is in proportion to the file's size (8 bytes a byte, and 1 MiB), under the limits'
 // cap; and so is all the file keeps: its catalogue, the tables read, their indexes and the
 // results of queries over it (JetMemoryBudget): a table or a result that would pass it is

@@ -409,6 +409,74 @@ TEST_F(JetFileTest, OneChildServesTheOpenAndEveryTableRead)
     }
 }
 
+// A file replaced while it is open (a new file renamed over it, as an editor saves) is read
+// again: the next query starts a new child on the new file and answers what it holds, never
+// the rows kept of the old one; a replacement that is not a Jet file fails the query as a
+// damaged file until a good one is put in its place. With the reading program and with a fork.
+TEST_F(JetFileTest, AFileReplacedWhileOpenIsReadAgain)
+{
+    auto keynotes = [](const char* title) {
+        JetTable t = Small();
+        t.rows[0][2] = title;
+        return t;
+    };
+    JetTable added{"ADDED", {{"K", JetType::Long}}, {{"7"}}};
+    for (bool program : {true, false}) {
+        SCOPED_TRACE(program ? "the reading program" : "a fork");
+        ReaderProgram reader(program);
+        const std::string path = dir.file("replaced.mdb");
+        ASSERT_EQ(WriteJetDatabase(path, {keynotes("First")}), "");
+        std::string why;
+        std::unique_ptr<JetFile> file = JetFile::Open(path, why);
+        ASSERT_TRUE(file) << why;
+        struct Case {
+            const char* what;
+            std::vector<JetTable> tables; // the file put in place before the query; none: left as it is
+            const char* garbage;          // or these bytes put in its place
+            const char* sql;
+            const char* title;  // the title the query answers; null: the query fails
+            int starts;         // children started by the step
+        } cases[] = {
+            {"the file as opened", {}, nullptr, "SELECT TITLE FROM KEYNOTES WHERE DIV='01'", "First", 0},
+            {"replaced by another keynote file", {keynotes("Second"), added}, nullptr,
+             "SELECT TITLE FROM KEYNOTES WHERE DIV='01'", "Second", 1},
+            {"a table only the new file has", {}, nullptr, "SELECT K AS TITLE FROM ADDED", "7", 0},
+            {"replaced by a file that is not a keynote file", {}, "not a Jet file at all, only text",
+             "SELECT TITLE FROM KEYNOTES WHERE DIV='01'", nullptr, 0},
+            {"replaced by a good file again", {keynotes("Third")}, nullptr, "SELECT * FROM KEYNOTES WHERE DIV='01'",
+             "Third", 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string next = dir.file("next.mdb");
+            if (!c.tables.empty()) {
+                ASSERT_EQ(WriteJetDatabase(next, c.tables), "");
+                ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+            } else if (c.garbage) {
+                ASSERT_TRUE(vt::testing::WriteFileBytes(next, std::string(c.garbage) + std::string(4096, '\0')));
+                ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+            }
+            const int before = JetFile::ReaderStarts();
+            vt::ado::JetFailure failure;
+            auto statement = vt::ado::JetParse(c.sql, failure);
+            ASSERT_TRUE(statement) << failure.description;
+            vt::ado::JetResult result;
+            const bool ran = vt::ado::JetRun(*statement, *file, result, failure);
+            EXPECT_EQ(JetFile::ReaderStarts() - before, c.starts);
+            if (!c.title) {
+                EXPECT_FALSE(ran);
+                EXPECT_EQ(failure.description, Damaged(path));
+                continue;
+            }
+            ASSERT_TRUE(ran) << failure.description;
+            ASSERT_EQ(result.RowCount(), 1u);
+            const size_t title = c.sql[7] == '*' ? 2 : 0;
+            const vt::ado::JetValue v = result.Value(0, title);
+            EXPECT_EQ(v.kind == vt::ado::JetValue::Text ? v.s : std::to_string(v.i), c.title);
+        }
+    }
+}
+
 // A row of fewer cells than its table has columns reads as NULL in the missing cells, and
 // a table of such rows keeps what its file holds (see the next test for what it costs).
 TEST_F(JetFileTest, ShortRowsReadAsNullsInTheirMissingCells)
