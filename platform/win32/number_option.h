@@ -18,8 +18,8 @@ inline bool ReadWholeNumber(const std::string& text, long long min, long long ma
         i = 1;
     if (i == text.size())
         return false;
-    // Counted up as a magnitude: once past the range's bound on that side, the text is refused
-    // before the sum could overflow.
+    // Counted up as a magnitude, compared with the range's bound on that side before each step:
+    // a digit that would take it past the bound refuses the text, so the sum never wraps round.
     const unsigned long long limit = negative ? (min < 0 ? 0ULL - static_cast<unsigned long long>(min) : 0ULL)
                                               : (max < 0 ? 0ULL : static_cast<unsigned long long>(max));
     if (negative && min >= 0)
@@ -29,9 +29,10 @@ inline bool ReadWholeNumber(const std::string& text, long long min, long long ma
         const char c = text[i];
         if (c < '0' || c > '9')
             return false;
-        magnitude = magnitude * 10 + static_cast<unsigned long long>(c - '0');
-        if (magnitude > limit)
+        const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+        if (digit > limit || magnitude > (limit - digit) / 10)
             return false;
+        magnitude = magnitude * 10 + digit;
     }
     const long long number = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
     if (number < min || number > max)

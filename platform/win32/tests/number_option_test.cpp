@@ -43,6 +43,13 @@ TEST(NumberOption, TakesWholeNumbersInRangeAndRefusesEverythingElse)
         {"99999999999999999999999999", 0, LLONG_MAX, false, 0},
         {"-99999999999999999999999999", LLONG_MIN, 0, false, 0},
         {"3", 5, 10, false, 0},
+        // Past the bound of a range that reaches the limits of long long: refused before the
+        // magnitude could wrap round (2 * 10^19 wraps to 1553255926290448384).
+        {"20000000000000000000", 0, LLONG_MAX, false, 0},
+        {"-20000000000000000000", LLONG_MIN, 0, false, 0},
+        {"18446744073709551617", LLONG_MIN, LLONG_MAX, false, 0},
+        {"9223372036854775808", 0, LLONG_MAX, false, 0},
+        {"-9223372036854775809", LLONG_MIN, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" in [" + std::to_string(c.min) + ", " + std::to_string(c.max) + "]");
