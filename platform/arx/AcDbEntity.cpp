@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
@@ -71,12 +72,20 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase*)
 
 Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eNotApplicable; }
 
+bool AcDbEntity::vtInPaperLayout() const
+{
+    AcDbDatabase* db = database();
+    if (!db || !ownerId().isValid() || ownerId() == db->modelSpaceId()) return false;
+    if (ownerId() == db->paperSpaceId()) return true;
+    const AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(ownerId().stub()->obj);
+    return b && b->isLayout();
+}
+
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbObject::dxfOutFields(filer);
     filer->writeString(100, "AcDbEntity");
-    AcDbDatabase* db = database();
-    if (db && ownerId() == db->paperSpaceId()) filer->writeInt16(67, 1);
+    if (vtInPaperLayout()) filer->writeInt16(67, 1);
     filer->writeString(8, m_layer.c_str());
     if (m_linetype != "ByLayer") filer->writeString(6, m_linetype.c_str());
     if (m_color.colorIndex() != 256) filer->writeInt16(62, static_cast<int16_t>(m_color.colorIndex()));

@@ -69,6 +69,8 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    // Whether the entity's block is a paper layout's (its records carry 67 = 1).
+    bool vtInPaperLayout() const;
 
 protected:
     // Reads the groups after the entity part, handing each to vtReadGroup (100 markers skipped).

@@ -71,5 +71,19 @@ Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const
     writeRaw(m_groups, filer);
     return filer->filerStatus();
 }
-Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* f) const { return outRaw(m_type, m_groups, f); }
-Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* f) { return inRaw(m_type, m_groups, f); }
+Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* f) const
+{
+    outRaw(m_type, m_groups, f);
+    f->writeUInt32(static_cast<uint32_t>(m_sequence.size()));
+    for (const vt::arx::DxfGroup& g : m_sequence) vt::arx::DwgWriteGroup(f, g);
+    return f->filerStatus();
+}
+Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* f)
+{
+    inRaw(m_type, m_groups, f);
+    uint32_t n = 0;
+    f->readUInt32(&n);
+    m_sequence.clear();
+    vt::arx::DwgReadGroups(f, n, m_sequence);
+    return f->filerStatus();
+}

@@ -32,6 +32,11 @@ public:
     const std::string& originalDxfName() const { return m_type; }
     void vtSetRaw(const std::string& type, std::vector<vt::arx::DxfGroup> groups);
     const std::vector<vt::arx::DxfGroup>& vtRaw() const { return m_groups; }
+    // The records that follow the entity in its file and belong to it (an old-style
+    // polyline's VERTEX records and its SEQEND): each a group 0 naming its type, then its
+    // groups. Written after the entity, whole.
+    const std::vector<vt::arx::DxfGroup>& vtSequence() const { return m_sequence; }
+    void vtSetSequence(std::vector<vt::arx::DxfGroup> groups) { m_sequence = std::move(groups); }
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -39,5 +44,5 @@ public:
 
 private:
     std::string m_type;
-    std::vector<vt::arx::DxfGroup> m_groups;
+    std::vector<vt::arx::DxfGroup> m_groups, m_sequence;
 };

@@ -230,6 +230,7 @@ void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
     if (!live(id)) return;
     AcDbObject* obj = id.stub()->obj;
     writeObject(w, obj, db);
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) w.groups(p->vtSequence());
     if (AcDbBlockReference* br = AcDbBlockReference::cast(obj)) {
         bool any = false;
         for (const AcDbObjectId& a : br->vtAttributes())
@@ -393,7 +394,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             if (!live(rid)) continue;
             AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
             if (!b) continue;
-            bool paper = rid == m_paperSpace;
+            bool paper = rid != m_modelSpace && b->isLayout();
             w.str(0, "BLOCK");
             w.handle(5, b->vtBeginHandle);
             w.handle(330, rid.handle().value());
@@ -408,8 +409,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             const ACHAR* path = "";
             b->pathName(path);
             w.str(1, path);
-            // An external reference's entities are its drawing's: they are read from there.
-            if (!b->isLayout() && !b->isFromExternalReference())
+            // The entities of model space and of the active paper layout are the ENTITIES
+            // section's; every other layout's are its block's. An external reference's entities
+            // are its drawing's: they are read from there.
+            if (rid != m_modelSpace && rid != m_paperSpace && !b->isFromExternalReference())
                 for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
             w.str(0, "ENDBLK");
             w.handle(5, b->vtEndHandle);
@@ -596,9 +599,15 @@ private:
     bool readTables(size_t& i);
     bool readBlocks(size_t& i);
     bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
+    // Takes the VERTEX records and the SEQEND that follow an old-style polyline into it.
+    bool takeSequence(size_t& i, AcDbProxyEntity* owner);
     bool readObjects(size_t& i);
     // Links the tables and spaces read so far; at the end also makes what is missing.
     void finish(bool final);
+    // The symbol table of a name ("BLOCK_RECORD" ...), made when the file has none.
+    AcDbObjectId table(const char* name);
+    // A new block record of the block table, for a block the file gives no record of.
+    AcDbObjectId makeBlockRecord(const std::string& name);
     // The record of a symbol table by name (null when there is none), the table opened for
     // the look-up as any caller must.
     static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
@@ -957,12 +966,15 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
             m_lastInsert.setNull();
             continue;
         }
-        bool attributesFollow = false;
-        for (const DxfGroup& g : gs)
+        bool attributesFollow = false, inPaper = false;
+        for (const DxfGroup& g : gs) {
             if (g.code == 66) attributesFollow = std::strtol(g.text.c_str(), nullptr, 10) == 1;
+            else if (g.code == 67) inPaper = std::strtol(g.text.c_str(), nullptr, 10) == 1;
+        }
         AcDbObject* obj = build(type, std::move(gs), true, line, ok);
         if (!ok) return false;
         if (!obj) continue;
+        if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj); p && type == "POLYLINE" && !takeSequence(i, p)) return false;
         AcDbEntity* ent = AcDbEntity::cast(obj);
         if (AcDbAttribute::cast(obj) && m_lastInsert.isValid()) {
             DatabaseAccess::setOwner(obj, m_lastInsert);
@@ -973,17 +985,52 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
         AcDbBlockTableRecord* btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
         if (!btr) {
             owner = defaultOwner;
-            bool paper = false;
-            if (ent && !defaultOwner.isNull() && defaultOwner == m_db->modelSpaceId()) {
-                // Entities of paper space in the ENTITIES section carry group 67 = 1.
-                (void)paper;
-            }
+            // Entities of paper space in the ENTITIES section carry group 67 = 1 (the only
+            // sign of it in a file that names no owners).
+            if (ent && inPaper && !defaultOwner.isNull() && defaultOwner == m_db->modelSpaceId()) owner = m_db->paperSpaceId();
             btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
             DatabaseAccess::setOwner(obj, owner);
         }
         if (btr) btr->vtAdoptEntity(obj->objectId());
         m_lastInsert = AcDbBlockReference::cast(obj) && attributesFollow ? obj->objectId() : AcDbObjectId::kNull;
     }
+    return true;
+}
+
+bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
+{
+    std::vector<DxfGroup> seq;
+    bool ended = false;
+    while (!ended && i < m_g.size() && m_g[i].code == 0) {
+        std::string type = unescape(trim(value(i)));
+        if (type != "VERTEX" && type != "SEQEND") break;
+        ended = type == "SEQEND";
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> rg = record(i, line, ok);
+        if (!ok) return false;
+        // Handles the sequence holds are never given to new objects.
+        if (uint64_t h = handleOf(rg)) m_db->vtSetHandseed(h + 1);
+        DxfGroup head;
+        head.text = type;
+        seq.push_back(std::move(head));
+        for (DxfGroup& g : rg) seq.push_back(std::move(g));
+    }
+    if (!ended) { // a file that left it out: the sequence is ended as every reader expects
+        char buf[32];
+        AcDbHandle(m_db->vtNewHandle()).getIntoAsciiBuffer(buf, sizeof buf);
+        AcDbHandle own;
+        owner->getAcDbHandle(own);
+        char ownBuf[32];
+        own.getIntoAsciiBuffer(ownBuf, sizeof ownBuf);
+        for (auto [code, text] : {std::pair<int, std::string>{0, "SEQEND"}, {5, buf}, {330, ownBuf}, {100, "AcDbEntity"}, {8, owner->layer()}}) {
+            DxfGroup g;
+            g.code = code;
+            g.text = text;
+            seq.push_back(std::move(g));
+        }
+    }
+    owner->vtSetSequence(std::move(seq));
     return true;
 }
 
@@ -1004,8 +1051,14 @@ bool Reader::readBlocks(size_t& i)
             else if (g.code == 70) flags = static_cast<int>(std::strtol(g.text.c_str(), nullptr, 10));
             else if (g.code == 10) origin = AcGePoint3d(g.pt[0], g.pt[1], g.pt[2]);
         }
+        // Drawings of R12 have no block records and name the spaces' blocks $MODEL_SPACE and
+        // $PAPER_SPACE: each block gets a record made for it, so that its entities are kept
+        // and the references to it find it.
+        if (strcasecmp(name.c_str(), "$Model_Space") == 0) name = ACDB_MODEL_SPACE;
+        else if (strcasecmp(name.c_str(), "$Paper_Space") == 0) name = ACDB_PAPER_SPACE;
         AcDbObjectId btrId;
         if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
+        if (btrId.isNull() && !name.empty()) btrId = makeBlockRecord(name);
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
         if (btr) {
             btr->vtBeginHandle = handleOf(gs);
@@ -1085,26 +1138,42 @@ void Reader::adoptHeldObjects()
     }
 }
 
+AcDbObjectId Reader::table(const char* name)
+{
+    auto it = m_tables.find(name);
+    if (it != m_tables.end()) return it->second;
+    AcDbSymbolTable* t = nullptr;
+    std::string n = name;
+    if (n == "BLOCK_RECORD") t = new AcDbBlockTable();
+    else if (n == "LAYER") t = new AcDbLayerTable();
+    else if (n == "STYLE") t = new AcDbTextStyleTable();
+    else if (n == "LTYPE") t = new AcDbLinetypeTable();
+    else if (n == "VIEW") t = new AcDbViewTable();
+    else if (n == "UCS") t = new AcDbUCSTable();
+    else if (n == "VPORT") t = new AcDbViewportTable();
+    else if (n == "APPID") t = new AcDbRegAppTable();
+    else t = new AcDbDimStyleTable();
+    m_db->addAcDbObject(t);
+    DatabaseAccess::closeQuietly(t);
+    return m_tables[name] = t->objectId();
+}
+
+AcDbObjectId Reader::makeBlockRecord(const std::string& name)
+{
+    AcDbObjectId bt = table("BLOCK_RECORD");
+    AcDbBlockTableRecord* r = new AcDbBlockTableRecord();
+    DatabaseAccess::setFilingIn(r, true);
+    r->setName(name.c_str());
+    DatabaseAccess::setFilingIn(r, false);
+    m_db->addAcDbObject(r);
+    DatabaseAccess::setOwner(r, bt);
+    DatabaseAccess::closeQuietly(r);
+    AcDbSymbolTable::cast(bt.stub()->obj)->vtAdopt(r->objectId());
+    return r->objectId();
+}
+
 void Reader::finish(bool final)
 {
-    auto table = [&](const char* name) -> AcDbObjectId {
-        auto it = m_tables.find(name);
-        if (it != m_tables.end()) return it->second;
-        AcDbSymbolTable* t = nullptr;
-        std::string n = name;
-        if (n == "BLOCK_RECORD") t = new AcDbBlockTable();
-        else if (n == "LAYER") t = new AcDbLayerTable();
-        else if (n == "STYLE") t = new AcDbTextStyleTable();
-        else if (n == "LTYPE") t = new AcDbLinetypeTable();
-        else if (n == "VIEW") t = new AcDbViewTable();
-        else if (n == "UCS") t = new AcDbUCSTable();
-        else if (n == "VPORT") t = new AcDbViewportTable();
-        else if (n == "APPID") t = new AcDbRegAppTable();
-        else t = new AcDbDimStyleTable();
-        m_db->addAcDbObject(t);
-        DatabaseAccess::closeQuietly(t);
-        return m_tables[name] = t->objectId();
-    };
     if (m_nod.isNull() && final) {
         AcDbDictionary* d = new AcDbDictionary();
         m_db->addAcDbObject(d);
@@ -1117,16 +1186,7 @@ void Reader::finish(bool final)
     AcDbObjectId ms, ps;
     auto space = [&](const char* name) {
         AcDbObjectId id = recordNamed(bt->objectId(), name);
-        if (!id.isNull()) return id;
-        AcDbBlockTableRecord* r = new AcDbBlockTableRecord();
-        DatabaseAccess::setFilingIn(r, true);
-        r->setName(name);
-        DatabaseAccess::setFilingIn(r, false);
-        m_db->addAcDbObject(r);
-        DatabaseAccess::setOwner(r, bt->objectId());
-        DatabaseAccess::closeQuietly(r);
-        bt->vtAdopt(r->objectId());
-        return r->objectId();
+        return id.isNull() ? makeBlockRecord(name) : id;
     };
     ms = space(ACDB_MODEL_SPACE);
     ps = space(ACDB_PAPER_SPACE);
