@@ -21,7 +21,7 @@ void DwgWriteGroup(AcDbDwgFiler* filer, const DxfGroup& g)
 {
     filer->writeInt32(g.code);
     filer->writeInt32(g.dim);
-    filer->writeString(g.text.c_str());
+    filer->writeString(CString(g.text.data(), static_cast<int>(g.text.size()))); // whole, zero bytes too
     for (double d : g.pt) filer->writeDouble(d);
 }
 

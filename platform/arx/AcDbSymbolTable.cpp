@@ -213,12 +213,22 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
         if (!seen.insert(rb.restype).second) continue;
+        m_itemText = &groups[filer->vtPosition() - 1].text;
         if (rb.restype == 2) m_name = rb.resval.rstring ? rb.resval.rstring : "";
         else if (rb.restype == 70 && vtFlagsInGroup70()) m_flags = rb.resval.rint;
         else if (rb.restype != 100) vtReadDxf(rb);
     }
+    m_itemText = nullptr;
     vtNameChanged(old);
     return Acad::eOk;
+}
+
+void AcDbSymbolTableRecord::vtWriteText(AcDbDxfFiler* filer, int code, const std::string& text)
+{
+    DxfGroup g;
+    g.code = code;
+    g.text = text;
+    filer->vtAppend(g);
 }
 
 void AcDbLayerTableRecord::setColorIndex(int c)
@@ -242,14 +252,14 @@ void AcDbLayerTableRecord::vtReadDxf(const resbuf& rb)
 
 void AcDbLinetypeTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
 {
-    filer->writeString(3, m_description.c_str());
+    vtWriteText(filer, 3, m_description);
     filer->writeInt16(72, 65);
     filer->writeInt16(73, 0);
     filer->writeDouble(40, 0.0);
 }
 void AcDbLinetypeTableRecord::vtReadDxf(const resbuf& rb)
 {
-    if (rb.restype == 3 && rb.resval.rstring) m_description = rb.resval.rstring;
+    if (rb.restype == 3) m_description = vtItemText(); // whole, a zero byte in it too
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::setTextSize(double size)
@@ -291,8 +301,8 @@ void AcDbTextStyleTableRecord::vtWriteDxf(AcDbDxfFiler* filer) const
     filer->writeDouble(50, m_oblique);
     filer->writeInt16(71, 0);
     filer->writeDouble(42, m_lastHeight);
-    filer->writeString(3, m_font.c_str());
-    filer->writeString(4, m_bigFont.c_str());
+    vtWriteText(filer, 3, m_font);
+    vtWriteText(filer, 4, m_bigFont);
 }
 void AcDbTextStyleTableRecord::vtReadDxf(const resbuf& rb)
 {
@@ -301,8 +311,8 @@ void AcDbTextStyleTableRecord::vtReadDxf(const resbuf& rb)
     case 41: m_xscale = rb.resval.rreal; break;
     case 50: m_oblique = rb.resval.rreal; break;
     case 42: m_lastHeight = rb.resval.rreal; break;
-    case 3: m_font = rb.resval.rstring ? rb.resval.rstring : ""; break;
-    case 4: m_bigFont = rb.resval.rstring ? rb.resval.rstring : ""; break;
+    case 3: m_font = vtItemText(); break; // whole, a zero byte in it too
+    case 4: m_bigFont = vtItemText(); break;
     default: break;
     }
 }

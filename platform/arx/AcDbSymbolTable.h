@@ -49,6 +49,10 @@ protected:
     virtual const char* vtSubclass() const { return ""; }
     virtual void vtWriteDxf(AcDbDxfFiler* filer) const { (void)filer; }
     virtual void vtReadDxf(const resbuf& rb) { (void)rb; }
+    // While vtReadDxf reads an item: its text whole (a resbuf's string stops at a zero byte).
+    const std::string& vtItemText() const { return *m_itemText; }
+    // Writes a string group whole, a zero byte in it too.
+    static void vtWriteText(AcDbDxfFiler* filer, int code, const std::string& text);
     // Whether vtWriteDxf writes groups of this code only as a stand-in for a value the record
     // does not hold: the groups of that code the file gave are written back instead.
     virtual bool vtStandsIn(int code) const { (void)code; return false; }
@@ -60,6 +64,7 @@ protected:
     int m_flags = 0;
 
 private:
+    const std::string* m_itemText = nullptr; // see vtItemText
     // Tells the owning table, when there is one, that the name was `old` until now.
     void vtNameChanged(const std::string& old);
     std::string m_name;

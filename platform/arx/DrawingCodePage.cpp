@@ -1,10 +1,9 @@
-// DrawingCodePage.cpp: an older drawing's text from its code page to UTF-8 through iconv, and
-// the "\U+XXXX" escapes of characters its code page lacks.
+// DrawingCodePage.cpp: the string values of a drawing as UTF-8: an older drawing's code page
+// through iconv, the "\U+XXXX" and "\M+NXXXX" escapes, and carets.
 #include "platform/arx/DrawingCodePage.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <strings.h>
@@ -14,7 +13,6 @@
 namespace vt::arx {
 
 namespace {
-
 struct CodePage {
     const char* dwg;
     const char* iconv;
@@ -48,17 +46,142 @@ int hexDigit(char c)
     return -1;
 }
 
-// The code unit of "\U+XXXX" at `at`, or -1.
-long escapeAt(std::string_view s, size_t at)
+// The value of the `n` hexadecimal digits at `at`, or -1.
+long hexAt(std::string_view s, size_t at, size_t n)
 {
-    if (at + 7 > s.size() || s[at] != '\\' || (s[at + 1] != 'U' && s[at + 1] != 'u') || s[at + 2] != '+') return -1;
+    if (at + n > s.size()) return -1;
     long v = 0;
-    for (size_t k = at + 3; k < at + 7; ++k) {
+    for (size_t k = at; k < at + n; ++k) {
         int d = hexDigit(s[k]);
         if (d < 0) return -1;
         v = v * 16 + d;
     }
     return v;
+}
+
+// The code unit of "\U+XXXX" at `at`, or -1.
+long escapeAt(std::string_view s, size_t at)
+{
+    if (at + 7 > s.size() || s[at] != '\\' || (s[at + 1] != 'U' && s[at + 1] != 'u') || s[at + 2] != '+') return -1;
+    return hexAt(s, at + 3, 4);
+}
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+// The character Windows reads for a byte that a code page of glibc lacks: the one of the same
+// number, but for the bytes of the Japanese code page that Windows gives characters of private
+// use.
+char32_t lackingByte(const std::string& iconvName, unsigned char b)
+{
+    if (iconvName == "CP932" && b == 0xA0) return 0xF8F0;
+    if (iconvName == "CP932" && b >= 0xFD) return 0xF8F1 + (b - 0xFD);
+    return b;
+}
+
+// Appends the UTF-8 of `raw` in the code page `iconvName` of `cd` to `out`. A byte that is no
+// character (or begins one cut off at the end) is read as lackingByte gives it; the code
+// page's held-back characters (CP1255 and CP1258 keep a base letter for a following mark) are
+// given by the flush at the end.
+void iconvAppend(iconv_t cd, const std::string& iconvName, std::string_view raw, std::string& out)
+{
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(raw.data());
+    size_t inLeft = raw.size();
+    char buf[256];
+    auto flush = [&] {
+        char* to = buf;
+        size_t toLeft = sizeof buf;
+        ::iconv(cd, nullptr, nullptr, &to, &toLeft);
+        out.append(buf, static_cast<size_t>(to - buf));
+    };
+    while (inLeft > 0) {
+        char* to = buf;
+        size_t toLeft = sizeof buf;
+        const size_t rc = ::iconv(cd, &in, &inLeft, &to, &toLeft);
+        const int e = errno;
+        out.append(buf, static_cast<size_t>(to - buf));
+        if (rc != static_cast<size_t>(-1) || e == E2BIG) continue;
+        // EILSEQ or EINVAL: the byte at `in` is no character here.
+        flush(); // what was held back before it
+        vt::com::AppendUtf8(out, lackingByte(iconvName, static_cast<unsigned char>(*in)));
+        ++in;
+        --inLeft;
+    }
+    flush();
+}
+
+// The character of double-byte code page `n` ("\M+N") whose bytes are `lead` and `trail`.
+bool doubleByteChar(int n, unsigned lead, unsigned trail, std::string& out)
+{
+    static const char* const kNames[] = {nullptr, "CP932", "CP950", "CP949", "JOHAB", "CP936"};
+    if (n < 1 || n > 5) return false;
+    iconv_t cd = ::iconv_open("UTF-8", kNames[n]);
+    if (cd == kNoIconv) return false;
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char buf[16];
+    char* from = in;
+    char* to = buf;
+    size_t inLeft = lead ? 2 : 1, toLeft = sizeof buf;
+    if (!lead) from = in + 1;
+    const bool ok = ::iconv(cd, &from, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
+                    ::iconv(cd, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1) && to > buf;
+    ::iconv_close(cd);
+    if (ok) out.append(buf, static_cast<size_t>(to - buf));
+    return ok;
+}
+
+std::string decode(std::string_view s, bool unicodeEscapes, bool carets)
+{
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t next = i;
+        while (next < s.size() && !(carets && s[next] == '^') && !(unicodeEscapes && s[next] == '\\')) ++next;
+        out.append(s.substr(i, next - i)); // text up to the next escape is taken whole
+        if (next == s.size()) break;
+        i = next;
+        if (s[i] == '^') {
+            const char n = i + 1 < s.size() ? s[i + 1] : '\0';
+            if (i + 1 < s.size() && n >= '@' && n <= '_') {
+                out += static_cast<char>(n - '@');
+                i += 2;
+            } else if (i + 1 < s.size() && n == ' ') {
+                out += '^';
+                i += 2;
+            } else {
+                out += s[i++];
+            }
+            continue;
+        }
+        long c = escapeAt(s, i);
+        if (c >= 0xD800 && c <= 0xDBFF) { // a high surrogate: one character with the low one after it
+            long low = escapeAt(s, i + 7);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                vt::com::AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                             (static_cast<char32_t>(low) - 0xDC00));
+                i += 14;
+                continue;
+            }
+            c = -1;
+        }
+        if (c > 0 && !(c >= 0xDC00 && c <= 0xDFFF)) { // never a zero byte, never half a pair
+            vt::com::AppendUtf8(out, static_cast<char32_t>(c));
+            i += 7;
+            continue;
+        }
+        if (i + 8 <= s.size() && (s[i + 1] == 'M' || s[i + 1] == 'm') && s[i + 2] == '+' && s[i + 3] >= '1' &&
+            s[i + 3] <= '5') {
+            const long bytes = hexAt(s, i + 4, 4);
+            if (bytes > 0 && doubleByteChar(s[i + 3] - '0', static_cast<unsigned>(bytes >> 8),
+                                            static_cast<unsigned>(bytes & 0xFF), out)) {
+                i += 8;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
 }
 
 } // namespace
@@ -80,131 +203,138 @@ bool KeepsStringsInCodePage(const std::string& acadver)
            acadver < "AC1021";
 }
 
-std::string DecodeUnicodeEscapes(std::string_view s)
+bool IsUtf8BeyondAscii(std::string_view s)
 {
-    std::string out;
-    out.reserve(s.size());
+    bool beyond = false;
     size_t i = 0;
-    while (i < s.size()) {
-        const size_t slash = s.find('\\', i); // text up to the next backslash is taken whole
-        out.append(s.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
-        if (slash == std::string_view::npos) break;
-        i = slash;
-        long c = escapeAt(s, i);
-        if (c >= 0xD800 && c <= 0xDBFF) { // a high surrogate: one character with the low one after it
-            long low = escapeAt(s, i + 7);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                vt::com::AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                                             (static_cast<char32_t>(low) - 0xDC00));
-                i += 14;
-                continue;
-            }
-            c = -1;
-        }
-        if (c > 0 && !(c >= 0xDC00 && c <= 0xDFFF)) { // never a zero byte, never half a pair
-            vt::com::AppendUtf8(out, static_cast<char32_t>(c));
-            i += 7;
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
             continue;
         }
-        out += s[i++];
+        size_t len;
+        char32_t cp, min;
+        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, min = 0x10000;
+        else return false;
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        beyond = true;
+        i += len;
     }
-    return out;
+    return beyond;
 }
 
-namespace {
-
-// What a byte at `at` that is no character of the code page makes of the conversion.
-bool foreignByte(std::string_view text, size_t at, const std::string& dwgCodePage, std::string& error)
+DrawingText::~DrawingText()
 {
-    const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
-    error = "line " + std::to_string(line) + ": the byte " + byte + " is no character of the code page " + dwgCodePage;
-    return false;
+    if (m_cd) ::iconv_close(static_cast<iconv_t>(m_cd));
 }
 
-// The UTF-8 of each byte of a code page of one byte a character, asked of iconv once (a whole
-// drawing through iconv takes several times as long as through this table). False for a code
-// page of more than one byte a character; an empty entry is a byte that is no character.
-bool singleByteTable(iconv_t cd, std::string (&table)[256])
+bool DrawingText::open(std::string_view text, const std::string& version, const std::string& dwgCodePage,
+                       std::string& error)
 {
-    for (int b = 0; b < 256; ++b) {
+    m_escapes = KeepsStringsInCodePage(version);
+    if (!m_escapes) return true; // UTF-8 by the format
+    const std::string name = dwgCodePage.empty() ? "ANSI_1252" : dwgCodePage; // what writers of such drawings left out
+    std::string iconvName;
+    if (!IconvNameOfCodePage(name, iconvName)) {
+        error = "the code page \"" + name + "\" that the drawing names is not known";
+        return false;
+    }
+    if (iconvName == "UTF-8" || IsUtf8BeyondAscii(text)) return true;
+    iconv_t cd = ::iconv_open("UTF-8", iconvName.c_str());
+    if (cd == kNoIconv) {
+        error = "the code page " + name + " of the drawing cannot be read here: " + std::strerror(errno);
+        return false;
+    }
+    m_utf8 = false;
+    m_readAs = iconvName;
+    // The UTF-8 of each byte, asked of iconv once with a flush after it (a value through iconv
+    // takes several times as long as through this table). A code page of more than one byte a
+    // character is read through iconv value by value.
+    m_table = true;
+    for (int b = 0; b < 256 && m_table; ++b) {
         char in = static_cast<char>(b);
-        char buf[8];
+        char buf[16];
         char* from = &in;
         char* to = buf;
         size_t inLeft = 1, toLeft = sizeof buf;
         ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (::iconv(cd, &from, &inLeft, &to, &toLeft) == static_cast<size_t>(-1)) {
-            if (errno == EINVAL) return false; // the first byte of a longer character
-            table[b].clear();
+            if (errno == EINVAL) m_table = false; // the first byte of a longer character
+            m_bytes[b].clear();
+            vt::com::AppendUtf8(m_bytes[b], lackingByte(iconvName, static_cast<unsigned char>(b)));
             continue;
         }
-        table[b].assign(buf, static_cast<size_t>(to - buf));
+        ::iconv(cd, nullptr, nullptr, &to, &toLeft);
+        if (to == buf) vt::com::AppendUtf8(m_bytes[b], lackingByte(iconvName, static_cast<unsigned char>(b)));
+        else m_bytes[b].assign(buf, static_cast<size_t>(to - buf));
     }
+    // Values all of ASCII are taken whole where the code page keeps ASCII as it is (all but a few).
+    for (int c = 0; c < 0x80 && m_keepsAscii; ++c) m_keepsAscii = m_bytes[c].size() == 1 && m_bytes[c][0] == static_cast<char>(c);
+    if (m_table) ::iconv_close(cd);
+    else m_cd = cd;
     return true;
 }
 
-} // namespace
-
-bool DrawingTextToUtf8(std::string_view text, const std::string& iconvName, const std::string& dwgCodePage,
-                       std::string& out, std::string& error)
+std::string DrawingText::toUtf8(std::string_view raw) const
 {
-    std::string utf8;
-    iconv_t cd = reinterpret_cast<iconv_t>(-1);
-    if (iconvName != "UTF-8") {
-        cd = ::iconv_open("UTF-8", iconvName.c_str());
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
-            error = "the code page " + dwgCodePage + " of the drawing cannot be read here: " + std::strerror(errno);
-            return false;
+    std::string out;
+    out.reserve(raw.size() + raw.size() / 4);
+    if (m_table) {
+        for (char c : raw) out += m_bytes[static_cast<unsigned char>(c)];
+        return out;
+    }
+    iconvAppend(static_cast<iconv_t>(m_cd), m_readAs, raw, out);
+    return out;
+}
+
+std::string DrawingText::value(std::string_view raw) const
+{
+    const bool plain = m_utf8 || (m_keepsAscii && std::none_of(raw.begin(), raw.end(), [](char c) { return c & 0x80; }));
+    if (plain) {
+        if (raw.find('^') == std::string_view::npos && (!m_escapes || raw.find('\\') == std::string_view::npos))
+            return std::string(raw);
+        return decode(raw, m_escapes, true);
+    }
+    return decode(toUtf8(raw), m_escapes, true);
+}
+
+std::string DecodeTextEscapes(std::string_view text, bool unicodeEscapes)
+{
+    return decode(text, unicodeEscapes, true);
+}
+
+std::string DecodeUnicodeEscapes(std::string_view text)
+{
+    return decode(text, true, false);
+}
+
+std::string EncodeCarets(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + '@');
+        } else if (c == '^' && i + 1 < s.size() &&
+                   (s[i + 1] == ' ' || (s[i + 1] >= '@' && s[i + 1] <= '_') || static_cast<unsigned char>(s[i + 1]) < 0x20)) {
+            out += "^ ";
+        } else {
+            out += static_cast<char>(c);
         }
     }
-    std::string table[256];
-    if (iconvName == "UTF-8") {
-        utf8.assign(text);
-    } else if (singleByteTable(cd, table)) {
-        ::iconv_close(cd);
-        // Runs of ASCII are taken whole where the code page keeps ASCII as it is (all but a few).
-        bool keepsAscii = true;
-        for (int c = 0; c < 0x80 && keepsAscii; ++c) keepsAscii = table[c].size() == 1 && table[c][0] == static_cast<char>(c);
-        utf8.reserve(text.size() + text.size() / 8);
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t run = at;
-            if (keepsAscii)
-                while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-            utf8.append(text.substr(at, run - at));
-            if (run == text.size()) break;
-            const std::string& u = table[static_cast<unsigned char>(text[run])];
-            if (u.empty()) return foreignByte(text, run, dwgCodePage, error);
-            utf8 += u;
-            at = run + 1;
-        }
-    } else {
-        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        utf8.resize(text.size() * 2 + 16);
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        size_t done = 0;
-        while (inLeft > 0) {
-            char* to = utf8.data() + done;
-            size_t toLeft = utf8.size() - done;
-            size_t rc = ::iconv(cd, &in, &inLeft, &to, &toLeft);
-            done = static_cast<size_t>(to - utf8.data());
-            if (rc != static_cast<size_t>(-1)) break;
-            if (errno == E2BIG) {
-                utf8.resize(utf8.size() * 2);
-                continue;
-            }
-            // A byte that is no character of the code page (or a character cut at the end).
-            ::iconv_close(cd);
-            return foreignByte(text, text.size() - inLeft, dwgCodePage, error);
-        }
-        ::iconv_close(cd);
-        utf8.resize(done);
-    }
-    out = DecodeUnicodeEscapes(utf8);
-    return true;
+    return out;
 }
 
 } // namespace vt::arx

@@ -1,11 +1,20 @@
-// DrawingCodePage.h: the text of a drawing of an older format as UTF-8.
+// DrawingCodePage.h: the string values of a drawing as UTF-8: code page, escapes and carets.
 //
 // A drawing of format AC1018 or older keeps its strings in the code page its header names
-// ($DWGCODEPAGE: "ANSI_1252", "ANSI_1251", "DOS850" ...) and writes a character that code page
-// lacks as "\U+XXXX". The reader turns such a file's whole text into UTF-8 before it reads a
-// group of it (a byte of a two-byte code page may look like a caret or a backslash, so nothing
-// is read before), and then decodes "\U+XXXX". Drawings of AC1021 and later are UTF-8 already.
-// Conversion is done by iconv (glibc), which has every code page a drawing names.
+// ($DWGCODEPAGE: "ANSI_1252", "ANSI_1251", "DOS850" ...), writes a character that code page
+// lacks as "\U+XXXX", and a character of a double-byte code page as "\M+NXXXX" (N names the
+// code page, XXXX are its two bytes). Drawings of AC1021 and later are UTF-8 and carry neither
+// escape. Every version writes control characters in caret form ("^J" a line feed, "^@" a zero
+// byte) and a caret that would read as one as "^ ".
+//
+// The file is split into groups on its raw bytes (no byte of a code page's character is a line
+// feed), and each string value is read on its own: its bytes to UTF-8, then its escapes and
+// carets in one pass, so that an escaped line feed stays inside its value. No byte of a value is
+// refused: a byte the code page lacks is read as the character of the same number (U+0081 for
+// 0x81, as Windows reads them). Where the whole text of an older drawing is well-formed UTF-8
+// and holds a character beyond ASCII (many programs write older formats so whatever their header
+// says), its strings are read as UTF-8. Conversion is done by iconv (glibc), which has every code
+// page a drawing names.
 #pragma once
 
 #include <string>
@@ -21,13 +30,54 @@ bool IconvNameOfCodePage(const std::string& dwgCodePage, std::string& iconvName)
 // A drawing that names no version is taken as UTF-8, as this reader always took it.
 bool KeepsStringsInCodePage(const std::string& acadver);
 
-// `text` (the whole file) read in the code page `iconvName` as UTF-8, with "\U+XXXX" decoded.
-// False when a byte is not a character of that code page; `error` then names the line.
-bool DrawingTextToUtf8(std::string_view text, const std::string& iconvName, const std::string& dwgCodePage,
-                       std::string& out, std::string& error);
+// Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF)
+// and holds at least one character of more than one byte.
+bool IsUtf8BeyondAscii(std::string_view text);
 
-// "\U+XXXX" (four hexadecimal digits, a pair of surrogates as one character) as the character's
-// UTF-8 bytes; anything else, a lone surrogate's escape among it, is kept as it is.
+// The string values of one drawing as UTF-8.
+class DrawingText {
+public:
+    DrawingText() = default;
+    ~DrawingText();
+    DrawingText(const DrawingText&) = delete;
+    DrawingText& operator=(const DrawingText&) = delete;
+
+    // Prepares reading the drawing whose whole text is `text`, of `version` ($ACADVER, "" when
+    // it names none), naming `dwgCodePage` ("" when it names none: ANSI_1252). False with
+    // `error` when the code page is unknown or cannot be read here.
+    bool open(std::string_view text, const std::string& version, const std::string& dwgCodePage, std::string& error);
+
+    // One string value as the file holds it, as UTF-8 with its escapes and carets decoded.
+    std::string value(std::string_view raw) const;
+
+    // How the drawing's strings are read: "UTF-8", or the iconv name of its code page.
+    const std::string& readAs() const { return m_readAs; }
+
+private:
+    std::string toUtf8(std::string_view raw) const;
+
+    bool m_escapes = false;  // "\U+XXXX" and "\M+NXXXX" are decoded (an older drawing)
+    bool m_utf8 = true;      // the bytes are UTF-8 already
+    bool m_table = false;    // a code page of one byte a character: m_bytes holds each
+    bool m_keepsAscii = true;
+    std::string m_readAs = "UTF-8";
+    std::string m_bytes[256];
+    void* m_cd = nullptr;    // iconv descriptor of a code page of more bytes a character
+};
+
+// `text` with its escapes and carets decoded, in one pass from the left: "^@" to "^_" give the
+// control characters 0x00 to 0x1F and "^ " a caret, any other caret stays as written; where
+// `unicodeEscapes`, "\U+XXXX" (a pair of surrogates as one character) gives its character and
+// "\M+NXXXX" the character of double-byte code page N (1 Japanese 932, 2 Traditional Chinese
+// 950, 3 Korean 949, 4 Johab, 5 Simplified Chinese 936). An escape that gives no character (a
+// zero, a lone surrogate, bytes no character of the code page) is kept as written.
+std::string DecodeTextEscapes(std::string_view text, bool unicodeEscapes);
+
+// "\U+XXXX" and "\M+NXXXX" decoded as DecodeTextEscapes does, carets left as written.
 std::string DecodeUnicodeEscapes(std::string_view text);
+
+// A string value as a file of the current format holds it: control characters in caret form,
+// and a caret that would read as one of those (followed by '@' to '_' or a space) as "^ ".
+std::string EncodeCarets(std::string_view text);
 
 } // namespace vt::arx

@@ -87,22 +87,6 @@ std::string mapPath(const char* path)
 
 // ---- writing ---------------------------------------------------------------------------------
 
-std::string escape(const std::string& s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        if (c == '^') out += "^ ";
-        else if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 0x40);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 class Writer {
 public:
     void group(int code, const std::string& value)
@@ -110,7 +94,7 @@ public:
         char buf[16];
         std::snprintf(buf, sizeof buf, "%3d\r\n", code);
         m_out += buf;
-        if (acdbGroupCodeToType(code) == RTSTR) m_out += escape(value);
+        if (acdbGroupCodeToType(code) == RTSTR) m_out += vt::arx::EncodeCarets(value);
         else m_out += value;
         m_out += "\r\n";
     }
@@ -302,8 +286,15 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.str(2, "HEADER");
     w.str(9, "$ACADVER");
     w.str(1, "AC1021");
-    w.str(9, "$DWGCODEPAGE"); // the file is UTF-8, as AC1021 requires: the header says so
-    w.str(3, "UTF-8");
+    // The text of the file is UTF-8, as AC1021 requires; the header keeps the name of the
+    // drawing's own code page (the one it was read in, or named), as other programs write it.
+    w.str(9, "$DWGCODEPAGE");
+    {
+        std::string codePage = "ANSI_1252";
+        for (auto& [name, groups] : m_extraHeader)
+            if (name == "$DWGCODEPAGE" && !groups.empty()) codePage = groups.front().second;
+        w.str(3, codePage);
+    }
     w.str(9, "$INSBASE");
     w.point(10, m_insbase);
     w.str(9, "$EXTMIN");
@@ -335,6 +326,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.str(9, "$UCSYDIR");
     w.point(10, AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z));
     for (auto& [name, groups] : m_extraHeader) {
+        if (name == "$DWGCODEPAGE") continue; // written above
         w.str(9, name);
         for (auto& [code, v] : groups) w.group(code, v);
     }
@@ -522,21 +514,6 @@ bool isPointStart(int code)
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-std::string unescape(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '^' && i + 1 < s.size()) {
-            char n = s[++i];
-            out += n == ' ' ? '^' : static_cast<char>(n - 0x40);
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::string_view trimView(std::string_view s)
 {
     size_t a = s.find_first_not_of(" \t");
@@ -575,9 +552,10 @@ struct Damaged {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups)
-        : m_db(db), m_text(text), m_g(std::move(groups))
+    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups, const vt::arx::DrawingText& strings)
+        : m_db(db), m_text(text), m_g(std::move(groups)), m_strings(strings)
     {
+        m_zeroBytes = text.find('\0') != std::string_view::npos || text.find("^@") != std::string_view::npos;
     }
 
     bool run(std::string& error);
@@ -614,9 +592,13 @@ private:
 
     AcDbDatabase* m_db;
     std::string_view value(size_t i) const { return m_text.substr(m_g[i].at, m_g[i].length); }
+    // The value of group i read as a string (see DrawingCodePage.h), whole or trimmed.
+    std::string str(size_t i) const { return m_strings.value(value(i)); }
+    std::string trimmedStr(size_t i) const { return m_strings.value(trimView(value(i))); }
 
     std::string_view m_text;
     std::vector<RawGroup> m_g;
+    const vt::arx::DrawingText& m_strings;
     std::string m_error;
     std::map<std::string, AcDbObjectId> m_tables;
     AcDbObjectId m_nod;
@@ -630,6 +612,11 @@ private:
     // Gives an object that one of m_holders names, and whose record named no owner the file
     // holds, that holder as its owner.
     void adoptHeldObjects();
+    // Fails naming the line where a string value of the record at group `first` (its "0 TYPE")
+    // holds a zero byte that `obj`, just read from it, does not write back whole: such a text is
+    // refused rather than cut.
+    bool keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type);
+    bool m_zeroBytes = false; // whether the file holds a zero byte or "^@" at all
     AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
 };
 
@@ -668,9 +655,9 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             // Handles written as text (5, 105, 320-329, 1005) are escaped like every text when
             // saved, so they are unescaped here; otherwise a stray control character in one
             // would grow a caret at every save.
-            g.text = type == RTSTR ? unescape(trimView(value(i))) : trim(value(i));
+            g.text = type == RTSTR ? trimmedStr(i) : trim(value(i));
         } else if (type == RTSTR) {
-            g.text = unescape(value(i));
+            g.text = str(i);
         } else {
             g.text = std::string(value(i));
         }
@@ -777,6 +764,11 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         ok = fail(line, type + ": " + filer.vtRefusal());
         return nullptr;
     }
+    if (!keepsZeroBytes(obj, line, type)) {
+        DatabaseAccess::closeQuietly(obj);
+        ok = false;
+        return nullptr;
+    }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
     if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
@@ -787,16 +779,39 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     return obj;
 }
 
+bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type)
+{
+    if (!m_zeroBytes) return true;
+    std::vector<std::pair<size_t, std::string>> held; // group, text
+    for (size_t k = first + 1; k < m_g.size() && m_g[k].code != 0; ++k) {
+        // Extended data is kept as read, whole.
+        if (m_g[k].code >= 1000 || acdbGroupCodeToType(m_g[k].code) != RTSTR) continue;
+        std::string t = str(k);
+        if (t.find('\0') != std::string::npos) held.emplace_back(k, std::move(t));
+    }
+    if (held.empty()) return true;
+    AcDbDxfFiler f(m_db);
+    DatabaseAccess::setFiling(obj, true);
+    obj->dxfOutFields(&f);
+    DatabaseAccess::setFiling(obj, false);
+    for (const auto& [k, t] : held) {
+        const int code = m_g[k].code;
+        if (std::none_of(f.groups().begin(), f.groups().end(), [&](const DxfGroup& g) { return g.code == code && g.text == t; }))
+            return fail(k, "the text of group code " + std::to_string(code) + " holds a zero byte, which a " + type + " cannot keep", true);
+    }
+    return true;
+}
+
 bool Reader::readHeader(size_t& i)
 {
     // i at "0 SECTION 2 HEADER" + 2
-    static const std::set<std::string> handled = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$INSBASE", "$EXTMIN",
+    static const std::set<std::string> handled = {"$ACADVER", "$HANDSEED", "$INSBASE", "$EXTMIN",
                                                   "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$CLAYER", "$DIMSCALE",
                                                   "$DIMTXT", "$LUNITS", "$LUPREC", "$OSMODE", "$TILEMODE",
                                                   "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
     while (i < m_g.size() && m_g[i].code != 0) {
         if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
-        std::string name = unescape(trim(value(i))); // written escaped, as every text
+        std::string name = trimmedStr(i); // written escaped, as every text
         size_t from = i + 1, to = from;
         while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
         std::vector<DxfGroup> gs;
@@ -807,7 +822,7 @@ bool Reader::readHeader(size_t& i)
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
         if (!handled.count(name)) {
             std::vector<std::pair<int, std::string>> raw;
-            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(value(k)) : trim(value(k)));
+            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
             m_db->vtSetHeader(name, raw);
         } else if (name == "$HANDSEED" && !gs.empty()) {
             m_db->vtSetHandseed(AcDbHandle(gs[0].text.c_str()).value());
@@ -858,7 +873,7 @@ bool Reader::readClasses(size_t& i)
             if (g.code == 1) dxf = g.text;
         if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
         std::vector<std::pair<int, std::string>> raw;
-        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? unescape(value(k)) : std::string(value(k)));
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
         m_db->vtProxyClasses().push_back(raw);
     }
     return true;
@@ -897,7 +912,7 @@ bool Reader::readTables(size_t& i)
             m_tables[name] = table->objectId();
         }
         while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
-            std::string type = unescape(trim(value(i)));
+            std::string type = trimmedStr(i);
             if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
             std::vector<DxfGroup> rg = record(i, line, ok);
             if (!ok) return false;
@@ -926,6 +941,10 @@ bool Reader::readTables(size_t& i)
             DatabaseAccess::setFilingIn(rec, true);
             rec->dxfInFields(&filer);
             DatabaseAccess::setFilingIn(rec, false);
+            if (!keepsZeroBytes(rec, line, type)) {
+                DatabaseAccess::closeQuietly(rec);
+                return false;
+            }
             // Records are found by name (a block's definition joins its record that way): a
             // name given twice, the empty name too, would leave one of them unreachable.
             if (!recordNamed(table->objectId(), rec->vtName()).isNull()) {
@@ -953,7 +972,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
     // before it (the last one of a block before, or of an ENTITIES section before).
     m_lastInsert.setNull();
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = unescape(trim(value(i)));
+        std::string type = trimmedStr(i);
         if (type == endType || type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
         size_t line;
@@ -1002,7 +1021,7 @@ bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
     std::vector<DxfGroup> seq;
     bool ended = false;
     while (!ended && i < m_g.size() && m_g[i].code == 0) {
-        std::string type = unescape(trim(value(i)));
+        std::string type = trimmedStr(i);
         if (type != "VERTEX" && type != "SEQEND") break;
         ended = type == "SEQEND";
         size_t line;
@@ -1081,7 +1100,7 @@ bool Reader::readObjects(size_t& i)
 {
     bool first = true;
     while (i < m_g.size() && m_g[i].code == 0) {
-        std::string type = unescape(trim(value(i)));
+        std::string type = trimmedStr(i);
         if (type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
         size_t line;
@@ -1376,24 +1395,15 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     std::string_view text(data);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     std::string error = splitGroups(text, groups);
-    // An older drawing keeps its strings in the code page its header names: its whole text is
-    // read as UTF-8 first (see DrawingCodePage.h), then split again.
+    // Each string value is read on its own after the split, in the code page of an older
+    // drawing (see DrawingCodePage.h).
+    vt::arx::DrawingText strings;
     if (error.empty()) {
         std::string version, codePage;
         headerEncoding(text, groups, version, codePage);
-        if (vt::arx::KeepsStringsInCodePage(version)) {
-            if (codePage.empty()) codePage = "ANSI_1252"; // what writers of such drawings left out
-            std::string iconvName, utf8;
-            if (!vt::arx::IconvNameOfCodePage(codePage, iconvName)) {
-                m_lastFileError = "the code page \"" + codePage + "\" that the drawing names is not known";
-                return Acad::eDwgNotSupported;
-            }
-            if (vt::arx::DrawingTextToUtf8(text, iconvName, codePage, utf8, error)) {
-                data = std::move(utf8);
-                text = data;
-                groups.clear();
-                error = splitGroups(text, groups);
-            }
+        if (!strings.open(text, version, codePage, error)) {
+            m_lastFileError = error;
+            return Acad::eDwgNotSupported;
         }
     }
     clearAll();
@@ -1405,7 +1415,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_proxyClasses.clear();
     m_handseed = 1;
     if (error.empty()) {
-        Reader r(this, text, std::move(groups));
+        Reader r(this, text, std::move(groups), strings);
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
         else error.clear();
     }

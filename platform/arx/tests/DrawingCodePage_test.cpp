@@ -1,7 +1,7 @@
 // DrawingCodePage_test.cpp: drawings of older formats read in the code page their header names,
-// "\U+XXXX" decoded, and saved in UTF-8 with a header that says so; unknown code pages and bytes
-// that are no character of the code page refused by name; an independent reader (ezdxf) as the
-// peer that writes such drawings and reads what a save made of them.
+// "\U+XXXX" decoded, and saved in UTF-8 with a header that keeps the drawing's code page;
+// unknown code pages refused by name; an independent reader (ezdxf) as the peer that writes
+// such drawings and reads what a save made of them.
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbSymbolTable.h"
@@ -91,7 +91,7 @@ std::string peer(const std::string& args)
 } // namespace
 
 // Each drawing read gives the same strings, read again after a save; the saved file is an
-// AC1021 file in UTF-8 whose header says so.
+// AC1021 file in UTF-8 whose header keeps the name of the drawing's code page.
 TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
 {
     struct Case {
@@ -130,7 +130,8 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
         const std::string saved = ReadFileBytes(dir.file("saved.dwg"));
         EXPECT_NE(std::string::npos, saved.find("$ACADVER\r\n  1\r\nAC1021\r\n"));
-        EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\nUTF-8\r\n"));
+        const std::string codePage = c.codePage.empty() ? "ANSI_1252" : c.codePage;
+        EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n"));
         EXPECT_NE(std::string::npos, saved.find("\r\n" + c.wantLayer + "\r\n"));
         AcDbDatabase back(false, true);
         ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
@@ -140,9 +141,8 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
     }
 }
 
-// A code page that the reader does not know, or a byte that is no character of the code page,
-// is refused by name: never read as garbage.
-TEST(DrawingCodePage, UnknownCodePageAndForeignByteAreRefusedByName)
+// A code page that the reader does not know is refused by name: never read as garbage.
+TEST(DrawingCodePage, UnknownCodePageIsRefusedByName)
 {
     struct Case {
         const char* name;
@@ -153,10 +153,6 @@ TEST(DrawingCodePage, UnknownCodePageAndForeignByteAreRefusedByName)
         {"unknown code page", smallDrawing("AC1015", "ANSI_9999", "A", "B"), Acad::eDwgNotSupported,
          "the code page \"ANSI_9999\" that the drawing names is not known"},
         {"not a code page", smallDrawing("AC1018", "KLINGON", "A", "B"), Acad::eDwgNotSupported, "\"KLINGON\""},
-        {"no character of cp1252", smallDrawing("AC1015", "ANSI_1252", "A", "x\x81y"), Acad::eDwgNeedsRecovery,
-         "line 70: the byte 0x81 is no character of the code page ANSI_1252"},
-        {"half a character of cp932", smallDrawing("AC1015", "ANSI_932", "A", "\x83"), Acad::eDwgNeedsRecovery,
-         "line 70: the byte 0x83 is no character of the code page ANSI_932"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,11 +181,33 @@ TEST(DrawingCodePage, UnicodeEscapesAreDecoded)
         {"\\U+12G4", "\\U+12G4"},
         {"\\U0141", "\\U0141"},
         {"\\\\U+0041", "\\A"},
+        {"a^Jb\\U+000Ac", "a^Jb\nc"},               // carets are left to the caller
+        {"\\M+182A0\\M+5C4E3", "あ你"},            // a double-byte code page's character
+        {"\\M+1FFFF\\M+6C4E3\\M+1C4", "\\M+1FFFF\\M+6C4E3\\M+1C4"},
         {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(c.out, vt::arx::DecodeUnicodeEscapes(c.in));
+    }
+}
+
+// An older drawing is read as UTF-8 only where all of its text is well-formed UTF-8 and some
+// of it is beyond ASCII.
+TEST(DrawingCodePage, WellFormedUtf8BeyondAsciiIsTold)
+{
+    struct Case {
+        const char* in;
+        bool utf8;
+    } cases[] = {
+        {"plain ASCII", false},      {"W\xC3\xA4nde", true},     {"\xF0\x9F\x98\x80", true},
+        {"W\xE4nde", false},         {"\xC3", false},             {"\xC0\xAF", false}, // cut off; overlong
+        {"\xE0\x80\xAF", false},    {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
+        {"\xC3\xA4\xFF", false},    {"\xC3\x28", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(c.utf8, vt::arx::IsUtf8BeyondAscii(c.in));
     }
 }
 

@@ -1,0 +1,332 @@
+// DrawingText_test.cpp: the strings of a drawing through a read and two saves: no byte of a text
+// refused in any code page, UTF-8 text under a code page's header, escapes and carets decoded
+// inside their own value, zero bytes kept whole or refused by line, the header's code page kept;
+// an independent reader (ezdxf) as the peer that writes such drawings and reads the saved ones.
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vt::testing::ReadFileBytes;
+using vt::testing::WriteFileBytes;
+
+// A drawing of the given version and code page (none when empty) with one layer and one text
+// on it, both given as the bytes the file holds, and the records given as the file holds them
+// put into a table of their own.
+std::string drawing(const std::string& version, const std::string& codePage, const std::string& layer,
+                    const std::string& text, const std::string& tableName = "", const std::string& records = "")
+{
+    std::string s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n" + version + "\r\n";
+    if (!codePage.empty()) s += "  9\r\n$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n";
+    s += "  0\r\nENDSEC\r\n";
+    s += "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n  5\r\n2\r\n 70\r\n1\r\n";
+    s += "  0\r\nLAYER\r\n  5\r\n10\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n  2\r\n" + layer +
+         "\r\n 70\r\n0\r\n 62\r\n7\r\n  6\r\nContinuous\r\n";
+    s += "  0\r\nENDTAB\r\n";
+    if (!tableName.empty()) s += "  0\r\nTABLE\r\n  2\r\n" + tableName + "\r\n  5\r\n3\r\n 70\r\n1\r\n" + records + "  0\r\nENDTAB\r\n";
+    s += "  0\r\nENDSEC\r\n";
+    s += "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  5\r\n20\r\n100\r\nAcDbEntity\r\n  8\r\n" + layer +
+         "\r\n100\r\nAcDbText\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 40\r\n1\r\n  1\r\n" + text + "\r\n";
+    s += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    return s;
+}
+
+// The last layer's name and every text of model space with its layer.
+struct Strings {
+    std::string layer;
+    std::vector<std::string> texts;
+    bool operator==(const Strings& o) const { return layer == o.layer && texts == o.texts; }
+};
+
+Strings stringsOf(AcDbDatabase& db)
+{
+    Strings out;
+    AcDbLayerTable* lt = nullptr;
+    EXPECT_EQ(Acad::eOk, db.getSymbolTable(lt, AcDb::kForRead));
+    if (lt) {
+        for (const AcDbObjectId& id : lt->vtRecords()) {
+            AcDbLayerTableRecord* r = nullptr;
+            if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;
+            out.layer = r->vtName();
+            r->close();
+        }
+        lt->close();
+    }
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+    if (!ms) return out;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbEntity* e = nullptr;
+        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
+        const AcDbText* t = AcDbText::cast(e);
+        out.texts.push_back(t ? std::string(t->textStringConst()) + " on " + t->layer() : std::string("a ") + e->isA()->name());
+        e->close();
+    }
+    delete it;
+    ms->close();
+    return out;
+}
+
+// The value of a header variable in a saved file ("" when it is not there).
+std::string headerValue(const std::string& file, const std::string& name)
+{
+    const size_t at = file.find("\r\n" + name + "\r\n");
+    if (at == std::string::npos) return "";
+    const size_t value = file.find("\r\n", at + name.size() + 4);
+    const size_t end = file.find("\r\n", value + 2);
+    return value == std::string::npos || end == std::string::npos ? "" : file.substr(value + 2, end - value - 2);
+}
+
+// Reads `bytes` as a drawing, saves it, reads the save and saves that again: the strings read
+// each time and the two saves are the same. Gives the strings first read and the first save.
+void readSaveReadSave(const std::string& bytes, Strings& read, std::string& saved)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), bytes));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("old.dwg").c_str())) << db.vtLastFileError();
+    read = stringsOf(db);
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+    saved = ReadFileBytes(dir.file("saved.dwg"));
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
+    EXPECT_EQ(read, stringsOf(back));
+    ASSERT_EQ(Acad::eOk, back.saveAs(dir.file("again.dwg").c_str())) << back.vtLastFileError();
+    EXPECT_EQ(saved, ReadFileBytes(dir.file("again.dwg")));
+}
+
+bool haveEzdxf()
+{
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+}
+
+std::string peer(const std::string& args)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_text.py") +
+                                    "' " + args + " 2>&1");
+}
+
+std::string hex(const std::string& bytes)
+{
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x", c);
+        out += b;
+    }
+    return out;
+}
+
+} // namespace
+
+// Every text reads, whatever bytes it holds: a byte its code page lacks is the character of the
+// same number (as Windows reads it), a character held back for a following mark (CP1255,
+// CP1258) is given, text that is UTF-8 throughout is read as UTF-8, escapes and carets give
+// their characters inside their own value; saved, every string reads back the same.
+TEST(DrawingText, EveryTextReadsAndKeepsItsCharactersThroughTwoSaves)
+{
+    struct Case {
+        const char* name;
+        std::string version, codePage, layer, text; // as the file holds them
+        std::string wantLayer, wantText;            // UTF-8
+    } cases[] = {
+        {"874", "AC1015", "ANSI_874", "\xA1\xDB", "\x81\xDB\xFC\xFF\xE0\xA1", "ก\u00DB", "\u0081\u00DB\u00FC\u00FF\u0E40\u0E01"},
+        {"1250", "AC1015", "ANSI_1250", "\x8C", "\x81\x83\x88\x90\x98\x8C", "Ś", "\u0081\u0083\u0088\u0090\u0098Ś"},
+        {"1251", "AC1015", "ANSI_1251", "\xC0", "\x98\xC0", "А", "\u0098А"},
+        {"1252", "AC1015", "ANSI_1252", "x\x81y", "\x81\x8D\x8F\x90\x9D\xE4", "x\u0081y", "\u0081\u008D\u008F\u0090\u009Dä"},
+        {"1253", "AC1015", "ANSI_1253", "\xC1\xAA",
+         "\x81\x88\x8A\x8C\x8D\x8E\x8F\x90\x98\x9A\x9C\x9D\x9E\x9F\xAA\xD2\xFF\xC1", "Α\u00AA",
+         "\u0081\u0088\u008A\u008C\u008D\u008E\u008F\u0090\u0098\u009A\u009C\u009D\u009E\u009F\u00AA\u00D2\u00FFΑ"},
+        {"1254", "AC1015", "ANSI_1254", "\xF0", "\x81\x8D\x8E\x8F\x90\x9D\x9E\xF0", "ğ", "\u0081\u008D\u008E\u008F\u0090\u009D\u009Eğ"},
+        {"1255", "AC1015", "ANSI_1255", "\xF9\xEC\xE5\xED",
+         "\x81\x8A\x8C\x8D\x8E\x8F\x90\x9A\x9C\x9D\x9E\x9F\xCA\xD9\xDA\xDB\xDC\xDD\xDE\xDF\xFB\xFC\xFF \xF9\xEC\xE5\xED",
+         "שלום",
+         "\u0081\u008A\u008C\u008D\u008E\u008F\u0090\u009A\u009C\u009D\u009E\u009F\u00CA\u00D9\u00DA\u00DB\u00DC\u00DD\u00DE"
+         "\u00DF\u00FB\u00FC\u00FF שלום"},
+        {"1256", "AC1015", "ANSI_1256", "\xC7", "\x81\xC7", "ا", "پا"},
+        {"1257", "AC1015", "ANSI_1257", "\xE0", "\x81\x83\x88\x8A\x8C\x90\x98\x9A\x9C\x9F\xA1\xA5\xE0", "ą",
+         "\u0081\u0083\u0088\u008A\u008C\u0090\u0098\u009A\u009C\u009F\u00A1\u00A5ą"},
+        {"1258", "AC1015", "ANSI_1258", "ABC", "\x81\x8A\x8D\x8E\x8F\x90\x9A\x9D\x9E Vi\xEA\xF2t", "ABC",
+         "\u0081\u008A\u008D\u008E\u008F\u0090\u009A\u009D\u009E Viê\u0323t"},
+        // The bytes Windows reads as characters of private use, and a first byte cut off.
+        {"932", "AC1015", "ANSI_932", "\x83\x5E", "\x80\xA0\xFD\xFE\xFF\x82\xA0\x83", "タ",
+         "\u0080\uF8F0\uF8F1\uF8F2\uF8F3あ\u0083"},
+        {"936", "AC1015", "ANSI_936", "\xC4\xE3", "\x80\xFF\xC4\xE3\xC4", "你", "€\u00FF你\u00C4"},
+        {"949", "AC1015", "ANSI_949", "\xB0\xA1", "\x80\xFF\xB0\xA1\xC9", "가", "\u0080\u00FF가\u00C9"},
+        {"950", "AC1015", "ANSI_950", "\xA4\xA4", "\x80\xFF\xA4\xA4", "中", "\u0080\u00FF中"},
+        {"UTF-8 under ANSI_1252", "AC1015", "ANSI_1252", "K\xC3\xBC" "che", "W\xC3\xA4nde \xE2\x82\xAC", "Küche", "Wände €"},
+        {"UTF-8 under no code page", "AC1018", "", "K\xC3\xBC" "che", "W\xC3\xA4nde", "Küche", "Wände"},
+        {"not UTF-8 throughout: ANSI_1252", "AC1015", "ANSI_1252", "K\xFC" "che", "W\xC3\xA4nde", "Küche", "WÃ¤nde"},
+        {"escaped line feeds", "AC1015", "ANSI_1252", "A\\U+000AB", "Note\\U+000A  0\\U+000ACIRCLE\\U+000A 10\\U+000A0",
+         "A\nB", "Note\n  0\nCIRCLE\n 10\n0"},
+        {"double-byte escapes", "AC1015", "ANSI_1252", "\\M+182A0",
+         "\\M+182A0\\M+5C4E3\\M+2A4A4\\M+3B0A1\\M+48861 \\M+1FFFF \\M+9ABCD \\M+182", "あ",
+         "あ你中가가 \\M+1FFFF \\M+9ABCD \\M+182"},
+        {"double-byte escapes in a double-byte code page", "AC1015", "ANSI_932", "\\m+182a0", "\x95\x5C\\M+182A0", "あ", "表あ"},
+        {"escapes of the current format stay", "AC1021", "ANSI_1252", "A\\U+000AB", "\\M+182A0", "A\\U+000AB", "\\M+182A0"},
+        {"carets", "AC1021", "ANSI_1252", "2^3", "H\xC3\xB6he 2^3 m \\S+0.1^-0.2; a^Jb^ Ac^I^^x^", "2^3",
+         "Höhe 2^3 m \\S+0.1^-0.2; a\nb^Ac\t\x1Ex^"},
+        {"carets of an older drawing", "AC1015", "ANSI_1252", "2^3 m\xB2", "H\xF6he 2^3 m a^Jb^ Ac", "2^3 m²", "Höhe 2^3 m a\nb^Ac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Strings read;
+        std::string saved;
+        readSaveReadSave(drawing(c.version, c.codePage, c.layer, c.text), read, saved);
+        EXPECT_EQ(c.wantLayer, read.layer);
+        EXPECT_EQ((std::vector<std::string>{c.wantText + " on " + c.wantLayer}), read.texts);
+        // The header keeps the drawing's own code page; the text is UTF-8, carets only where
+        // a control character or a caret that would read as one stands.
+        EXPECT_EQ(c.codePage.empty() ? "ANSI_1252" : c.codePage, headerValue(saved, "$DWGCODEPAGE"));
+        EXPECT_EQ("AC1021", headerValue(saved, "$ACADVER"));
+        EXPECT_EQ(std::string::npos, saved.find('\0'));
+    }
+}
+
+TEST(DrawingText, CaretsAreWrittenOnlyWhereTheyWouldReadAsControlCharacters)
+{
+    Strings read;
+    std::string saved;
+    readSaveReadSave(drawing("AC1021", "ANSI_1252", "L", "H\xC3\xB6he 2^3 m \\S+0.1^-0.2; a^Jb^ Ac^ ^I^"), read, saved);
+    EXPECT_EQ((std::vector<std::string>{"Höhe 2^3 m \\S+0.1^-0.2; a\nb^Ac^\t^ on L"}), read.texts);
+    EXPECT_NE(std::string::npos, saved.find("\r\nH\xC3\xB6he 2^3 m \\S+0.1^-0.2; a^Jb^ Ac^ ^I^\r\n")) << saved;
+}
+
+// A zero byte in a text (written "^@") is kept whole where the drawing keeps the text as read
+// (a dimension style's groups, also through binary filing as a copy files it; a line type's
+// description; a style's fonts), and otherwise (a name, a text's string) the drawing is
+// refused naming the line: a text is never cut at it.
+TEST(DrawingText, ZeroByteIsKeptWholeOrTheDrawingIsRefusedByItsLine)
+{
+    const std::string dimstyle = "  0\r\nDIMSTYLE\r\n105\r\n30\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\n"
+                                 "AcDbDimStyleTableRecord\r\n  2\r\nNOTE\r\n 70\r\n0\r\n  3\r\nx^@y <>\r\n";
+    const std::string ltype = "  0\r\nLTYPE\r\n  5\r\n31\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\n"
+                              "AcDbLinetypeTableRecord\r\n  2\r\nDASH\r\n 70\r\n0\r\n  3\r\n- - ^@ -\r\n 72\r\n65\r\n"
+                              " 73\r\n0\r\n 40\r\n0.0\r\n";
+    const std::string style = "  0\r\nSTYLE\r\n  5\r\n32\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\n"
+                              "AcDbTextStyleTableRecord\r\n  2\r\nNOTE\r\n 70\r\n0\r\n  3\r\narial^@.ttf\r\n"
+                              "  4\r\nbig^@\r\n";
+    struct Kept {
+        const char* table;
+        std::string records, group;
+    } kept[] = {
+        {"DIMSTYLE", dimstyle, "\r\n  3\r\nx^@y <>\r\n"},
+        {"LTYPE", ltype, "\r\n  3\r\n- - ^@ -\r\n"},
+        {"STYLE", style, "\r\n  3\r\narial^@.ttf\r\n  4\r\nbig^@\r\n"},
+    };
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.table);
+        Strings read;
+        std::string saved;
+        readSaveReadSave(drawing("AC1015", "ANSI_1252", "L", "t", k.table, k.records), read, saved);
+        EXPECT_NE(std::string::npos, saved.find(k.group)) << saved;
+    }
+    {
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), drawing("AC1015", "ANSI_1252", "L", "t", "DIMSTYLE", dimstyle)));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("old.dwg").c_str())) << db.vtLastFileError();
+        AcDbDimStyleTable* table = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getDimStyleTable(table, AcDb::kForRead));
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, table->getAt("NOTE", id));
+        table->close();
+        AcDbDimStyleTableRecord* rec = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(rec, id, AcDb::kForRead));
+        AcDbDwgFiler filer;
+        rec->dwgOutFields(&filer);
+        rec->close();
+        AcDbDimStyleTableRecord copy;
+        filer.rewind();
+        ASSERT_EQ(Acad::eOk, copy.dwgInFields(&filer));
+        AcDbDxfFiler out;
+        copy.dxfOutFields(&out);
+        bool whole = false;
+        for (const vt::arx::DxfGroup& g : out.groups()) whole = whole || (g.code == 3 && g.text == std::string("x\0y <>", 6));
+        EXPECT_TRUE(whole);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes, message;
+    } refused[] = {
+        {"layer name", drawing("AC1015", "ANSI_1252", "A^@B", "t"), "line 36: the text of group code 2 holds a zero byte, which a LAYER cannot keep"},
+        {"text", drawing("AC1021", "ANSI_1252", "L", "a^@b"), "line 70: the text of group code 1 holds a zero byte, which a TEXT cannot keep"},
+        {"raw zero byte", drawing("AC1021", "ANSI_1252", "L", std::string("a\0b", 3)), "line 70: the text of group code 1 holds a zero byte"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), c.bytes));
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(Acad::eDwgNeedsRecovery, db.readDwgFile(dir.file("old.dwg").c_str()));
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.message)) << db.vtLastFileError();
+    }
+}
+
+// Drawings the peer writes in each Windows code page, their layer and text holding every byte
+// above ASCII (bytes the code page lacks among them): read, saved and read again, every string
+// is what the peer shows for the original, and the peer reads the saved drawing.
+TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
+{
+    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    std::string high;
+    for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
+    struct Case {
+        const char* encoding;
+        std::string layer, text;
+        const char* readAs; // how the peer reads the original ("" as its header says)
+    } cases[] = {
+        {"cp874", "L" + high.substr(0x21), high, ""},
+        {"cp1250", "L" + high.substr(0x20), high, ""},
+        {"cp1251", "L" + high.substr(0x20), high, ""},
+        {"cp1252", "L" + high.substr(0x20), high, ""},
+        {"cp1253", "L" + high.substr(0x20), high, ""},
+        {"cp1254", "L" + high.substr(0x20), high, ""},
+        {"cp1255", "L" + high.substr(0x20), high, ""},
+        {"cp1256", "L" + high.substr(0x20), high, ""},
+        {"cp1257", "L" + high.substr(0x20), high, ""},
+        {"cp1258", "L" + high.substr(0x20), high, ""},
+        // Double-byte code pages: characters, lone bytes they lack, a first byte cut off (the
+        // peer reads 0x80 of cp936 as no character, Windows as the euro sign: left out).
+        {"cp932", "L\x83\x5E", "\x80\xA0\xFD\xFE\xFF\x82\xA0\x95\x5C 2^3\\U+00E9\x83", ""},
+        {"cp936", "L\xC4\xE3", "\xFF\xC4\xE3\xB1\xED\\U+00E9 \xC4", ""},
+        {"cp949", "L\xB0\xA1", "\x80\xFF\xB0\xA1\xC7\xD1\\U+00E9 \xC9", ""},
+        {"cp950", "L\xA4\xA4", "\x80\xFF\xA4\xA4\xAA\xED\\U+00E9 \xA4", ""},
+        {"cp1252", "K\xC3\xBC" "che", "W\xC3\xA4nde \xE2\x82\xAC", "utf-8"},
+        {"cp1252", "A\\U+000AB", "Note\\U+000A  0\\U+000ACIRCLE\\M+182A0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + hex(c.text));
+        vt::testing::TempDir dir;
+        const std::string old = dir.file("old.dwg"), saved = dir.file("saved.dwg"), again = dir.file("again.dwg");
+        std::string out = peer("make '" + old + "' " + c.encoding + " " + hex(c.layer) + " " + hex(c.text));
+        ASSERT_TRUE(out.empty()) << out;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(old.c_str())) << db.vtLastFileError();
+        const Strings read = stringsOf(db);
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(saved.c_str())) << back.vtLastFileError();
+        EXPECT_EQ(read, stringsOf(back));
+        ASSERT_EQ(Acad::eOk, back.saveAs(again.c_str())) << back.vtLastFileError();
+        EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(again));
+        const std::string before = peer("strings '" + old + "' " + c.readAs);
+        const std::string after = peer("strings '" + saved + "'");
+        EXPECT_EQ(before, after);
+        EXPECT_NE(std::string::npos, after.find("END")) << after;
+    }
+}
