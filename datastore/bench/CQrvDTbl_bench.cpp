@@ -1,6 +1,8 @@
 // CQrvDTbl_bench.cpp: the database layer beside raw SQLite doing the same work, in interleaved
 // rounds (medians printed with their ratios): a prefix walk of VT_BENCH_RECORDS records
-// (100,000 by default) through CQrvDCursor against one range query; CQrvDTbl::Write against a
+// (100,000 by default) through CQrvDCursor against one range query, and a prefix walk of
+// VT_BENCH_WALK records (10,000) against one prepared range query over the same rows of the
+// same file; CQrvDTbl::Write against a
 // prepared insert with the same durability (write-ahead log, full sync, one commit per write),
 // CPU time, on tmpfs; exact reads. Then a project of 1,000, 10,000 and 100,000 pages built as
 // one piece of bulk work and opened and loaded whole (SheetListGet, SheetPagesLoad): the first
@@ -228,6 +230,108 @@ void RawWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// One file for the walk against a range query: a table of VT_BENCH_WALK records (10,000) under
+// the prefix "1-" and as many under "2-", walked through CQrvDCursor by the layer and read by
+// one prepared range query (k >= ? AND k < ?) over the same rows of the same file, through a
+// connection of the benchmark's own.
+struct OneFile {
+    Layer layer;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* range = nullptr;
+    std::string error;
+    int walked = EnvInt("VT_BENCH_WALK", 10000);
+    OneFile()
+    {
+        CQrvDBaseWork work(layer.db.get());
+        for (int prefix = 1; prefix <= 2; ++prefix)
+            for (int i = 0; i < walked; ++i) {
+                char key[32];
+                std::snprintf(key, sizeof key, "%d-%d", prefix, i);
+                if (!layer.tbl->Write(key, "", kPayload.c_str()))
+                    error = "write failed";
+            }
+        if (!work.Commit())
+            error = "commit failed";
+        const std::string path = (layer.folder.path / "bench.qrvprj").string();
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error = "the file does not open in SQLite";
+            return;
+        }
+        // The table's rows: the one member table of the file.
+        sqlite3_stmt* member = nullptr;
+        std::string table;
+        if (sqlite3_prepare_v2(db, "SELECT id FROM vt_member", -1, &member, nullptr) == SQLITE_OK &&
+            sqlite3_step(member) == SQLITE_ROW)
+            table = "m" + std::to_string(sqlite3_column_int64(member, 0));
+        if (sqlite3_step(member) != SQLITE_DONE)
+            table.clear();
+        sqlite3_finalize(member);
+        const std::string sql = "SELECT rec FROM " + table + " WHERE k0 >= ?1 AND k0 < ?2 ORDER BY k0";
+        if (table.empty() || sqlite3_prepare_v2(db, sql.c_str(), -1, &range, nullptr) != SQLITE_OK)
+            error = "no member table to query";
+    }
+    ~OneFile()
+    {
+        sqlite3_finalize(range);
+        sqlite3_close(db);
+    }
+};
+std::unique_ptr<OneFile> g_oneFile;
+
+OneFile* OneFileGet(benchmark::State& state)
+{
+    if (!g_oneFile)
+        g_oneFile = std::make_unique<OneFile>();
+    if (!g_oneFile->error.empty()) {
+        state.SkipWithError(g_oneFile->error.c_str());
+        return nullptr;
+    }
+    return g_oneFile.get();
+}
+
+void CursorWalkOneFile(benchmark::State& state)
+{
+    OneFile* f = OneFileGet(state);
+    if (!f)
+        return;
+    for (auto _ : state) {
+        CQrvDCursor c(f->layer.tbl, 0, TRUE);
+        CString p;
+        int seen = 0;
+        for (BOOL more = c.First("1-", &p, FALSE); more; more = c.Next(&p, FALSE))
+            seen += p.GetLength() == static_cast<int>(kPayload.size());
+        if (seen != f->walked || c.Failed()) {
+            state.SkipWithError("walk missed records");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * f->walked);
+}
+
+void RangeQueryOneFile(benchmark::State& state)
+{
+    OneFile* f = OneFileGet(state);
+    if (!f)
+        return;
+    std::string p;
+    for (auto _ : state) {
+        sqlite3_bind_blob(f->range, 1, "1-", 2, SQLITE_STATIC);
+        sqlite3_bind_blob(f->range, 2, "1.", 2, SQLITE_STATIC);
+        int seen = 0, rc;
+        while ((rc = sqlite3_step(f->range)) == SQLITE_ROW) {
+            p.assign(static_cast<const char*>(sqlite3_column_blob(f->range, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(f->range, 0)));
+            ++seen;
+        }
+        sqlite3_reset(f->range);
+        if (rc != SQLITE_DONE || seen != f->walked) {
+            state.SkipWithError("range query missed records");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * f->walked);
+}
+
 // The project database: the process-wide object over a file named in the preferences.
 struct Project {
     Folder folder;
@@ -418,8 +522,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            if (r.error_occurred)
+            if (r.error_occurred) {
+                failed = true;
                 continue;
+            }
             auto items = r.counters.find("items_per_second");
             if (items == r.counters.end() || items->second.value <= 0)
                 continue;
@@ -432,6 +538,7 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    bool failed = false; // a measured piece of work failed: the program fails
 };
 
 } // namespace
@@ -448,6 +555,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("RawWalk", RawWalk)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
         benchmark::RegisterBenchmark("LayerRead", LayerRead)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
         benchmark::RegisterBenchmark("RawRead", RawRead)->Iterations(1)->Unit(benchmark::kNanosecond)->UseRealTime();
+        benchmark::RegisterBenchmark("CursorWalkOneFile", CursorWalkOneFile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("RangeQueryOneFile", RangeQueryOneFile)->Unit(benchmark::kMicrosecond);
     }
     const int most = EnvInt("VT_BENCH_PAGES", 100000);
     for (int pages = 1000; pages <= most; pages *= 10) {
@@ -459,6 +568,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_layer.reset();
     g_raw.reset();
+    g_oneFile.reset();
     g_projects.clear();
     CQrvDBaseEngineClose();
 
@@ -474,6 +584,13 @@ int main(int argc, char** argv)
     row("prefix walk (real)", "LayerWalk", "RawWalk", false, "<= 1.5x");
     row("write (CPU, tmpfs)", "LayerWrite", "RawWrite", true, "<= 1.2x");
     row("exact read (real)", "LayerRead", "RawRead", false, "-");
+    std::printf("%-26s %10.3f %10.3f %8.2fx   (goal <= 1.3x; %d records, one file, cursor vs one range query)\n",
+                "prefix walk, 1 file (CPU)", Median(g_times["CursorWalkOneFile"].cpu) * 1e6,
+                Median(g_times["RangeQueryOneFile"].cpu) * 1e6,
+                Median(g_times["RangeQueryOneFile"].cpu) > 0
+                    ? Median(g_times["CursorWalkOneFile"].cpu) / Median(g_times["RangeQueryOneFile"].cpu)
+                    : 0.0,
+                EnvInt("VT_BENCH_WALK", 10000));
     std::printf("\nProject of sheets of %d pages, built as one piece of work, then opened and loaded whole\n",
                 kPagesPerSheet);
     std::printf("(load: opening, SheetListGet, SheetPagesLoad of every worksheet, freeing. The first load of each\n"
@@ -506,5 +623,7 @@ int main(int argc, char** argv)
                     pages, bp * pages, bp * 1e6, fr * pages, fc * pages, fc * 1e6, fs, ff, fh, fm, lp * pages,
                     lc * pages, lc * 1e6, Median(parts.freeing), Median(laterFaults));
     }
-    return 0;
+    if (reporter.failed)
+        std::printf("\nA measured piece of work failed (see above): no figure of it is printed.\n");
+    return reporter.failed ? 1 : 0;
 }

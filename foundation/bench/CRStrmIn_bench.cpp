@@ -1,7 +1,8 @@
 // CRStrmIn_bench.cpp: reading speed of the object stream readers. A generated export-layout
 // file (VT_BENCH_MB megabytes, 32 by default) is read through CRStrmTxtIn, and the same records
 // in their one-line database form through CRStrmStrIn, each paired with its baseline, the C
-// library's fgets over the same lines (the file; a file of the one-line records, one per line):
+// library's fgets over the same lines (the file, touching each line's bytes; a file of the
+// one-line records, one per line, only counting the lines):
 // every iteration runs a pass of the baseline and then one of the reader, so that both see the
 // same load on the machine. VT_BENCH_ROUNDS rounds (5). The text-mode line reader alone (no
 // tokenizing) is measured too. Prints the median MB/s of each and the median and the range over
@@ -169,6 +170,21 @@ int64_t ReadItems(CRStrmIn& in)
     return bytes;
 }
 
+// fgets over the file of the one-line records (the same bytes, a line break after each), only
+// counting the lines.
+[[gnu::noinline]] size_t FgetsLines(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    static char line[1 << 16];
+    size_t lines = 0;
+    while (std::fgets(line, sizeof line, f))
+        ++lines;
+    std::fclose(f);
+    return lines;
+}
+
 double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -220,7 +236,15 @@ void BM_FileReaderVsFgets(benchmark::State& state)
 void BM_StringReaderVsFgets(benchmark::State& state)
 {
     const Data& d = GetData();
-    Pair(state, d.recordBytes, [&] { return Fgets(d.linesPath); }, [&] { return ReadRecords(d, state); });
+    Pair(
+        state, d.recordBytes,
+        [&] {
+            const size_t lines = FgetsLines(d.linesPath);
+            if (lines != d.records.size())
+                state.SkipWithError("fgets counted the wrong number of lines");
+            return lines;
+        },
+        [&] { return ReadRecords(d, state); });
 }
 
 // The line reader of the file reader alone (no tokenizing).
@@ -247,6 +271,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            failed = failed || r.error_occurred;
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
             std::map<std::string, std::vector<double>>& byCounter = rounds[r.run_name.function_name];
@@ -268,7 +293,7 @@ public:
         }
         std::printf("%-24s %12.1f MB/s (CPU)\n", "BM_PlainLineScan", Median(rounds["BM_PlainLineScan"]["bytes_per_second"]) / 1e6);
         Ratio("CRStrmTxtIn against fgets over the same file: ", "BM_FileReaderVsFgets", "0.5");
-        Ratio("CRStrmStrIn against fgets over the same lines:", "BM_StringReaderVsFgets", "0.33");
+        Ratio("CRStrmStrIn against fgets counting the same lines:", "BM_StringReaderVsFgets", "0.5");
         std::filesystem::remove(GetData().path);
         std::filesystem::remove(GetData().linesPath);
     }
@@ -296,6 +321,9 @@ private:
     }
 
     std::map<std::string, std::map<std::string, std::vector<double>>> rounds; // function, counter, rounds
+
+public:
+    bool failed = false; // a measured pass failed: the program fails
 };
 
 } // namespace
@@ -317,5 +345,5 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed ? 1 : 0;
 }
