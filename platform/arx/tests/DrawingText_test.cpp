@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -309,12 +310,20 @@ TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
         {"cp1252", "K\xC3\xBC" "che", "W\xC3\xA4nde \xE2\x82\xAC", "utf-8"},
         {"cp1252", "A\\U+000AB", "Note\\U+000A  0\\U+000ACIRCLE\\M+182A0", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.encoding) + " " + hex(c.text));
-        vt::testing::TempDir dir;
-        const std::string old = dir.file("old.dwg"), saved = dir.file("saved.dwg"), again = dir.file("again.dwg");
-        std::string out = peer("make '" + old + "' " + c.encoding + " " + hex(c.layer) + " " + hex(c.text));
-        ASSERT_TRUE(out.empty()) << out;
+    vt::testing::TempDir dir;
+    std::string make, before, after;
+    auto file = [&](size_t k, const char* name) { return dir.file(std::to_string(k) + name); };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        make += " '" + file(k, "old.dwg") + "' " + c.encoding + " " + hex(c.layer) + " " + hex(c.text);
+        before += " '" + file(k, "old.dwg") + "' " + (*c.readAs ? c.readAs : "-");
+        after += " '" + file(k, "saved.dwg") + "' -";
+    }
+    const std::string out = peer("make" + make);
+    ASSERT_TRUE(out.empty()) << out;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(std::string(cases[k].encoding) + " " + hex(cases[k].text));
+        const std::string old = file(k, "old.dwg"), saved = file(k, "saved.dwg"), again = file(k, "again.dwg");
         AcDbDatabase db(false, true);
         ASSERT_EQ(Acad::eOk, db.readDwgFile(old.c_str())) << db.vtLastFileError();
         const Strings read = stringsOf(db);
@@ -324,9 +333,13 @@ TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
         EXPECT_EQ(read, stringsOf(back));
         ASSERT_EQ(Acad::eOk, back.saveAs(again.c_str())) << back.vtLastFileError();
         EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(again));
-        const std::string before = peer("strings '" + old + "' " + c.readAs);
-        const std::string after = peer("strings '" + saved + "'");
-        EXPECT_EQ(before, after);
-        EXPECT_NE(std::string::npos, after.find("END")) << after;
     }
+    // Each file's strings as the peer shows them, one block a file: the saved ones are the
+    // originals'.
+    const std::string original = peer("strings" + before), kept = peer("strings" + after);
+    EXPECT_EQ(std::string::npos, kept.find("Traceback")) << kept;
+    size_t files = 0;
+    for (size_t at = kept.find("END\n"); at != std::string::npos; at = kept.find("END\n", at + 4)) ++files;
+    EXPECT_EQ(std::size(cases), files) << kept;
+    EXPECT_EQ(original, kept);
 }

@@ -1,13 +1,13 @@
 # ezdxf_text.py: drawings whose strings hold any bytes, written through an independent DXF
 # writer, and the strings of a drawing as an independent reader shows them; for the text tests
 # of the CAD database.
-#   ezdxf_text.py make <file> <encoding> <layer-hex> <text-hex>
-#       writes an R2000 drawing in that code page (a Python codec name: cp1252, cp932 ...) with a
-#       layer and a text on it whose bytes in the file are the given ones (hexadecimal), even
-#       bytes the code page lacks
-#   ezdxf_text.py strings <file> [<encoding>]
-#       prints the layer names and texts of the drawing (read in <encoding> where one is given,
-#       otherwise in the one its header names), one a line, then "END"; strings are shown as a
+#   ezdxf_text.py make (<file> <encoding> <layer-hex> <text-hex>)...
+#       writes for each an R2000 drawing in that code page (a Python codec name: cp1252, cp932
+#       ...) with a layer and a text on it whose bytes in the file are the given ones
+#       (hexadecimal), even bytes the code page lacks
+#   ezdxf_text.py strings (<file> <encoding>)...
+#       prints for each file the layer names and texts of the drawing (read in <encoding>, or in
+#       the one its header names where that is "-"), one a line, then "END"; strings are shown as a
 #       reader must show them: a byte the code page lacks as the character of the same number,
 #       in a drawing of an older version "\U+XXXX" and "\M+NXXXX" decoded, "^@".."^_" as control
 #       characters and "^ " as a caret; every character beyond ASCII as \uXXXX
@@ -71,7 +71,10 @@ def strings(path, encoding=None):
 
 
 if __name__ == "__main__":
+    args = sys.argv[2:]
     if sys.argv[1] == "make":
-        make(*sys.argv[2:6])
+        for at in range(0, len(args), 4):
+            make(*args[at:at + 4])
     else:
-        strings(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
+        for at in range(0, len(args), 2):
+            strings(args[at], None if args[at + 1] == "-" else args[at + 1])
