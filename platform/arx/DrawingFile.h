@@ -5,7 +5,8 @@
 // as it is: one that the system denies writing to (access(2) for the effective user), and one
 // that has no write permission bit at all, which a user who may override permissions (root)
 // would otherwise replace without a word. The bytes go to a temporary file beside the drawing
-// ("<name>.saving-XXXXXX", locked while it is written), which takes the drawing's mode and,
+// ("<name>.saving-XXXXXX", locked while it is written; a name too long for that is cut and
+// marked with a hash of the whole name, "<start of name>~1a2b3c4d.saving-XXXXXX"), which takes the drawing's mode and,
 // where the user may set them, its owner and group (a new drawing: 0666 less the umask), is
 // flushed to disk and renamed over the drawing, so a failed save leaves the former file whole.
 // Before that, temporary files of this drawing that earlier saves left behind when they were

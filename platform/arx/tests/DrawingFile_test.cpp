@@ -63,6 +63,26 @@ bool readsBack(const std::string& path)
     return back.readDwgFile(path.c_str()) == Acad::eOk;
 }
 
+// Saves the drawing in a child process that is killed in the middle of writing it: the
+// temporary file the save made is left behind. Answers whether the child died that way.
+bool killedInTheMiddleOfASave(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        vt::arx::SaveCalls().write = [](int fd, const void* data, size_t size) -> ssize_t {
+            (void)!::write(fd, data, size / 2);
+            ::kill(::getpid(), SIGKILL);
+            return -1;
+        };
+        Drawing d;
+        (void)d.db.saveAs(path.c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // Puts a call of the save back when the test ends.
 struct SaveCallsRestored {
     vt::arx::DrawingSaveCalls saved = vt::arx::SaveCalls();
@@ -229,22 +249,7 @@ TEST(DrawingFile, NextSaveRemovesTheLeftoversOfKilledSaves)
         ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str()));
     }
     const std::string whole = ReadFileBytes(plan);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Writes a part of the drawing, then the process is killed.
-        vt::arx::SaveCalls().write = [](int fd, const void* data, size_t size) -> ssize_t {
-            (void)!::write(fd, data, size / 2);
-            ::kill(::getpid(), SIGKILL);
-            return -1;
-        };
-        Drawing d;
-        (void)d.db.saveAs(plan.c_str());
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(killedInTheMiddleOfASave(plan));
     EXPECT_EQ(whole, ReadFileBytes(plan)) << "the killed save left the drawing whole";
     std::string killed;
     for (const std::string& n : namesIn(dir.path()))
@@ -300,4 +305,63 @@ TEST(DrawingFile, NextSaveRemovesTheLeftoversOfKilledSaves)
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("plan.dwg.saving-Dir123")));
     EXPECT_TRUE(readsBack(plan));
+}
+
+// A drawing whose name is so long that "<name>.saving-XXXXXX" would pass the file-name limit
+// (255 bytes) is saved through a shorter temporary name, made and replaced like any other.
+TEST(DrawingFile, DrawingWithALongNameIsSaved)
+{
+    std::string accented;
+    while (accented.size() < 250) accented += "\xc3\xa9"; // é: a cut must not split it
+    struct Case {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"241 bytes: the usual temporary name just fits", std::string(237, 'a') + ".dwg"},
+        {"242 bytes: one byte too many for it", std::string(238, 'b') + ".dwg"},
+        {"248 bytes", std::string(244, 'c') + ".dwg"},
+        {"255 bytes, the longest a name may be", std::string(251, 'd') + ".dwg"},
+        {"255 bytes of two-byte characters", accented.substr(0, 250) + "x.dwg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.size(), 255u);
+        vt::testing::TempDir dir;
+        const std::string plan = dir.file(c.name);
+        for (int save = 0; save < 2; ++save) { // a new file, then one replaced
+            Drawing d;
+            ASSERT_EQ(Acad::eOk, d.db.saveAs(plan.c_str())) << d.db.vtLastFileError();
+            EXPECT_TRUE(readsBack(plan));
+            EXPECT_EQ(std::vector<std::string>{c.name}, namesIn(dir.path()));
+        }
+    }
+}
+
+// The shorter temporary name of a long-named drawing still names its drawing: the leftover of
+// a killed save of it is removed by the next save, and that of a drawing whose name begins
+// with the same 240 bytes is left.
+TEST(DrawingFile, NextSaveRemovesTheLeftoverOfAKilledSaveOfALongNamedDrawing)
+{
+    vt::testing::TempDir dir;
+    const std::string name = std::string(240, 'p') + "-ground.dwg", other = std::string(240, 'p') + "-upper.dwg";
+    std::vector<std::string> left;
+    for (const std::string& n : {name, other}) {
+        ASSERT_TRUE(killedInTheMiddleOfASave(dir.file(n)));
+        for (const std::string& entry : namesIn(dir.path()))
+            if (std::find(left.begin(), left.end(), entry) == left.end()) {
+                left.push_back(entry);
+                EXPECT_LE(entry.size(), 255u);
+                EXPECT_NE(entry.find(vt::arx::SavingInfix()), std::string::npos) << entry;
+            }
+    }
+    ASSERT_EQ(2u, left.size());
+    const struct timespec past[2] = {{946684800, 0}, {946684800, 0}}; // before this process
+    for (const std::string& entry : left) ASSERT_EQ(0, ::utimensat(AT_FDCWD, dir.file(entry).c_str(), past, 0));
+
+    Drawing d;
+    ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file(name).c_str())) << d.db.vtLastFileError();
+    EXPECT_TRUE(readsBack(dir.file(name)));
+    std::vector<std::string> want = {name, left[1]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, namesIn(dir.path()));
 }
