@@ -130,6 +130,8 @@ bool doubleByteChar(int n, unsigned lead, unsigned trail, std::string& out)
     return ok;
 }
 
+// `s` with its escapes decoded in one pass from the left (see DrawingCodePage.h): carets where
+// `carets`, "\U+XXXX" and "\M+NXXXX" where `unicodeEscapes`.
 std::string decode(std::string_view s, bool unicodeEscapes, bool carets)
 {
     std::string out;
@@ -306,11 +308,6 @@ std::string DrawingText::value(std::string_view raw) const
         return decode(raw, m_escapes, true);
     }
     return decode(toUtf8(raw), m_escapes, true);
-}
-
-std::string DecodeTextEscapes(std::string_view text, bool unicodeEscapes)
-{
-    return decode(text, unicodeEscapes, true);
 }
 
 std::string DecodeUnicodeEscapes(std::string_view text)

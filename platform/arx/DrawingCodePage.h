@@ -50,9 +50,6 @@ public:
     // One string value as the file holds it, as UTF-8 with its escapes and carets decoded.
     std::string value(std::string_view raw) const;
 
-    // How the drawing's strings are read: "UTF-8", or the iconv name of its code page.
-    const std::string& readAs() const { return m_readAs; }
-
 private:
     std::string toUtf8(std::string_view raw) const;
 
@@ -60,20 +57,17 @@ private:
     bool m_utf8 = true;      // the bytes are UTF-8 already
     bool m_table = false;    // a code page of one byte a character: m_bytes holds each
     bool m_keepsAscii = true;
-    std::string m_readAs = "UTF-8";
+    std::string m_readAs = "UTF-8"; // or the iconv name of the code page
     std::string m_bytes[256];
     void* m_cd = nullptr;    // iconv descriptor of a code page of more bytes a character
 };
 
-// `text` with its escapes and carets decoded, in one pass from the left: "^@" to "^_" give the
-// control characters 0x00 to 0x1F and "^ " a caret, any other caret stays as written; where
-// `unicodeEscapes`, "\U+XXXX" (a pair of surrogates as one character) gives its character and
-// "\M+NXXXX" the character of double-byte code page N (1 Japanese 932, 2 Traditional Chinese
-// 950, 3 Korean 949, 4 Johab, 5 Simplified Chinese 936). An escape that gives no character (a
-// zero, a lone surrogate, bytes no character of the code page) is kept as written.
-std::string DecodeTextEscapes(std::string_view text, bool unicodeEscapes);
-
-// "\U+XXXX" and "\M+NXXXX" decoded as DecodeTextEscapes does, carets left as written.
+// `text` with "\U+XXXX" (a pair of surrogates as one character) and "\M+NXXXX" (the character
+// of double-byte code page N: 1 Japanese 932, 2 Traditional Chinese 950, 3 Korean 949, 4 Johab,
+// 5 Simplified Chinese 936) decoded; an escape that gives no character (a zero, a lone
+// surrogate, bytes no character of the code page) is kept as written. DrawingText::value
+// decodes these and carets ("^@" to "^_" the control characters 0x00 to 0x1F, "^ " a caret,
+// any other caret as written) in one pass from the left.
 std::string DecodeUnicodeEscapes(std::string_view text);
 
 // A string value as a file of the current format holds it: control characters in caret form,

@@ -4,13 +4,15 @@
 // AC1021) and puts them in place of the drawing's file as DrawingFile.h says (a temporary file
 // renamed over it, so a failed save leaves the former file whole). Strings are written whole (no
 // length limit); control characters in them are written in caret form (a line feed as "^J")
-// and a caret itself as "^ ". Erased objects and objects no container holds are not written.
+// and a caret that would read as one as "^ " (see DrawingCodePage.h). Erased objects and
+// objects no container holds are not written.
 //
-// Reading takes the same form, and also what other DXF writers produce: unknown header
-// variables and classes are kept and written back; objects of classes no registered class
-// claims become proxies that are written back unchanged; an object whose record names no owner
-// belongs to the dictionary whose entry names it (or to the object whose extension dictionary
-// it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
+// Reading splits the file into groups on its own bytes, then reads each string value on its own
+// (code page, escapes, carets: see DrawingCodePage.h). It takes the form a save writes, and also
+// what other DXF writers produce: unknown header variables and classes are kept and written
+// back; objects of classes no registered class claims become proxies that are written back
+// unchanged; an object whose record names no owner belongs to the dictionary whose entry names
+// it (or to the object whose extension dictionary it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
 // group code that is not a number, a number that does not read, a missing end) fails with
 // eDwgNeedsRecovery and a message naming the line, and the database stays empty.
 #include "platform/arx/AcDbDatabase.h"
@@ -764,19 +766,14 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         ok = fail(line, type + ": " + filer.vtRefusal());
         return nullptr;
     }
-    if (!keepsZeroBytes(obj, line, type)) {
-        DatabaseAccess::closeQuietly(obj);
-        ok = false;
-        return nullptr;
-    }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
     if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
     if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, filer.groups());
     DatabaseAccess::xdata(obj) = std::move(xdata);
+    ok = keepsZeroBytes(obj, line, type);
     DatabaseAccess::closeQuietly(obj);
-    ok = true;
-    return obj;
+    return ok ? obj : nullptr;
 }
 
 bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type)

@@ -237,6 +237,17 @@ TEST(DrawingText, ZeroByteIsKeptWholeOrTheDrawingIsRefusedByItsLine)
         EXPECT_NE(std::string::npos, saved.find(k.group)) << saved;
     }
     {
+        // An entity of a kind this database does not know is kept as its groups, whole.
+        std::string bytes = drawing("AC1021", "ANSI_1252", "L", "t");
+        bytes.insert(bytes.find("  0\r\nENDSEC\r\n  0\r\nEOF"),
+                     "  0\r\nSHAPE_X\r\n  5\r\n21\r\n100\r\nAcDbEntity\r\n  8\r\nL\r\n  1\r\nname^@more\r\n");
+        Strings read;
+        std::string saved;
+        readSaveReadSave(bytes, read, saved);
+        EXPECT_NE(std::string::npos, saved.find("\r\nSHAPE_X\r\n")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("\r\n  1\r\nname^@more\r\n")) << saved;
+    }
+    {
         vt::testing::TempDir dir;
         ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), drawing("AC1015", "ANSI_1252", "L", "t", "DIMSTYLE", dimstyle)));
         AcDbDatabase db(false, true);
