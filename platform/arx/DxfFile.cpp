@@ -1067,6 +1067,10 @@ bool Reader::readBlocks(size_t& i)
             else if (g.code == 70) flags = static_cast<int>(std::strtol(g.text.c_str(), nullptr, 10));
             else if (g.code == 10) origin = AcGePoint3d(g.pt[0], g.pt[1], g.pt[2]);
         }
+        // The block's name and path are held as C strings: one with a zero byte is refused.
+        for (size_t k = line + 1; k < i; ++k)
+            if ((m_g[k].code == 1 || m_g[k].code == 2) && str(k).find('\0') != std::string::npos)
+                return fail(k, "the text of group code " + std::to_string(m_g[k].code) + " holds a zero byte, which a BLOCK cannot keep", true);
         // Drawings of R12 have no block records and name the spaces' blocks $MODEL_SPACE and
         // $PAPER_SPACE: each block gets a record made for it, so that its entities are kept
         // and the references to it find it.

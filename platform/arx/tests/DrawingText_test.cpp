@@ -278,6 +278,14 @@ TEST(DrawingText, ZeroByteIsKeptWholeOrTheDrawingIsRefusedByItsLine)
         {"layer name", drawing("AC1015", "ANSI_1252", "A^@B", "t"), "line 36: the text of group code 2 holds a zero byte, which a LAYER cannot keep"},
         {"text", drawing("AC1021", "ANSI_1252", "L", "a^@b"), "line 70: the text of group code 1 holds a zero byte, which a TEXT cannot keep"},
         {"raw zero byte", drawing("AC1021", "ANSI_1252", "L", std::string("a\0b", 3)), "line 70: the text of group code 1 holds a zero byte"},
+        {"block's path", [] {
+             std::string b = drawing("AC1021", "ANSI_1252", "L", "t");
+             b.insert(b.find("  0\r\nSECTION\r\n  2\r\nENTITIES"),
+                      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nBLOCK\r\n  5\r\n40\r\n  2\r\nREF\r\n 70\r\n4\r\n"
+                      "  1\r\nC:\\x^@.dwg\r\n  0\r\nENDBLK\r\n  5\r\n41\r\n  0\r\nENDSEC\r\n");
+             return b;
+         }(),
+         "line 60: the text of group code 1 holds a zero byte, which a BLOCK cannot keep"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
