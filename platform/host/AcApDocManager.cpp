@@ -276,6 +276,9 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
             windowsPath = full;
     }
     std::unique_ptr<AcDbDatabase> db;
+    bool mapped = false;
+    FileIdentity onDisk;
+    std::string lockPath; // the drawing's POSIX path, whose lock this host takes
     if (isNew) {
         db = std::make_unique<AcDbDatabase>(false, true);
         std::string tmpl = templatePath();
@@ -283,7 +286,7 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
     } else {
         db = std::make_unique<AcDbDatabase>(false, true);
         std::string posix;
-        const bool mapped = vt::win32::MapWindowsPath(windowsPath, posix);
+        mapped = vt::win32::MapWindowsPath(windowsPath, posix);
         struct stat st {};
         std::string reason;
         if (mapped && ::stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
@@ -299,6 +302,10 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         }
         // External references show their drawings' current contents, read again at each open.
         if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
+        if (mapped) {
+            onDisk = IdentityOf(posix);
+            lockPath = posix;
+        }
     }
     std::vector<AcApDocManagerReactor*> rs = docs->vtReactors();
     auto owned = std::make_unique<AcApDocument>(std::move(db));
@@ -307,6 +314,8 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         doc->vtSetFileName("Drawing" + std::to_string(++drawingCounter) + ".dwg", false);
     else
         doc->vtSetFileName(windowsPath, true);
+    doc->vtSetOnDisk(onDisk);
+    if (!lockPath.empty()) takeFileLock(doc, lockPath);
     for (AcApDocManagerReactor* r : rs) r->documentCreateStarted(doc);
     doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
     docs->vtAdd(std::move(owned));
@@ -329,13 +338,12 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
         // A question that finds no answer at all (the script or the terminal has ended) is
         // no decision to throw the changes away: they are kept in a copy, and said so.
         const size_t unansweredBefore = unanswered.size();
-        std::string answer;
-        int rc = prompt(std::string("\nSave changes to ") + doc->fileName() + "? [Yes/No] <Yes>: ", answer);
+        bool yes = true;
+        int rc = askYesNo(std::string("\nSave changes to ") + doc->fileName() + "? [Yes/No] <Yes>: ", true, yes);
         if (rc == RTCAN && unanswered.size() == unansweredBefore) return false;
-        std::string a = Upper(answer);
         if (rc == RTCAN) {
             keepUnsavedChanges(doc);
-        } else if (rc == RTNONE || a == "Y" || a == "YES") {
+        } else if (yes) {
             std::string target = doc->cDoc()->GetPathName().GetString();
             if (target.empty()) {
                 std::string name;
@@ -349,7 +357,13 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
                     target = name[0] == '/' ? vt::win32::PosixToWindowsPath(name) : name;
                 }
             }
-            if (!target.empty() && !saveDocument(doc, target, false)) return false;
+            if (!target.empty() && !saveDocument(doc, target, false)) {
+                // A question of the save (overwrite a file changed on disk?) found no answer:
+                // as for the save question itself, the changes are kept in a copy.
+                if (unanswered.size() == unansweredBefore) return false;
+                keepUnsavedChanges(doc);
+                target.clear();
+            }
             // An application that could not store its part of the changes during the save
             // leaves the drawing marked changed: the drawing stays open, as when the save fails.
             if (!target.empty() && doc->vtModified()) {
@@ -399,8 +413,113 @@ void Host::Impl::keepUnsavedChanges(AcApDocument* doc)
     print(text);
 }
 
+char YesOrNo(const std::string& answer)
+{
+    std::string a = Upper(answer);
+    if (!a.empty() && a[0] == '_') a.erase(0, 1); // the global form of a keyword
+    if (a.empty()) return 0;
+    if (std::string("YES").compare(0, a.size(), a) == 0) return 'Y';
+    if (std::string("NO").compare(0, a.size(), a) == 0) return 'N';
+    return 0;
+}
+
+int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes)
+{
+    for (;;) {
+        std::string answer;
+        const int rc = prompt(text, answer);
+        if (rc == RTCAN) return RTCAN;
+        if (rc == RTNONE) {
+            yes = defaultYes;
+            return RTNORM;
+        }
+        if (const char k = YesOrNo(answer)) {
+            yes = k == 'Y';
+            return RTNORM;
+        }
+        print("Invalid option keyword: answer Yes or No.\n");
+    }
+}
+
+namespace {
+// Why a drawing whose lock another holds may not be written: "it is open in another host: ...".
+std::string heldBy(const LockOwner& owner)
+{
+    // This host's own lock: the drawing is open here already, in another document.
+    if (owner.isThisProcess()) return "it is open in this host already";
+    return "it is open in another host: " + EscapeControls(owner.describe());
+}
+} // namespace
+
+void Host::Impl::takeFileLock(AcApDocument* doc, const std::string& posix)
+{
+    DrawingLock::Result got = DrawingLock::Take(posix);
+    const std::string shown = EscapeControls(posix);
+    switch (got.outcome) {
+    case DrawingLock::Outcome::kTaken:
+        if (got.tookOver)
+            print("\nThe lock on " + shown + " left by " + EscapeControls(got.owner.describe()) +
+                  ", whose host has ended, is taken over.\n");
+        doc->vtSetFileLock(std::move(got.lock));
+        break;
+    case DrawingLock::Outcome::kHeld: {
+        const std::string where = heldBy(got.owner);
+        doc->vtSetReadOnly(where);
+        print("\n" + shown + " is " + where.substr(6) +
+              ". It is opened read-only: QSAVE is refused; SAVEAS saves it under another name.\n");
+        break;
+    }
+    case DrawingLock::Outcome::kUnavailable:
+        print("\nNo lock can be kept beside " + shown + " (" + EscapeControls(got.error) +
+              "): another host that opens the drawing is not told that it is open here.\n");
+        break;
+    }
+}
+
+bool Host::Impl::mayWrite(AcApDocument* doc, const std::string& posix, std::unique_ptr<DrawingLock>& newLock)
+{
+    const std::string shown = EscapeControls(posix);
+    std::string own;
+    const std::string ownWindows = doc->cDoc()->GetPathName().GetString();
+    const bool ownFile = !ownWindows.empty() && vt::win32::MapWindowsPath(ownWindows, own) &&
+                         LockedPathOf(own) == LockedPathOf(posix);
+    if (ownFile && !doc->vtReadOnly().empty()) {
+        print("\nCannot save " + shown + ": " + doc->vtReadOnly() + ". SAVEAS saves the drawing under another name.\n");
+        return false;
+    }
+    if (!doc->vtFileLock() || doc->vtFileLock()->drawing() != LockedPathOf(posix)) {
+        DrawingLock::Result got = DrawingLock::Take(posix);
+        if (got.outcome == DrawingLock::Outcome::kHeld) {
+            print("\nCannot save " + shown + ": " + heldBy(got.owner) + ".\n");
+            return false;
+        }
+        newLock = std::move(got.lock); // none when no lock can be kept there: the save goes on
+    }
+    // The file changed on disk since this host read or wrote it (another program saved it):
+    // overwriting it would discard that work without a word, so the user is asked.
+    if (ownFile && doc->vtOnDisk().exists) {
+        const FileIdentity now = IdentityOf(posix);
+        if (now.exists && now != doc->vtOnDisk()) {
+            bool yes = false;
+            const int rc = askYesNo("\n" + shown + " was changed on disk since it was opened here. Overwrite it? [Yes/No] <No>: ",
+                                    false, yes);
+            if (rc != RTNORM || !yes) {
+                print("\n" + shown + " was not saved.\n");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave)
 {
+    // The drawing's own saves take the target's lock (a drawing another host has open is not
+    // written) and ask before overwriting a file changed on disk; automatic saves write copies.
+    std::unique_ptr<DrawingLock> newLock;
+    std::string posix;
+    const bool mapped = !autosave && vt::win32::MapWindowsPath(windowsPath, posix);
+    if (mapped && !mayWrite(doc, posix, newLock)) return false;
     AcDbDatabase* db = doc->database();
     std::vector<AcEditorReactor*> rs = editor ? editor->vtReactors() : std::vector<AcEditorReactor*>();
     for (AcEditorReactor* r : rs) r->beginSave(db, windowsPath.c_str());
@@ -412,11 +531,19 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
         return false;
     }
     if (!autosave) {
+        // The file saved is the one this document now has open: its lock replaces the former
+        // file's, and a drawing opened read-only is no longer.
+        if (newLock || (mapped && doc->vtFileLock() && doc->vtFileLock()->drawing() != LockedPathOf(posix)))
+            doc->vtSetFileLock(std::move(newLock));
+        if (mapped) doc->vtSetReadOnly("");
         doc->vtSetFileName(windowsPath, true);
         doc->vtSetModified(false);
         doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
     }
     for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
+    // The file as it stands once the save is complete, applications' own writes of it included:
+    // the next save compares with that.
+    if (mapped) doc->vtSetOnDisk(IdentityOf(posix));
     return true;
 }
 

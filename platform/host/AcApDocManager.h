@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/host/DrawingLock.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/win32/types.h"
 
@@ -108,6 +109,16 @@ public:
     void vtSetLastSaveTime(double t) { m_lastSave = t; }
     AcDbDatabaseReactor* vtModReactor() const { return m_modReactor.get(); }
     bool vtReadOnlyXref() const { return false; }
+    // The lock the host keeps beside the drawing's file (null when it keeps none); replacing it
+    // removes the former lock file.
+    vt::host::DrawingLock* vtFileLock() const { return m_fileLock.get(); }
+    void vtSetFileLock(std::unique_ptr<vt::host::DrawingLock> lock) { m_fileLock = std::move(lock); }
+    // Why the drawing's own file may not be written ("" when it may): another host has it open.
+    const std::string& vtReadOnly() const { return m_readOnly; }
+    void vtSetReadOnly(const std::string& why) { m_readOnly = why; }
+    // The drawing's file as the host last read or wrote it: a save compares it with the file.
+    const vt::host::FileIdentity& vtOnDisk() const { return m_onDisk; }
+    void vtSetOnDisk(const vt::host::FileIdentity& id) { m_onDisk = id; }
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;
@@ -121,6 +132,9 @@ private:
     double m_lastSave = 0;
     std::deque<vt::host::QueuedInput> m_pending;
     vt::host::QueuedInput m_active;
+    std::unique_ptr<vt::host::DrawingLock> m_fileLock;
+    std::string m_readOnly;
+    vt::host::FileIdentity m_onDisk;
 };
 
 class AcApDocumentIterator {

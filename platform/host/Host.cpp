@@ -21,7 +21,9 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/host/EndSignals.h"
 #include "platform/win32/display.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/host/aced.h"
 
@@ -245,6 +247,14 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
 int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
 {
     for (;;) {
+        // The host is ending on a signal: the command gets no more answers, and the loop keeps
+        // the changes in automatic saves.
+        if (EndSignal()) {
+            print(text);
+            print("*Cancel*\n");
+            if (CommandFrame* f = frame()) f->cancelled = true;
+            return RTCAN;
+        }
         bool echo = true;
         std::string token;
         if (!readToken(token, blanksEnd, false, echo)) {
@@ -301,9 +311,13 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
 void Host::Impl::runLoop()
 {
     while (running && !quit) {
+        if (actOnEndSignal()) break;
         bool echo = true;
         std::string token;
-        if (!readToken(token, true, true, echo)) break;
+        if (!readToken(token, true, true, echo)) {
+            actOnEndSignal(); // the input may have ended because a signal came
+            break;
+        }
         if (echo) print("Command: " + token + "\n");
         if (token.empty() || token == "^C") continue;
         execute(token, false);
@@ -322,6 +336,32 @@ void Host::Impl::runLoop()
             }
         }
     }
+}
+
+bool Host::Impl::actOnEndSignal()
+{
+    if (endedBy) return true;
+    const int sig = EndSignal();
+    if (!sig) return false;
+    endedBy = sig;
+    quit = true;
+    print(std::string("\n") + EndSignalName(sig) + ": the host ends; changed drawings are kept in automatic saves.\n");
+    for (const auto& d : docs->vtDocuments()) {
+        AcApDocument* doc = d.get();
+        if (!doc->vtModified()) continue;
+        const std::string path = doc->cDoc()->GetPathName().GetString();
+        const std::string shown = path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path);
+        std::string copy;
+        if (Autosave(*this, doc, &copy)) {
+            copy = vt::win32::PathForUser(copy);
+            print("Changes to " + shown + " are kept in " + copy + ".\n");
+            keptAtSignal.push_back(shown + " (kept in " + copy + ")");
+        } else {
+            print("Changes to " + shown + " could not be kept: they are lost.\n");
+            keptAtSignal.push_back(shown + " (lost)");
+        }
+    }
+    return true;
 }
 
 void Host::Impl::execute(const std::string& input, bool transparentOnly)
@@ -579,6 +619,16 @@ std::string Host::takeTranscript()
 const std::vector<std::string>& Host::unsavedAtClose() const
 {
     return m->unsavedAtClose;
+}
+
+int Host::endedBySignal() const
+{
+    return m->endedBy;
+}
+
+const std::vector<std::string>& Host::keptAtSignal() const
+{
+    return m->keptAtSignal;
 }
 
 const std::vector<std::string>& Host::unansweredPrompts() const

@@ -64,6 +64,10 @@ public:
     // Documents closed with changes that were not saved because the save question found no
     // answer (the input had ended): "<name> (kept in <copy>)" or "<name> (lost)".
     const std::vector<std::string>& unsavedAtClose() const;
+    // The signal (SIGTERM, SIGHUP) that ended the run, 0 when none did; the changed drawings it
+    // kept then in automatic saves: "<name> (kept in <copy>)" or "<name> (lost)".
+    int endedBySignal() const;
+    const std::vector<std::string>& keptAtSignal() const;
     // The status-line text last shown (acedGrText with box -1).
     std::string statusLine() const;
     // Temporary vectors drawn since the last redraw.

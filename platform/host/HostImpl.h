@@ -67,6 +67,10 @@ struct Host::Impl {
     // Documents closed with changes that were not saved because the save question found no
     // answer: "<name> (kept in <copy>)", or "<name> (lost)" when no copy could be written.
     std::vector<std::string> unsavedAtClose;
+    // The signal that ended the host (EndSignals.h), 0 while none did, and the changed drawings
+    // it kept then: "<name> (kept in <copy>)", or "<name> (lost)" when no copy could be written.
+    int endedBy = 0;
+    std::vector<std::string> keptAtSignal;
 
     // Input: tokens injected by acedCommand, the documents' queues, then the main input.
     std::vector<std::string> injected;
@@ -124,6 +128,9 @@ struct Host::Impl {
 
     // Commands.
     void runLoop();
+    // Once SIGTERM or SIGHUP was recorded: keeps every changed drawing in an automatic save,
+    // says so, and asks the loop to end (true from then on). False while no signal came.
+    bool actOnEndSignal();
     void execute(const std::string& input, bool transparentOnly);
     bool runBuiltin(const std::string& name, bool transparentOnly, bool quiet, BuiltinResult* result = nullptr);
     void runRegistered(AcEdCommand* cmd);
@@ -144,7 +151,19 @@ struct Host::Impl {
     // sequence tells it itself later.
     void activate(AcApDocument* doc, bool tellActivated = true);
     bool closeDocument(AcApDocument* doc, bool askToSave);
+    // Saves the document (a copy when autosave). A save of its own refuses a file another host
+    // has open (the lock beside it) and the drawing's own file while it is open read-only, asks
+    // before overwriting a file that changed on disk since it was read or written, and moves
+    // the document's lock to the file saved.
     bool saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave);
+    // Takes the lock beside a drawing being opened, or makes the document read-only and says
+    // who has it; says so when no lock can be kept.
+    void takeFileLock(AcApDocument* doc, const std::string& posix);
+    // Whether the document may be written to that file (see saveDocument); newLock receives the
+    // file's lock when the document does not hold it yet.
+    bool mayWrite(AcApDocument* doc, const std::string& posix, std::unique_ptr<DrawingLock>& newLock);
+    // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
+    int askYesNo(const std::string& text, bool defaultYes, bool& yes);
     // Keeps the changes of a document whose save question found no answer in an automatic
     // save and says so (or says they are lost when no copy can be written).
     void keepUnsavedChanges(AcApDocument* doc);
@@ -167,6 +186,9 @@ void AutosaveWhenDue(Host::Impl& h);
 
 // Text helpers.
 std::string Upper(std::string s);
+// 'Y' or 'N' for an answer that is yes or no (a keyword or its abbreviation, any case, also in
+// its global form "_Y"); 0 for any other answer.
+char YesOrNo(const std::string& answer);
 bool ParsePoint(const std::string& text, double out[3]);
 std::string FormatPoint(const double p[3]);
 std::string FormatNumber(double v);

@@ -5,6 +5,7 @@
 // (the host waits, as an idle host does, for a drop on its view, as from another program).
 // Input goes through the same queues real input feeds and is dispatched before the command ends.
 #include "platform/host/HostImpl.h"
+#include "platform/host/EndSignals.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -149,6 +150,10 @@ BuiltinResult WindowWaitDrop(Host::Impl& h)
         vt::win32::test::PumpMessages();
         if (h.viewDrops > h.viewDropsTaken)
             break;
+        if (EndSignal()) { // the host ends: the loop keeps the changes
+            h.print("The wait for a drop ends: the host ends.\n");
+            return BuiltinResult::kCancelled;
+        }
         if (std::chrono::steady_clock::now() >= until) {
             h.print("No drop arrived within " + std::to_string(seconds) + (seconds == 1 ? " second.\n" : " seconds.\n"));
             return BuiltinResult::kFailed;

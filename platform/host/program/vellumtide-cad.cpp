@@ -3,9 +3,14 @@
 // terminal; the transcript goes to standard output. Exits 1 when an application or the script
 // cannot be loaded, when the drawing named cannot be opened or an OPEN of the script fails, and
 // 3 when the input ended while a drawing with unsaved changes was being
-// closed (its changes are kept in an automatic save, and the transcript says where).
+// closed (its changes are kept in an automatic save, and the transcript says where). SIGTERM and
+// SIGHUP keep every changed drawing in an automatic save, say so on standard error, and end the
+// program by that signal.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/EndSignals.h"
 #include "platform/host/Host.h"
 #include "platform/host/aced.h"
 #include "platform/win32/ui_scenario.h"
@@ -38,6 +44,23 @@ protected:
 private:
     std::string m_line;
 };
+
+// One line typed on the terminal (or of the standard input), without its line end; false at the
+// end of the input or once SIGTERM or SIGHUP came. The wait polls the standard input together
+// with the signals' pipe, and standard input is unbuffered (see main), so a line read by the
+// user-interface layer's own prompts is never held back in a buffer this wait cannot see.
+bool readTerminalLine(std::string& line)
+{
+    for (;;) {
+        if (vt::host::EndSignal()) return false;
+        struct pollfd fds[2] = {{0, POLLIN, 0}, {vt::host::EndSignalFd(), POLLIN, 0}};
+        const int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (fds[0].revents == 0) continue; // the signal's byte: checked at the top
+        return static_cast<bool>(std::getline(std::cin, line));
+    }
+}
 
 int usage(FILE* to = stderr, int rc = 2)
 {
@@ -99,6 +122,11 @@ int main(int argc, char** argv)
         vt::win32::SetUiBackend(answers.backend.get());
     }
     options.script = !script.empty();
+    // SIGTERM and SIGHUP are noticed by the host's loop and waits; the input is read a byte at a
+    // time so that those waits can poll it (see readTerminalLine).
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    if (!vt::host::InstallEndSignals())
+        std::fprintf(stderr, "vellumtide-cad: SIGTERM and SIGHUP cannot be handled: %s\n", std::strerror(errno));
     vt::host::Host host;
     if (!host.start(options)) {
         host.stop();
@@ -123,11 +151,26 @@ int main(int argc, char** argv)
         if (!host.quitRequested()) host.feed("QUIT\n");
     } else {
         host.setMoreInput([](std::string& line) {
-            if (!std::getline(std::cin, line)) return false;
+            if (!readTerminalLine(line)) return false;
             line += '\n';
             return true;
         });
         host.run();
+        // The input ended without QUIT: as at the end of a script, QUIT closes the drawings, so
+        // that changes are saved or kept instead of being dropped with the host.
+        if (!host.quitRequested()) host.feed("QUIT\n");
+    }
+    if (const int sig = host.endedBySignal()) {
+        const char* name = vt::host::EndSignalName(sig);
+        for (const std::string& d : host.keptAtSignal())
+            std::fprintf(stderr, "vellumtide-cad: %s: changes not saved: %s\n", name, d.c_str());
+        std::fprintf(stderr, "vellumtide-cad: ended by %s\n", name);
+        host.stop();
+        // Ends by the signal, as the sender expects of a program that takes its default action.
+        vt::host::RestoreEndSignals();
+        std::fflush(nullptr);
+        std::raise(sig);
+        return 128 + sig;
     }
     const bool unsaved = !host.unsavedAtClose().empty();
     for (const std::string& d : host.unsavedAtClose())

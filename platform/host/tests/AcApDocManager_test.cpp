@@ -341,6 +341,76 @@ TEST_F(DocumentOrder, AutosaveRunsAfterACommandOnceSavetimeMinutesHavePassed)
     }
 }
 
+// The lines in the model space of a drawing file; -1 when it cannot be read.
+int LinesInFile(const std::string& posixPath)
+{
+    AcDbDatabase db(false, true);
+    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return -1;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    int lines = 0;
+    for (; !it->done(); it->step()) ++lines;
+    delete it;
+    ms->close();
+    return lines;
+}
+
+// The save question takes yes or no: the keywords, their abbreviations and their global form
+// ("_Y"), any case; an empty answer is its default, Yes. Any other answer (another language's
+// yes, a typo) asks again rather than being taken as no.
+TEST_F(DocumentOrder, SaveQuestionAsksAgainUntilTheAnswerIsYesOrNo)
+{
+    struct Case {
+        const char* id;
+        const char* answers; // the lines typed after CLOSE
+        int asked;           // how often the question was put
+        bool saved;
+    } cases[] = {
+        {"empty: the default, yes", "\n", 1, true},
+        {"Y", "Y\n", 1, true},
+        {"yes, small letters", "yes\n", 1, true},
+        {"an abbreviation", "Ye\n", 1, true},
+        {"the global keyword", "_Y\n", 1, true},
+        {"N", "N\n", 1, false},
+        {"no", "no\n", 1, false},
+        {"J, then no", "J\nN\n", 2, false},
+        {"maybe, a typo, then yes", "maybe\nyse\nY\n", 3, true},
+        {"no and more", "NOPE\nNO\n", 2, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = tmp.file("answered-" + std::to_string(++n) + ".dwg");
+        run("NEW\nSAVEAS " + path + "\nLINE 0,0 1,0 \n");
+        const int before = acDocManager->documentCount();
+        const std::string t = run(std::string("CLOSE\n") + c.answers);
+        EXPECT_EQ(acDocManager->documentCount(), before - 1) << t;
+        size_t asked = 0;
+        for (size_t at = t.find("Save changes to "); at != std::string::npos; at = t.find("Save changes to ", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, static_cast<size_t>(c.asked)) << t;
+        EXPECT_EQ(LinesInFile(path), c.saved ? 1 : 0) << t;
+    }
+    EXPECT_TRUE(host.unsavedAtClose().empty());
+}
+
+// An unclear answer followed by no answer at all is still no decision: the changes are kept.
+TEST_F(DocumentOrder, UnclearAnswerThenNoAnswerKeepsTheChangesInACopy)
+{
+    run("LINE 0,0 1,0 \n");
+    std::string t;
+    {
+        UiScript ui;
+        EXPECT_NONFATAL_FAILURE(t = run("QUIT\nJ\n"), "unexpected keyword prompt \"Save changes to Drawing1.dwg?");
+    }
+    const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
+    EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + copy + ")"})) << t;
+    EXPECT_EQ(LinesInFile(copy), 1);
+    host.impl()->unanswered.clear();
+}
+
 class DocumentLocks : public HostFixture {};
 
 TEST_F(DocumentLocks, ACommandRunsWriteLockedAndLocksNest)

@@ -3,9 +3,13 @@
 // registers commands that prompt, queue input, lock, run built-ins and add a pane.
 //
 // Switches (environment): VT_TEST_PLUGIN_LOCKED keeps the application locked;
-// VT_TEST_PLUGIN_LEAK leaves a command and its editor reactor registered at unload.
+// VT_TEST_PLUGIN_LEAK leaves a command and its editor reactor registered at unload;
+// VT_TEST_PLUGIN_SIGNAL_IN_SAVE=N sends the process signal N halfway through writing the bytes
+// of each save of a drawing (not of an automatic save).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/host/Host.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcApStatusBar.h"
@@ -42,6 +47,25 @@ std::string title(AcApDocument* doc)
     return doc ? doc->docTitle() : "-";
 }
 
+// VT_TEST_PLUGIN_SIGNAL_IN_SAVE: the save's write, which writes half of what it is given,
+// sends the signal, and lets the save's loop write the rest.
+ssize_t (*g_realWrite)(int, const void*, size_t) = nullptr;
+ssize_t writeHalfThenSignal(int fd, const void* data, size_t size)
+{
+    vt::arx::SaveCalls().write = g_realWrite;
+    const ssize_t n = g_realWrite(fd, data, size > 1 ? size / 2 : size);
+    ::kill(::getpid(), std::atoi(std::getenv("VT_TEST_PLUGIN_SIGNAL_IN_SAVE")));
+    return n;
+}
+
+void signalInSave(const std::string& target)
+{
+    if (!std::getenv("VT_TEST_PLUGIN_SIGNAL_IN_SAVE") || target.size() < 4 || target.compare(target.size() - 4, 4, ".sv$") == 0)
+        return;
+    g_realWrite = vt::arx::SaveCalls().write;
+    vt::arx::SaveCalls().write = writeHalfThenSignal;
+}
+
 class LogEditorReactor : public AcEditorReactor {
 public:
     void commandWillStart(const ACHAR* c) override { logLine(std::string("commandWillStart ") + c); }
@@ -54,7 +78,11 @@ public:
     void commandCancelled(const ACHAR* c) override { logLine(std::string("commandCancelled ") + c); }
     void commandFailed(const ACHAR* c) override { logLine(std::string("commandFailed ") + c); }
     void unknownCommand(const ACHAR* c, AcDbVoidPtrArray*) override { logLine(std::string("unknownCommand ") + c); }
-    void beginSave(AcDbDatabase*, const ACHAR* n) override { logLine(std::string("beginSave ") + n); }
+    void beginSave(AcDbDatabase*, const ACHAR* n) override
+    {
+        logLine(std::string("beginSave ") + n);
+        signalInSave(n);
+    }
     void saveComplete(AcDbDatabase*, const ACHAR* n) override { logLine(std::string("saveComplete ") + n); }
     void abortSave(AcDbDatabase*) override { logLine("abortSave"); }
     void dwgFileOpened(AcDbDatabase*, ACHAR* n) override { logLine(std::string("dwgFileOpened ") + n); }

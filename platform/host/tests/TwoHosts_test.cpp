@@ -1,0 +1,386 @@
+// TwoHosts_test.cpp: one drawing and two hosts (the program run as real processes beside the
+// test's own host): the lock beside an open drawing, read-only opening, taking over a lock left
+// by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
+// the program on SIGTERM and SIGHUP, its changes kept, a save under way finished.
+#include "platform/host/tests/HostFixture.h"
+
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/DrawingFile.h"
+#include "platform/host/DrawingLock.h"
+#include "platform/win32/path_map.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/UiScript.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace {
+
+using vt::testing::UiScript;
+using Kind = vt::win32::CommandPromptKind;
+
+// A drawing file holding `lines` lines in its model space.
+void WriteDrawing(const std::string& posixPath, int lines)
+{
+    AcDbDatabase db(true, true);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    for (int i = 0; i < lines; ++i) {
+        auto* line = new AcDbLine(AcGePoint3d(0, i, 0), AcGePoint3d(1, i, 0));
+        ASSERT_EQ(ms->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+    }
+    ms->close();
+    ASSERT_EQ(db.saveAs(vt::win32::PosixToWindowsPath(posixPath).c_str()), Acad::eOk);
+}
+
+// The entities in the model space of a drawing file; -1 when it cannot be read.
+int EntitiesInFile(const std::string& posixPath)
+{
+    AcDbDatabase db(false, true);
+    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return -1;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    int n = 0;
+    for (; !it->done(); it->step()) ++n;
+    delete it;
+    ms->close();
+    return n;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files of a folder whose names hold `part`.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& part)
+{
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name).find(part) != std::string::npos) out.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return out;
+}
+
+// The program vellumtide-cad on a drawing, its commands typed through a pipe.
+class Program {
+public:
+    explicit Program(const std::string& drawing, std::vector<std::string> extraEnv = {},
+                     std::vector<std::string> extraArgs = {})
+    {
+        std::vector<std::string> args{VT_HOST_PROGRAM};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        if (!drawing.empty()) args.push_back(drawing);
+        m_pid = vt::testing::SpawnChild(args, extraEnv, &m_in, &m_out, &m_err);
+    }
+    ~Program()
+    {
+        if (m_in >= 0) ::close(m_in);
+        if (m_pid > 0) vt::testing::WaitChild(m_pid, 30);
+        if (m_out >= 0) ::close(m_out);
+        if (m_err >= 0) ::close(m_err);
+    }
+    int pid() const { return m_pid; }
+    void type(const std::string& text) { ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    // Types READY and reads the transcript until the host has answered it (everything typed
+    // before has run then); "" when the program ended first.
+    std::string ready()
+    {
+        type("READY\n");
+        const std::string marker = "Unknown command \"READY\".";
+        char buf[4096];
+        for (;;) {
+            const size_t at = m_seen.find(marker);
+            if (at != std::string::npos) {
+                std::string upTo = m_seen.substr(0, at + marker.size());
+                m_seen.erase(0, at + marker.size());
+                return upTo;
+            }
+            const ssize_t n = ::read(m_out, buf, sizeof buf);
+            if (n <= 0) return "";
+            m_seen.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // Ends the input and waits: the exit status (128 + signal).
+    int end()
+    {
+        ::close(m_in);
+        m_in = -1;
+        return wait();
+    }
+    int wait()
+    {
+        const int status = vt::testing::WaitChild(m_pid, 60);
+        m_pid = -1;
+        return status;
+    }
+    std::string errors() { return vt::testing::ReadAll(m_err); }
+
+private:
+    int m_pid = -1, m_in = -1, m_out = -1, m_err = -1;
+    std::string m_seen;
+};
+
+class TwoHosts : public HostFixture {
+protected:
+    std::string drawing = tmp.file("plan.dwg");
+    std::string lockFile = tmp.file(".plan.dwg.vtlock");
+};
+
+// The lock names who has the drawing; a second host is told so, gets it read-only (QSAVE and
+// a SAVEAS onto it refused), and may save it under another name, which it then holds.
+TEST_F(TwoHosts, SecondHostIsToldWhoHasTheDrawingAndGetsItReadOnly)
+{
+    WriteDrawing(drawing, 2);
+    Program first(drawing);
+    ASSERT_NE(first.ready(), "");
+    const std::string lock = Slurp(lockFile);
+    EXPECT_NE(lock.find("process " + std::to_string(first.pid()) + "\n"), std::string::npos) << lock;
+    EXPECT_NE(lock.find("\nsince "), std::string::npos) << lock;
+
+    std::string t = run("OPEN " + drawing + "\n");
+    EXPECT_NE(t.find(drawing + " is open in another host: "), std::string::npos) << t;
+    EXPECT_NE(t.find("(process " + std::to_string(first.pid()) + ") since "), std::string::npos) << t;
+    EXPECT_NE(t.find("It is opened read-only"), std::string::npos) << t;
+
+    const vt::host::FileIdentity before = vt::host::IdentityOf(drawing);
+    t = run("LINE 0,0 1,0 \nQSAVE\n");
+    EXPECT_NE(t.find("Cannot save " + drawing + ": it is open in another host: "), std::string::npos) << t;
+    EXPECT_TRUE(vt::host::IdentityOf(drawing) == before) << "the other host's drawing is not written";
+    EXPECT_EQ(EntitiesInFile(drawing), 2);
+
+    const std::string copy = tmp.file("plan-copy.dwg");
+    t = run("SAVEAS " + copy + "\n");
+    EXPECT_EQ(EntitiesInFile(copy), 3) << t;
+    EXPECT_NE(Slurp(tmp.file(".plan-copy.dwg.vtlock")).find("process " + std::to_string(::getpid()) + "\n"),
+              std::string::npos)
+        << "the copy's lock is this host's";
+    t = run("LINE 0,0 2,0 \nQSAVE\n");
+    EXPECT_EQ(EntitiesInFile(copy), 4) << "the copy is this host's to save: " << t;
+
+    // A drawing of this host saved onto the file the other host has open is refused too.
+    t = run("SAVEAS " + drawing + "\n");
+    EXPECT_NE(t.find("Cannot save " + drawing + ": it is open in another host"), std::string::npos) << t;
+    EXPECT_EQ(EntitiesInFile(drawing), 2);
+
+    EXPECT_EQ(first.end(), 0);
+    EXPECT_FALSE(Exists(lockFile)) << "the lock goes with the host that closed the drawing";
+    run("CLOSE\n");
+    EXPECT_FALSE(Exists(tmp.file(".plan-copy.dwg.vtlock")));
+}
+
+// The same drawing opened twice in one host: the second document is the read-only one.
+TEST_F(TwoHosts, ADrawingOpenedTwiceInOneHostIsReadOnlyTheSecondTime)
+{
+    WriteDrawing(drawing, 1);
+    run("OPEN " + drawing + "\n");
+    AcApDocument* first = acDocManager->curDocument();
+    std::string t = run("OPEN " + drawing + "\n");
+    EXPECT_NE(t.find(drawing + " is open in this host already. It is opened read-only"), std::string::npos) << t;
+    t = run("LINE 0,0 1,0 \nQSAVE\n");
+    EXPECT_NE(t.find("Cannot save " + drawing + ": it is open in this host already."), std::string::npos) << t;
+    EXPECT_EQ(EntitiesInFile(drawing), 1);
+    run("CLOSE\nN\n");
+    acDocManager->setCurDocument(first, AcAp::kNone, true);
+    t = run("LINE 0,0 2,0 \nQSAVE\n");
+    EXPECT_EQ(EntitiesInFile(drawing), 2) << t;
+}
+
+// A lock nobody holds was left by a host that ended: the next host takes it over, whatever
+// process number it names (a number alone may belong to another process by now).
+TEST_F(TwoHosts, ALockLeftByAHostThatEndedIsTakenOver)
+{
+    struct Case {
+        const char* id;
+        bool killHost; // else the file is written by hand, naming this live process
+    } cases[] = {
+        {"the host was killed", true},
+        {"a file naming a live process that holds no lock", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        WriteDrawing(drawing, 1);
+        long formerPid = ::getpid();
+        if (c.killHost) {
+            Program first(drawing);
+            ASSERT_NE(first.ready(), "");
+            formerPid = first.pid();
+            ::kill(first.pid(), SIGKILL);
+            EXPECT_EQ(first.wait(), 128 + SIGKILL);
+        } else {
+            std::ofstream(lockFile) << "user someone\nmachine elsewhere\nsince 2020-01-01T00:00:00Z\nprocess "
+                                    << formerPid << "\nend\n";
+        }
+        ASSERT_TRUE(Exists(lockFile));
+        std::string t = run("OPEN " + drawing + "\n");
+        EXPECT_NE(t.find("The lock on " + drawing + " left by "), std::string::npos) << t;
+        EXPECT_NE(t.find("(process " + std::to_string(formerPid) + ")"), std::string::npos) << t;
+        EXPECT_EQ(t.find("read-only"), std::string::npos) << t;
+        t = run("LINE 0,0 1,0 \nQSAVE\n");
+        EXPECT_EQ(EntitiesInFile(drawing), 2) << t;
+        run("CLOSE\n");
+        EXPECT_FALSE(Exists(lockFile));
+    }
+}
+
+// Hosts that open one drawing at the same moment: exactly one of them has it, the others are
+// told it is open and get it read-only.
+TEST_F(TwoHosts, HostsOpeningAtOnceLeaveOneOwner)
+{
+    WriteDrawing(drawing, 1);
+    std::vector<std::unique_ptr<Program>> hosts;
+    for (int i = 0; i < 4; ++i) hosts.push_back(std::make_unique<Program>(drawing));
+    int owners = 0;
+    int owner = -1;
+    for (auto& h : hosts) {
+        const std::string t = h->ready();
+        ASSERT_NE(t, "");
+        if (t.find("opened read-only") == std::string::npos) {
+            ++owners;
+            owner = h->pid();
+        }
+    }
+    EXPECT_EQ(owners, 1);
+    EXPECT_NE(Slurp(lockFile).find("process " + std::to_string(owner) + "\n"), std::string::npos);
+    for (auto& h : hosts) EXPECT_EQ(h->end(), 0);
+    EXPECT_FALSE(Exists(lockFile));
+}
+
+// A save of a drawing whose file another program wrote since it was opened asks before it
+// overwrites that work; no keeps the drawing open with its changes.
+TEST_F(TwoHosts, SaveOfAFileChangedOnDiskAsksFirst)
+{
+    struct Case {
+        const char* id;
+        bool changedOnDisk;
+        const char* answers; // typed after QSAVE
+        int asked;
+        bool overwritten;
+    } cases[] = {
+        {"not changed: no question", false, "", 0, true},
+        {"changed, no", true, "N\n", 1, false},
+        {"changed, the default is no", true, "\n", 1, false},
+        {"changed, unclear, then yes", true, "J\nY\n", 2, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = tmp.file("changed-" + std::to_string(++n) + ".dwg");
+        WriteDrawing(path, 1);
+        run("OPEN " + path + "\nLINE 0,0 1,0 \n");
+        if (c.changedOnDisk) WriteDrawing(path, 5); // another program's save
+        const std::string t = run(std::string("QSAVE\n") + c.answers);
+        size_t asked = 0;
+        for (size_t at = t.find("was changed on disk"); at != std::string::npos; at = t.find("was changed on disk", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, static_cast<size_t>(c.asked)) << t;
+        EXPECT_EQ(EntitiesInFile(path), c.overwritten ? 2 : 5) << t;
+        EXPECT_EQ(acDocManager->curDocument()->vtModified(), !c.overwritten) << "the user's drawing stays open, changed";
+        // Saved or not, the next save of an unchanged file asks nothing: the host's own file is
+        // the one it wrote.
+        if (c.overwritten) {
+            const std::string again = run("LINE 0,0 3,0 \nQSAVE\n");
+            EXPECT_EQ(again.find("was changed on disk"), std::string::npos) << again;
+        }
+        run("CLOSE\nN\n");
+    }
+}
+
+// At CLOSE, an overwrite question that finds no answer is no decision: the changes are kept.
+TEST_F(TwoHosts, UnansweredOverwriteQuestionAtCloseKeepsTheChanges)
+{
+    WriteDrawing(drawing, 1);
+    run("OPEN " + drawing + "\nLINE 0,0 1,0 \n");
+    WriteDrawing(drawing, 5);
+    {
+        UiScript ui;
+        EXPECT_NONFATAL_FAILURE(run("CLOSE\nY\n"), "was changed on disk");
+    }
+    EXPECT_EQ(EntitiesInFile(drawing), 5);
+    ASSERT_EQ(host.unsavedAtClose().size(), 1u);
+    EXPECT_NE(host.unsavedAtClose()[0].find("kept in"), std::string::npos) << host.unsavedAtClose()[0];
+    host.impl()->unanswered.clear();
+}
+
+// ---- signals -----------------------------------------------------------------------------------
+
+class EndSignals : public ::testing::Test {
+protected:
+    vt::testing::TempDir tmp;
+    std::string autosaves() const { return vt::win32::DriveFolder('C') + "/Vellumtide/Autosave"; }
+};
+
+// SIGTERM and SIGHUP keep every changed drawing in an automatic save, say so on standard
+// error, remove the locks, and end the program by the signal; SIGINT keeps its default action.
+TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
+{
+    struct Case {
+        int signal;
+        bool kept;
+    } cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        const std::string drawing = tmp.file("plan-" + std::to_string(c.signal) + ".dwg");
+        WriteDrawing(drawing, 1);
+        Program p(drawing);
+        p.type("LINE 0,0 1,0 \nNEW\nLINE 0,0 2,2 \nLINE 0,0 3,3 \n");
+        ASSERT_NE(p.ready(), "");
+        ::kill(p.pid(), c.signal);
+        EXPECT_EQ(p.wait(), 128 + c.signal);
+        const std::string err = p.errors();
+        const std::string stem = "plan-" + std::to_string(c.signal);
+        const std::vector<std::string> copies = FilesHolding(autosaves(), stem + "_");
+        EXPECT_EQ(EntitiesInFile(drawing), 1) << "the drawing itself is not written";
+        if (!c.kept) {
+            EXPECT_TRUE(copies.empty());
+            continue;
+        }
+        const std::string name = c.signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        EXPECT_NE(err.find(name + ": changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
+        EXPECT_NE(err.find(name + ": changes not saved: Drawing"), std::string::npos) << err;
+        EXPECT_NE(err.find("ended by " + name), std::string::npos) << err;
+        ASSERT_EQ(copies.size(), 1u) << err;
+        EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
+        EXPECT_FALSE(Exists(vt::host::LockFileOf(drawing)));
+    }
+}
+
+// A signal that comes while a drawing's bytes are being written (the test application sends
+// it from inside the write): the save finishes (the file is the new one, whole, and no
+// temporary file is left beside it), then the host ends.
+TEST_F(EndSignals, ASignalDuringASaveLetsItFinish)
+{
+    const std::string drawing = tmp.file("saving.dwg");
+    WriteDrawing(drawing, 1);
+    Program p(drawing, {"VT_TEST_PLUGIN_SIGNAL_IN_SAVE=" + std::to_string(SIGTERM)}, {"--load", VT_HOST_TEST_PLUGIN});
+    p.type("LINE 0,0 1,0 \nLINE 0,0 1,1 \nQSAVE\nLINE 0,0 5,5 \n");
+    EXPECT_EQ(p.wait(), 128 + SIGTERM);
+    const std::string err = p.errors();
+    EXPECT_EQ(EntitiesInFile(drawing), 3) << "the save under way finished: " << err;
+    EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
+    EXPECT_NE(err.find("ended by SIGTERM"), std::string::npos) << err;
+    EXPECT_TRUE(FilesHolding(autosaves(), "saving_").empty()) << "the saved drawing had no changes left to keep";
+}
+
+} // namespace
