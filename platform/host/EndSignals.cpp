@@ -44,7 +44,13 @@ bool InstallEndSignals()
     // Interrupted system calls go on (a save's writes, a lock's wait); the waits that must
     // notice the signal poll EndSignalFd().
     sa.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &sa, nullptr) != 0 || ::sigaction(SIGHUP, &sa, nullptr) != 0) return false;
+    for (int sig : {SIGTERM, SIGHUP}) {
+        // A signal ignored when the program started stays ignored (nohup ignores SIGHUP so that
+        // the program outlives its terminal).
+        struct sigaction was {};
+        if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        if (::sigaction(sig, &sa, nullptr) != 0) return false;
+    }
     g_installed = true;
     return true;
 }
@@ -52,8 +58,10 @@ bool InstallEndSignals()
 void RestoreEndSignals()
 {
     if (!g_installed) return;
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
+    for (int sig : {SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == onEndSignal) std::signal(sig, SIG_DFL);
+    }
     g_installed = false;
 }
 

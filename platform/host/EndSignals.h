@@ -7,7 +7,8 @@
 
 namespace vt::host {
 
-// Installs the handlers (once; again after RestoreEndSignals). False when they could not be.
+// Installs the handlers (once; again after RestoreEndSignals). A signal ignored when this is
+// called (SIGHUP under nohup) stays ignored. False when they could not be installed.
 bool InstallEndSignals();
 // Puts the default actions back (the program does so before it ends by the signal it got).
 void RestoreEndSignals();

@@ -325,6 +325,21 @@ TEST_F(TwoHosts, UnansweredOverwriteQuestionAtCloseKeepsTheChanges)
 
 // ---- signals -----------------------------------------------------------------------------------
 
+// The signal's default action in this process while it lives, so that the program started
+// gets it too (a signal ignored here, as SIGINT in a background job or SIGHUP under nohup,
+// would stay ignored in the program).
+class DefaultAction {
+public:
+    explicit DefaultAction(int sig) : m_sig(sig) { ::sigaction(sig, nullptr, &m_was); std::signal(sig, SIG_DFL); }
+    ~DefaultAction() { ::sigaction(m_sig, &m_was, nullptr); }
+    DefaultAction(const DefaultAction&) = delete;
+    DefaultAction& operator=(const DefaultAction&) = delete;
+
+private:
+    int m_sig;
+    struct sigaction m_was {};
+};
+
 class EndSignals : public ::testing::Test {
 protected:
     vt::testing::TempDir tmp;
@@ -343,6 +358,7 @@ TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
         SCOPED_TRACE(strsignal(c.signal));
         const std::string drawing = tmp.file("plan-" + std::to_string(c.signal) + ".dwg");
         WriteDrawing(drawing, 1);
+        DefaultAction defaultAction(c.signal);
         Program p(drawing);
         p.type("LINE 0,0 1,0 \nNEW\nLINE 0,0 2,2 \nLINE 0,0 3,3 \n");
         ASSERT_NE(p.ready(), "");
@@ -366,6 +382,20 @@ TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
     }
 }
 
+// A hangup ignored when the program starts (as under nohup) stays ignored: the program goes on.
+TEST_F(EndSignals, AnIgnoredHangupStaysIgnored)
+{
+    struct sigaction ignore {}, was {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &was);
+    Program p(""); // a new drawing
+    ::sigaction(SIGHUP, &was, nullptr);
+    ASSERT_NE(p.ready(), "");
+    ::kill(p.pid(), SIGHUP);
+    EXPECT_NE(p.ready(), "") << "still running";
+    EXPECT_EQ(p.end(), 0);
+}
+
 // A signal that comes while a drawing's bytes are being written (the test application sends
 // it from inside the write): the save finishes (the file is the new one, whole, and no
 // temporary file is left beside it), then the host ends.
@@ -373,6 +403,7 @@ TEST_F(EndSignals, ASignalDuringASaveLetsItFinish)
 {
     const std::string drawing = tmp.file("saving.dwg");
     WriteDrawing(drawing, 1);
+    DefaultAction defaultAction(SIGTERM);
     Program p(drawing, {"VT_TEST_PLUGIN_SIGNAL_IN_SAVE=" + std::to_string(SIGTERM)}, {"--load", VT_HOST_TEST_PLUGIN});
     p.type("LINE 0,0 1,0 \nLINE 0,0 1,1 \nQSAVE\nLINE 0,0 5,5 \n");
     EXPECT_EQ(p.wait(), 128 + SIGTERM);
