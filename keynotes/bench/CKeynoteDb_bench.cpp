@@ -3,7 +3,9 @@
 // scan of the same table in the same run; and filling Notarbor's keynote tree from the same file
 // (LoadTree, with a mapping test per keynote) against CKeynoteDb::Load, and from a file whose
 // 20,000 rows all sit in one section of one division (sorted insertion among 19,998 siblings).
-// Prints the ratios.
+// Prints the ratios. The whole program runs on one processor (the one it starts on), and so does
+// the reading child the data-access layer starts for the file: the load and the scan are timed
+// by the wall clock, so that the load counts the child's work as well as its own.
 #include "keynotes/CKeynoteDb.h"
 #include "keynotes/CNotarbor.h"
 #include "platform/host/Host.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <mdbtools.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,20 +81,31 @@ void BM_KeynoteLoad(benchmark::State& state)
             return;
         }
         int n = db.Load();
-        if (n != 20000)
+        if (n != 20000) {
             state.SkipWithError("wrong count");
+            return;
+        }
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_KeynoteLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeynoteLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainLibmdbScan(benchmark::State& state)
 {
     for (auto _ : state) {
         MdbHandle* mdb = mdb_open(FixturePath().c_str(), MDB_NOFLAGS);
-        mdb_read_catalog(mdb, MDB_TABLE);
+        if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) {
+            state.SkipWithError("libmdb did not open the file");
+            if (mdb)
+                mdb_close(mdb);
+            return;
+        }
         MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<gchar*>("KEYNOTES"), MDB_TABLE);
-        mdb_read_columns(table);
+        if (!table || !mdb_read_columns(table)) {
+            state.SkipWithError("libmdb found no table");
+            mdb_close(mdb);
+            return;
+        }
         std::vector<std::vector<char>> bound(table->num_cols, std::vector<char>(MDB_BIND_SIZE + 1));
         for (unsigned i = 0; i < table->num_cols; ++i)
             mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
@@ -102,9 +116,13 @@ void BM_PlainLibmdbScan(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
         mdb_free_tabledef(table);
         mdb_close(mdb);
+        if (rows != 20000) {
+            state.SkipWithError("wrong count");
+            return;
+        }
     }
 }
-BENCHMARK(BM_PlainLibmdbScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLibmdbScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plug-in's mapping test as Notarbor calls it: one in seven keynotes is not mapped.
 std::set<std::string>& Unmapped()
@@ -210,16 +228,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            failed = failed || r.error_occurred;
+            ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] = r.GetAdjustedRealTime();
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"], tree = ms["BM_NotarborLoadTree/0"],
                oneSection = ms["BM_NotarborLoadTree/1"];
-        std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions: %.1f ms; one plain libmdb scan: %.1f ms; "
-                    "ratio %.2f\n",
+        std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions, wall time with its reading child on the "
+                    "same processor: %.1f ms; one plain libmdb scan: %.1f ms; ratio %.2f (goal <= 2.0)\n",
                     load, scan, scan > 0 ? load / scan : 0.0);
         std::printf("CNotarbor::LoadTree of the same file with the mapping test per keynote: %.1f ms; "
                     "ratio to CKeynoteDb::Load %.2f\n",
@@ -229,6 +249,8 @@ public:
         std::filesystem::remove(FixturePath());
         std::filesystem::remove(OneSectionFile());
     }
+
+    bool failed = false; // a measured piece of work failed: the program fails
 
 private:
     std::map<std::string, double> ms;
@@ -244,9 +266,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // One processor for the program and the children it starts (they inherit it).
+    const int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu >= 0 ? cpu : 0, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        std::fprintf(stderr, "could not keep the program on one processor: the load's child may run beside it\n");
+    else
+        std::printf("program and reading child on processor %d\n", cpu >= 0 ? cpu : 0);
     FixturePath();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

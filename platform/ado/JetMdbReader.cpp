@@ -81,11 +81,14 @@ bool UsageMapIsSane(const MdbTableDef* table, uint32_t pages)
 // reader up, in chunks closed by an empty one.
 class Out {
 public:
-    Out(int fd, bool chunked) : fd_(fd), chunked_(chunked) {}
+    // The buffer holds a whole MiB and the row that passes it from the start: growing it by
+    // doubling copied each byte of a table's stream once more.
+    Out(int fd, bool chunked) : fd_(fd), chunked_(chunked) { buffer.reserve(kFlushAt + (size_t{64} << 10)); }
+    static constexpr size_t kFlushAt = size_t{1} << 20;
     std::string buffer;
     bool Flush(bool always)
     {
-        if (!always && buffer.size() < (1u << 20))
+        if (!always && buffer.size() < kFlushAt)
             return true;
         if (buffer.empty())
             return true;

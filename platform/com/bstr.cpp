@@ -133,27 +133,50 @@ size_t OleStrLen(LPCOLESTR text)
 
 std::u16string Utf8ToUtf16(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // Written in place: a byte gives at most one unit (four bytes two), so the text's length
+    // is room enough; a run of ASCII goes over a unit a byte.
+    std::u16string out(text.size(), u'\0');
+    char16_t* w = out.data();
     size_t i = 0;
     while (i < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            *w++ = b;
+            ++i;
+            continue;
+        }
         char32_t c = decodeUtf8(text, i);
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            *w++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *w++ = static_cast<char16_t>(c);
         }
     }
+    out.resize(static_cast<size_t>(w - out.data()));
     return out;
 }
 
 std::string Utf16ToUtf8(const char16_t* text, size_t length)
 {
+    // A run of ASCII is copied a byte a unit; anything else is encoded by AppendUtf8.
     std::string out;
     out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    while (i < length) {
+        size_t run = i;
+        while (run < length && text[run] < 0x80)
+            ++run;
+        if (run > i) {
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            char* w = out.data() + at;
+            for (size_t k = i; k < run; ++k)
+                *w++ = static_cast<char>(text[k]);
+            i = run;
+            continue;
+        }
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -162,6 +185,7 @@ std::string Utf16ToUtf8(const char16_t* text, size_t length)
             c = 0xFFFD;
         }
         vt::com::AppendUtf8(out, c);
+        ++i;
     }
     return out;
 }
