@@ -32,7 +32,11 @@
 #include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/DocumentState.h"
 #include "plugin/Tessaplan.h"
+#include "plugin/MorvDoorLabelCmd.h"
 #include "plugin/tests/WorksheetSpecsRoad.h"
+#include "testing/ForeignDrawings.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -409,5 +413,120 @@ TEST_F(DataManagerRoad, AWorksheetsRowMenuOpensTheRegisteredSpecificationDialogA
     EXPECT_EQ(vt::testing::FileText(folders.specsPosix + "/Hinges.sse"), "Butt hinges, three per leaf.\r\n");
     CoFreeUnusedLibraries();
 }
+
+// Drawings another program wrote, in every DXF version from R12 on, through the plug-in's main
+// commands: opened, the data manager switched on (a new project), every door posted to a new
+// page, the worksheet's schedule written, saved, closed and reopened, a line drawn and saved
+// again. An independent reader finds every object of the original in the saved file,
+// unchanged, with the plug-in's own extended data added (testing/ForeignDrawings.h; the
+// differences the system is known to make are listed beside the comparison).
+class ForeignDrawingRoad : public DataManagerRoad, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Scripts what posting every block reference of the current drawing's model space asks: for
+    // a block no entity map names, the message that says so. Answers the number of doors.
+    int ScriptPosting()
+    {
+        AcDbDatabase* db = acDocManager->curDocument()->database();
+        AcDbBlockTableRecord* model = nullptr;
+        if (acdbOpenObject(model, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+            return -1;
+        const std::vector<AcDbObjectId> ids = model->vtEntities();
+        model->close();
+        int doors = 0;
+        for (const AcDbObjectId& id : ids) {
+            AcDbBlockReference* ref = nullptr;
+            if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            AcDbBlockTableRecord* block = nullptr;
+            std::string name;
+            if (acdbOpenObject(block, ref->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
+                const char* n = nullptr;
+                if (block->getName(n) == Acad::eOk && n)
+                    name = n;
+                block->close();
+            }
+            ref->close();
+            if (name == "DOOR")
+                ++doors;
+            else if (!name.empty() && name[0] != '*') {
+                ui.messageBox("CQrvInterface::OnEntityAdd - no map for \"" + name + "\"", IDOK);
+            }
+        }
+        return doors;
+    }
+};
+
+TEST_P(ForeignDrawingRoad, PostedScheduledSavedAndReopenedKeepsEveryObject)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    const std::string version = GetParam();
+    const std::string folder = dir.path() + "/original";
+    std::filesystem::create_directory(folder);
+    std::string why;
+    const std::string original = vt::testing::MakeForeignDrawing(folder, version, why);
+    ASSERT_FALSE(original.empty()) << why;
+    const std::string path = dir.path() + "/" + version + ".dwg";
+    std::filesystem::copy_file(original, path);
+    MorvDoorLabelCmd commands;
+    commands.registerCommands();
+
+    std::string said = Run("OPEN " + path + "\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    AcApDocument* drawing = acDocManager->curDocument();
+    UserReady();
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Harbour", "12"); });
+    CancelProgress(); // the new project's template download
+    Run("VTPANE 0 L\n");
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    ASSERT_TRUE(iface && iface->GetProject()) << "the master pane made a project";
+    CQrvProject* p = iface->GetProject();
+    MakeTree(p);
+    MakeSheet(p, "W1", "Doors");
+
+    // Every door posted, each to a new page; the other blocks have no entity map.
+    CQrvEntMap map;
+    map.MapID = "DOOR";
+    auto* wks = new CQrvEntMapWks;
+    wks->WksID = "W1";
+    wks->ProdType = "DOOR";
+    wks->PageAsn = QRV_PAGEASN_NEW;
+    map.WksAdd(wks);
+    ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    const int doors = ScriptPosting();
+    said = Run("QRVPostAll\n");
+    std::vector<std::string> posted; // the doors' handles
+    const std::string added = "QRV Worksheet item Added for DOOR/";
+    for (size_t at = said.find(added); at != std::string::npos; at = said.find(added, at + 1)) {
+        const size_t from = at + added.size();
+        posted.push_back(said.substr(from, said.find_first_of("\r\n", from) - from));
+    }
+    EXPECT_EQ(static_cast<int>(posted.size()), doors) << said;
+    // The drawing has three doors in model space; fewer is a difference like the file's.
+    std::vector<std::string> facts = {"LINE@layout:Model=1", std::string("xdata+") + kXdataAppName};
+    if (doors != 3)
+        facts.push_back("!INSERT:doors-posted=" + std::to_string(doors) + " of 3");
+
+    // The worksheet's schedule, written into a drawing of its own.
+    ui.dialogAs<CSchedGenGuiDlg>(IDD_SCHEDGEN, "", [&](CSchedGenGuiDlg& d) {
+        d.SetDlgItemText(IDC_SCHEDFILE, dir.windows("schedule.dwg").c_str());
+        d.SendDlgItemMessage(IDOK, BM_CLICK);
+    });
+    p->GenerateSchedule("W1");
+    acDocManager->activateDocument(drawing);
+
+    said = Run("QSAVE\nCLOSE\nOPEN " + path + "\nLINE 1,1 5,5 \nQSAVE\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    savedPath = path;
+    std::string marks;
+    for (size_t i = 0; i < posted.size(); ++i)
+        marks += i ? " 1" : "1";
+    EXPECT_EQ(SavedMarks(posted), marks) << "every door posted is marked so in the saved file";
+    const vt::testing::Comparison c = vt::testing::CompareForeignDrawing(original, path, "plugin/" + version, facts);
+    EXPECT_TRUE(c.passed) << c.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ForeignDrawingRoad, ::testing::ValuesIn(vt::testing::ForeignVersions()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -94,11 +94,6 @@ def read_saved(path, faults):
     except Exception as e:  # noqa: BLE001 - any refusal is the fault reported
         faults.append(("FILE", "strict-read", "-", "%s: %s" % (type(e).__name__, e)))
         doc = None
-    else:
-        # The audit mends what it finds: it runs on a copy of its own, not on the one compared.
-        errors = ezdxf.readfile(path).audit().errors
-        if errors:
-            faults.append(("FILE", "audit-errors", "-", "; ".join(e.message for e in errors[:3])))
     try:
         rdoc, auditor = recover.readfile(path)
         if auditor.errors:
@@ -106,11 +101,20 @@ def read_saved(path, faults):
     except Exception as e:  # noqa: BLE001
         faults.append(("FILE", "recover-read", "-", "%s: %s" % (type(e).__name__, e)))
         rdoc = None
+    strict = doc is not None
     if doc is None:
         doc = rdoc
     if doc is None:
         doc, _ = recover.read(io.BytesIO(with_seqends(path).encode("utf-8")))
-    return doc
+    return doc, strict
+
+
+def audit_saved(doc, faults):
+    """The strict reader's audit of the saved drawing (it mends what it finds: run it after the
+    comparison)."""
+    errors = doc.audit().errors
+    if errors:
+        faults.append(("FILE", "audit-errors", "-", "; ".join(e.message for e in errors[:3])))
 
 
 def original_errors(path):
@@ -332,15 +336,8 @@ def compare(original, saved, expected_added=None):
     out = []
     stated, owned = stated_handles(original)
     odoc = ezdxf.readfile(original)
-    audit_o, recover_o = original_errors(original)
     faults = []
-    sdoc = read_saved(saved, faults)
-    for kind, attr, handle, detail in faults:
-        if attr == "audit-errors" and audit_o:
-            continue
-        if attr == "recover-errors" and recover_o:
-            continue
-        out.append((kind, attr, handle, detail))
+    sdoc, strict = read_saved(saved, faults)
     places_o = Places(odoc, stated, owned)
     places_s = Places(sdoc, stated)
     for handle, kind in sorted(stated.items(), key=lambda item: int(item[0], 16)):
@@ -362,7 +359,12 @@ def compare(original, saved, expected_added=None):
     for (kind, place), count in sorted((expected_added or {}).items()):
         if added.get((kind, place), 0) != count:
             out.append((kind, "added", "-", "%d in %s, want %d" % (added.get((kind, place), 0), place, count)))
-    return out
+    if strict:
+        audit_saved(sdoc, faults)
+    if any(attr in ("audit-errors", "recover-errors") for _, attr, _, _ in faults):
+        audit_o, recover_o = original_errors(original)  # read only when needed: it takes time
+        faults = [f for f in faults if not (f[1] == "audit-errors" and audit_o or f[1] == "recover-errors" and recover_o)]
+    return faults + out
 
 
 # ----- the known differences ----------------------------------------------------------------
