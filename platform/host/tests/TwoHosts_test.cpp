@@ -382,6 +382,24 @@ TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
     }
 }
 
+// Typed input that ends without QUIT (end of file on the terminal) closes the drawings as QUIT
+// does: the save question finds no answer, so the changes are kept and the exit status is 3,
+// instead of the changes going with the program.
+TEST_F(EndSignals, TypedInputEndingWithoutQuitKeepsTheChanges)
+{
+    const std::string drawing = tmp.file("typed.dwg");
+    WriteDrawing(drawing, 1);
+    Program p(drawing);
+    p.type("LINE 0,0 1,0 \n");
+    EXPECT_EQ(p.end(), 3);
+    const std::string err = p.errors();
+    EXPECT_NE(err.find("changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "typed_");
+    ASSERT_EQ(copies.size(), 1u) << err;
+    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
+    EXPECT_EQ(EntitiesInFile(drawing), 1);
+}
+
 // A hangup ignored when the program starts (as under nohup) stays ignored: the program goes on.
 TEST_F(EndSignals, AnIgnoredHangupStaysIgnored)
 {
