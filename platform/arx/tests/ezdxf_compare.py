@@ -30,6 +30,8 @@ from ezdxf import recover
 from ezdxf.lldxf.tagger import ascii_tags_loader
 
 POINTER_CODES = set(range(320, 370)) | set(range(390, 400)) | {480, 481, 1005}
+# The sections whose records are objects with handles.
+OBJECT_SECTIONS = {"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}
 # Applications whose extended data the system may add (its own; named on the command line).
 OWN_APPS = set()
 # Attributes that name where an object lives rather than what it is: compared as places.
@@ -42,12 +44,16 @@ def stated_handles(path):
     """The handles the file itself gives its objects (group 5, 105 for a DIMSTYLE), and the
     set of those whose record names an owner (group 330; R12 names none)."""
     handles, owned = {}, set()
-    kind = current = None
+    kind = current = section = None
     with open(path, "rt", encoding="utf-8", errors="replace") as fp:
         for tag in ascii_tags_loader(fp, skip_comments=True):
             if tag.code == 0:
                 kind, current = tag.value, None
-            elif kind and current is None and (tag.code == 5 or (tag.code == 105 and kind == "DIMSTYLE")):
+                if kind == "SECTION":
+                    section = None
+            elif tag.code == 2 and kind == "SECTION" and section is None:
+                section = tag.value  # the header's variables ($HANDSEED) name no object
+            elif kind and section in OBJECT_SECTIONS and current is None and (tag.code == 5 or (tag.code == 105 and kind == "DIMSTYLE")):
                 current = tag.value.upper()
                 handles[current] = kind
             elif tag.code == 330 and current is not None:
