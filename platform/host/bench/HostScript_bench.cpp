@@ -1,11 +1,16 @@
 // HostScript_bench.cpp: the host running a script of 20,000 LINE commands, a COPY of all and a
 // SAVE, against appending and saving the same lines through the drawing database directly, in
 // the same run. The ratio of the two is what the host's command loop, prompts, notifications
-// and locks cost on top of the database.
+// and locks cost on top of the database; it is printed at the end. A host that does not start,
+// a script that fails or leaves a prompt unanswered, or a drawing that is not written fails the
+// benchmark (and the program).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
@@ -41,14 +46,23 @@ void BM_HostScript(benchmark::State& state)
     std::string file = Folder() + "/host.dwg";
     std::string script = Script(file);
     for (auto _ : state) {
+        std::filesystem::remove(file);
         vt::host::Host host;
-        host.start(vt::host::HostOptions());
+        if (!host.start(vt::host::HostOptions())) {
+            state.SkipWithError("the host did not start");
+            return;
+        }
         host.feed(script);
+        const bool failed = !host.failure().empty() || !host.unansweredPrompts().empty();
         host.stop();
+        if (failed || !std::filesystem::exists(file)) {
+            state.SkipWithError("the script failed or wrote no drawing");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the same lines (and their copies) appended and saved through the database.
 void BM_DatabaseDirect(benchmark::State& state)
@@ -65,12 +79,49 @@ void BM_DatabaseDirect(benchmark::State& state)
                 l->close();
             }
         ms->close();
-        db.saveAs(file.c_str());
+        if (db.saveAs(file.c_str()) != Acad::eOk) {
+            state.SkipWithError("the drawing was not written");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            failed = failed || r.error_occurred;
+            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double host = ms["BM_HostScript"], direct = ms["BM_DatabaseDirect"];
+        std::printf("\nthe host running the script: %.1f ms; the same work on the database directly: %.1f ms; "
+                    "ratio %.2f (goal <= 1.5)\n",
+                    host, direct, direct > 0 ? host / direct : 0.0);
+        std::filesystem::remove_all(Folder());
+    }
+    bool failed = false; // a measured piece of work failed: the program fails
+
+private:
+    std::map<std::string, double> ms;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}
