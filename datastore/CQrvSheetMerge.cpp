@@ -154,10 +154,16 @@ CQrvSheetPage* CQrvSheet::PageMerge(const CQrvSheetPage* incoming, int versionNu
         CQrvPropVal* theirs = nullptr;
         if (!incoming->Values.Lookup(key, theirs))
             continue;
+        // A reference value keeps the page it refers to with it: a reference chosen again
+        // stores its worksheet and page, not only the value shown.
+        const bool sameRef = stored->RefSysNode.Compare(theirs->RefSysNode) == 0 &&
+                             stored->RefPage.Compare(theirs->RefPage) == 0;
         if (!stored->IssueFlag == !theirs->IssueFlag && stored->Value.Compare(theirs->Value) == 0 &&
-            stored->IssueDesc.Compare(theirs->IssueDesc) == 0)
+            stored->IssueDesc.Compare(theirs->IssueDesc) == 0 && sameRef)
             continue;
         page->PropValSet(*defn, theirs->Value, theirs->IssueFlag, theirs->IssueDesc, now, user, versionNumber);
+        stored->RefSysNode = theirs->RefSysNode;
+        stored->RefPage = theirs->RefPage;
     }
     m_issueTotal += difference;
     PageResort(index, before);

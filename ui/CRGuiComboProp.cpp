@@ -51,6 +51,15 @@ int CRGuiComboProp::GetItemCount()
     return CRGuiComboList::GetItemCount();
 }
 
+BOOL CRGuiComboProp::OnCommand(int code, INT_PTR arg, INT_PTR data)
+{
+    const int before = m_curSel;
+    const BOOL handled = CRGuiComboList::OnCommand(code, arg, data);
+    if (code == RGC_DROPSELECT && m_curSel != before && !m_commitOnChoice)
+        QrvChoiceMade(this);
+    return handled;
+}
+
 BOOL CRGuiComboProp::LoadSel(int)
 {
     const CQrvPropVal* value = PropValGet();

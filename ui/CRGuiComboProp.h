@@ -20,6 +20,8 @@ public:
 
     int GetItemCount() override;
     BOOL LoadSel(int flags) override;
+    // A choice in the list (stored when the focus leaves) shows the page changed at once.
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     CString GetBoundText() override;
     void SetBoundText(const char* text) override;
     // min(offered, N, or wider for the list's widest Label).

@@ -98,6 +98,15 @@ BOOL CRGuiComboRef::StoreSel(int sel, CString&)
     return TRUE;
 }
 
+BOOL CRGuiComboRef::OnCommand(int code, INT_PTR arg, INT_PTR data)
+{
+    const int before = m_curSel;
+    const BOOL handled = CRGuiCombo::OnCommand(code, arg, data);
+    if (code == RGC_DROPSELECT && m_curSel != before && !m_commitOnChoice)
+        QrvChoiceMade(this);
+    return handled;
+}
+
 BOOL CRGuiComboRef::LoadSel(int)
 {
     if (m_items.empty())

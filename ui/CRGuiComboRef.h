@@ -24,6 +24,8 @@ public:
     int GetItemCount() override;
     void GetItemText(int i, CString& text) override;
     BOOL LoadSel(int flags) override;
+    // A choice in the list (stored when the focus leaves) shows the page changed at once.
+    BOOL OnCommand(int code, INT_PTR arg, INT_PTR data) override;
     // Empty: the value is written through the selection only.
     CString GetBoundText() override;
     void SetBoundText(const char* text) override;

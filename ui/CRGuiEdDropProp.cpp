@@ -87,11 +87,11 @@ BOOL CRGuiEdDropProp::LoadText(int)
 
 BOOL CRGuiEdDropProp::Refresh(int flags)
 {
+    // The editor starts again on the reloaded text (its drop button follows the list that
+    // may have arrived), unless it holds typing not committed yet: that stays for the commit.
     const BOOL changed = LoadText(flags);
-    if (m_root && m_root->GetFocusWidget() == this) {
-        m_root->EndEdit();
-        BeginEdit();
-    }
+    if (m_root && m_root->GetFocusWidget() == this && !HoldsTyping())
+        RestartEdit();
     return changed;
 }
 

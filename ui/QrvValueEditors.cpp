@@ -45,6 +45,12 @@ void QrvValueChanged(CRGui* w, const CQrvPropDefn* defn)
         parent->OnCommand(RGC_VALUECHANGED, defn && !defn->PmFilter.IsEmpty() ? 1 : 0, 0);
 }
 
+void QrvChoiceMade(CRGui* w)
+{
+    if (CRGuiCont* parent = w->GetParentCont())
+        parent->OnCommand(RGC_VALUECHANGED, 0, 0);
+}
+
 BOOL QrvLoadReadOnly(CRGui* w, const CQrvPropVal* value)
 {
     if (!value || !value->RdOnly || w->m_readOnly)

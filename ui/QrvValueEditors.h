@@ -25,6 +25,9 @@ int QrvMaxLength(const CQrvPropDefn* defn);
 // Sends RGC_VALUECHANGED to the widget's parent: 1 when the definition filters others (its
 // PmFilter is not empty), else 0.
 void QrvValueChanged(CRGui* w, const CQrvPropDefn* defn);
+// A choice made in a combo's list but stored only when the focus leaves: the page shows
+// itself changed at once (RGC_VALUECHANGED with 0 to the parent), as typing does.
+void QrvChoiceMade(CRGui* w);
 // Makes the widget read-only when the bound value is (never the other way); TRUE when that
 // changed it.
 BOOL QrvLoadReadOnly(CRGui* w, const CQrvPropVal* value);

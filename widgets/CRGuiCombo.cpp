@@ -212,9 +212,43 @@ BOOL CRGuiCombo::OnMouse(int event, UINT flags, int x, int y)
 
 BOOL CRGuiCombo::Refresh(int flags)
 {
+    // A choice made but not stored yet (it is stored when the focus leaves) is the user's: a
+    // refresh (a catalogue list arriving from the portal, another part of the window
+    // redrawn) re-reads the stored value as the committed selection and keeps the choice
+    // current, found again by its texts since the items may have been rebuilt. A choice the
+    // new items no longer hold cannot be kept, and the field shows the stored value.
+    const BOOL pending = m_root && m_root->GetFocusWidget() == this && !m_readOnly && m_curSel != m_committedSel &&
+                         m_curSel >= 0 && m_curSel < GetItemCount();
+    const int chosen = m_curSel;
+    CString chosenText, chosenValue;
+    if (pending) {
+        GetItemText(chosen, chosenText);
+        GetItemValue(chosen, chosenValue);
+    }
+    // The reload starts from the committed selection, as if nothing had been chosen: a load
+    // that keeps the selection when the stored value is no item then keeps that one.
+    if (pending)
+        m_curSel = m_committedSel;
     const BOOL changed = LoadSel(flags);
-    if (m_root && m_root->GetFocusWidget() == this)
-        CancelEdit();
+    if (!pending || m_readOnly) {
+        if (pending)
+            Invalidate();
+        return changed;
+    }
+    const auto same = [&](int i) {
+        CString text, value;
+        GetItemText(i, text);
+        GetItemValue(i, value);
+        return text == chosenText && value == chosenValue;
+    };
+    const int n = GetItemCount();
+    int found = chosen < n && same(chosen) ? chosen : -1;
+    for (int i = 0; i < n && found < 0; ++i)
+        if (same(i))
+            found = i;
+    if (found >= 0)
+        m_curSel = found;
+    Invalidate();
     return changed;
 }
 

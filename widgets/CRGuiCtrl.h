@@ -21,6 +21,9 @@ public:
     // Puts the widget's text in, selects all of it, clears the modified flag.
     virtual void LoadText() = 0;
     virtual void GetText(CString& text) = 0;
+    // Whether the text was changed (typed, pasted, ReplaceSel) since it was loaded or
+    // committed.
+    virtual BOOL IsModified() = 0;
     // Gives the text to the widget when modified or forced; FALSE with an error when refused.
     virtual BOOL Commit(CString& error, BOOL force) = 0;
     virtual void BeforePaint() = 0;

@@ -108,6 +108,11 @@ void CRGuiCtrlEdit::GetText(CString& text)
         GetWindowText(text);
 }
 
+BOOL CRGuiCtrlEdit::IsModified()
+{
+    return m_hWnd && GetModify();
+}
+
 BOOL CRGuiCtrlEdit::Commit(CString& error, BOOL force)
 {
     if (!m_hWnd || !m_widget)

@@ -28,6 +28,7 @@ public:
     BOOL GetSelText(CString& text) override;
     void LoadText() override;
     void GetText(CString& text) override;
+    BOOL IsModified() override;
     BOOL Commit(CString& error, BOOL force) override;
     void BeforePaint() override;
     void AfterPaint() override;

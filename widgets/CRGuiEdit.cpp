@@ -102,15 +102,28 @@ BOOL CRGuiEdit::OnMouse(int event, UINT, int x, int y)
 BOOL CRGuiEdit::Refresh(int flags)
 {
     const BOOL changed = LoadText(flags);
-    // A refresh that leaves the field's value as it was (another part of the window redrawn,
-    // a catalogue list arrived from the portal's worker, whenever that is) leaves the editor
-    // alone: its text, caret and selection are the user's, and whatever was typed is stored
-    // by the commit that follows (Tab, a click on Save). A changed value replaces them.
-    if (changed && m_root && m_root->GetFocusWidget() == this) {
-        m_root->EndEdit();
-        BeginEdit();
-    }
+    if (changed && m_root && m_root->GetFocusWidget() == this && !HoldsTyping())
+        RestartEdit();
     return changed;
+}
+
+BOOL CRGuiEdit::HoldsTyping()
+{
+    // Whatever was typed is the user's until it is committed (Tab, a click on Save) or thrown
+    // away (Escape): a refresh (another part of the window redrawn, a catalogue list arrived
+    // from the portal's worker, whenever that is) never replaces it, even when the stored
+    // value changed meanwhile; the commit that follows stores what the editor shows. A field
+    // that became read-only keeps nothing: it can no longer store, and shows the stored value.
+    if (m_readOnly || !m_root || !m_root->m_activeCtrl || m_root->m_activeCtrl->GetWidget() != this)
+        return FALSE;
+    return m_root->m_activeCtrl->IsModified();
+}
+
+void CRGuiEdit::RestartEdit()
+{
+    // The editor starts again on the new text (nothing typed is lost: see HoldsTyping).
+    m_root->EndEdit();
+    BeginEdit();
 }
 
 void CRGuiEdit::CalcSize(int cx, int cy)

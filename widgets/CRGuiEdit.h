@@ -23,6 +23,8 @@ public:
     void OnFocusChange(const CRGuiPath& oldFocus, const CRGuiPath& newFocus) override;
     // A press offers the text as a drag first; without a drop it focuses the field.
     BOOL OnMouse(int event, UINT flags, int x, int y) override;
+    // Re-reads the bound value; a focused field whose value changed shows it in its editor
+    // unless the editor holds typing, which is kept for the next commit.
     BOOL Refresh(int flags) override;
     void CalcSize(int cx, int cy) override;
     void Accept(CRGuiVisitor* v) override;
@@ -35,6 +37,12 @@ public:
     // Re-reads the bound value into m_text; TRUE when it changed.
     virtual BOOL LoadText(int flags) = 0;
     virtual void BeginEdit();
+    // Whether the root's active editor is this field's and holds typing not committed yet
+    // (never for a read-only field).
+    BOOL HoldsTyping();
+    // Ends the field's editor and begins it again on the widget's text (the field has the
+    // focus and a root).
+    void RestartEdit();
 
     BOOL m_multiLine = FALSE;
     BOOL m_forceStore = FALSE;

@@ -255,6 +255,39 @@ TEST_F(SheetMerge, PageMergeTakesTheIncomingCopysDifferingValues)
     EXPECT_EQ(nullptr, sheet.PageMerge(nullptr, 0));
 }
 
+// A reference value refers to a page of another worksheet: the merge takes the page it refers
+// to with it, also when only the reference changed (two pages of one mark).
+TEST_F(SheetMerge, PageMergeTakesAReferenceWithItsPage)
+{
+    struct Case {
+        const char* name;
+        const char *value, *refSysNode, *refPage;
+    } cases[] = {
+        {"another page and value", "F-2", "W2", "F-2"},
+        {"another worksheet, the same value", "F-2", "W3", "F-2"},
+        {"no reference", "", "", ""},
+    };
+    CQrvSheetPage* stored = sheet.PageNewFromEntity(QRV_PAGE_MANUAL, nullptr, nullptr, 0);
+    CQrvPropVal* frame = stored->PropValGetAdd("f", TRUE);
+    frame->Value = "F-1";
+    frame->RefSysNode = "W2";
+    frame->RefPage = "F-1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQrvSheetPage incoming(*stored);
+        CQrvPropVal* chosen = incoming.PropValGetAdd("f", FALSE);
+        chosen->Value = c.value;
+        chosen->RefSysNode = c.refSysNode;
+        chosen->RefPage = c.refPage;
+        EXPECT_EQ(stored, sheet.PageMerge(&incoming, 0));
+        const CQrvPropVal* merged = stored->PropValGet("f");
+        ASSERT_NE(merged, nullptr);
+        EXPECT_STREQ(merged->Value, c.value);
+        EXPECT_STREQ(merged->RefSysNode, c.refSysNode);
+        EXPECT_STREQ(merged->RefPage, c.refPage);
+    }
+}
+
 TEST_F(SheetMerge, PageValuesSetByIdKeepsIssueMarksAndTheOrder)
 {
     CQrvSheetPage* a = sheet.PageNewFromEntity(QRV_PAGE_MANUAL, nullptr, nullptr, 0);

@@ -3,9 +3,11 @@
 // of an open drawing applied at its save), a save the project refuses, the save question,
 // New, Copy, Delete's questions, Restore, the tabs refused while an edit is invalid, the
 // application visitors that reach the editor, the bands of its layout, closing the window
-// with unsaved edits, and a whole edit from a click to the database.
+// with unsaved edits, a typed value and a reference choice kept for Save through a refresh,
+// and a whole edit from a click to the database.
 #include "ui/CRGuiContProp.h"
 #include "ui/CQrvDlgAdv.h"
+#include "ui/CRGuiComboRef.h"
 #include "ui/CRGuiListProp.h"
 #include "ui/CRGuiLRowProp.h"
 #include "ui/CRGuiVisitorQrvAskSave.h"
@@ -726,6 +728,60 @@ TEST_F(PageEditor, AListArrivingWhileTheUserTypesKeepsTheTypedValueForSave)
     PumpMessages();
     Press(RGC_PROP_SAVE);
     EXPECT_EQ("52", StoredWidth(page));
+    EXPECT_FALSE(editor->m_modified);
+}
+
+// The reference choice is stored when the focus leaves the field: a catalogue list arriving
+// between the choice and the click on Save (and the refresh it brings) keeps the choice, and
+// Save stores the reference the field shows.
+TEST_F(PageEditor, AListArrivingAfterAReferenceChoiceKeepsItForSave)
+{
+    CQrvSheet* frames = MakeSheet(p, "W2", "Frames");
+    frames->PropDefnAdd(Defn("fm", "Frame mark", 0));
+    ASSERT_TRUE(ProjDBaseGet()->SheetPut(frames));
+    for (const char* mark : {"F-1", "F-2"}) {
+        CQrvSheetPage* framePage = frames->PageNew(QRV_PAGE_MANUAL);
+        framePage->PropValGetAdd("fm", TRUE)->Value = mark;
+        ASSERT_TRUE(ProjDBaseGet()->PagePut(framePage));
+    }
+    CQrvPropDefn* frame = Defn("fr", "Frame", 4, QRV_DT_REFERENCE);
+    auto* ref = new CQrvPropRef;
+    ref->Desc = "Frames";
+    ref->SysNode = "W2";
+    ref->PropDefn = "fm";
+    frame->PropRef.Add(ref);
+    doors->PropDefnAdd(frame);
+    ASSERT_TRUE(ProjDBaseGet()->SheetPut(doors));
+    CQrvSheetPage* page = StoredPage("36");
+    CQrvPropVal* value = page->PropValGetAdd("fr", TRUE);
+    value->RefSysNode = "W2";
+    value->RefPage = "F-1";
+    value->Value = "F-1";
+    ASSERT_TRUE(ProjDBaseGet()->PagePut(page));
+    Open(page);
+    auto* combo = dynamic_cast<CRGuiComboRef*>(Editor("fr"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_STREQ(combo->GetShownText(), "F-1");
+    RECT button;
+    wnd->m_root->GetDropButtonRect(combo, &button);
+    ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    ASSERT_EQ(wnd->m_root->GetDropOwner(), combo) << "the list is open";
+    Key(VK_DOWN); // the heading, F-1 (current), F-2
+    Key(VK_RETURN);
+    ASSERT_STREQ(combo->GetShownText(), "F-2");
+    EXPECT_TRUE(editor->GetButton(RGC_PROP_SAVE)->m_enabled) << "the choice shows the page changed";
+    CQrvMemRoot lists; // a reply holding no list for this worksheet: only the refresh follows
+    list->OnDynListLoaded(&lists);
+    PumpMessages();
+    EXPECT_STREQ(combo->GetShownText(), "F-2") << "the choice is still the one shown";
+    Press(RGC_PROP_SAVE);
+    CQrvSheetPage stored;
+    ASSERT_TRUE(ProjDBaseGet()->PageGet(page->PageDBID, &stored));
+    const CQrvPropVal* saved = stored.PropValGet("fr");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_STREQ(saved->RefSysNode, "W2");
+    EXPECT_STREQ(saved->RefPage, "F-2");
+    EXPECT_STREQ(saved->Value, "F-2");
     EXPECT_FALSE(editor->m_modified);
 }
 

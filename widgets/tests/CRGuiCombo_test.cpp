@@ -1,6 +1,6 @@
 // CRGuiCombo_test.cpp: the combo's drop list from the mouse and Space, busy combos, choices
-// with and without commit-on-choice, the refusal when the selection is gone, Escape, and
-// the shown text.
+// with and without commit-on-choice, the refusal when the selection is gone, Escape, a
+// refresh while a choice waits to be stored, and the shown text.
 #include "widgets/CRGuiCombo.h"
 
 #include "widgets/CRGuiRootDrop.h"
@@ -15,7 +15,21 @@ class Combo : public CRGuiCombo {
 public:
     int GetItemCount() override { return static_cast<int>(items.size()); }
     void GetItemText(int i, CString& text) override { text = items[i].c_str(); }
-    BOOL LoadSel(int) override { return FALSE; }
+    // The stored value into both selections; `reloadItems`, when set, are the items the
+    // load finds (a list rebuilt meanwhile).
+    BOOL LoadSel(int) override
+    {
+        if (!reloadItems.empty())
+            items = std::move(reloadItems);
+        reloadItems.clear();
+        int sel = -1;
+        for (size_t i = 0; i < items.size() && sel < 0; ++i)
+            if (items[i] == bound)
+                sel = static_cast<int>(i);
+        const BOOL changed = sel != m_curSel;
+        m_curSel = m_committedSel = sel;
+        return changed;
+    }
     CString GetBoundText() override { return bound.c_str(); }
     void SetBoundText(const char* text) override
     {
@@ -23,6 +37,7 @@ public:
         writes.push_back(text);
     }
     std::vector<std::string> items = {"Red", "Green", "Blue"};
+    std::vector<std::string> reloadItems;
     std::string bound;
     std::vector<std::string> writes;
 };
@@ -155,6 +170,49 @@ TEST_F(CRGuiComboTest, LeavingWithoutASelectionIsRefused)
     KeyInput(VK_ESCAPE, false);
     PumpMessages();
     EXPECT_EQ(combo->GetCurSel(), 2);
+}
+
+// A refresh while a choice waits for the focus to leave (a catalogue list arriving from the
+// portal) keeps the choice, found again by its text when the items were rebuilt, and leaving
+// then stores it; a choice the new items lack cannot be kept. Without a choice the refresh
+// shows the stored value.
+TEST_F(CRGuiComboTest, ARefreshKeepsAChoiceNotStoredYet)
+{
+    struct Case {
+        const char* name;
+        bool choose;                          // Green chosen in the list after focus entry
+        std::vector<std::string> itemsLoaded; // the items the refresh finds (empty: as they were)
+        const char* storedMeanwhile;          // null: the stored value stays Red
+        const char* shown;                    // after the refresh
+        std::vector<std::string> writes;      // on leaving
+    } cases[] = {
+        {"a choice, the same items", true, {}, nullptr, "Green", {"Green"}},
+        {"a choice, items rebuilt around it", true, {"Amber", "Red", "Green", "Blue"}, nullptr, "Green", {"Green"}},
+        {"a choice, the stored value changed meanwhile", true, {}, "Blue", "Green", {"Green"}},
+        {"a choice the new items lack", true, {"Red", "Blue"}, nullptr, "Red", {}},
+        {"no choice, the stored value changed", false, {}, "Blue", "Blue", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->items = {"Red", "Green", "Blue"};
+        combo->bound = "Red";
+        combo->Refresh(0);
+        ASSERT_TRUE(root->SetFocusWidget(combo, TRUE));
+        if (c.choose) {
+            Space();
+            Choose(1); // from Red, the current row, to Green
+            ASSERT_STREQ(combo->GetShownText(), "Green");
+        }
+        combo->writes.clear();
+        combo->reloadItems = c.itemsLoaded;
+        if (c.storedMeanwhile)
+            combo->bound = c.storedMeanwhile;
+        root->PostCommand(RGC_REFRESH, 0);
+        PumpMessages();
+        EXPECT_STREQ(combo->GetShownText(), c.shown);
+        EXPECT_TRUE(root->SetFocusWidget(other, FALSE)); // as a click elsewhere leaves it
+        EXPECT_EQ(combo->writes, c.writes);
+    }
 }
 
 TEST_F(CRGuiComboTest, ShownAndCopiedText)

@@ -126,21 +126,23 @@ TEST_F(CRGuiEditTest, TextIsStoredOnlyAfterTyping)
     }
 }
 
-// A refresh of the window that leaves the field's value as it was (as when a catalogue list
-// arrives from the portal while the user types) keeps the typing, which the next commit
-// stores; a refresh that changes the value shows the new value.
+// A refresh of the window (as when a catalogue list arrives from the portal while the user
+// types) keeps the typing, which the next commit stores, whether or not the stored value
+// changed meanwhile; only an editor holding no typing shows a changed value.
 TEST_F(CRGuiEditTest, ARefreshWhileTypingKeepsTheTypedText)
 {
+    enum Typing { After, Before, None }; // the typing comes after the refresh, before it, never
     struct Case {
         const char* name;
-        bool typedFirst;             // the refresh comes after the typing, else between End and it
+        Typing typing;
         const char* storedMeanwhile; // null: the value stays
         const char* shown;
         std::vector<std::string> stores;
     } cases[] = {
-        {"after the typing, value unchanged", true, nullptr, "abc-A", {"abc-A"}},
-        {"after End, before the typing, value unchanged", false, nullptr, "abc-A", {"abc-A"}},
-        {"after the typing, value changed", true, "xyz", "xyz", {}},
+        {"after the typing, value unchanged", Before, nullptr, "abc-A", {"abc-A"}},
+        {"after End, before the typing, value unchanged", After, nullptr, "abc-A", {"abc-A"}},
+        {"after the typing, value changed", Before, "xyz", "abc-A", {"abc-A"}},
+        {"nothing typed, value changed", None, "xyz", "xyz", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,13 +150,13 @@ TEST_F(CRGuiEditTest, ARefreshWhileTypingKeepsTheTypedText)
         first->stores.clear();
         ASSERT_TRUE(root->SetFocusWidget(first, TRUE));
         Key(VK_END);
-        if (c.typedFirst)
+        if (c.typing == Before)
             Type("-A");
         first->reload = c.storedMeanwhile ? c.storedMeanwhile : "";
         root->PostCommand(RGC_REFRESH, 0);
         PumpMessages();
         first->reload.clear();
-        if (!c.typedFirst)
+        if (c.typing == After)
             Type("-A");
         EXPECT_STREQ(EditorText(), c.shown);
         Key(VK_TAB);

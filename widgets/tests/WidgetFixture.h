@@ -190,6 +190,7 @@ public:
     BOOL GetSelText(CString& text) override { text.Empty(); return FALSE; }
     void LoadText() override { Log().push_back("editor load"); }
     void GetText(CString& text) override { text.Empty(); }
+    BOOL IsModified() override { return FALSE; }
     BOOL Commit(CString&, BOOL) override { return TRUE; }
     void BeforePaint() override {}
     void AfterPaint() override {}
