@@ -92,6 +92,15 @@ BOOL CQrvInterfaceX::MapExists(const char* mapId)
     return EntMapFileGet()->MapExists(mapId);
 }
 
+void CQrvInterfaceX::TellLeftOff(const char* why)
+{
+    // The user asked for the data manager: its staying off is said on the host's command line
+    // and in the trace log, never left for the commands that follow to find out.
+    if (m_factory)
+        m_factory->Printf("\nThe data manager stays off: %s.\n", why);
+    CRTraceLog::Get()->Printf("The data manager stays off: %s.\n", why);
+}
+
 void CQrvInterfaceX::DoCommand(int command)
 {
     CQrvResourceGuard guard(GetResourceModule());
@@ -101,10 +110,13 @@ void CQrvInterfaceX::DoCommand(int command)
             if (!WebQueGet()->UserDiscover()) {
                 if (m_factory)
                     m_factory->SetButtonState(cmdOnOff, 1, 0);
+                TellLeftOff("the portal did not confirm the user (its systems are unknown)");
                 return;
             }
-            if (!m_project && !ProjMgrGet()->DwgNew(this))
+            if (!m_project && !ProjMgrGet()->DwgNew(this)) {
                 m_on = 0;
+                TellLeftOff("no project was chosen for this drawing");
+            }
         } else if (m_project) {
             m_project->OnDwgOff(this);
         }

@@ -37,6 +37,10 @@ public:
     CQrvProject* GetProject() override { return m_project; }
     void GetProjectTitle(CString& out) override;
 
+    // Says on the host's command line and in the trace log that the data manager the user
+    // turned on stays off, and why.
+    void TellLeftOff(const char* why);
+
     // The drawing id in the drawing's named data; FALSE when it holds none.
     BOOL ReadDwgDBID(CString& out);
     // Keeps the id and writes it into the drawing.

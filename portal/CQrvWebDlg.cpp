@@ -5,6 +5,7 @@
 
 #include "datastore/PrefKeys.h"
 #include "platform/mfc/CDataExchange.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/message.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvMem.h"
@@ -180,10 +181,22 @@ void CQrvWebDlg::QueueItem()
     // The worker may report (and even complete) before Add returns: the ticket is stored
     // first only when the request is still pending, which SetStatus tells by clearing it.
     const long long ticket = que->Add(item);
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_queued = ticket;
-    if (m_statusCode != STATUS_COMPLETE && m_statusCode != STATUS_ERROR)
-        m_request = ticket;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queued = ticket;
+        if (m_statusCode != STATUS_COMPLETE && m_statusCode != STATUS_ERROR)
+            m_request = ticket;
+    }
+    ShowWorking();
+}
+
+void CQrvWebDlg::ShowWorking()
+{
+    // While its request is pending the dialog ends by itself (or turns Cancel into Close):
+    // an unattended run waits for it as long as the request takes, which the portal client's
+    // own time-outs bound.
+    if (m_hWnd)
+        vt::win32::SetDialogWorking(m_hWnd, GetRequest() != 0);
 }
 
 void CQrvWebDlg::CancelPending()
@@ -235,6 +248,7 @@ void CQrvWebDlg::DoDataExchange(CDataExchange* pDX)
 
 void CQrvWebDlg::OnStatus()
 {
+    ShowWorking();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_shownAddress = m_address;

@@ -92,6 +92,9 @@ protected:
     virtual void OnComplete();
     virtual void OnError();
     void ShowClose();
+    // Tells the dialog manager whether the dialog's request is still pending (an unattended
+    // modal loop waits for a working dialog).
+    void ShowWorking();
 
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnMove(int x, int y);

@@ -48,6 +48,7 @@ struct DialogState {
     INT_PTR result = 0;
     UINT defId = 0;
     HWND lastFocus = nullptr;
+    bool working = false;
 };
 
 std::mutex g_stateLock;
@@ -393,7 +394,7 @@ HWND CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPR
 namespace vt::win32 {
 
 bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& preTranslate,
-                         ModalLoopMode mode)
+                         ModalLoopMode mode, const std::function<bool()>& working)
 {
     auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
@@ -410,7 +411,12 @@ bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function
             }
         } else {
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (std::chrono::steady_clock::now() - idleSince > kScriptedIdleLimit)
+                // Work of the dialog's own (a slow reply) is waited for: the idle time counts
+                // from when it stopped.
+                const auto now = std::chrono::steady_clock::now();
+                if (working && working())
+                    idleSince = now;
+                else if (now - idleSince > kScriptedIdleLimit)
                     return false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
@@ -426,6 +432,18 @@ bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function
             DispatchMessage(&msg);
         }
     }
+}
+
+void SetDialogWorking(HWND dialog, bool working)
+{
+    WithState(dialog, [&](DialogState& s) { s.working = working; });
+}
+
+bool DialogWorking(HWND dialog)
+{
+    bool working = false;
+    WithState(dialog, [&](DialogState& s) { working = s.working; });
+    return working;
 }
 
 bool DialogEnded(HWND dialog, INT_PTR* result)
@@ -460,7 +478,7 @@ void RunModalDialog(HWND dialog, UINT templateId, void* object, const std::type_
         return;
     }
     const ModalLoopMode mode = answer == ModalDialogAnswer::Scripted ? ModalLoopMode::Scripted : ModalLoopMode::Blocking;
-    if (!RunModalMessageLoop(ended, preTranslate, mode) && !ended()) {
+    if (!RunModalMessageLoop(ended, preTranslate, mode, [dialog] { return DialogWorking(dialog); }) && !ended()) {
         if (mode == ModalLoopMode::Scripted)
             std::fprintf(stderr, "dialog %u \"%s\": its script left it open; ended with IDCANCEL\n", templateId,
                          caption);

@@ -157,16 +157,24 @@ namespace vt::win32 {
 // How a modal loop waits when the queue is empty.
 enum class ModalLoopMode {
     Blocking, // wait for the next message, however long (real input)
-    Scripted, // a test script drove the dialog: wait only a short while for posts from other
-              // threads, then give up
+    Scripted, // a test script drove the dialog: wait for posts from other threads as long as
+              // the dialog works on something of its own, else only a short while, then give up
 };
 
 // Runs the calling thread's messages until `ended` answers true. Each message goes first to
 // `preTranslate` (which answers true when it handled the message) and is dispatched otherwise.
 // Answers false when WM_QUIT came (posted again for the outer loop) or a scripted loop went
-// idle; true when `ended`.
+// idle (3 s of real time without a message while `working`, when given, answers false); true
+// when `ended`.
 bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& preTranslate,
-                         ModalLoopMode mode);
+                         ModalLoopMode mode, const std::function<bool()>& working = {});
+
+// Marks a dialog as working on something of its own that will end it or post to it (a
+// request under way on another thread, bounded by that work's own time-outs): a scripted
+// modal loop waits for a working dialog however long the work takes, and ends a dialog left
+// open only once it is idle and no longer working. Nothing for a window that is not a dialog.
+void SetDialogWorking(HWND dialog, bool working);
+bool DialogWorking(HWND dialog);
 
 // Whether EndDialog was called for `dialog`, and with what result.
 bool DialogEnded(HWND dialog, INT_PTR* result = nullptr);

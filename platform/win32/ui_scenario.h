@@ -10,7 +10,8 @@
 //                                                           the current folder)
 //   menu         "item"     -> choose | none               (the item whose text holds the quote)
 //   dialog       "caption"  -> IDOK | IDCANCEL | wait       (the button clicked; wait: nothing
-//                                                           is clicked, the dialog ends itself)
+//                                                           is clicked, the dialog ends itself,
+//                                                           waited for while it works)
 //   control      "caption"  -> <id> = <value>              (before IDOK, the dialog's control
 //                                                           of that id is filled as a user
 //                                                           would: a button clicked ("click"),

@@ -1,7 +1,8 @@
 // CQrvWebQueDiscover_test.cpp: the user check and discovery against the loopback portal: the
-// first user dialog cancelled, an unknown user corrected or given up, success, and a second
-// call that sends nothing; and against broken portals (a small server in the test), which are
-// named as such and never taken for a wrong user.
+// first user dialog cancelled, an unknown user corrected or given up, success, a second call
+// that sends nothing, and a slow portal waited for by an unattended run; and against broken
+// portals (a small server in the test), which are named as such and never taken for a wrong
+// user.
 #include "portal/CQrvWebQue.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "datastore/CQrvDBaseProj.h"
+#include "platform/win32/ui_scenario.h"
 #include "portal/CQrvWebDlg.h"
 #include "portal/tests/PortalDialogFixture.h"
 #include "testing/PortalSeams.h"
@@ -92,6 +95,27 @@ TEST_F(UserDiscover, SuccessFillsTheListAndASecondCallSendsNothing)
     EXPECT_EQ(sent, 1u);
     EXPECT_TRUE(WebQueGet()->UserDiscover());
     EXPECT_EQ(server->Log().size(), sent);
+}
+
+// An unattended run answers from a scenario, as the main job does: a progress dialog it lets
+// run to its end is waited for as long as its request works, so a portal slower than the
+// scripted limit for a dialog left open (3 s) still confirms the user.
+TEST_F(UserDiscover, AScenarioWaitsForAPortalSlowerThanItsLimit)
+{
+    ASSERT_TRUE(server->Control("/_control/rule?path=/qrvonline/userDiscovery.do&action=slow&ms=4000"));
+    std::vector<vt::win32::ScenarioRule> rules;
+    std::string error;
+    ASSERT_TRUE(vt::win32::ParseScenario("dialog \"Retrieving information from web site\" -> wait\n", rules, error))
+        << error;
+    std::ostringstream report;
+    vt::win32::ScenarioUiBackend scenario(std::move(rules), report);
+    vt::win32::UiBackend& saved = vt::win32::CurrentUiBackend();
+    vt::win32::SetUiBackend(&scenario);
+    const BOOL confirmed = WebQueGet()->UserDiscover();
+    vt::win32::SetUiBackend(&saved);
+    EXPECT_TRUE(confirmed) << report.str();
+    EXPECT_EQ(WebQueGet()->GetActvSysCount(), 2);
+    EXPECT_NE(report.str().find("runs until it ends by itself"), std::string::npos) << report.str();
 }
 
 // A portal that is broken in one way: it listens on 127.0.0.1 and answers every request
