@@ -294,6 +294,10 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
     }
     if (Exec(*h, (mode & kModeWriteThrough) ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") != kNoError)
         return fail(failed);
+    // Pages read stay cached up to 8 MiB a file (SQLite's default of 2 MiB is less than a
+    // project's page table and its index: a walk over half of it read every page again).
+    if (Exec(*h, "PRAGMA cache_size=-8192") != kNoError)
+        return fail(failed);
     // A create, and an open that switched the file's journal, held the marker alone until now.
     if ((create || claimed) && shared && (rc = MarkerLock(*h, false, false)) != kNoError)
         return fail(rc);
