@@ -62,7 +62,10 @@ void BM_HostScript(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both run for at least 3 s, so that each is timed over many runs: with the default half
+// second the host ran once, its first run (the heap growing, every page touched for the first
+// time), against the direct work's later, warm runs.
+BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The baseline: the same lines (and their copies) appended and saved through the database.
 void BM_DatabaseDirect(benchmark::State& state)
@@ -86,7 +89,7 @@ void BM_DatabaseDirect(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
