@@ -48,8 +48,8 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const
     scale.entry[0][0] = m_scale.sx;
     scale.entry[1][1] = m_scale.sy;
     scale.entry[2][2] = m_scale.sz;
-    return AcGeMatrix3d::translation(m_position.asVector()) * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) *
-           scale * AcGeMatrix3d::translation(-origin.asVector());
+    return AcGeMatrix3d::planeToWorld(m_normal) * AcGeMatrix3d::translation(m_position.asVector()) *
+           AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) * scale * AcGeMatrix3d::translation(-origin.asVector());
 }
 
 Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* attr)
@@ -96,7 +96,16 @@ constexpr size_t kMaxBlockNesting = 256;
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
 {
     e = AcDbExtents();
-    AcGeMatrix3d m = blockTransform();
+    const AcGeMatrix3d m = blockTransform();
+    // The copies of a reference repeated in rows and columns are moves of the first: the
+    // extents of the four corner copies are those of all.
+    std::vector<AcGeMatrix3d> copies{m};
+    if (m_cols > 1 || m_rows > 1) {
+        const AcGeMatrix3d plane = AcGeMatrix3d::planeToWorld(m_normal) * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
+        const AcGeVector3d across = plane * AcGeVector3d((m_cols - 1) * m_colSpacing, 0, 0);
+        const AcGeVector3d up = plane * AcGeVector3d(0, (m_rows - 1) * m_rowSpacing, 0);
+        for (const AcGeVector3d& v : {across, up, across + up}) copies.push_back(AcGeMatrix3d::translation(v) * m);
+    }
     AcDbBlockTableRecord* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->obj) : nullptr;
     if (btr && (t_measuring.size() >= kMaxBlockNesting ||
                 std::find(t_measuring.begin(), t_measuring.end(), m_block) != t_measuring.end()))
@@ -110,8 +119,9 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
             if (!ent || AcDbAttributeDefinition::cast(ent) || ent->getGeomExtents(sub) != Acad::eOk) continue;
             const AcGePoint3d& a = sub.minPoint();
             const AcGePoint3d& b = sub.maxPoint();
-            for (int i = 0; i < 8; ++i)
-                e.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+            for (const AcGeMatrix3d& c : copies)
+                for (int i = 0; i < 8; ++i)
+                    e.addPoint(c * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
         }
         t_measuring.pop_back();
     }
@@ -121,14 +131,14 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
         if (AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj))
             if (ent->getGeomExtents(sub) == Acad::eOk) e.addExt(sub);
     }
-    if (e.isEmpty()) e.addPoint(m_position);
+    if (e.isEmpty()) e.addPoint(AcGeMatrix3d::planeToWorld(m_normal) * m_position);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbEntity::dxfOutFields(filer);
-    filer->writeString(100, "AcDbBlockReference");
+    filer->writeString(100, m_minsert ? "AcDbMInsertBlock" : "AcDbBlockReference");
     bool hasAttribs = false;
     for (const AcDbObjectId& id : m_attributes)
         if (id.isValid() && !id.isErased()) hasAttribs = true;
@@ -142,7 +152,15 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const
     if (m_scale.sy != 1) filer->writeDouble(42, m_scale.sy);
     if (m_scale.sz != 1) filer->writeDouble(43, m_scale.sz);
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
+    if (m_normal.x != 0 || m_normal.y != 0 || m_normal.z != 1) filer->writeVector3d(210, m_normal);
     return filer->filerStatus();
+}
+
+vt::arx::KeptRule AcDbBlockReference::vtKeptRule(const std::string& subclass, int code) const
+{
+    vt::arx::KeptRule r = vt::arx::PartRule(subclass, m_minsert ? "AcDbMInsertBlock" : "AcDbBlockReference", code,
+                                            {66, 2, 10, 41, 42, 43, 50, 210});
+    return r != vt::arx::KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
 void AcDbBlockReference::vtReadGroup(const resbuf& rb)
@@ -154,12 +172,20 @@ void AcDbBlockReference::vtReadGroup(const resbuf& rb)
     case 42: m_scale.sy = rb.resval.rreal; break;
     case 43: m_scale.sz = rb.resval.rreal; break;
     case 50: m_rotation = rb.resval.rreal * M_PI / 180.0; break;
+    case 70: m_cols = std::max(1, static_cast<int>(rb.resval.rint)); break;
+    case 71: m_rows = std::max(1, static_cast<int>(rb.resval.rint)); break;
+    case 44: m_colSpacing = rb.resval.rreal; break;
+    case 45: m_rowSpacing = rb.resval.rreal; break;
+    case 210: m_normal = AcGeVector3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); break;
     default: break;
     }
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer)
 {
+    m_minsert = false;
+    for (const vt::arx::DxfGroup& g : filer->groups())
+        if (g.code == 100 && g.text == "AcDbMInsertBlock") m_minsert = true;
     Acad::ErrorStatus es = vtReadSubclassGroups(filer);
     AcDbDatabase* db = filer->database();
     if (db && !m_blockName.empty()) {
@@ -181,7 +207,16 @@ void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    m_position = xform * m_position;
+    // In world coordinates, then back to the object coordinates of the moved extrusion.
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
+    if (!vt::arx::IsTranslation(xform)) {
+        const AcGeVector3d x = toPlane * (xform * (toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0)));
+        if (!x.isZeroLength()) m_rotation = std::atan2(x.y, x.x);
+    }
+    m_position = toPlane * (xform * (toWorld * m_position));
+    m_normal = normal;
     for (const AcDbObjectId& id : m_attributes) {
         AcDbAttribute* att = nullptr;
         if (acdbOpenObject(att, id, AcDb::kForWrite) != Acad::eOk) continue;

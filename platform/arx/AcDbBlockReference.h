@@ -27,8 +27,16 @@ public:
     Acad::ErrorStatus setScaleFactors(const AcGeScale3d& s);
     double rotation() const { return m_rotation; }
     Acad::ErrorStatus setRotation(double r);
+    // The extrusion direction: position and rotation are in its object coordinates.
+    AcGeVector3d normal() const { return m_normal; }
     // Block coordinates to world coordinates.
     AcGeMatrix3d blockTransform() const;
+    // A reference repeated in rows and columns (MINSERT): its counts and spacings, in the
+    // reference's rotated object coordinates. One of each for a plain reference.
+    int vtColumns() const { return m_cols; }
+    int vtRows() const { return m_rows; }
+    double vtColumnSpacing() const { return m_colSpacing; }
+    double vtRowSpacing() const { return m_rowSpacing; }
 
     // Adds an attribute (new, not in a database) owned by this reference; it stays open for
     // write. The reference must be open for write and in a database.
@@ -41,6 +49,7 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
     const std::vector<AcDbObjectId>& vtAttributes() const { return m_attributes; }
     void vtAdoptAttribute(AcDbObjectId id) { m_attributes.push_back(id); }
@@ -59,6 +68,10 @@ private:
     std::string m_blockName; // as read, until resolved
     AcGeScale3d m_scale;
     double m_rotation = 0;
+    AcGeVector3d m_normal{0, 0, 1};
+    int m_cols = 1, m_rows = 1;
+    double m_colSpacing = 0, m_rowSpacing = 0;
+    bool m_minsert = false; // its subclass marker is AcDbMInsertBlock
     std::vector<AcDbObjectId> m_attributes;
 };
 

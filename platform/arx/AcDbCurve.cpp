@@ -1,6 +1,7 @@
 // AcDbCurve.cpp: curve entities, their DXF groups and their extents.
 #include "platform/arx/AcDbCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -13,7 +14,11 @@ VT_ARX_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, "ELLIPSE", new AcDbEllipse())
 VT_ARX_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, "LWPOLYLINE", new AcDbPolyline())
 VT_ARX_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, "LEADER", new AcDbLeader())
 
+using vt::arx::KeptRule;
+using vt::arx::PartRule;
+
 static AcGePoint3d pointOf(const resbuf& rb) { return AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); }
+static bool isDefaultNormal(const AcGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z == 1; }
 
 // ---- line ----------------------------------------------------------------------------------
 
@@ -44,6 +49,12 @@ Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writePoint3d(11, m_end);
     return filer->filerStatus();
 }
+KeptRule AcDbLine::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbLine", code, {10, 11});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
+}
+
 bool AcDbLine::vtCopyFiledFields(const AcDbObject* src)
 {
     // Lines only: a class derived from AcDbLine may file more than these fields.
@@ -75,11 +86,17 @@ Acad::ErrorStatus AcDbCircle::setRadius(double r)
     m_radius = r;
     return Acad::eOk;
 }
+AcGePoint3d AcDbCircle::vtWorldCenter() const { return AcGeMatrix3d::planeToWorld(m_normal) * m_center; }
 Acad::ErrorStatus AcDbCircle::getGeomExtents(AcDbExtents& e) const
 {
+    // A circle in the plane of normal n reaches r * sqrt(1 - n_i^2) along each world axis i.
     e = AcDbExtents();
-    e.addPoint(AcGePoint3d(m_center.x - m_radius, m_center.y - m_radius, m_center.z));
-    e.addPoint(AcGePoint3d(m_center.x + m_radius, m_center.y + m_radius, m_center.z));
+    const AcGePoint3d c = vtWorldCenter();
+    const AcGeVector3d n = m_normal.normal();
+    const AcGeVector3d r(m_radius * std::sqrt(std::max(0.0, 1 - n.x * n.x)), m_radius * std::sqrt(std::max(0.0, 1 - n.y * n.y)),
+                         m_radius * std::sqrt(std::max(0.0, 1 - n.z * n.z)));
+    e.addPoint(c - r);
+    e.addPoint(c + r);
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const
@@ -88,7 +105,13 @@ Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeString(100, "AcDbCircle");
     filer->writePoint3d(10, m_center);
     filer->writeDouble(40, m_radius);
+    if (!isDefaultNormal(m_normal)) filer->writeVector3d(210, m_normal);
     return filer->filerStatus();
+}
+KeptRule AcDbCircle::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbCircle", code, {10, 40, 210});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 void AcDbCircle::vtReadGroup(const resbuf& rb)
 {
@@ -147,6 +170,11 @@ Acad::ErrorStatus AcDbEllipse::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeDouble(41, m_start);
     filer->writeDouble(42, m_end);
     return filer->filerStatus();
+}
+KeptRule AcDbEllipse::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbEllipse", code, {10, 11, 210, 40, 41, 42});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 void AcDbEllipse::vtReadGroup(const resbuf& rb)
 {
@@ -231,9 +259,31 @@ void AcDbPolyline::setElevation(double e)
     if (vtBeginWrite()) m_elevation = e;
 }
 
-Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& e) const
+Acad::ErrorStatus AcDbPolyline::vtWorldPointAt(unsigned int i, AcGePoint3d& pt) const
 {
-    e = AcDbExtents();
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    pt = AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(m_verts[i].pt.x, m_verts[i].pt.y, m_elevation);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& world) const
+{
+    // Measured in the polyline's own plane, then taken to world coordinates.
+    AcDbExtents e;
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    struct Done {
+        AcDbExtents& from;
+        AcDbExtents& to;
+        const AcGeMatrix3d& m;
+        ~Done()
+        {
+            to = AcDbExtents();
+            if (from.isEmpty()) return;
+            const AcGePoint3d& a = from.minPoint();
+            const AcGePoint3d& b = from.maxPoint();
+            for (int i = 0; i < 8; ++i) to.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+        }
+    } done{e, world, toWorld};
     size_t n = m_verts.size();
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = m_verts[i];
@@ -264,9 +314,9 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
     AcDbEntity::dxfOutFields(filer);
     filer->writeString(100, "AcDbPolyline");
     filer->writeInt32(90, static_cast<int32_t>(m_verts.size()));
-    filer->writeInt16(70, m_closed ? 1 : 0);
+    filer->writeInt16(70, static_cast<int16_t>(m_otherFlags | (m_closed ? 1 : 0)));
     if (m_elevation != 0) filer->writeDouble(38, m_elevation);
-    filer->writeDouble(43, m_constWidth);
+    if (m_constWidth != 0 || vtWritesDefault(43)) filer->writeDouble(43, m_constWidth);
     for (const Vertex& v : m_verts) {
         filer->writePoint2d(10, v.pt);
         if (v.startWidth >= 0 || v.endWidth >= 0) {
@@ -275,14 +325,25 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
         }
         if (v.bulge != 0) filer->writeDouble(42, v.bulge);
     }
+    if (!isDefaultNormal(m_normal)) filer->writeVector3d(210, m_normal);
     return filer->filerStatus();
+}
+
+KeptRule AcDbPolyline::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbPolyline", code, {90, 70, 38, 43, 210}, {10, 40, 41, 42});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
 void AcDbPolyline::vtReadGroup(const resbuf& rb)
 {
     switch (rb.restype) {
-    case 70: m_closed = (rb.resval.rint & 1) != 0; break;
+    case 70:
+        m_closed = (rb.resval.rint & 1) != 0;
+        m_otherFlags = rb.resval.rint & ~1;
+        break;
     case 38: m_elevation = rb.resval.rreal; break;
+    case 210: m_normal = pointOf(rb).asVector(); break;
     case 43: m_constWidth = rb.resval.rreal; break;
     case 10: {
         Vertex v;
@@ -339,6 +400,18 @@ Acad::ErrorStatus AcDbLeader::getGeomExtents(AcDbExtents& e) const
     return m_verts.empty() ? Acad::eNotApplicable : Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbLeader::dxfInFields(AcDbDxfFiler* filer)
+{
+    m_verts.clear();
+    return vtReadSubclassGroups(filer);
+}
+
+KeptRule AcDbLeader::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbLeader", code, {3, 73, 76, 340}, {10}, {71, 72, 74, 75, 40, 41});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
+}
+
 Acad::ErrorStatus AcDbLeader::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbEntity::dxfOutFields(filer);
@@ -372,13 +445,17 @@ Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
+// An entity of object coordinates is moved in world coordinates and its points taken to the
+// object coordinates of its moved extrusion direction.
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    AcGePoint3d edge = m_center + AcGeVector3d(m_radius, 0, 0);
-    m_center = xform * m_center;
-    AcGePoint3d movedEdge = xform * edge;
-    m_radius = (movedEdge - m_center).length();
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGePoint3d center = xform * (toWorld * m_center);
+    const AcGePoint3d edge = xform * (toWorld * (m_center + AcGeVector3d(m_radius, 0, 0)));
+    m_normal = vt::arx::MovedNormal(xform, m_normal);
+    m_center = AcGeMatrix3d::planeToWorld(m_normal).inverse() * center;
+    m_radius = (edge - center).length();
     return Acad::eOk;
 }
 
@@ -393,10 +470,18 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    for (Vertex& v : m_verts) {
-        AcGePoint3d p = xform * AcGePoint3d(v.pt.x, v.pt.y, m_elevation);
-        v.pt = AcGePoint2d(p.x, p.y);
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
+    double elevation = m_elevation;
+    for (size_t i = 0; i < m_verts.size(); ++i) {
+        AcGePoint3d p = toPlane * (xform * (toWorld * AcGePoint3d(m_verts[i].pt.x, m_verts[i].pt.y, m_elevation)));
+        m_verts[i].pt = AcGePoint2d(p.x, p.y);
+        if (i == 0) elevation = p.z;
     }
+    if (m_verts.empty()) elevation = (toPlane * (xform * (toWorld * AcGePoint3d(0, 0, m_elevation)))).z;
+    m_elevation = elevation;
+    m_normal = normal;
     return Acad::eOk;
 }
 

@@ -26,6 +26,7 @@ public:
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     bool vtCopyFiledFields(const AcDbObject* src) override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -45,10 +46,13 @@ public:
     double radius() const { return m_radius; }
     Acad::ErrorStatus setRadius(double r);
     AcGeVector3d normal() const { return m_normal; }
+    // The centre in world coordinates (center() is in the circle's object coordinates).
+    AcGePoint3d vtWorldCenter() const;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -80,6 +84,7 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -109,10 +114,15 @@ public:
     void setClosed(bool closed);
     double elevation() const { return m_elevation; }
     void setElevation(double e);
+    // The extrusion direction: vertices and elevation are in the object coordinates of it.
+    AcGeVector3d normal() const { return m_normal; }
+    // A vertex in world coordinates.
+    Acad::ErrorStatus vtWorldPointAt(unsigned int index, AcGePoint3d& pt) const;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -124,7 +134,9 @@ private:
     };
     std::vector<Vertex> m_verts;
     bool m_closed = false;
+    int m_otherFlags = 0; // the flags of group 70 other than closed (line-type generation ...)
     double m_elevation = 0, m_constWidth = 0;
+    AcGeVector3d m_normal{0, 0, 1};
 };
 
 class AcDbLeader : public AcDbCurve {
@@ -142,8 +154,10 @@ public:
     Acad::ErrorStatus evaluateLeader();
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override { return vtReadSubclassGroups(filer); }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    // Arrowhead, path type, hook line and text size are the file's (a new leader writes defaults).
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;

@@ -201,6 +201,15 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const
     return filer->filerStatus();
 }
 
+// The entries are one run: written as read while they are the same.
+vt::arx::KeptRule AcDbDictionary::vtKeptRule(const std::string& subclass, int code) const
+{
+    if (subclass != "AcDbDictionary") return vt::arx::KeptRule::kKeep;
+    if (code == 280 || code == 281) return vt::arx::KeptRule::kModel;
+    if (code == 3 || code == 350 || code == 360) return vt::arx::KeptRule::kRun;
+    return vt::arx::KeptRule::kKeep;
+}
+
 Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer)
 {
     Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);

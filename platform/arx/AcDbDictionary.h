@@ -45,6 +45,7 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
     void vtOwnedIds(std::vector<AcDbObjectId>& out) const override;
     // All entries, erased ones included (file writer).
     const std::map<std::string, AcDbObjectId>& vtEntries() const { return m_entries; }

@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/DxfKept.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbEntity, AcDbObject, "", nullptr)
 
@@ -49,6 +50,8 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(uint16_t index)
     if (index > 256) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_color.setColorIndex(index);
+    vtDropKept(420); // a colour set anew replaces the file's true colour and colour name
+    vtDropKept(430);
     return Acad::eOk;
 }
 
@@ -79,6 +82,12 @@ bool AcDbEntity::vtInPaperLayout() const
     if (ownerId() == db->paperSpaceId()) return true;
     const AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(ownerId().stub()->obj);
     return b && b->isLayout();
+}
+
+vt::arx::KeptRule AcDbEntity::vtKeptRule(const std::string& subclass, int code) const
+{
+    if (subclass == "AcDbEntity" && (code == 8 || code == 6 || code == 62 || code == 67)) return vt::arx::KeptRule::kModel;
+    return vt::arx::KeptRule::kKeep;
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
@@ -118,13 +127,16 @@ Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     resbuf rb;
-    while (filer->readItem(&rb) == Acad::eOk)
+    while (filer->readItem(&rb) == Acad::eOk) {
+        if (rb.restype == 101) break;
         if (rb.restype != 100) vtReadGroup(rb);
+    }
     return Acad::eOk;
 }
 
 void AcDbEntity::vtCopyEntityFields(const AcDbEntity& src)
 {
+    vt::arx::DatabaseAccess::kept(this) = src.vtKept();
     // As the groups do: the linetype and the colour only when they are not by layer.
     if (!src.m_layer.empty()) m_layer = src.m_layer;
     if (src.m_linetype != "ByLayer" && !src.m_linetype.empty()) m_linetype = src.m_linetype;
@@ -204,6 +216,34 @@ std::vector<std::string> MTextLines(const std::string& contents)
     return lines;
 }
 
+KeptRule PartRule(const std::string& subclass, const char* mine, int code, std::initializer_list<int> model,
+                  std::initializer_list<int> run, std::initializer_list<int> standIn)
+{
+    if (subclass != mine) return KeptRule::kKeep;
+    for (int c : model)
+        if (c == code) return KeptRule::kModel;
+    for (int c : run)
+        if (c == code) return KeptRule::kRun;
+    for (int c : standIn)
+        if (c == code) return KeptRule::kStandIn;
+    return KeptRule::kKeep;
+}
+
+bool IsTranslation(const AcGeMatrix3d& m)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m.entry[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal)
+{
+    if (IsTranslation(xform)) return normal;
+    AcGeVector3d n = (xform * normal).normal();
+    return n.isZeroLength() ? normal : n;
+}
+
 // An entity's groups: room for them is made once, not grown group by group.
 constexpr size_t kGroupsReserved = 32;
 
@@ -212,11 +252,13 @@ Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
     AcDbDxfFiler tmp(obj->database());
     tmp.groups().reserve(kGroupsReserved);
     DatabaseAccess::setFiling(obj, true);
-    obj->dxfOutFields(&tmp);
+    DxfOutKept(obj, &tmp);
     DatabaseAccess::setFiling(obj, false);
     const auto& g = tmp.groups();
     size_t start = 0;
     while (start < g.size() && g[start].code != 100) ++start;
+    // A copy of an object read from a file keeps what the file gave, as the object does.
+    filer->writeBool(!obj->vtKept().empty());
     filer->writeUInt32(static_cast<uint32_t>(g.size() - start));
     for (size_t i = start; i < g.size(); ++i) DwgWriteGroup(filer, g[i]);
     return filer->filerStatus();
@@ -225,7 +267,9 @@ Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
 Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
 {
     AcDbDxfFiler tmp(obj->database());
+    bool kept = false;
     uint32_t n = 0;
+    filer->readBool(&kept);
     filer->readUInt32(&n);
     tmp.groups().reserve(std::min<size_t>(n, kGroupsReserved * 8));
     DwgReadGroups(filer, n, tmp.groups());
@@ -233,6 +277,7 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
     DatabaseAccess::setFilingIn(obj, true);
     Acad::ErrorStatus es = obj->dxfInFields(&tmp);
     DatabaseAccess::setFilingIn(obj, false);
+    if (kept) DatabaseAccess::kept(obj) = std::move(tmp.groups());
     return es;
 }
 

@@ -9,6 +9,7 @@
 // Built-in entity classes file themselves in binary (deep cloning) through their DXF groups.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/arx/AcDbObject.h"
@@ -71,9 +72,12 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     // Whether the entity's block is a paper layout's (its records carry 67 = 1).
     bool vtInPaperLayout() const;
+    // The entity part's layer, line type, colour and paper-space flag are the model's.
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
-    // Reads the groups after the entity part, handing each to vtReadGroup (100 markers skipped).
+    // Reads the groups after the entity part, handing each to vtReadGroup (100 markers skipped),
+    // up to an embedded object (101: a multi-line attribute's text, kept as read).
     Acad::ErrorStatus vtReadSubclassGroups(AcDbDxfFiler* filer);
     virtual void vtReadGroup(const resbuf& rb) { (void)rb; }
     // The entity part of vtCopyFiledFields: what the entity's groups carry from src.
@@ -112,6 +116,14 @@ int CountChars(const std::string& text);
 double TextWidth(const std::string& text, double height, double widthFactor = 1.0);
 // Multi-line text contents without formatting codes, split into lines.
 std::vector<std::string> MTextLines(const std::string& contents);
+// The merge rule of `code` in the part of marker `subclass`, for a class whose own part is
+// `mine`: kModel for the codes of `model`, kRun for `run`, kStandIn for `standIn`; else kKeep.
+KeptRule PartRule(const std::string& subclass, const char* mine, int code, std::initializer_list<int> model,
+                  std::initializer_list<int> run = {}, std::initializer_list<int> standIn = {});
+// Whether the matrix only moves (no turn, scale or mirror).
+bool IsTranslation(const AcGeMatrix3d& m);
+// The extrusion direction of an entity after a transformation of its points.
+AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
 // Binary filing of a built-in object through its DXF groups (object header left out).
 Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer);
 Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer);

@@ -227,8 +227,12 @@ Acad::ErrorStatus AcDbDxfFiler::readItem(resbuf* pItem)
     pItem->rbnext = nullptr;
     pItem->restype = static_cast<short>(g.code);
     int type = acdbGroupCodeToType(g.code);
-    if (g.dim > 0 || type == RT3DPOINT) {
+    if (g.dim > 0) {
         for (int i = 0; i < 3; ++i) pItem->resval.rpoint[i] = g.pt[i];
+        return Acad::eOk;
+    }
+    if (type == RT3DPOINT) { // a code of the point range that holds one number (38 elevation, 39 thickness)
+        pItem->resval.rreal = std::strtod(g.text.c_str(), nullptr);
         return Acad::eOk;
     }
     switch (type) {

@@ -95,14 +95,7 @@ private:
 void acutDelString(ACHAR*& text);
 
 namespace vt::arx {
-// One DXF group as the file holds it: its code and its value as text (a point: dim 2 or 3
-// coordinates in pt, text empty).
-struct DxfGroup {
-    int code = 0;
-    std::string text;
-    double pt[3] = {0, 0, 0};
-    int dim = 0;
-};
+// DxfGroup (one DXF group as the file holds it) is in AcDbObject.h.
 
 // Binary filing of kept groups: each group as its code, its dimension, its text and three
 // coordinates.

@@ -40,6 +40,13 @@ Acad::ErrorStatus AcDbLayout::dxfOutFields(AcDbDxfFiler* filer) const
     return filer->filerStatus();
 }
 
+vt::arx::KeptRule AcDbLayout::vtKeptRule(const std::string& subclass, int code) const
+{
+    if (subclass == "AcDbPlotSettings") return vt::arx::KeptRule::kStandIn;
+    if (subclass != "AcDbLayout") return vt::arx::KeptRule::kKeep;
+    return code == 1 || code == 71 || code == 330 ? vt::arx::KeptRule::kModel : vt::arx::KeptRule::kStandIn;
+}
+
 Acad::ErrorStatus AcDbLayout::dxfInFields(AcDbDxfFiler* filer)
 {
     Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);

@@ -1,5 +1,7 @@
 // AcDbLayout.h: a layout ("Model", "Layout1"): its name, tab order and block record. Kept so
-// that a saved drawing holds the layout objects every DXF reader expects.
+// that a saved drawing holds the layout objects every DXF reader expects. A layout read from a
+// file keeps its page setup (paper, plot device, margins, scale, viewport ...) as read; a new
+// one writes default plot settings.
 #pragma once
 
 #include "platform/arx/AcDbObject.h"
@@ -19,6 +21,7 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 private:
     std::string m_name;

@@ -2,6 +2,8 @@
 // dictionaries, persistent reactors and the object header in DXF.
 #include "platform/arx/AcDbObject.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -484,6 +486,22 @@ void AcDbObject::objectClosed(const AcDbObjectId) {}
 
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) { return filer->filerStatus(); }
 Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const { return filer->filerStatus(); }
+
+vt::arx::KeptRule AcDbObject::vtKeptRule(const std::string&, int) const { return vt::arx::KeptRule::kKeep; }
+
+bool AcDbObject::vtWritesDefault(int code) const
+{
+    if (m_kept.empty()) return true;
+    for (const vt::arx::DxfGroup& g : m_kept)
+        if (g.code == code) return true;
+    return false;
+}
+
+void AcDbObject::vtDropKept(int code)
+{
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [code](const vt::arx::DxfGroup& g) { return g.code == code; }),
+                 m_kept.end());
+}
 
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const
 {

@@ -66,6 +66,22 @@ struct XApp {
     std::string name;
     std::vector<XItem> items;
 };
+// One DXF group as the file holds it: its code and its value as text (a point: dim 2 or 3
+// coordinates in pt, text empty).
+struct DxfGroup {
+    int code = 0;
+    std::string text;
+    double pt[3] = {0, 0, 0};
+    int dim = 0;
+};
+// How a save treats a group an object kept from its file, of a code its class writes too, in a
+// subclass part of the record (see DxfKept.h): kKeep, the kept groups the model does not
+// replace one by one are written as read; kModel, the model decides: kept groups of the code it
+// does not write are left out; kStandIn, the model's group is a default it writes for an object
+// it made but does not hold: the file's groups are written, not the model's; kRun, the groups of all kRun codes of the part are
+// one run (a list of vertices, a dictionary's entries): written as read while the model's run
+// has the same values, else replaced by the model's whole.
+enum class KeptRule { kKeep, kModel, kStandIn, kRun };
 class DatabaseAccess;
 } // namespace vt::arx
 
@@ -165,8 +181,20 @@ public:
     virtual bool vtCopyFiledFields(const AcDbObject* src);
     // The extended data as stored (used by the file reader and writer).
     const std::vector<vt::arx::XApp>& vtXData() const { return m_xdata; }
+    // The groups of the object's record as read from its file, extended data left out (none for
+    // an object made here): a save writes them with the model's values merged in (DxfKept.h).
+    const std::vector<vt::arx::DxfGroup>& vtKept() const { return m_kept; }
+    // Whether a group of the code would be written for a default value the model holds: always
+    // for an object made here, for one read from a file only where the file had that code.
+    bool vtWritesDefault(int code) const;
+    // The merge rule for kept groups of `code` in the part of subclass marker `subclass` ("" before
+    // the first marker). kKeep here.
+    virtual vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const;
 
 protected:
+    // Forgets the kept groups of a code: a value set here replaces them (a colour set anew
+    // replaces a true colour).
+    void vtDropKept(int code);
     // Setters call this: false (and nothing changes) when the object is not open for write.
     bool vtBeginWrite();
 
@@ -190,6 +218,7 @@ private:
     bool m_filing = false;
     bool m_filingIn = false;
     std::vector<vt::arx::XApp> m_xdata;
+    std::vector<vt::arx::DxfGroup> m_kept;
     std::vector<AcDbObjectId> m_reactors;
     AcDbVoidPtrArray m_reactorView;
 };

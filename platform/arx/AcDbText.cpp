@@ -12,6 +12,9 @@ VT_ARX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, "ATTDEF", new AcDbAttri
 VT_ARX_DEFINE_MEMBERS(AcDbAttribute, AcDbText, "ATTRIB", new AcDbAttribute())
 VT_ARX_DEFINE_MEMBERS(AcDbMText, AcDbEntity, "MTEXT", new AcDbMText())
 
+using vt::arx::KeptRule;
+using vt::arx::PartRule;
+
 namespace vt::arx {
 AcDbObjectId TextStyleByName(AcDbDatabase* db, const std::string& name)
 {
@@ -83,11 +86,39 @@ void AcDbText::setDatabaseDefaults(AcDbDatabase* db)
     }
 }
 
+AcGePoint3d AcDbText::vtWorldPosition() const
+{
+    return AcGeMatrix3d::planeToWorld(m_normal) * (vtPlacedByAlignment() ? m_alignPt : m_position);
+}
+
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const
 {
+    // The box in the text's own plane, placed by its alignment, then taken to world coordinates.
+    const double w = vt::arx::TextWidth(m_text, m_height, m_widthFactor), h = m_height;
+    AcGePoint3d base = m_position;
+    double x0 = 0, y0 = 0;
+    if (vtPlacedByAlignment() && m_halign != 3 && m_halign != 5) {
+        base = m_alignPt;
+        if (m_halign == 1) x0 = -w / 2;
+        else if (m_halign == 2) x0 = -w;
+        else if (m_halign == 4) x0 = -w / 2, y0 = -h / 2;
+        if (m_valign == 2) y0 = -h / 2;
+        else if (m_valign == 3) y0 = -h;
+    }
+    AcDbExtents own;
+    addBox(own, base, x0, y0, w, h, m_rotation);
     extents = AcDbExtents();
-    addBox(extents, m_position, 0, 0, vt::arx::TextWidth(m_text, m_height, m_widthFactor), m_height, m_rotation);
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGePoint3d& a = own.minPoint();
+    const AcGePoint3d& b = own.maxPoint();
+    for (int i = 0; i < 4; ++i) extents.addPoint(toWorld * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, a.z));
     return Acad::eOk;
+}
+
+KeptRule AcDbText::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbText", code, {10, 11, 40, 1, 50, 41, 7, 72, 73, 210});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
 void AcDbText::vtWriteTextGroups(AcDbDxfFiler* filer) const
@@ -98,7 +129,12 @@ void AcDbText::vtWriteTextGroups(AcDbDxfFiler* filer) const
     filer->writeString(1, m_text.c_str());
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     if (m_widthFactor != 1) filer->writeDouble(41, m_widthFactor);
-    filer->writeString(7, vt::arx::TextStyleName(m_style).c_str());
+    // The style a file left out is the default one: it is left out again.
+    const std::string style = vt::arx::TextStyleName(m_style);
+    if (style != "Standard" || vtWritesDefault(7)) filer->writeString(7, style.c_str());
+    if (m_halign != 0) filer->writeInt16(72, static_cast<int16_t>(m_halign));
+    if (m_hasAlign) filer->writePoint3d(11, m_alignPt);
+    if (m_normal.x != 0 || m_normal.y != 0 || m_normal.z != 1) filer->writeVector3d(210, m_normal);
 }
 
 Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const
@@ -106,6 +142,7 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const
     AcDbEntity::dxfOutFields(filer);
     vtWriteTextGroups(filer);
     filer->writeString(100, "AcDbText");
+    if (m_valign != 0) filer->writeInt16(73, static_cast<int16_t>(m_valign));
     return filer->filerStatus();
 }
 
@@ -118,6 +155,13 @@ void AcDbText::vtReadGroup(const resbuf& rb)
     case 50: m_rotation = rb.resval.rreal * M_PI / 180.0; break;
     case 41: m_widthFactor = rb.resval.rreal; break;
     case 7: m_styleName = rb.resval.rstring ? rb.resval.rstring : ""; break;
+    case 11:
+        m_alignPt = AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        m_hasAlign = true;
+        break;
+    case 72: m_halign = rb.resval.rint; break;
+    case 73: m_valign = rb.resval.rint; break; // an attribute's is 74 (its 73 is a field length)
+    case 210: m_normal = AcGeVector3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); break;
     default: break;
     }
 }
@@ -151,12 +195,21 @@ Acad::ErrorStatus AcDbAttributeDefinition::dxfOutFields(AcDbDxfFiler* filer) con
     filer->writeString(3, m_prompt.c_str());
     filer->writeString(2, m_tag.c_str());
     filer->writeInt16(70, static_cast<int16_t>(m_flags));
+    if (m_valign != 0) filer->writeInt16(74, static_cast<int16_t>(m_valign));
     return filer->filerStatus();
+}
+
+KeptRule AcDbAttributeDefinition::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbAttributeDefinition", code, {3, 2, 70, 74});
+    return r != KeptRule::kKeep ? r : AcDbText::vtKeptRule(subclass, code == 73 ? -1 : code);
 }
 
 void AcDbAttributeDefinition::vtReadGroup(const resbuf& rb)
 {
-    if (rb.restype == 3) m_prompt = rb.resval.rstring ? rb.resval.rstring : "";
+    if (rb.restype == 73) return;
+    if (rb.restype == 74) m_valign = rb.resval.rint;
+    else if (rb.restype == 3) m_prompt = rb.resval.rstring ? rb.resval.rstring : "";
     else if (rb.restype == 2) m_tag = rb.resval.rstring ? rb.resval.rstring : "";
     else if (rb.restype == 70) m_flags = rb.resval.rint;
     else AcDbText::vtReadGroup(rb);
@@ -176,6 +229,11 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_style = def->textStyle();
     m_flags = def->isInvisible() ? 1 : 0;
     m_position = xform * def->position();
+    m_halign = def->vtHorizontalMode();
+    m_valign = def->vtVerticalMode();
+    m_hasAlign = def->vtHasAlignmentPoint();
+    m_alignPt = xform * def->alignmentPoint();
+    m_normal = def->normal();
     return Acad::eOk;
 }
 
@@ -186,12 +244,21 @@ Acad::ErrorStatus AcDbAttribute::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeString(100, "AcDbAttribute");
     filer->writeString(2, m_tag.c_str());
     filer->writeInt16(70, static_cast<int16_t>(m_flags));
+    if (m_valign != 0) filer->writeInt16(74, static_cast<int16_t>(m_valign));
     return filer->filerStatus();
+}
+
+KeptRule AcDbAttribute::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbAttribute", code, {2, 70, 74});
+    return r != KeptRule::kKeep ? r : AcDbText::vtKeptRule(subclass, code == 73 ? -1 : code);
 }
 
 void AcDbAttribute::vtReadGroup(const resbuf& rb)
 {
-    if (rb.restype == 2) m_tag = rb.resval.rstring ? rb.resval.rstring : "";
+    if (rb.restype == 73) return;
+    if (rb.restype == 74) m_valign = rb.resval.rint;
+    else if (rb.restype == 2) m_tag = rb.resval.rstring ? rb.resval.rstring : "";
     else if (rb.restype == 70) m_flags = rb.resval.rint;
     else AcDbText::vtReadGroup(rb);
 }
@@ -269,9 +336,16 @@ Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeInt16(71, static_cast<int16_t>(m_attachment));
     filer->writeInt16(72, 1);
     filer->writeString(1, m_contents.c_str());
-    filer->writeString(7, vt::arx::TextStyleName(m_style).c_str());
+    const std::string style = vt::arx::TextStyleName(m_style);
+    if (style != "Standard" || vtWritesDefault(7)) filer->writeString(7, style.c_str());
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     return filer->filerStatus();
+}
+
+KeptRule AcDbMText::vtKeptRule(const std::string& subclass, int code) const
+{
+    KeptRule r = PartRule(subclass, "AcDbMText", code, {10, 40, 41, 71, 1, 3, 7, 50}, {}, {72});
+    return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
 void AcDbMText::vtReadGroup(const resbuf& rb)
@@ -297,10 +371,20 @@ Acad::ErrorStatus AcDbMText::dxfInFields(AcDbDxfFiler* filer)
     return es;
 }
 
+// Moved in world coordinates: position and alignment point go to the object coordinates of the
+// moved extrusion direction, and the rotation turns with the text's baseline.
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    m_position = xform * m_position;
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGeVector3d baseline = xform * (toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0));
+    const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
+    m_position = toPlane * (xform * (toWorld * m_position));
+    m_alignPt = toPlane * (xform * (toWorld * m_alignPt));
+    const AcGeVector3d b = toPlane * baseline;
+    if (!vt::arx::IsTranslation(xform) && !b.isZeroLength()) m_rotation = std::atan2(b.y, b.x);
+    m_normal = normal;
     return Acad::eOk;
 }
 

@@ -23,16 +23,33 @@ public:
     Acad::ErrorStatus setTextString(const ACHAR* text);
     AcDbObjectId textStyle() const { return m_style; }
     Acad::ErrorStatus setTextStyle(AcDbObjectId id);
+    // Alignment as the file gave it (72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit;
+    // vertical 0 baseline, 1 bottom, 2 middle, 3 top) and the alignment point (group 11), which
+    // places the text unless it is left on the baseline.
+    int vtHorizontalMode() const { return m_halign; }
+    int vtVerticalMode() const { return m_valign; }
+    AcGePoint3d alignmentPoint() const { return m_alignPt; }
+    bool vtHasAlignmentPoint() const { return m_hasAlign; }
+    // The extrusion direction: position and alignment point are in its object coordinates.
+    AcGeVector3d normal() const { return m_normal; }
+    // The point that places the text, in world coordinates.
+    AcGePoint3d vtWorldPosition() const;
     void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
     void vtWriteTextGroups(AcDbDxfFiler* filer) const;
-    AcGePoint3d m_position;
+    // Whether the alignment point, not the position, places the text.
+    bool vtPlacedByAlignment() const { return m_hasAlign && (m_halign != 0 || m_valign != 0); }
+    AcGePoint3d m_position, m_alignPt;
+    bool m_hasAlign = false;
+    int m_halign = 0, m_valign = 0;
+    AcGeVector3d m_normal{0, 0, 1};
     double m_height = 0.2, m_rotation = 0, m_widthFactor = 1;
     std::string m_text;
     AcDbObjectId m_style;
@@ -55,6 +72,7 @@ public:
     Acad::ErrorStatus setInvisible(bool v);
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -77,6 +95,7 @@ public:
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* def, const class AcGeMatrix3d& blkXform);
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -120,6 +139,7 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;

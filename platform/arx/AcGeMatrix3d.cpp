@@ -138,6 +138,18 @@ AcGeMatrix3d& AcGeMatrix3d::setToScaling(double scale, const AcGePoint3d& center
     return *this;
 }
 
+AcGeMatrix3d AcGeMatrix3d::planeToWorld(const AcGeVector3d& normal)
+{
+    AcGeMatrix3d m;
+    const AcGeVector3d n = normal.normal();
+    if (n.isZeroLength() || (n.x == 0 && n.y == 0 && n.z > 0)) return m;
+    const AcGeVector3d ax = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64 ? AcGeVector3d::kYAxis.crossProduct(n)
+                                                                                   : AcGeVector3d::kZAxis.crossProduct(n))
+                                .normal();
+    const AcGeVector3d ay = n.crossProduct(ax).normal();
+    return m.setCoordSystem(AcGePoint3d::kOrigin, ax, ay, n);
+}
+
 AcGeMatrix3d& AcGeMatrix3d::setCoordSystem(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                                            const AcGeVector3d& yAxis, const AcGeVector3d& zAxis)
 {

@@ -40,6 +40,10 @@ public:
     static AcGeMatrix3d rotation(double angle, const AcGeVector3d& axis,
                                  const AcGePoint3d& center = AcGePoint3d::kOrigin);
     static AcGeMatrix3d scaling(double scale, const AcGePoint3d& center = AcGePoint3d::kOrigin);
+    // Object coordinates of an entity of extrusion `normal` to world coordinates (the arbitrary
+    // axis algorithm of DXF: the x axis is world y x normal, or world z x normal when the normal
+    // is within 1/64 of the z axis ... ). The identity for (0,0,1).
+    static AcGeMatrix3d planeToWorld(const AcGeVector3d& normal);
 };
 
 AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p);

@@ -45,6 +45,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
+#include "platform/arx/DxfKept.h"
 #include "platform/win32/path_map.h"
 
 using vt::arx::DatabaseAccess;
@@ -182,7 +183,7 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
     AcDbDxfFiler f(db);
     if (w.writes) f.vtSetWritesObject(w.writes);
     DatabaseAccess::setFiling(obj, true);
-    obj->dxfOutFields(&f);
+    vt::arx::DxfOutKept(obj, &f);
     DatabaseAccess::setFiling(obj, false);
     w.str(0, typeName(obj));
     std::vector<DxfGroup>& gs = f.groups();
@@ -768,8 +769,13 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
     if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
-    if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, filer.groups());
-    if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, filer.groups());
+    if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
+    else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
+    // A built-in object keeps its record's groups, to be written back with the model's values
+    // merged in (DxfKept.h); a table and a table style write every group they read, and a
+    // custom class files itself.
+    else if (isBuiltin(obj->isA()) && !AcDbTable::cast(obj) && !AcDbTableStyle::cast(obj))
+        DatabaseAccess::kept(obj) = std::move(filer.groups());
     DatabaseAccess::xdata(obj) = std::move(xdata);
     ok = keepsZeroBytes(obj, line, type);
     DatabaseAccess::closeQuietly(obj);

@@ -110,15 +110,25 @@ std::string objectsOf(const std::string& dump)
     return out;
 }
 
-// The handle of the first entity of a kind in the peer's listing.
+// The peer's listing without its objects ("O" lines).
+std::string withoutObjects(const std::string& dump)
+{
+    std::istringstream lines(dump);
+    std::string out;
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("O ", 0) != 0) out += l + "\n";
+    return out;
+}
+
+// The handle of the first entity of a kind in model space in the peer's listing.
 std::string firstHandleOf(const std::string& dump, const std::string& type)
 {
     std::istringstream in(dump);
     for (std::string l; std::getline(in, l);) {
         std::istringstream words(l);
-        std::string kind, handle, t;
-        words >> kind >> handle >> t;
-        if (kind == "E" && t == type) return handle;
+        std::string kind, handle, t, where;
+        words >> kind >> handle >> t >> where;
+        if (kind == "E" && t == type && where == "Model") return handle;
     }
     return "";
 }
@@ -145,12 +155,12 @@ TEST(DxfKeep, PeerDrawingsComeBackWholeThroughASave)
         bool everyAttribute; // false: only that every entity and object is there
     };
     const Case cases[] = {
-        {"layouts", "every paper layout's frame, title block with attributes, note, viewport and page setup", false},
-        {"r12", "an R12 drawing's blocks (no block records) and the references to them", false},
-        {"polylines", "old-style polylines (2D with bulges, 3D, polyface) with vertices and SEQEND", false},
-        {"mirrored", "extrusion, thickness and a MINSERT's rows and columns", false},
+        {"layouts", "every paper layout's frame, title block with attributes, note, viewport and page setup", true},
+        {"r12", "an R12 drawing's blocks (no block records) and the references to them", true},
+        {"polylines", "old-style polylines (2D with bulges, 3D, polyface) with vertices and SEQEND", true},
+        {"mirrored", "extrusion, thickness and a MINSERT's rows and columns", true},
         {"groups", "groups the database does not model: text alignment, line weight, true colour, "
-                   "transparency, MTEXT background, multi-line attributes, leader flags", false},
+                   "transparency, MTEXT background, multi-line attributes, leader flags", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.what);
@@ -158,10 +168,13 @@ TEST(DxfKeep, PeerDrawingsComeBackWholeThroughASave)
         const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
         const std::string made = peer(std::string("make ") + c.name + " '" + in + "'");
         ASSERT_TRUE(made.empty()) << made;
-        const std::string before = peer("dump '" + in + "'");
+        std::string before = peer("dump '" + in + "'");
         ASSERT_EQ(std::string::npos, before.find("REFUSED")) << before;
         const std::string line = openChangeSave(in, out);
-        const std::string after = peer("dump '" + out + "'");
+        std::string after = peer("dump '" + out + "'");
+        // A drawing of R12 has no layout objects (the peer makes some up, with handles of its
+        // own, when it reads one): those of the saved drawing are new.
+        if (std::string(c.name) == "r12") before = withoutObjects(before), after = withoutObjects(after);
         if (after.find("REFUSED") != std::string::npos) {
             ADD_FAILURE() << "the peer refuses the saved file: " << after;
             continue;
@@ -179,7 +192,7 @@ TEST(DxfKeep, PeerDrawingsComeBackWholeThroughASave)
 // A circle mirrored in the y axis keeps its centre (8,2) in object coordinates, extrusion
 // (0,0,-1): it stands at world (-8,2). Its extents, a move and its data are in world coordinates;
 // the same for a text and a block reference mirrored so.
-TEST(DxfKeep, DISABLED_EntitiesOfObjectCoordinatesAreMeasuredAndMovedInWorldCoordinates)
+TEST(DxfKeep, EntitiesOfObjectCoordinatesAreMeasuredAndMovedInWorldCoordinates)
 {
     if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
@@ -214,13 +227,31 @@ TEST(DxfKeep, DISABLED_EntitiesOfObjectCoordinatesAreMeasuredAndMovedInWorldCoor
     EXPECT_NEAR(2, e.minPoint().y, 1e-9);
     text->close();
 
-    // The reference at (10,10) in object coordinates stands at world (-10,10).
+    // The reference at (10,10) in object coordinates stands at world (-10,10); its block's circle
+    // of radius 0.4 is measured by its box turned 20 degrees.
     AcDbBlockReference* ref = openAt<AcDbBlockReference>(db, firstHandleOf(dump, "INSERT"));
     ASSERT_NE(nullptr, ref);
     ASSERT_EQ(Acad::eOk, ref->getGeomExtents(e));
-    EXPECT_TRUE(near(e.minPoint(), AcGePoint3d(-10.4, 9.6, 0)));
-    EXPECT_TRUE(near(e.maxPoint(), AcGePoint3d(-9.6, 10.4, 0)));
+    const double reach = 0.4 * (std::cos(M_PI / 9) + std::sin(M_PI / 9));
+    EXPECT_TRUE(near(e.minPoint(), AcGePoint3d(-10 - reach, 10 - reach, 0)));
+    EXPECT_TRUE(near(e.maxPoint(), AcGePoint3d(-10 + reach, 10 + reach, 0)));
     ref->close();
+
+    // The MINSERT at (20,20) of 4 columns 2.5 apart and 3 rows 1.5 apart covers them all.
+    AcDbBlockReference* grid = nullptr;
+    {
+        std::istringstream in(dump);
+        for (std::string l; std::getline(in, l) && !grid;)
+            if (l.find(" INSERT Model column_count=4") != std::string::npos)
+                grid = openAt<AcDbBlockReference>(db, l.substr(2, l.find(' ', 2) - 2));
+    }
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(4, grid->vtColumns());
+    EXPECT_EQ(3, grid->vtRows());
+    ASSERT_EQ(Acad::eOk, grid->getGeomExtents(e));
+    EXPECT_TRUE(near(e.minPoint(), AcGePoint3d(19.6, 19.6, 0)));
+    EXPECT_TRUE(near(e.maxPoint(), AcGePoint3d(20.4 + 3 * 2.5, 20.4 + 2 * 1.5, 0)));
+    grid->close();
 
     // The polyline at elevation 2 with vertices (1,1) (5,1) (5,4) lies at world z -2, x negated.
     AcDbPolyline* pl = openAt<AcDbPolyline>(db, firstHandleOf(dump, "LWPOLYLINE"));

@@ -1,0 +1,242 @@
+// DxfKept.cpp: merging the groups an object kept from its file with the groups its model
+// writes (see DxfKept.h).
+#include "platform/arx/DxfKept.h"
+
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbFiler.h"
+
+namespace vt::arx {
+
+namespace {
+
+// Where the object header ends: the handle, 102 groups (with what they enclose) and the first
+// owner group, as AcDbObject::dxfInFields reads them.
+size_t HeaderLength(const std::vector<DxfGroup>& g)
+{
+    size_t i = 0;
+    bool owner = false;
+    while (i < g.size()) {
+        const int c = g[i].code;
+        if (c == 5 || c == 105) {
+            ++i;
+        } else if (c == 102) {
+            size_t j = i + 1;
+            while (j < g.size() && g[j].code != 102) ++j;
+            i = j < g.size() ? j + 1 : j;
+        } else if (c == 330 && !owner) {
+            owner = true;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// One part of a record: from a subclass marker (or an embedded object's 101) to the next.
+struct Part {
+    std::string name; // the marker's text; an embedded object's starts with '\1' (never the model's)
+    size_t from = 0, to = 0;
+};
+
+std::vector<Part> Parts(const std::vector<DxfGroup>& g, size_t from)
+{
+    std::vector<Part> parts(1);
+    parts[0].from = from;
+    for (size_t i = from; i < g.size(); ++i) {
+        if (g[i].code != 100 && g[i].code != 101) continue;
+        parts.back().to = i;
+        Part p;
+        p.name = g[i].code == 100 ? g[i].text : "\1" + g[i].text;
+        p.from = i;
+        parts.push_back(std::move(p));
+    }
+    parts.back().to = g.size();
+    return parts;
+}
+
+// Merges the kept groups [kFrom, kTo) with the model's own groups [oFrom, oTo) into out.
+template <class Rule>
+void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& own, size_t oFrom,
+               size_t oTo, const Rule& rule, std::vector<DxfGroup>& out)
+{
+    const size_t nk = kTo - kFrom;
+    // The kept groups of each code, in order: the first not yet replaced, and each one's next.
+    std::unordered_map<int, size_t> first;
+    std::vector<size_t> next(nk, SIZE_MAX);
+    for (size_t k = nk; k-- > 0;) {
+        auto [it, added] = first.try_emplace(kept[kFrom + k].code, k);
+        if (!added) {
+            next[k] = it->second;
+            it->second = k;
+        }
+    }
+    // The runs: the model's replaces the file's unless they hold the same values.
+    std::vector<size_t> ownRun, keptRun;
+    for (size_t o = oFrom; o < oTo; ++o)
+        if (rule(own[o].code) == KeptRule::kRun) ownRun.push_back(o);
+    for (size_t k = 0; k < nk; ++k)
+        if (rule(kept[kFrom + k].code) == KeptRule::kRun) keptRun.push_back(k);
+    bool runSame = ownRun.size() == keptRun.size();
+    for (size_t r = 0; runSame && r < ownRun.size(); ++r) runSame = SameGroup(own[ownRun[r]], kept[kFrom + keptRun[r]]);
+
+    enum : char { kAsRead, kReplaced, kDropped };
+    std::vector<char> state(nk, kAsRead);
+    std::vector<size_t> replacement(nk, SIZE_MAX);
+    std::vector<std::vector<size_t>> after(nk + 1); // [0]: first; [k + 1]: after kept k
+    size_t anchor = 0;
+    if (!runSame)
+        for (size_t k : keptRun) state[k] = kDropped;
+    const size_t runAt = keptRun.empty() ? SIZE_MAX : keptRun.front();
+    for (size_t o = oFrom; o < oTo; ++o) {
+        const int code = own[o].code;
+        const KeptRule r = rule(code);
+        if (r == KeptRule::kRun) {
+            if (runSame) continue; // the file's run is written as read
+            if (runAt != SIZE_MAX) { // the model's run stands where the file's began
+                after[runAt].push_back(o);
+                anchor = runAt;
+            } else {
+                after[anchor].push_back(o);
+            }
+            continue;
+        }
+        auto it = first.find(code);
+        size_t slot = it == first.end() ? SIZE_MAX : it->second;
+        if (r == KeptRule::kStandIn) continue; // the file's value is written, or none
+        while (slot != SIZE_MAX && state[slot] != kAsRead) slot = next[slot];
+        if (slot == SIZE_MAX) {
+            after[anchor].push_back(o);
+            continue;
+        }
+        state[slot] = kReplaced;
+        replacement[slot] = o;
+        it->second = next[slot];
+        anchor = slot + 1;
+    }
+    for (size_t k = 0; k < nk; ++k)
+        if (state[k] == kAsRead && rule(kept[kFrom + k].code) == KeptRule::kModel) state[k] = kDropped;
+    for (size_t o : after[0]) out.push_back(std::move(own[o]));
+    for (size_t k = 0; k < nk; ++k) {
+        if (state[k] == kReplaced) out.push_back(std::move(own[replacement[k]]));
+        else if (state[k] == kAsRead) out.push_back(kept[kFrom + k]);
+        for (size_t o : after[k + 1]) out.push_back(std::move(own[o]));
+    }
+}
+
+bool IsIntegerCode(int code)
+{
+    const int type = acdbGroupCodeToType(code);
+    return type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(code);
+}
+
+} // namespace
+
+bool SameGroup(const DxfGroup& a, const DxfGroup& b)
+{
+    if (a.code != b.code) return false;
+    if (a.dim || b.dim) {
+        if (!a.dim || !b.dim) return false;
+        return a.pt[0] == b.pt[0] && a.pt[1] == b.pt[1] && a.pt[2] == b.pt[2];
+    }
+    if (a.text == b.text) return true;
+    if (acdbGroupCodeToType(a.code) == RTREAL) return std::strtod(a.text.c_str(), nullptr) == std::strtod(b.text.c_str(), nullptr);
+    if (IsIntegerCode(a.code)) return std::strtoll(a.text.c_str(), nullptr, 10) == std::strtoll(b.text.c_str(), nullptr, 10);
+    return false;
+}
+
+std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    std::vector<DxfGroup> out;
+    out.reserve(kept.size() + own.size());
+    // The header: the model's, with other applications' 102 groups of the file after the handle.
+    const size_t kh = HeaderLength(kept), oh = HeaderLength(own);
+    size_t o = 0;
+    while (o < oh && (own[o].code == 5 || own[o].code == 105)) out.push_back(std::move(own[o++]));
+    for (size_t k = 0; k < kh; ++k) {
+        if (kept[k].code != 102) continue;
+        size_t end = k + 1;
+        while (end < kh && kept[end].code != 102) ++end;
+        const std::string& open = kept[k].text;
+        if (open != "{ACAD_REACTORS" && open != "{ACAD_XDICTIONARY")
+            for (size_t j = k; j <= end && j < kh; ++j) out.push_back(kept[j]);
+        k = end;
+    }
+    for (; o < oh; ++o) out.push_back(std::move(own[o]));
+
+    const std::vector<Part> keptParts = Parts(kept, kh), ownParts = Parts(own, oh);
+    if (keptParts.size() == 1) {
+        // No subclass markers (a drawing of R12): one part, each code ruled by the model's part
+        // that writes it (or names a rule for it).
+        auto rule = [&](int code) {
+            for (const Part& p : ownParts) {
+                const KeptRule r = obj.vtKeptRule(p.name, code);
+                if (r != KeptRule::kKeep) return r;
+            }
+            return KeptRule::kKeep;
+        };
+        // The record stays as the file had it, without markers: a marker placed among groups
+        // the model does not know would put them in the wrong subclass.
+        size_t o2 = oh;
+        for (size_t i = oh; i < own.size(); ++i)
+            if (own[i].code != 100) own[o2++] = std::move(own[i]);
+        own.resize(o2);
+        MergePart(kept, kh, kept.size(), own, oh, own.size(), rule, out);
+        return out;
+    }
+    // Each model part to the file's next part of its marker.
+    std::vector<size_t> match(ownParts.size(), SIZE_MAX);
+    std::vector<std::vector<size_t>> unmatchedAfter(keptParts.size() + 1); // [0]: first; [k + 1]: after kept part k
+    size_t searchFrom = 0, lastMatched = 0;
+    for (size_t p = 0; p < ownParts.size(); ++p) {
+        for (size_t k = searchFrom; k < keptParts.size(); ++k)
+            if (keptParts[k].name == ownParts[p].name && (p == 0) == (k == 0)) {
+                match[p] = k;
+                break;
+            }
+        if (match[p] == SIZE_MAX) {
+            unmatchedAfter[lastMatched].push_back(p);
+            continue;
+        }
+        searchFrom = match[p] + 1;
+        lastMatched = match[p] + 1;
+    }
+    std::vector<size_t> ownOf(keptParts.size(), SIZE_MAX);
+    for (size_t p = 0; p < ownParts.size(); ++p)
+        if (match[p] != SIZE_MAX) ownOf[match[p]] = p;
+    auto emitOwn = [&](size_t p) {
+        for (size_t i = ownParts[p].from; i < ownParts[p].to; ++i) out.push_back(std::move(own[i]));
+    };
+    for (size_t p : unmatchedAfter[0]) emitOwn(p);
+    for (size_t k = 0; k < keptParts.size(); ++k) {
+        const Part& kp = keptParts[k];
+        if (ownOf[k] == SIZE_MAX) {
+            out.insert(out.end(), kept.begin() + static_cast<std::ptrdiff_t>(kp.from), kept.begin() + static_cast<std::ptrdiff_t>(kp.to));
+        } else {
+            const Part& op = ownParts[ownOf[k]];
+            auto rule = [&](int code) { return obj.vtKeptRule(op.name, code); };
+            MergePart(kept, kp.from, kp.to, own, op.from, op.to, rule, out);
+        }
+        for (size_t p : unmatchedAfter[k + 1]) emitOwn(p);
+    }
+    return out;
+}
+
+void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)
+{
+    std::vector<DxfGroup>& groups = filer->groups();
+    const size_t from = groups.size();
+    obj->dxfOutFields(filer);
+    const std::vector<DxfGroup>& kept = obj->vtKept();
+    if (kept.empty()) return;
+    std::vector<DxfGroup> own(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(from)),
+                              std::make_move_iterator(groups.end()));
+    groups.resize(from);
+    for (DxfGroup& g : MergeKeptGroups(*obj, kept, std::move(own))) groups.push_back(std::move(g));
+}
+
+} // namespace vt::arx

@@ -1,0 +1,34 @@
+// DxfKept.h: the groups an object read from a file keeps, merged with the groups its model
+// writes when it is saved.
+//
+// An object read from a file keeps every group of its record (AcDbObject::vtKept). A save
+// writes the object's own groups (dxfOutFields) merged into the kept ones:
+//   - the object header (handle, reactors, extension dictionary, owner) is the model's; other
+//     applications' 102 groups of the header are written as read;
+//   - the rest is taken part by part, a part beginning at each subclass marker (100) or embedded
+//     object (101). The model's parts are matched to the file's by marker, in order; a model
+//     part the file lacks is written after the part the model wrote before it. In a matched
+//     part, each group of the model takes the place of the file's next group of its code; a
+//     group the file lacks follows the model's group before it. What happens to the file's
+//     groups of a code the model writes fewer of, or none, is the class's rule (KeptRule).
+//     A record without subclass markers (R12) is one part merged with all of the model's, and
+//     written without markers, as read. The model's stand-in groups (kStandIn: values it
+//     writes for a new object but does not hold) are not written: the file's are, or none.
+// An object made here keeps nothing and writes its own groups.
+#pragma once
+
+#include <vector>
+
+#include "platform/arx/AcDbObject.h"
+
+class AcDbDxfFiler;
+
+namespace vt::arx {
+// The groups of an object's record as a save writes them: `kept` merged with `own` (both with
+// the object header; extended data left out) by the rules of `obj`'s class.
+std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
+// Files obj out into filer (dxfOutFields) and merges its kept groups in.
+void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
+// Whether two groups hold the same value (numbers compared as numbers).
+bool SameGroup(const DxfGroup& a, const DxfGroup& b);
+} // namespace vt::arx
