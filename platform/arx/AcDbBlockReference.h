@@ -58,6 +58,8 @@ public:
     void vtResolveBlock(const AcDbSymbolTable& blockTable);
     // Handle of the SEQEND record that ends the attributes in the file (kept for stable handles).
     uint64_t vtSeqendHandle = 0;
+    // The groups of that SEQEND as read (none: a save writes a SEQEND of its own).
+    std::vector<vt::arx::DxfGroup> vtSeqendGroups;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;

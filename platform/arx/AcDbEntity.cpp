@@ -112,23 +112,32 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
             filer->pushBackItem();
             break;
         }
-        switch (rb.restype) {
-        case 8: if (rb.resval.rstring && *rb.resval.rstring) m_layer = rb.resval.rstring; break;
-        case 6: if (rb.resval.rstring && *rb.resval.rstring) m_linetype = rb.resval.rstring; break;
-        case 62: m_color.setColorIndex(static_cast<uint16_t>(rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint)); break;
-        default: break;
-        }
+        vtReadEntityGroup(rb);
     }
     return filer->filerStatus();
 }
 
+bool AcDbEntity::vtReadEntityGroup(const resbuf& rb)
+{
+    switch (rb.restype) {
+    case 8: if (rb.resval.rstring && *rb.resval.rstring) m_layer = rb.resval.rstring; return true;
+    case 6: if (rb.resval.rstring && *rb.resval.rstring) m_linetype = rb.resval.rstring; return true;
+    case 62: m_color.setColorIndex(static_cast<uint16_t>(rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint)); return true;
+    default: return false;
+    }
+}
+
 Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
 {
+    // A record without subclass markers (R12) has the entity's groups among its own.
+    bool marked = false;
+    for (size_t i = filer->vtPosition(); i < filer->groups().size() && !marked; ++i) marked = filer->groups()[i].code == 100;
     Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
         if (rb.restype == 101) break;
+        if (!marked && vtReadEntityGroup(rb)) continue;
         if (rb.restype != 100) vtReadGroup(rb);
     }
     return Acad::eOk;

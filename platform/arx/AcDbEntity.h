@@ -80,6 +80,8 @@ protected:
     // up to an embedded object (101: a multi-line attribute's text, kept as read).
     Acad::ErrorStatus vtReadSubclassGroups(AcDbDxfFiler* filer);
     virtual void vtReadGroup(const resbuf& rb) { (void)rb; }
+    // Takes a group of the entity part (layer, line type, colour); false for any other.
+    bool vtReadEntityGroup(const resbuf& rb);
     // The entity part of vtCopyFiledFields: what the entity's groups carry from src.
     void vtCopyEntityFields(const AcDbEntity& src);
 

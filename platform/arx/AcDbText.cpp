@@ -130,7 +130,9 @@ void AcDbText::vtWriteTextGroups(AcDbDxfFiler* filer) const
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     if (m_widthFactor != 1) filer->writeDouble(41, m_widthFactor);
     // The style a file left out is the default one: it is left out again.
-    const std::string style = vt::arx::TextStyleName(m_style);
+    // A style not found when the text was read (a text of a block is read before the styles
+    // are linked, or the file names a style it lacks) keeps the name the file gave.
+    const std::string style = m_style.isNull() && !m_styleName.empty() ? m_styleName : vt::arx::TextStyleName(m_style);
     if (style != "Standard" || vtWritesDefault(7)) filer->writeString(7, style.c_str());
     if (m_halign != 0) filer->writeInt16(72, static_cast<int16_t>(m_halign));
     if (m_hasAlign) filer->writePoint3d(11, m_alignPt);
@@ -332,11 +334,13 @@ Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeString(100, "AcDbMText");
     filer->writePoint3d(10, m_location);
     filer->writeDouble(40, m_height);
-    filer->writeDouble(41, m_width);
+    if (m_width != 0 || vtWritesDefault(41)) filer->writeDouble(41, m_width);
     filer->writeInt16(71, static_cast<int16_t>(m_attachment));
     filer->writeInt16(72, 1);
     filer->writeString(1, m_contents.c_str());
-    const std::string style = vt::arx::TextStyleName(m_style);
+    // A style not found when the text was read (a text of a block is read before the styles
+    // are linked, or the file names a style it lacks) keeps the name the file gave.
+    const std::string style = m_style.isNull() && !m_styleName.empty() ? m_styleName : vt::arx::TextStyleName(m_style);
     if (style != "Standard" || vtWritesDefault(7)) filer->writeString(7, style.c_str());
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     return filer->filerStatus();

@@ -228,10 +228,22 @@ void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
         if (any) {
             if (br->vtSeqendHandle == 0) br->vtSeqendHandle = db->vtNewHandle();
             w.str(0, "SEQEND");
-            w.handle(5, br->vtSeqendHandle);
-            w.handle(330, id.handle().value());
-            w.str(100, "AcDbEntity");
-            w.str(8, br->layer());
+            if (br->vtSeqendGroups.empty()) {
+                w.handle(5, br->vtSeqendHandle);
+                w.handle(330, id.handle().value());
+                w.str(100, "AcDbEntity");
+                if (br->vtInPaperLayout()) w.num(67, 1);
+                w.str(8, br->layer());
+            } else { // as read, with its handle and owner
+                std::vector<DxfGroup> gs = br->vtSeqendGroups;
+                for (DxfGroup& g : gs)
+                    if (g.code == 5 || g.code == 330) {
+                        char buf[32];
+                        AcDbHandle(g.code == 5 ? br->vtSeqendHandle : id.handle().value()).getIntoAsciiBuffer(buf, sizeof buf);
+                        g.text = buf;
+                    }
+                w.groups(gs);
+            }
         }
     }
 }
@@ -389,12 +401,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             if (!live(rid)) continue;
             AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
             if (!b) continue;
-            bool paper = rid != m_modelSpace && b->isLayout();
             w.str(0, "BLOCK");
             w.handle(5, b->vtBeginHandle);
             w.handle(330, rid.handle().value());
             w.str(100, "AcDbEntity");
-            if (paper) w.num(67, 1);
             w.str(8, "0");
             w.str(100, "AcDbBlockBegin");
             w.str(2, b->vtName());
@@ -413,7 +423,6 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             w.handle(5, b->vtEndHandle);
             w.handle(330, rid.handle().value());
             w.str(100, "AcDbEntity");
-            if (paper) w.num(67, 1);
             w.str(8, "0");
             w.str(100, "AcDbBlockEnd");
         }
@@ -984,7 +993,10 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
         if (!ok) return false;
         if (type == "SEQEND") {
             if (m_lastInsert.isValid())
-                if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) br->vtSeqendHandle = handleOf(gs);
+                if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) {
+                    br->vtSeqendHandle = handleOf(gs);
+                    br->vtSeqendGroups = std::move(gs);
+                }
             m_lastInsert.setNull();
             continue;
         }
