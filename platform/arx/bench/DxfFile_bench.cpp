@@ -1,7 +1,8 @@
 // DxfFile_bench.cpp: reading a saved drawing of many lines: the time, and the peak memory of a
 // process that does nothing but the read (beside the size of the file it reads); and reading a
 // drawing of many layers and block definitions, by the read's process CPU time beside ezdxf's
-// reading the same file (the independent reader the tests use), in the same run.
+// reading the same file (the independent reader the tests use), in the same run; and reading a
+// drawing of many lines and saving it again.
 //
 // The drawing is written once per size by a child process; each read runs in a child of its
 // own, so that its peak resident size is that of the read alone.
@@ -102,6 +103,45 @@ void BM_ReadDrawing(benchmark::State& state)
     state.counters["peak_per_entity_B"] = peakMb * 1024 * 1024 / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ReadDrawing)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reading the drawing and saving it again (each line keeps the groups it read and is written
+// with them merged): the time of both, and the peak memory of the process.
+void BM_ReadAndSaveDrawing(benchmark::State& state)
+{
+    const std::string& path = Drawing(static_cast<int>(state.range(0)));
+    const std::string saved = path + ".saved.dwg";
+    double peakMb = 0;
+    for (auto _ : state) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0)
+            state.SkipWithError("pipe");
+        auto start = std::chrono::steady_clock::now();
+        pid_t child = fork();
+        if (child == 0) {
+            AcDbDatabase db(false, true);
+            bool ok = db.readDwgFile(path.c_str()) == Acad::eOk && db.saveAs(saved.c_str()) == Acad::eOk;
+            struct rusage use;
+            getrusage(RUSAGE_SELF, &use);
+            long peakKb = ok ? use.ru_maxrss : -1;
+            (void)!write(pipeFd[1], &peakKb, sizeof peakKb);
+            _exit(0);
+        }
+        long peakKb = -1;
+        (void)!read(pipeFd[0], &peakKb, sizeof peakKb);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        waitpid(child, nullptr, 0);
+        close(pipeFd[0]);
+        close(pipeFd[1]);
+        if (peakKb < 0)
+            state.SkipWithError("the drawing did not read or save");
+        peakMb = peakKb / 1024.0;
+        state.SetIterationTime(seconds);
+    }
+    std::remove(saved.c_str());
+    state.counters["peak_RSS_MB"] = peakMb;
+    state.counters["peak_per_entity_B"] = peakMb * 1024 * 1024 / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadAndSaveDrawing)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A drawing of `records` layers and as many block definitions (one line each), written by a
 // child; empty when it could not be written.
