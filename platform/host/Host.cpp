@@ -244,6 +244,16 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
     }
 }
 
+bool Host::Impl::inputWaiting()
+{
+    if (!injected.empty()) return true;
+    if (AcApDocument* d = cur()) {
+        const QueuedInput& a = d->vtActive();
+        if (a.pos < a.text.size() || !d->vtPending().empty()) return true;
+    }
+    return main.find('\n', mainPos) != std::string::npos;
+}
+
 int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
 {
     for (;;) {
@@ -329,8 +339,9 @@ void Host::Impl::runLoop()
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         }
         // Waiting for the next command is the application's idle time: the frames and their
-        // bars bring their controls' command state up to date.
-        if (winApp) {
+        // bars bring their controls' command state up to date. Commands whose input is there
+        // already (a script's lines) run back to back, with the idle time after the last.
+        if (winApp && !inputWaiting()) {
             LONG count = 0;
             while (winApp->OnIdle(count++)) {
             }

@@ -119,6 +119,9 @@ struct Host::Impl {
     void print(const std::string& text);
     // Reads one token for a prompt; false when no input is left. echo: whether to echo it.
     bool readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo);
+    // Whether a whole line of input is there already (injected, queued for the document, or in
+    // the input fed), so that the next command needs no wait.
+    bool inputWaiting();
     // Prompts and reads one answer: RTNORM, RTNONE (empty), RTCAN ("^C" or no input).
     // "'NAME" runs a transparent command and asks again. When no typed input is left, the
     // user-interface layer is asked for the answer (the tests' script answers there); a
