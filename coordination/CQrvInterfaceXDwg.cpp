@@ -1,7 +1,8 @@
 // CQrvInterfaceXDwg.cpp: the drawing's open, close and save hooks. Opening binds the drawing
 // to its record in the project database (asking the user when the file moved) and to its open
 // project; closing drops the drawing's finished transactions; saving writes its pending
-// transactions, follows a save under a new name, and may upload the changed worksheets.
+// transactions, follows a save under a new name, leaves everything stored in the database file
+// itself (not only in the engine's log beside it), and may upload the changed worksheets.
 #include "coordination/CQrvInterfaceX.h"
 
 #include "coordination/CCadFactory.h"
@@ -12,6 +13,7 @@
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvTrx.h"
 #include "coordination/CQrvUiSeam.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvProjInfo.h"
@@ -47,6 +49,46 @@ void TellUnread(const CString& dwgDBID)
     AfxMessageBox(text, MB_OK);
 }
 
+// The project database open is one chosen in place of the named one, which was missing: that it
+// lacks the drawing or its project says nothing about them. The drawing keeps its id and the
+// data manager stays off for it; the user learns why. FALSE for the database the user named.
+BOOL KeptForMissing(const CString& dwgDBID)
+{
+    CString missing;
+    if (!ProjDBaseGet()->StandsInFor(&missing))
+        return FALSE;
+    const std::string named = vt::win32::PathForUser(missing.str());
+    const std::string open = vt::win32::PathForUser(ProjDBaseGet()->DBaseGet()->PathGet().str());
+    CString text;
+    text.Format("The project database\n%s\nis missing, and\n%s\nchosen in its place does not hold this drawing.\n"
+                "The QRV information for this drawing (%s) is kept;\nthe data manager stays off for it "
+                "until the missing database is back.",
+                named.c_str(), open.c_str(), dwgDBID.GetString());
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" stands in for missing \"%s\", drawing %s kept\n",
+                              open.c_str(), named.c_str(), dwgDBID.GetString());
+    AfxMessageBox(text, MB_OK);
+    return TRUE;
+}
+
+// After a save's writes: the database file itself holds every change stored, so that the file
+// alone (a copy, a backup) has them. While another program reads an older state of the file
+// some stay in its log beside it for now; the user is told, since a copy of the file alone
+// would lack them.
+void FileHoldsTheSave()
+{
+    CQrvDBase* db = ProjDBaseGet()->DBaseGet();
+    if (!db || db->Checkpoint())
+        return;
+    const std::string file = vt::win32::PathForUser(db->PathGet().str());
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds the changes in its log only\n", file.c_str());
+    CString text;
+    text.Format("Another program is using the project database\n%s\nThe changes of this save are stored in its log, "
+                "%s-wal,\nnot yet in the file itself: a copy of the file alone would lack them.\n"
+                "They go into the file at a later save, or when the database is closed.",
+                file.c_str(), file.c_str());
+    AfxMessageBox(text, MB_OK);
+}
+
 } // namespace
 
 BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
@@ -76,6 +118,8 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
             TellUnread(id);
             return FALSE;
         }
+        if (KeptForMissing(id))
+            return FALSE;
         CString text;
         text.Format("The QRV information for this drawing\n (%s) has been deleted.", id.GetString());
         AfxMessageBox(text, MB_OK);
@@ -133,6 +177,8 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
             CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - project \"%s\" not loaded\n", projId.GetString());
         } else if (unread) {
             TellUnread(m_dwgDBID);
+        } else if (KeptForMissing(m_dwgDBID)) {
+            // nothing is deleted
         } else {
             AfxMessageBox("The project this drawing was\nassociated has been deleted.", MB_OK);
             if (m_factory)
@@ -226,6 +272,7 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
             break;
         }
     }
+    FileHoldsTheSave();
     if (!written) {
         CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - changes of \"%s\" kept pending\n", m_dwgDBID.GetString());
         AfxMessageBox(kNotWritten, MB_OK);

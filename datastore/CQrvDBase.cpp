@@ -278,6 +278,12 @@ BOOL CQrvDBase::WorkEnd(BOOL commit)
     return commit && rc == isam::kNoError;
 }
 
+BOOL CQrvDBase::Checkpoint()
+{
+    constexpr int kWaitMs = 5000;
+    return m_opened && isam::Checkpoint(m_fileNo, kWaitMs) == isam::kNoError;
+}
+
 void CQrvDBase::VersionRead(CString& out)
 {
     char rec[kVersionSize + 1] = {};

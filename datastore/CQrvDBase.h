@@ -38,6 +38,13 @@ public:
     BOOL WorkBegin();
     BOOL WorkEnd(BOOL commit);
 
+    // Puts every committed change into the file itself, so that the file alone (a copy, a
+    // backup) holds them: the engine's log beside it is copied in and emptied. Waits a few
+    // seconds for another program that writes or still reads an older state of the file; FALSE
+    // when some changes stay in the log for now (or the database is closed, or bulk work is
+    // open on it): the next checkpoint, or closing the file, puts them in.
+    BOOL Checkpoint();
+
     BOOL IsOpen() const { return m_opened; }
     BOOL VersionMismatchGet() const { return m_versionMismatch; }
     const CString& PathGet() const { return m_path; }

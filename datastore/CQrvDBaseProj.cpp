@@ -13,6 +13,7 @@
 #include "datastore/PrefKeys.h"
 #include "platform/win32/error.h"
 #include "platform/win32/files.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 
 const char kProjDBaseVersion[] = "0002";
@@ -95,10 +96,13 @@ BOOL CQrvDBaseProj::Open()
     CString path;
     BOOL stored = prefs->Read(kPrefDBaseProject, path);
     BOOL asked = FALSE;
+    CString missing; // the named file, when it is not there
     m_failPath.Empty();
     m_failWhy.Empty();
+    m_standsInFor.Empty();
     if (!stored || path.IsEmpty() || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
         if (stored && !path.IsEmpty()) {
+            missing = path;
             // Kept for the messages of those who needed the file, should no other be chosen.
             m_failPath = path;
             m_failWhy = vt::win32::LastErrorReason().c_str();
@@ -127,8 +131,21 @@ BOOL CQrvDBaseProj::Open()
     }
     m_failPath.Empty();
     m_failWhy.Empty();
-    if (asked)
+    if (asked && missing.IsEmpty()) {
         prefs->Write(kPrefDBaseProject, path);
+    } else if (asked) {
+        // In place of a missing file: the named one stays named unless the user says otherwise,
+        // so that it is used again once it is back.
+        m_standsInFor = missing;
+        if (path.Compare(missing) != 0) {
+            CString question;
+            question.Format("The project database\n%s\nis missing.\n\nUse\n%s\nas the project database from now on?\n"
+                            "(No: it is used until the program ends, and the missing one is looked for at the next start.)",
+                            vt::win32::PathForUser(missing.str()).c_str(), vt::win32::PathForUser(path.str()).c_str());
+            if (AfxMessageBox(question, MB_YESNO) == IDYES)
+                prefs->Write(kPrefDBaseProject, path);
+        }
+    }
     for (int i = 0; i < TBL_COUNT; ++i)
         m_tbl[i] = m_db->TblFind(kTblNames[i]);
     return TRUE;

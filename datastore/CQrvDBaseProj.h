@@ -66,9 +66,22 @@ public:
     CQrvDBaseProj& operator=(const CQrvDBaseProj&) = delete;
 
     // Reads DBaseProject; asks with the open-file dialog when it is absent or names no file;
-    // opens (creating or converting) the file. TRUE when a database is open afterwards.
+    // opens (creating or converting) the file. TRUE when a database is open afterwards. A file
+    // chosen when no database was named becomes DBaseProject. One chosen in place of a named
+    // file that is missing (a network folder away, a file moved) stands in for it: DBaseProject
+    // changes only when the user answers yes to using the chosen file from now on, and the
+    // stand-in is known as such (StandsInFor) until the object goes.
     BOOL Open();
     BOOL IsOpen() const { return m_db != nullptr; }
+    // TRUE when the open database was chosen in place of the named one, which was missing
+    // (its name, Windows form, in *missing when given). Such a database does not know the
+    // drawings of the missing one: that it lacks a drawing or project says nothing about them.
+    BOOL StandsInFor(CString* missing = nullptr) const
+    {
+        if (missing)
+            *missing = m_standsInFor;
+        return m_db && !m_standsInFor.IsEmpty();
+    }
     // Why the database could not be used, for a message: the file (as stored, Windows form)
     // and the reason, from the failed open (the file named in the preferences that is gone,
     // or the converter's error) or from the last read that answered "unread"; both empty when
@@ -198,6 +211,7 @@ private:
 
     CString m_failPath;
     CString m_failWhy;
+    CString m_standsInFor;  // the named file that was missing when the open one was chosen
     std::mutex m_userLock;  // the user id and password; the portal thread reads them too
     CString m_userID;
     CString m_userPswd;

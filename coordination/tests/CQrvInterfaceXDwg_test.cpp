@@ -17,6 +17,7 @@
 #include "coordination/tests/CoordFixture.h"
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDwgInfo.h"
+#include "datastore/CQrvSheetPage.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
 #include "platform/win32/path_map.h"
@@ -249,6 +250,81 @@ TEST_F(Hooks, AnUnreadableDatabaseLeavesTheDrawingItsId)
     }
 }
 
+// The named project database is missing (its network folder is away) and the user chooses
+// another file in its place: that file does not hold the drawings, yet neither the drawing
+// opened nor any opened after it loses its id, and the data manager stays off for them. The
+// named database stays named unless the user answers yes to using the chosen one from now on;
+// once it is back (the next start), the drawings attach to it again.
+TEST_F(Hooks, ADatabaseChosenInPlaceOfAMissingOneTakesNoIdAway)
+{
+    const CString first = StoredDrawing("C:\\a.dwg");
+    const CString second = StoredDrawing("C:\\b.dwg");
+    drawings.clear();
+    ProjMgrFree();
+    ProjDBaseFree();
+    CQrvDBaseEngineClose();
+    const std::string good = vt::testing::ReadFileBytes(dir.file("projects.qrvprj"));
+    const std::string away = dir.windows("away") + "\\projects.qrvprj";
+    struct Case {
+        const char* name;
+        std::string chosen;
+        int answer;         // to using the chosen file from now on; 0: not asked
+        std::string named;  // DBaseProject afterwards
+    } cases[] = {
+        {"another file, for this session", dir.windows("here.qrvprj"), IDNO, away},
+        {"another file, from now on", dir.windows("there.qrvprj"), IDYES, dir.windows("there.qrvprj")},
+        {"a new file under the missing name", away, 0, away},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsGet()->Write(kPrefDBaseProject, away.c_str());
+        if (c.chosen == away)
+            ASSERT_EQ(0, mkdir(dir.file("away").c_str(), 0700)) << "the folder is back, the file is not";
+        ui.fileDialog("Open/Create a project information file", c.chosen);
+        if (c.answer)
+            ui.messageBox("is missing.\n\nUse\n" + vt::win32::PathForUser(c.chosen) + "\nas the project database from now on?",
+                          c.answer);
+        for (const CString& id : {first, second}) {
+            SCOPED_TRACE(id.str());
+            ui.messageBox("chosen in its place does not hold this drawing.\nThe QRV information for this drawing (" +
+                              id.str() + ") is kept",
+                          IDOK);
+            CQrvInterfaceX* iface = Opened(id == first ? "C:\\a.dwg" : "C:\\b.dwg", id);
+            EXPECT_FALSE(iface->OnDwgOpen(nullptr));
+            EXPECT_TRUE(Carries(iface));
+            EXPECT_EQ(nullptr, iface->GetProject());
+            iface->OnDwgSave(id == first ? "C:\\a.dwg" : "C:\\b.dwg");
+            EXPECT_TRUE(Carries(iface)) << "kept through the save";
+        }
+        EXPECT_EQ(c.chosen, ProjDBaseGet()->DBaseGet()->PathGet().str());
+        CString named;
+        PrefsGet()->Read(kPrefDBaseProject, named);
+        EXPECT_EQ(c.named, named.str());
+
+        // The next start, with the missing database back where it is named.
+        drawings.clear();
+        ProjMgrFree();
+        ProjDBaseFree();
+        CQrvDBaseEngineClose();
+        if (c.named == away) {
+            mkdir(dir.file("away").c_str(), 0700);
+            for (const char* log : {"", "-wal", "-shm", "-lock"})
+                std::remove((dir.file("away/projects.qrvprj") + log).c_str());
+            ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("away/projects.qrvprj"), good));
+            CQrvInterfaceX* again = Opened("C:\\a.dwg", first);
+            EXPECT_TRUE(again->OnDwgOpen(nullptr));
+            EXPECT_EQ(first, again->GetDwgDBID());
+            drawings.clear();
+            ProjMgrFree();
+            ProjDBaseFree();
+            CQrvDBaseEngineClose();
+        }
+        for (const char* log : {"", "-wal", "-shm", "-lock"})
+            std::remove((dir.file("away/projects.qrvprj") + log).c_str());
+        rmdir(dir.file("away").c_str());
+    }
+}
+
 TEST_F(Hooks, OpeningAttachesToTheProjectOnce)
 {
     const CString id = StoredDrawing();
@@ -417,6 +493,47 @@ TEST_F(Hooks, ChangesASaveCouldNotWriteAreReportedUntilASaveWritesThem)
     iface->GetPendingEntities(entities);
     EXPECT_EQ(0, entities.GetSize());
     EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(iface->GetDwgDBID(), "E2"));
+}
+
+// While the database is open its changes go to the engine's log beside the file first. After a
+// save, a copy of the file alone (as a backup or a copy by hand takes it) holds what the session
+// stored: the drawing's record, the page made for it and the assignment the save wrote.
+TEST_F(Hooks, AfterASaveTheDatabaseFileAloneHoldsWhatTheSessionStored)
+{
+    CQrvProject* p = MakeProject();
+    ASSERT_NE(nullptr, MakeSheet(p, "W1", "Doors"));
+    CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
+    const CString dwgDBID = iface->GetDwgDBID();
+    CString pageDBID;
+    ASSERT_TRUE(ProjDBaseGet()->PageDBIDNew(p->GetProjDBID(), "W1", pageDBID));
+    CQrvSheetPage page;
+    page.PageDBIDSet(pageDBID);
+    page.SheetID = "W1";
+    page.PropValGetAdd("MARK", TRUE)->Value = "D1";
+    ASSERT_TRUE(ProjDBaseGet()->PagePut(&page));
+    CQrvEntityAsn asn;
+    asn.DwgDBID = dwgDBID;
+    asn.EntInstID = "1F";
+    asn.SheetID = "W1";
+    asn.PageSet(pageDBID);
+    p->AddTrx(new CQrvTrxEntityAsn(p, &asn));
+    iface->OnDwgSave("C:\\a.dwg");
+    ASSERT_FALSE(iface->HasPendingChanges());
+
+    const std::string copy = dir.file("copy.qrvprj");
+    ASSERT_TRUE(vt::testing::WriteFileBytes(copy, vt::testing::ReadFileBytes(dir.file("projects.qrvprj"))));
+    drawings.clear();
+    ProjMgrFree();
+    ProjDBaseFree();
+    PrefsGet()->Write(kPrefDBaseProject, dir.windows("copy.qrvprj").c_str());
+    ASSERT_TRUE(ProjDBaseGet()->IsOpen());
+    EXPECT_EQ(dir.windows("copy.qrvprj"), ProjDBaseGet()->DBaseGet()->PathGet().str());
+    CQrvDwgInfo dwg;
+    EXPECT_TRUE(ProjDBaseGet()->DwgGet(dwgDBID, &dwg)) << "the drawing's record";
+    EXPECT_EQ("C:\\a.dwg", dwg.Pathname.str());
+    CQrvSheetPage stored;
+    EXPECT_TRUE(ProjDBaseGet()->PageGet(pageDBID, &stored)) << "the page";
+    EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, "1F")) << "the assignment";
 }
 
 TEST_F(Hooks, SaveUnderANewNameLeavingTheInformationBehind)

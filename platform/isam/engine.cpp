@@ -265,7 +265,7 @@ int HostOpen(int fileNumber, const char* path, int mode, bool create)
         return fail(failed);
     }
     sqlite3_extended_result_codes(h->db, 1);
-    sqlite3_busy_timeout(h->db, 60000);
+    sqlite3_busy_timeout(h->db, kBusyWaitMs);
 
     if (create) {
         std::string sql = std::string(JournalMode(*h)) + "; PRAGMA application_id=" + std::to_string(kApplicationId) +

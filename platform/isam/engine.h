@@ -244,6 +244,18 @@ int TransactionBegin(int fileNumber);
 int TransactionCommit(int fileNumber);
 int TransactionAbort(int fileNumber);
 
+// Puts every change committed to the file so far into the database file itself, so that the
+// file alone (copied or backed up without its log) holds them. In write-ahead-log mode the
+// log's frames are copied into the file, the file is synced and the log emptied; in
+// rollback-journal mode every commit already wrote the file, and there is nothing to do.
+// Another process writing, or reading an older state of the file (a reader of another
+// program that keeps a read open; this engine never keeps one between calls), holds the copy
+// back: the call waits for it up to waitMs milliseconds, then copies what it may and answers
+// kFileBusy when some committed frames are still only in the log ("<file>-wal"; a later call
+// copies them). kNoError when the file alone holds every committed change; kFileBusy, doing
+// nothing, inside bulk work on the file (its changes are not committed yet).
+int Checkpoint(int fileNumber, int waitMs);
+
 // The operating-system error the engine last recorded (0 when none); false when the engine
 // is not initialised. LastSystemErrorClear forgets it, so that a caller can tell whether the
 // next operation met one.

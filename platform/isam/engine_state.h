@@ -109,6 +109,7 @@ inline Engine& E()
 }
 
 constexpr int kApplicationId = 0x56544953;  // marks a file as a superfile of this engine
+constexpr int kBusyWaitMs = 60000;          // how long a call waits for another open's lock
 
 // Files and folders (files.cpp).
 int OpenFolder(const std::string& posixDir, int& fd);

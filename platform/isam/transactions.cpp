@@ -1,5 +1,6 @@
 // transactions.cpp: bulk work on one superfile: every change between begin and commit is one
-// database transaction, stored all at once or not at all.
+// database transaction, stored all at once or not at all; and the checkpoint that puts what
+// was committed into the database file itself.
 #include <sqlite3.h>
 
 #include "platform/isam/engine_state.h"
@@ -110,6 +111,29 @@ int TransactionAbort(int fileNumber)
         return kNoError;
     }
     return Finish(*h, false);
+}
+
+int Checkpoint(int fileNumber, int waitMs)
+{
+    Host* h = nullptr;
+    if (int rc = WorkHost(fileNumber, &h); rc != kNoError)
+        return rc;
+    if (h->workDepth > 0 || !sqlite3_get_autocommit(h->db))
+        return kFileBusy;
+    if (h->network)
+        return kNoError; // rollback journal: a commit wrote the file
+    // Truncate: copy every frame, sync the file, and empty the log once no reader uses it. The
+    // library waits through the busy handler for writers and readers, and when the wait ends
+    // copies what no reader still needs (answering busy); what was copied is then checked.
+    sqlite3_busy_timeout(h->db, waitMs < 0 ? 0 : waitMs);
+    int logFrames = -1, copied = -1;
+    const int lrc = sqlite3_wal_checkpoint_v2(h->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    sqlite3_busy_timeout(h->db, kBusyWaitMs);
+    if (lrc != SQLITE_OK && (lrc & 0xFF) != SQLITE_BUSY)
+        return FromLibrary(*h, lrc);
+    if (logFrames < 0) // not run: another open checkpoints; or no log: commits wrote the file
+        return lrc == SQLITE_OK ? kNoError : kFileBusy;
+    return copied >= logFrames ? kNoError : kFileBusy;
 }
 
 } // namespace vt::isam

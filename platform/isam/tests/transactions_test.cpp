@@ -1,6 +1,9 @@
-// transactions_test.cpp: bulk work (all or nothing, nesting, faults, a killed process) and
-// what a walk sees of its own and another process's changes.
+// transactions_test.cpp: bulk work (all or nothing, nesting, faults, a killed process), what a
+// walk sees of its own and another process's changes, and the checkpoint that leaves every
+// committed change in the database file alone.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -433,6 +436,97 @@ TEST_F(Transactions, WalksSeeTheirOwnAndAnotherProcesssChanges)
     EXPECT_FALSE(has("k1200=v"));
     EXPECT_FALSE(has("k1100=v"));
     EXPECT_EQ(start.size() + 2 - 2, now.size());
+    close(go[0]);
+    close(go[1]);
+}
+
+// The records of a copy of the database file alone (no log beside it), read by a new open.
+std::vector<std::string> CopyAlone(const vt::testing::TempDir& dir, const std::string& name)
+{
+    const std::string copy = dir.file(name);
+    std::remove(copy.c_str());
+    vt::testing::WriteFileBytes(copy, vt::testing::ReadFileBytes(dir.file("t.db")));
+    File c{dir.windows(name)};
+    if (c.Open(false) != kNoError)
+        return {"(not opened)"};
+    std::vector<std::string> all = c.All();
+    FileClose(c.host, 0);
+    return all;
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Changes committed one by one and as bulk work sit in the write-ahead log until a checkpoint;
+// after it the database file alone holds them all, and the log is empty.
+TEST_F(Transactions, ACheckpointLeavesEveryCommittedChangeInTheFileAlone)
+{
+    ASSERT_EQ(kNoError, f.Add("a", "1"));
+    ASSERT_EQ(kNoError, TransactionBegin(f.host));
+    ASSERT_EQ(kNoError, f.Add("b", "2"));
+    ASSERT_EQ(kNoError, f.Add("c", "3"));
+    EXPECT_EQ(kFileBusy, Checkpoint(f.host, 0)) << "inside bulk work nothing is committed yet";
+    ASSERT_EQ(kNoError, TransactionCommit(f.host));
+    EXPECT_NE((std::vector<std::string>{"a=1", "b=2", "c=3"}), CopyAlone(dir, "before.db"))
+        << "the changes are in the log only";
+    EXPECT_GT(FileSize(dir.file("t.db-wal")), 0);
+
+    ASSERT_EQ(kNoError, Checkpoint(f.host, 1000));
+    EXPECT_EQ((std::vector<std::string>{"a=1", "b=2", "c=3"}), CopyAlone(dir, "after.db"));
+    EXPECT_EQ(0, FileSize(dir.file("t.db-wal"))) << "the log is emptied";
+    EXPECT_EQ(kBadFileNumber, Checkpoint(f.host + 100, 0));
+
+    // The file goes on as before, and a second checkpoint with nothing new is harmless.
+    ASSERT_EQ(kNoError, f.Add("d", "4"));
+    ASSERT_EQ(kNoError, Checkpoint(f.host, 1000));
+    ASSERT_EQ(kNoError, Checkpoint(f.host, 1000));
+    EXPECT_EQ((std::vector<std::string>{"a=1", "b=2", "c=3", "d=4"}), CopyAlone(dir, "again.db"));
+    EXPECT_EQ((std::vector<std::string>{"a=1", "b=2", "c=3", "d=4"}), f.All());
+}
+
+// Another program keeping a read of an older state of the file open (this engine never does)
+// holds back the frames written since: the checkpoint waits for it, then answers busy rather
+// than leaving them behind without a word. Once the reader ends, the next checkpoint copies them.
+TEST_F(Transactions, AReaderOfAnOlderStateHoldsTheCheckpointBackAndItSaysSo)
+{
+    ASSERT_EQ(kNoError, f.Add("a", "1"));
+    ASSERT_EQ(kNoError, Checkpoint(f.host, 1000));
+    Leave();
+    const std::string posix = dir.file("t.db");
+    int go[2];
+    ASSERT_EQ(0, pipe(go));
+    vt::testing::ChildProcess reader([&](vt::testing::ChildProcess& self) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(posix.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 2;
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM vt_member;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 3;
+        self.Send("reading");
+        char c;
+        if (read(go[0], &c, 1) != 1)
+            return 4;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return 0;
+    }, 60);
+    ASSERT_TRUE(reader.started());
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    ASSERT_EQ("reading", line);
+
+    ASSERT_EQ(kNoError, EngineInit(8, 16, 128));
+    ASSERT_EQ(kNoError, f.Open(false));
+    ASSERT_EQ(kNoError, f.Add("b", "2"));
+    EXPECT_EQ(kFileBusy, Checkpoint(f.host, 50));
+    EXPECT_EQ((std::vector<std::string>{"a=1"}), CopyAlone(dir, "held.db")) << "what the busy answer means";
+
+    ASSERT_EQ(1, write(go[1], "g", 1));
+    EXPECT_EQ(0, reader.Wait());
+    EXPECT_EQ(kNoError, Checkpoint(f.host, 1000));
+    EXPECT_EQ((std::vector<std::string>{"a=1", "b=2"}), CopyAlone(dir, "freed.db"));
     close(go[0]);
     close(go[1]);
 }
