@@ -55,12 +55,39 @@ bool SetPostedMark(AcDbDatabase* db, const CString& handle, bool posted)
     return changed;
 }
 
-// After the data manager's part of a save: an entity is marked posted in the saved file only
-// when its assignments are in the project database. Entities whose assignments the save could
-// not write lose their mark; those whose assignments were pending before the save and are
-// written now get back a mark taken earlier. When a mark changed, the file is written again.
-// While changes are pending the drawing stays marked changed, so that closing it or quitting
-// asks for a save, which writes them.
+// Sets the posted marks to what the project database holds: the entities of `pending` (whose
+// assignments are not stored) lose their mark, those of `given` that are not pending get back a
+// mark taken earlier. The drawing's change mark is the caller's. True when a mark changed.
+bool MarksMatchStore(AcDbDatabase* db, const CStringArray& pending, const CStringArray& given)
+{
+    CommandEventsOff quiet;
+    ChangeTrackingPause pause;
+    DocLock lock(db);
+    bool marksChanged = false;
+    std::unordered_set<std::string> still;
+    for (INT_PTR i = 0; i < pending.GetSize(); ++i) {
+        still.insert(pending[i].GetString());
+        if (SetPostedMark(db, pending[i], false)) marksChanged = true;
+    }
+    for (INT_PTR i = 0; i < given.GetSize(); ++i)
+        if (!still.count(given[i].GetString()) && SetPostedMark(db, given[i], true)) marksChanged = true;
+    return marksChanged;
+}
+
+// The same, leaving the drawing's change mark as it was (a save is about to write the file).
+void MarksMatchStoreBeforeWrite(AcDbDatabase* db, const CStringArray& pending, const CStringArray& given)
+{
+    const short changedBefore = acdbSetDbmod(db, 0);
+    MarksMatchStore(db, pending, given);
+    acdbSetDbmod(db, changedBefore);
+}
+
+// After a save whose changes were written to the project database only after the file (a save
+// under another name, whose question comes after the write): the file went out with no mark
+// whose assignments were not stored; the marks of those now stored are given back and the file
+// written again (should that write fail, the file lacks marks, never assignments). While
+// changes are pending the drawing stays marked changed, so that closing it or quitting asks
+// for a save, which writes them.
 void KeepPostedMarksTrue(AcDbDatabase* db, const char* file, CQrvInterfaceX* iface, const CString& dwgDBID,
                          const CStringArray& pendingBefore)
 {
@@ -71,20 +98,7 @@ void KeepPostedMarksTrue(AcDbDatabase* db, const char* file, CQrvInterfaceX* ifa
     if (!pending && (!same || pendingBefore.IsEmpty())) return;
 
     const short changedBefore = acdbSetDbmod(db, 0);
-    bool marksChanged = false;
-    {
-        CommandEventsOff quiet;
-        ChangeTrackingPause pause;
-        DocLock lock(db);
-        std::unordered_set<std::string> still;
-        for (INT_PTR i = 0; i < pendingAfter.GetSize(); ++i) {
-            still.insert(pendingAfter[i].GetString());
-            if (SetPostedMark(db, pendingAfter[i], false)) marksChanged = true;
-        }
-        for (INT_PTR i = 0; i < pendingBefore.GetSize(); ++i)
-            if (!still.count(pendingBefore[i].GetString()) && SetPostedMark(db, pendingBefore[i], true))
-                marksChanged = true;
-    }
+    const bool marksChanged = MarksMatchStore(db, pendingAfter, pendingBefore);
     bool fileTrue = true;
     if (marksChanged && db->saveAs(file) != Acad::eOk) {
         fileTrue = false;
@@ -93,6 +107,11 @@ void KeepPostedMarksTrue(AcDbDatabase* db, const char* file, CQrvInterfaceX* ifa
         acutPrintf("\nCannot save %s: %s\n", file, db->vtLastFileError());
     }
     acdbSetDbmod(db, changedBefore || pending || !fileTrue ? 1 : 0);
+}
+
+bool IsAutosaveName(const ACHAR* name)
+{
+    return CFilePath(name).extension.CompareNoCase("sv$") == 0;
 }
 
 } // namespace
@@ -127,8 +146,44 @@ void xqrvEditorReactor::dwgFileOpened(AcDbDatabase*, ACHAR*)
     if (ActiveServices()) acutPrintf("\ndwgFileOpened");
 }
 
+void xqrvEditorReactor::beginSave(AcDbDatabase* db, const ACHAR* pIntendedName)
+{
+    m_save = SaveUnderWay{};
+    CadAppServices* s = ActiveServices();
+    if (!s || !db || !pIntendedName || IsAutosaveName(pIntendedName)) return;
+    CQrvInterfaceX* iface = s->getInterface();
+    if (!iface || !iface->GetProject()) return;
+    m_save.db = db;
+    m_save.dwgDBID = iface->GetDwgDBID();
+    CStringArray pendingBefore;
+    iface->GetPendingEntities(pendingBefore);
+    if (iface->OnDwgSaveBegin(pIntendedName)) {
+        // Written now: the one write of the file marks exactly the entities whose assignments
+        // are stored.
+        m_save.written = true;
+        CStringArray pendingAfter;
+        iface->GetPendingEntities(pendingAfter);
+        MarksMatchStoreBeforeWrite(db, pendingAfter, pendingBefore);
+    } else {
+        // Written after the file: no entity goes into it marked before its assignments are.
+        MarksMatchStoreBeforeWrite(db, pendingBefore, CStringArray());
+        for (INT_PTR i = 0; i < pendingBefore.GetSize(); ++i) m_save.takenBack.push_back(pendingBefore[i]);
+    }
+}
+
+void xqrvEditorReactor::abortSave(AcDbDatabase* db)
+{
+    if (m_save.db != db) return;
+    m_save = SaveUnderWay{};
+    if (CadAppServices* s = ActiveServices())
+        if (CQrvInterfaceX* iface = s->getInterface()) iface->OnDwgSaveAbort();
+}
+
 void xqrvEditorReactor::saveComplete(AcDbDatabase* db, const ACHAR* pActualName)
 {
+    SaveUnderWay begun;
+    if (m_save.db == db) begun = m_save;
+    m_save = SaveUnderWay{};
     CadAppServices* s = ActiveServices();
     if (!s) return;
     const char* original = db ? db->originalFileName() : nullptr;
@@ -139,12 +194,20 @@ void xqrvEditorReactor::saveComplete(AcDbDatabase* db, const ACHAR* pActualName)
     CQrvInterfaceX* iface = s->getInterface();
     if (!iface || !original || !*original || !pActualName) return;
     Sleep(0);
-    CFilePath path(pActualName);
     // The host's automatic saves write ".sv$" files; only a real save applies the changes.
-    if (path.extension.CompareNoCase("sv$") == 0) return;
+    if (IsAutosaveName(pActualName)) return;
+    const CString dwgDBID = iface->GetDwgDBID();
+    if (begun.written && begun.dwgDBID.Compare(dwgDBID) == 0) {
+        iface->OnDwgSave(pActualName); // the changes are written; the rest of the save's work
+        // While changes are pending the drawing counts as changed: closing or quitting asks.
+        if (iface->GetProject() && iface->GetDwgDBID().Compare(dwgDBID) == 0 && iface->HasPendingChanges())
+            acdbSetDbmod(db, 1);
+        return;
+    }
     CStringArray pendingBefore;
     iface->GetPendingEntities(pendingBefore);
-    const CString dwgDBID = iface->GetDwgDBID();
+    if (begun.dwgDBID.Compare(dwgDBID) == 0)
+        for (const CString& handle : begun.takenBack) pendingBefore.Add(handle);
     iface->OnDwgSave(pActualName);
     KeepPostedMarksTrue(db, pActualName, iface, dwgDBID, pendingBefore);
 }

@@ -54,6 +54,17 @@ public:
     // project when asked): the drawing copy's part of the save hook. FALSE when some of the
     // drawing's changes could not be written and stay pending.
     BOOL SaveAsCopy(const char* path, BOOL otherProject);
+    // The part of a save before the drawing is written. When the save keeps the drawing's
+    // information with it (under the name the database knows, or the first save of a drawing
+    // new to the project), its pending changes are written to the project database now, so that
+    // the one write of the file that follows can mark posted exactly the entities whose
+    // assignments are stored; OnDwgSave with that path then writes them no second time. TRUE
+    // when the changes were written now (some may have been refused and stay pending); FALSE
+    // when OnDwgSave writes them after the file (a save under another name, whose question
+    // comes after the write) or there is nothing to write.
+    BOOL OnDwgSaveBegin(const char* path);
+    // The save begun was not written: the next OnDwgSave writes the changes itself.
+    void OnDwgSaveAbort();
     // TRUE while some of the drawing's changes are not in the project database: its record
     // (a drawing new to the project) or a change that a save could not write. They are
     // written at the drawing's next save; until then the drawing counts as not saved.
@@ -68,6 +79,8 @@ public:
     CString m_dwgPath;
     CQrvProject* m_project = nullptr; // not owned
     CTypedPtrArray<CPtrArray, CQrvSheetPage*> m_workPages; // not owned
+    CString m_saveBegun;          // the path of a save whose changes OnDwgSaveBegin wrote
+    BOOL m_saveBegunWritten = TRUE; // and whether all of them were stored
 };
 
 // The options menu of command 3.

@@ -60,10 +60,16 @@ BOOL KeptForMissing(const CString& dwgDBID)
     const std::string named = vt::win32::PathForUser(missing.str());
     const std::string open = vt::win32::PathForUser(ProjDBaseGet()->DBaseGet()->PathGet().str());
     CString text;
-    text.Format("The project database\n%s\nis missing, and\n%s\nchosen in its place does not hold this drawing.\n"
-                "The QRV information for this drawing (%s) is kept;\nthe data manager stays off for it "
-                "until the missing database is back.",
-                named.c_str(), open.c_str(), dwgDBID.GetString());
+    if (named == open)
+        text.Format("The project database\n%s\nwas missing and was made anew: it does not hold this drawing.\n"
+                    "The QRV information for this drawing (%s) is kept;\nthe data manager stays off for it "
+                    "until the program is started again.",
+                    named.c_str(), dwgDBID.GetString());
+    else
+        text.Format("The project database\n%s\nis missing, and\n%s\nchosen in its place does not hold this drawing.\n"
+                    "The QRV information for this drawing (%s) is kept;\nthe data manager stays off for it "
+                    "until the missing database is back.",
+                    named.c_str(), open.c_str(), dwgDBID.GetString());
     CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" stands in for missing \"%s\", drawing %s kept\n",
                               open.c_str(), named.c_str(), dwgDBID.GetString());
     AfxMessageBox(text, MB_OK);
@@ -71,21 +77,28 @@ BOOL KeptForMissing(const CString& dwgDBID)
 }
 
 // After a save's writes: the database file itself holds every change stored, so that the file
-// alone (a copy, a backup) has them. While another program reads an older state of the file
-// some stay in its log beside it for now; the user is told, since a copy of the file alone
-// would lack them.
-void FileHoldsTheSave()
+// alone (a copy, a backup) has them. When some stay in the engine's log beside it for now (another
+// program reads an older state of the file, or the file cannot be written), the user is told,
+// since a copy of the file alone would lack them; unless the save already told that the
+// database does not take its changes (`told`), which is the same trouble.
+void FileHoldsTheSave(BOOL told)
 {
     CQrvDBase* db = ProjDBaseGet()->DBaseGet();
-    if (!db || db->Checkpoint())
+    CString why;
+    if (!db || db->Checkpoint(&why))
         return;
     const std::string file = vt::win32::PathForUser(db->PathGet().str());
-    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds the changes in its log only\n", file.c_str());
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds the changes in its log only: %s\n", file.c_str(),
+                              why.GetString());
+    if (told)
+        return;
     CString text;
-    text.Format("Another program is using the project database\n%s\nThe changes of this save are stored in its log, "
-                "%s-wal,\nnot yet in the file itself: a copy of the file alone would lack them.\n"
+    const CString cause = why.Compare("busy") == 0 ? CString("Another program is using the project database")
+                                                   : "The project database could not be written (" + why + ")";
+    text.Format("%s\n%s\nThe changes saved are stored in its log, %s-wal,\nnot yet in the file itself: "
+                "a copy of the file alone would lack them.\n"
                 "They go into the file at a later save, or when the database is closed.",
-                file.c_str(), file.c_str());
+                cause.GetString(), file.c_str(), file.c_str());
     AfxMessageBox(text, MB_OK);
 }
 
@@ -212,15 +225,35 @@ void CQrvInterfaceX::GetPendingEntities(CStringArray& out)
         m_project->GetTrxMgr()->CollectPendingEntities(m_dwgDBID, out);
 }
 
+BOOL CQrvInterfaceX::OnDwgSaveBegin(const char* path)
+{
+    m_saveBegun.Empty();
+    const CString saved(path ? path : "");
+    if (!m_project || saved.IsEmpty() || (!m_newDwg && saved.Compare(m_dwgPath) != 0))
+        return FALSE;
+    m_saveBegunWritten = m_project->GetTrxMgr()->OnDwgSave(m_dwgDBID);
+    m_saveBegun = saved;
+    return TRUE;
+}
+
+void CQrvInterfaceX::OnDwgSaveAbort()
+{
+    m_saveBegun.Empty();
+}
+
 void CQrvInterfaceX::OnDwgSave(const char* path)
 {
+    const BOOL begun = !m_saveBegun.IsEmpty() && path && m_saveBegun.Compare(path) == 0;
+    m_saveBegun.Empty();
     if (!m_project)
         return;
     const CString saved(path ? path : "");
     CQrvTrxMgr* trx = m_project->GetTrxMgr();
+    // The changes, unless the save wrote them before the file (OnDwgSaveBegin).
+    auto writeChanges = [&]() { return begun ? m_saveBegunWritten : trx->OnDwgSave(m_dwgDBID); };
     BOOL written = TRUE;
     if (m_newDwg) {
-        written = trx->OnDwgSave(m_dwgDBID);
+        written = writeChanges();
         m_dwgPath = saved;
         CQrvDwgInfo dwg;
         dwg.DwgDBID = m_dwgDBID;
@@ -231,7 +264,7 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
         else
             written = FALSE;
     } else if (saved.Compare(m_dwgPath) == 0) {
-        written = trx->OnDwgSave(m_dwgDBID);
+        written = writeChanges();
     } else {
         CQrvResourceGuard guard(GetResourceModule());
         CQrvDlgDwgSaveAs dlg(m_dwgPath, saved, nullptr);
@@ -272,7 +305,7 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
             break;
         }
     }
-    FileHoldsTheSave();
+    FileHoldsTheSave(!written);
     if (!written) {
         CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - changes of \"%s\" kept pending\n", m_dwgDBID.GetString());
         AfxMessageBox(kNotWritten, MB_OK);

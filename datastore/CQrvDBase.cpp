@@ -278,10 +278,24 @@ BOOL CQrvDBase::WorkEnd(BOOL commit)
     return commit && rc == isam::kNoError;
 }
 
-BOOL CQrvDBase::Checkpoint()
+BOOL CQrvDBase::Checkpoint(CString* why)
 {
     constexpr int kWaitMs = 5000;
-    return m_opened && isam::Checkpoint(m_fileNo, kWaitMs) == isam::kNoError;
+    if (!m_opened) {
+        if (why)
+            *why = "the database is not open";
+        return FALSE;
+    }
+    isam::LastSystemErrorClear();
+    const int rc = isam::Checkpoint(m_fileNo, kWaitMs);
+    if (rc == isam::kNoError)
+        return TRUE;
+    if (why) {
+        *why = rc == isam::kFileBusy ? CString("busy") : QrvDBaseReason(rc);
+        if (why->IsEmpty())
+            why->Format("error %d of the record engine", rc);
+    }
+    return FALSE;
 }
 
 void CQrvDBase::VersionRead(CString& out)

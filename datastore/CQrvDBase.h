@@ -42,8 +42,10 @@ public:
     // backup) holds them: the engine's log beside it is copied in and emptied. Waits a few
     // seconds for another program that writes or still reads an older state of the file; FALSE
     // when some changes stay in the log for now (or the database is closed, or bulk work is
-    // open on it): the next checkpoint, or closing the file, puts them in.
-    BOOL Checkpoint();
+    // open on it), with why in *why when given ("busy" when another program holds them back,
+    // else the reason the file could not be written): the next checkpoint, or closing the
+    // file, puts them in.
+    BOOL Checkpoint(CString* why = nullptr);
 
     BOOL IsOpen() const { return m_opened; }
     BOOL VersionMismatchGet() const { return m_versionMismatch; }

@@ -286,8 +286,9 @@ TEST_F(Hooks, ADatabaseChosenInPlaceOfAMissingOneTakesNoIdAway)
                           c.answer);
         for (const CString& id : {first, second}) {
             SCOPED_TRACE(id.str());
-            ui.messageBox("chosen in its place does not hold this drawing.\nThe QRV information for this drawing (" +
-                              id.str() + ") is kept",
+            ui.messageBox(std::string(c.chosen == away ? "was made anew: it" : "chosen in its place") +
+                              " does not hold this drawing.\nThe QRV information for this drawing (" + id.str() +
+                              ") is kept",
                           IDOK);
             CQrvInterfaceX* iface = Opened(id == first ? "C:\\a.dwg" : "C:\\b.dwg", id);
             EXPECT_FALSE(iface->OnDwgOpen(nullptr));
@@ -534,6 +535,58 @@ TEST_F(Hooks, AfterASaveTheDatabaseFileAloneHoldsWhatTheSessionStored)
     CQrvSheetPage stored;
     EXPECT_TRUE(ProjDBaseGet()->PageGet(pageDBID, &stored)) << "the page";
     EXPECT_TRUE(ProjDBaseGet()->EntityAsnExists(dwgDBID, "1F")) << "the assignment";
+}
+
+// The part of a save before the file is written: under the drawing's own name (and at the first
+// save of a drawing new to the project) the pending changes are written then, and the hook after
+// the write writes them no second time, so that what the file marks is what the database holds.
+// Under another name nothing is written before the file; after a save that was not written the
+// next save's hook writes the changes itself.
+TEST_F(Hooks, ChangesAreWrittenBeforeTheFileWhenTheSaveKeepsTheDrawingsName)
+{
+    CQrvProject* p = MakeProject();
+    CQrvInterfaceX* iface = Attach(p, "C:\\a.dwg");
+    const CString dwg = iface->GetDwgDBID();
+    auto assign = [&](const char* handle) {
+        CQrvEntityAsn asn;
+        asn.DwgDBID = dwg;
+        asn.EntInstID = handle;
+        asn.SheetID = "W1";
+        asn.PageSet(dwg + "-1");
+        p->AddTrx(new CQrvTrxEntityAsn(p, &asn));
+    };
+    auto stored = [&](const char* handle) { return ProjDBaseGet()->EntityAsnExists(dwg, handle) != FALSE; };
+
+    assign("E1");
+    EXPECT_TRUE(iface->OnDwgSaveBegin("C:\\a.dwg")) << "the first save of a drawing new to the project";
+    EXPECT_TRUE(stored("E1")) << "written before the file";
+    EXPECT_TRUE(iface->HasPendingChanges()) << "the drawing's record waits for the file";
+    iface->OnDwgSave("C:\\a.dwg");
+    EXPECT_FALSE(iface->HasPendingChanges());
+    EXPECT_EQ("C:\\a.dwg", StoredPath(dwg));
+
+    // Refused before the file: its mark went out taken back, so it is not written after the file.
+    assign("E2");
+    vt::isam::sys::DiskFullSet(true);
+    EXPECT_TRUE(iface->OnDwgSaveBegin("C:\\a.dwg"));
+    vt::isam::sys::DiskFullSet(false);
+    ui.messageBox("Some changes could not be written to the project database.", IDOK);
+    iface->OnDwgSave("C:\\a.dwg");
+    EXPECT_FALSE(stored("E2"));
+    EXPECT_TRUE(iface->HasPendingChanges());
+
+    EXPECT_FALSE(iface->OnDwgSaveBegin("C:\\b.dwg")) << "under another name";
+    EXPECT_FALSE(stored("E2"));
+    iface->OnDwgSaveAbort();
+
+    // A save begun and refused, whose file was not written either; the next save writes them.
+    vt::isam::sys::DiskFullSet(true);
+    EXPECT_TRUE(iface->OnDwgSaveBegin("C:\\a.dwg"));
+    vt::isam::sys::DiskFullSet(false);
+    iface->OnDwgSaveAbort();
+    iface->OnDwgSave("C:\\a.dwg");
+    EXPECT_TRUE(stored("E2"));
+    EXPECT_FALSE(iface->HasPendingChanges());
 }
 
 TEST_F(Hooks, SaveUnderANewNameLeavingTheInformationBehind)

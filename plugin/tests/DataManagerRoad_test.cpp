@@ -6,6 +6,9 @@
 // worksheet's row menu opens the registered specification server's dialog, and the document
 // added there is linked to the worksheet in the specification database.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "cad/AcadUtils/ArxDbgAppXdata.h"
 #include "cad/AcadUtils/ArxDbgUtils.h"
@@ -28,6 +31,7 @@
 #include "datastore/CQrvSheet.h"
 #include "datastore/CQrvSheetPage.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/arx/AcDbTable.h"
 #include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/DocumentState.h"
@@ -111,6 +115,19 @@ protected:
     // kept. The doors' handles.
     std::vector<std::string> DoorsSavedOnAFullDisk()
     {
+        std::vector<std::string> handles = DoorsAssigned();
+        if (handles.empty())
+            return {};
+        ui.messageBox("Some changes could not be written to the project database.", IDOK);
+        vt::isam::sys::DiskFullSet(true);
+        Run("QSAVE\n");
+        vt::isam::sys::DiskFullSet(false);
+        return handles;
+    }
+    // A project drawing saved as <dir>/Doors.dwg with three doors inserted and assigned since,
+    // not saved yet. The doors' handles.
+    std::vector<std::string> DoorsAssigned()
+    {
         UserReady();
         ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
         CancelProgress(); // the new project's template download
@@ -137,10 +154,6 @@ protected:
             const size_t from = at + std::strlen("QRV Worksheet item Added for DOOR/");
             handles.push_back(said.substr(from, said.find_first_of("\r\n", from) - from));
         }
-        ui.messageBox("Some changes could not be written to the project database.", IDOK);
-        vt::isam::sys::DiskFullSet(true);
-        Run("QSAVE\n");
-        vt::isam::sys::DiskFullSet(false);
         return handles;
     }
     // How many of the doors' assignments the project database holds.
@@ -238,6 +251,50 @@ TEST_F(DataManagerRoad, ChangesASaveCouldNotWriteAreWrittenAtTheNextSave)
     EXPECT_EQ(Dbmod(), 0);
     const std::string said = Run("CLOSE\n"); // a save question would find no scripted answer
     EXPECT_EQ(acDocManager->documentCount(), 0) << said;
+}
+
+// A save writes the drawing once, with its posted marks decided before: a door is marked only
+// when its assignment is stored. Every later write of the drawing fails here, as a crash after
+// the first write would leave the file: the file on disk never marks a door whose assignment the
+// database refused (a full disk), and marks every door whose assignment it stored.
+TEST_F(DataManagerRoad, ASaveWritesTheDrawingOnceWithMarksOnlyForStoredAssignments)
+{
+    struct Case {
+        const char* name;
+        bool databaseFull;
+        int stored;
+        const char* marks;
+        int dbmod;
+    } cases[] = {
+        {"the database refuses the assignments", true, 0, "0 0 0", 1},
+        {"the database stores them", false, 3, "1 1 1", 0},
+    };
+    const std::vector<std::string> doors = DoorsAssigned();
+    ASSERT_EQ(doors.size(), 3u);
+    const CString dwgDBID = app->getInterface(nullptr)->GetDwgDBID();
+    static int writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writes = 0;
+        const vt::arx::DrawingSaveCalls calls = vt::arx::SaveCalls();
+        vt::arx::SaveCalls().fsync = [](int fd) -> int {
+            if (writes++ == 0)
+                return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        };
+        if (c.databaseFull)
+            ui.messageBox("Some changes could not be written to the project database.", IDOK);
+        vt::isam::sys::DiskFullSet(c.databaseFull);
+        const std::string said = Run("QSAVE\n");
+        vt::isam::sys::DiskFullSet(false);
+        vt::arx::SaveCalls() = calls;
+
+        EXPECT_EQ(writes, 1) << "one write of the drawing\n" << said;
+        EXPECT_EQ(Stored(doors, dwgDBID), c.stored);
+        EXPECT_EQ(SavedMarks(doors), c.marks) << said;
+        EXPECT_EQ(Dbmod(), c.dbmod) << "changes pending: the drawing counts as changed";
+    }
 }
 
 // Closing or quitting while changes are pending asks, as for an unsaved drawing. A save that
