@@ -77,10 +77,12 @@ BOOL KeptForMissing(const CString& dwgDBID)
 }
 
 // After a save's writes: the database file itself holds every change stored, so that the file
-// alone (a copy, a backup) has them. When some stay in the engine's log beside it for now (another
-// program reads an older state of the file, or the file cannot be written), the user is told,
-// since a copy of the file alone would lack them; unless the save already told that the
-// database does not take its changes (`told`), which is the same trouble.
+// alone (a copy, a backup) has them. Some may stay in the engine's log beside it for now: while
+// other programs on the same database keep writing or reading (a team in one folder), the copy
+// waits a few seconds and then leaves what they hold back for a later save; that is traced, not
+// asked about, since the user can do nothing about it and a box in every save of a busy team
+// would stop their work. A file that cannot be written (a full disk) is told, unless the save
+// already told that the database does not take its changes (`told`), which is the same trouble.
 void FileHoldsTheSave(BOOL told)
 {
     CQrvDBase* db = ProjDBaseGet()->DBaseGet();
@@ -88,17 +90,15 @@ void FileHoldsTheSave(BOOL told)
     if (!db || db->Checkpoint(&why))
         return;
     const std::string file = vt::win32::PathForUser(db->PathGet().str());
-    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds the changes in its log only: %s\n", file.c_str(),
-                              why.GetString());
-    if (told)
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds changes in its log %s-wal only: %s\n",
+                              file.c_str(), file.c_str(), why.GetString());
+    if (told || why.Compare("busy") == 0)
         return;
     CString text;
-    const CString cause = why.Compare("busy") == 0 ? CString("Another program is using the project database")
-                                                   : "The project database could not be written (" + why + ")";
-    text.Format("%s\n%s\nThe changes saved are stored in its log, %s-wal,\nnot yet in the file itself: "
-                "a copy of the file alone would lack them.\n"
+    text.Format("The project database could not be written (%s)\n%s\nThe changes saved are stored in its log, "
+                "%s-wal,\nnot yet in the file itself: a copy of the file alone would lack them.\n"
                 "They go into the file at a later save, or when the database is closed.",
-                cause.GetString(), file.c_str(), file.c_str());
+                why.GetString(), file.c_str(), file.c_str());
     AfxMessageBox(text, MB_OK);
 }
 

@@ -278,8 +278,9 @@ TEST_F(Hooks, ADatabaseChosenInPlaceOfAMissingOneTakesNoIdAway)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PrefsGet()->Write(kPrefDBaseProject, away.c_str());
-        if (c.chosen == away)
+        if (c.chosen == away) {
             ASSERT_EQ(0, mkdir(dir.file("away").c_str(), 0700)) << "the folder is back, the file is not";
+        }
         ui.fileDialog("Open/Create a project information file", c.chosen);
         if (c.answer)
             ui.messageBox("is missing.\n\nUse\n" + vt::win32::PathForUser(c.chosen) + "\nas the project database from now on?",
