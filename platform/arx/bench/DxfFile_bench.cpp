@@ -66,31 +66,44 @@ const std::string& Drawing(int lines)
     return made[lines] = path;
 }
 
+// Runs `work` on a database of its own in a child process and gives the child's peak memory in
+// KiB, -1 when the work failed; `seconds` is the wall time from the fork to the child's answer.
+// The child ends without tearing the database down: only the work is measured.
+long PeakKbOfChild(bool (*work)(AcDbDatabase&, const std::string&, const std::string&), const std::string& path,
+                   const std::string& saved, double& seconds)
+{
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        AcDbDatabase db(false, true);
+        bool ok = work(db, path, saved);
+        struct rusage use;
+        getrusage(RUSAGE_SELF, &use);
+        long peakKb = ok ? use.ru_maxrss : -1;
+        (void)!write(pipeFd[1], &peakKb, sizeof peakKb);
+        _exit(0);
+    }
+    long peakKb = -1;
+    (void)!read(pipeFd[0], &peakKb, sizeof peakKb);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (child > 0) waitpid(child, nullptr, 0);
+    close(pipeFd[0]);
+    close(pipeFd[1]);
+    return peakKb;
+}
+
 void BM_ReadDrawing(benchmark::State& state)
 {
     const std::string& path = Drawing(static_cast<int>(state.range(0)));
     double peakMb = 0, seconds = 0;
     for (auto _ : state) {
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0)
-            state.SkipWithError("pipe");
-        auto start = std::chrono::steady_clock::now();
-        pid_t child = fork();
-        if (child == 0) {
-            AcDbDatabase db(false, true);
-            bool ok = db.readDwgFile(path.c_str()) == Acad::eOk;
-            struct rusage use;
-            getrusage(RUSAGE_SELF, &use);
-            long peakKb = ok ? use.ru_maxrss : -1;
-            (void)!write(pipeFd[1], &peakKb, sizeof peakKb);
-            _exit(0); // the database is not torn down: only the read is measured
-        }
-        long peakKb = -1;
-        (void)!read(pipeFd[0], &peakKb, sizeof peakKb);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        waitpid(child, nullptr, 0);
-        close(pipeFd[0]);
-        close(pipeFd[1]);
+        const long peakKb = PeakKbOfChild(
+            [](AcDbDatabase& db, const std::string& p, const std::string&) {
+                return db.readDwgFile(p.c_str()) == Acad::eOk;
+            },
+            path, std::string(), seconds);
         if (peakKb < 0)
             state.SkipWithError("the drawing did not read");
         peakMb = peakKb / 1024.0;
@@ -112,26 +125,12 @@ void BM_ReadAndSaveDrawing(benchmark::State& state)
     const std::string saved = path + ".saved.dwg";
     double peakMb = 0;
     for (auto _ : state) {
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0)
-            state.SkipWithError("pipe");
-        auto start = std::chrono::steady_clock::now();
-        pid_t child = fork();
-        if (child == 0) {
-            AcDbDatabase db(false, true);
-            bool ok = db.readDwgFile(path.c_str()) == Acad::eOk && db.saveAs(saved.c_str()) == Acad::eOk;
-            struct rusage use;
-            getrusage(RUSAGE_SELF, &use);
-            long peakKb = ok ? use.ru_maxrss : -1;
-            (void)!write(pipeFd[1], &peakKb, sizeof peakKb);
-            _exit(0);
-        }
-        long peakKb = -1;
-        (void)!read(pipeFd[0], &peakKb, sizeof peakKb);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        waitpid(child, nullptr, 0);
-        close(pipeFd[0]);
-        close(pipeFd[1]);
+        double seconds = 0;
+        const long peakKb = PeakKbOfChild(
+            [](AcDbDatabase& db, const std::string& p, const std::string& out) {
+                return db.readDwgFile(p.c_str()) == Acad::eOk && db.saveAs(out.c_str()) == Acad::eOk;
+            },
+            path, saved, seconds);
         if (peakKb < 0)
             state.SkipWithError("the drawing did not read or save");
         peakMb = peakKb / 1024.0;

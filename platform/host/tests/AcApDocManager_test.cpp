@@ -268,7 +268,6 @@ TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
         EXPECT_NONFATAL_FAILURE(t = run("QUIT\n"), "unexpected keyword prompt \"Save changes to Drawing1.dwg?");
     }
     const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
-    const std::string shown = vt::win32::PosixToWindowsPath(copy);
     EXPECT_NE(t.find("*Cancel*\nChanges to Drawing1.dwg were not saved: the question found no answer. They are kept in " +
                      copy + ".\n"),
               std::string::npos)
@@ -276,17 +275,7 @@ TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
     EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + copy + ")"}));
     EXPECT_TRUE(host.quitRequested()) << "the program still ends";
     EXPECT_EQ(acDocManager->documentCount(), 0);
-    AcDbDatabase db(false, true);
-    ASSERT_EQ(db.readDwgFile(shown.c_str()), Acad::eOk) << "the copy holds the drawing";
-    AcDbBlockTableRecord* ms = nullptr;
-    ASSERT_EQ(acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead), Acad::eOk);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    ms->newIterator(it);
-    int lines = 0;
-    for (; !it->done(); it->step()) ++lines;
-    delete it;
-    ms->close();
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(EntitiesInFile(copy), 1) << "the copy holds the drawing (-1: it cannot be read)";
     host.impl()->unanswered.clear();
 }
 
@@ -341,22 +330,6 @@ TEST_F(DocumentOrder, AutosaveRunsAfterACommandOnceSavetimeMinutesHavePassed)
     }
 }
 
-// The lines in the model space of a drawing file; -1 when it cannot be read.
-int LinesInFile(const std::string& posixPath)
-{
-    AcDbDatabase db(false, true);
-    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return -1;
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    ms->newIterator(it);
-    int lines = 0;
-    for (; !it->done(); it->step()) ++lines;
-    delete it;
-    ms->close();
-    return lines;
-}
-
 // The save question takes yes or no: the keywords, their abbreviations and their global form
 // ("_Y"), any case; an empty answer is its default, Yes. Any other answer (another language's
 // yes, a typo) asks again rather than being taken as no.
@@ -391,7 +364,7 @@ TEST_F(DocumentOrder, SaveQuestionAsksAgainUntilTheAnswerIsYesOrNo)
         for (size_t at = t.find("Save changes to "); at != std::string::npos; at = t.find("Save changes to ", at + 1))
             ++asked;
         EXPECT_EQ(asked, static_cast<size_t>(c.asked)) << t;
-        EXPECT_EQ(LinesInFile(path), c.saved ? 1 : 0) << t;
+        EXPECT_EQ(EntitiesInFile(path), c.saved ? 1 : 0) << t;
     }
     EXPECT_TRUE(host.unsavedAtClose().empty());
 }
@@ -407,7 +380,7 @@ TEST_F(DocumentOrder, UnclearAnswerThenNoAnswerKeepsTheChangesInACopy)
     }
     const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
     EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + copy + ")"})) << t;
-    EXPECT_EQ(LinesInFile(copy), 1);
+    EXPECT_EQ(EntitiesInFile(copy), 1);
     host.impl()->unanswered.clear();
 }
 

@@ -9,15 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
+#include "platform/win32/path_map.h"
 #include "testing/TempDir.h"
 
 // The number of entities (not erased) in the current space of the current document.
 inline size_t CurrentSpaceCount()
 {
     return vt::host::CurrentSpaceEntities(acDocManager->curDocument()).size();
+}
+
+// The entities in the current space of a drawing file, read by a database of its own; -1 when
+// the file cannot be read.
+inline int EntitiesInFile(const std::string& posixPath)
+{
+    AcDbDatabase db(false, true);
+    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return -1;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db.currentSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    int n = 0;
+    for (; !it->done(); it->step()) ++n;
+    delete it;
+    space->close();
+    return n;
 }
 
 class HostFixture : public ::testing::Test {

@@ -43,22 +43,6 @@ void WriteDrawing(const std::string& posixPath, int lines)
     ASSERT_EQ(db.saveAs(vt::win32::PosixToWindowsPath(posixPath).c_str()), Acad::eOk);
 }
 
-// The entities in the model space of a drawing file; -1 when it cannot be read.
-int EntitiesInFile(const std::string& posixPath)
-{
-    AcDbDatabase db(false, true);
-    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return -1;
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    ms->newIterator(it);
-    int n = 0;
-    for (; !it->done(); it->step()) ++n;
-    delete it;
-    ms->close();
-    return n;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st;
