@@ -65,16 +65,7 @@ TEST_F(Project, ProgramsSharingTheProjectNeverHandOutOneNumberTwice)
     CQrvProject* p = MakeProject();
     MakeTree(p); // W1 "DOOR"
     ASSERT_NE(nullptr, MakeSheet(p, "W1", "Doors"));
-    {
-        CQrvEntMap map;
-        map.MapID = "DOOR";
-        auto* wks = new CQrvEntMapWks;
-        wks->WksID = "W1";
-        wks->ProdType = "DOOR";
-        wks->PageAsn = QRV_PAGEASN_NEW;
-        map.WksAdd(wks);
-        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
-    }
+    ASSERT_TRUE(MapDoors(QRV_PAGEASN_NEW));
     const std::string projId = p->GetProjDBID().str();
     // Each program opens the files itself.
     ProjMgrFree();

@@ -21,6 +21,7 @@
 #include "coordination/QrvStoreSeams.h"
 #include "coordination/tests/WindowProbe.h"
 #include "datastore/CQrvDBaseProj.h"
+#include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvMenuNode.h"
 #include "datastore/CQrvProjInfo.h"
@@ -281,6 +282,20 @@ protected:
         EXPECT_TRUE(ProjDBaseGet()->ProjDBIDAlloc(info.ProjDBID));
         EXPECT_TRUE(ProjDBaseGet()->ProjPut(&info));
         return ProjMgrGet()->GetProject(info.ProjDBID);
+    }
+
+    // Stores the entity map "DOOR" in the open entity mapping file: doors go to worksheet W1,
+    // product type "DOOR", with the page assignment given.
+    static bool MapDoors(int pageAsn)
+    {
+        CQrvEntMap map;
+        map.MapID = "DOOR";
+        auto* wks = new CQrvEntMapWks;
+        wks->WksID = "W1";
+        wks->ProdType = "DOOR";
+        wks->PageAsn = pageAsn;
+        map.WksAdd(wks);
+        return EntMapFileGet()->MapPut(&map);
     }
 
     // A worksheet made from a catalogue node of that id.

@@ -57,14 +57,7 @@ protected:
 
         ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
         ui.messageBox("does not exist.  Do you want to create it?", IDYES);
-        CQrvEntMap map;
-        map.MapID = "DOOR";
-        auto* wks = new CQrvEntMapWks;
-        wks->WksID = "W1";
-        wks->ProdType = "DOOR";
-        wks->PageAsn = QRV_PAGEASN_SELECT;
-        map.WksAdd(wks);
-        ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+        ASSERT_TRUE(MapDoors(QRV_PAGEASN_SELECT));
     }
     void TearDown() override
     {
@@ -542,14 +535,7 @@ TEST_P(ForeignDrawingRoad, PostedScheduledSavedAndReopenedKeepsEveryObject)
     MakeSheet(p, "W1", "Doors");
 
     // Every door posted, each to a new page; the other blocks have no entity map.
-    CQrvEntMap map;
-    map.MapID = "DOOR";
-    auto* wks = new CQrvEntMapWks;
-    wks->WksID = "W1";
-    wks->ProdType = "DOOR";
-    wks->PageAsn = QRV_PAGEASN_NEW;
-    map.WksAdd(wks);
-    ASSERT_TRUE(EntMapFileGet()->MapPut(&map));
+    ASSERT_TRUE(MapDoors(QRV_PAGEASN_NEW));
     const int doors = ScriptPosting();
     said = Run("QRVPostAll\n");
     std::vector<std::string> posted; // the doors' handles
