@@ -7,6 +7,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
+#include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -74,11 +75,6 @@ Strings stringsOf(AcDbDatabase& db)
     delete it;
     ms->close();
     return out;
-}
-
-bool haveEzdxf()
-{
-    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
 }
 
 std::string peer(const std::string& args)
@@ -217,7 +213,7 @@ TEST(DrawingCodePage, WellFormedUtf8BeyondAsciiIsTold)
 // read and a save, as the peer reads it back.
 TEST(DrawingCodePage, PeerDrawingInACodePageKeepsEveryStringThroughASave)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     for (const char* encoding : {"cp1252", "cp1251", "cp1250"}) {
         SCOPED_TRACE(encoding);
         vt::testing::TempDir dir;

@@ -6,6 +6,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -108,11 +109,6 @@ void readSaveReadSave(const std::string& bytes, Strings& read, std::string& save
     EXPECT_EQ(read, stringsOf(back));
     ASSERT_EQ(Acad::eOk, back.saveAs(dir.file("again.dwg").c_str())) << back.vtLastFileError();
     EXPECT_EQ(saved, ReadFileBytes(dir.file("again.dwg")));
-}
-
-bool haveEzdxf()
-{
-    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
 }
 
 std::string peer(const std::string& args)
@@ -302,7 +298,7 @@ TEST(DrawingText, ZeroByteIsKeptWholeOrTheDrawingIsRefusedByItsLine)
 // is what the peer shows for the original, and the peer reads the saved drawing.
 TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     std::string high;
     for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
     struct Case {

@@ -11,6 +11,7 @@
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/ScheduleTable.h"
+#include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -584,11 +585,6 @@ TEST(DxfFile, FailedSaveLeavesNoHalfWrittenFile)
 
 namespace {
 
-bool haveEzdxf()
-{
-    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
-}
-
 std::string script()
 {
     return vt::testing::SourceFile("platform/arx/tests/ezdxf_check.py");
@@ -613,7 +609,7 @@ bool hasLine(const std::string& out, const std::string& line)
 
 TEST(DxfFile, PeerReadsOurDrawingWithoutAuditErrors)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
     std::string hLine, hText, hInsert;
     {
@@ -704,7 +700,7 @@ TEST(DxfFile, PeerReadsOurDrawingWithoutAuditErrors)
 // alignment of each row type.
 TEST(DxfFile, PeerReadsTheAlignmentOfEachRowTypeOfATable)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
     std::string handle;
     {
@@ -726,7 +722,7 @@ TEST(DxfFile, PeerReadsTheAlignmentOfEachRowTypeOfATable)
 
 TEST(DxfFile, PeerDrawingOpensWithItsContents)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
     std::string out = run("make", dir.file("peer.dwg"));
     ASSERT_TRUE(out.empty()) << out;
@@ -1262,7 +1258,7 @@ std::string linesMissing(const std::string& a, const std::string& b)
 // are written from it: a colour or name set here replaces the file's.
 TEST(DxfFile, TableRecordsKeepEveryFieldThroughASave)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
     const std::string made = runTables("make", dir.file("office.dwg"));
     ASSERT_TRUE(made.empty()) << made;

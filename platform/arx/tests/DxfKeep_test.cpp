@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbText.h"
+#include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -21,11 +22,6 @@
 #include <string>
 
 namespace {
-
-bool haveEzdxf()
-{
-    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
-}
 
 std::string peer(const std::string& args)
 {
@@ -148,7 +144,7 @@ std::string firstHandleOf(const std::string& dump, const std::string& type)
 // handle with every attribute as it was; nothing is new but the line.
 TEST(DxfKeep, PeerDrawingsComeBackWholeThroughASave)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     struct Case {
         const char* name;
         const char* what;
@@ -194,7 +190,7 @@ TEST(DxfKeep, PeerDrawingsComeBackWholeThroughASave)
 // the same for a text and a block reference mirrored so.
 TEST(DxfKeep, EntitiesOfObjectCoordinatesAreMeasuredAndMovedInWorldCoordinates)
 {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
     const std::string in = dir.file("in.dwg");
     ASSERT_TRUE(peer("make mirrored '" + in + "'").empty());
