@@ -234,7 +234,7 @@ public:
     static void setFilingIn(AcDbObject* o, bool on) { o->m_filingIn = on; }
     static void setFiling(const AcDbObject* o, bool on) { const_cast<AcDbObject*>(o)->m_filing = on; }
     static std::vector<XApp>& xdata(AcDbObject* o) { return o->m_xdata; }
-    static std::vector<DxfGroup>& kept(AcDbObject* o) { return o->m_kept; }
+    static KeptGroups& kept(AcDbObject* o) { return o->m_kept; }
     static std::vector<AcDbObjectId>& reactorIds(AcDbObject* o) { return o->m_reactors; }
     static void setErasedRaw(AcDbObject* o, bool erased) { o->m_erased = erased; }
     // Ends every open of a freshly read object without notifications.

@@ -489,19 +489,9 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const { return f
 
 vt::arx::KeptRule AcDbObject::vtKeptRule(const std::string&, int) const { return vt::arx::KeptRule::kKeep; }
 
-bool AcDbObject::vtWritesDefault(int code) const
-{
-    if (m_kept.empty()) return true;
-    for (const vt::arx::DxfGroup& g : m_kept)
-        if (g.code == code) return true;
-    return false;
-}
+bool AcDbObject::vtWritesDefault(int code) const { return m_kept.empty() || m_kept.has(code); }
 
-void AcDbObject::vtDropKept(int code)
-{
-    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [code](const vt::arx::DxfGroup& g) { return g.code == code; }),
-                 m_kept.end());
-}
+void AcDbObject::vtDropKept(int code) { m_kept.drop(code); }
 
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const
 {

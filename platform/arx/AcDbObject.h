@@ -82,6 +82,27 @@ struct DxfGroup {
 // one run (a list of vertices, a dictionary's entries): written as read while the model's run
 // has the same values, else replaced by the model's whole.
 enum class KeptRule { kKeep, kModel, kStandIn, kRun };
+// The groups an object kept from its file, packed into one block of bytes: a drawing keeps
+// every record it read for as long as it is open, and a vector of DxfGroup costs some 70 bytes
+// a group before its text. Each group is its code, a byte telling the point's dimension and
+// which coordinates are not zero, the text's length and bytes, then those coordinates; unpacked
+// it is the same DxfGroup, bit for bit.
+class KeptGroups {
+public:
+    KeptGroups() = default;
+    KeptGroups& operator=(const std::vector<DxfGroup>& groups);
+    bool empty() const { return m_bytes.empty(); }
+    std::vector<DxfGroup> groups() const;
+    // Whether a group of the code is kept.
+    bool has(int code) const;
+    // Forgets every group of the code.
+    void drop(int code);
+
+private:
+    // Calls f(group, first byte, byte after it) for each group in order; stops when f is false.
+    template <class F> void each(F&& f) const;
+    std::string m_bytes;
+};
 class DatabaseAccess;
 } // namespace vt::arx
 
@@ -183,7 +204,7 @@ public:
     const std::vector<vt::arx::XApp>& vtXData() const { return m_xdata; }
     // The groups of the object's record as read from its file, extended data left out (none for
     // an object made here): a save writes them with the model's values merged in (DxfKept.h).
-    const std::vector<vt::arx::DxfGroup>& vtKept() const { return m_kept; }
+    const vt::arx::KeptGroups& vtKept() const { return m_kept; }
     // Whether a group of the code would be written for a default value the model holds: always
     // for an object made here, for one read from a file only where the file had that code.
     bool vtWritesDefault(int code) const;
@@ -218,7 +239,7 @@ private:
     bool m_filing = false;
     bool m_filingIn = false;
     std::vector<vt::arx::XApp> m_xdata;
-    std::vector<vt::arx::DxfGroup> m_kept;
+    vt::arx::KeptGroups m_kept;
     std::vector<AcDbObjectId> m_reactors;
     AcDbVoidPtrArray m_reactorView;
 };

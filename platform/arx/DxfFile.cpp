@@ -685,6 +685,7 @@ std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
     size_t end = start;
     while (end < m_g.size() && m_g[end].code != 0) ++end;
     std::vector<DxfGroup> out;
+    out.reserve(end - start);
     ok = true;
     toGroups(start, end, out, ok);
     i = end;
@@ -1321,6 +1322,10 @@ std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
     size_t line = 0;
     bool haveCode = false;
     std::string error;
+    // One group takes two lines: counting the line ends first lets the vector be made once, at
+    // its size, instead of growing (and copying) by doubling, which also held up to three times
+    // its size at a time.
+    groups.reserve((static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 2) / 2);
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         const size_t at = pos;

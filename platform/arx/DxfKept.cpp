@@ -2,7 +2,10 @@
 // writes (see DxfKept.h).
 #include "platform/arx/DxfKept.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -231,12 +234,133 @@ void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)
     std::vector<DxfGroup>& groups = filer->groups();
     const size_t from = groups.size();
     obj->dxfOutFields(filer);
-    const std::vector<DxfGroup>& kept = obj->vtKept();
-    if (kept.empty()) return;
+    if (obj->vtKept().empty()) return;
+    const std::vector<DxfGroup> kept = obj->vtKept().groups();
     std::vector<DxfGroup> own(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(from)),
                               std::make_move_iterator(groups.end()));
     groups.resize(from);
     for (DxfGroup& g : MergeKeptGroups(*obj, kept, std::move(own))) groups.push_back(std::move(g));
+}
+
+// ---- packed groups ---------------------------------------------------------------------------
+
+namespace {
+// A group's head: its code (two bytes), then a byte of its point's dimension (bits 0-1) and of
+// which coordinates follow (bits 2-4: pt[0], pt[1], pt[2] not zero), then the text's length.
+constexpr unsigned char kCoordinate = 4;
+
+void putLength(std::string& out, size_t n)
+{
+    while (n >= 0x80) {
+        out.push_back(static_cast<char>((n & 0x7f) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<char>(n));
+}
+
+size_t getLength(const char*& p)
+{
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = static_cast<unsigned char>(*p++);
+        n |= static_cast<size_t>(b & 0x7f) << shift;
+        if (!(b & 0x80)) return n;
+    }
+}
+
+size_t lengthBytes(size_t n)
+{
+    size_t k = 1;
+    while (n >= 0x80) { n >>= 7; ++k; }
+    return k;
+}
+
+// Reads the group at p into g (when g is not null) and answers the byte after it.
+const char* readGroup(const char* p, DxfGroup* g)
+{
+    int16_t code;
+    std::memcpy(&code, p, sizeof code);
+    p += sizeof code;
+    const unsigned char flags = static_cast<unsigned char>(*p++);
+    const size_t n = getLength(p);
+    if (g) {
+        g->code = code;
+        g->dim = flags & 3;
+        g->text.assign(p, n);
+    }
+    p += n;
+    for (int k = 0; k < 3; ++k)
+        if (flags & (kCoordinate << k)) {
+            if (g) std::memcpy(&g->pt[k], p, sizeof(double));
+            p += sizeof(double);
+        }
+    return p;
+}
+} // namespace
+
+KeptGroups& KeptGroups::operator=(const std::vector<DxfGroup>& groups)
+{
+    size_t size = 0;
+    for (const DxfGroup& g : groups) {
+        size += sizeof(int16_t) + 1 + lengthBytes(g.text.size()) + g.text.size();
+        for (double c : g.pt)
+            if (c != 0 || std::signbit(c)) size += sizeof(double);
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const DxfGroup& g : groups) {
+        const int16_t code = static_cast<int16_t>(g.code);
+        bytes.append(reinterpret_cast<const char*>(&code), sizeof code);
+        unsigned char flags = static_cast<unsigned char>(g.dim & 3);
+        for (int k = 0; k < 3; ++k)
+            if (g.pt[k] != 0 || std::signbit(g.pt[k])) flags |= static_cast<unsigned char>(kCoordinate << k);
+        bytes.push_back(static_cast<char>(flags));
+        putLength(bytes, g.text.size());
+        bytes.append(g.text);
+        for (int k = 0; k < 3; ++k)
+            if (flags & (kCoordinate << k)) bytes.append(reinterpret_cast<const char*>(&g.pt[k]), sizeof(double));
+    }
+    m_bytes = std::move(bytes);
+    return *this;
+}
+
+template <class F> void KeptGroups::each(F&& f) const
+{
+    const char* p = m_bytes.data();
+    const char* end = p + m_bytes.size();
+    while (p < end) {
+        int16_t code;
+        std::memcpy(&code, p, sizeof code);
+        const char* next = readGroup(p, nullptr);
+        if (!f(code, p, next)) return;
+        p = next;
+    }
+}
+
+std::vector<DxfGroup> KeptGroups::groups() const
+{
+    std::vector<DxfGroup> out;
+    const char* p = m_bytes.data();
+    const char* end = p + m_bytes.size();
+    while (p < end) p = readGroup(p, &out.emplace_back());
+    return out;
+}
+
+bool KeptGroups::has(int code) const
+{
+    bool found = false;
+    each([&](int c, const char*, const char*) { return !(found = c == code); });
+    return found;
+}
+
+void KeptGroups::drop(int code)
+{
+    std::string kept;
+    each([&](int c, const char* from, const char* to) {
+        if (c != code) kept.append(from, to);
+        return true;
+    });
+    if (kept.size() != m_bytes.size()) m_bytes = std::move(kept);
 }
 
 } // namespace vt::arx

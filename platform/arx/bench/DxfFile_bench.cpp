@@ -67,10 +67,12 @@ const std::string& Drawing(int lines)
 }
 
 // Runs `work` on a database of its own in a child process and gives the child's peak memory in
-// KiB, -1 when the work failed; `seconds` is the wall time from the fork to the child's answer.
-// The child ends without tearing the database down: only the work is measured.
+// KiB, -1 when the work failed; `seconds` is the wall time from the fork to the child's answer,
+// `cpuSeconds` the child's own processor time (user and system), which other work on a busy
+// machine disturbs less. The child ends without tearing the database down: only the work is
+// measured.
 long PeakKbOfChild(bool (*work)(AcDbDatabase&, const std::string&, const std::string&), const std::string& path,
-                   const std::string& saved, double& seconds)
+                   const std::string& saved, double& seconds, double& cpuSeconds)
 {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return -1;
@@ -81,12 +83,15 @@ long PeakKbOfChild(bool (*work)(AcDbDatabase&, const std::string&, const std::st
         bool ok = work(db, path, saved);
         struct rusage use;
         getrusage(RUSAGE_SELF, &use);
-        long peakKb = ok ? use.ru_maxrss : -1;
-        (void)!write(pipeFd[1], &peakKb, sizeof peakKb);
+        long answer[2] = {ok ? use.ru_maxrss : -1,
+                          (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000000L + use.ru_utime.tv_usec + use.ru_stime.tv_usec};
+        (void)!write(pipeFd[1], answer, sizeof answer);
         _exit(0);
     }
-    long peakKb = -1;
-    (void)!read(pipeFd[0], &peakKb, sizeof peakKb);
+    long answer[2] = {-1, 0};
+    if (read(pipeFd[0], answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) answer[0] = -1;
+    const long peakKb = answer[0];
+    cpuSeconds = static_cast<double>(answer[1]) / 1e6;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (child > 0) waitpid(child, nullptr, 0);
     close(pipeFd[0]);
@@ -97,13 +102,14 @@ long PeakKbOfChild(bool (*work)(AcDbDatabase&, const std::string&, const std::st
 void BM_ReadDrawing(benchmark::State& state)
 {
     const std::string& path = Drawing(static_cast<int>(state.range(0)));
-    double peakMb = 0, seconds = 0;
+    double peakMb = 0, seconds = 0, cpu = 0, cpuTotal = 0;
     for (auto _ : state) {
         const long peakKb = PeakKbOfChild(
             [](AcDbDatabase& db, const std::string& p, const std::string&) {
                 return db.readDwgFile(p.c_str()) == Acad::eOk;
             },
-            path, std::string(), seconds);
+            path, std::string(), seconds, cpu);
+        cpuTotal += cpu;
         if (peakKb < 0)
             state.SkipWithError("the drawing did not read");
         peakMb = peakKb / 1024.0;
@@ -112,6 +118,7 @@ void BM_ReadDrawing(benchmark::State& state)
     struct stat st;
     stat(path.c_str(), &st);
     state.counters["file_MB"] = static_cast<double>(st.st_size) / (1024.0 * 1024.0);
+    state.counters["child_CPU_s"] = cpuTotal / static_cast<double>(state.iterations());
     state.counters["peak_RSS_MB"] = peakMb;
     state.counters["peak_per_entity_B"] = peakMb * 1024 * 1024 / static_cast<double>(state.range(0));
 }
@@ -123,20 +130,22 @@ void BM_ReadAndSaveDrawing(benchmark::State& state)
 {
     const std::string& path = Drawing(static_cast<int>(state.range(0)));
     const std::string saved = path + ".saved.dwg";
-    double peakMb = 0;
+    double peakMb = 0, cpuTotal = 0;
     for (auto _ : state) {
-        double seconds = 0;
+        double seconds = 0, cpu = 0;
         const long peakKb = PeakKbOfChild(
             [](AcDbDatabase& db, const std::string& p, const std::string& out) {
                 return db.readDwgFile(p.c_str()) == Acad::eOk && db.saveAs(out.c_str()) == Acad::eOk;
             },
-            path, saved, seconds);
+            path, saved, seconds, cpu);
+        cpuTotal += cpu;
         if (peakKb < 0)
             state.SkipWithError("the drawing did not read or save");
         peakMb = peakKb / 1024.0;
         state.SetIterationTime(seconds);
     }
     std::remove(saved.c_str());
+    state.counters["child_CPU_s"] = cpuTotal / static_cast<double>(state.iterations());
     state.counters["peak_RSS_MB"] = peakMb;
     state.counters["peak_per_entity_B"] = peakMb * 1024 * 1024 / static_cast<double>(state.range(0));
 }

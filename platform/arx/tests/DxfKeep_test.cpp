@@ -257,3 +257,49 @@ TEST(DxfKeep, EntitiesOfObjectCoordinatesAreMeasuredAndMovedInWorldCoordinates)
     EXPECT_TRUE(near(e.maxPoint(), AcGePoint3d(-1, 4, -2)));
     pl->close();
 }
+
+// The kept groups are held packed: every group comes back as it went in, whatever its code,
+// text (long, empty, holding a zero byte) or coordinates (zero, negative zero, huge), and
+// forgetting a code leaves the others in their order.
+TEST(DxfKeep, KeptGroupsComeBackBitForBit)
+{
+    auto group = [](int code, std::string text, int dim = 0, double x = 0, double y = 0, double z = 0) {
+        vt::arx::DxfGroup g;
+        g.code = code;
+        g.text = std::move(text);
+        g.dim = dim;
+        g.pt[0] = x, g.pt[1] = y, g.pt[2] = z;
+        return g;
+    };
+    const std::vector<vt::arx::DxfGroup> groups = {
+        group(5, "2F"), group(330, "1F"), group(100, "AcDbEntity"), group(8, ""),
+        group(1, std::string(300, 'x') + std::string(1, '\0') + "end"), group(1071, "-2147483648"),
+        group(10, "", 3, 1.5, -0.0, 0), group(11, "", 2, 0, 1e308, 0), group(12, "", 3, 0, 0, -4.25),
+        group(-3, "odd code"), group(1000, std::string(20000, 'q')), group(8, "again")};
+    vt::arx::KeptGroups kept;
+    EXPECT_TRUE(kept.empty());
+    kept = groups;
+    ASSERT_FALSE(kept.empty());
+    const std::vector<vt::arx::DxfGroup> back = kept.groups();
+    ASSERT_EQ(back.size(), groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].code, groups[i].code);
+        EXPECT_EQ(back[i].text, groups[i].text);
+        EXPECT_EQ(back[i].dim, groups[i].dim);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(back[i].pt[k], groups[i].pt[k]);
+            EXPECT_EQ(std::signbit(back[i].pt[k]), std::signbit(groups[i].pt[k]));
+        }
+    }
+    EXPECT_TRUE(kept.has(8));
+    EXPECT_TRUE(kept.has(-3));
+    EXPECT_FALSE(kept.has(7));
+    kept.drop(8);
+    EXPECT_FALSE(kept.has(8));
+    std::vector<int> codes;
+    for (const vt::arx::DxfGroup& g : kept.groups()) codes.push_back(g.code);
+    EXPECT_EQ(codes, (std::vector<int>{5, 330, 100, 1, 1071, 10, 11, 12, -3, 1000}));
+    for (int code : codes) kept.drop(code);
+    EXPECT_TRUE(kept.empty());
+}
