@@ -452,6 +452,14 @@ int CRStrmChrIn::DirectItem()
             value.type = CRStrmValRaw;
             value.text.str().assign(directItem.raw.data(), directItem.raw.size());
             return 1;
+        case CRTxtItemInt:
+            SetName(directItem.name);
+            value.SetInt(directItem.number);
+            return 1;
+        case CRTxtItemReal:
+            SetName(directItem.name);
+            value.SetDouble(directItem.real);
+            return 1;
         default: { // a property
             SetName(directItem.name);
             SetValueFromTok(directItem.value, false);

@@ -757,6 +757,46 @@ const unsigned char* RawValueEnd(const unsigned char* p, const unsigned char* en
 
 } // namespace
 
+namespace {
+
+// The end of the number at p (a digit, or a point before one) when it is a decimal number as numbers are mostly
+// written (see CRTxtItemInt and CRTxtItemReal), its token and value set in item and kind set
+// to Int or Real; else null, nothing changed. The token ends where ScanNumber ends it.
+inline const unsigned char* DecimalEnd(const unsigned char* p, CRTxtItem& item, int& kind)
+{
+    const unsigned char* q = p;
+    uint64_t m = 0;
+    if (*p != '0') {
+        for (; IsDigit(*q); ++q)
+            m = m * 10 + (*q - '0');
+        if (*q != '.' && *q != 'e' && *q != 'E') {
+            item.value.SetView(CRTxtTokNumber, 0, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+            item.number = static_cast<int32_t>(static_cast<uint32_t>(m));
+            kind = CRTxtItemInt;
+            return q;
+        }
+        if (*q != '.')
+            return nullptr;
+    } else if (p[1] != '.') {
+        return nullptr; // octal or hex
+    } else {
+        q = p + 1;
+    }
+    const unsigned char* const point = q++;
+    for (; IsDigit(*q); ++q)
+        m = m * 10 + (*q - '0');
+    // A second point, an exponent or more digits than convert exactly: ScanNumber and the
+    // token's own conversion take it.
+    if (*q == '.' || *q == 'e' || *q == 'E' || q - p - 1 > 15)
+        return nullptr;
+    item.value.SetView(CRTxtTokNumber, CRTxtTokReal, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+    item.real = CRTxtDecimalValue(m, static_cast<int>(q - point - 1));
+    kind = CRTxtItemReal;
+    return q;
+}
+
+} // namespace
+
 int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
 {
     const unsigned char* const end = reinterpret_cast<const unsigned char*>(lineEnd);
@@ -792,6 +832,7 @@ int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
     c = *p;
     const unsigned char k = Cls(c);
     const unsigned char* const first = p;
+    int kind = CRTxtItemProperty;
     if (close == ')' && ((k == ClsPunct && c != '{' && c != '}' && c != ')' && c != '-') || (k == ClsDot && !IsDigit(p[1])) ||
                          (k == ClsSlash && p[1] != '*' && p[1] != '/'))) {
         // A raw value that starts with a punctuation character.
@@ -816,16 +857,19 @@ int CRTxtRaw::ScanItem(const char* at, const char* lineEnd, CRTxtItem& item)
             return CRTxtItemFallback;
         item.value.SetView(CRTxtTokIdent, 0, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
     } else if (k == ClsDigit || (k == ClsDot && IsDigit(p[1]))) {
-        uint16_t fl = 0;
-        q = ScanNumber(p, fl);
-        item.value.SetView(CRTxtTokNumber, fl, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+        q = DecimalEnd(p, item, kind);
+        if (!q) {
+            uint16_t fl = 0;
+            q = ScanNumber(p, fl);
+            item.value.SetView(CRTxtTokNumber, fl, reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+        }
     } else {
         return CRTxtItemFallback;
     }
     p = SkipBlanks(q);
     if (*p == close) {
         item.next = reinterpret_cast<const char*>(p + 1);
-        return CRTxtItemProperty;
+        return kind;
     }
     if (close != ')')
         return CRTxtItemFallback;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,11 @@ enum CRTxtRawState {
 // number, identifier or string closed on the line) or Raw (Name(value) with a value of
 // several tokens, or of one punctuation character, whose raw text is their source as it
 // stands: no comment, character literal, brace or string left open among them, and no more
-// than one space between two of them).
+// than one space between two of them). Int and Real are a Property whose value is a decimal
+// number as numbers are mostly written, converted as it was scanned: Int, digits not starting
+// with 0 (no point, exponent or suffix), in number, wrapped to 32 bits as CRTxtTok::GetInt
+// gives it; Real, digits with a point (15 digits at most, no exponent), in real, as
+// CRTxtTok::GetDouble gives it.
 enum CRTxtItemKind {
     CRTxtItemFallback = 0,
     CRTxtItemLineEnd = 1,
@@ -43,11 +48,15 @@ enum CRTxtItemKind {
     CRTxtItemObject = 3,
     CRTxtItemProperty = 4,
     CRTxtItemRaw = 5,
+    CRTxtItemInt = 6,
+    CRTxtItemReal = 7,
 };
 
 struct CRTxtItem {
-    std::string_view name; // Object and Property: a view into the line
-    CRTxtTok value;        // Property: the value's token, viewing the line
+    std::string_view name; // Object, Property, Int and Real: a view into the line
+    CRTxtTok value;        // Property, Int and Real: the value's token, viewing the line
+    int32_t number = 0;    // Int: the value
+    double real = 0.0;     // Real: the value
     std::string_view raw;  // Raw: the value's raw text, a view into the line
     const char* next = nullptr; // the first byte after the item
 };

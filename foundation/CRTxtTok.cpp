@@ -102,11 +102,7 @@ int32_t CRTxtTok::GetInt() const
 double CRTxtTok::GetDouble() const
 {
     // Digits with a decimal point and at most a suffix, as numbers are written: the digits as
-    // an integer below 2^53 divided by a power of ten up to 10^22, both exact as doubles, so the
-    // one rounding of the division gives what the C library's conversion gives.
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // an integer below 2^53 divided by a power of ten, both exact (CRTxtDecimalValue).
     {
         uint64_t m = 0;
         int digits = 0, after = -1; // after: digits after the point (-1: no point yet)
@@ -130,7 +126,7 @@ double CRTxtTok::GetDouble() const
         // form or more digits are left to it.
         const bool ends = i == n || text[i] == 'f' || text[i] == 'F' || text[i] == 'l' || text[i] == 'L';
         if (digits > 0 && digits <= 15 && ends)
-            return after > 0 ? static_cast<double>(m) / kPow10[after] : static_cast<double>(m);
+            return CRTxtDecimalValue(m, after);
     }
 
     // The text ends where the token does, not where the line does: converted from a
@@ -147,17 +143,16 @@ double CRTxtTok::GetDouble() const
 
 namespace {
 
-// Unescapes the n bytes at s into out (room for n + 16 bytes), returning the end of what was
-// written. s must hold n + 16 bytes, the last 16 backslashes (the search for the next
-// backslash, 16 bytes at a time, stops at the end of the text). The writing never gets ahead
-// of the reading.
+// Unescapes the n bytes at s into w (room for n bytes), returning the end of what was written.
+// The writing never gets ahead of the reading, so that sixteen bytes stored at once at w stay
+// inside the room while sixteen bytes read at once stay inside the text.
 char* UnescapeInto(const char* s, size_t n, char* w)
 {
     size_t i = 0;
     for (;;) {
         // The bytes up to the next backslash go over as they are.
 #if defined(__SSE2__)
-        for (;;) {
+        for (; n - i >= 16; i += 16, w += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w), x);
             if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')))) {
@@ -166,15 +161,12 @@ char* UnescapeInto(const char* s, size_t n, char* w)
                 i += k;
                 break;
             }
-            w += 16;
-            i += 16;
         }
-#else
-        while (s[i] != '\\')
-            *w++ = s[i++];
 #endif
+        while (i < n && s[i] != '\\')
+            *w++ = s[i++];
         if (i >= n)
-            return w; // the backslash placed after the text
+            return w;
         if (++i >= n)
             return w; // a backslash ending the text is dropped
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -223,24 +215,18 @@ void CRTxtTok::Unescape(CString& out) const
         o.assign(text.data(), n);
         return;
     }
-    // The text goes to a buffer ending in backslashes, the result to another, then to out (on
-    // the stack for a short text).
-    constexpr size_t kSmall = 256;
-    char smallIn[kSmall + 16];
-    char smallOut[kSmall + 16];
-    std::string bigIn, bigOut;
-    char* in = smallIn;
-    char* result = smallOut;
-    if (n > kSmall) {
-        bigIn.resize(n + 16);
-        bigOut.resize(n + 16);
-        in = bigIn.data();
-        result = bigOut.data();
+    // Straight into out, made room for the whole text (no escape makes it longer) and then cut
+    // to what was written. The text may be out's own bytes: then it is read from a copy.
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    const auto own0 = reinterpret_cast<uintptr_t>(o.data());
+    if (at >= own0 && at <= own0 + o.capacity()) {
+        const std::string copy(text);
+        o.resize(n);
+        o.resize(static_cast<size_t>(UnescapeInto(copy.data(), n, o.data()) - o.data()));
+        return;
     }
-    std::memcpy(in, text.data(), n);
-    std::memset(in + n, '\\', 16);
-    const char* end = UnescapeInto(in, n, result);
-    o.assign(result, static_cast<size_t>(end - result));
+    o.resize(n);
+    o.resize(static_cast<size_t>(UnescapeInto(text.data(), n, o.data()) - o.data()));
 }
 
 void CRTxtTok::AppendTo(CString& out) const

@@ -32,6 +32,15 @@ enum CRTxtTokFlag : uint16_t {
     CRTxtTokPlain = 32, // a literal scanned on one line without a backslash: its text is its value
 };
 
+// The value of decimal digits m with `after` of them after the point (at most 15 digits in all,
+// so that m and the power of ten are exact as doubles and the one rounding of the division
+// gives what the C library's conversion gives).
+inline double CRTxtDecimalValue(uint64_t m, int after)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return after > 0 ? static_cast<double>(m) / kPow10[after] : static_cast<double>(m);
+}
+
 class CRTxtTok : public CObject {
 public:
     CRTxtTok() = default;

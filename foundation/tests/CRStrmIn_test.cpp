@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -291,6 +293,66 @@ TEST(CRStrmStrIn, ItemOfManyTokensKeepsItsName)
     CRStrmStrIn in(text.c_str());
     EXPECT_EQ(Dump(in), "A=I1 LongEnoughNameForTheHeap=R\"a" + dashes40 + " (x) J" + dashes80 + "\" B=S\"b\"");
     EXPECT_EQ(in.GetErrorCount(), 0);
+}
+
+TEST(CRStrmStrIn, NumbersReadStraightFromTheLineAsWhenTokenized)
+{
+    // A number value is read the same, type and exact value, whether the item is taken
+    // straight from the line (N(...), N=...;) or from its tokens (after a label); the usual
+    // decimal forms are converted as they are scanned, the others from their tokens.
+    struct Case {
+        const char* number;
+        const char* item; // N(number) as Dump gives it
+    } cases[] = {
+        {"7", "N=I7"},
+        {"30 ", "N=I30"},
+        {"2147483647", "N=I2147483647"},
+        {"2147483648", "N=I-2147483648"}, // wrapped to 32 bits
+        {"4294967297", "N=I1"},
+        {"99999999999999999999999", "N=I-159383553"},
+        {"0", "N=I0"},
+        {"012", "N=I10"},
+        {"0x1F", "N=I31"},
+        {"84.500000", "N=D84.5"},
+        {"0.25", "N=D0.25"},
+        {".5", "N=D0.5"},
+        {"9.", "N=D9"},
+        {"0.", "N=D0"},
+        {"0.1", "N=D0.1"},
+        {"3.000000000000001", "N=D3"},
+        {"12345678901234.5", "N=D1.23457e+13"},
+        {"123456789012345.6", "N=D1.23457e+14"}, // 16 digits: the C library's conversion
+        {"1.5e2", "N=D150"},
+        {"2E3", "N=D2000"},
+        {"1.5.", "N=R\"1.5.\""},
+        {"12L", "N=R\"12L\""},
+        {"12 34", "N=R\"12 34\""},
+    };
+    auto read = [](const std::string& text, CRStrmVal& v) {
+        CRStrmStrIn in(text.c_str());
+        ASSERT_EQ(in.NextItem(), 1);
+        v = in.GetValue();
+        EXPECT_EQ(in.NextItem(), 0);
+        EXPECT_EQ(Errors(in), "");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string paren = std::string("N(") + c.number + ")";
+        CRStrmStrIn dump(paren.c_str());
+        EXPECT_EQ(Dump(dump), c.item);
+        for (const auto& [open, close] : {std::pair{"N(", ")"}, std::pair{"N=", ";"}}) {
+            const std::string text = std::string(open) + c.number + close;
+            SCOPED_TRACE(text);
+            CRStrmVal straight, tokens;
+            read(text, straight);
+            read("L: " + text, tokens);
+            EXPECT_EQ(straight.type, tokens.type);
+            EXPECT_EQ(straight.GetInt(), tokens.GetInt());
+            const double a = straight.GetDouble(), b = tokens.GetDouble();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+            EXPECT_EQ(straight.GetText(), tokens.GetText());
+        }
+    }
 }
 
 // An unknown keyword value or a getter on an object is recorded but does not blank the
