@@ -228,9 +228,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, a benchmark's median stands for it (its mean, deviation and
+        // variation come after it and are not times to compare); without, its one run.
         for (const Run& r : runs) {
             failed = failed || r.error_occurred;
-            ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") {
+                    ms[name] = r.GetAdjustedRealTime();
+                    medians.insert(name);
+                }
+            } else if (!medians.count(name)) {
+                ms[name] = r.GetAdjustedRealTime();
+            }
         }
     }
     void Finalize() override
@@ -254,6 +264,7 @@ public:
 
 private:
     std::map<std::string, double> ms;
+    std::set<std::string> medians; // the benchmarks whose median was reported
 };
 
 } // namespace

@@ -77,14 +77,15 @@ bool UsageMapIsSane(const MdbTableDef* table, uint32_t pages)
     return false;
 }
 
-// The stream being written: sent as it grows (each MiB), whole or, to a program that keeps the
-// reader up, in chunks closed by an empty one.
+// The stream being written: sent as it grows (each 64 KiB), whole or, to a program that keeps
+// the reader up, in chunks closed by an empty one. The buffer holds a flush and the row that
+// passes it from the start and is used again for the next one: a bigger buffer cost a page
+// fault for each 4 KiB of a table's stream (a new process's pages are new), and growing it by
+// doubling copied the stream once more.
 class Out {
 public:
-    // The buffer holds a whole MiB and the row that passes it from the start: growing it by
-    // doubling copied each byte of a table's stream once more.
     Out(int fd, bool chunked) : fd_(fd), chunked_(chunked) { buffer.reserve(kFlushAt + (size_t{64} << 10)); }
-    static constexpr size_t kFlushAt = size_t{1} << 20;
+    static constexpr size_t kFlushAt = size_t{64} << 10;
     std::string buffer;
     bool Flush(bool always)
     {
@@ -157,8 +158,83 @@ bool Wanted(const JetTableRequest& request, const char* column)
     return false;
 }
 
+// A text's UTF-8 as libmdb's conversion gives it, decoded here where that is sure to be the
+// same bytes: a Jet 4 text of UCS-2 units (plain, or in Jet's compressed form, where a zero byte
+// switches between one byte a unit and two), none of them NUL or a surrogate, shorter than
+// libmdb's text buffer. False for anything else, which is left to libmdb (its iconv call and
+// 16 KiB buffer a value were most of a table's reading).
+bool DecodeText(const unsigned char* p, size_t n, size_t limit, std::vector<char>& buffer, std::string_view& text)
+{
+    if (buffer.size() < 3 * n)
+        buffer.resize(3 * n); // at most three bytes a unit, and a unit a byte or more
+    char* const begin = buffer.data();
+    char* out = begin;
+    auto put = [&out](unsigned u) {
+        if (u < 0x80) {
+            if (u == 0)
+                return false;
+            *out++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                return false;
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        return true;
+    };
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        for (size_t i = 2; i < n;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                if (!put(p[i]))
+                    return false;
+                ++i;
+            } else {
+                if (n - i < 2 || !put(p[i] | (static_cast<unsigned>(p[i + 1]) << 8)))
+                    return false;
+                i += 2;
+            }
+        }
+    } else {
+        if (n % 2 != 0)
+            return false;
+        for (size_t i = 0; i < n; i += 2)
+            if (!put(p[i] | (static_cast<unsigned>(p[i + 1]) << 8)))
+                return false;
+    }
+    text = std::string_view(begin, static_cast<size_t>(out - begin));
+    return text.size() < limit;
+}
+
+// A cell's value as libmdb formats it for a bound column: its text, cut to the bound buffer.
+std::string Formatted(MdbHandle* mdb, int start, int type, int size)
+{
+    if (size <= 0)
+        return std::string();
+    char* text = mdb_col_to_string(mdb, mdb->pg_buf, start, type, size);
+    if (!text)
+        return std::string();
+    std::string s(text, strnlen(text, mdb->bind_size > 0 ? mdb->bind_size - 1 : 0));
+    g_free(text);
+    return s;
+}
+
 // Sends one table's columns, and with a request its rows of the columns asked for; false when
 // the table cannot be read.
+//
+// Rows are read without binding the columns libmdb would format as text only for them to be
+// parsed back (numbers) or that are decoded here (texts and memos kept in the row): each row is
+// cracked once, by libmdb's fetch, and its cells are taken from the page where that leaves
+// them. A cell of no bytes is NULL or an empty text, which only the row's null mask tells:
+// such a row is cracked again for it. Columns of other kinds (dates, currency ...) stay bound
+// and are sent as the text libmdb gives them.
 bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const JetTableRequest* request, Out& out, bool& stopped)
 {
     stopped = false;
@@ -183,63 +259,98 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const Jet
             continue;
         sent.push_back(i);
         columns.push_back({cols[i]->name, KindOfColumn(cols[i]->col_type)});
-        if (request) {
-            bound[i].assign(MDB_BIND_SIZE + 1, 0);
-            mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
+        switch (cols[i]->col_type) {
+        case MDB_BOOL:
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_TEXT:
+        case MDB_MEMO:
+            break; // read from the page
+        default:
+            if (request) {
+                bound[i].assign(MDB_BIND_SIZE + 1, 0);
+                mdb_bind_column(table, static_cast<int>(i) + 1, bound[i].data(), nullptr);
+            }
         }
     }
     JetWireTable(out.buffer, entry->object_name, columns);
     if (!request)
         return true;
+    const bool jet4 = mdb->f->jet_version == MDB_VER_JET4;
+    const size_t textLimit = mdb->bind_size;
     std::vector<MdbField> fields(MDB_MAX_COLS);
-    std::vector<JetValue> row(sent.size());
+    std::vector<char> decoded;
+    std::string_view text;
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
-        // The row just read is the previous one of the current data page.
-        int start = 0;
-        size_t len = 0;
-        const bool cracked = table->cur_row > 0 && mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) == 0;
-        if (cracked)
-            mdb_crack_row(table, start & 0x1FFF, len, fields.data());
-        for (size_t k = 0; k < sent.size(); ++k) {
-            const unsigned i = sent[k];
+        // A cell of no bytes: the row is cracked again to tell NULL from empty. The row just
+        // read is the previous one of the current data page.
+        bool cracked = false, needCrack = false;
+        for (unsigned i : sent)
+            needCrack = needCrack || (cols[i]->col_type != MDB_BOOL && cols[i]->cur_value_len == 0);
+        if (needCrack) {
+            int start = 0;
+            size_t len = 0;
+            cracked = table->cur_row > 0 && mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) == 0;
+            if (cracked)
+                mdb_crack_row(table, start & 0x1FFF, len, fields.data());
+        }
+        JetWireRowWriter row(out.buffer, sent.size());
+        for (unsigned i : sent) {
             const MdbColumn* c = cols[i];
-            JetValue& v = row[k];
-            const bool isNull = cracked ? fields[i].is_null != 0 : bound[i][0] == 0;
             if (c->col_type == MDB_BOOL) {
-                v = JetValue::MakeBool(!isNull);
+                row.Bool(c->cur_value_len == 0); // libmdb keeps the null-mask bit's "is null" there
                 continue;
             }
-            if (isNull) {
-                v.kind = JetValue::Null;
+            const int size = c->cur_value_len;
+            const int start = c->cur_value_start;
+            if (size == 0 && (!cracked || fields[i].is_null)) {
+                row.Null();
                 continue;
             }
-            const unsigned char* raw = cracked ? static_cast<const unsigned char*>(fields[i].value) : nullptr;
-            const int size = cracked ? fields[i].siz : 0;
+            const unsigned char* raw = mdb->pg_buf + start;
             switch (c->col_type) {
             case MDB_BYTE:
-                v = JetValue::MakeI2(raw && size >= 1 ? raw[0] : std::atoi(bound[i].data()));
+                row.I2(size >= 1 ? raw[0] : static_cast<int16_t>(std::atoi(Formatted(mdb, start, c->col_type, size).c_str())));
                 break;
             case MDB_INT:
-                v = JetValue::MakeI2(raw && size >= 2 ? static_cast<int16_t>(raw[0] | (raw[1] << 8)) : std::atoi(bound[i].data()));
+                row.I2(size >= 2 ? static_cast<int16_t>(raw[0] | (raw[1] << 8))
+                                 : static_cast<int16_t>(std::atoi(Formatted(mdb, start, c->col_type, size).c_str())));
                 break;
             case MDB_LONGINT:
-                v = JetValue::MakeI4(raw && size >= 4 ? static_cast<int32_t>(U32At(raw)) : std::atol(bound[i].data()));
+                row.I4(size >= 4 ? static_cast<int32_t>(U32At(raw))
+                                 : static_cast<int32_t>(std::atol(Formatted(mdb, start, c->col_type, size).c_str())));
                 break;
             case MDB_FLOAT:
-                v = JetValue::MakeR8(raw && size >= 4 ? static_cast<double>(mdb_get_single(const_cast<unsigned char*>(raw), 0))
-                                                      : std::atof(bound[i].data()));
+                row.R8(size >= 4 ? static_cast<double>(mdb_get_single(const_cast<unsigned char*>(raw), 0))
+                                 : std::atof(Formatted(mdb, start, c->col_type, size).c_str()));
                 break;
             case MDB_DOUBLE:
-                v = JetValue::MakeR8(raw && size >= 8 ? mdb_get_double(const_cast<unsigned char*>(raw), 0) : std::atof(bound[i].data()));
+                row.R8(size >= 8 ? mdb_get_double(const_cast<unsigned char*>(raw), 0)
+                                 : std::atof(Formatted(mdb, start, c->col_type, size).c_str()));
+                break;
+            case MDB_TEXT:
+                if (jet4 && DecodeText(raw, static_cast<size_t>(size), textLimit, decoded, text))
+                    row.Text(text);
+                else
+                    row.Text(Formatted(mdb, start, c->col_type, size));
+                break;
+            case MDB_MEMO:
+                // A memo kept in the row (its length's top bit set) follows its 12-byte head.
+                if (jet4 && size >= MDB_MEMO_OVERHEAD && (U32At(raw) & 0x80000000u) != 0 &&
+                    DecodeText(raw + MDB_MEMO_OVERHEAD, static_cast<size_t>(size - MDB_MEMO_OVERHEAD), textLimit, decoded, text))
+                    row.Text(text);
+                else
+                    row.Text(Formatted(mdb, start, c->col_type, size));
                 break;
             default:
-                v.kind = JetValue::Text;
-                v.s.assign(bound[i].data());
+                row.Text(std::string_view(bound[i].data()));
                 break;
             }
         }
-        JetWireRow(out.buffer, row);
         if (!out.Flush(false)) {
             stopped = true; // the reader is gone: stop
             return false;

@@ -137,49 +137,66 @@ void JetWireTable(std::string& out, const std::string& name, const std::vector<J
     }
 }
 
-namespace {
-
-uint8_t TagOf(const JetValue& v)
+JetWireRowWriter::JetWireRowWriter(std::string& out, size_t cells) : out_(out)
 {
-    switch (v.kind) {
-    case JetValue::Null: return TagNull;
-    case JetValue::Bool: return v.i ? TagTrue : TagFalse;
-    case JetValue::I2: return TagI2;
-    case JetValue::I4: return TagI4;
-    case JetValue::R8: return TagR8;
-    case JetValue::Text: return TagText;
-    }
-    return TagNull;
+    out_ += 'R';
+    tags_ = out_.size();
+    out_.append((cells + 1) / 2, '\0');
 }
 
-} // namespace
+void JetWireRowWriter::Tag(uint8_t tag)
+{
+    // The cells' tags two to a byte, the first in the low half.
+    out_[tags_ + cell_ / 2] = static_cast<char>(static_cast<uint8_t>(out_[tags_ + cell_ / 2]) | (tag << (4 * (cell_ % 2))));
+    ++cell_;
+}
+
+void JetWireRowWriter::Null()
+{
+    Tag(TagNull);
+}
+
+void JetWireRowWriter::Bool(bool b)
+{
+    Tag(b ? TagTrue : TagFalse);
+}
+
+void JetWireRowWriter::I2(int16_t x)
+{
+    Tag(TagI2);
+    out_.append(reinterpret_cast<const char*>(&x), 2);
+}
+
+void JetWireRowWriter::I4(int32_t x)
+{
+    Tag(TagI4);
+    out_.append(reinterpret_cast<const char*>(&x), 4);
+}
+
+void JetWireRowWriter::R8(double x)
+{
+    Tag(TagR8);
+    out_.append(reinterpret_cast<const char*>(&x), 8);
+}
+
+void JetWireRowWriter::Text(std::string_view s)
+{
+    Tag(TagText);
+    PutU32(out_, static_cast<uint32_t>(s.size()));
+    out_.append(s.data(), s.size());
+}
 
 void JetWireRow(std::string& out, const std::vector<JetValue>& row)
 {
-    out += 'R';
-    // The cells' tags two to a byte (the first in the low half), then the values that have bytes.
-    for (size_t k = 0; k < row.size(); k += 2)
-        out += static_cast<char>(TagOf(row[k]) | (k + 1 < row.size() ? TagOf(row[k + 1]) << 4 : 0));
+    JetWireRowWriter w(out, row.size());
     for (const JetValue& v : row) {
         switch (v.kind) {
-        case JetValue::Null:
-        case JetValue::Bool: break;
-        case JetValue::I2: {
-            const int16_t x = static_cast<int16_t>(v.i);
-            out.append(reinterpret_cast<const char*>(&x), 2);
-            break;
-        }
-        case JetValue::I4: {
-            const int32_t x = static_cast<int32_t>(v.i);
-            out.append(reinterpret_cast<const char*>(&x), 4);
-            break;
-        }
-        case JetValue::R8:
-            out.append(reinterpret_cast<const char*>(&v.d), 8);
-            break;
-        case JetValue::Text:
-            PutText(out, v.s);
-            break;
+        case JetValue::Null: w.Null(); break;
+        case JetValue::Bool: w.Bool(v.i != 0); break;
+        case JetValue::I2: w.I2(static_cast<int16_t>(v.i)); break;
+        case JetValue::I4: w.I4(static_cast<int32_t>(v.i)); break;
+        case JetValue::R8: w.R8(v.d); break;
+        case JetValue::Text: w.Text(v.s); break;
         }
     }
 }

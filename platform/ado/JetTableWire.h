@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt::ado {
@@ -45,6 +46,25 @@ bool JetWireReadRequest(const std::function<bool(void*, size_t)>& next, JetTable
 void JetWireBegin(std::string& out);
 void JetWireTable(std::string& out, const std::string& name, const std::vector<JetColumnInfo>& columns);
 void JetWireRow(std::string& out, const std::vector<JetValue>& row);
+
+// Writes one row straight from its cells, without a JetValue each: Begin with the row's width,
+// then exactly one call a cell in the row's order (the tags are filled in as the cells come).
+class JetWireRowWriter {
+public:
+    JetWireRowWriter(std::string& out, size_t cells);
+    void Null();
+    void Bool(bool b);
+    void I2(int16_t x);
+    void I4(int32_t x);
+    void R8(double x);
+    void Text(std::string_view s);
+
+private:
+    void Tag(uint8_t tag);
+    std::string& out_;
+    size_t tags_; // where the row's tag bytes start
+    size_t cell_ = 0;
+};
 void JetWireEnd(std::string& out, uint32_t tables);
 
 // Reads a whole stream; false with the reason in `why` (and `tables` left empty) for anything
