@@ -98,7 +98,7 @@ struct Rows {
     vt::ado::JetResult result;
 };
 
-HRESULT ToVariant(const JetValue& v, VARIANT* out)
+HRESULT ToVariant(const vt::ado::JetCell& v, VARIANT* out)
 {
     VariantInit(out);
     switch (v.kind) {
@@ -429,7 +429,7 @@ STDMETHODIMP FieldImpl::get_Value(VARIANT* out)
     const vt::ado::JetResult& r = owner_->Result();
     if (owner_->Position() >= r.RowCount())
         return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    return ToVariant(r.Value(owner_->Position(), column_), out);
+    return ToVariant(r.Cell(owner_->Position(), column_), out); // no copy of a text on its way
 }
 
 STDMETHODIMP FieldImpl::get_Type(long* out)

@@ -487,15 +487,23 @@ bool IndexedRows(const JetTableData& table, const CompiledPredicate& p, const ui
             const size_t kMapEntry = 64; // the map's node, about
             if (!table.charge.Add(table.budget, texts * sizeof(uint32_t) + kMapEntry))
                 return false;
+            // Each text is found in its column once and sorted with its row number (looking it
+            // up again at every comparison was most of the index's cost).
+            std::vector<std::pair<std::string_view, uint32_t>> keyed;
+            keyed.reserve(texts);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const JetCell cell = rows.Cell(r, c);
+                if (cell.kind == JetValue::Text)
+                    keyed.emplace_back(cell.s, static_cast<uint32_t>(r));
+            }
+            std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+                const int order = CompareText(x.first, y.first);
+                return order != 0 ? order < 0 : x.second < y.second;
+            });
             std::vector<uint32_t> built;
             built.reserve(texts);
-            for (size_t r = 0; r < rows.size(); ++r)
-                if (rows.Cell(r, c).kind == JetValue::Text)
-                    built.push_back(static_cast<uint32_t>(r));
-            std::sort(built.begin(), built.end(), [&](uint32_t x, uint32_t y) {
-                const int order = CompareText(rows.Cell(x, c).s, rows.Cell(y, c).s);
-                return order != 0 ? order < 0 : x < y;
-            });
+            for (const auto& k : keyed)
+                built.push_back(k.second);
             it = table.textIndex.emplace(c, std::move(built)).first;
         }
         index = &it->second;
@@ -704,15 +712,27 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
                 return false;
     }
     if (!s.order.empty()) {
-        std::stable_sort(taken.begin(), taken.end(), [&](uint32_t x, uint32_t y) {
-            for (size_t k = 0; k < s.order.size(); ++k) {
-                const size_t column = static_cast<size_t>(orderColumns[k]);
-                int c = CompareForOrder(rows.Cell(x, column), rows.Cell(y, column));
+        // The order's cells are found once for each row taken, then sorted with it.
+        const size_t width = s.order.size();
+        std::vector<JetCell> keys(taken.size() * width);
+        for (size_t i = 0; i < taken.size(); ++i)
+            for (size_t k = 0; k < width; ++k)
+                keys[i * width + k] = rows.Cell(taken[i], static_cast<size_t>(orderColumns[k]));
+        std::vector<uint32_t> at(taken.size());
+        for (size_t i = 0; i < at.size(); ++i)
+            at[i] = static_cast<uint32_t>(i);
+        std::stable_sort(at.begin(), at.end(), [&](uint32_t x, uint32_t y) {
+            for (size_t k = 0; k < width; ++k) {
+                int c = CompareForOrder(keys[x * width + k], keys[y * width + k]);
                 if (c != 0)
                     return s.order[k].descending ? c > 0 : c < 0;
             }
             return false;
         });
+        std::vector<uint32_t> sorted(taken.size());
+        for (size_t i = 0; i < at.size(); ++i)
+            sorted[i] = taken[at[i]];
+        taken = std::move(sorted);
     }
 
     // What the result keeps is charged to the file's budget for as long as it lives.

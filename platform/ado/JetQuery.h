@@ -74,6 +74,8 @@ struct JetResult {
 
     size_t RowCount() const { return table ? tableRows.size() : rows.size(); }
     JetValue Value(size_t i, size_t field) const { return table ? table->rows.Cell(tableRows[i], field).Value() : rows.Cell(i, field).Value(); }
+    // The cell seen in place (a text's bytes stay where the result or its table keeps them).
+    JetCell Cell(size_t i, size_t field) const { return table ? table->rows.Cell(tableRows[i], field) : rows.Cell(i, field); }
     std::vector<JetValue> Row(size_t i) const { return table ? std::vector<JetValue>(table->rows[tableRows[i]]) : std::vector<JetValue>(rows[i]); }
 };
 
