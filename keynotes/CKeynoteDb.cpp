@@ -68,6 +68,10 @@ void ReadBool(Field* field, bool& out)
     _variant_t v = field->GetValue();
     if (v.vt == VT_NULL || v.vt == VT_EMPTY)
         return;
+    if (v.vt == VT_BOOL) { // already a yes/no: taken as it is
+        out = v.boolVal != 0;
+        return;
+    }
     _variant_t b;
     HRESULT hr = VariantChangeType(&b, &v, 0, VT_BOOL);
     if (FAILED(hr))

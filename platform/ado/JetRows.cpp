@@ -33,7 +33,7 @@ JetValue JetCell::Value() const
     return v;
 }
 
-bool JetColumnCells::Fits(const JetValue& v) const
+bool JetColumnCells::Fits(const JetCell& v) const
 {
     switch (v.kind) {
     case JetValue::Bool: return v.i == 0 || v.i == -1;
@@ -44,7 +44,7 @@ bool JetColumnCells::Fits(const JetValue& v) const
     }
 }
 
-void JetColumnCells::Append(const JetValue& v)
+void JetColumnCells::Append(const JetCell& v)
 {
     switch (kind_) {
     case JetValue::Bool:
@@ -108,12 +108,12 @@ size_t JetColumnCells::ValueIndex(size_t row) const
     return index;
 }
 
-void JetColumnCells::Push(const JetValue& v)
+void JetColumnCells::Push(const JetCell& v)
 {
     if (!mixed_ && v.kind != JetValue::Null && ((kind_ != JetValue::Null && v.kind != kind_) || !Fits(v)))
         ToMixed();
     if (mixed_) {
-        values_.push_back(v);
+        values_.push_back(v.Value());
         ++size_;
         return;
     }
@@ -228,6 +228,14 @@ void JetRows::push_back(const std::vector<JetValue>& row)
     SetWidth(row.size());
     for (size_t c = 0; c < columns_.size(); ++c)
         columns_[c].Push(c < row.size() ? row[c] : JetValue());
+    ++size_;
+}
+
+void JetRows::push_back(const std::vector<JetCell>& row)
+{
+    SetWidth(row.size());
+    for (size_t c = 0; c < columns_.size(); ++c)
+        columns_[c].Push(c < row.size() ? row[c] : JetCell());
     ++size_;
 }
 

@@ -58,7 +58,8 @@ struct JetCell {
 // One column's cells, in row order.
 class JetColumnCells {
 public:
-    void Push(const JetValue& v);
+    void Push(const JetValue& v) { Push(JetCell::Of(v)); }
+    void Push(const JetCell& v); // a text's bytes are copied in
     JetCell At(size_t row) const;
     size_t Size() const { return size_; }
     // The bytes the column holds (its buffers' capacities).
@@ -67,8 +68,8 @@ public:
     void Shrink();
 
 private:
-    bool Fits(const JetValue& v) const;
-    void Append(const JetValue& v); // a value of the column's kind, after the values before it
+    bool Fits(const JetCell& v) const;
+    void Append(const JetCell& v); // a value of the column's kind, after the values before it
     void ToMixed();
     void KeepNullBits();            // starts the bits and counts of a column that holds both
     void CountBlocks();             // a count for every block of rows begun so far
@@ -112,6 +113,8 @@ public:
     JetRows& operator=(std::initializer_list<std::vector<JetValue>> rows);
 
     void push_back(const std::vector<JetValue>& row);
+    // A row of cells seen in place (a text's bytes are copied in): no JetValue a cell.
+    void push_back(const std::vector<JetCell>& row);
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     Row operator[](size_t row) const { return Row(*this, row); }

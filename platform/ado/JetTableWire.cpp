@@ -66,13 +66,23 @@ public:
         p_ += n;
         return true;
     }
+    // A text seen in the stream (valid while the stream lives).
+    bool Text(std::string_view& s)
+    {
+        uint32_t n = 0;
+        if (!U32(n) || static_cast<size_t>(end_ - p_) < n)
+            return false;
+        s = std::string_view(p_, n);
+        p_ += n;
+        return true;
+    }
 
 private:
     const char* p_;
     const char* end_;
 };
 
-bool ReadValue(Cursor& c, uint8_t tag, JetValue::Kind column, JetValue& v)
+bool ReadValue(Cursor& c, uint8_t tag, JetValue::Kind column, JetCell& v)
 {
     // Yes/no columns are never NULL (Jet keeps them in the null mask); other columns hold
     // NULL or a value of their own kind.
@@ -80,33 +90,33 @@ bool ReadValue(Cursor& c, uint8_t tag, JetValue::Kind column, JetValue& v)
     case TagNull:
         if (column == JetValue::Bool)
             return false;
-        v = JetValue::MakeNull();
+        v = JetCell();
         return true;
     case TagFalse:
     case TagTrue:
         if (column != JetValue::Bool)
             return false;
-        v = JetValue::MakeBool(tag == TagTrue);
+        v = JetCell{JetValue::Bool, tag == TagTrue ? -1 : 0, 0, {}};
         return true;
     case TagI2: {
         int16_t x = 0;
         if (column != JetValue::I2 || !c.Bytes(&x, 2))
             return false;
-        v = JetValue::MakeI2(x);
+        v = JetCell{JetValue::I2, x, 0, {}};
         return true;
     }
     case TagI4: {
         int32_t x = 0;
         if (column != JetValue::I4 || !c.Bytes(&x, 4))
             return false;
-        v = JetValue::MakeI4(x);
+        v = JetCell{JetValue::I4, x, 0, {}};
         return true;
     }
     case TagR8: {
         double x = 0;
         if (column != JetValue::R8 || !c.Bytes(&x, 8))
             return false;
-        v = JetValue::MakeR8(x);
+        v = JetCell{JetValue::R8, 0, x, {}};
         return true;
     }
     case TagText:
@@ -268,7 +278,7 @@ bool JetWireRead(const std::string& bytes, std::vector<std::shared_ptr<JetTableD
         return false;
     };
     Cursor c(bytes);
-    std::vector<JetValue> row;
+    std::vector<JetCell> row; // its texts seen in the stream, copied once into the table
     char magic[4];
     if (!c.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0)
         return fail("the stream does not start as a table stream");

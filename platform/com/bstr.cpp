@@ -72,6 +72,30 @@ char32_t decodeUtf8(std::string_view text, size_t& i)
     return c;
 }
 
+// Writes the UTF-16 units of `text` from `w` on (room for a unit a byte is enough: four bytes
+// give two units; a run of ASCII goes over a unit a byte) and answers the end of what it wrote.
+char16_t* WriteUtf16(std::string_view text, char16_t* w)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            *w++ = b;
+            ++i;
+            continue;
+        }
+        char32_t c = decodeUtf8(text, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *w++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *w++ = static_cast<char16_t>(c);
+        }
+    }
+    return w;
+}
+
 } // namespace
 
 BSTR SysAllocStringLen(LPCOLESTR text, UINT length)
@@ -133,28 +157,8 @@ size_t OleStrLen(LPCOLESTR text)
 
 std::u16string Utf8ToUtf16(std::string_view text)
 {
-    // Written in place: a byte gives at most one unit (four bytes two), so the text's length
-    // is room enough; a run of ASCII goes over a unit a byte.
     std::u16string out(text.size(), u'\0');
-    char16_t* w = out.data();
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            *w++ = b;
-            ++i;
-            continue;
-        }
-        char32_t c = decodeUtf8(text, i);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            *w++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *w++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            *w++ = static_cast<char16_t>(c);
-        }
-    }
-    out.resize(static_cast<size_t>(w - out.data()));
+    out.resize(static_cast<size_t>(WriteUtf16(text, out.data()) - out.data()));
     return out;
 }
 
@@ -192,8 +196,19 @@ std::string Utf16ToUtf8(const char16_t* text, size_t length)
 
 BSTR Utf8ToBstr(std::string_view text)
 {
-    std::u16string w = Utf8ToUtf16(text);
-    return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+    // Converted straight into the string's block, sized for a unit a byte (room enough: four
+    // bytes give two units), its length set to the units written: one allocation, no copy.
+    if (text.size() > 0xFFFFFFF0u / sizeof(OLECHAR))
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(kPrefix + text.size() * sizeof(OLECHAR) + sizeof(OLECHAR)));
+    if (!block)
+        return nullptr;
+    BSTR s = reinterpret_cast<BSTR>(block + kPrefix);
+    char16_t* w = WriteUtf16(text, reinterpret_cast<char16_t*>(s));
+    *w = 0;
+    const uint32_t count = static_cast<uint32_t>((w - reinterpret_cast<char16_t*>(s)) * sizeof(OLECHAR));
+    std::memcpy(block, &count, kPrefix);
+    return s;
 }
 
 std::string BstrToUtf8(BSTR text)
