@@ -44,9 +44,32 @@ template <class I> I* CreateObject(REFCLSID clsid, REFIID iid)
     return out;
 }
 
-// A field's value as text; false for NULL (the target is left as it was).
-bool ReadText(Field* field, CString& out)
+// The field's UTF-8 reader, or null where the field offers none.
+FieldUtf8* Utf8Of(Field* field)
 {
+    FieldUtf8* utf8 = nullptr;
+    if (FAILED(field->QueryInterface(IID_FieldUtf8, reinterpret_cast<void**>(&utf8))))
+        return nullptr;
+    return utf8;
+}
+
+// A field's value as text; false for NULL (the target is left as it was). A text is taken as
+// UTF-8 from the field's UTF-8 reader when it has one (no round trip through UTF-16), else
+// from its VARIANT.
+bool ReadText(Field* field, FieldUtf8* utf8, CString& out)
+{
+    if (utf8) {
+        const char* text = nullptr;
+        size_t length = 0;
+        const HRESULT hr = utf8->GetUtf8(&text, &length);
+        if (hr == S_OK) {
+            out = CString(text, static_cast<int>(length));
+            return true;
+        }
+        if (hr == S_FALSE)
+            return false;
+        // Another kind of value, or a failure: the VARIANT says which.
+    }
     _variant_t v = field->GetValue();
     if (v.vt == VT_NULL || v.vt == VT_EMPTY)
         return false;
@@ -170,14 +193,27 @@ int CKeynoteDb::QueryDivision(_Connection* conn, const char* sql, std::vector<Ke
             // before) and read at every row.
             bool firstRow = true;
             FieldPtr div, key, root, node, title;
+            // Their UTF-8 readers (released with the recordset's reading).
+            struct Readers {
+                FieldUtf8* div = nullptr;
+                FieldUtf8* key = nullptr;
+                FieldUtf8* title = nullptr;
+                ~Readers()
+                {
+                    for (FieldUtf8* r : {div, key, title})
+                        if (r)
+                            r->Release();
+                }
+            } utf8;
             while (!rs->GetEndOfFile()) {
                 if (firstRow) {
                     FieldsPtr fields = rs->GetFields();
                     div = fields->GetItem("DIV");
+                    utf8.div = Utf8Of(div);
                 }
                 KeynoteRecord record;
                 CString division;
-                if (ReadText(div, division)) {
+                if (ReadText(div, utf8.div, division)) {
                     if (firstRow && keyPrefixLayout)
                         AddDivisionHeaders(division, records);
                     record.division = division;
@@ -185,18 +221,20 @@ int CKeynoteDb::QueryDivision(_Connection* conn, const char* sql, std::vector<Ke
                 if (firstRow) {
                     FieldsPtr fields = rs->GetFields();
                     key = fields->GetItem("MFORMAT");
-                    ReadText(key, record.key);
+                    utf8.key = Utf8Of(key);
+                    ReadText(key, utf8.key, record.key);
                     root = fields->GetItem("ROOT");
                     ReadBool(root, record.root);
                     node = fields->GetItem("NODE");
                     ReadBool(node, record.node);
                     title = fields->GetItem("TITLE");
-                    ReadText(title, record.title);
+                    utf8.title = Utf8Of(title);
+                    ReadText(title, utf8.title, record.title);
                 } else {
-                    ReadText(key, record.key);
+                    ReadText(key, utf8.key, record.key);
                     ReadBool(root, record.root);
                     ReadBool(node, record.node);
-                    ReadText(title, record.title);
+                    ReadText(title, utf8.title, record.title);
                 }
                 records.push_back(record);
                 firstRow = false;

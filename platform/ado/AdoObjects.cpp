@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 
 const CLSID CLSID_Connection = {0x00000514, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 const CLSID CLSID_Recordset = {0x00000535, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
@@ -18,6 +19,7 @@ const IID IID__Connection = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA
 const IID IID__Recordset = {0x00000556, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 const IID IID_Fields = {0x0000054D, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 const IID IID_Field = {0x0000054C, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
+const IID IID_FieldUtf8 = {0x3e0c91d4, 0x6a27, 0x4b58, {0x8f, 0x1d, 0x52, 0x93, 0x0b, 0xc4, 0x7e, 0x61}};
 
 namespace {
 
@@ -133,7 +135,7 @@ VARTYPE TypeOf(JetValue::Kind k)
 
 class RecordsetImpl;
 
-class FieldImpl : public Object<Field> {
+class FieldImpl : public Object<Field>, public FieldUtf8 {
 public:
     FieldImpl(RecordsetImpl* owner, size_t column);
     ~FieldImpl() override;
@@ -141,6 +143,11 @@ public:
     {
         if (!out)
             return E_POINTER;
+        if (iid == IID_FieldUtf8) {
+            AddRef();
+            *out = static_cast<FieldUtf8*>(this);
+            return S_OK;
+        }
         if (!Answers(iid, IID_Field)) {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -149,9 +156,12 @@ public:
         *out = static_cast<Field*>(this);
         return S_OK;
     }
+    STDMETHODIMP_(ULONG) AddRef() override { return Object<Field>::AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return Object<Field>::Release(); }
     STDMETHODIMP get_Name(BSTR* out) override;
     STDMETHODIMP get_Value(VARIANT* out) override;
     STDMETHODIMP get_Type(long* out) override;
+    STDMETHODIMP GetUtf8(const char** text, size_t* length) override;
 
 private:
     RecordsetImpl* owner_;
@@ -430,6 +440,55 @@ STDMETHODIMP FieldImpl::get_Value(VARIANT* out)
     if (owner_->Position() >= r.RowCount())
         return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
     return ToVariant(r.Cell(owner_->Position(), column_), out); // no copy of a text on its way
+}
+
+// UTF-8 as a BSTR's round trip keeps it: well formed, without NUL (a reader's 8-bit text ends
+// at one).
+bool IsPlainUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            if (b == 0)
+                return false;
+            ++i;
+            continue;
+        }
+        const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size())
+            return false;
+        char32_t c = b & (0x7F >> (extra + 1));
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((n & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (n & 0x3F);
+        }
+        const char32_t min = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+STDMETHODIMP FieldImpl::GetUtf8(const char** text, size_t* length)
+{
+    if (!text || !length)
+        return E_POINTER;
+    if (!owner_->IsOpen())
+        return owner_->Closed();
+    const vt::ado::JetResult& r = owner_->Result();
+    if (owner_->Position() >= r.RowCount())
+        return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
+    const vt::ado::JetCell cell = r.Cell(owner_->Position(), column_);
+    if (cell.kind == JetValue::Null)
+        return S_FALSE;
+    if (cell.kind != JetValue::Text || !IsPlainUtf8(cell.s))
+        return DISP_E_TYPEMISMATCH;
+    *text = cell.s.data();
+    *length = cell.s.size();
+    return S_OK;
 }
 
 STDMETHODIMP FieldImpl::get_Type(long* out)

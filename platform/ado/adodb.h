@@ -53,6 +53,17 @@ struct Field : IDispatch {
 };
 _COM_SMARTPTR_TYPEDEF(Field, IID_Field);
 
+// A field's text as the process's own UTF-8, without the BSTR (UTF-16) a VARIANT carries: the
+// system's readers ask a field for it (QueryInterface with IID_FieldUtf8) and read get_Value
+// where it is not offered or answers DISP_E_TYPEMISMATCH.
+extern const IID IID_FieldUtf8;
+struct FieldUtf8 : IUnknown {
+    // A text value: S_OK with `text` and `length` seeing it in place (valid while the recordset
+    // stays open). NULL: S_FALSE. A value of another kind, or a text with a NUL or bytes that
+    // are not UTF-8: DISP_E_TYPEMISMATCH. Past the end or closed: as get_Value.
+    STDMETHOD(GetUtf8)(const char** text, size_t* length) PURE;
+};
+
 struct Fields : IDispatch {
     STDMETHOD(get_Count)(long* out) PURE;
     // By name (any case) or by 0-based position.

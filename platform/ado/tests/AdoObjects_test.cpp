@@ -187,6 +187,47 @@ TEST_F(Ado, ValuesComeWithTheirVariantTypes)
     EXPECT_EQ(Rows(rs), (std::vector<std::string>{"i4:0|text:x01 00 00|text:Root", "i4:0|text:x01 20 00|text:Béton \"armé\" – Ω"}));
 }
 
+// A field's UTF-8 reader gives a text as get_Value's BSTR holds it, in place; NULL as S_FALSE;
+// a value of another kind as a type mismatch (to be read through get_Value); nothing past the end.
+TEST_F(Ado, AFieldsUtf8ReaderGivesTextsInPlace)
+{
+    _ConnectionPtr c = Connect(Write("utf8.mdb", {Keynotes()}));
+    _RecordsetPtr rs = Query(c, "SELECT TITLE, COUNT FROM KEYNOTES");
+    FieldsPtr fields = rs->GetFields();
+    FieldPtr title = fields->GetItem("TITLE");
+    FieldPtr count = fields->GetItem("COUNT");
+    FieldUtf8* titleText = nullptr;
+    FieldUtf8* countText = nullptr;
+    ASSERT_EQ(title->QueryInterface(IID_FieldUtf8, reinterpret_cast<void**>(&titleText)), S_OK);
+    ASSERT_EQ(count->QueryInterface(IID_FieldUtf8, reinterpret_cast<void**>(&countText)), S_OK);
+    struct Case {
+        HRESULT title;
+        std::string text;
+        HRESULT count; // a number, or NULL
+    } cases[] = {{S_OK, "Béton \"armé\" – Ω", DISP_E_TYPEMISMATCH},
+                 {S_OK, "Root", S_FALSE},
+                 {S_FALSE, "", DISP_E_TYPEMISMATCH},
+                 {S_OK, "", DISP_E_TYPEMISMATCH}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        ASSERT_FALSE(rs->GetEndOfFile());
+        const char* text = nullptr;
+        size_t length = 0;
+        EXPECT_EQ(titleText->GetUtf8(&text, &length), k.title);
+        if (k.title == S_OK) {
+            EXPECT_EQ(std::string(text, length), k.text);
+            EXPECT_EQ(std::string(text, length), vt::com::BstrToUtf8(_variant_t(title->GetValue()).bstrVal));
+        }
+        EXPECT_EQ(countText->GetUtf8(&text, &length), k.count);
+        rs->MoveNext();
+    }
+    const char* text = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(titleText->GetUtf8(&text, &length), ADO_E_NOCURRENTRECORD);
+    titleText->Release();
+    countText->Release();
+}
+
 TEST_F(Ado, AFiveThousandRowTableIsReadWholeInStoredOrder)
 {
     JetTable big{"BIG", {{"ID", JetType::Long}, {"NOTE", JetType::Text, 60}}, {}};
