@@ -46,19 +46,19 @@ void AcDbDatabase::clearAll()
         stub->obj = nullptr;
     }
     m_stubs.clear();
+    m_stubStore.clear();
 }
 
 vt::arx::Stub* AcDbDatabase::vtStub(uint64_t handle, bool create)
 {
-    auto it = m_stubs.find(handle);
-    if (it != m_stubs.end()) return it->second.get();
+    auto it = m_stubs.lower_bound(handle);
+    if (it != m_stubs.end() && it->first == handle) return it->second;
     if (!create || handle == 0) return nullptr;
-    auto stub = std::make_unique<vt::arx::Stub>();
+    vt::arx::Stub* stub = &m_stubStore.emplace_back();
     stub->db = this;
     stub->handle = handle;
-    vt::arx::Stub* raw = stub.get();
-    m_stubs.emplace(handle, std::move(stub));
-    return raw;
+    m_stubs.emplace_hint(it, handle, stub);
+    return stub;
 }
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* obj)

@@ -17,8 +17,10 @@
 // file but never the file itself: the caller names the file, as its user knows it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -179,7 +181,7 @@ public:
 
     // Stand-in internals used by the file reader and writer.
     vt::arx::Stub* vtStub(uint64_t handle, bool create);
-    const std::map<uint64_t, std::unique_ptr<vt::arx::Stub>>& vtStubs() const { return m_stubs; }
+    const std::pmr::map<uint64_t, vt::arx::Stub*>& vtStubs() const { return m_stubs; }
     Acad::ErrorStatus vtAddWithHandle(AcDbObject* obj, uint64_t handle);
     uint64_t vtNewHandle() { return m_handseed++; }
     void vtSetHandseed(uint64_t seed) { if (seed > m_handseed) m_handseed = seed; }
@@ -205,7 +207,13 @@ private:
     void buildDefault();
     void clearAll();
 
-    std::map<uint64_t, std::unique_ptr<vt::arx::Stub>> m_stubs;
+    // The stubs by handle. A stub lives as long as the database (ids point at it), so stubs are
+    // kept side by side in a deque and the map's nodes come from a pool: a walk in handle order
+    // (every save) then reads memory in order instead of wherever the heap put each node, which
+    // a session of many commands scatters.
+    std::deque<vt::arx::Stub> m_stubStore;
+    std::pmr::unsynchronized_pool_resource m_stubPool;
+    std::pmr::map<uint64_t, vt::arx::Stub*> m_stubs{&m_stubPool};
     uint64_t m_handseed = 1;
     uint64_t m_changeCount = 0;
     std::vector<AcDbDatabaseReactor*> m_reactors;
