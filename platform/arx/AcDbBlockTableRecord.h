@@ -55,6 +55,10 @@ public:
     std::vector<AcDbObjectId> vtReleaseEntities() { return std::exchange(m_entities, {}); }
     // Handles of the BLOCK and ENDBLK records of the file (kept for stable handles).
     uint64_t vtBeginHandle = 0, vtEndHandle = 0;
+    // Every group of the block's BLOCK and ENDBLK records as read, extended data included
+    // (none for a block made here): a save writes them back with the block's handles, owner,
+    // name, flags, origin and path in their places (see DxfKept.h).
+    std::vector<vt::arx::DxfGroup> vtBeginGroups, vtEndGroups;
     int vtFlags() const { return m_flags; }
     void vtSetFlags(int f) { m_flags = f; }
 

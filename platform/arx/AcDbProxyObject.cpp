@@ -1,6 +1,8 @@
 // AcDbProxyObject.cpp: objects of unknown classes, kept as their DXF groups.
 #include "platform/arx/AcDbProxyObject.h"
 
+#include "platform/arx/AcDbDatabase.h"
+
 VT_ARX_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject, "ACAD_PROXY_OBJECT", new AcDbProxyObject())
 VT_ARX_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, "ACAD_PROXY_ENTITY", new AcDbProxyEntity())
 
@@ -85,5 +87,21 @@ Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* f)
     f->readUInt32(&n);
     m_sequence.clear();
     vt::arx::DwgReadGroups(f, n, m_sequence);
+    // A copy's records are records of their own: each gets a handle of the copy's database
+    // (the source's stay the source's, and a copy from another drawing could meet handles of
+    // this one).
+    const AcDb::FilerType type = f->filerType();
+    AcDbDatabase* db = database();
+    if (db && (type == AcDb::kDeepCloneFiler || type == AcDb::kWblockCloneFiler))
+        for (size_t i = 0; i < m_sequence.size(); ++i) {
+            if (m_sequence[i].code != 0) continue;
+            for (size_t k = i + 1; k < m_sequence.size() && m_sequence[k].code != 0; ++k)
+                if (m_sequence[k].code == 5) {
+                    char buf[32];
+                    AcDbHandle(db->vtNewHandle()).getIntoAsciiBuffer(buf, sizeof buf);
+                    m_sequence[k].text = buf;
+                    break;
+                }
+        }
     return f->filerStatus();
 }

@@ -34,7 +34,8 @@ public:
     const std::vector<vt::arx::DxfGroup>& vtRaw() const { return m_groups; }
     // The records that follow the entity in its file and belong to it (an old-style
     // polyline's VERTEX records and its SEQEND): each a group 0 naming its type, then its
-    // groups. Written after the entity, whole.
+    // groups. Written after the entity, whole, each record's owner group naming the entity. A
+    // deep copy gives each record of the copy a new handle.
     const std::vector<vt::arx::DxfGroup>& vtSequence() const { return m_sequence; }
     void vtSetSequence(std::vector<vt::arx::DxfGroup> groups) { m_sequence = std::move(groups); }
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -116,17 +117,19 @@ public:
         AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
         group(code, buf);
     }
+    void one(const DxfGroup& g)
+    {
+        if (g.dim > 0) {
+            real(g.code, g.pt[0]);
+            real(g.code + 10, g.pt[1]);
+            if (g.dim > 2) real(g.code + 20, g.pt[2]);
+        } else {
+            group(g.code, g.text);
+        }
+    }
     void groups(const std::vector<DxfGroup>& gs)
     {
-        for (const DxfGroup& g : gs) {
-            if (g.dim > 0) {
-                real(g.code, g.pt[0]);
-                real(g.code + 10, g.pt[1]);
-                if (g.dim > 2) real(g.code + 20, g.pt[2]);
-            } else {
-                group(g.code, g.text);
-            }
-        }
+        for (const DxfGroup& g : gs) one(g);
     }
     std::string& text() { return m_out; }
     // What the filers of the objects written from now on are told about the objects that
@@ -177,6 +180,29 @@ std::string typeName(const AcDbObject* obj)
     return obj->isA() ? obj->isA()->dxfName() : "";
 }
 
+bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
+
+// The owner group (330) of the header of a record's groups [from, to): after its handle and
+// 102 groups; `to` when the header names no owner.
+size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
+{
+    for (size_t k = from; k < to; ++k) {
+        if (gs[k].code == 330) return k;
+        if (gs[k].code == 102)
+            while (k + 1 < to && gs[k + 1].code != 102) ++k;
+        else if (gs[k].code != 5 && gs[k].code != 105)
+            break;
+    }
+    return to;
+}
+
+std::string handleText(uint64_t h)
+{
+    char buf[32];
+    AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
 void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
     w.written().insert(obj);
@@ -205,19 +231,64 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
             g.text = buf;
             gs.insert(gs.begin(), g);
         }
+        // Its owner is the one it has now (a copy's is where it was copied to).
+        const size_t at = ownerGroup(gs, 0, gs.size());
+        if (at < gs.size() && live(obj->ownerId())) gs[at].text = handleText(obj->ownerId().handle().value());
     }
     w.groups(gs);
     writeXData(w, obj);
 }
 
-bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
+// A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
+// file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
+// and whatever else the block does not hold are the file's; extended data follows as read.
+void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    w.str(0, type);
+    if (kept.empty()) {
+        w.groups(own);
+        return;
+    }
+    auto xdata = std::find_if(kept.begin(), kept.end(), [](const DxfGroup& g) { return g.code == 1001; });
+    auto rule = [](const std::string&, int code) { return code == 8 ? vt::arx::KeptRule::kStandIn : vt::arx::KeptRule::kKeep; };
+    w.groups(vt::arx::MergeKeptGroups(rule, std::vector<DxfGroup>(kept.begin(), xdata), std::move(own)));
+    w.groups(std::vector<DxfGroup>(xdata, kept.end()));
+}
+
+// The records that follow an old-style polyline and belong to it (AcDbProxyEntity::vtSequence).
+// A record's owner group names the polyline or the polyline's owner, as the file had it: where
+// the polyline is a copy, the copy or the copy's owner.
+void writeSequence(Writer& w, const AcDbProxyEntity* p)
+{
+    const std::vector<DxfGroup>& raw = p->vtRaw();
+    const std::vector<DxfGroup>& seq = p->vtSequence();
+    auto rawHandle = std::find_if(raw.begin(), raw.end(), [](const DxfGroup& g) { return g.code == 5; });
+    const size_t rawOwner = ownerGroup(raw, 0, raw.size());
+    const uint64_t wasSelf = rawHandle == raw.end() ? 0 : AcDbHandle(rawHandle->text.c_str()).value();
+    const uint64_t wasOwner = rawOwner == raw.size() ? 0 : AcDbHandle(raw[rawOwner].text.c_str()).value();
+    const uint64_t self = p->objectId().handle().value();
+    const uint64_t owner = live(p->ownerId()) ? p->ownerId().handle().value() : wasOwner;
+    for (size_t i = 0; i < seq.size();) {
+        size_t end = i + 1;
+        while (end < seq.size() && seq[end].code != 0) ++end;
+        w.str(0, seq[i].text);
+        const size_t at = ownerGroup(seq, i + 1, end);
+        for (size_t k = i + 1; k < end; ++k) {
+            const uint64_t named = k == at ? AcDbHandle(seq[k].text.c_str()).value() : 0;
+            if (named && named == wasSelf && wasSelf != self) w.handle(330, self);
+            else if (named && named == wasOwner && wasOwner != owner) w.handle(330, owner);
+            else w.one(seq[k]);
+        }
+        i = end;
+    }
+}
 
 void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
 {
     if (!live(id)) return;
     AcDbObject* obj = id.stub()->obj;
     writeObject(w, obj, db);
-    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) w.groups(p->vtSequence());
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) writeSequence(w, p);
     if (AcDbBlockReference* br = AcDbBlockReference::cast(obj)) {
         bool any = false;
         for (const AcDbObjectId& a : br->vtAttributes())
@@ -401,30 +472,31 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             if (!live(rid)) continue;
             AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
             if (!b) continue;
-            w.str(0, "BLOCK");
-            w.handle(5, b->vtBeginHandle);
-            w.handle(330, rid.handle().value());
-            w.str(100, "AcDbEntity");
-            w.str(8, "0");
-            w.str(100, "AcDbBlockBegin");
-            w.str(2, b->vtName());
-            w.num(70, b->vtFlags());
-            w.point(10, b->origin());
-            w.str(3, b->vtName());
+            AcDbDxfFiler begin(this), end(this);
+            begin.writeAcDbHandle(5, AcDbHandle(b->vtBeginHandle));
+            begin.writeAcDbHandle(330, rid.handle());
+            begin.writeString(100, "AcDbEntity");
+            begin.writeString(8, "0");
+            begin.writeString(100, "AcDbBlockBegin");
+            begin.writeString(2, b->vtName().c_str());
+            begin.writeInt16(70, static_cast<int16_t>(b->vtFlags()));
+            begin.writePoint3d(10, b->origin());
+            begin.writeString(3, b->vtName().c_str());
             const ACHAR* path = "";
             b->pathName(path);
-            w.str(1, path);
+            begin.writeString(1, path);
+            writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()));
             // The entities of model space and of the active paper layout are the ENTITIES
             // section's; every other layout's are its block's. An external reference's entities
             // are its drawing's: they are read from there.
             if (rid != m_modelSpace && rid != m_paperSpace && !b->isFromExternalReference())
                 for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
-            w.str(0, "ENDBLK");
-            w.handle(5, b->vtEndHandle);
-            w.handle(330, rid.handle().value());
-            w.str(100, "AcDbEntity");
-            w.str(8, "0");
-            w.str(100, "AcDbBlockEnd");
+            end.writeAcDbHandle(5, AcDbHandle(b->vtEndHandle));
+            end.writeAcDbHandle(330, rid.handle());
+            end.writeString(100, "AcDbEntity");
+            end.writeString(8, "0");
+            end.writeString(100, "AcDbBlockEnd");
+            writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()));
         }
     w.str(0, "ENDSEC");
 
@@ -589,6 +661,11 @@ private:
     bool readTables(size_t& i);
     bool readBlocks(size_t& i);
     bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
+    // Every handle the file gives a record is kept from new objects, those of records that are
+    // no objects here too (a block's BLOCK and ENDBLK, VERTEX records, a SEQEND), and those of
+    // records read after objects this reader makes (the block records an R12 drawing lacks):
+    // the seed goes above them all before anything is read, whatever $HANDSEED says.
+    void reserveHandles();
     // Takes the VERTEX records and the SEQEND that follow an old-style polyline into it.
     bool takeSequence(size_t& i, AcDbProxyEntity* owner);
     bool readObjects(size_t& i);
@@ -1101,6 +1178,7 @@ bool Reader::readBlocks(size_t& i)
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
         if (btr) {
             btr->vtBeginHandle = handleOf(gs);
+            btr->vtBeginGroups = gs;
             DatabaseAccess::setFilingIn(btr, true);
             btr->setOrigin(origin);
             if (!path.empty()) btr->setPathName(path.c_str());
@@ -1111,7 +1189,10 @@ bool Reader::readBlocks(size_t& i)
         if (i >= m_g.size() || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
         std::vector<DxfGroup> eg = record(i, line, ok);
         if (!ok) return false;
-        if (btr) btr->vtEndHandle = handleOf(eg);
+        if (btr) {
+            btr->vtEndHandle = handleOf(eg);
+            btr->vtEndGroups = std::move(eg);
+        }
     }
     return true;
 }
@@ -1237,8 +1318,27 @@ void Reader::finish(bool final)
     if (m_db->setUcs(m_ucsorg, x, y) != Acad::eOk) m_db->setUcs(m_ucsorg, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
 }
 
+void Reader::reserveHandles()
+{
+    bool head = false; // in a record, before its handle
+    for (size_t i = 0; i < m_g.size(); ++i) {
+        const int code = m_g[i].code;
+        if (code == 0 || code == 9) { // a record begins; a header variable is none
+            head = code == 0;
+            continue;
+        }
+        if (!head || (code != 5 && code != 105)) continue;
+        head = false;
+        const std::string_view v = trimView(value(i));
+        uint64_t h = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), h, 16);
+        if (ec == std::errc() && end == v.data() + v.size() && h != UINT64_MAX) m_db->vtSetHandseed(h + 1);
+    }
+}
+
 bool Reader::run(std::string& error)
 {
+    reserveHandles();
     size_t i = 0;
     bool sawEof = false;
     while (i < m_g.size()) {

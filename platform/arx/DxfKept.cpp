@@ -152,7 +152,11 @@ bool SameGroup(const DxfGroup& a, const DxfGroup& b)
     return false;
 }
 
-std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+namespace {
+
+// The merge, each code of each part ruled by partRule(subclass, code).
+template <class PartRule>
+std::vector<DxfGroup> Merge(const PartRule& partRule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     std::vector<DxfGroup> out;
     out.reserve(kept.size() + own.size());
@@ -177,7 +181,7 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
         // that writes it (or names a rule for it).
         auto rule = [&](int code) {
             for (const Part& p : ownParts) {
-                const KeptRule r = obj.vtKeptRule(p.name, code);
+                const KeptRule r = partRule(p.name, code);
                 if (r != KeptRule::kKeep) return r;
             }
             return KeptRule::kKeep;
@@ -221,12 +225,25 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
             out.insert(out.end(), kept.begin() + static_cast<std::ptrdiff_t>(kp.from), kept.begin() + static_cast<std::ptrdiff_t>(kp.to));
         } else {
             const Part& op = ownParts[ownOf[k]];
-            auto rule = [&](int code) { return obj.vtKeptRule(op.name, code); };
+            auto rule = [&](int code) { return partRule(op.name, code); };
             MergePart(kept, kp.from, kp.to, own, op.from, op.to, rule, out);
         }
         for (size_t p : unmatchedAfter[k + 1]) emitOwn(p);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    return Merge([&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); }, kept,
+                 std::move(own));
+}
+
+std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    return Merge(rule, kept, std::move(own));
 }
 
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)

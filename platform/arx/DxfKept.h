@@ -17,6 +17,8 @@
 // An object made here keeps nothing and writes its own groups.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/arx/AcDbObject.h"
@@ -27,6 +29,10 @@ namespace vt::arx {
 // The groups of an object's record as a save writes them: `kept` merged with `own` (both with
 // the object header; extended data left out) by the rules of `obj`'s class.
 std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
+// The same for a record that is no object of its own (a block's BLOCK and ENDBLK): `rule`
+// answers for each subclass part and code what AcDbObject::vtKeptRule answers for an object.
+using KeptRuleOf = std::function<KeptRule(const std::string& subclass, int code)>;
+std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
 // Files obj out into filer (dxfOutFields) and merges its kept groups in.
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
 // Whether two groups hold the same value (numbers compared as numbers).

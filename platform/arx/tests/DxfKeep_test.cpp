@@ -17,9 +17,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,44 @@ std::string firstHandleOf(const std::string& dump, const std::string& type)
         if (kind == "E" && t == type && where == "Model") return handle;
     }
     return "";
+}
+
+// The groups of the record of that type and handle in a saved drawing after its handle, its
+// owner left out, as "code=value" items.
+std::string recordBody(const std::string& file, const std::string& type, const std::string& handle)
+{
+    std::istringstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    for (size_t i = 0; i + 3 < lines.size(); i += 2) {
+        if (lines[i] != "  0" || lines[i + 1] != type || lines[i + 3] != handle) continue;
+        std::string out;
+        for (size_t k = i + 4; k + 1 < lines.size() && lines[k] != "  0"; k += 2)
+            if (lines[k] != "330") out += std::to_string(std::atoi(lines[k].c_str())) + "=" + lines[k + 1] + " ";
+        return out;
+    }
+    return "(no " + type + " " + handle + ")";
+}
+
+// Groups written one a line ("code\nvalue\n"...) as recordBody gives them.
+std::string body(const std::string& groups)
+{
+    std::string out;
+    std::istringstream in(groups);
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+        if (std::atoi(code.c_str()) != 330) out += std::to_string(std::atoi(code.c_str())) + "=" + value + " ";
+    return out;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 ::testing::AssertionResult near(const AcGePoint3d& a, const AcGePoint3d& b)
@@ -302,4 +342,183 @@ TEST(DxfKeep, KeptGroupsComeBackBitForBit)
     EXPECT_EQ(codes, (std::vector<int>{5, 330, 100, 1, 1071, 10, 11, 12, -3, 1000}));
     for (int code : codes) kept.drop(code);
     EXPECT_TRUE(kept.empty());
+}
+
+// A block's BLOCK and ENDBLK records as other programs write them (another application's group
+// of the header, a layer, a description, extended data), with block records and subclass
+// markers or as R12 writes them: a save writes every group back in its place; a new name and
+// origin take the places of the old ones and change nothing else.
+TEST(DxfKeep, BlockBeginAndEndKeepEveryGroupThroughASave)
+{
+    const std::string head = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n";
+    const std::string line = "  0\nLINE\n  5\n30\n  8\nA-DOOR\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n0.9\n 21\n0.0\n 31\n0.0\n";
+    struct Case {
+        const char* name;
+        std::string version, tables, begin, end;
+    };
+    const Case cases[] = {
+        {"block records and subclass markers", "AC1015",
+         "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n1\n"
+         "  0\nBLOCK_RECORD\n  5\n20\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\nDOOR\n"
+         "  0\nENDTAB\n  0\nENDSEC\n",
+         "102\n{OTHERCAD_LINKS\n  1\nswing\n102\n}\n330\n20\n100\nAcDbEntity\n  8\nA-DOOR\n100\nAcDbBlockBegin\n  2\nDOOR\n"
+         " 70\n2\n 10\n1.5\n 20\n2.5\n 30\n0.0\n  3\nDOOR\n  1\n\n  4\nSwing door, 900\n"
+         "1001\nOTHERCAD\n1000\nbegin\n1040\n2.5\n1010\n1.0\n1020\n2.0\n1030\n3.0\n",
+         "330\n20\n100\nAcDbEntity\n  8\nA-DOOR\n100\nAcDbBlockEnd\n1001\nOTHERCAD\n1000\nend\n"},
+        {"R12", "AC1009", "",
+         "  8\nA-DOOR\n  2\nDOOR\n 70\n2\n 10\n1.5\n 20\n2.5\n 30\n0.0\n  3\nDOOR\n  1\n\n"
+         "1001\nOTHERCAD\n1000\nbegin\n1070\n7\n",
+         "  8\nA-DOOR\n1001\nOTHERCAD\n1000\nend\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string drawing = head + c.version + "\n  0\nENDSEC\n" + c.tables +
+                                    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n21\n" + c.begin + line +
+                                    "  0\nENDBLK\n  5\n22\n" + c.end + "  0\nENDSEC\n  0\nEOF\n";
+        vt::testing::TempDir dir;
+        {
+            std::ofstream(dir.file("in.dwg"), std::ios::binary) << drawing;
+        }
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = readFile(dir.file("out.dwg"));
+        EXPECT_EQ(body(c.begin), recordBody(saved, "BLOCK", "21"));
+        EXPECT_EQ(body(c.end), recordBody(saved, "ENDBLK", "22"));
+        EXPECT_NE(std::string::npos, recordBody(saved, "LINE", "30").find("8=A-DOOR"));
+
+        AcDbBlockTable* blocks = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getBlockTable(blocks, AcDb::kForRead));
+        AcDbBlockTableRecord* door = nullptr;
+        ASSERT_EQ(Acad::eOk, blocks->getAt("DOOR", door, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, door->setName("DOOR-2"));
+        ASSERT_EQ(Acad::eOk, door->setOrigin(AcGePoint3d(3, 4, 0)));
+        door->close();
+        blocks->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("changed.dwg").c_str())) << db.vtLastFileError();
+        std::string want = body(c.begin);
+        for (auto [from, to] : {std::pair<std::string, std::string>{"2=DOOR ", "2=DOOR-2 "}, {"3=DOOR ", "3=DOOR-2 "},
+                                {"10=1.5 20=2.5 ", "10=3.0 20=4.0 "}})
+            want.replace(want.find(from), from.size(), to);
+        EXPECT_EQ(want, recordBody(readFile(dir.file("changed.dwg")), "BLOCK", "21"));
+    }
+}
+
+namespace {
+
+// Every model-space entity of the drawing, in order.
+AcDbObjectIdArray modelSpaceEntities(AcDbDatabase& db)
+{
+    AcDbObjectIdArray ids;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return ids;
+    for (const AcDbObjectId& id : ms->vtEntities())
+        if (id.isValid() && !id.isErased()) ids.append(id);
+    ms->close();
+    return ids;
+}
+
+} // namespace
+
+// Old-style polylines keep their VERTEX records and SEQEND, inserts their SEQEND; copies of them
+// (in the drawing, or from another drawing read from the same file) and new objects never take
+// a handle one of those records has, and a copy's records name the copy: the independent
+// reader finds every handle once, every record's owner where it belongs and $HANDSEED above all.
+TEST(DxfKeep, CopiesAndNewObjectsNeverTakeAHandleOfAKeptRecord)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    struct Case {
+        const char* name;
+        const char* drawing;
+        bool fromOther; // the copies come from another database read from the same file
+    };
+    const Case cases[] = {
+        {"polylines copied in their drawing", "polylines", false},
+        {"polylines copied from another drawing", "polylines", true},
+        {"R12 inserts with attributes and polylines copied in their drawing", "r12", false},
+        {"R12 copied from another drawing", "r12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+        ASSERT_EQ("", peer(std::string("make ") + c.drawing + " '" + in + "'"));
+        AcDbDatabase db(false, true), other(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, other.readDwgFile(in.c_str())) << other.vtLastFileError();
+        AcDbObjectIdArray ids = modelSpaceEntities(c.fromOther ? other : db);
+        ASSERT_LT(0, ids.length());
+        AcDbIdMapping map;
+        AcDbObjectId owner = db.modelSpaceId();
+        ASSERT_EQ(Acad::eOk, db.deepCloneObjects(ids, owner, map));
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        EXPECT_EQ("", peer("handles '" + out + "'"));
+        // Each copy is there with as many vertices as its original.
+        const std::string dump = peer("dump '" + out + "'");
+        for (const char* kind : {"POLYLINE", "INSERT"}) {
+            size_t n = 0;
+            for (size_t at = dump.find(std::string(" ") + kind + " Model "); at != std::string::npos;
+                 at = dump.find(std::string(" ") + kind + " Model ", at + 1))
+                ++n;
+            EXPECT_EQ(0u, n % 2) << kind;
+        }
+    }
+}
+
+// Drawings whose $HANDSEED is missing or below the handles of the records that are no objects
+// here (a block's BLOCK and ENDBLK, VERTEX records, SEQENDs): new objects, and the block records
+// made for an R12 drawing's blocks while it is read, take none of those handles.
+TEST(DxfKeep, ReadingReservesEveryHandleTheFileGives)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const std::string attrib = "  0\nATTRIB\n  5\n35\n330\n34\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n0.0\n 20\n0.0\n"
+                               " 30\n0.0\n 40\n0.2\n  1\nD-1\n100\nAcDbAttribute\n  2\nMARK\n 70\n0\n";
+    struct Case {
+        const char* name;
+        std::string drawing;
+    };
+    const Case cases[] = {
+        {"R2000 without $HANDSEED, the highest handles on records that are no objects",
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n1\n"
+         "  0\nBLOCK_RECORD\n  5\n20\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\nDOOR\n"
+         "  0\nENDTAB\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n21\n330\n20\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n"
+         "  2\nDOOR\n 70\n2\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nDOOR\n"
+         "  0\nENDBLK\n  5\n3F\n330\n20\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n"
+         "  0\nPOLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+         "  0\nVERTEX\n  5\n31\n330\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n1.0\n 20\n0.0\n 30\n0.0\n"
+         "  0\nVERTEX\n  5\n32\n330\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n1.0\n 20\n1.0\n 30\n0.0\n"
+         "  0\nSEQEND\n  5\n33\n330\n30\n100\nAcDbEntity\n  8\n0\n"
+         "  0\nINSERT\n  5\n34\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n 66\n1\n  2\nDOOR\n 10\n5.0\n 20\n5.0\n 30\n0.0\n" +
+             attrib + "  0\nSEQEND\n  5\n36\n330\n34\n100\nAcDbEntity\n  8\n0\n  0\nENDSEC\n  0\nEOF\n"},
+        {"R12 without $HANDSEED: block records made for its blocks",
+         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n10\n  8\n0\n  2\nDOOR\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nDOOR\n"
+         "  0\nLINE\n  5\n12\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n0.0\n 31\n0.0\n"
+         "  0\nENDBLK\n  5\n11\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+         "  0\nLINE\n  5\n1\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n"
+         "  0\nLINE\n  5\n2\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n2.0\n 21\n1.0\n 31\n0.0\n"
+         "  0\nINSERT\n  5\n3\n  8\n0\n  2\nDOOR\n 10\n5.0\n 20\n5.0\n 30\n0.0\n  0\nENDSEC\n  0\nEOF\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::testing::TempDir dir;
+        {
+            std::ofstream(dir.file("in.dwg"), std::ios::binary) << c.drawing;
+        }
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+        for (int k = 0; k < 16; ++k) {
+            AcDbLine* line = new AcDbLine(AcGePoint3d(k, 0, 0), AcGePoint3d(k, 1, 0));
+            ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
+            line->close();
+        }
+        ms->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ("", peer("handles '" + dir.file("out.dwg") + "'"));
+    }
 }

@@ -5,10 +5,15 @@
 #                                      layout and block and every layout object by handle, one
 #                                      attribute a line, in an order that does not depend on the
 #                                      file; a drawing the reader refuses prints "REFUSED <why>"
+#   ezdxf_keep.py handles <file>       checks the handles of every record the file holds, read
+#                                      by ezdxf's tag loader, then reads the drawing strictly
+#                                      and audits it; prints one line for each fault found
+#                                      (nothing for a sound file)
 import math
 import sys
 
 import ezdxf
+from ezdxf.lldxf.tagger import ascii_tags_loader
 from ezdxf.math import Vec3
 
 
@@ -188,8 +193,60 @@ def dump(path):
         print(line)
 
 
+def handles(path):
+    """Prints "DUPLICATE <handle> <kind> <kind>" for a handle two records give, "OWNER <handle>
+    <kind> <owner>" for a VERTEX, ATTRIB or SEQEND whose owner group names neither the POLYLINE
+    or INSERT it follows nor that one's owner, "SEED <seed> <highest>" when $HANDSEED is not
+    above every handle, then "REFUSED <why>" when the strict reader refuses the file and
+    "AUDIT <message>" for each error its audit finds."""
+    seen, seed, highest = {}, 0, 0
+    kind = handle = owner = section = None
+    leader = ()  # the handle and owner of the POLYLINE or INSERT the records follow
+    variable = None
+    with open(path, "rt", encoding="utf-8", errors="replace") as fp:
+        for tag in ascii_tags_loader(fp, skip_comments=True):
+            if tag.code == 0:
+                kind, handle, owner = tag.value, None, None
+                if kind == "SECTION":
+                    section = None
+                if kind not in ("VERTEX", "ATTRIB", "SEQEND"):
+                    leader = ()
+            elif kind == "SECTION" and section is None and tag.code == 2:
+                section = tag.value
+            elif section == "HEADER":
+                if tag.code == 9:
+                    variable = tag.value
+                elif variable == "$HANDSEED" and tag.code == 5:
+                    seed = int(tag.value, 16)
+            elif handle is None and tag.code in (5, 105):
+                handle = tag.value.upper()
+                highest = max(highest, int(handle, 16))
+                if handle in seen:
+                    print("DUPLICATE %s %s %s" % (handle, seen[handle], kind))
+                seen[handle] = kind
+                if kind in ("POLYLINE", "INSERT"):
+                    leader = (handle,)
+            elif tag.code == 330 and handle is not None and owner is None:
+                owner = tag.value.upper()  # the record's owner: its first 330
+                if kind in ("POLYLINE", "INSERT") and leader:
+                    leader = (handle, owner)
+                elif kind in ("VERTEX", "ATTRIB", "SEQEND") and leader and owner not in leader:
+                    print("OWNER %s %s %s" % (handle, kind, owner))
+    if seed <= highest:
+        print("SEED %X %X" % (seed, highest))
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as err:  # the strict reader refuses the file
+        print("REFUSED %s" % err)
+        return
+    for error in doc.audit().errors:
+        print("AUDIT %s" % error.message)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "handles":
+        handles(sys.argv[2])
     else:
         dump(sys.argv[2])
