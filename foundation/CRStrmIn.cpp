@@ -6,13 +6,9 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "foundation/CRTxtScan.h"
 
-const CString& EmptyText()
-{
-    static const CString empty;
-    return empty;
-}
+namespace {
 
 inline bool IsPunct(const CRTxtTok* t, char ch)
 {
@@ -86,12 +82,15 @@ int CRStrmVal::GetBool() const
     }
 }
 
-int32_t CRStrmVal::GetInt() const
+const CString& CRStrmVal::NoText()
+{
+    static const CString empty;
+    return empty;
+}
+
+int32_t CRStrmVal::GetIntOther() const
 {
     switch (type) {
-    case CRStrmValBool:
-    case CRStrmValInt:
-        return intValue;
     case CRStrmValDouble: {
         // Truncated toward zero; a value outside the 32-bit range is held at its limit.
         if (std::isnan(realValue))
@@ -110,30 +109,18 @@ int32_t CRStrmVal::GetInt() const
     }
 }
 
-double CRStrmVal::GetDouble() const
+double CRStrmVal::GetDoubleOther() const
 {
     switch (type) {
     case CRStrmValBool:
     case CRStrmValInt:
         return intValue;
-    case CRStrmValDouble:
-        return realValue;
     case CRStrmValString:
     case CRStrmValRaw:
         return std::strtod(text.GetString(), nullptr);
     default:
         return 0.0;
     }
-}
-
-const CString& CRStrmVal::GetText() const
-{
-    return type == CRStrmValIdent || type == CRStrmValString || type == CRStrmValRaw ? text : EmptyText();
-}
-
-const CString& CRStrmVal::GetRaw() const
-{
-    return type == CRStrmValRaw ? text : EmptyText();
 }
 
 // ---- CRStrmIn ----
@@ -191,25 +178,10 @@ int CRStrmIn::GetBool()
     return CanGet() ? value.GetBool() : 0;
 }
 
-int32_t CRStrmIn::GetInt()
-{
-    return CanGet() ? value.GetInt() : 0;
-}
-
-double CRStrmIn::GetDouble()
-{
-    return CanGet() ? value.GetDouble() : 0.0;
-}
-
-const CString& CRStrmIn::GetString()
-{
-    return CanGet() ? value.GetText() : EmptyText();
-}
-
 const CString& CRStrmIn::GetIdent()
 {
     if (!CanGet() || value.type != CRStrmValIdent)
-        return EmptyText();
+        return CRStrmVal::NoText();
     return value.text;
 }
 
@@ -222,7 +194,7 @@ const char* CRStrmIn::GetIdentOrNull()
 
 const CString& CRStrmIn::GetRaw()
 {
-    return CanGet() ? value.GetRaw() : EmptyText();
+    return CanGet() ? value.GetRaw() : CRStrmVal::NoText();
 }
 
 const CRKeywordIndex* CRStrmIn::IndexFor(const CRKeyword* table)

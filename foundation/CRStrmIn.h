@@ -60,15 +60,26 @@ public:
     void SetType(int t);
 
     int GetBool() const;
-    int32_t GetInt() const;
-    double GetDouble() const;
-    const CString& GetText() const; // Ident, String and Raw
-    const CString& GetRaw() const;  // Raw only
+    int32_t GetInt() const { return type == CRStrmValInt || type == CRStrmValBool ? intValue : GetIntOther(); }
+    double GetDouble() const { return type == CRStrmValDouble ? realValue : GetDoubleOther(); }
+    // Ident, String and Raw
+    const CString& GetText() const
+    {
+        return type == CRStrmValIdent || type == CRStrmValString || type == CRStrmValRaw ? text : NoText();
+    }
+    const CString& GetRaw() const { return type == CRStrmValRaw ? text : NoText(); } // Raw only
+    // The empty text given for a value without one.
+    static const CString& NoText();
 
     int type = CRStrmValNone;
     int32_t intValue = 0;
     double realValue = 0.0;
     CString text;
+
+private:
+    // GetInt and GetDouble of the types that are converted.
+    int32_t GetIntOther() const;
+    double GetDoubleOther() const;
 };
 
 // Longest name or label of an item, in bytes; longer ones are cut to this length.
@@ -87,9 +98,9 @@ public:
     // fatal error, and reports "Data requested for Object" (not fatal) for an object item.
     // Texts stay valid until the next item is read.
     int GetBool();
-    int32_t GetInt();
-    double GetDouble();
-    const CString& GetString();
+    int32_t GetInt() { return CanGet() ? value.GetInt() : 0; }
+    double GetDouble() { return CanGet() ? value.GetDouble() : 0.0; }
+    const CString& GetString() { return CanGet() ? value.GetText() : CRStrmVal::NoText(); }
     const CString& GetIdent();
     const char* GetIdentOrNull();
     const CString& GetRaw();

@@ -86,7 +86,8 @@ public:
     // CRTxtItemKind); the tokens Scan would make of the same bytes are the same. Fallback
     // changes nothing: Scan(p) then tokenizes the rest of the line as it would have. lineEnd
     // is the line's end, a zero byte (the line may hold one before it).
-    static int ScanItem(const char* p, const char* lineEnd, CRTxtItem& item);
+    // Defined inline in CRTxtScan.h, which a caller includes.
+    static inline int ScanItem(const char* p, const char* lineEnd, CRTxtItem& item);
     // True when only blanks, or blanks and a line comment, are left of the line at p.
     static bool IsLineEnd(const char* p);
     // Tokenizes a clean line (see IsClean) from `line` as Scan does, but only up to and
