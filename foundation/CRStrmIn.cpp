@@ -677,8 +677,8 @@ const char* CRStrmStrIn::DirectLine()
     // the error comes before any of its items.
     if (scanned || !text)
         return nullptr;
-    const size_t n = std::strlen(text);
-    if (!CRTxtRaw::IsClean(text, n))
+    size_t n;
+    if (!CRTxtRaw::IsCleanLine(text, n))
         return nullptr;
     scanned = true;
     directEnd = text + n;

@@ -548,13 +548,54 @@ bool CRTxtRaw::IsClean(const char* line, size_t n)
     return CheckBytes(p, end) != BytesRefused;
 }
 
+#if defined(__SSE2__)
+// Reads the line in aligned blocks of 16 bytes, as the C library's strlen does: the first and
+// the last block may hold bytes before and after the line (never on another page, so they can
+// always be read; those before it are left out of the verdict, and the bytes after its zero byte
+// are never looked at). The address checker is told not to count those reads.
+__attribute__((no_sanitize_address)) bool CRTxtRaw::IsCleanLine(const char* line, size_t& length)
+{
+    // The suspects of Suspects, read here (a call would be checked).
+    auto suspects = [](const unsigned char* p) __attribute__((always_inline)) {
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)))));
+    };
+    const auto start = reinterpret_cast<uintptr_t>(line);
+    const auto* block = reinterpret_cast<const unsigned char*>(start & ~uintptr_t{15});
+    unsigned m = suspects(block) & (0xFFFFu << (start & 15));
+    for (;;) {
+        // Each suspect byte in turn: the zero byte ends the line, a blank is let through.
+        for (; m; m &= m - 1) {
+            const unsigned char* p = block + __builtin_ctz(m);
+            if (*p == 0) {
+                length = static_cast<size_t>(reinterpret_cast<const char*>(p) - line);
+                return true;
+            }
+            if (Cls(*p) != ClsBlank)
+                return false;
+        }
+        block += 16;
+        m = suspects(block);
+    }
+}
+#else
+bool CRTxtRaw::IsCleanLine(const char* line, size_t& length)
+{
+    const size_t n = std::strlen(line);
+    if (!IsClean(line, n))
+        return false;
+    length = n;
+    return true;
+}
+#endif
+
 namespace crtxt {
 
-// The rest of a raw value in parentheses (see CRTxtItemRaw), from p, the end of its first
-// token at count levels of parentheses: the closing parenthesis, or null when the tokens
-// there are not all plain or their gaps are not all at most one space. last receives the end
-// of the last token.
-const unsigned char* RawValueEnd(const unsigned char* p, const unsigned char* end, int count, const unsigned char*& last)
+namespace {
+
+// RawValueEnd token by token.
+const unsigned char* RawValueEndByTokens(const unsigned char* p, const unsigned char* end, int count, const unsigned char*& last)
 {
     last = p;
     for (;;) {
@@ -593,6 +634,50 @@ const unsigned char* RawValueEnd(const unsigned char* p, const unsigned char* en
         }
         last = q;
         p = q;
+    }
+}
+
+// Bytes that only ever make tokens of one piece with their neighbours in a raw value: letters,
+// digits, the point and punctuation other than parentheses and braces (no quote, slash or
+// blank): a run of them is the same text however it is cut into tokens.
+constexpr std::array<bool, 256> MakeRawPlainTable()
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char k = kClass[static_cast<size_t>(c)];
+        t[static_cast<size_t>(c)] = k == ClsLetter || k == ClsDigit || k == ClsDot ||
+                                    (k == ClsPunct && c != '(' && c != ')' && c != '{' && c != '}');
+    }
+    return t;
+}
+constexpr std::array<bool, 256> kRawPlain = MakeRawPlainTable();
+
+} // namespace
+
+// The rest of a raw value in parentheses (see CRTxtItemRaw), from p, the end of its first
+// token at count levels of parentheses: the closing parenthesis, or null when the tokens
+// there are not all plain or their gaps are not all at most one space. last receives the end
+// of the last token. The usual value, plain bytes, parentheses and single spaces, is taken a
+// byte at a time; anything else token by token.
+const unsigned char* RawValueEnd(const unsigned char* p, const unsigned char* end, int count, const unsigned char*& last)
+{
+    const unsigned char* lastEnd = p;
+    int level = count;
+    for (const unsigned char* q = p;; ++q) {
+        const unsigned char c = *q;
+        if (kRawPlain[c] || c == '(') {
+            level += c == '(';
+            lastEnd = q + 1;
+        } else if (c == ')') {
+            if (level == 1) {
+                last = lastEnd;
+                return q;
+            }
+            --level;
+            lastEnd = q + 1;
+        } else if (c != ' ' || Cls(q[1]) == ClsBlank) {
+            return RawValueEndByTokens(p, end, count, last);
+        }
     }
 }
 

@@ -81,6 +81,9 @@ public:
     // True when Scan can not meet an illegal character in the n bytes at line (or before the
     // first zero byte among them): none of them is refused outside a literal or comment.
     static bool IsClean(const char* line, size_t n);
+    // IsClean of the whole zero-terminated line, found in the same pass as its length, which
+    // goes to length when the line is clean.
+    static bool IsCleanLine(const char* line, size_t& length);
     // Reads the item that starts at p (after the last item taken from a clean line, with no
     // token open) without making tokens, when it has one of the usual shapes (see
     // CRTxtItemKind); the tokens Scan would make of the same bytes are the same. Fallback

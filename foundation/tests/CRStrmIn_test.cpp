@@ -355,6 +355,41 @@ TEST(CRStrmStrIn, NumbersReadStraightFromTheLineAsWhenTokenized)
     }
 }
 
+TEST(CRStrmStrIn, RawValuesReadStraightFromTheLineAsWhenTokenized)
+{
+    // A raw value reads the same whether the item is taken straight from the line or from its
+    // tokens (after a label): the usual bytes a run at a time, anything else token by token.
+    struct Case {
+        const char* value;
+        const char* raw;
+    } cases[] = {
+        {"a b (c d)", "a b (c d)"},
+        {"a b ", "a b"},
+        {"f(x) (y)(z)", "f(x) (y)(z)"},
+        {"1e+5 x;y", "1e+5 x;y"},
+        {"0x1F 12L .5.", "0x1F 12L .5."},
+        {"a  b", "a b"},
+        {"a\tb", "a b"},
+        {"a /* c */ b", "a b"},
+        {"a/b", "a/b"},
+        {"a 'c'", "a 'c'"},
+        {"a \"s t\"", "a \"s t\""},
+        {"a\\ b", "a\\ b"},
+        {"+ (a)", "+ (a)"},
+        {"( a ) b", "( a ) b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string straight = std::string("R(") + c.value + ") N(1)";
+        const std::string tokens = "L: " + straight;
+        CRStrmStrIn a(straight.c_str()), b(tokens.c_str());
+        EXPECT_EQ(Dump(a), std::string("R=R\"") + c.raw + "\" N=I1");
+        EXPECT_EQ(Dump(b), std::string("L:R=R\"") + c.raw + "\" N=I1");
+        EXPECT_EQ(Errors(a), "");
+        EXPECT_EQ(Errors(b), "");
+    }
+}
+
 // An unknown keyword value or a getter on an object is recorded but does not blank the
 // fields read after it; a fatal error does.
 TEST(CRStrmIn, OnlyFatalErrorsMakeGettersReturnDefaults)

@@ -418,6 +418,41 @@ TEST(CRTxtRaw, IsCleanFindsEveryRefusedByteBeforeTheEnd)
     }
 }
 
+TEST(CRTxtRaw, IsCleanLineFindsTheLengthAndEveryRefusedByte)
+{
+    // Lines starting at each place of a 16-byte block, with refused bytes just before them and
+    // after their zero byte (neither counts): the length is found, and so is each refused byte
+    // at each place; blanks are not refused.
+    const unsigned char refused[] = {0x01, 0x0A, 0x1F, 0x7F, 0x80, 0xFF};
+    const unsigned char allowed[] = {0x09, 0x0B, 0x0C, ' ', '~'};
+    alignas(16) char buffer[96];
+    for (size_t start = 0; start < 16; ++start) {
+        for (size_t length = 0; length <= 40; ++length) {
+            SCOPED_TRACE(testing::Message() << "start " << start << ", length " << length);
+            auto place = [&](size_t at, unsigned char b) {
+                std::memset(buffer, 0x01, sizeof buffer);
+                std::memset(buffer + start, 'x', length);
+                buffer[start + length] = '\0';
+                if (at < length)
+                    buffer[start + at] = static_cast<char>(b);
+                return buffer + start;
+            };
+            size_t n = 999;
+            ASSERT_TRUE(CRTxtRaw::IsCleanLine(place(length, 0), n));
+            EXPECT_EQ(n, length);
+            for (size_t at = 0; at < length; ++at) {
+                for (unsigned char b : refused)
+                    ASSERT_FALSE(CRTxtRaw::IsCleanLine(place(at, b), n)) << "at " << at << ", byte " << int(b);
+                for (unsigned char b : allowed) {
+                    n = 999;
+                    ASSERT_TRUE(CRTxtRaw::IsCleanLine(place(at, b), n)) << "at " << at << ", byte " << int(b);
+                    ASSERT_EQ(n, length);
+                }
+            }
+        }
+    }
+}
+
 TEST(CRTxtTok, AppendToRebuildsTheSourceForm)
 {
     CRTxtRaw raw;
