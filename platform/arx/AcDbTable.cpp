@@ -3,6 +3,7 @@
 
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DxfKept.h"
 
 #include <string>
 
@@ -106,6 +107,7 @@ Acad::ErrorStatus AcDbTableStyle::dxfInFields(AcDbDxfFiler* filer)
         default: break;
         }
     }
+    vt::arx::KeepReadGroups(this, filer->database(), m_readGroups);
     return Acad::eOk;
 }
 
@@ -456,6 +458,15 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
     int rows = 0, cols = 0, rowType = -1, cellIndex = -1;
     size_t hi = 0, wi = 0;
     bool inTable = false;
+    // Of a cell: whether it is merged (173), and which of its groups 1, 64, 7 and 140 were
+    // taken (the first of each is the cell's; a later one belongs to what the cell holds).
+    bool merged = false;
+    unsigned taken = 0;
+    auto first = [&taken](unsigned bit) {
+        const bool was = (taken & bit) != 0;
+        taken |= bit;
+        return !was;
+    };
     m_cells.clear();
     m_merges.clear();
     while (filer->readItem(&rb) == Acad::eOk) {
@@ -467,11 +478,15 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             if (rb.restype == 10) m_position = AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
             continue;
         }
-        Cell* cl = cellIndex >= 0 && cellIndex < (int)m_cells.size() ? &m_cells[static_cast<size_t>(cellIndex)] : nullptr;
+        // The table's own values stand before its first cell (171); groups of the same codes
+        // within a cell are the cell's.
+        const bool inCells = cellIndex >= 0;
+        Cell* cl = cellIndex < (int)m_cells.size() && inCells ? &m_cells[static_cast<size_t>(cellIndex)] : nullptr;
         switch (rb.restype) {
-        case 342: acdbGetObjectId(m_style, rb.resval.rlname); break;
-        case 91: rows = rb.resval.rlong; break;
+        case 342: if (!inCells) acdbGetObjectId(m_style, rb.resval.rlname); break;
+        case 91: if (!inCells) rows = rb.resval.rlong; break;
         case 92: {
+            if (inCells) break;
             cols = rb.resval.rlong;
             std::string why = sizeRefusal(rows, cols, filer->vtRemaining());
             if (!why.empty()) {
@@ -483,45 +498,60 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             m_cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Cell());
             break;
         }
-        case 141: if (hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;
-        case 142: if (wi < m_colWidths.size()) m_colWidths[wi++] = rb.resval.rreal; break;
+        case 141: if (!inCells && hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;
+        case 142: if (!inCells && wi < m_colWidths.size()) m_colWidths[wi++] = rb.resval.rreal; break;
         case 281: {
+            if (inCells) break;
             int t = rb.resval.rint;
             rowType = t == 1 ? 0 : (t == 2 ? 1 : 2);
             m_rowStyleSet[rowType] = true;
             break;
         }
-        case 171: ++cellIndex; rowType = -1; break;
+        case 171:
+            ++cellIndex;
+            rowType = -1;
+            merged = false;
+            taken = 0;
+            m_readCol = 1;
+            break;
+        case 173: if (cl) merged = rb.resval.rint != 0; break;
         case 175:
-            if (cols > 0 && cellIndex >= 0) m_readCol = rb.resval.rlong;
+            if (cl) m_readCol = rb.resval.rlong;
             break;
         case 176:
-            if (cols > 0 && cellIndex >= 0) {
+            // The first cell of a merged range names how many columns (175) and rows (176) it
+            // spans; a cell of one row and one column merges nothing.
+            if (cl && merged && cols > 0) {
                 const long long r0 = cellIndex / cols, c0 = cellIndex % cols;
                 const long long rowSpan = rb.resval.rlong, colSpan = m_readCol;
                 if (rowSpan < 1 || colSpan < 1 || r0 + rowSpan > rows || c0 + colSpan > cols) {
                     filer->vtRefuse("a merged cell reaches outside the table or holds no cell");
                     return filer->filerStatus();
                 }
-                m_merges.push_back({static_cast<int>(r0), static_cast<int>(r0 + rowSpan - 1), static_cast<int>(c0),
-                                    static_cast<int>(c0 + colSpan - 1)});
+                if (rowSpan > 1 || colSpan > 1)
+                    m_merges.push_back({static_cast<int>(r0), static_cast<int>(r0 + rowSpan - 1), static_cast<int>(c0),
+                                        static_cast<int>(c0 + colSpan - 1)});
             }
             break;
-        case 1: if (cl) cl->text = rb.resval.rstring ? rb.resval.rstring : ""; break;
-        case 64: if (cl) cl->color = rb.resval.rint; break;
+        case 1: if (cl && first(1)) cl->text = rb.resval.rstring ? rb.resval.rstring : ""; break;
+        case 64: if (cl && first(2)) cl->color = rb.resval.rint; break;
         case 7: {
+            if (inCells && !(cl && first(4))) break;
             AcDbObjectId id = vt::arx::TextStyleByName(filer->database(), rb.resval.rstring ? rb.resval.rstring : "");
             if (cl) cl->style = id;
             else if (rowType >= 0) m_rowStyles[rowType].textStyle = id;
             break;
         }
         case 140:
-            if (cl) cl->height = rb.resval.rreal;
-            else if (rowType >= 0) m_rowStyles[rowType].textHeight = rb.resval.rreal;
+            if (cl) {
+                if (first(8)) cl->height = rb.resval.rreal;
+            } else if (!inCells && rowType >= 0) {
+                m_rowStyles[rowType].textHeight = rb.resval.rreal;
+            }
             break;
-        case 62: if (rowType >= 0 && !cl) m_rowStyles[rowType].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
+        case 62: if (!inCells && rowType >= 0) m_rowStyles[rowType].color.setColorIndex(static_cast<uint16_t>(rb.resval.rint)); break;
         case 170:
-            if (rowType >= 0 && !cl && validAlignment(rb.resval.rint)) {
+            if (!inCells && rowType >= 0 && validAlignment(rb.resval.rint)) {
                 m_rowStyles[rowType].alignment = static_cast<AcDb::CellAlignment>(rb.resval.rint);
                 m_alignmentSet[rowType] = true;
             }
@@ -529,5 +559,6 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         default: break;
         }
     }
+    vt::arx::KeepReadGroups(this, filer->database(), m_readGroups);
     return Acad::eOk;
 }

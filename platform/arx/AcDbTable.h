@@ -1,6 +1,10 @@
 // AcDbTable.h: table styles and tables (rows, columns, cell texts, merged cells, colours,
 // column widths, row heights, text styles, heights and cell alignment per row type).
 //
+// Read from a file, either keeps every group of its record and writes back those the program
+// did not change as read (DxfKept.h); only the model's groups that differ from what it wrote
+// when it was read take the file's places.
+//
 // Row types: kTitleRow 1, kHeaderRow 2, kDataRow 4 (a mask may name several). Row 0 is the title
 // row, row 1 the header row, the rest are data rows. A table takes its style's values for every
 // cell that was not set on its own. Extents: position is the table's top-left corner; the table
@@ -55,8 +59,11 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    // What dxfOutFields wrote when the style was read (null for one made here): see DxfKept.h.
+    const std::vector<vt::arx::DxfGroup>* vtKeptBase() const { return m_readGroups.empty() ? nullptr : &m_readGroups; }
 
 private:
+    std::vector<vt::arx::DxfGroup> m_readGroups; // what dxfOutFields wrote when it was read
     const vt::arx::RowTypeStyle& row(AcDb::RowType t) const;
     template <class F>
     Acad::ErrorStatus each(int rowTypes, F f);
@@ -120,11 +127,18 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    // Read from a file, a table keeps its record's groups; a save writes those the program did
+    // not change as read (vtKeptBase: what dxfOutFields wrote when it was read, null for a table
+    // made here), and merges its cells cell by cell (each cell of part "AcDbTable" begins with
+    // group 171, vtKeptItemCode) while the table keeps its size. See DxfKept.h.
+    const std::vector<vt::arx::DxfGroup>* vtKeptBase() const { return m_readGroups.empty() ? nullptr : &m_readGroups; }
+    static int vtKeptItemCode(const std::string& subclass) { return subclass == "AcDbTable" ? 171 : 0; }
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
 
 private:
+    std::vector<vt::arx::DxfGroup> m_readGroups; // what dxfOutFields wrote when it was read
     struct Cell {
         std::string text;
         int color = -1;        // -1: from the row type

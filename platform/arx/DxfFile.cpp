@@ -859,9 +859,8 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     // A built-in object keeps its record's groups, to be written back with the model's values
-    // merged in (DxfKept.h); a table and a table style write every group they read, and a
-    // custom class files itself.
-    else if (isBuiltin(obj->isA()) && !AcDbTable::cast(obj) && !AcDbTableStyle::cast(obj))
+    // merged in (DxfKept.h); a custom class files itself.
+    else if (isBuiltin(obj->isA()))
         DatabaseAccess::kept(obj) = std::move(filer.groups());
     DatabaseAccess::xdata(obj) = std::move(xdata);
     ok = keepsZeroBytes(obj, line, type);

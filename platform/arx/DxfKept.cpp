@@ -11,6 +11,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbTable.h"
 
 namespace vt::arx {
 
@@ -62,10 +63,13 @@ std::vector<Part> Parts(const std::vector<DxfGroup>& g, size_t from)
     return parts;
 }
 
-// Merges the kept groups [kFrom, kTo) with the model's own groups [oFrom, oTo) into out.
+// Merges the kept groups [kFrom, kTo) with the model's own groups [oFrom, oTo) into out. `base`,
+// when given, is what the model wrote for these groups when the object was read, group for
+// group: a group the model writes as then keeps the file's in its place (or is left out where
+// the file had none).
 template <class Rule>
 void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& own, size_t oFrom,
-               size_t oTo, const Rule& rule, std::vector<DxfGroup>& out)
+               size_t oTo, const DxfGroup* base, const Rule& rule, std::vector<DxfGroup>& out)
 {
     const size_t nk = kTo - kFrom;
     // The kept groups of each code, in order: the first not yet replaced, and each one's next.
@@ -86,8 +90,13 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         if (rule(kept[kFrom + k].code) == KeptRule::kRun) keptRun.push_back(k);
     bool runSame = ownRun.size() == keptRun.size();
     for (size_t r = 0; runSame && r < ownRun.size(); ++r) runSame = SameGroup(own[ownRun[r]], kept[kFrom + keptRun[r]]);
+    if (base && !runSame) {
+        runSame = true; // the model's run as it was read: the file's stands
+        for (size_t o : ownRun) runSame = runSame && SameGroup(own[o], base[o - oFrom]);
+    }
 
-    enum : char { kAsRead, kReplaced, kDropped };
+    // kKept: written as read in the place of a model group that is as it was read.
+    enum : char { kAsRead, kReplaced, kDropped, kKept };
     std::vector<char> state(nk, kAsRead);
     std::vector<size_t> replacement(nk, SIZE_MAX);
     std::vector<std::vector<size_t>> after(nk + 1); // [0]: first; [k + 1]: after kept k
@@ -112,23 +121,79 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         size_t slot = it == first.end() ? SIZE_MAX : it->second;
         if (r == KeptRule::kStandIn) continue; // the file's value is written, or none
         while (slot != SIZE_MAX && state[slot] != kAsRead) slot = next[slot];
+        const bool unchanged = base && SameGroup(own[o], base[o - oFrom]);
         if (slot == SIZE_MAX) {
-            after[anchor].push_back(o);
+            if (!unchanged) after[anchor].push_back(o);
+            continue;
+        }
+        it->second = next[slot];
+        anchor = slot + 1;
+        if (unchanged) {
+            state[slot] = kKept;
             continue;
         }
         state[slot] = kReplaced;
         replacement[slot] = o;
-        it->second = next[slot];
-        anchor = slot + 1;
     }
     for (size_t k = 0; k < nk; ++k)
         if (state[k] == kAsRead && rule(kept[kFrom + k].code) == KeptRule::kModel) state[k] = kDropped;
     for (size_t o : after[0]) out.push_back(std::move(own[o]));
     for (size_t k = 0; k < nk; ++k) {
         if (state[k] == kReplaced) out.push_back(std::move(own[replacement[k]]));
-        else if (state[k] == kAsRead) out.push_back(kept[kFrom + k]);
+        else if (state[k] == kAsRead || state[k] == kKept) out.push_back(kept[kFrom + k]);
         for (size_t o : after[k + 1]) out.push_back(std::move(own[o]));
     }
+}
+
+// Whether the groups [aFrom, aTo) of a and [bFrom, bTo) of b have the same codes in order.
+bool SameCodes(const std::vector<DxfGroup>& a, size_t aFrom, size_t aTo, const std::vector<DxfGroup>& b, size_t bFrom,
+               size_t bTo)
+{
+    if (aTo - aFrom != bTo - bFrom) return false;
+    for (size_t i = 0; i < aTo - aFrom; ++i)
+        if (a[aFrom + i].code != b[bFrom + i].code) return false;
+    return true;
+}
+
+// Where the items of a list begin in [from, to): at each group of `code`.
+std::vector<size_t> ItemStarts(const std::vector<DxfGroup>& g, size_t from, size_t to, int code)
+{
+    std::vector<size_t> at;
+    for (size_t i = from; i < to; ++i)
+        if (g[i].code == code) at.push_back(i);
+    return at;
+}
+
+// A part whose list items begin at groups of `itemCode` (a table's cells): the groups before the
+// first item, then each item, are merged with the file's of the same place when the model and
+// the file have as many items; otherwise the model's items replace the file's. `base` (null, or
+// the model's groups of the part when the object was read) is used where its groups have the
+// codes of the model's.
+template <class Rule>
+void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& own, size_t oFrom,
+                size_t oTo, const std::vector<DxfGroup>* base, size_t bFrom, size_t bTo, int itemCode, const Rule& rule,
+                std::vector<DxfGroup>& out)
+{
+    if (!itemCode) { // one item: the whole part
+        const bool useBase = base && SameCodes(own, oFrom, oTo, *base, bFrom, bTo);
+        MergePart(kept, kFrom, kTo, own, oFrom, oTo, useBase ? base->data() + bFrom : nullptr, rule, out);
+        return;
+    }
+    std::vector<size_t> ks = ItemStarts(kept, kFrom, kTo, itemCode), os = ItemStarts(own, oFrom, oTo, itemCode);
+    std::vector<size_t> bs = base ? ItemStarts(*base, bFrom, bTo, itemCode) : std::vector<size_t>();
+    ks.insert(ks.begin(), kFrom), ks.push_back(kTo);
+    os.insert(os.begin(), oFrom), os.push_back(oTo);
+    bs.insert(bs.begin(), bFrom), bs.push_back(bTo);
+    const bool items = ks.size() == os.size();
+    const bool bases = base && bs.size() == os.size();
+    const size_t n = items ? os.size() - 1 : 1;
+    for (size_t i = 0; i < n; ++i) {
+        const bool useBase = bases && SameCodes(own, os[i], os[i + 1], *base, bs[i], bs[i + 1]);
+        MergePart(kept, ks[i], items ? ks[i + 1] : ks[1], own, os[i], os[i + 1], useBase ? base->data() + bs[i] : nullptr,
+                  rule, out);
+    }
+    if (!items)
+        for (size_t o = os[1]; o < oTo; ++o) out.push_back(std::move(own[o]));
 }
 
 bool IsIntegerCode(int code)
@@ -155,8 +220,9 @@ bool SameGroup(const DxfGroup& a, const DxfGroup& b)
 namespace {
 
 // The merge, each code of each part ruled by partRule(subclass, code).
-template <class PartRule>
-std::vector<DxfGroup> Merge(const PartRule& partRule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+template <class PartRule, class ItemCode>
+std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, const std::vector<DxfGroup>* base,
+                            const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     std::vector<DxfGroup> out;
     out.reserve(kept.size() + own.size());
@@ -192,9 +258,16 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const std::vector<DxfGroup
         for (size_t i = oh; i < own.size(); ++i)
             if (own[i].code != 100) own[o2++] = std::move(own[i]);
         own.resize(o2);
-        MergePart(kept, kh, kept.size(), own, oh, own.size(), rule, out);
+        std::vector<DxfGroup> flatBase;
+        if (base)
+            for (size_t i = HeaderLength(*base); i < base->size(); ++i)
+                if ((*base)[i].code != 100) flatBase.push_back((*base)[i]);
+        MergeItems(kept, kh, kept.size(), own, oh, own.size(), base ? &flatBase : nullptr, 0, flatBase.size(), 0, rule,
+                   out);
         return out;
     }
+    std::vector<Part> baseParts;
+    if (base) baseParts = Parts(*base, HeaderLength(*base));
     // Each model part to the file's next part of its marker.
     std::vector<size_t> match(ownParts.size(), SIZE_MAX);
     std::vector<std::vector<size_t>> unmatchedAfter(keptParts.size() + 1); // [0]: first; [k + 1]: after kept part k
@@ -224,9 +297,12 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const std::vector<DxfGroup
         if (ownOf[k] == SIZE_MAX) {
             out.insert(out.end(), kept.begin() + static_cast<std::ptrdiff_t>(kp.from), kept.begin() + static_cast<std::ptrdiff_t>(kp.to));
         } else {
-            const Part& op = ownParts[ownOf[k]];
+            const size_t p = ownOf[k];
+            const Part& op = ownParts[p];
             auto rule = [&](int code) { return partRule(op.name, code); };
-            MergePart(kept, kp.from, kp.to, own, op.from, op.to, rule, out);
+            const bool useBase = baseParts.size() == ownParts.size() && baseParts[p].name == op.name;
+            MergeItems(kept, kp.from, kp.to, own, op.from, op.to, useBase ? base : nullptr, useBase ? baseParts[p].from : 0,
+                       useBase ? baseParts[p].to : 0, itemCode(op.name), rule, out);
         }
         for (size_t p : unmatchedAfter[k + 1]) emitOwn(p);
     }
@@ -237,13 +313,25 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const std::vector<DxfGroup
 
 std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
-    return Merge([&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); }, kept,
-                 std::move(own));
+    auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
+    // Tables and table styles keep what their model wrote when they were read; a table's cells
+    // are merged cell by cell.
+    if (const AcDbTable* table = AcDbTable::cast(&obj))
+        return Merge(rule, AcDbTable::vtKeptItemCode, table->vtKeptBase(), kept, std::move(own));
+    const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
+    return Merge(rule, [](const std::string&) { return 0; }, style ? style->vtKeptBase() : nullptr, kept, std::move(own));
 }
 
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
-    return Merge(rule, kept, std::move(own));
+    return Merge(rule, [](const std::string&) { return 0; }, nullptr, kept, std::move(own));
+}
+
+void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, std::vector<DxfGroup>& base)
+{
+    AcDbDxfFiler f(db);
+    obj->dxfOutFields(&f);
+    base = std::move(f.groups());
 }
 
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)

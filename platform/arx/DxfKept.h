@@ -14,6 +14,12 @@
 //     A record without subclass markers (R12) is one part merged with all of the model's, and
 //     written without markers, as read. The model's stand-in groups (kStandIn: values it
 //     writes for a new object but does not hold) are not written: the file's are, or none.
+//   - tables and table styles, whose model is a small view on many groups, keep what their
+//     model wrote when they were read (vtKeptBase): each model group that is as it was then is
+//     written as the file's group in its place, or not at all where the file had none, so only
+//     what the program changed takes a file's place. A table's cells (each begins with group
+//     171) are merged cell by cell while the model and the file have as many cells; otherwise
+//     the model's cells replace the file's.
 // An object made here keeps nothing and writes its own groups.
 #pragma once
 
@@ -23,6 +29,7 @@
 
 #include "platform/arx/AcDbObject.h"
 
+class AcDbDatabase;
 class AcDbDxfFiler;
 
 namespace vt::arx {
@@ -35,6 +42,9 @@ using KeptRuleOf = std::function<KeptRule(const std::string& subclass, int code)
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
 // Files obj out into filer (dxfOutFields) and merges its kept groups in.
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
+// Sets `base` to the groups obj's model writes now (its dxfOutFields): tables and table styles
+// keep them when they are read (their vtKeptBase).
+void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, std::vector<DxfGroup>& base);
 // Whether two groups hold the same value (numbers compared as numbers).
 bool SameGroup(const DxfGroup& a, const DxfGroup& b);
 } // namespace vt::arx

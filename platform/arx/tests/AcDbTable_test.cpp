@@ -1,6 +1,7 @@
 // AcDbTable_test.cpp: a table read from a drawing takes its size from the file only within
 // bounds; the cell alignment of each row type survives saving and reading, and one set on a
-// table read from an older drawing takes effect.
+// table read from an older drawing takes effect; a table and a table style of another program
+// keep every group through a save, and what the program changes takes only its own places.
 #include "platform/arx/AcDbTable.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -253,5 +256,173 @@ TEST(AcDbTable, AlignmentSetOnATableFromAnOlderDrawingTakesEffectAndIsSaved)
     AcDbTable* table = OpenFirstTable(db, AcDb::kForRead);
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(expected, AlignmentsOf(*table)) << "read back";
+    table->close();
+}
+
+namespace {
+
+// A table of another program: 3 rows, 2 columns, the title merged over both columns; the table,
+// each cell and the style hold groups the database does not model (the table's block, direction
+// and override flags; each cell's flags, rotation, fill and borders; the style's cell data types
+// and borders).
+const char kTableHead[] =
+    "100\nAcDbEntity\n  8\nSCHEDULE\n100\nAcDbBlockReference\n  2\n*T1\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+    "100\nAcDbTable\n280\n0\n342\nE\n343\n1A\n 11\n1.0\n 21\n0.0\n 31\n0.0\n 90\n22\n 91\n3\n 92\n2\n 93\n0\n 94\n0\n"
+    " 95\n0\n 96\n0\n141\n0.5\n141\n0.4\n141\n0.4\n142\n2.5\n142\n3.0\n";
+
+// One cell's groups: merged (173) and spanning columns x 1 row, its text, and a text style and
+// height of its own where given.
+std::string Cell(const char* text, int merged, int columns, const char* style = nullptr)
+{
+    std::string c = "171\n1\n172\n0\n173\n" + std::to_string(merged) + "\n174\n0\n175\n" + std::to_string(columns) +
+                    "\n176\n1\n 91\n262144\n178\n0\n145\n0.0\n 92\n0\n  1\n" + text + "\n";
+    if (style) c += "  7\n" + std::string(style) + "\n140\n0.25\n";
+    return c + " 63\n7\n283\n0\n274\n-2\n284\n1\n";
+}
+
+std::string TableGroups()
+{
+    return kTableHead + Cell("Doors", 1, 2) + Cell("", 1, 1) + Cell("Mark", 0, 1, "Standard") +
+           Cell("Width", 0, 1, "Standard") + Cell("D-1", 0, 1) + Cell("900", 0, 1);
+}
+
+std::string StyleGroups()
+{
+    std::string s = "100\nAcDbTableStyle\n280\n0\n  3\nDoor schedule\n 70\n0\n 71\n0\n 40\n0.06\n 41\n0.06\n280\n0\n281\n0\n";
+    for (const char* height : {"0.25", "0.2", "0.18"})
+        s += "  7\nStandard\n140\n" + std::string(height) + "\n170\n5\n 62\n1\n 63\n7\n283\n0\n 90\n512\n 91\n0\n"
+             "274\n-2\n284\n1\n";
+    return s;
+}
+
+std::string TableDrawing()
+{
+    return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  9\n$HANDSEED\n  5\n100\n  0\nENDSEC\n"
+           "  0\nSECTION\n  2\nENTITIES\n  0\nACAD_TABLE\n  5\n40\n" + TableGroups() + "  0\nENDSEC\n"
+           "  0\nSECTION\n  2\nOBJECTS\n"
+           "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n  3\nACAD_TABLESTYLE\n350\nD\n"
+           "  0\nDICTIONARY\n  5\nD\n330\nC\n100\nAcDbDictionary\n281\n1\n  3\nDoor schedule\n350\nE\n"
+           "  0\nTABLESTYLE\n  5\nE\n330\nD\n" + StyleGroups() + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Groups written one a line as "code=value " items, owner groups left out.
+std::string Items(const std::string& groups)
+{
+    std::string out;
+    std::istringstream in(groups);
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        if (std::atoi(code.c_str()) != 330) out += std::to_string(std::atoi(code.c_str())) + "=" + value + " ";
+    }
+    return out;
+}
+
+// The groups of the record of that type and handle in a saved drawing after its handle, as Items.
+std::string SavedRecord(const std::string& file, const std::string& type, const std::string& handle)
+{
+    const std::string head = "  0\r\n" + type + "\r\n  5\r\n" + handle + "\r\n";
+    const size_t from = file.find(head);
+    if (from == std::string::npos) return "(no " + type + " " + handle + ")";
+    const size_t to = file.find("  0\r\n", from + head.size());
+    std::string groups = file.substr(from + head.size(), to - from - head.size());
+    groups.erase(std::remove(groups.begin(), groups.end(), '\r'), groups.end());
+    return Items(groups);
+}
+
+// `items` with the n-th (from 0) "from" item replaced by "to".
+std::string Replaced(std::string items, const std::string& from, const std::string& to, int n = 0)
+{
+    size_t at = items.find(from);
+    while (n-- > 0 && at != std::string::npos) at = items.find(from, at + 1);
+    EXPECT_NE(std::string::npos, at) << from;
+    return at == std::string::npos ? items : items.replace(at, from.size(), to);
+}
+
+AcDbTableStyle* OpenStyle(AcDbDatabase& db, AcDbObjectId& id)
+{
+    AcDbTableStyle* style = nullptr;
+    if (db.getAcDbObjectId(id, false, AcDbHandle("E")) != Acad::eOk) return nullptr;
+    if (acdbOpenObject(style, id, AcDb::kForWrite) != Acad::eOk) return nullptr;
+    return style;
+}
+
+} // namespace
+
+// A table and its style as another program writes them, read and saved: every group comes back
+// as read; a cell's text and a row type's height set here take the places of the file's values
+// and change nothing else.
+TEST(AcDbTable, TableAndStyleOfAnotherProgramKeepEveryGroupThroughASave)
+{
+    struct Case {
+        const char* id;
+        std::function<void(AcDbTable&, AcDbTableStyle&)> change;
+        std::string table, style; // the saved records' groups
+    };
+    const Case cases[] = {
+        {"unchanged", [](AcDbTable&, AcDbTableStyle&) {}, Items(TableGroups()), Items(StyleGroups())},
+        {"a cell's text and the data rows' text height set",
+         [](AcDbTable& t, AcDbTableStyle& s) {
+             EXPECT_EQ(Acad::eOk, t.setTextString(2, 1, "1000"));
+             EXPECT_EQ(Acad::eOk, s.setTextHeight(0.3, AcDb::kDataRow));
+         },
+         Replaced(Items(TableGroups()), "1=900 ", "1=1000 "), Replaced(Items(StyleGroups()), "140=0.18 ", "140=0.3 ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), TableDrawing()));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        AcDbTable* table = OpenFirstTable(db, AcDb::kForWrite);
+        ASSERT_NE(nullptr, table);
+        AcDbObjectId styleId;
+        AcDbTableStyle* style = OpenStyle(db, styleId);
+        ASSERT_NE(nullptr, style);
+        // The model reads what it models of the other program's table.
+        EXPECT_EQ(3u, table->numRows());
+        EXPECT_EQ(2u, table->numColumns());
+        EXPECT_STREQ("Width", table->textStringConst(1, 1));
+        EXPECT_TRUE(table->isMergedCell(0, 1));
+        EXPECT_FALSE(table->isMergedCell(1, 0));
+        EXPECT_EQ(styleId, table->tableStyle());
+        c.change(*table, *style);
+        table->close();
+        style->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = vt::testing::ReadFileBytes(dir.file("out.dwg"));
+        EXPECT_EQ(c.table, SavedRecord(saved, "ACAD_TABLE", "40"));
+        EXPECT_EQ(c.style, SavedRecord(saved, "TABLESTYLE", "E"));
+    }
+}
+
+// A row added to a table of another program: the table's own groups stay, its cells are the
+// database's, and the table reads back as the program left it.
+TEST(AcDbTable, RowAddedToATableOfAnotherProgramIsSavedWithTheTablesOwnGroups)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), TableDrawing()));
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        AcDbTable* table = OpenFirstTable(db, AcDb::kForWrite);
+        ASSERT_NE(nullptr, table);
+        ASSERT_EQ(Acad::eOk, table->setNumRows(4));
+        ASSERT_EQ(Acad::eOk, table->setTextString(3, 0, "D-2"));
+        table->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+    }
+    const std::string saved = SavedRecord(vt::testing::ReadFileBytes(dir.file("out.dwg")), "ACAD_TABLE", "40");
+    for (const char* kept : {"2=*T1 ", "343=1A ", "11=1.0 21=0.0 31=0.0 90=22 91=4 92=2 93=0 94=0 95=0 96=0 "
+                                                  "141=0.5 141=0.4 141=0.4 141=0.25 142=2.5 142=3.0 171=1 "})
+        EXPECT_NE(std::string::npos, saved.find(kept)) << kept << " in " << saved;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+    AcDbTable* table = OpenFirstTable(db, AcDb::kForRead);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(4u, table->numRows());
+    EXPECT_STREQ("Doors", table->textStringConst(0, 0));
+    EXPECT_STREQ("900", table->textStringConst(2, 1));
+    EXPECT_STREQ("D-2", table->textStringConst(3, 0));
+    EXPECT_TRUE(table->isMergedCell(0, 1));
     table->close();
 }
