@@ -61,9 +61,11 @@ bool AssignNoteToEntity(const char* keynoteId, const char* noteText, CString& ha
 bool DropNoteLeader(const char* keynoteId, const char* noteText);
 
 // ---- frames around labels (CDropStringFrame.cpp) ----
-// What the frames are drawn from: an MText label's box (bounding points in the host's order:
-// top left, top right, bottom left, bottom right), its width and height, centre, and the
-// width of one character of its contents (0 for empty contents).
+// What the frames are drawn from: an MText label's box (bounding points in world coordinates,
+// in the host's order: top left, top right, bottom left, bottom right as the text reads), the
+// width, height and centre of that box as the drawing shows it (in the x-y plane, whichever way
+// the label is turned or mirrored), and the width of one character of its contents (0 for
+// empty contents).
 struct NoteMeasure {
     AcGePoint3dArray points;
     double width = 0;

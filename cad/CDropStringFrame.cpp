@@ -80,7 +80,7 @@ AcDbEntity* Octagon(const NoteMeasure& m)
     const double k = std::cos(M_PI / 4);
     const double s = m.width / (2 * k + 1) + margin;
     const double sk = s * k;
-    return Polyline(Walk(AcGePoint2d(m.points[0].x - margin, m.centre.y - s / 2),
+    return Polyline(Walk(AcGePoint2d(m.centre.x - m.width / 2 - margin, m.centre.y - s / 2),
                          {{0, s}, {sk, sk}, {s, 0}, {sk, -sk}, {0, -s}, {-sk, -sk}, {-s, 0}}, true));
 }
 
@@ -89,14 +89,14 @@ AcDbEntity* Hexagon(const NoteMeasure& m)
     const double margin = std::max(m.charWidth / 2, m.height);
     const double r = m.width / (2 * 0.5 + 1) + margin;
     const double rise = 0.8660254037844386 * r;
-    return Polyline(Walk(AcGePoint2d(m.points[0].x - margin, m.centre.y),
+    return Polyline(Walk(AcGePoint2d(m.centre.x - m.width / 2 - margin, m.centre.y),
                          {{0.5 * r, rise}, {r, 0}, {0.5 * r, -rise}, {-0.5 * r, -rise}, {-r, 0}}, true));
 }
 
 AcDbEntity* Rectangle(const NoteMeasure& m)
 {
     const double cw = m.charWidth;
-    return Polyline(Walk(AcGePoint2d(m.points[0].x - cw / 2, m.centre.y - m.height / 2 - cw / 2),
+    return Polyline(Walk(AcGePoint2d(m.centre.x - m.width / 2 - cw / 2, m.centre.y - m.height / 2 - cw / 2),
                          {{0, m.height + cw}, {m.width + cw, 0}, {0, -(m.height + cw)}}, false));
 }
 
@@ -160,13 +160,16 @@ bool MeasureNoteText(AcDbDatabase* db, const char* handle, AcDbMText*& mtext, No
         entity->close();
         return false;
     }
+    // The box's corners in world coordinates: a label of another drawing may be mirrored (its
+    // lines run to the left, seen from the back of its plane) or turned, so that they come in any
+    // order. The frame surrounds the box as the drawing shows it.
     text->getBoundingPoints(m.points);
-    const AcGePoint3d& first = m.points[0];
-    const AcGePoint3d& second = m.points[1];
-    const AcGePoint3d& third = m.points[2];
-    m.width = std::fabs(second.x - first.x);
-    m.height = std::fabs(first.y - third.y);
-    m.centre = AcGePoint3d(first.x + m.width / 2, third.y + m.height / 2, 0);
+    AcDbExtents box;
+    for (const AcGePoint3d& p : m.points)
+        box.addPoint(p);
+    m.width = box.maxPoint().x - box.minPoint().x;
+    m.height = box.maxPoint().y - box.minPoint().y;
+    m.centre = AcGePoint3d(box.minPoint().x + m.width / 2, box.minPoint().y + m.height / 2, 0);
     // One character's width: the box's width over the contents' length in bytes, formatting
     // codes included. Empty contents have no characters: the frame is then drawn from the
     // box alone.

@@ -7,6 +7,7 @@
 
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/tests/DrawingHost.h"
+#include "platform/arx/AcDbFiler.h"
 #include "platform/host/AcApDocManager.h"
 #include "testing/RecordingAppServices.h"
 
@@ -29,16 +30,34 @@ std::vector<AcGePoint2d> Steps(AcGePoint2d p, std::initializer_list<std::pair<do
 
 class NoteFrameTest : public DrawingHost {
 protected:
-    AcDbObjectId KnownLabel(const char* contents = "ABCDEFGHIJ")
+    // With `mirrored`, the label is as another drawing holds a label mirrored in a vertical line:
+    // its plane seen from the back (extrusion (0,0,-1)), its lines running to the left from its
+    // location at the box's top right corner (direction (-1,0,0)). Either way the box the user
+    // sees is the same.
+    AcDbObjectId KnownLabel(const char* contents = "ABCDEFGHIJ", bool mirrored = false)
     {
         DrawingBuilder b(curDb());
         AcDbObjectId id = b.Label("K-1", contents);
         DocLock lock(curDb());
         AcDbMText* text = nullptr;
         EXPECT_EQ(acdbOpenObject(text, id, AcDb::kForWrite), Acad::eOk);
-        text->setTextHeight(kH); // 10 characters at 0.6 of the height: 50 wide
-        text->setLocation(AcGePoint3d(kLeft, kTop, 0));
-        text->setAttachment(AcDbMText::kTopLeft);
+        if (mirrored) {
+            AcDbDxfFiler groups(curDb());
+            groups.writeString(100, "AcDbEntity");
+            groups.writeString(8, "0");
+            groups.writeString(100, "AcDbMText");
+            groups.writePoint3d(10, AcGePoint3d(kLeft + kW, kTop, 0));
+            groups.writeDouble(40, kH);
+            groups.writeInt16(71, AcDbMText::kTopLeft);
+            groups.writeString(1, contents);
+            groups.writeVector3d(210, AcGeVector3d(0, 0, -1));
+            groups.writeVector3d(11, AcGeVector3d(-1, 0, 0));
+            EXPECT_EQ(text->dxfInFields(&groups), Acad::eOk);
+        } else {
+            text->setTextHeight(kH); // 10 characters at 0.6 of the height: 50 wide
+            text->setLocation(AcGePoint3d(kLeft, kTop, 0));
+            text->setAttachment(AcDbMText::kTopLeft);
+        }
         text->close();
         return id;
     }
@@ -55,6 +74,8 @@ protected:
     vt::testing::RecordingAppServices app;
 };
 
+// Also around a label another drawing holds mirrored: the frame surrounds the box as the drawing
+// shows it.
 TEST_F(NoteFrameTest, EachShapeIsDrawnFromTheLabelsBoxLinkedBothWaysAndWatched)
 {
     const double k = std::cos(M_PI / 4);
@@ -88,47 +109,48 @@ TEST_F(NoteFrameTest, EachShapeIsDrawnFromTheLabelsBoxLinkedBothWaysAndWatched)
     ASSERT_EQ(hexagon.size(), 7u);
     ASSERT_EQ(rectangle.size(), 4u);
     EXPECT_NEAR(rectangle[2].x - rectangle[1].x, 55, 1e-9) << "w 50 and ten characters: 55 wide";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shape);
-        app.calls.clear();
-        AcDbObjectId label = KnownLabel();
-        std::string handle = DrawingBuilder::Handle(label);
-        {
-            DocLock lock(curDb());
-            ASSERT_TRUE(c.draw(curDb(), handle.c_str()));
-        }
-        EXPECT_EQ(Tag(label, 4), c.shape);
-        std::string frameHandle = Tag(label, 3);
-        AcDbObjectId frame = Id(frameHandle);
-        ASSERT_FALSE(frame.isNull());
-        EXPECT_EQ(Tag(frame, 0), handle);
-        EXPECT_EQ(app.calls, (std::vector<std::string>{"AttachPersistentReactor " + frameHandle}));
-        AcDbEntity* e = nullptr;
-        ASSERT_EQ(acdbOpenAcDbEntity(e, frame, AcDb::kForRead), Acad::eOk);
-        if (AcDbCircle* circle = AcDbCircle::cast(e)) {
-            EXPECT_STREQ(c.shape, "circle");
-            EXPECT_TRUE(circle->center().isEqualTo(AcGePoint3d(kXc, kYc, 0)));
-            EXPECT_NEAR(circle->radius(), c.radius, 1e-9);
-        } else if (AcDbEllipse* ellipse = AcDbEllipse::cast(e)) {
-            EXPECT_STREQ(c.shape, "ellipse");
-            EXPECT_TRUE(ellipse->center().isEqualTo(AcGePoint3d(kXc, kYc, 0)));
-            EXPECT_NEAR(ellipse->majorAxis().x, c.majorX, 1e-9);
-            EXPECT_EQ(ellipse->majorAxis().y, 0);
-            EXPECT_EQ(ellipse->radiusRatio(), 0.5);
-        } else if (AcDbPolyline* pline = AcDbPolyline::cast(e)) {
-            EXPECT_TRUE(pline->isClosed());
-            ASSERT_EQ(pline->numVerts(), c.vertices.size());
-            for (unsigned int i = 0; i < pline->numVerts(); ++i) {
-                AcGePoint2d p;
-                pline->getPointAt(i, p);
-                EXPECT_NEAR(p.x, c.vertices[i].x, 1e-9) << "vertex " << i;
-                EXPECT_NEAR(p.y, c.vertices[i].y, 1e-9) << "vertex " << i;
+    for (bool mirrored : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.shape) + (mirrored ? " around a mirrored label" : ""));
+            app.calls.clear();
+            AcDbObjectId label = KnownLabel("ABCDEFGHIJ", mirrored);
+            std::string handle = DrawingBuilder::Handle(label);
+            {
+                DocLock lock(curDb());
+                ASSERT_TRUE(c.draw(curDb(), handle.c_str()));
             }
-        } else {
-            ADD_FAILURE() << "frame of class " << e->isA()->name();
+            EXPECT_EQ(Tag(label, 4), c.shape);
+            std::string frameHandle = Tag(label, 3);
+            AcDbObjectId frame = Id(frameHandle);
+            ASSERT_FALSE(frame.isNull());
+            EXPECT_EQ(Tag(frame, 0), handle);
+            EXPECT_EQ(app.calls, (std::vector<std::string>{"AttachPersistentReactor " + frameHandle}));
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(e, frame, AcDb::kForRead), Acad::eOk);
+            if (AcDbCircle* circle = AcDbCircle::cast(e)) {
+                EXPECT_STREQ(c.shape, "circle");
+                EXPECT_TRUE(circle->center().isEqualTo(AcGePoint3d(kXc, kYc, 0)));
+                EXPECT_NEAR(circle->radius(), c.radius, 1e-9);
+            } else if (AcDbEllipse* ellipse = AcDbEllipse::cast(e)) {
+                EXPECT_STREQ(c.shape, "ellipse");
+                EXPECT_TRUE(ellipse->center().isEqualTo(AcGePoint3d(kXc, kYc, 0)));
+                EXPECT_NEAR(ellipse->majorAxis().x, c.majorX, 1e-9);
+                EXPECT_EQ(ellipse->majorAxis().y, 0);
+                EXPECT_EQ(ellipse->radiusRatio(), 0.5);
+            } else if (AcDbPolyline* pline = AcDbPolyline::cast(e)) {
+                EXPECT_TRUE(pline->isClosed());
+                ASSERT_EQ(pline->numVerts(), c.vertices.size());
+                for (unsigned int i = 0; i < pline->numVerts(); ++i) {
+                    AcGePoint2d p;
+                    pline->getPointAt(i, p);
+                    EXPECT_NEAR(p.x, c.vertices[i].x, 1e-9) << "vertex " << i;
+                    EXPECT_NEAR(p.y, c.vertices[i].y, 1e-9) << "vertex " << i;
+                }
+            } else {
+                ADD_FAILURE() << "frame of class " << e->isA()->name();
+            }
+            e->close();
         }
-        e->close();
-    }
 }
 
 TEST_F(NoteFrameTest, LabelThatIsNoMTextGetsNoFrameAndAnEmptyLabelGetsOneWithoutDividingByZero)

@@ -203,7 +203,9 @@ void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
     if (m_block.isNull() && !m_blockName.empty()) blockTable.getAt(m_blockName.c_str(), m_block);
 }
 
-// The insertion point moves with the matrix, and so do the reference's attributes.
+// The insertion point moves with the matrix, and so do the reference's attributes. The block's
+// axes turn with it: a mirror turns the extrusion over (the block's x and y axes stay as the
+// mirror shows them) and its z scale changes sign; a scaling scales the reference.
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
@@ -212,8 +214,14 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
     if (!vt::arx::IsTranslation(xform)) {
-        const AcGeVector3d x = toPlane * (xform * (toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0)));
+        const AcGeVector3d ax = toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
+        const AcGeVector3d ay = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
+        const AcGeVector3d x = toPlane * (xform * ax);
         if (!x.isZeroLength()) m_rotation = std::atan2(x.y, x.x);
+        m_scale.sx *= vt::arx::StretchOf(xform, ax);
+        m_scale.sy *= vt::arx::StretchOf(xform, ay);
+        const double z = (xform * (toWorld * AcGeVector3d::kZAxis)).dotProduct(normal);
+        if (std::fabs(z - 1) >= 1e-12) m_scale.sz *= z;
     }
     m_position = toPlane * (xform * (toWorld * m_position));
     m_normal = normal;

@@ -437,12 +437,28 @@ void AcDbLeader::vtReadGroup(const resbuf& rb)
 
 // ---- transforms: points move with the matrix, directions turn with it -------------------------
 
+// A thickness (39) the file gave is extruded along the extrusion direction (210): both are
+// kept as read, and turn with the line.
 Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_start = xform * m_start;
     m_end = xform * m_end;
+    vt::arx::KeptGeometry kept;
+    kept.normal = 210;
+    kept.thickness = 39;
+    vtMoveKept(xform, 100, nullptr, kept);
     return Acad::eOk;
+}
+
+// The thickness the file gave (kept as read) of an entity extruded along `normal`: it turns over
+// with the extrusion direction.
+static vt::arx::KeptGeometry thicknessAlong(const AcGeVector3d& normal)
+{
+    vt::arx::KeptGeometry kept;
+    kept.thickness = 39;
+    kept.extrusion = normal;
+    return kept;
 }
 
 // An entity of object coordinates is moved in world coordinates and its points taken to the
@@ -453,17 +469,22 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGePoint3d center = xform * (toWorld * m_center);
     const AcGePoint3d edge = xform * (toWorld * (m_center + AcGeVector3d(m_radius, 0, 0)));
+    vtMoveKept(xform, 100, nullptr, thicknessAlong(m_normal));
     m_normal = vt::arx::MovedNormal(xform, m_normal);
     m_center = AcGeMatrix3d::planeToWorld(m_normal).inverse() * center;
     m_radius = (edge - center).length();
     return Acad::eOk;
 }
 
+// Centre and major axis are in world coordinates; the normal turns (over, with a mirror) so that
+// the minor axis, normal x major axis, is the image of the one it was and the arc runs between
+// the same parameters.
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_center = xform * m_center;
     m_major = xform * m_major;
+    m_normal = vt::arx::MovedNormal(xform, m_normal);
     return Acad::eOk;
 }
 
@@ -481,13 +502,22 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
     }
     if (m_verts.empty()) elevation = (toPlane * (xform * (toWorld * AcGePoint3d(0, 0, m_elevation)))).z;
     m_elevation = elevation;
+    vtMoveKept(xform, 100, nullptr, thicknessAlong(m_normal));
     m_normal = normal;
     return Acad::eOk;
 }
 
+// The vertices are in world coordinates; the groups the file gave for the leader's plane (210),
+// its horizontal direction (211) and the offsets of its block and annotation (212, 213) are
+// kept as read and turn with it.
 Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     for (AcGePoint3d& p : m_verts) p = xform * p;
+    vt::arx::KeptGeometry kept;
+    kept.normal = 210;
+    kept.directions = {211};
+    kept.offsets = {212, 213};
+    vtMoveKept(xform, 100, nullptr, kept);
     return Acad::eOk;
 }

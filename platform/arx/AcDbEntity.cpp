@@ -2,6 +2,8 @@
 #include "platform/arx/AcDbEntity.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/arx/AcDbBlockTableRecord.h"
@@ -249,9 +251,73 @@ bool IsTranslation(const AcGeMatrix3d& m)
 AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal)
 {
     if (IsTranslation(xform)) return normal;
-    AcGeVector3d n = (xform * normal).normal();
+    // The moved x and y axes of the plane span the moved plane; their cross product is its
+    // normal on the side that sees them in the order they had.
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal);
+    const AcGeVector3d x = xform * (toWorld * AcGeVector3d::kXAxis), y = xform * (toWorld * AcGeVector3d::kYAxis);
+    const AcGeVector3d n = x.crossProduct(y).normal();
     return n.isZeroLength() ? normal : n;
 }
+
+double StretchOf(const AcGeMatrix3d& xform, const AcGeVector3d& direction)
+{
+    const double before = direction.length();
+    if (before == 0) return 1;
+    const double k = (xform * direction).length() / before;
+    return std::fabs(k - 1) < 1e-12 ? 1 : k;
+}
+
+namespace {
+
+bool Holds(const std::vector<int>& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+
+AcGeVector3d VectorOf(const DxfGroup& g) { return AcGeVector3d(g.pt[0], g.pt[1], g.pt[2]); }
+
+void SetVector(DxfGroup& g, const AcGeVector3d& v)
+{
+    g.pt[0] = v.x;
+    g.pt[1] = v.y;
+    if (g.dim == 3) g.pt[2] = v.z;
+}
+
+// Moves the geometry of groups [from, to) of a record (see KeptGeometry); whether any moved.
+bool MoveGroups(std::vector<DxfGroup>& g, size_t from, size_t to, const AcGeMatrix3d& xform, const KeptGeometry& what)
+{
+    bool moved = false;
+    AcGeVector3d normal = what.extrusion.value_or(AcGeVector3d::kZAxis);
+    if (!what.extrusion)
+        for (size_t i = from; i < to; ++i)
+            if (what.normal && g[i].code == what.normal && g[i].dim) normal = VectorOf(g[i]);
+    const AcGeVector3d turned = MovedNormal(xform, normal);
+    for (size_t i = from; i < to; ++i) {
+        DxfGroup& d = g[i];
+        if (d.dim && Holds(what.points, d.code)) {
+            const AcGePoint3d p = xform * AcGePoint3d(d.pt[0], d.pt[1], d.dim == 3 ? d.pt[2] : 0);
+            SetVector(d, p.asVector());
+            moved = true;
+        } else if (d.dim && Holds(what.offsets, d.code)) {
+            SetVector(d, xform * VectorOf(d));
+            moved = true;
+        } else if (d.dim && Holds(what.directions, d.code)) {
+            const AcGeVector3d v = xform * VectorOf(d);
+            if (!v.isZeroLength()) SetVector(d, v.normal() * VectorOf(d).length());
+            moved = true;
+        } else if (d.dim && what.normal && d.code == what.normal) {
+            SetVector(d, turned);
+            moved = true;
+        } else if (!d.dim && what.thickness && d.code == what.thickness) {
+            // Extruded along the normal: the moved extrusion measured along the new normal.
+            const double k = (xform * normal.normal()).dotProduct(turned);
+            if (std::fabs(k - 1) >= 1e-12) {
+                d.text = AcDbDxfFiler::vtFormatDouble(std::strtod(d.text.c_str(), nullptr) * k);
+                moved = true;
+            }
+        }
+    }
+    return moved;
+}
+
+} // namespace
 
 // An entity's groups: room for them is made once, not grown group by group.
 constexpr size_t kGroupsReserved = 32;
@@ -296,4 +362,27 @@ Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
 {
     (void)xform;
     return Acad::eNotApplicable;
+}
+
+void AcDbEntity::vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const char* marker, const vt::arx::KeptGeometry& what)
+{
+    if (vt::arx::IsTranslation(xform) && what.points.empty()) return;
+    vt::arx::KeptGroups& kept = vt::arx::DatabaseAccess::kept(this);
+    if (kept.empty()) return;
+    std::vector<vt::arx::DxfGroup> g = kept.groups();
+    bool moved = false;
+    if (!marker) {
+        size_t end = 0;
+        while (end < g.size() && g[end].code != 101) ++end;
+        moved = vt::arx::MoveGroups(g, 0, end, xform, what);
+    } else {
+        for (size_t i = 0; i < g.size(); ++i) {
+            if (g[i].code != markerCode || g[i].text != marker) continue;
+            size_t end = i + 1;
+            while (end < g.size() && g[end].code != 100 && g[end].code != 101) ++end;
+            moved = vt::arx::MoveGroups(g, i + 1, end, xform, what) || moved;
+            i = end - 1;
+        }
+    }
+    if (moved) kept = g;
 }

@@ -10,10 +10,16 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/arx/AcDbObject.h"
 #include "platform/arx/AcGeMatrix3d.h"
+
+namespace vt::arx {
+struct KeptGeometry;
+} // namespace vt::arx
 
 class AcCmColor {
 public:
@@ -84,6 +90,11 @@ protected:
     bool vtReadEntityGroup(const resbuf& rb);
     // The entity part of vtCopyFiledFields: what the entity's groups carry from src.
     void vtCopyEntityFields(const AcDbEntity& src);
+    // Moves the geometry of the groups the entity kept from its file but does not model (a save
+    // writes them as read) with the matrix, as transformBy moves what it models: in each part of
+    // the record that begins with a group of `markerCode` (100 or 101) holding `marker`, or in
+    // the record up to its first embedded object when `marker` is null.
+    void vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const char* marker, const vt::arx::KeptGeometry& what);
 
 private:
     std::string m_layer = "0";
@@ -124,8 +135,25 @@ KeptRule PartRule(const std::string& subclass, const char* mine, int code, std::
                   std::initializer_list<int> run = {}, std::initializer_list<int> standIn = {});
 // Whether the matrix only moves (no turn, scale or mirror).
 bool IsTranslation(const AcGeMatrix3d& m);
-// The extrusion direction of an entity after a transformation of its points.
+// The extrusion direction of an entity after a transformation of its points: the normal of the
+// moved plane, on the side that keeps the plane's sense of turning (a mirror turns the plane
+// over, so that an arc or a text's line that ran counter-clockwise seen along the extrusion
+// still does, seen along the new one).
 AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
+// How far the matrix stretches a direction (1 for a move, turn or mirror; values within 1e-12
+// of 1 are 1, so that a turn leaves sizes as they were).
+double StretchOf(const AcGeMatrix3d& xform, const AcGeVector3d& direction);
+// The groups of a record that hold geometry in world coordinates the model does not hold, and
+// how a transformation moves them (vtMoveKept): points move with the matrix, offsets turn and
+// stretch with it, directions turn (their length kept); the extrusion of code `normal` turns as
+// MovedNormal says, and a thickness of code `thickness`, extruded along the extrusion (the
+// model's `extrusion` where it holds one, else the group of code `normal`), keeps its world
+// extent: it changes sign where the extrusion turned over.
+struct KeptGeometry {
+    std::vector<int> points, offsets, directions;
+    int normal = 0, thickness = 0;
+    std::optional<AcGeVector3d> extrusion;
+};
 // Binary filing of a built-in object through its DXF groups (object header left out).
 Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer);
 Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer);

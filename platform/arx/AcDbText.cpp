@@ -2,6 +2,8 @@
 #include "platform/arx/AcDbText.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
@@ -230,13 +232,14 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_widthFactor = def->widthFactor();
     m_style = def->textStyle();
     m_flags = def->isInvisible() ? 1 : 0;
-    m_position = xform * def->position();
+    m_position = def->position();
     m_halign = def->vtHorizontalMode();
     m_valign = def->vtVerticalMode();
     m_hasAlign = def->vtHasAlignmentPoint();
-    m_alignPt = xform * def->alignmentPoint();
+    m_alignPt = def->alignmentPoint();
     m_normal = def->normal();
-    return Acad::eOk;
+    // Placed as the reference places its block: moved, turned, mirrored and scaled with it.
+    return transformBy(xform);
 }
 
 Acad::ErrorStatus AcDbAttribute::dxfOutFields(AcDbDxfFiler* filer) const
@@ -274,7 +277,6 @@ AcDbMText::AcDbMText() = default;
 VT_SET(AcDbMText, setLocation(const AcGePoint3d& p), m_location = p, true)
 VT_SET(AcDbMText, setTextHeight(double h), m_height = h, h > 0)
 VT_SET(AcDbMText, setWidth(double w), m_width = w, w >= 0)
-VT_SET(AcDbMText, setRotation(double r), m_rotation = r, true)
 VT_SET(AcDbMText, setAttachment(AttachmentPoint a), m_attachment = a, a >= kTopLeft && a <= kBottomRight)
 VT_SET(AcDbMText, setContents(const ACHAR* t), m_contents = t ? t : "", true)
 VT_SET(AcDbMText, setTextStyle(AcDbObjectId id), m_style = id, true)
@@ -302,16 +304,61 @@ double AcDbMText::actualHeight() const
     return m_height * (1.0 + (static_cast<double>(k) - 1.0) * 5.0 / 3.0);
 }
 
+Acad::ErrorStatus AcDbMText::setRotation(double r)
+{
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_rotation = r;
+    if (m_hasDirection) m_direction = AcGeMatrix3d::planeToWorld(m_normal) * AcGeVector3d(std::cos(r), std::sin(r), 0);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n)
+{
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& d)
+{
+    const AcGeVector3d n = m_normal.normal();
+    if ((d - n * d.dotProduct(n)).isZeroLength()) return Acad::eInvalidInput; // not in the text's plane
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_direction = d.normal();
+    m_hasDirection = true;
+    m_rotation = rotation();
+    return Acad::eOk;
+}
+
+AcGeVector3d AcDbMText::direction() const
+{
+    const AcGeVector3d n = m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal.normal();
+    if (m_hasDirection) {
+        // Its part in the text's plane (a file may give one slightly off it).
+        const AcGeVector3d d = m_direction - n * m_direction.dotProduct(n);
+        if (!d.isZeroLength()) return d.normal();
+    }
+    return AcGeMatrix3d::planeToWorld(n) * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
+}
+
+double AcDbMText::rotation() const
+{
+    if (!m_hasDirection) return m_rotation;
+    const AcGeVector3d d = AcGeMatrix3d::planeToWorld(m_normal).inverse() * direction();
+    return std::atan2(d.y, d.x);
+}
+
 void AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const
 {
     double w = actualWidth(), h = actualHeight();
     int a = static_cast<int>(m_attachment) - 1;
     double left = -(a % 3) * w / 2.0;
     double top = (a / 3) * h / 2.0;
-    double c = std::cos(m_rotation), s = std::sin(m_rotation);
-    auto at = [&](double x, double y) {
-        return AcGePoint3d(m_location.x + x * c - y * s, m_location.y + x * s + y * c, m_location.z);
-    };
+    // The box in the text's plane: along its direction, and up across it as seen along the normal.
+    const AcGeVector3d n = m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal.normal();
+    const AcGeVector3d across = direction(), up = n.crossProduct(across).normal();
+    auto at = [&](double x, double y) { return m_location + across * x + up * y; };
     points.removeAll();
     points.append(at(left, top));
     points.append(at(left + w, top));
@@ -342,13 +389,20 @@ Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* filer) const
     // are linked, or the file names a style it lacks) keeps the name the file gave.
     const std::string style = m_style.isNull() && !m_styleName.empty() ? m_styleName : vt::arx::TextStyleName(m_style);
     if (style != "Standard" || vtWritesDefault(7)) filer->writeString(7, style.c_str());
-    if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
+    // Normal, direction and rotation as the file had them (a direction places the lines where
+    // there is one); an MTEXT made here writes the rotation, and the others where they are set.
+    const bool read = !vtKept().empty();
+    if (m_normal.x != 0 || m_normal.y != 0 || m_normal.z != 1 || (read && vtWritesDefault(210)))
+        filer->writeVector3d(210, m_normal);
+    if (m_hasDirection) filer->writeVector3d(11, m_direction);
+    if ((m_rotation != 0 && !m_hasDirection) || (read && vtWritesDefault(50)))
+        filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     return filer->filerStatus();
 }
 
 KeptRule AcDbMText::vtKeptRule(const std::string& subclass, int code) const
 {
-    KeptRule r = PartRule(subclass, "AcDbMText", code, {10, 40, 41, 71, 1, 3, 7, 50}, {}, {72});
+    KeptRule r = PartRule(subclass, "AcDbMText", code, {10, 40, 41, 71, 1, 3, 7, 210, 11, 50}, {}, {72});
     return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
@@ -363,6 +417,11 @@ void AcDbMText::vtReadGroup(const resbuf& rb)
     case 1: m_contents = m_chunks + (rb.resval.rstring ? rb.resval.rstring : ""); m_chunks.clear(); break;
     case 7: m_styleName = rb.resval.rstring ? rb.resval.rstring : ""; break;
     case 50: m_rotation = rb.resval.rreal * M_PI / 180.0; break;
+    case 210: m_normal = AcGeVector3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]); break;
+    case 11:
+        m_direction = AcGeVector3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        m_hasDirection = true;
+        break;
     default: break;
     }
 }
@@ -370,31 +429,152 @@ void AcDbMText::vtReadGroup(const resbuf& rb)
 Acad::ErrorStatus AcDbMText::dxfInFields(AcDbDxfFiler* filer)
 {
     m_chunks.clear();
+    m_normal = AcGeVector3d::kZAxis;
+    m_hasDirection = false;
     Acad::ErrorStatus es = vtReadSubclassGroups(filer);
     m_style = resolveStyle(AcDbObjectId::kNull, m_styleName, filer->database());
     return es;
 }
 
+namespace {
+
+using vt::arx::DxfGroup;
+
+AcGeVector3d VectorOf(const DxfGroup& g) { return AcGeVector3d(g.pt[0], g.pt[1], g.pt[2]); }
+
+DxfGroup VectorGroup(int code, const AcGeVector3d& v)
+{
+    DxfGroup g;
+    g.code = code;
+    g.dim = 3;
+    g.pt[0] = v.x;
+    g.pt[1] = v.y;
+    g.pt[2] = v.z;
+    return g;
+}
+
+void Scale(DxfGroup& g, double k)
+{
+    if (k != 1) g.text = AcDbDxfFiler::vtFormatDouble(std::strtod(g.text.c_str(), nullptr) * k);
+}
+
+// Moves a multi-line attribute's text, kept as read in the embedded object after its record
+// (groups [from, to)): its location (10) and direction (11) are in world coordinates, its
+// rotation (50, degrees) in the object coordinates of its extrusion (210); heights (40, 46) and
+// width (41) stretch with the matrix. A normal the mirror turned over is added where the text
+// had none.
+void MoveEmbeddedText(std::vector<DxfGroup>& g, size_t from, size_t to, const AcGeMatrix3d& xform)
+{
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    size_t normalAt = SIZE_MAX, directionAt = SIZE_MAX;
+    double rotation = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (g[i].code == 210 && g[i].dim) normal = VectorOf(g[i]), normalAt = i;
+        else if (g[i].code == 11 && g[i].dim) directionAt = i;
+        else if (g[i].code == 50 && !g[i].dim) rotation = std::strtod(g[i].text.c_str(), nullptr) * M_PI / 180.0;
+    }
+    const AcGeVector3d n = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
+    AcGeVector3d across = AcGeMatrix3d::planeToWorld(n) * AcGeVector3d(std::cos(rotation), std::sin(rotation), 0);
+    if (directionAt != SIZE_MAX) {
+        const AcGeVector3d d = VectorOf(g[directionAt]);
+        if (!(d - n * d.dotProduct(n)).isZeroLength()) across = (d - n * d.dotProduct(n)).normal();
+    }
+    const AcGeVector3d up = n.crossProduct(across).normal();
+    const AcGeVector3d moved = xform * across;
+    const bool turned = !vt::arx::IsTranslation(xform);
+    const AcGeVector3d movedNormal = vt::arx::MovedNormal(xform, n);
+    const double along = vt::arx::StretchOf(xform, across), high = vt::arx::StretchOf(xform, up);
+    const AcGeVector3d inPlane = AcGeMatrix3d::planeToWorld(movedNormal).inverse() * moved;
+    for (size_t i = from; i < to; ++i) {
+        DxfGroup& d = g[i];
+        if (d.code == 10 && d.dim) {
+            const AcGePoint3d p = xform * AcGePoint3d(d.pt[0], d.pt[1], d.pt[2]);
+            d.pt[0] = p.x, d.pt[1] = p.y, d.pt[2] = p.z;
+        } else if (d.dim || !turned) {
+            continue;
+        } else if (d.code == 40 || d.code == 46) {
+            Scale(d, high);
+        } else if (d.code == 41) {
+            Scale(d, along);
+        } else if (d.code == 50 && !moved.isZeroLength()) {
+            d.text = AcDbDxfFiler::vtFormatDouble(std::atan2(inPlane.y, inPlane.x) * 180.0 / M_PI);
+        }
+    }
+    if (!turned) return;
+    if (directionAt != SIZE_MAX && !moved.isZeroLength()) g[directionAt] = VectorGroup(11, moved.normal());
+    if (normalAt != SIZE_MAX) g[normalAt] = VectorGroup(210, movedNormal);
+    else if (!movedNormal.isEqualTo(AcGeVector3d::kZAxis, 1e-12))
+        g.insert(g.begin() + static_cast<std::ptrdiff_t>(directionAt != SIZE_MAX ? directionAt : to), VectorGroup(210, movedNormal));
+}
+
+} // namespace
+
 // Moved in world coordinates: position and alignment point go to the object coordinates of the
-// moved extrusion direction, and the rotation turns with the text's baseline.
+// moved extrusion direction, the rotation turns with the text's baseline, and height and width
+// stretch as the matrix stretches the directions across and along it. What the record keeps
+// of an attribute's text of several lines moves with it.
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
-    const AcGeVector3d baseline = xform * (toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0));
+    const AcGeVector3d along = toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
+    const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
+    const AcGeVector3d baseline = xform * along;
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
     m_position = toPlane * (xform * (toWorld * m_position));
     m_alignPt = toPlane * (xform * (toWorld * m_alignPt));
     const AcGeVector3d b = toPlane * baseline;
     if (!vt::arx::IsTranslation(xform) && !b.isZeroLength()) m_rotation = std::atan2(b.y, b.x);
+    const double high = vt::arx::StretchOf(xform, up), wide = vt::arx::StretchOf(xform, along);
+    m_height *= high;
+    m_widthFactor *= wide / high;
+    vt::arx::KeptGeometry thick;
+    thick.thickness = 39;
+    thick.extrusion = m_normal;
+    vtMoveKept(xform, 100, nullptr, thick);
     m_normal = normal;
+    vt::arx::KeptGroups& keptGroups = vt::arx::DatabaseAccess::kept(this);
+    if (keptGroups.empty() || (!keptGroups.has(101) && !keptGroups.has(11))) return Acad::eOk;
+    std::vector<DxfGroup> kept = keptGroups.groups();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        // An attribute's record repeats its alignment point in its own part.
+        if (kept[i].code == 100 && (kept[i].text == "AcDbAttribute" || kept[i].text == "AcDbAttributeDefinition"))
+            for (size_t j = i + 1; j < kept.size() && kept[j].code != 100 && kept[j].code != 101; ++j)
+                if (kept[j].code == 11 && kept[j].dim) kept[j] = VectorGroup(11, m_alignPt.asVector());
+        if (kept[i].code != 101) continue;
+        size_t end = i + 1;
+        while (end < kept.size() && kept[end].code != 100 && kept[end].code != 101) ++end;
+        MoveEmbeddedText(kept, i + 1, end, xform);
+        break; // the text is the record's one embedded object
+    }
+    keptGroups = kept;
     return Acad::eOk;
 }
 
+// The location and direction are in world coordinates: they move and turn with the matrix; the
+// normal turns over with a mirror, so that the text reads mirrored; height and width stretch as
+// the matrix stretches the directions across and along the lines.
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_location = xform * m_location;
+    // A text of several columns repeats its direction (10) and location (11) in an embedded object.
+    vt::arx::KeptGeometry columns;
+    columns.points = {11};
+    columns.directions = {10};
+    vtMoveKept(xform, 101, "Embedded Object", columns);
+    if (vt::arx::IsTranslation(xform)) return Acad::eOk;
+    const AcGeVector3d n = m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal.normal();
+    const AcGeVector3d across = direction(), up = n.crossProduct(across).normal();
+    const AcGeVector3d moved = xform * across;
+    m_height *= vt::arx::StretchOf(xform, up);
+    m_width *= vt::arx::StretchOf(xform, across);
+    m_normal = vt::arx::MovedNormal(xform, m_normal);
+    if (!moved.isZeroLength()) {
+        if (m_hasDirection) m_direction = moved.normal();
+        const AcGeVector3d d = AcGeMatrix3d::planeToWorld(m_normal).inverse() * moved;
+        m_rotation = std::atan2(d.y, d.x);
+    }
     return Acad::eOk;
 }

@@ -91,7 +91,8 @@ public:
     Acad::ErrorStatus setTag(const ACHAR* tag);
     bool isInvisible() const { return (m_flags & 1) != 0; }
     Acad::ErrorStatus setInvisible(bool v);
-    // Takes text, tag, position, height and style of a definition, moved by the matrix.
+    // Takes text, tag, position, alignment, height and style of a definition, placed by the
+    // matrix (a reference's block transform) as transformBy places a text.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* def, const class AcGeMatrix3d& blkXform);
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
@@ -120,8 +121,17 @@ public:
     Acad::ErrorStatus setTextHeight(double h);
     double width() const { return m_width; }
     Acad::ErrorStatus setWidth(double w);
-    double rotation() const { return m_rotation; }
+    // The angle of its lines in the object coordinates of its extrusion direction.
+    double rotation() const;
     Acad::ErrorStatus setRotation(double r);
+    // The extrusion direction: the text lies in a plane of that normal and reads along
+    // direction() seen from its side (a mirrored text's normal points away from the viewer).
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    // The direction of its lines, a unit vector in world coordinates (the location is in world
+    // coordinates too).
+    AcGeVector3d direction() const;
+    Acad::ErrorStatus setDirection(const AcGeVector3d& d);
     AttachmentPoint attachment() const { return m_attachment; }
     Acad::ErrorStatus setAttachment(AttachmentPoint a);
     ACHAR* contents() const { return acutNewString(m_contents.c_str()); } // heap copy (acutDelString)
@@ -132,7 +142,8 @@ public:
     // Width and height of the text as laid out (the text-extent model).
     double actualWidth() const;
     double actualHeight() const;
-    // The four corners of the text's box: top left, top right, bottom left, bottom right.
+    // The four corners of the text's box in world coordinates: top left, top right, bottom
+    // left, bottom right, as the text reads (left is where its lines begin).
     void getBoundingPoints(AcGePoint3dArray& points) const;
     void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
@@ -147,6 +158,11 @@ protected:
 private:
     AcGePoint3d m_location;
     double m_height = 0.2, m_width = 0, m_rotation = 0;
+    AcGeVector3d m_normal{0, 0, 1};
+    // The direction as the file gave it (group 11) or as set; without one, the rotation places
+    // the lines.
+    AcGeVector3d m_direction{1, 0, 0};
+    bool m_hasDirection = false;
     AttachmentPoint m_attachment = kTopLeft;
     std::string m_contents, m_chunks; // m_chunks: group-3 parts of a text read from a file
     AcDbObjectId m_style;

@@ -174,7 +174,7 @@ void Painter::circle(AcDbCircle* c)
     std::vector<AcGePoint3d> points;
     for (int i = 0; i <= steps; ++i) {
         const double a = 2 * M_PI * i / steps;
-        points.push_back(c->center() + u * std::cos(a) + v * std::sin(a));
+        points.push_back(c->vtWorldCenter() + u * std::cos(a) + v * std::sin(a));
     }
     path(points);
 }
@@ -194,10 +194,12 @@ void Painter::ellipse(AcDbEllipse* e)
     path(points);
 }
 
+// The arcs are found in the polyline's own plane; every point is drawn in world coordinates.
 void Painter::polyline(AcDbPolyline* pl)
 {
     const unsigned int n = pl->numVerts();
     if (n < 2) return;
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(pl->normal());
     const unsigned int segments = pl->isClosed() ? n : n - 1;
     std::vector<AcGePoint3d> points;
     for (unsigned int i = 0; i < segments; ++i) {
@@ -229,6 +231,7 @@ void Painter::polyline(AcDbPolyline* pl)
             points.push_back(AcGePoint3d(centre.x + r * std::cos(t), centre.y + r * std::sin(t), a.z));
         }
     }
+    for (AcGePoint3d& p : points) p = toWorld * p;
     path(points);
 }
 
@@ -289,14 +292,17 @@ void Painter::textLine(const std::string& text, const AcGePoint3d& origin, const
     SelectObject(m_dc, oldFont);
 }
 
+// A text's position and its line's direction are in the object coordinates of its extrusion.
 void Painter::text(AcDbText* t)
 {
     const double r = t->rotation();
-    const AcGeVector3d direction(std::cos(r), std::sin(r), 0), up(-std::sin(r), std::cos(r), 0);
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(t->normal());
+    const AcGeVector3d direction = toWorld * AcGeVector3d(std::cos(r), std::sin(r), 0);
+    const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(r), std::cos(r), 0);
     std::string shown = t->textStringConst();
     // An attribute definition outside a block shows its tag, as there is no value yet.
     if (AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(t)) shown = def->tagConst();
-    textLine(shown, t->position(), direction, up, t->height(), t->widthFactor());
+    textLine(shown, toWorld * t->position(), direction, up, t->height(), t->widthFactor());
 }
 
 // The lines of a multi-line text, each placed in the text's box as its attachment says: the
@@ -308,8 +314,9 @@ void Painter::mtext(AcDbMText* t)
     const double h = t->textHeight(), w = t->actualWidth(), boxHeight = t->actualHeight();
     const int a = static_cast<int>(t->attachment()) - 1;
     const double left = -(a % 3) * w / 2.0, top = (a / 3) * boxHeight / 2.0;
-    const double r = t->rotation();
-    const AcGeVector3d direction(std::cos(r), std::sin(r), 0), up(-std::sin(r), std::cos(r), 0);
+    // Along its direction, and up across it as seen along its normal (world coordinates).
+    const AcGeVector3d direction = t->direction();
+    const AcGeVector3d up = (t->normal().isZeroLength() ? AcGeVector3d::kZAxis : t->normal().normal()).crossProduct(direction).normal();
     for (size_t k = 0; k < lines.size(); ++k) {
         const double lineWidth = vt::arx::TextWidth(lines[k], h);
         const double x = left + (a % 3) * (w - lineWidth) / 2.0;
@@ -418,7 +425,7 @@ bool Painter::blockReference(AcDbBlockReference* br)
         }
         att->close();
     }
-    if (!drawn) cross(br->position());
+    if (!drawn) cross(AcGeMatrix3d::planeToWorld(br->normal()) * br->position());
     return drawn;
 }
 

@@ -10,6 +10,8 @@
 #include "cad/DocLock.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbText.h"
 #include "platform/host/AcEdCommandStack.h"
 #include "platform/host/AcEditor.h"
 #include "platform/host/aced.h"
@@ -191,6 +193,67 @@ TEST_F(Highlight, ZoomKeys)
     acedGetVar("OSMODE", &rb);
     EXPECT_EQ(rb.resval.rint, 33);
     acedEditor->removeReactor(&watch);
+}
+
+// Entities another drawing holds mirrored (extrusion (0,0,-1); a multi-line text's lines running
+// to the left): each box is drawn where the drawing shows the entity.
+TEST_F(Highlight, BoxesOfMirroredEntitiesAreWhereTheDrawingShowsThem)
+{
+    struct Case {
+        const char* id;
+        AcDbEntity* entity;
+        void (*groups)(AcDbDxfFiler& f); // its own part, after the entity part
+        AcGePoint3d min, max;
+    };
+    const Case cases[] = {
+        {"multi-line text", new AcDbMText(),
+         [](AcDbDxfFiler& f) {
+             f.writeString(100, "AcDbMText");
+             f.writePoint3d(10, AcGePoint3d(8, 2, 0));
+             f.writeDouble(40, 1);
+             f.writeInt16(71, AcDbMText::kTopLeft);
+             f.writeString(1, "ABCD");
+             f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+             f.writeVector3d(11, AcGeVector3d(-1, 0, 0));
+         },
+         {5.6, 1, 0}, {8, 2, 0}},
+        {"text", new AcDbText(),
+         [](AcDbDxfFiler& f) {
+             f.writeString(100, "AcDbText");
+             f.writePoint3d(10, AcGePoint3d(8, 2, 0));
+             f.writeDouble(40, 1);
+             f.writeString(1, "ABCD");
+             f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+         },
+         {-10.4, 2, 0}, {-8, 3, 0}},
+        {"circle", new AcDbCircle(),
+         [](AcDbDxfFiler& f) {
+             f.writeString(100, "AcDbCircle");
+             f.writePoint3d(10, AcGePoint3d(8, 2, 0));
+             f.writeDouble(40, 1.5);
+             f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+         },
+         {-9.5, 0.5, 0}, {-6.5, 3.5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        AcDbDxfFiler f(Db());
+        f.writeString(100, "AcDbEntity");
+        f.writeString(8, "0");
+        c.groups(f);
+        ASSERT_EQ(c.entity->dxfInFields(&f), Acad::eOk);
+        g_ids.setLogicalLength(0);
+        g_ids.append(DrawingBuilder(Db()).Append(c.entity));
+        Impl()->drawnVectors.clear();
+        Run("TWINKLE K113\n");
+        const auto& v = Impl()->drawnVectors;
+        ASSERT_GE(v.size(), 6u);
+        // The box's diagonal from its lower left to its upper right corner.
+        EXPECT_NEAR(v[4].from[0], c.min.x, 1e-9);
+        EXPECT_NEAR(v[4].from[1], c.min.y, 1e-9);
+        EXPECT_NEAR(v[4].to[0], c.max.x, 1e-9);
+        EXPECT_NEAR(v[4].to[1], c.max.y, 1e-9);
+    }
 }
 
 // Boxes far beyond a billion drawing units are seen by the zoom.

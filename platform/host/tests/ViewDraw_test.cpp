@@ -12,6 +12,7 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
@@ -196,6 +197,40 @@ protected:
         return RECT{std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow, std::max(a.x, b.x) + grow,
                     std::max(a.y, b.y) + grow};
     }
+    // The entity given the groups of its record after the entity part, as a drawing holds them.
+    AcDbEntity* fromGroups(AcDbEntity* e, const std::function<void(AcDbDxfFiler&)>& groups)
+    {
+        AcDbDxfFiler f(db());
+        f.writeString(100, "AcDbEntity");
+        f.writeString(8, "0");
+        groups(f);
+        EXPECT_EQ(e->dxfInFields(&f), Acad::eOk);
+        return e;
+    }
+    // Draws the entity `make` makes alone in a new drawing, seen `viewHeight` drawing units high
+    // around its extents: every bit of ink lies inside its extents' box, and the ink reaches both
+    // ends.
+    void expectDrawnInsideItsBox(const std::function<AcDbEntity*()>& make, double viewHeight)
+    {
+        run("NEW\n");
+        const AcDbObjectId id = add(make());
+        const AcDbExtents box = extentsOf(id);
+        const AcGePoint3d mid((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+        run("ZOOM W " + std::to_string(mid.x - viewHeight / 2) + "," + std::to_string(mid.y - viewHeight / 2) + " " +
+            std::to_string(mid.x + viewHeight / 2) + "," + std::to_string(mid.y + viewHeight / 2) + "\n");
+        const Picture pic = picture();
+        const RECT inner = pixels(box);
+        RECT around = pixels(box, 40), ink{};
+        const int all = pic.inkIn(around, &ink);
+        ASSERT_GT(all, 0) << "nothing drawn";
+        EXPECT_EQ(pic.inkIn(pixels(box, 1)), all) << "ink outside the box: " << ink.left << "," << ink.top << " - "
+                                                 << ink.right << "," << ink.bottom << " against " << inner.left << ","
+                                                 << inner.top << " - " << inner.right << "," << inner.bottom;
+        // The ink reaches both ends of the box (for a text, to within a fifth of a character).
+        const double slack = (inner.right - inner.left) / 40.0 + 1;
+        EXPECT_LE(ink.left, inner.left + slack);
+        EXPECT_GE(ink.right, inner.right - slack);
+    }
     AcDbExtents extentsOf(AcDbObjectId id)
     {
         AcDbEntity* e = nullptr;
@@ -337,7 +372,8 @@ TEST_F(ViewDraw, PaperSpaceReferencesAreDrawnWithTheirBlocks)
 }
 
 // A text fills the box its extents name (the box a label's frame is measured from): no ink
-// outside it, and ink at both its ends, at any zoom, attachment and width factor.
+// outside it, and ink at both its ends, at any zoom, attachment and width factor, also where
+// another drawing holds it mirrored (extrusion (0,0,-1), a label's lines running to the left).
 TEST_F(ViewDraw, TextFillsTheBoxItsExtentsName)
 {
     struct Case {
@@ -368,27 +404,80 @@ TEST_F(ViewDraw, TextFillsTheBoxItsExtentsName)
              t->setWidthFactor(0.7);
              return t;
          }},
+        {"a mirrored label", 20,
+         [this] {
+             return fromGroups(new AcDbMText(), [](AcDbDxfFiler& f) {
+                 f.writeString(100, "AcDbMText");
+                 f.writePoint3d(10, AcGePoint3d(6, -6, 0));
+                 f.writeDouble(40, 1.0);
+                 f.writeInt16(71, AcDbMText::kTopLeft);
+                 f.writeString(1, "01 10 00.A1");
+                 f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+                 f.writeVector3d(11, AcGeVector3d(-1, 0, 0));
+             });
+         }},
+        {"a mirrored single-line text", 20,
+         [this] {
+             return fromGroups(new AcDbText(), [](AcDbDxfFiler& f) {
+                 f.writeString(100, "AcDbText");
+                 f.writePoint3d(10, AcGePoint3d(2, -4, 0));
+                 f.writeDouble(40, 1.0);
+                 f.writeString(1, "W1 WIDTH 900");
+                 f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+             });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run("NEW\n");
-        const AcDbObjectId id = add(c.make());
-        const AcDbExtents box = extentsOf(id);
-        const AcGePoint3d mid((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
-        run("ZOOM W " + std::to_string(mid.x - c.viewHeight / 2) + "," + std::to_string(mid.y - c.viewHeight / 2) +
-            " " + std::to_string(mid.x + c.viewHeight / 2) + "," + std::to_string(mid.y + c.viewHeight / 2) + "\n");
-        const Picture pic = picture();
-        const RECT inner = pixels(box);
-        RECT around = pixels(box, 40), ink{};
-        const int all = pic.inkIn(around, &ink);
-        ASSERT_GT(all, 0) << "nothing drawn";
-        EXPECT_EQ(pic.inkIn(pixels(box, 1)), all) << "ink outside the box: " << ink.left << "," << ink.top << " - "
-                                                 << ink.right << "," << ink.bottom << " against " << inner.left << ","
-                                                 << inner.top << " - " << inner.right << "," << inner.bottom;
-        // The text reaches both ends of its box (to within a fifth of a character).
-        const double slack = (inner.right - inner.left) / 40.0 + 1;
-        EXPECT_LE(ink.left, inner.left + slack);
-        EXPECT_GE(ink.right, inner.right - slack);
+        expectDrawnInsideItsBox(c.make, c.viewHeight);
+    }
+}
+
+// Curves and references another drawing holds mirrored (extrusion (0,0,-1): their points in
+// object coordinates whose x axis is the world's -x) are drawn where their extents are.
+TEST_F(ViewDraw, MirroredCurvesAndReferencesAreDrawnWhereTheyStand)
+{
+    struct Case {
+        const char* name;
+        std::function<AcDbEntity*()> make;
+    };
+    const Case cases[] = {
+        {"a circle",
+         [this] {
+             return fromGroups(new AcDbCircle(), [](AcDbDxfFiler& f) {
+                 f.writeString(100, "AcDbCircle");
+                 f.writePoint3d(10, AcGePoint3d(5, 2, 0));
+                 f.writeDouble(40, 1.0);
+                 f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+             });
+         }},
+        {"a polyline with an arc",
+         [this] {
+             return fromGroups(new AcDbPolyline(), [](AcDbDxfFiler& f) {
+                 f.writeString(100, "AcDbPolyline");
+                 f.writeInt32(90, 3);
+                 f.writeInt16(70, 0);
+                 f.writePoint2d(10, AcGePoint2d(1, 5));
+                 f.writeDouble(42, 0.5);
+                 f.writePoint2d(10, AcGePoint2d(4, 5));
+                 f.writePoint2d(10, AcGePoint2d(4, 7));
+                 f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+             });
+         }},
+        {"a reference", [this] {
+             block("RING", Ring());
+             return fromGroups(new AcDbBlockReference(), [](AcDbDxfFiler& f) {
+                 f.writeString(100, "AcDbBlockReference");
+                 f.writeString(2, "RING");
+                 f.writePoint3d(10, AcGePoint3d(-6, -6, 0));
+                 f.writeDouble(50, 90.0);
+                 f.writeVector3d(210, AcGeVector3d(0, 0, -1));
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectDrawnInsideItsBox(c.make, 20);
     }
 }
 
