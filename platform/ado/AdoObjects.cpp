@@ -164,6 +164,9 @@ public:
     STDMETHODIMP GetUtf8(const char** text, size_t* length) override;
 
 private:
+    // The field's cell in the current row (seen in place), or why there is none.
+    HRESULT CurrentCell(vt::ado::JetCell& cell) const;
+
     RecordsetImpl* owner_;
     size_t column_;
 };
@@ -434,12 +437,21 @@ STDMETHODIMP FieldImpl::get_Value(VARIANT* out)
 {
     if (!out)
         return E_POINTER;
+    vt::ado::JetCell cell;
+    if (HRESULT hr = CurrentCell(cell); FAILED(hr))
+        return hr;
+    return ToVariant(cell, out); // no copy of a text on its way
+}
+
+HRESULT FieldImpl::CurrentCell(vt::ado::JetCell& cell) const
+{
     if (!owner_->IsOpen())
         return owner_->Closed();
     const vt::ado::JetResult& r = owner_->Result();
     if (owner_->Position() >= r.RowCount())
         return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    return ToVariant(r.Cell(owner_->Position(), column_), out); // no copy of a text on its way
+    cell = r.Cell(owner_->Position(), column_);
+    return S_OK;
 }
 
 // UTF-8 as a BSTR's round trip keeps it: well formed, without NUL (a reader's 8-bit text ends
@@ -476,12 +488,9 @@ STDMETHODIMP FieldImpl::GetUtf8(const char** text, size_t* length)
 {
     if (!text || !length)
         return E_POINTER;
-    if (!owner_->IsOpen())
-        return owner_->Closed();
-    const vt::ado::JetResult& r = owner_->Result();
-    if (owner_->Position() >= r.RowCount())
-        return Fail(ADO_E_NOCURRENTRECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    const vt::ado::JetCell cell = r.Cell(owner_->Position(), column_);
+    vt::ado::JetCell cell;
+    if (HRESULT hr = CurrentCell(cell); FAILED(hr))
+        return hr;
     if (cell.kind == JetValue::Null)
         return S_FALSE;
     if (cell.kind != JetValue::Text || !IsPlainUtf8(cell.s))

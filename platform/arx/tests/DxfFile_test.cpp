@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "platform/arx/tests/ScheduleTable.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
@@ -1313,30 +1314,6 @@ TEST(DxfFile, TableRecordsKeepEveryFieldThroughASave)
               linesMissing(changed, before));
 }
 
-namespace {
-
-// The groups of the record of that handle in a saved drawing after its handle and owner, as
-// "code=value" items.
-std::string RecordBody(const std::string& file, const std::string& type, const std::string& handle)
-{
-    std::istringstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    for (size_t i = 0; i + 3 < lines.size(); i += 2) {
-        if (lines[i] != "  0" || lines[i + 1] != type || lines[i + 3] != handle) continue;
-        std::string out;
-        for (size_t k = i + 4; k + 1 < lines.size() && lines[k] != "  0"; k += 2)
-            if (lines[k] != "330") out += std::to_string(std::atoi(lines[k].c_str())) + "=" + lines[k + 1] + " ";
-        return out;
-    }
-    return "(no " + type + " " + handle + ")";
-}
-
-} // namespace
-
 // Records as other programs write them, read and saved: every group comes back in its place;
 // the database's values take the places of the groups they stand for; a group of a code the
 // database writes once comes back as read after that one (a dimension style's second 70).
@@ -1354,21 +1331,15 @@ TEST(DxfFile, TableRecordsWriteTheirGroupsInTheFilesOrder)
         "  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n  0\nLAYER\n  5\n10\n330\n2\n" + layer + "  0\nENDTAB\n"
         "  0\nTABLE\n  2\nDIMSTYLE\n  5\nA\n 70\n1\n  0\nDIMSTYLE\n105\n27\n330\nA\n" + dimstyle + "  0\nENDTAB\n"
         "  0\nENDSEC\n  0\nEOF\n";
-    auto body = [](const std::string& groups) {
-        std::string out;
-        std::istringstream in(groups);
-        for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
-            out += std::to_string(std::atoi(code.c_str())) + "=" + value + " ";
-        return out;
-    };
+    using vt::arx::testing::GroupsBody;
     const std::vector<std::string> saved = SavedTwice(drawing, [](AcDbDatabase&) {});
     ASSERT_EQ(2u, saved.size());
     EXPECT_TRUE(sameBytes(saved[0], saved[1]));
-    EXPECT_EQ(body(layer), RecordBody(saved[0], "LAYER", "10"));
+    EXPECT_EQ(GroupsBody(layer), vt::arx::testing::RecordBody(saved[0], "LAYER", "10"));
     EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLinetypeTableRecord 2=DASH 70=0 3= 72=65 73=2 40=0.75 49=0.5 74=0 "
               "49=-0.25 74=0 ",
-              RecordBody(saved[0], "LTYPE", "14"));
-    EXPECT_EQ(body(dimstyle), RecordBody(saved[0], "DIMSTYLE", "27"));
+              vt::arx::testing::RecordBody(saved[0], "LTYPE", "14"));
+    EXPECT_EQ(GroupsBody(dimstyle), vt::arx::testing::RecordBody(saved[0], "DIMSTYLE", "27"));
 
     // A colour set here replaces the file's, true colour and all; a new name replaces the old.
     vt::testing::TempDir dir;
@@ -1385,7 +1356,7 @@ TEST(DxfFile, TableRecordsWriteTheirGroupsInTheFilesOrder)
     layers->close();
     ASSERT_EQ(Acad::eOk, d.db.saveAs(dir.file("out.dwg").c_str()));
     EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLayerTableRecord 2=A-WALL-NEW 70=0 62=1 6=Continuous 290=0 370=35 ",
-              RecordBody(vt::testing::ReadFileBytes(dir.file("out.dwg")), "LAYER", "10"));
+              vt::arx::testing::RecordBody(vt::testing::ReadFileBytes(dir.file("out.dwg")), "LAYER", "10"));
 }
 
 // Dictionaries that own each other, as owner groups state it or as reading objects without

@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -129,44 +130,6 @@ std::string firstHandleOf(const std::string& dump, const std::string& type)
         if (kind == "E" && t == type && where == "Model") return handle;
     }
     return "";
-}
-
-// The groups of the record of that type and handle in a saved drawing after its handle, its
-// owner left out, as "code=value" items.
-std::string recordBody(const std::string& file, const std::string& type, const std::string& handle)
-{
-    std::istringstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    for (size_t i = 0; i + 3 < lines.size(); i += 2) {
-        if (lines[i] != "  0" || lines[i + 1] != type || lines[i + 3] != handle) continue;
-        std::string out;
-        for (size_t k = i + 4; k + 1 < lines.size() && lines[k] != "  0"; k += 2)
-            if (lines[k] != "330") out += std::to_string(std::atoi(lines[k].c_str())) + "=" + lines[k + 1] + " ";
-        return out;
-    }
-    return "(no " + type + " " + handle + ")";
-}
-
-// Groups written one a line ("code\nvalue\n"...) as recordBody gives them.
-std::string body(const std::string& groups)
-{
-    std::string out;
-    std::istringstream in(groups);
-    for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
-        if (std::atoi(code.c_str()) != 330) out += std::to_string(std::atoi(code.c_str())) + "=" + value + " ";
-    return out;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 ::testing::AssertionResult near(const AcGePoint3d& a, const AcGePoint3d& b)
@@ -382,10 +345,10 @@ TEST(DxfKeep, BlockBeginAndEndKeepEveryGroupThroughASave)
         AcDbDatabase db(false, true);
         ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
-        const std::string saved = readFile(dir.file("out.dwg"));
-        EXPECT_EQ(body(c.begin), recordBody(saved, "BLOCK", "21"));
-        EXPECT_EQ(body(c.end), recordBody(saved, "ENDBLK", "22"));
-        EXPECT_NE(std::string::npos, recordBody(saved, "LINE", "30").find("8=A-DOOR"));
+        const std::string saved = vt::testing::ReadFileBytes(dir.file("out.dwg"));
+        EXPECT_EQ(vt::arx::testing::GroupsBody(c.begin), vt::arx::testing::RecordBody(saved, "BLOCK", "21"));
+        EXPECT_EQ(vt::arx::testing::GroupsBody(c.end), vt::arx::testing::RecordBody(saved, "ENDBLK", "22"));
+        EXPECT_NE(std::string::npos, vt::arx::testing::RecordBody(saved, "LINE", "30").find("8=A-DOOR"));
 
         AcDbBlockTable* blocks = nullptr;
         ASSERT_EQ(Acad::eOk, db.getBlockTable(blocks, AcDb::kForRead));
@@ -396,11 +359,11 @@ TEST(DxfKeep, BlockBeginAndEndKeepEveryGroupThroughASave)
         door->close();
         blocks->close();
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("changed.dwg").c_str())) << db.vtLastFileError();
-        std::string want = body(c.begin);
+        std::string want = vt::arx::testing::GroupsBody(c.begin);
         for (auto [from, to] : {std::pair<std::string, std::string>{"2=DOOR ", "2=DOOR-2 "}, {"3=DOOR ", "3=DOOR-2 "},
                                 {"10=1.5 20=2.5 ", "10=3.0 20=4.0 "}})
             want.replace(want.find(from), from.size(), to);
-        EXPECT_EQ(want, recordBody(readFile(dir.file("changed.dwg")), "BLOCK", "21"));
+        EXPECT_EQ(want, vt::arx::testing::RecordBody(vt::testing::ReadFileBytes(dir.file("changed.dwg")), "BLOCK", "21"));
     }
 }
 
