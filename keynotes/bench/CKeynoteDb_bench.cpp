@@ -15,6 +15,7 @@
 #include "plugin/CRegVal.h"
 
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "testing/BenchTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <mdbtools.h>
@@ -223,31 +224,13 @@ void BM_NotarborLoadTree(benchmark::State& state)
 }
 BENCHMARK(BM_NotarborLoadTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public vt::testing::BenchTimes {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, a benchmark's median stands for it (its mean, deviation and
-        // variation come after it and are not times to compare); without, its one run.
-        for (const Run& r : runs) {
-            failed = failed || r.error_occurred;
-            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    ms[name] = r.GetAdjustedRealTime();
-                    medians.insert(name);
-                }
-            } else if (!medians.count(name)) {
-                ms[name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        double load = ms["BM_KeynoteLoad"], scan = ms["BM_PlainLibmdbScan"], tree = ms["BM_NotarborLoadTree/0"],
-               oneSection = ms["BM_NotarborLoadTree/1"];
+        double load = ms("BM_KeynoteLoad"), scan = ms("BM_PlainLibmdbScan"), tree = ms("BM_NotarborLoadTree/0"),
+               oneSection = ms("BM_NotarborLoadTree/1");
         std::printf("\nCKeynoteDb::Load of 20,000 keynotes over 49 divisions, wall time with its reading child on the "
                     "same processor: %.1f ms; one plain libmdb scan: %.1f ms; ratio %.2f (goal <= 2.0)\n",
                     load, scan, scan > 0 ? load / scan : 0.0);
@@ -259,12 +242,6 @@ public:
         std::filesystem::remove(FixturePath());
         std::filesystem::remove(OneSectionFile());
     }
-
-    bool failed = false; // a measured piece of work failed: the program fails
-
-private:
-    std::map<std::string, double> ms;
-    std::set<std::string> medians; // the benchmarks whose median was reported
 };
 
 } // namespace

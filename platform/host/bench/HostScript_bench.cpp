@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/host/Host.h"
 #include "platform/win32/path_map.h"
+#include "testing/BenchTimes.h"
 
 namespace {
 
@@ -91,29 +91,17 @@ void BM_DatabaseDirect(benchmark::State& state)
 }
 BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public vt::testing::BenchTimes {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            failed = failed || r.error_occurred;
-            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double host = ms["BM_HostScript"], direct = ms["BM_DatabaseDirect"];
+        const double host = ms("BM_HostScript"), direct = ms("BM_DatabaseDirect");
         std::printf("\nthe host running the script: %.1f ms; the same work on the database directly: %.1f ms; "
                     "ratio %.2f (goal <= 1.5)\n",
                     host, direct, direct > 0 ? host / direct : 0.0);
         std::filesystem::remove_all(Folder());
     }
-    bool failed = false; // a measured piece of work failed: the program fails
-
-private:
-    std::map<std::string, double> ms;
 };
 
 } // namespace
