@@ -434,7 +434,15 @@ int CRStrmChrIn::DirectItem()
             return 1;
         default: { // a property
             SetName(directItem.name);
-            SetValueFromTok(directItem.value, false);
+            const CRTxtTok& v = directItem.value;
+            if (v.type == CRTxtTokString && !(v.flags & CRTxtTokPlain)) {
+                // The string lies in the line, which goes on to its zero byte: the unescaping
+                // may read it in blocks up to there.
+                value.type = CRStrmValString;
+                v.Unescape(value.text, static_cast<size_t>(directEnd + 1 - v.text.data()));
+                return 1;
+            }
+            SetValueFromTok(v, false);
             return 1;
         }
         }

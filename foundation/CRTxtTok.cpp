@@ -143,24 +143,32 @@ double CRTxtTok::GetDouble() const
 
 namespace {
 
-// Unescapes the n bytes at s into w (room for n bytes), returning the end of what was written.
-// The writing never gets ahead of the reading, so that sixteen bytes stored at once at w stay
-// inside the room while sixteen bytes read at once stay inside the text.
-char* UnescapeInto(const char* s, size_t n, char* w)
+// Unescapes the n bytes at s into w, returning the end of what was written. The `readable`
+// bytes at s (at least n) may be read: sixteen are read at once wherever they lie inside them,
+// also past the text's end (the bytes after it are then left out), and stored at once at w,
+// which therefore needs room for n + 16 bytes (the writing never gets ahead of the reading).
+char* UnescapeInto(const char* s, size_t n, size_t readable, char* w)
 {
     size_t i = 0;
     for (;;) {
         // The bytes up to the next backslash go over as they are.
 #if defined(__SSE2__)
-        for (; n - i >= 16; i += 16, w += 16) {
+        while (i < n && readable - i >= 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w), x);
-            if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')))) {
-                const unsigned k = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(m)));
+            auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
+            const size_t left = n - i;
+            if (left < 16)
+                m &= (1u << left) - 1;
+            if (m) {
+                const unsigned k = static_cast<unsigned>(__builtin_ctz(m));
                 w += k;
                 i += k;
                 break;
             }
+            const size_t k = left < 16 ? left : 16;
+            w += k;
+            i += k;
         }
 #endif
         while (i < n && s[i] != '\\')
@@ -207,7 +215,7 @@ char* UnescapeInto(const char* s, size_t n, char* w)
 
 } // namespace
 
-void CRTxtTok::Unescape(CString& out) const
+void CRTxtTok::Unescape(CString& out, size_t readable) const
 {
     std::string& o = out.str();
     const size_t n = text.size();
@@ -215,18 +223,19 @@ void CRTxtTok::Unescape(CString& out) const
         o.assign(text.data(), n);
         return;
     }
-    // Straight into out, made room for the whole text (no escape makes it longer) and then cut
-    // to what was written. The text may be out's own bytes: then it is read from a copy.
+    // Straight into out, made room for the whole text (no escape makes it longer) and the
+    // sixteen bytes a store may reach past it, and then cut to what was written. The text may
+    // be out's own bytes: then it is read from a copy.
     const auto at = reinterpret_cast<uintptr_t>(text.data());
     const auto own0 = reinterpret_cast<uintptr_t>(o.data());
     if (at >= own0 && at <= own0 + o.capacity()) {
         const std::string copy(text);
-        o.resize(n);
-        o.resize(static_cast<size_t>(UnescapeInto(copy.data(), n, o.data()) - o.data()));
+        o.resize(n + 16);
+        o.resize(static_cast<size_t>(UnescapeInto(copy.data(), n, n, o.data()) - o.data()));
         return;
     }
-    o.resize(n);
-    o.resize(static_cast<size_t>(UnescapeInto(text.data(), n, o.data()) - o.data()));
+    o.resize(n + 16);
+    o.resize(static_cast<size_t>(UnescapeInto(text.data(), n, readable > n ? readable : n, o.data()) - o.data()));
 }
 
 void CRTxtTok::AppendTo(CString& out) const

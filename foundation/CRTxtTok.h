@@ -92,8 +92,10 @@ public:
     int32_t GetInt() const;
     // The C library's string-to-double conversion of the text.
     double GetDouble() const;
-    // The text with its escapes resolved; an escape of value 0 ends the result.
-    void Unescape(CString& out) const;
+    // The text with its escapes resolved; an escape of value 0 ends the result. `readable`
+    // tells how many bytes from the text's start may be read (the text lies in a line that
+    // goes on after it): reading them in blocks makes the work faster; the result is the same.
+    void Unescape(CString& out, size_t readable = 0) const;
     // Appends the token's source form (literals in their quotes), after a blank when out is
     // not empty and the token had a blank before it.
     void AppendTo(CString& out) const;

@@ -355,6 +355,47 @@ TEST(CRStrmStrIn, NumbersReadStraightFromTheLineAsWhenTokenized)
     }
 }
 
+TEST(CRStrmStrIn, EscapedStringsReadStraightFromTheLineAsWhenTokenized)
+{
+    // A string with an escape is read in blocks of the line, which may reach past its closing
+    // quote into the items after it (here holding backslashes of their own): every escape at
+    // every place of strings of every length up to past two blocks, with more or less of the
+    // line after it, reads as expected and as its tokens read it (after a label).
+    struct Escape {
+        const char* source;
+        const char* value;
+    } escapes[] = {{"\\t", "\t"}, {"\\\"", "\""}, {"\\\\", "\\"}, {"\\x41", "A"}, {"\\101", "A"}, {"\\q", "q"}};
+    const char* after[] = {"", " B(\"\\\\\\\\\")", " B(\"\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\")"};
+    for (size_t length = 0; length <= 36; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (const Escape& e : escapes) {
+                std::string plain;
+                for (size_t k = 0; k < length; ++k)
+                    plain += static_cast<char>('g' + k % 20); // no hex or octal digit goes on an escape
+                const std::string source = plain.substr(0, at) + e.source + plain.substr(at);
+                const std::string expected = plain.substr(0, at) + e.value + plain.substr(at);
+                for (const char* rest : after) {
+                    const std::string line = "S(\"" + source + "\")" + rest;
+                    SCOPED_TRACE(line);
+                    CRStrmStrIn straight(line.c_str());
+                    ASSERT_EQ(straight.NextItem(), 1);
+                    EXPECT_EQ(straight.GetString().str(), expected);
+                    const std::string labelled = "L: " + line;
+                    CRStrmStrIn tokens(labelled.c_str());
+                    ASSERT_EQ(tokens.NextItem(), 1);
+                    EXPECT_EQ(tokens.GetString().str(), expected);
+                }
+            }
+        }
+    }
+    // An escape of value 0 ends the text, read either way.
+    for (const char* line : {"S(\"abcdefghijklmnopqr\\0stu\") B(\"\\\\\")", "L: S(\"ab\\0c\")"}) {
+        CRStrmStrIn in(line);
+        ASSERT_EQ(in.NextItem(), 1);
+        EXPECT_EQ(in.GetString().str(), std::string(line).find("ab\\0") != std::string::npos ? "ab" : "abcdefghijklmnopqr");
+    }
+}
+
 TEST(CRStrmStrIn, RawValuesReadStraightFromTheLineAsWhenTokenized)
 {
     // A raw value reads the same whether the item is taken straight from the line or from its
