@@ -5,7 +5,9 @@
 // 20,000 rows all sit in one section of one division (sorted insertion among 19,998 siblings).
 // Prints the ratios. The whole program runs on one processor (the one it starts on), and so does
 // the reading child the data-access layer starts for the file: the load and the scan are timed
-// by the wall clock, so that the load counts the child's work as well as its own.
+// by the wall clock, so that the load counts the child's work as well as its own. Unless told
+// otherwise, every benchmark is repeated 9 times in turns with the others (the ratios are of
+// their medians).
 #include "keynotes/CKeynoteDb.h"
 #include "keynotes/CNotarbor.h"
 #include "platform/host/Host.h"
@@ -251,8 +253,11 @@ int main(int argc, char** argv)
 #ifdef VT_JET_READER_PROGRAM
     ::setenv("VELLUMTIDE_JET_READER", VT_JET_READER_PROGRAM, 0); // as a program finds it beside itself
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<std::string> defaults;
+    std::vector<char*> args = vt::testing::InterleavedArguments(argc, argv, 9, defaults);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     // One processor for the program and the children it starts (they inherit it).
     const int cpu = sched_getcpu();

@@ -3,7 +3,8 @@
 // the same run. The ratio of the two is what the host's command loop, prompts, notifications
 // and locks cost on top of the database; it is printed at the end. A host that does not start,
 // a script that fails or leaves a prompt unanswered, or a drawing that is not written fails the
-// benchmark (and the program).
+// benchmark (and the program). Unless told otherwise, both are repeated 7 times in turns (the
+// ratio is of their medians).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -62,10 +63,10 @@ void BM_HostScript(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-// Both run for at least 3 s, so that each is timed over many runs: with the default half
-// second the host ran once, its first run (the heap growing, every page touched for the first
-// time), against the direct work's later, warm runs.
-BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Each repetition runs for at least a second, so that each is timed over many runs: with the
+// default half second the host ran once, its first run (the heap growing, every page touched for
+// the first time), against the direct work's later, warm runs.
+BENCHMARK(BM_HostScript)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // The baseline: the same lines (and their copies) appended and saved through the database.
 void BM_DatabaseDirect(benchmark::State& state)
@@ -89,7 +90,7 @@ void BM_DatabaseDirect(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DatabaseDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 class RatioReporter : public vt::testing::BenchTimes {
 public:
@@ -108,8 +109,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<std::string> defaults;
+    std::vector<char*> args = vt::testing::InterleavedArguments(argc, argv, 7, defaults);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
