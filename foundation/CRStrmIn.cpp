@@ -435,11 +435,15 @@ int CRStrmChrIn::DirectItem()
         default: { // a property
             SetName(directItem.name);
             const CRTxtTok& v = directItem.value;
-            if (v.type == CRTxtTokString && !(v.flags & CRTxtTokPlain)) {
-                // The string lies in the line, which goes on to its zero byte: the unescaping
-                // may read it in blocks up to there.
+            if (v.type == CRTxtTokString) {
                 value.type = CRStrmValString;
-                v.Unescape(value.text, static_cast<size_t>(directEnd + 1 - v.text.data()));
+                if (v.flags & CRTxtTokPlain) {
+                    value.text.str().assign(v.text.data(), v.text.size());
+                } else {
+                    // The string lies in the line, which goes on to its zero byte: the
+                    // unescaping may read it in blocks up to there.
+                    v.Unescape(value.text, static_cast<size_t>(directEnd + 1 - v.text.data()));
+                }
                 return 1;
             }
             SetValueFromTok(v, false);
