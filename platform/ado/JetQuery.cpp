@@ -32,6 +32,31 @@ int CompareText(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// The first eight bytes of a text folded as CompareText folds them, the first in the highest
+// byte: comparing two such numbers orders their texts as CompareText does as far as those bytes
+// go (a text that ends sooner packs zero bytes there). Sorts find it once for each text, so
+// that most comparisons are of two numbers.
+uint64_t FoldedPrefix(std::string_view s)
+{
+    uint64_t p = 0;
+    const size_t n = std::min<size_t>(s.size(), 8);
+    for (size_t i = 0; i < n; ++i)
+        p |= uint64_t{static_cast<unsigned char>(Fold(s[i]))} << (56 - 8 * i);
+    return p;
+}
+
+// CompareText of x and y, whose FoldedPrefix values are px and py.
+int CompareTextByPrefix(std::string_view x, uint64_t px, std::string_view y, uint64_t py)
+{
+    if (px != py)
+        return px < py ? -1 : 1;
+    // Equal prefixes of texts of at most eight bytes: equal but for zero bytes at the end of
+    // the longer one, which comes after.
+    if (x.size() <= 8 && y.size() <= 8)
+        return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    return CompareText(x, y);
+}
+
 // LIKE (JetLike), defined with its helpers below.
 bool LikeText(std::string_view text, std::string_view pattern);
 
@@ -487,23 +512,29 @@ bool IndexedRows(const JetTableData& table, const CompiledPredicate& p, const ui
             const size_t kMapEntry = 64; // the map's node, about
             if (!table.charge.Add(table.budget, texts * sizeof(uint32_t) + kMapEntry))
                 return false;
-            // Each text is found in its column once and sorted with its row number (looking it
-            // up again at every comparison was most of the index's cost).
-            std::vector<std::pair<std::string_view, uint32_t>> keyed;
+            // Each text is found in its column once and sorted with its folded prefix and its
+            // row number (looking it up again at every comparison was most of the index's
+            // cost).
+            struct Keyed {
+                uint64_t prefix;
+                std::string_view text;
+                uint32_t row;
+            };
+            std::vector<Keyed> keyed;
             keyed.reserve(texts);
             for (size_t r = 0; r < rows.size(); ++r) {
                 const JetCell cell = rows.Cell(r, c);
                 if (cell.kind == JetValue::Text)
-                    keyed.emplace_back(cell.s, static_cast<uint32_t>(r));
+                    keyed.push_back({FoldedPrefix(cell.s), cell.s, static_cast<uint32_t>(r)});
             }
-            std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
-                const int order = CompareText(x.first, y.first);
-                return order != 0 ? order < 0 : x.second < y.second;
+            std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+                const int order = CompareTextByPrefix(x.text, x.prefix, y.text, y.prefix);
+                return order != 0 ? order < 0 : x.row < y.row;
             });
             std::vector<uint32_t> built;
             built.reserve(texts);
-            for (const auto& k : keyed)
-                built.push_back(k.second);
+            for (const Keyed& k : keyed)
+                built.push_back(k.row);
             it = table.textIndex.emplace(c, std::move(built)).first;
         }
         index = &it->second;
@@ -712,18 +743,28 @@ bool JetRun(const JetStatement& s, JetTableSource& source, JetResult& result, Je
                 return false;
     }
     if (!s.order.empty()) {
-        // The order's cells are found once for each row taken, then sorted with it.
+        // The order's cells (and the folded prefixes of their texts) are found once for each
+        // row taken, then sorted with it.
         const size_t width = s.order.size();
         std::vector<JetCell> keys(taken.size() * width);
+        std::vector<uint64_t> prefixes(keys.size());
         for (size_t i = 0; i < taken.size(); ++i)
-            for (size_t k = 0; k < width; ++k)
-                keys[i * width + k] = rows.Cell(taken[i], static_cast<size_t>(orderColumns[k]));
+            for (size_t k = 0; k < width; ++k) {
+                JetCell& key = keys[i * width + k];
+                key = rows.Cell(taken[i], static_cast<size_t>(orderColumns[k]));
+                if (key.kind == JetValue::Text)
+                    prefixes[i * width + k] = FoldedPrefix(key.s);
+            }
         std::vector<uint32_t> at(taken.size());
         for (size_t i = 0; i < at.size(); ++i)
             at[i] = static_cast<uint32_t>(i);
         std::stable_sort(at.begin(), at.end(), [&](uint32_t x, uint32_t y) {
             for (size_t k = 0; k < width; ++k) {
-                int c = CompareForOrder(keys[x * width + k], keys[y * width + k]);
+                const JetCell& a = keys[x * width + k];
+                const JetCell& b = keys[y * width + k];
+                const int c = a.kind == JetValue::Text && b.kind == JetValue::Text
+                                  ? CompareTextByPrefix(a.s, prefixes[x * width + k], b.s, prefixes[y * width + k])
+                                  : CompareForOrder(a, b);
                 if (c != 0)
                     return s.order[k].descending ? c > 0 : c < 0;
             }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,6 +156,50 @@ TEST(JetQuery, TextsSortByCodePointAfterFoldingAsciiCase)
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         int r = vt::ado::JetCompareText(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign);
+    }
+}
+
+// Sorting and the text index compare the first eight folded bytes of two texts as numbers and
+// only then the rest: texts that differ in case, share their first eight bytes, end around the
+// eighth or hold zero bytes order as Jet's text comparison orders them, ties in stored order,
+// and an equality finds every row whose text equals, in stored order.
+TEST(JetQuery, OrderAndIndexAgreeWithTextComparison)
+{
+    Tables t;
+    auto k = std::make_shared<vt::ado::JetTableData>();
+    k->name = "T";
+    k->columns = {{"ID", JetValue::I4}, {"K", JetValue::Text}};
+    const char alphabet[] = {'a', 'A', 'b', '0', ' ', '\0'};
+    std::vector<std::string> texts;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int id = 0; id < 600; ++id) {
+        std::string text = id % 3 == 0 ? "01234567" : "";
+        const size_t length = next() % 12;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[next() % sizeof alphabet];
+        texts.push_back(text);
+        k->rows.push_back(std::vector<JetValue>{I(id), JetValue::MakeText(text)});
+    }
+    t.tables["T"] = k;
+
+    std::vector<int> expected(texts.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<int>(i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return vt::ado::JetCompareText(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]) < 0; });
+    std::vector<std::string> ordered;
+    for (int id : expected)
+        ordered.push_back(std::to_string(id));
+    EXPECT_EQ(RunSql(t, "SELECT ID FROM T ORDER BY K"), ordered);
+
+    for (const char* literal : {"01234567", "01234567a", "01234567A ", "ab", "", "b0", "01234567bb0a"}) {
+        SCOPED_TRACE(literal);
+        std::vector<std::string> equal;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].size() == std::strlen(literal) && vt::ado::JetCompareText(texts[i], literal) == 0)
+                equal.push_back(std::to_string(i));
+        EXPECT_EQ(RunSql(t, std::string("SELECT ID FROM T WHERE K = '") + literal + "'"), equal);
     }
 }
 
