@@ -262,7 +262,7 @@ struct OneFile {
         std::string table;
         if (sqlite3_prepare_v2(db, "SELECT id FROM vt_member", -1, &member, nullptr) == SQLITE_OK &&
             sqlite3_step(member) == SQLITE_ROW)
-            table = "m" + std::to_string(sqlite3_column_int64(member, 0));
+            table.append("m").append(std::to_string(sqlite3_column_int64(member, 0)));
         if (sqlite3_step(member) != SQLITE_DONE)
             table.clear();
         sqlite3_finalize(member);
