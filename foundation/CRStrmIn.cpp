@@ -316,7 +316,7 @@ int CRStrmChrIn::SyntaxError()
     return 0;
 }
 
-void CRStrmChrIn::SetValueFromTok(const CRTxtTok& first, bool minus)
+void CRStrmChrIn::SetValueFromTok(const CRTxtTok& first, bool minus, const char* lineEnd)
 {
     switch (first.type) {
     case CRTxtTokNumber:
@@ -332,8 +332,8 @@ void CRStrmChrIn::SetValueFromTok(const CRTxtTok& first, bool minus)
         value.type = CRStrmValString;
         if (first.flags & CRTxtTokPlain)
             value.text.str().assign(first.text.data(), first.text.size());
-        else
-            first.Unescape(value.text);
+        else // read in blocks up to the line's zero byte when the string lies in the line
+            first.Unescape(value.text, lineEnd ? static_cast<size_t>(lineEnd + 1 - first.text.data()) : 0);
         break;
     case CRTxtTokChar:
         value.SetInt(first.GetInt());
@@ -434,19 +434,7 @@ int CRStrmChrIn::DirectItem()
             return 1;
         default: { // a property
             SetName(directItem.name);
-            const CRTxtTok& v = directItem.value;
-            if (v.type == CRTxtTokString) {
-                value.type = CRStrmValString;
-                if (v.flags & CRTxtTokPlain) {
-                    value.text.str().assign(v.text.data(), v.text.size());
-                } else {
-                    // The string lies in the line, which goes on to its zero byte: the
-                    // unescaping may read it in blocks up to there.
-                    v.Unescape(value.text, static_cast<size_t>(directEnd + 1 - v.text.data()));
-                }
-                return 1;
-            }
-            SetValueFromTok(v, false);
+            SetValueFromTok(directItem.value, false, directEnd);
             return 1;
         }
         }

@@ -252,8 +252,9 @@ protected:
 private:
     int SyntaxError();
     // The value from its only token (a number, string, character, name or lone punctuation),
-    // negated when minus.
-    void SetValueFromTok(const CRTxtTok& first, bool minus);
+    // negated when minus. lineEnd, when given, is the zero byte ending the line the token
+    // lies in (an escaped string is then unescaped in blocks that may reach up to it).
+    void SetValueFromTok(const CRTxtTok& first, bool minus, const char* lineEnd = nullptr);
     // Starts an item (no label, no name, not an object) and, while the tokenizer holds no
     // token, takes it straight from the current line or the next (see DirectLine) when it is
     // a property, an object or a closing bracket. -1 for anything else, with what remains of

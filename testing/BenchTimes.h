@@ -1,6 +1,6 @@
 // BenchTimes.h: a console reporter for the benchmarks that print a ratio of two of their times
 // at the end: it keeps each benchmark's wall time (its median when the run is repeated, its one
-// run otherwise) and whether any measured work failed; and the arguments that make such a
+// run otherwise) and whether any measured work failed; and the initialization that makes such a
 // program repeat its benchmarks interleaved by default. Header only: benchmarks include it
 // without linking the tests' library.
 #pragma once
@@ -48,29 +48,29 @@ private:
     std::set<std::string> m_medians; // the benchmarks whose median was reported
 };
 
-// The program's arguments with, unless they set the repetitions themselves, `repetitions`
-// repetitions run in random interleaved order put first: the two benchmarks of a ratio then take
-// turns, so that a change in the machine's load between them (another program starting, the
-// processor's clock) moves both alike instead of only the one that ran at that time. Pass the
-// result's size and data to benchmark::Initialize; the strings stay in `keep`.
-inline std::vector<char*> InterleavedArguments(int argc, char** argv, int repetitions, std::vector<std::string>& keep)
+// benchmark::Initialize with, unless the program's arguments set the repetitions themselves,
+// `repetitions` repetitions run in random interleaved order: the two benchmarks of a ratio then
+// take turns, so that a change in the machine's load between them (another program starting,
+// the processor's clock) moves both alike instead of only the one that ran at that time. False
+// (after saying so) when an argument is not the library's.
+inline bool InitializeInterleaved(int argc, char** argv, int repetitions)
 {
     bool set = false;
     for (int i = 1; i < argc; ++i)
         set = set || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    keep.clear();
+    std::vector<std::string> defaults;
     if (!set) {
-        keep.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
-        keep.push_back("--benchmark_enable_random_interleaving=true");
+        defaults.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
+        defaults.push_back("--benchmark_enable_random_interleaving=true");
     }
-    std::vector<char*> out;
-    out.push_back(argv[0]);
-    for (std::string& k : keep)
-        out.push_back(k.data());
-    for (int i = 1; i < argc; ++i)
-        out.push_back(argv[i]);
-    out.push_back(nullptr);
-    return out;
+    std::vector<char*> args{argv[0]};
+    for (std::string& d : defaults)
+        args.push_back(d.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
 } // namespace vt::testing

@@ -253,11 +253,7 @@ int main(int argc, char** argv)
 #ifdef VT_JET_READER_PROGRAM
     ::setenv("VELLUMTIDE_JET_READER", VT_JET_READER_PROGRAM, 0); // as a program finds it beside itself
 #endif
-    std::vector<std::string> defaults;
-    std::vector<char*> args = vt::testing::InterleavedArguments(argc, argv, 9, defaults);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!vt::testing::InitializeInterleaved(argc, argv, 9))
         return 1;
     // One processor for the program and the children it starts (they inherit it).
     const int cpu = sched_getcpu();

@@ -109,11 +109,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> defaults;
-    std::vector<char*> args = vt::testing::InterleavedArguments(argc, argv, 7, defaults);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!vt::testing::InitializeInterleaved(argc, argv, 7))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
