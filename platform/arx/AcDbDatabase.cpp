@@ -1,5 +1,5 @@
 // AcDbDatabase.cpp: the object table, the default drawing, header values, reactors and deep
-// cloning. Reading and saving files is in DxfFile.cpp.
+// cloning. Reading files is in DxfRead.cpp, saving them in DxfWrite.cpp and DxfMerge.cpp.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>

@@ -1,0 +1,94 @@
+// DxfFile.h: what reading and saving drawings as ASCII DXF (in files named ".dwg") share.
+//
+// A drawing is read in DxfRead.cpp; a save writes its sections in DxfWrite.cpp, and each record
+// in DxfMerge.cpp, from the groups its object kept at the read merged with the model's (see
+// DxfKept.h). The declarations here are internal to those files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbObject.h"
+#include "platform/arx/DrawingCodePage.h"
+
+class AcDbDatabase;
+class AcRxClass;
+
+namespace vt::arx::dxf {
+
+// Makes sure the built-in classes are registered (by naming their descriptions).
+void registerBuiltins();
+bool isBuiltin(const AcRxClass* c);
+// The POSIX path of a Windows or POSIX path; "" where it names no folder of this machine.
+std::string mapPath(const char* path);
+inline bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
+
+class Writer {
+public:
+    void group(int code, const std::string& value)
+    {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%3d\r\n", code);
+        m_out += buf;
+        if (acdbGroupCodeToType(code) == RTSTR) m_out += vt::arx::EncodeCarets(value);
+        else m_out += value;
+        m_out += "\r\n";
+    }
+    void str(int code, const std::string& v) { group(code, v); }
+    void num(int code, long long v) { group(code, std::to_string(v)); }
+    void real(int code, double v) { group(code, AcDbDxfFiler::vtFormatDouble(v)); }
+    void point(int code, const AcGePoint3d& p)
+    {
+        real(code, p.x);
+        real(code + 10, p.y);
+        real(code + 20, p.z);
+    }
+    void handle(int code, uint64_t h)
+    {
+        char buf[32];
+        AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+        group(code, buf);
+    }
+    void one(const DxfGroup& g)
+    {
+        if (g.dim > 0) {
+            real(g.code, g.pt[0]);
+            real(g.code + 10, g.pt[1]);
+            if (g.dim > 2) real(g.code + 20, g.pt[2]);
+        } else {
+            group(g.code, g.text);
+        }
+    }
+    void groups(const std::vector<DxfGroup>& gs)
+    {
+        for (const DxfGroup& g : gs) one(g);
+    }
+    std::string& text() { return m_out; }
+    // What the filers of the objects written from now on are told about the objects that
+    // references name (see AcDbDxfFiler::vtWritesObject).
+    std::function<bool(const AcDbObjectId&)> writes;
+    // Objects already written: an object of the OBJECTS section is written only when its
+    // owner is, so that what is written reads back the same.
+    std::set<const AcDbObject*>& written() { return m_written; }
+
+private:
+    std::string m_out;
+    std::set<const AcDbObject*> m_written;
+};
+
+// An object's record: its groups merged with those it kept (DxfKept.h), then its extended data.
+void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
+// A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
+// file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
+// and whatever else the block does not hold are the file's; extended data follows as read.
+void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
+// An entity with the records that follow it and belong to it (a polyline's VERTEX records and
+// SEQEND, a reference's ATTRIBs and SEQEND); nothing for an erased one.
+void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db);
+
+} // namespace vt::arx::dxf

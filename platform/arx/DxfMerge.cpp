@@ -1,0 +1,198 @@
+// DxfMerge.cpp: the records a save writes, each from its object's kept groups and its model.
+//
+// An object read from a file is written as the groups its record held with the model's values
+// merged in (DxfKept.h); a proxy as read, with its handle and owner of now. A block's BLOCK and
+// ENDBLK records, an old-style polyline's VERTEX records and SEQEND and a reference's ATTRIBs
+// and SEQEND are written with the entity or block they belong to, their handles and owner
+// groups naming what they belong to now (a copy's records name the copy).
+#include "platform/arx/DxfFile.h"
+
+#include <algorithm>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/DxfKept.h"
+
+using vt::arx::DatabaseAccess;
+using vt::arx::DxfGroup;
+
+namespace vt::arx::dxf {
+
+namespace {
+
+void writeXData(Writer& w, const AcDbObject* obj)
+{
+    for (const vt::arx::XApp& app : obj->vtXData()) {
+        w.str(1001, app.name);
+        for (const vt::arx::XItem& it : app.items) {
+            int type = acdbGroupCodeToType(it.code);
+            if (it.code == 1004) {
+                std::string hex;
+                char b[4];
+                for (unsigned char c : it.text) {
+                    std::snprintf(b, sizeof b, "%02X", c);
+                    hex += b;
+                }
+                w.group(1004, hex);
+            } else if (type == RTSTR) {
+                w.str(it.code, it.text);
+            } else if (type == RT3DPOINT) {
+                w.point(it.code, AcGePoint3d(it.pt[0], it.pt[1], it.pt[2]));
+            } else if (type == RTREAL) {
+                w.real(it.code, it.real);
+            } else if (type == RTSHORT) {
+                w.num(it.code, it.shrt);
+            } else if (type == RTLONG) {
+                w.num(it.code, it.lng);
+            }
+        }
+    }
+}
+
+std::string typeName(const AcDbObject* obj)
+{
+    if (const AcDbProxyObject* p = AcDbProxyObject::cast(obj)) return p->originalDxfName();
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) return p->originalDxfName();
+    return obj->isA() ? obj->isA()->dxfName() : "";
+}
+
+// The owner group (330) of the header of a record's groups [from, to): after its handle and
+// 102 groups; `to` when the header names no owner.
+size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
+{
+    for (size_t k = from; k < to; ++k) {
+        if (gs[k].code == 330) return k;
+        if (gs[k].code == 102)
+            while (k + 1 < to && gs[k + 1].code != 102) ++k;
+        else if (gs[k].code != 5 && gs[k].code != 105)
+            break;
+    }
+    return to;
+}
+
+std::string handleText(uint64_t h)
+{
+    char buf[32];
+    AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
+} // namespace
+
+void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
+{
+    w.written().insert(obj);
+    AcDbDxfFiler f(db);
+    if (w.writes) f.vtSetWritesObject(w.writes);
+    DatabaseAccess::setFiling(obj, true);
+    vt::arx::DxfOutKept(obj, &f);
+    DatabaseAccess::setFiling(obj, false);
+    w.str(0, typeName(obj));
+    std::vector<DxfGroup>& gs = f.groups();
+    if (AcDbProxyObject::cast(obj) || AcDbProxyEntity::cast(obj)) {
+        AcDbHandle h;
+        obj->getAcDbHandle(h);
+        char buf[32];
+        h.getIntoAsciiBuffer(buf, sizeof buf);
+        bool found = false;
+        for (DxfGroup& g : gs)
+            if (g.code == 5) {
+                g.text = buf;
+                found = true;
+                break;
+            }
+        if (!found) { // read without one: it keeps the handle it was given from now on
+            DxfGroup g;
+            g.code = 5;
+            g.text = buf;
+            gs.insert(gs.begin(), g);
+        }
+        // Its owner is the one it has now (a copy's is where it was copied to).
+        const size_t at = ownerGroup(gs, 0, gs.size());
+        if (at < gs.size() && live(obj->ownerId())) gs[at].text = handleText(obj->ownerId().handle().value());
+    }
+    w.groups(gs);
+    writeXData(w, obj);
+}
+
+// A block's BLOCK or ENDBLK record (see DxfFile.h).
+void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    w.str(0, type);
+    if (kept.empty()) {
+        w.groups(own);
+        return;
+    }
+    auto xdata = std::find_if(kept.begin(), kept.end(), [](const DxfGroup& g) { return g.code == 1001; });
+    auto rule = [](const std::string&, int code) { return code == 8 ? vt::arx::KeptRule::kStandIn : vt::arx::KeptRule::kKeep; };
+    w.groups(vt::arx::MergeKeptGroups(rule, std::vector<DxfGroup>(kept.begin(), xdata), std::move(own)));
+    w.groups(std::vector<DxfGroup>(xdata, kept.end()));
+}
+
+// The records that follow an old-style polyline and belong to it (AcDbProxyEntity::vtSequence).
+// A record's owner group names the polyline or the polyline's owner, as the file had it: where
+// the polyline is a copy, the copy or the copy's owner.
+void writeSequence(Writer& w, const AcDbProxyEntity* p)
+{
+    const std::vector<DxfGroup>& raw = p->vtRaw();
+    const std::vector<DxfGroup>& seq = p->vtSequence();
+    auto rawHandle = std::find_if(raw.begin(), raw.end(), [](const DxfGroup& g) { return g.code == 5; });
+    const size_t rawOwner = ownerGroup(raw, 0, raw.size());
+    const uint64_t wasSelf = rawHandle == raw.end() ? 0 : AcDbHandle(rawHandle->text.c_str()).value();
+    const uint64_t wasOwner = rawOwner == raw.size() ? 0 : AcDbHandle(raw[rawOwner].text.c_str()).value();
+    const uint64_t self = p->objectId().handle().value();
+    const uint64_t owner = live(p->ownerId()) ? p->ownerId().handle().value() : wasOwner;
+    for (size_t i = 0; i < seq.size();) {
+        size_t end = i + 1;
+        while (end < seq.size() && seq[end].code != 0) ++end;
+        w.str(0, seq[i].text);
+        const size_t at = ownerGroup(seq, i + 1, end);
+        for (size_t k = i + 1; k < end; ++k) {
+            const uint64_t named = k == at ? AcDbHandle(seq[k].text.c_str()).value() : 0;
+            if (named && named == wasSelf && wasSelf != self) w.handle(330, self);
+            else if (named && named == wasOwner && wasOwner != owner) w.handle(330, owner);
+            else w.one(seq[k]);
+        }
+        i = end;
+    }
+}
+
+void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
+{
+    if (!live(id)) return;
+    AcDbObject* obj = id.stub()->obj;
+    writeObject(w, obj, db);
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) writeSequence(w, p);
+    if (AcDbBlockReference* br = AcDbBlockReference::cast(obj)) {
+        bool any = false;
+        for (const AcDbObjectId& a : br->vtAttributes())
+            if (live(a)) {
+                writeObject(w, a.stub()->obj, db);
+                any = true;
+            }
+        if (any) {
+            if (br->vtSeqendHandle == 0) br->vtSeqendHandle = db->vtNewHandle();
+            w.str(0, "SEQEND");
+            if (br->vtSeqendGroups.empty()) {
+                w.handle(5, br->vtSeqendHandle);
+                w.handle(330, id.handle().value());
+                w.str(100, "AcDbEntity");
+                if (br->vtInPaperLayout()) w.num(67, 1);
+                w.str(8, br->layer());
+            } else { // as read, with its handle and owner
+                std::vector<DxfGroup> gs = br->vtSeqendGroups;
+                for (DxfGroup& g : gs)
+                    if (g.code == 5 || g.code == 330) {
+                        char buf[32];
+                        AcDbHandle(g.code == 5 ? br->vtSeqendHandle : id.handle().value()).getIntoAsciiBuffer(buf, sizeof buf);
+                        g.text = buf;
+                    }
+                w.groups(gs);
+            }
+        }
+    }
+}
+
+} // namespace vt::arx::dxf

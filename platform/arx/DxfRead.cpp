@@ -1,0 +1,1020 @@
+// DxfRead.cpp: reading a drawing saved as ASCII DXF (in a file named ".dwg").
+//
+// Reading splits the file into groups on its own bytes, then reads each string value on its own
+// (code page, escapes, carets: see DrawingCodePage.h). It takes the form a save writes, and also
+// what other DXF writers produce: unknown header variables and classes are kept and written
+// back; objects of classes no registered class claims become proxies that are written back
+// unchanged; an object whose record names no owner belongs to the dictionary whose entry names
+// it (or to the object whose extension dictionary it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
+// group code that is not a number, a number that does not read, a missing end) fails with
+// eDwgNeedsRecovery and a message naming the line, and the database stays empty.
+#include "platform/arx/AcDbDatabase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDictionary.h"
+#include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingCodePage.h"
+#include "platform/arx/DxfFile.h"
+
+using vt::arx::DatabaseAccess;
+using vt::arx::DxfGroup;
+using vt::arx::dxf::isBuiltin;
+using vt::arx::dxf::live;
+using vt::arx::dxf::mapPath;
+using vt::arx::dxf::registerBuiltins;
+
+namespace {
+
+// One group as it stands in the file: its code, and where its value lies in the file's text
+// (the value is not copied). Every group takes two lines, so group i starts on line 2i + 1.
+struct RawGroup {
+    size_t at = 0;
+    uint32_t length = 0;
+    int code = 0;
+};
+
+bool isPointStart(int code)
+{
+    return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
+}
+
+std::string_view trimView(std::string_view s)
+{
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::string trim(std::string_view s)
+{
+    return std::string(trimView(s));
+}
+
+bool parseInt(std::string_view s, long long& v)
+{
+    std::string t = trim(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(t.c_str(), &end, 10);
+    return errno == 0 && end == t.c_str() + t.size(); // all of it, a zero byte included
+}
+
+bool parseReal(std::string_view s, double& v)
+{
+    std::string t = trim(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size();
+}
+
+struct Damaged {
+    std::string message;
+};
+
+class Reader {
+public:
+    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups, const vt::arx::DrawingText& strings)
+        : m_db(db), m_text(text), m_g(std::move(groups)), m_strings(strings)
+    {
+        m_zeroBytes = text.find('\0') != std::string_view::npos || text.find("^@") != std::string_view::npos;
+    }
+
+    bool run(std::string& error);
+
+private:
+    const RawGroup& at(size_t i) const { return m_g[i]; }
+    bool fail(size_t i, const std::string& what, bool valueLine = false)
+    {
+        size_t line = 2 * std::min(i, m_g.size()) + 1 + (valueLine && i < m_g.size() ? 1 : 0);
+        m_error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    // Groups of one record: from after its "0 TYPE" up to the next code 0.
+    std::vector<DxfGroup> record(size_t& i, size_t& firstLine, bool& ok);
+    bool toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok);
+    AcDbObject* build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok);
+    bool readHeader(size_t& i);
+    bool readClasses(size_t& i);
+    bool readTables(size_t& i);
+    bool readBlocks(size_t& i);
+    bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
+    // Every handle the file gives a record is kept from new objects, those of records that are
+    // no objects here too (a block's BLOCK and ENDBLK, VERTEX records, a SEQEND), and those of
+    // records read after objects this reader makes (the block records an R12 drawing lacks):
+    // the seed goes above them all before anything is read, whatever $HANDSEED says.
+    void reserveHandles();
+    // Takes the VERTEX records and the SEQEND that follow an old-style polyline into it.
+    bool takeSequence(size_t& i, AcDbProxyEntity* owner);
+    bool readObjects(size_t& i);
+    // Links the tables and spaces read so far; at the end also makes what is missing.
+    void finish(bool final);
+    // The symbol table of a name ("BLOCK_RECORD" ...), made when the file has none.
+    AcDbObjectId table(const char* name);
+    // A new block record of the block table, for a block the file gives no record of.
+    AcDbObjectId makeBlockRecord(const std::string& name);
+    // The record of a symbol table by name (null when there is none), the table opened for
+    // the look-up as any caller must.
+    static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
+
+    AcDbDatabase* m_db;
+    std::string_view value(size_t i) const { return m_text.substr(m_g[i].at, m_g[i].length); }
+    // The value of group i read as a string (see DrawingCodePage.h), whole or trimmed.
+    std::string str(size_t i) const { return m_strings.value(value(i)); }
+    std::string trimmedStr(size_t i) const { return m_strings.value(trimView(value(i))); }
+
+    std::string_view m_text;
+    std::vector<RawGroup> m_g;
+    const vt::arx::DrawingText& m_strings;
+    std::string m_error;
+    std::map<std::string, AcDbObjectId> m_tables;
+    AcDbObjectId m_nod;
+    std::set<std::string> m_knownClassDxf;
+    std::string m_textStyleName = "Standard";
+    AcDbObjectId m_lastInsert;
+    std::vector<AcDbObjectId> m_inserts; // every block reference read
+    // Every object read that names others it holds: dictionaries (their entries) and objects
+    // with an extension dictionary.
+    std::vector<AcDbObjectId> m_holders;
+    // Gives an object that one of m_holders names, and whose record named no owner the file
+    // holds, that holder as its owner.
+    void adoptHeldObjects();
+    // Fails naming the line where a string value of the record at group `first` (its "0 TYPE")
+    // holds a zero byte that `obj`, just read from it, does not write back whole: such a text is
+    // refused rather than cut.
+    bool keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type);
+    bool m_zeroBytes = false; // whether the file holds a zero byte or "^@" at all
+    AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
+};
+
+bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok)
+{
+    for (size_t i = from; i < to; ++i) {
+        const RawGroup& r = m_g[i];
+        DxfGroup g;
+        g.code = r.code;
+        int type = acdbGroupCodeToType(r.code);
+        if (isPointStart(r.code)) {
+            g.dim = 1;
+            if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            if (i + 1 < to && m_g[i + 1].code == r.code + 10) {
+                ++i;
+                if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                g.dim = 2;
+                if (i + 1 < to && m_g[i + 1].code == r.code + 20) {
+                    ++i;
+                    if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                    g.dim = 3;
+                }
+            }
+            out.push_back(g);
+            continue;
+        }
+        if (type == RTREAL || type == RT3DPOINT) {
+            double d;
+            if (!parseReal(value(i), d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            g.text = trim(value(i));
+        } else if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(r.code)) {
+            long long v;
+            if (!parseInt(value(i), v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            g.text = trim(value(i));
+        } else if (type == RTENAME || r.code == 5 || r.code == 105 || (r.code >= 320 && r.code <= 329) || r.code == 1005) {
+            // Handles written as text (5, 105, 320-329, 1005) are escaped like every text when
+            // saved, so they are unescaped here; otherwise a stray control character in one
+            // would grow a caret at every save.
+            g.text = type == RTSTR ? trimmedStr(i) : trim(value(i));
+        } else if (type == RTSTR) {
+            g.text = str(i);
+        } else {
+            g.text = std::string(value(i));
+        }
+        out.push_back(std::move(g));
+    }
+    return true;
+}
+
+std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
+{
+    firstLine = i;
+    size_t start = i + 1;
+    size_t end = start;
+    while (end < m_g.size() && m_g[end].code != 0) ++end;
+    std::vector<DxfGroup> out;
+    out.reserve(end - start);
+    ok = true;
+    toGroups(start, end, out, ok);
+    i = end;
+    return out;
+}
+
+// Splits off the extended data (from the first 1001) and reads it into applications.
+std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
+{
+    std::vector<vt::arx::XApp> apps;
+    size_t k = 0;
+    while (k < groups.size() && groups[k].code != 1001) ++k;
+    for (size_t j = k; j < groups.size(); ++j) {
+        const DxfGroup& g = groups[j];
+        if (g.code == 1001) {
+            apps.push_back({g.text, {}});
+            continue;
+        }
+        if (g.code < 1000 || apps.empty()) continue;
+        vt::arx::XItem it;
+        it.code = static_cast<short>(g.code);
+        int type = acdbGroupCodeToType(g.code);
+        if (g.code == 1004) {
+            for (size_t p = 0; p + 1 < g.text.size(); p += 2)
+                it.text += static_cast<char>(std::strtol(g.text.substr(p, 2).c_str(), nullptr, 16));
+        } else if (g.dim > 0) {
+            for (int d = 0; d < 3; ++d) it.pt[d] = g.pt[d];
+        } else if (type == RTSTR) {
+            it.text = g.text;
+        } else if (type == RTREAL) {
+            it.real = std::strtod(g.text.c_str(), nullptr);
+        } else if (type == RTSHORT) {
+            it.shrt = static_cast<short>(std::strtol(g.text.c_str(), nullptr, 10));
+        } else if (type == RTLONG) {
+            it.lng = static_cast<int32_t>(std::strtoll(g.text.c_str(), nullptr, 10));
+        }
+        apps.back().items.push_back(std::move(it));
+    }
+    groups.resize(k);
+    return apps;
+}
+
+uint64_t handleOf(const std::vector<DxfGroup>& groups)
+{
+    for (const DxfGroup& g : groups)
+        if (g.code == 5 || g.code == 105) return AcDbHandle(g.text.c_str()).value();
+    return 0;
+}
+
+AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok)
+{
+    std::vector<vt::arx::XApp> xdata = takeXData(groups);
+    AcRxClass* cls = vtAcrxClassByDxfName(type.c_str());
+    if (cls && (cls->isDerivedFrom(AcDbSymbolTable::desc()) || cls->isDerivedFrom(AcDbSymbolTableRecord::desc()))) cls = nullptr;
+    if (cls && entity != cls->isDerivedFrom(AcDbEntity::desc())) cls = nullptr;
+    AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;
+    if (!obj) {
+        if (entity) {
+            AcDbProxyEntity* p = new AcDbProxyEntity();
+            p->vtSetRaw(type, {});
+            obj = p;
+        } else {
+            AcDbProxyObject* p = new AcDbProxyObject();
+            p->vtSetRaw(type, {});
+            obj = p;
+        }
+    }
+    uint64_t h = handleOf(groups);
+    Acad::ErrorStatus es = h ? m_db->vtAddWithHandle(obj, h) : m_db->addAcDbObject(obj);
+    if (es == Acad::eHandleInUse) {
+        delete obj;
+        char buf[32];
+        AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+        ok = fail(line, std::string("the handle ") + buf + " is used twice");
+        return nullptr;
+    }
+    if (es != Acad::eOk) {
+        delete obj;
+        ok = fail(line, std::string("the object cannot be added: ") + acadErrorStatusText(es));
+        return nullptr;
+    }
+    AcDbDxfFiler filer(m_db);
+    filer.groups() = std::move(groups);
+    DatabaseAccess::setFilingIn(obj, true);
+    obj->dxfInFields(&filer);
+    DatabaseAccess::setFilingIn(obj, false);
+    if (!filer.vtRefusal().empty()) {
+        DatabaseAccess::closeQuietly(obj);
+        ok = fail(line, type + ": " + filer.vtRefusal());
+        return nullptr;
+    }
+    if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
+    if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
+    if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
+    else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
+    // A built-in object keeps its record's groups, to be written back with the model's values
+    // merged in (DxfKept.h); a custom class files itself.
+    else if (isBuiltin(obj->isA()))
+        DatabaseAccess::kept(obj) = std::move(filer.groups());
+    DatabaseAccess::xdata(obj) = std::move(xdata);
+    ok = keepsZeroBytes(obj, line, type);
+    DatabaseAccess::closeQuietly(obj);
+    return ok ? obj : nullptr;
+}
+
+bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type)
+{
+    if (!m_zeroBytes) return true;
+    std::vector<std::pair<size_t, std::string>> held; // group, text
+    for (size_t k = first + 1; k < m_g.size() && m_g[k].code != 0; ++k) {
+        // Extended data is kept as read, whole.
+        if (m_g[k].code >= 1000 || acdbGroupCodeToType(m_g[k].code) != RTSTR) continue;
+        std::string t = str(k);
+        if (t.find('\0') != std::string::npos) held.emplace_back(k, std::move(t));
+    }
+    if (held.empty()) return true;
+    AcDbDxfFiler f(m_db);
+    DatabaseAccess::setFiling(obj, true);
+    obj->dxfOutFields(&f);
+    DatabaseAccess::setFiling(obj, false);
+    for (const auto& [k, t] : held) {
+        const int code = m_g[k].code;
+        const std::string& text = t; // clang before 16 lets no lambda capture a structured binding
+        if (std::none_of(f.groups().begin(), f.groups().end(), [&](const DxfGroup& g) { return g.code == code && g.text == text; }))
+            return fail(k, "the text of group code " + std::to_string(code) + " holds a zero byte, which a " + type + " cannot keep", true);
+    }
+    return true;
+}
+
+bool Reader::readHeader(size_t& i)
+{
+    // i at "0 SECTION 2 HEADER" + 2
+    static const std::set<std::string> handled = {"$ACADVER", "$HANDSEED", "$INSBASE", "$EXTMIN",
+                                                  "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$CLAYER", "$DIMSCALE",
+                                                  "$DIMTXT", "$LUNITS", "$LUPREC", "$OSMODE", "$TILEMODE",
+                                                  "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
+    while (i < m_g.size() && m_g[i].code != 0) {
+        if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
+        std::string name = trimmedStr(i); // written escaped, as every text
+        size_t from = i + 1, to = from;
+        while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
+        std::vector<DxfGroup> gs;
+        bool ok = true;
+        if (!toGroups(from, to, gs, ok)) return false;
+        auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
+        auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
+        auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
+        if (!handled.count(name)) {
+            std::vector<std::pair<int, std::string>> raw;
+            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
+            m_db->vtSetHeader(name, raw);
+        } else if (name == "$HANDSEED" && !gs.empty()) {
+            m_db->vtSetHandseed(AcDbHandle(gs[0].text.c_str()).value());
+        } else if (name == "$TEXTSIZE") {
+            double v = 0.2;
+            real(v);
+            if (v > 0) m_db->setTextsize(v);
+        } else if (name == "$TEXTSTYLE" && !gs.empty()) {
+            m_textStyleName = gs[0].text;
+        } else if (name == "$DIMSCALE") {
+            double v = 1;
+            real(v);
+            m_db->setDimscale(v);
+        } else if (name == "$DIMTXT") {
+            double v = 0.18;
+            real(v);
+            if (v > 0) m_db->setDimtxt(v);
+        } else if (name == "$LUNITS") {
+            m_db->setLunits(integer());
+        } else if (name == "$LUPREC") {
+            m_db->setLuprec(integer());
+        } else if (name == "$OSMODE") {
+            m_db->setOsmode(integer());
+        } else if (name == "$TILEMODE") {
+            m_db->setTilemode(integer() != 0);
+        } else if (name == "$UCSORG") {
+            m_ucsorg = pt();
+        } else if (name == "$UCSXDIR") {
+            m_ucsx = pt();
+        } else if (name == "$UCSYDIR") {
+            m_ucsy = pt();
+        }
+        i = to;
+    }
+    return true;
+}
+
+bool Reader::readClasses(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "CLASS") {
+        size_t line;
+        bool ok;
+        size_t start = i;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string dxf;
+        for (const DxfGroup& g : gs)
+            if (g.code == 1) dxf = g.text;
+        if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
+        std::vector<std::pair<int, std::string>> raw;
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
+        m_db->vtProxyClasses().push_back(raw);
+    }
+    return true;
+}
+
+bool Reader::readTables(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "TABLE") {
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string name;
+        for (const DxfGroup& g : gs)
+            if (g.code == 2) {
+                name = g.text;
+                break;
+            }
+        AcDbSymbolTable* table = nullptr;
+        if (name == "BLOCK_RECORD") table = new AcDbBlockTable();
+        else if (name == "LAYER") table = new AcDbLayerTable();
+        else if (name == "STYLE") table = new AcDbTextStyleTable();
+        else if (name == "LTYPE") table = new AcDbLinetypeTable();
+        else if (name == "VIEW") table = new AcDbViewTable();
+        else if (name == "UCS") table = new AcDbUCSTable();
+        else if (name == "VPORT") table = new AcDbViewportTable();
+        else if (name == "APPID") table = new AcDbRegAppTable();
+        else if (name == "DIMSTYLE") table = new AcDbDimStyleTable();
+        if (table) {
+            uint64_t h = handleOf(gs);
+            if ((h ? m_db->vtAddWithHandle(table, h) : m_db->addAcDbObject(table)) != Acad::eOk) {
+                delete table;
+                return fail(line, "the table " + name + " cannot be added");
+            }
+            DatabaseAccess::closeQuietly(table);
+            m_tables[name] = table->objectId();
+        }
+        while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
+            std::string type = trimmedStr(i);
+            if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
+            std::vector<DxfGroup> rg = record(i, line, ok);
+            if (!ok) return false;
+            // A table holds records of its own kind only (a record of another table's kind in it
+            // would be found by name where that kind is not expected), as unknown records are left.
+            if (!table || type != name) continue;
+            AcDbSymbolTableRecord* rec = nullptr;
+            if (type == "BLOCK_RECORD") rec = new AcDbBlockTableRecord();
+            else if (type == "LAYER") rec = new AcDbLayerTableRecord();
+            else if (type == "STYLE") rec = new AcDbTextStyleTableRecord();
+            else if (type == "LTYPE") rec = new AcDbLinetypeTableRecord();
+            else if (type == "VIEW") rec = new AcDbViewTableRecord();
+            else if (type == "UCS") rec = new AcDbUCSTableRecord();
+            else if (type == "VPORT") rec = new AcDbViewportTableRecord();
+            else if (type == "APPID") rec = new AcDbRegAppTableRecord();
+            else if (type == "DIMSTYLE") rec = new AcDbDimStyleTableRecord();
+            if (!rec) continue;
+            std::vector<vt::arx::XApp> xdata = takeXData(rg);
+            uint64_t h = handleOf(rg);
+            if ((h ? m_db->vtAddWithHandle(rec, h) : m_db->addAcDbObject(rec)) != Acad::eOk) {
+                delete rec;
+                return fail(line, "the handle of a " + type + " record is used twice");
+            }
+            AcDbDxfFiler filer(m_db);
+            filer.groups() = std::move(rg);
+            DatabaseAccess::setFilingIn(rec, true);
+            rec->dxfInFields(&filer);
+            DatabaseAccess::setFilingIn(rec, false);
+            if (!keepsZeroBytes(rec, line, type)) {
+                DatabaseAccess::closeQuietly(rec);
+                return false;
+            }
+            // Records are found by name (a block's definition joins its record that way): a
+            // name given twice, the empty name too, would leave one of them unreachable.
+            if (!recordNamed(table->objectId(), rec->vtName()).isNull()) {
+                DatabaseAccess::closeQuietly(rec);
+                return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
+            }
+            DatabaseAccess::setOwner(rec, table->objectId());
+            if (!rec->extensionDictionary().isNull()) m_holders.push_back(rec->objectId());
+            DatabaseAccess::xdata(rec) = std::move(xdata);
+            DatabaseAccess::closeQuietly(rec);
+            table->vtAdopt(rec->objectId());
+        }
+        if (i >= m_g.size()) return fail(i, "ENDTAB is missing");
+        ++i; // ENDTAB
+        while (i < m_g.size() && m_g[i].code != 0) ++i;
+    }
+    return true;
+}
+
+bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
+{
+    // An ATTRIB or SEQEND belongs to the INSERT just before it in the same block or section,
+    // and only to one that says attributes follow (66 = 1), as a save writes them: otherwise
+    // an ATTRIB standing alone would be taken by whichever INSERT a save happens to write
+    // before it (the last one of a block before, or of an ENTITIES section before).
+    m_lastInsert.setNull();
+    while (i < m_g.size() && m_g[i].code == 0) {
+        std::string type = trimmedStr(i);
+        if (type == endType || type == "ENDSEC") return true;
+        if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        if (type == "SEQEND") {
+            if (m_lastInsert.isValid())
+                if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) {
+                    br->vtSeqendHandle = handleOf(gs);
+                    br->vtSeqendGroups = std::move(gs);
+                }
+            m_lastInsert.setNull();
+            continue;
+        }
+        bool attributesFollow = false, inPaper = false;
+        for (const DxfGroup& g : gs) {
+            if (g.code == 66) attributesFollow = std::strtol(g.text.c_str(), nullptr, 10) == 1;
+            else if (g.code == 67) inPaper = std::strtol(g.text.c_str(), nullptr, 10) == 1;
+        }
+        AcDbObject* obj = build(type, std::move(gs), true, line, ok);
+        if (!ok) return false;
+        if (!obj) continue;
+        if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj); p && type == "POLYLINE" && !takeSequence(i, p)) return false;
+        AcDbEntity* ent = AcDbEntity::cast(obj);
+        if (AcDbAttribute::cast(obj) && m_lastInsert.isValid()) {
+            DatabaseAccess::setOwner(obj, m_lastInsert);
+            AcDbBlockReference::cast(m_lastInsert.stub()->obj)->vtAdoptAttribute(obj->objectId());
+            continue;
+        }
+        AcDbObjectId owner = obj->ownerId();
+        AcDbBlockTableRecord* btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
+        if (!btr) {
+            owner = defaultOwner;
+            // Entities of paper space in the ENTITIES section carry group 67 = 1 (the only
+            // sign of it in a file that names no owners).
+            if (ent && inPaper && !defaultOwner.isNull() && defaultOwner == m_db->modelSpaceId()) owner = m_db->paperSpaceId();
+            btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
+            DatabaseAccess::setOwner(obj, owner);
+        }
+        if (btr) btr->vtAdoptEntity(obj->objectId());
+        m_lastInsert = AcDbBlockReference::cast(obj) && attributesFollow ? obj->objectId() : AcDbObjectId::kNull;
+    }
+    return true;
+}
+
+bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
+{
+    std::vector<DxfGroup> seq;
+    bool ended = false;
+    while (!ended && i < m_g.size() && m_g[i].code == 0) {
+        std::string type = trimmedStr(i);
+        if (type != "VERTEX" && type != "SEQEND") break;
+        ended = type == "SEQEND";
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> rg = record(i, line, ok);
+        if (!ok) return false;
+        // Handles the sequence holds are never given to new objects.
+        if (uint64_t h = handleOf(rg)) m_db->vtSetHandseed(h + 1);
+        DxfGroup head;
+        head.text = type;
+        seq.push_back(std::move(head));
+        for (DxfGroup& g : rg) seq.push_back(std::move(g));
+    }
+    if (!ended) { // a file that left it out: the sequence is ended as every reader expects
+        char buf[32];
+        AcDbHandle(m_db->vtNewHandle()).getIntoAsciiBuffer(buf, sizeof buf);
+        AcDbHandle own;
+        owner->getAcDbHandle(own);
+        char ownBuf[32];
+        own.getIntoAsciiBuffer(ownBuf, sizeof ownBuf);
+        for (auto [code, text] : {std::pair<int, std::string>{0, "SEQEND"}, {5, buf}, {330, ownBuf}, {100, "AcDbEntity"}, {8, owner->layer()}}) {
+            DxfGroup g;
+            g.code = code;
+            g.text = text;
+            seq.push_back(std::move(g));
+        }
+    }
+    owner->vtSetSequence(std::move(seq));
+    return true;
+}
+
+bool Reader::readBlocks(size_t& i)
+{
+    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "BLOCK") {
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        std::string name, path;
+        AcGePoint3d origin;
+        int flags = 0;
+        AcDbObjectId ownerBtr;
+        for (const DxfGroup& g : gs) {
+            if (g.code == 2) name = g.text;
+            else if (g.code == 1) path = g.text;
+            else if (g.code == 70) flags = static_cast<int>(std::strtol(g.text.c_str(), nullptr, 10));
+            else if (g.code == 10) origin = AcGePoint3d(g.pt[0], g.pt[1], g.pt[2]);
+        }
+        // The block's name and path are held as C strings: one with a zero byte is refused.
+        for (size_t k = line + 1; k < i; ++k)
+            if ((m_g[k].code == 1 || m_g[k].code == 2) && str(k).find('\0') != std::string::npos)
+                return fail(k, "the text of group code " + std::to_string(m_g[k].code) + " holds a zero byte, which a BLOCK cannot keep", true);
+        // Drawings of R12 have no block records and name the spaces' blocks $MODEL_SPACE and
+        // $PAPER_SPACE: each block gets a record made for it, so that its entities are kept
+        // and the references to it find it.
+        if (strcasecmp(name.c_str(), "$Model_Space") == 0) name = ACDB_MODEL_SPACE;
+        else if (strcasecmp(name.c_str(), "$Paper_Space") == 0) name = ACDB_PAPER_SPACE;
+        AcDbObjectId btrId;
+        if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
+        if (btrId.isNull() && !name.empty()) btrId = makeBlockRecord(name);
+        AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
+        if (btr) {
+            btr->vtBeginHandle = handleOf(gs);
+            btr->vtBeginGroups = gs;
+            DatabaseAccess::setFilingIn(btr, true);
+            btr->setOrigin(origin);
+            if (!path.empty()) btr->setPathName(path.c_str());
+            btr->vtSetFlags(flags);
+            DatabaseAccess::setFilingIn(btr, false);
+        }
+        if (!readEntities(i, btrId, "ENDBLK")) return false;
+        if (i >= m_g.size() || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
+        std::vector<DxfGroup> eg = record(i, line, ok);
+        if (!ok) return false;
+        if (btr) {
+            btr->vtEndHandle = handleOf(eg);
+            btr->vtEndGroups = std::move(eg);
+        }
+    }
+    return true;
+}
+
+bool Reader::readObjects(size_t& i)
+{
+    bool first = true;
+    while (i < m_g.size() && m_g[i].code == 0) {
+        std::string type = trimmedStr(i);
+        if (type == "ENDSEC") return true;
+        if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
+        size_t line;
+        bool ok;
+        std::vector<DxfGroup> gs = record(i, line, ok);
+        if (!ok) return false;
+        AcDbObject* obj = build(type, std::move(gs), false, line, ok);
+        if (!ok) return false;
+        if (first && AcDbDictionary::cast(obj)) m_nod = obj->objectId();
+        first = false;
+    }
+    return true;
+}
+
+AcDbObjectId Reader::recordNamed(AcDbObjectId table, const std::string& name)
+{
+    AcDbObjectId id;
+    AcDbSymbolTable* t = nullptr;
+    if (acdbOpenObject(t, table, AcDb::kForRead) == Acad::eOk) {
+        t->getAt(name.c_str(), id);
+        t->close();
+    }
+    return id;
+}
+
+void Reader::adoptHeldObjects()
+{
+    auto adopt = [&](const AcDbObjectId& holder, const AcDbObjectId& held) {
+        AcDbObject* o = held.isValid() ? held.stub()->obj : nullptr;
+        if (!o || held == holder || held == m_nod || live(o->ownerId())) return;
+        // Entities, tables and their records are placed by their blocks and tables.
+        if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) return;
+        // An object never becomes the owner of its own owner (two dictionaries that name each
+        // other and nothing else names): the one that would close the ring stays with the root
+        // dictionary, and the ring is kept with it.
+        std::set<const AcDbObject*> up;
+        for (AcDbObjectId at = holder; live(at) && up.insert(at.stub()->obj).second; at = at.stub()->obj->ownerId())
+            if (at == held) {
+                if (live(m_nod)) DatabaseAccess::setOwner(o, m_nod);
+                return;
+            }
+        DatabaseAccess::setOwner(o, holder);
+    };
+    for (const AcDbObjectId& id : m_holders) {
+        AcDbObject* holder = id.stub()->obj;
+        adopt(id, holder->extensionDictionary());
+        if (AcDbDictionary* dict = AcDbDictionary::cast(holder)) {
+            DatabaseAccess::setFiling(dict, true); // read-enabled for its iterator, nothing told
+            AcDbDictionaryIterator* it = dict->newIterator();
+            DatabaseAccess::setFiling(dict, false);
+            for (; !it->done(); it->next()) adopt(id, it->objectId());
+            delete it;
+        }
+    }
+}
+
+AcDbObjectId Reader::table(const char* name)
+{
+    auto it = m_tables.find(name);
+    if (it != m_tables.end()) return it->second;
+    AcDbSymbolTable* t = nullptr;
+    std::string n = name;
+    if (n == "BLOCK_RECORD") t = new AcDbBlockTable();
+    else if (n == "LAYER") t = new AcDbLayerTable();
+    else if (n == "STYLE") t = new AcDbTextStyleTable();
+    else if (n == "LTYPE") t = new AcDbLinetypeTable();
+    else if (n == "VIEW") t = new AcDbViewTable();
+    else if (n == "UCS") t = new AcDbUCSTable();
+    else if (n == "VPORT") t = new AcDbViewportTable();
+    else if (n == "APPID") t = new AcDbRegAppTable();
+    else t = new AcDbDimStyleTable();
+    m_db->addAcDbObject(t);
+    DatabaseAccess::closeQuietly(t);
+    return m_tables[name] = t->objectId();
+}
+
+AcDbObjectId Reader::makeBlockRecord(const std::string& name)
+{
+    AcDbObjectId bt = table("BLOCK_RECORD");
+    AcDbBlockTableRecord* r = new AcDbBlockTableRecord();
+    DatabaseAccess::setFilingIn(r, true);
+    r->setName(name.c_str());
+    DatabaseAccess::setFilingIn(r, false);
+    m_db->addAcDbObject(r);
+    DatabaseAccess::setOwner(r, bt);
+    DatabaseAccess::closeQuietly(r);
+    AcDbSymbolTable::cast(bt.stub()->obj)->vtAdopt(r->objectId());
+    return r->objectId();
+}
+
+void Reader::finish(bool final)
+{
+    if (m_nod.isNull() && final) {
+        AcDbDictionary* d = new AcDbDictionary();
+        m_db->addAcDbObject(d);
+        DatabaseAccess::closeQuietly(d);
+        m_nod = d->objectId();
+    }
+    m_db->vtSetTableIds(table("BLOCK_RECORD"), table("LAYER"), table("STYLE"), table("LTYPE"), table("VIEW"),
+                        table("UCS"), table("VPORT"), table("APPID"), table("DIMSTYLE"), m_nod);
+    AcDbSymbolTable* bt = AcDbSymbolTable::cast(m_db->blockTableId().stub()->obj);
+    AcDbObjectId ms, ps;
+    auto space = [&](const char* name) {
+        AcDbObjectId id = recordNamed(bt->objectId(), name);
+        return id.isNull() ? makeBlockRecord(name) : id;
+    };
+    ms = space(ACDB_MODEL_SPACE);
+    ps = space(ACDB_PAPER_SPACE);
+    m_db->vtSetSpaces(ms, ps);
+    AcDbObjectId style = vt::arx::TextStyleByName(m_db, m_textStyleName);
+    if (style.isNull()) style = vt::arx::TextStyleByName(m_db, "Standard");
+    m_db->setTextstyle(style);
+    AcGeVector3d x(m_ucsx.x, m_ucsx.y, m_ucsx.z), y(m_ucsy.x, m_ucsy.y, m_ucsy.z);
+    if (m_db->setUcs(m_ucsorg, x, y) != Acad::eOk) m_db->setUcs(m_ucsorg, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+}
+
+void Reader::reserveHandles()
+{
+    bool head = false; // in a record, before its handle
+    for (size_t i = 0; i < m_g.size(); ++i) {
+        const int code = m_g[i].code;
+        if (code == 0 || code == 9) { // a record begins; a header variable is none
+            head = code == 0;
+            continue;
+        }
+        if (!head || (code != 5 && code != 105)) continue;
+        head = false;
+        const std::string_view v = trimView(value(i));
+        uint64_t h = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), h, 16);
+        if (ec == std::errc() && end == v.data() + v.size() && h != UINT64_MAX) m_db->vtSetHandseed(h + 1);
+    }
+}
+
+bool Reader::run(std::string& error)
+{
+    reserveHandles();
+    size_t i = 0;
+    bool sawEof = false;
+    while (i < m_g.size()) {
+        if (m_g[i].code == 999) {
+            ++i;
+            continue;
+        }
+        if (m_g[i].code != 0) {
+            fail(i, "group code 0 is expected, found " + std::to_string(m_g[i].code));
+            break;
+        }
+        std::string v = trim(value(i));
+        if (v == "EOF") {
+            sawEof = true;
+            break;
+        }
+        if (v != "SECTION") {
+            fail(i, "SECTION is expected, found \"" + v + "\"");
+            break;
+        }
+        if (i + 1 >= m_g.size() || m_g[i + 1].code != 2) {
+            fail(i + 1, "a section name (group 2) is expected");
+            break;
+        }
+        std::string name = trim(value(i + 1));
+        i += 2;
+        bool ok = true;
+        if (name == "HEADER") ok = readHeader(i);
+        else if (name == "CLASSES") ok = readClasses(i);
+        else if (name == "TABLES") ok = readTables(i);
+        else if (name == "BLOCKS") ok = readBlocks(i);
+        else if (name == "ENTITIES") {
+            finish(false); // spaces and tables are known by now
+            ok = readEntities(i, m_db->modelSpaceId(), "ENDSEC");
+        } else if (name == "OBJECTS") ok = readObjects(i);
+        else
+            while (i < m_g.size() && !(m_g[i].code == 0 && trim(value(i)) == "ENDSEC")) ++i;
+        if (!ok) break;
+        if (i >= m_g.size() || m_g[i].code != 0 || trim(value(i)) != "ENDSEC") {
+            fail(i, "ENDSEC is missing for section " + name);
+            break;
+        }
+        ++i;
+    }
+    if (m_error.empty() && !sawEof) fail(m_g.size(), "EOF is missing");
+    if (!m_error.empty()) {
+        error = m_error;
+        return false;
+    }
+    finish(true);
+    // A record without its owner group (other writers leave it out) is still held by the
+    // dictionary whose entry names it, or by the object whose extension dictionary it is: the
+    // drawing's id and every named value are such entries, and a save writes only what an owner
+    // holds.
+    adoptHeldObjects();
+    // References read before the block table was set up (those inside block definitions)
+    // find their blocks now that every block is known.
+    AcDbSymbolTable* blocks = nullptr;
+    if (acdbOpenObject(blocks, m_db->blockTableId(), AcDb::kForRead) == Acad::eOk) {
+        for (const AcDbObjectId& id : m_inserts)
+            if (AcDbBlockReference* br = AcDbBlockReference::cast(id.stub()->obj)) br->vtResolveBlock(*blocks);
+        // An external reference's entities are its drawing's: a save never writes them, so the
+        // ones a file holds are not kept (the drawing read back, and the extents of every
+        // reference to the block, would differ from the drawing read now).
+        for (const AcDbObjectId& rid : blocks->vtRecords()) {
+            AcDbBlockTableRecord* b = rid.isValid() ? AcDbBlockTableRecord::cast(rid.stub()->obj) : nullptr;
+            if (!b || !b->isFromExternalReference()) continue;
+            for (const AcDbObjectId& eid : b->vtReleaseEntities())
+                if (eid.isValid() && eid.stub()->obj) DatabaseAccess::clearOwner(eid.stub()->obj);
+        }
+        blocks->close();
+    }
+    return true;
+}
+
+// Splits the file's text into groups (lines: CR LF or LF; a lone CR at the end of a line is
+// dropped). Answers "" or what is wrong, naming the line.
+std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
+{
+    size_t pos = 0;
+    size_t line = 0;
+    bool haveCode = false;
+    std::string error;
+    // One group takes two lines: counting the line ends first lets the vector be made once, at
+    // its size, instead of growing (and copying) by doubling, which also held up to three times
+    // its size at a time.
+    groups.reserve((static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 2) / 2);
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        const size_t at = pos;
+        std::string_view l = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        ++line;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (!haveCode) {
+            if (trimView(l).empty() && pos >= text.size()) break;
+            long long code;
+            if (!parseInt(l, code) || code < 0 || code > 1071) {
+                error = "line " + std::to_string(line) + ": a group code is expected, found \"" + std::string(l.substr(0, 40)) + "\"";
+                break;
+            }
+            groups.push_back({0, 0, static_cast<int>(code)});
+            haveCode = true;
+        } else if (l.size() > UINT32_MAX) {
+            error = "line " + std::to_string(line) + ": the value is too long";
+            break;
+        } else {
+            groups.back().at = at;
+            groups.back().length = static_cast<uint32_t>(l.size());
+            haveCode = false;
+        }
+    }
+    if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
+    return error;
+}
+
+// The version and code page a drawing's header names ("" where it names none).
+void headerEncoding(std::string_view text, const std::vector<RawGroup>& g, std::string& version, std::string& codePage)
+{
+    auto value = [&](size_t i) { return trim(text.substr(g[i].at, g[i].length)); };
+    size_t i = 0;
+    while (i < g.size() && g[i].code == 999) ++i;
+    if (i + 1 >= g.size() || g[i].code != 0 || value(i) != "SECTION" || g[i + 1].code != 2 || value(i + 1) != "HEADER") return;
+    for (i += 2; i + 1 < g.size() && g[i].code != 0; ++i) {
+        if (g[i].code != 9) continue;
+        if (value(i) == "$ACADVER" && g[i + 1].code == 1) version = value(i + 1);
+        else if (value(i) == "$DWGCODEPAGE" && g[i + 1].code == 3) codePage = value(i + 1);
+    }
+}
+
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
+{
+    registerBuiltins();
+    m_lastFileError.clear();
+    std::string posix = mapPath(fileName);
+    std::string shown = fileName ? fileName : "";
+    if (posix.empty()) {
+        m_lastFileError = "the path names no folder of this machine";
+        return Acad::eFileNotFound;
+    }
+    // The file is read once into one text; the groups point into it.
+    std::string data;
+    {
+        int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            int e = errno;
+            if (fd >= 0) ::close(fd);
+            m_lastFileError = std::strerror(e);
+            return e == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
+        }
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        int e = errno;
+        ::close(fd);
+        if (got < data.size()) {
+            m_lastFileError = std::strerror(got == 0 && e ? e : EIO);
+            return Acad::eFileAccessErr;
+        }
+    }
+    if (data.compare(0, 4, "AC10") == 0 || data.compare(0, 4, "AC1.") == 0 || data.compare(0, 2, "MC") == 0) {
+        m_lastFileError = "the file is a binary DWG drawing; only DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+        m_lastFileError = "the file is a binary DXF drawing; only ASCII DXF drawings can be read";
+        return Acad::eDwgNotSupported;
+    }
+    std::vector<RawGroup> groups;
+    std::string_view text(data);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    std::string error = splitGroups(text, groups);
+    // Each string value is read on its own after the split, in the code page of an older
+    // drawing (see DrawingCodePage.h).
+    vt::arx::DrawingText strings;
+    if (error.empty()) {
+        std::string version, codePage;
+        headerEncoding(text, groups, version, codePage);
+        if (!strings.open(text, version, codePage, error)) {
+            m_lastFileError = error;
+            return Acad::eDwgNotSupported;
+        }
+    }
+    clearAll();
+    // The ids of the former tables and spaces point at objects just deleted.
+    vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    m_modelSpace.setNull();
+    m_paperSpace.setNull();
+    m_extraHeader.clear();
+    m_proxyClasses.clear();
+    m_handseed = 1;
+    if (error.empty()) {
+        Reader r(this, text, std::move(groups), strings);
+        if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
+        else error.clear();
+    }
+    if (!error.empty()) {
+        clearAll();
+        m_handseed = 1;
+        vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_modelSpace.setNull();
+        m_paperSpace.setNull();
+        m_lastFileError = error;
+        return Acad::eDwgNeedsRecovery;
+    }
+    m_fileName = shown;
+    m_originalFileName = shown;
+    updateExt(); // the extents of what was read, whatever the file's header said
+    return Acad::eOk;
+}

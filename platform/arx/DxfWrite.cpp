@@ -1,0 +1,303 @@
+// DxfWrite.cpp: saving a drawing as ASCII DXF (in a file named ".dwg").
+//
+// Saving writes HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS in UTF-8 (file version
+// AC1021) and puts them in place of the drawing's file as DrawingFile.h says (a temporary file
+// renamed over it, so a failed save leaves the former file whole). Strings are written whole (no
+// length limit); control characters in them are written in caret form (a line feed as "^J")
+// and a caret that would read as one as "^ " (see DrawingCodePage.h). Erased objects and
+// objects no container holds are not written.
+#include "platform/arx/AcDbDatabase.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingFile.h"
+#include "platform/arx/DxfFile.h"
+
+using vt::arx::dxf::isBuiltin;
+using vt::arx::dxf::live;
+using vt::arx::dxf::mapPath;
+using vt::arx::dxf::registerBuiltins;
+using vt::arx::dxf::writeBlockRecord;
+using vt::arx::dxf::writeEntity;
+using vt::arx::dxf::writeObject;
+using vt::arx::dxf::Writer;
+
+namespace {
+
+// Whether two POSIX paths name one file (the second need not exist yet).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
+
+
+} // namespace
+
+void AcDbDatabase::vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups)
+{
+    for (auto& [n, g] : m_extraHeader)
+        if (n == name) {
+            g = groups;
+            return;
+        }
+    m_extraHeader.emplace_back(name, groups);
+}
+
+void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const
+{
+    out = m_extraHeader;
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
+{
+    registerBuiltins();
+    std::string posix = mapPath(fileName);
+    if (posix.empty()) {
+        m_lastFileError = "the path names no folder of this machine";
+        return Acad::eFileAccessErr;
+    }
+    if (!m_xrefSource.empty() && sameFile(posix, m_xrefSource)) {
+        m_lastFileError = "the drawing of an external reference is never saved into its own file";
+        return Acad::eNotApplicable;
+    }
+    updateExt();
+    Writer w;
+    auto fmtHandle = [](uint64_t h) {
+        char b[32];
+        AcDbHandle(h).getIntoAsciiBuffer(b, sizeof b);
+        return std::string(b);
+    };
+    // Make sure every handle the file will need exists before the seed is written.
+    for (const AcDbObjectId& id : {m_modelSpace, m_paperSpace}) (void)id;
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        if (AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(stub->obj)) {
+            if (!b->vtBeginHandle) b->vtBeginHandle = vtNewHandle();
+            if (!b->vtEndHandle) b->vtEndHandle = vtNewHandle();
+        }
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(stub->obj))
+            if (!br->vtSeqendHandle && !br->vtAttributes().empty()) br->vtSeqendHandle = vtNewHandle();
+    }
+
+    // HEADER
+    w.str(0, "SECTION");
+    w.str(2, "HEADER");
+    w.str(9, "$ACADVER");
+    w.str(1, "AC1021");
+    // The text of the file is UTF-8, as AC1021 requires; the header keeps the name of the
+    // drawing's own code page (the one it was read in, or named), as other programs write it.
+    w.str(9, "$DWGCODEPAGE");
+    {
+        std::string codePage = "ANSI_1252";
+        for (auto& [name, groups] : m_extraHeader)
+            if (name == "$DWGCODEPAGE" && !groups.empty()) codePage = groups.front().second;
+        w.str(3, codePage);
+    }
+    w.str(9, "$INSBASE");
+    w.point(10, m_insbase);
+    w.str(9, "$EXTMIN");
+    w.point(10, m_extmin);
+    w.str(9, "$EXTMAX");
+    w.point(10, m_extmax);
+    w.str(9, "$TEXTSIZE");
+    w.real(40, m_textsize);
+    w.str(9, "$TEXTSTYLE");
+    w.str(7, vt::arx::TextStyleName(m_textstyle));
+    w.str(9, "$CLAYER");
+    w.str(8, "0");
+    w.str(9, "$DIMSCALE");
+    w.real(40, m_dimscale);
+    w.str(9, "$DIMTXT");
+    w.real(40, m_dimtxt);
+    w.str(9, "$LUNITS");
+    w.num(70, m_lunits);
+    w.str(9, "$LUPREC");
+    w.num(70, m_luprec);
+    w.str(9, "$OSMODE");
+    w.num(70, m_osmode);
+    w.str(9, "$TILEMODE");
+    w.num(70, m_tilemode ? 1 : 0);
+    w.str(9, "$UCSORG");
+    w.point(10, m_ucsorg);
+    w.str(9, "$UCSXDIR");
+    w.point(10, AcGePoint3d(m_ucsx.x, m_ucsx.y, m_ucsx.z));
+    w.str(9, "$UCSYDIR");
+    w.point(10, AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z));
+    for (auto& [name, groups] : m_extraHeader) {
+        if (name == "$DWGCODEPAGE") continue; // written above
+        w.str(9, name);
+        for (auto& [code, v] : groups) w.group(code, v);
+    }
+    size_t seedAt = w.text().size();
+    w.str(0, "ENDSEC");
+
+    // CLASSES
+    w.str(0, "SECTION");
+    w.str(2, "CLASSES");
+    std::map<const AcRxClass*, int> used;
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        if (stub->obj && !stub->obj->isErased() && !isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
+    }
+    for (auto& [cls, count] : used) {
+        w.str(0, "CLASS");
+        w.str(1, cls->dxfName());
+        w.str(2, cls->name());
+        w.str(3, cls->appName());
+        w.num(90, cls->proxyFlags());
+        w.num(91, count);
+        w.num(280, 0);
+        w.num(281, cls->isDerivedFrom(AcDbEntity::desc()) ? 1 : 0);
+    }
+    for (auto& groups : m_proxyClasses) {
+        w.str(0, "CLASS");
+        for (auto& [code, v] : groups) w.group(code, v);
+    }
+    w.str(0, "ENDSEC");
+
+    // TABLES
+    w.str(0, "SECTION");
+    w.str(2, "TABLES");
+    for (AcDbObjectId tid : {m_viewportTable, m_linetypeTable, m_layerTable, m_textStyleTable, m_viewTable,
+                             m_ucsTable, m_regAppTable, m_dimStyleTable, m_blockTable}) {
+        if (!tid.isValid()) continue;
+        AcDbSymbolTable* t = AcDbSymbolTable::cast(tid.stub()->obj);
+        w.str(0, "TABLE");
+        w.str(2, t->vtTableName());
+        AcDbDxfFiler f(this);
+        t->dxfOutFields(&f);
+        w.groups(f.groups());
+        for (const AcDbObjectId& rid : t->vtRecords())
+            if (live(rid)) writeObject(w, rid.stub()->obj, this);
+        w.str(0, "ENDTAB");
+    }
+    w.str(0, "ENDSEC");
+
+    // BLOCKS
+    AcDbBlockTableRecord* bt = nullptr;
+    AcDbSymbolTable* blockTable = m_blockTable.isValid() ? AcDbSymbolTable::cast(m_blockTable.stub()->obj) : nullptr;
+    (void)bt;
+    w.str(0, "SECTION");
+    w.str(2, "BLOCKS");
+    if (blockTable)
+        for (const AcDbObjectId& rid : blockTable->vtRecords()) {
+            if (!live(rid)) continue;
+            AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
+            if (!b) continue;
+            AcDbDxfFiler begin(this), end(this);
+            begin.writeAcDbHandle(5, AcDbHandle(b->vtBeginHandle));
+            begin.writeAcDbHandle(330, rid.handle());
+            begin.writeString(100, "AcDbEntity");
+            begin.writeString(8, "0");
+            begin.writeString(100, "AcDbBlockBegin");
+            begin.writeString(2, b->vtName().c_str());
+            begin.writeInt16(70, static_cast<int16_t>(b->vtFlags()));
+            begin.writePoint3d(10, b->origin());
+            begin.writeString(3, b->vtName().c_str());
+            const ACHAR* path = "";
+            b->pathName(path);
+            begin.writeString(1, path);
+            writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()));
+            // The entities of model space and of the active paper layout are the ENTITIES
+            // section's; every other layout's are its block's. An external reference's entities
+            // are its drawing's: they are read from there.
+            if (rid != m_modelSpace && rid != m_paperSpace && !b->isFromExternalReference())
+                for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
+            end.writeAcDbHandle(5, AcDbHandle(b->vtEndHandle));
+            end.writeAcDbHandle(330, rid.handle());
+            end.writeString(100, "AcDbEntity");
+            end.writeString(8, "0");
+            end.writeString(100, "AcDbBlockEnd");
+            writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()));
+        }
+    w.str(0, "ENDSEC");
+
+    // ENTITIES
+    w.str(0, "SECTION");
+    w.str(2, "ENTITIES");
+    for (AcDbObjectId space : {m_modelSpace, m_paperSpace}) {
+        if (!space.isValid()) continue;
+        AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(space.stub()->obj);
+        if (b)
+            for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
+    }
+    w.str(0, "ENDSEC");
+
+    // OBJECTS: the root dictionary first, then every other object that a written container
+    // holds, directly or through other objects. An object whose owner is not written (an
+    // orphan, or one held by such an object) is left out: read back, it would have no owner
+    // and be left out then, so the file would not read back as it was written.
+    w.str(0, "SECTION");
+    w.str(2, "OBJECTS");
+    std::vector<AcDbObject*> objects;
+    for (auto& [h, stub] : m_stubs) {
+        (void)h;
+        AcDbObject* o = stub->obj;
+        if (!o || o->isErased() || o->objectId() == m_nod) continue;
+        if (AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) continue;
+        if (!live(o->ownerId())) continue;
+        objects.push_back(o);
+    }
+    // Each owner chain is walked once: the answer found at its top holds for every object on it.
+    std::map<const AcDbObject*, bool> held;
+    for (const AcDbObject* o : w.written()) held[o] = true;
+    if (live(m_nod)) held[m_nod.stub()->obj] = true;
+    std::set<const AcDbObject*> candidate(objects.begin(), objects.end());
+    for (AcDbObject* o : objects) {
+        std::vector<const AcDbObject*> chain;
+        std::set<const AcDbObject*> onChain;
+        const AcDbObject* at = o;
+        bool answer = false;
+        while (true) {
+            auto known = held.find(at);
+            if (known != held.end()) {
+                answer = known->second;
+                break;
+            }
+            if (!candidate.count(at) || !onChain.insert(at).second) break; // not written, or a cycle
+            chain.push_back(at);
+            at = at->ownerId().stub()->obj;
+        }
+        for (const AcDbObject* c : chain) held[c] = answer;
+    }
+    // Which objects the file holds is known now, before any of them is written: a reference
+    // from one of them (a dictionary's entry) to an object left out is left out too.
+    w.writes = [&](const AcDbObjectId& id) {
+        const AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
+        if (!o) return false;
+        auto it = held.find(o);
+        return it != held.end() ? it->second : w.written().count(o) > 0;
+    };
+    if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
+    for (AcDbObject* o : objects)
+        if (held[o]) writeObject(w, o, this);
+    w.str(0, "ENDSEC");
+    w.str(0, "EOF");
+
+    // The seed, now that every handle is given.
+    {
+        Writer s;
+        s.str(9, "$HANDSEED");
+        s.str(5, fmtHandle(m_handseed));
+        w.text().insert(seedAt, s.text());
+    }
+
+    // Put in place of the drawing's file (see DrawingFile.h).
+    std::string why;
+    if (vt::arx::WriteDrawingFile(posix, w.text(), why) != Acad::eOk) {
+        m_lastFileError = why;
+        return Acad::eFileAccessErr;
+    }
+    m_fileName = fileName;
+    m_lastFileError.clear();
+    return Acad::eOk;
+}
