@@ -281,6 +281,14 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const Jet
         return true;
     const bool jet4 = mdb->f->jet_version == MDB_VER_JET4;
     const size_t textLimit = mdb->bind_size;
+    // A cell's bytes as the row's offsets give them lie on the page just read: a damaged row
+    // whose offsets run backwards gives a negative length, or a start beyond the page. Such a
+    // cell reads as a cell of no bytes (empty, or NULL by the row's null mask).
+    const long pageSize = static_cast<long>(std::min<ssize_t>(mdb->fmt->pg_size, MDB_PGSIZE));
+    auto onPage = [pageSize](const MdbColumn* c) {
+        return c->cur_value_len >= 0 && c->cur_value_start >= 0 && c->cur_value_start <= pageSize &&
+               c->cur_value_len <= pageSize - c->cur_value_start;
+    };
     std::vector<MdbField> fields(MDB_MAX_COLS);
     std::vector<char> decoded;
     std::string_view text;
@@ -290,7 +298,7 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const Jet
         // read is the previous one of the current data page.
         bool cracked = false, needCrack = false;
         for (unsigned i : sent)
-            needCrack = needCrack || (cols[i]->col_type != MDB_BOOL && cols[i]->cur_value_len == 0);
+            needCrack = needCrack || (cols[i]->col_type != MDB_BOOL && (cols[i]->cur_value_len == 0 || !onPage(cols[i])));
         if (needCrack) {
             int start = 0;
             size_t len = 0;
@@ -305,8 +313,9 @@ bool SendTable(MdbHandle* mdb, MdbCatalogEntry* entry, uint32_t pages, const Jet
                 row.Bool(c->cur_value_len == 0); // libmdb keeps the null-mask bit's "is null" there
                 continue;
             }
-            const int size = c->cur_value_len;
-            const int start = c->cur_value_start;
+            const bool whole = onPage(c);
+            const int size = whole ? c->cur_value_len : 0;
+            const int start = whole ? c->cur_value_start : 0;
             if (size == 0 && (!cracked || fields[i].is_null)) {
                 row.Null();
                 continue;

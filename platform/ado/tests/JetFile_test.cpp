@@ -7,6 +7,7 @@
 
 #include "platform/ado/JetTableWire.h"
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "testing/HeapInUse.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,26 +23,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
 
 using namespace vt::ado::fixtures;
-
-// The bytes the process holds allocated (under the address checker, through its allocator:
-// the resident size there holds shadow memory and quarantine as well).
-size_t HeapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
+using vt::testing::HeapInUse;
 using vt::ado::JetFile;
 using vt::ado::JetReadLimits;
 

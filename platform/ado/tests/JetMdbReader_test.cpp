@@ -1,6 +1,7 @@
 // JetMdbReader_test.cpp: the reading child gives every cell as libmdb's own row reader gives it
 // (texts plain and compressed, memos, numbers, yes/no, NULL against empty), whether it is the
-// reading program or a fork of the test.
+// reading program or a fork of the test; a damaged row's cell whose bytes do not lie on its
+// page reads as empty.
 #include "platform/ado/JetFile.h"
 
 #include "platform/ado/JetQuery.h"
@@ -11,6 +12,8 @@
 #include <mdbtools.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +140,79 @@ TEST(JetMdbReader, CellsReadAsLibmdbReadsThem)
                     got.push_back(Shown(table->rows[r][c]));
                 EXPECT_EQ(got, expected[r]);
             }
+        }
+    }
+}
+
+// A row's variable-column offsets as the fixture writer lays them out, found in the file by
+// their values: the end of the data, then the columns' starts from the last to the first, then
+// their count.
+size_t FindVarOffsets(const std::string& bytes, const std::vector<uint16_t>& table)
+{
+    std::string pattern;
+    for (uint16_t v : table) {
+        pattern += static_cast<char>(v & 0xFF);
+        pattern += static_cast<char>(v >> 8);
+    }
+    const size_t at = bytes.find(pattern);
+    return at != std::string::npos && bytes.find(pattern, at + 1) == std::string::npos ? at : std::string::npos;
+}
+
+TEST(JetMdbReader, CellOffTheRowsPageReadsEmpty)
+{
+    vt::testing::TempDir dir;
+    // Two plain texts after a long: the row holds its column count (2 bytes), the long (4),
+    // the texts' UCS-2 bytes from offset 6 (8 and 10 bytes), then the end of the data (24),
+    // the texts' offsets last to first (14, 6) and their count (2).
+    JetTable t{"T", {{"ID", JetType::Long}, {"A", JetType::Text, 20}, {"B", JetType::Text, 20}}, {}};
+    t.rows = {{"1", "left", "right"}, {"2", "one", "two"}};
+    const std::vector<uint16_t> offsets = {24, 14, 6, 2};
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> damaged; // the offsets written instead
+        std::vector<std::string> first; // the first row read back
+    } cases[] = {
+        // A's and B's starts swapped: A runs backwards (a negative length), B spans both.
+        {"offsets that run backwards", {24, 6, 14, 2}, {"1", "''", "'leftright'"}},
+        // A starts far beyond the page, and runs back to where B starts.
+        {"a start beyond the page", {24, 6, 0x7F00, 2}, {"1", "''", "'leftright'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("damaged.mdb");
+        ASSERT_EQ(WriteJetDatabase(path, {t}), "");
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t at = FindVarOffsets(bytes, offsets);
+        ASSERT_NE(at, std::string::npos);
+        for (size_t k = 0; k < c.damaged.size(); ++k) {
+            bytes[at + 2 * k] = static_cast<char>(c.damaged[k] & 0xFF);
+            bytes[at + 2 * k + 1] = static_cast<char>(c.damaged[k] >> 8);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+        // mdb-export reads the damaged cell as empty, as the reader is to.
+        EXPECT_EQ(RunProgram({"mdb-export", path, "T"}), "ID,A,B\n1,,\"leftright\"\n2,\"one\",\"two\"\n");
+        for (bool program : {true, false}) {
+            SCOPED_TRACE(program ? "the reading program" : "a fork");
+            vt::testing::ScopedEnv reader("VELLUMTIDE_JET_READER", program ? VT_JET_READER_PROGRAM : "/nonexistent");
+            std::string why;
+            std::unique_ptr<JetFile> file = JetFile::Open(path, why);
+            ASSERT_TRUE(file) << why;
+            vt::ado::JetFailure failure;
+            auto table = file->Table("T", failure);
+            ASSERT_TRUE(table) << failure.description;
+            ASSERT_EQ(table->rows.size(), 2u);
+            std::vector<std::string> first, second;
+            for (size_t col = 0; col < table->columns.size(); ++col) {
+                first.push_back(Shown(table->rows[0][col]));
+                second.push_back(Shown(table->rows[1][col]));
+            }
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(second, (std::vector<std::string>{"2", "'one'", "'two'"}));
         }
     }
 }
