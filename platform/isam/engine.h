@@ -256,6 +256,11 @@ int TransactionAbort(int fileNumber);
 // nothing, inside bulk work on the file (its changes are not committed yet).
 int Checkpoint(int fileNumber, int waitMs);
 
+// How many times the engine and its database library have asked the operating system to put a
+// file or a folder on stable storage (fsync, fdatasync) since the process started. A commit in
+// write-through mode costs at least one; bulk work costs one for all of its changes.
+long FlushCount();
+
 // The operating-system error the engine last recorded (0 when none); false when the engine
 // is not initialised. LastSystemErrorClear forgets it, so that a caller can tell whether the
 // next operation met one.

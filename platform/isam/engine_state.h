@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_vfs;
 
 namespace vt::isam::detail {
 
@@ -114,8 +115,14 @@ constexpr int kBusyWaitMs = 60000;          // how long a call waits for another
 // Files and folders (files.cpp).
 int OpenFolder(const std::string& posixDir, int& fd);
 std::string LibraryPath(const Host& h);   // the path handed to the database library
-const char* LibraryVfs(const Host& h);     // null for the default
+const char* LibraryVfs(const Host& h);     // the counting layer (null: the default)
 bool SyncFolder(int dirFd);
+// The database library's file-system layer `under` with every sync counted (flushes.cpp), by
+// the name to open files with; null when it cannot be made. longPaths: the layer over the
+// long-path one.
+const char* CountingVfs(sqlite3_vfs* under, bool longPaths);
+// Counts a sync the engine makes itself.
+void FlushCounted();
 
 // Drops what walks of this process read ahead: on the members of every open of the same file
 // with the table name (all tables when table is null).

@@ -101,7 +101,10 @@ std::string LibraryPath(const Host& h)
 
 const char* LibraryVfs(const Host& h)
 {
-    return h.posix.size() < kShortPath ? nullptr : LongVfs();
+    if (h.posix.size() < kShortPath)
+        return CountingVfs(sqlite3_vfs_find("unix"), false);
+    const char* longVfs = LongVfs();
+    return longVfs ? CountingVfs(sqlite3_vfs_find(longVfs), true) : nullptr;
 }
 
 bool SyncFolder(int dirFd)
@@ -113,6 +116,7 @@ bool SyncFolder(int dirFd)
         NoteErrno(errno);
         return false;
     }
+    FlushCounted();
     bool ok = c.fsync(fd) == 0;
     if (!ok)
         NoteErrno(errno);

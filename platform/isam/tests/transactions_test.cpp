@@ -313,6 +313,40 @@ TEST_F(Transactions, AKilledProcessLeavesAllOrNothing)
     }
 }
 
+// The flush counter sees every sync of the database library: each change committed on its own
+// costs one, and bulk work one for all of its changes, however many; on a short path and on
+// one past the library's own limit alike (a file-system layer of another kind).
+TEST_F(Transactions, FlushesAreCountedOnePerCommitWhateverTheChanges)
+{
+    std::string far = dir.path();
+    for (int i = 0; i < 4; ++i) {
+        far += "/" + std::string(120, static_cast<char>('a' + i));
+        ASSERT_EQ(0, mkdir(far.c_str(), 0700));
+    }
+    File longer(far + "/t.db");
+    ASSERT_EQ(kNoError, longer.Open(true));
+    for (File* file : {&f, &longer}) {
+        SCOPED_TRACE(file->path.size());
+        auto flushes = [&](int changes, bool bulk) {
+            const long before = FlushCount();
+            if (bulk) {
+                EXPECT_EQ(kNoError, TransactionBegin(file->host));
+            }
+            for (int i = 0; i < changes; ++i)
+                EXPECT_EQ(kNoError, file->Add(std::to_string(bulk) + std::to_string(changes) + "-" + std::to_string(i), "x"));
+            if (bulk) {
+                EXPECT_EQ(kNoError, TransactionCommit(file->host));
+            }
+            return FlushCount() - before;
+        };
+        const long alone = flushes(1, false);
+        EXPECT_GE(alone, 1) << "a commit in write-through mode is flushed";
+        EXPECT_EQ(alone * 20, flushes(20, false)) << "one flush for each change committed alone";
+        EXPECT_EQ(alone, flushes(20, true)) << "bulk work costs what one change costs";
+        EXPECT_EQ(alone, flushes(200, true));
+    }
+}
+
 TEST_F(Transactions, RecordLocksWorkInsideBulkWork)
 {
     ASSERT_EQ(kNoError, f.Add("a", "before"));
