@@ -218,6 +218,9 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
         const AcGeVector3d ay = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
         const AcGeVector3d x = toPlane * (xform * ax);
         if (!x.isZeroLength()) m_rotation = std::atan2(x.y, x.x);
+        // A multiple insert's array stretches with its block.
+        m_colSpacing *= vt::arx::StretchOf(xform, ax);
+        m_rowSpacing *= vt::arx::StretchOf(xform, ay);
         m_scale.sx *= vt::arx::StretchOf(xform, ax);
         m_scale.sy *= vt::arx::StretchOf(xform, ay);
         const double z = (xform * (toWorld * AcGeVector3d::kZAxis)).dotProduct(normal);

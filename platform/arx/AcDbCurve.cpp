@@ -1,5 +1,6 @@
 // AcDbCurve.cpp: curve entities, their DXF groups and their extents.
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/EntityGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,6 +466,8 @@ static vt::arx::KeptGeometry thicknessAlong(const AcGeVector3d& normal)
 // object coordinates of its moved extrusion direction.
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
 {
+    // A circle under a non-uniform scale would be an ellipse.
+    if (!vt::arx::IsUniform(xform)) return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGePoint3d center = xform * (toWorld * m_center);

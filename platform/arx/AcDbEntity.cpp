@@ -11,6 +11,8 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/DxfKept.h"
+#include "platform/arx/EntityGeometry.h"
+#include "platform/arx/AcDbProxyObject.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbEntity, AcDbObject, "", nullptr)
 
@@ -75,7 +77,12 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase*)
     m_linetype = std::string("ByLayer");
 }
 
-Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eNotApplicable; }
+// An entity of a kind the model does not hold is measured from the groups it keeps.
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const
+{
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(this)) return vt::arx::ExtentsOfKept(*p, extents);
+    return Acad::eNotApplicable;
+}
 
 bool AcDbEntity::vtInPaperLayout() const
 {
@@ -358,10 +365,16 @@ Acad::ErrorStatus FileInViaDxf(AcDbObject* obj, AcDbDwgFiler* filer)
 
 } // namespace vt::arx
 
+// An entity of a kind the model does not hold moves in the groups it keeps (its kind refuses
+// what a matrix cannot carry exactly, the groups unchanged).
 Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
 {
-    (void)xform;
-    return Acad::eNotApplicable;
+    AcDbProxyEntity* p = AcDbProxyEntity::cast(this);
+    if (!p) return Acad::eNotApplicable;
+    const vt::arx::Refusal r = vt::arx::RefusalFor(*p, xform);
+    if (r != vt::arx::Refusal::kNone) return vt::arx::RefusalStatus(r);
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    return vt::arx::TransformKept(*p, xform);
 }
 
 void AcDbEntity::vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const char* marker, const vt::arx::KeptGeometry& what)
@@ -375,6 +388,19 @@ void AcDbEntity::vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const cha
         size_t end = 0;
         while (end < g.size() && g[end].code != 101) ++end;
         moved = vt::arx::MoveGroups(g, 0, end, xform, what);
+        // A record that gave no extrusion is extruded along +z: where the matrix turns that
+        // over, the turned extrusion is written after its groups, as the thickness changed sign.
+        bool given = false;
+        for (size_t i = 0; i < end; ++i) given = given || (g[i].code == what.normal && g[i].dim);
+        const AcGeVector3d turned = vt::arx::MovedNormal(xform, AcGeVector3d::kZAxis);
+        if (what.normal && !what.extrusion && !given && !turned.isEqualTo(AcGeVector3d::kZAxis)) {
+            vt::arx::DxfGroup n;
+            n.code = what.normal;
+            n.dim = 3;
+            n.pt[0] = turned.x, n.pt[1] = turned.y, n.pt[2] = turned.z;
+            g.insert(g.begin() + static_cast<std::ptrdiff_t>(end), n);
+            moved = true;
+        }
     } else {
         for (size_t i = 0; i < g.size(); ++i) {
             if (g[i].code != markerCode || g[i].text != marker) continue;

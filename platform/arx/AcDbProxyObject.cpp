@@ -92,6 +92,7 @@ Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* f)
     // this one).
     const AcDb::FilerType type = f->filerType();
     AcDbDatabase* db = database();
+    vtBlockOfOriginal = type == AcDb::kDeepCloneFiler;
     if (db && (type == AcDb::kDeepCloneFiler || type == AcDb::kWblockCloneFiler))
         for (size_t i = 0; i < m_sequence.size(); ++i) {
             if (m_sequence[i].code != 0) continue;

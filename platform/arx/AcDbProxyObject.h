@@ -38,6 +38,9 @@ public:
     // deep copy gives each record of the copy a new handle.
     const std::vector<vt::arx::DxfGroup>& vtSequence() const { return m_sequence; }
     void vtSetSequence(std::vector<vt::arx::DxfGroup> groups) { m_sequence = std::move(groups); }
+    // Set on a copy made by deep cloning: the block the entity shows (a dimension's picture) is
+    // still its original's, and the copy takes a block of its own before it moves.
+    bool vtBlockOfOriginal = false;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

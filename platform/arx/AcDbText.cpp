@@ -572,6 +572,9 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
     m_width *= vt::arx::StretchOf(xform, across);
     m_normal = vt::arx::MovedNormal(xform, m_normal);
     if (!moved.isZeroLength()) {
+        // A text in a plane other than the world's states its direction: readers differ on the
+        // axis a rotation there is measured from.
+        if (!m_normal.normal().isEqualTo(AcGeVector3d::kZAxis)) m_hasDirection = true;
         if (m_hasDirection) m_direction = moved.normal();
         const AcGeVector3d d = AcGeMatrix3d::planeToWorld(m_normal).inverse() * moved;
         m_rotation = std::atan2(d.y, d.x);

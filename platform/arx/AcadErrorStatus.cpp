@@ -47,6 +47,7 @@ const char* acadErrorStatusText(Acad::ErrorStatus status)
         VT_ES(eDwgNeedsRecovery)
         VT_ES(eMakeMeProxy)
         VT_ES(eDuplicateKey)
+        VT_ES(eCannotScaleNonUniformly)
 #undef VT_ES
     }
     return "eUnknownStatus";

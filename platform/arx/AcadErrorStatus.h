@@ -52,6 +52,8 @@ enum ErrorStatus {
     eDwgNeedsRecovery = 125,
     eMakeMeProxy = 301,
     eDuplicateKey = 338,
+    // A shape a non-uniform scale would distort (an arc, a text, a dimension).
+    eCannotScaleNonUniformly = 339,
 };
 
 } // namespace Acad

@@ -1,0 +1,160 @@
+// KindGeometry_test.cpp: every entity kind of drawings another program wrote (R12, R2000, R2018;
+// plain and turned over, extrusion (0,0,-1)) moved, turned, scaled and mirrored through
+// transformBy is where an independent library (ezdxf, platform/arx/tests/ezdxf_geometry.py) puts
+// it, in the saved file, and measures as that library measures it; what a matrix cannot carry
+// is refused, named and left as it was.
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/EntityGeometry.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Reference(const std::string& args)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_geometry.py") +
+                                    "' " + args + " 2>&1");
+}
+
+// The matrices of ezdxf_geometry.py's TRANSFORMS.
+struct Transform {
+    const char* name;
+    AcGeMatrix3d m;
+};
+
+AcGeMatrix3d MirrorInX1()
+{
+    AcGeMatrix3d m;
+    m.entry[0][0] = -1;
+    m.entry[0][3] = 2;
+    return m;
+}
+
+const Transform kTransforms[] = {
+    {"move", AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))},
+    {"turn", AcGeMatrix3d::rotation(M_PI / 6, AcGeVector3d::kZAxis, AcGePoint3d(1, 2, 0))},
+    {"scale", AcGeMatrix3d::scaling(2.5)},
+    {"mirror", MirrorInX1()},
+};
+
+std::string HandleOf(const AcDbObject* o)
+{
+    AcDbHandle h;
+    o->getAcDbHandle(h);
+    char buf[32];
+    h.getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
+std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    std::vector<AcDbObjectId> ids = ms->vtEntities();
+    ms->close();
+    return ids;
+}
+
+} // namespace
+
+TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string made = Reference("make '" + dir.path() + "'");
+    std::string cases;
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        const std::string original = dir.file(std::string(version) + ".dwg");
+        ASSERT_TRUE(std::filesystem::exists(original)) << made;
+        for (const Transform& t : kTransforms) {
+            SCOPED_TRACE(std::string(version) + " " + t.name);
+            AcDbDatabase db(false, true);
+            ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+            const std::string stem = dir.file(std::string(version) + "-" + t.name + "-api");
+            std::ofstream out(stem + ".txt");
+            for (const AcDbObjectId& id : ModelSpace(db)) {
+                AcDbEntity* e = nullptr;
+                ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
+                const Acad::ErrorStatus es = e->transformBy(t.m);
+                out << HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
+                AcDbExtents ext;
+                if (e->getGeomExtents(ext) == Acad::eOk) {
+                    out.precision(17);
+                    for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()}) out << " " << p.x << " " << p.y << " " << p.z;
+                }
+                out << "\n";
+                e->close();
+            }
+            out.close();
+            ASSERT_EQ(Acad::eOk, db.saveAs((stem + ".dwg").c_str())) << db.vtLastFileError();
+            cases += std::string(" ") + version + ":" + t.name + ":api";
+        }
+    }
+    const std::string report = Reference("check '" + dir.path() + "'" + cases);
+    EXPECT_NE(report.find(", 0 faults"), std::string::npos) << report;
+}
+
+// What a matrix cannot carry exactly is refused whole: the groups stay as read, and the reason
+// names the kind's trouble.
+TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        const char* id;
+        std::string record; // after "  0\n", handle 30
+        AcGeMatrix3d m;
+        Acad::ErrorStatus status;
+        vt::arx::Refusal refusal;
+    };
+    AcGeMatrix3d stretch;
+    stretch.entry[0][0] = 2;
+    const std::string arc = "ARC\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                            " 40\n3.0\n100\nAcDbArc\n 50\n10.0\n 51\n80.0\n";
+    const Case cases[] = {
+        {"an arc under a non-uniform scale", arc, stretch, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        {"a body", "3DSOLID\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbModelerGeometry\n 70\n1\n",
+         AcGeMatrix3d::translation(AcGeVector3d(1, 0, 0)), Acad::eNotApplicable, vt::arx::Refusal::kNoBodyGeometry},
+        {"a kind not described", "POINTCLOUD\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPointCloud\n 10\n1.0\n 20\n2.0\n 30\n0.0\n",
+         AcGeMatrix3d::translation(AcGeVector3d(1, 0, 0)), Acad::eNotApplicable, vt::arx::Refusal::kUnknownKind},
+        {"a viewport turned", "VIEWPORT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbViewport\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                              " 40\n4.0\n 41\n3.0\n",
+         AcGeMatrix3d::rotation(0.5, AcGeVector3d::kZAxis), Acad::eNotApplicable, vt::arx::Refusal::kUprightFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
+                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        ASSERT_EQ(1u, ids.size());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
+        const std::vector<vt::arx::DxfGroup> before = AcDbProxyEntity::cast(e)->vtRaw();
+        const Acad::ErrorStatus es = e->transformBy(c.m);
+        EXPECT_EQ(c.status, es);
+        EXPECT_EQ(c.refusal, vt::arx::RefusalOf(e, c.m, es));
+        const std::vector<vt::arx::DxfGroup>& after = AcDbProxyEntity::cast(e)->vtRaw();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].text, after[i].text) << "group " << i;
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(before[i].pt[k], after[i].pt[k]) << "group " << i;
+        }
+        e->close();
+    }
+}

@@ -1,0 +1,413 @@
+# ezdxf_geometry.py: the independent reference for moving and measuring every entity kind.
+#   ezdxf_geometry.py make <folder>
+#       writes <folder>/<VERSION>.dwg for R12, R2000 and R2018: the drawings of ezdxf_drawings.py,
+#       each model-space entity also as a copy turned upside down about the x axis (extrusion
+#       0,0,-1 for the kinds in their own coordinates)
+#   ezdxf_geometry.py check <folder> <VERSION>:<TRANSFORM>:<HOW> ...
+#       compares what the host made of <VERSION>.dwg (<VERSION>-<TRANSFORM>-<HOW>.dwg) with
+#       ezdxf's own transform of each entity of the original: the same points, vectors and angles
+#       in world coordinates within 1e-9 of the drawing's size. HOW is "api" (every model-space
+#       entity moved through transformBy; <...>.txt holds per handle the kind, the status and the
+#       extents the host gave after the move, compared with ezdxf's bbox), "move" (the MOVE
+#       command) or "copy" (the COPY command: the originals stay, each copy is the moved original).
+#       Kinds the host refuses stay as they were (and have no copy).
+# Prints one line per fault; exit status 1 when there is one.
+import math
+import os
+import sys
+
+import ezdxf
+from ezdxf import bbox, path
+from ezdxf.math import Matrix44, Vec3
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ezdxf_drawings  # noqa: E402
+
+VERSIONS = ["R12", "R2000", "R2018"]
+# The same matrices as the tests' (KindGeometry_test.cpp, BuiltinCommands_test.cpp).
+TRANSFORMS = {
+    "move": Matrix44.translate(3, -2, 0),
+    "turn": Matrix44.translate(-1, -2, 0) @ Matrix44.z_rotate(math.radians(30)) @ Matrix44.translate(1, 2, 0),
+    "scale": Matrix44.scale(2.5),
+    "mirror": Matrix44.scale(-1, 1, 1) @ Matrix44.translate(2, 0, 0),
+}
+# Kinds whose geometry a matrix cannot carry here: they are refused and stay as they were.
+REFUSED = {"3DSOLID", "REGION", "BODY", "MULTILEADER", "ACAD_PROXY_ENTITY"}
+# Kinds measured with their texts, which the host measures by its own model of text (no fonts):
+# their extents need only hold the reference's geometry other than text.
+WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "TOLERANCE", "SHAPE", "MULTILEADER"}
+# Kinds with curves: extents within the reference's flattening distance.
+CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "MPOLYGON"}
+FLATTENING = 0.01
+# Multi-line texts of the original in a turned-over plane without a direction of their own
+# (columns give theirs in the columns' record, which ezdxf takes for the text's): ezdxf measures
+# their rotation from the world's x axis, the host from their plane's (as for every kind in its
+# own coordinates), so their directions are not compared.
+AMBIGUOUS = set()
+
+
+def make(folder):
+    os.makedirs(folder, exist_ok=True)
+    upside_down = Matrix44.x_rotate(math.pi) @ Matrix44.translate(0, -300, 0)
+    for version in VERSIONS:
+        name = os.path.join(folder, version + ".dwg")
+        ezdxf_drawings.make(name, version)
+        doc = ezdxf.readfile(name)
+        msp = doc.modelspace()
+        for e in list(msp):
+            try:
+                c = e.copy()
+            except ezdxf.DXFError:
+                continue
+            msp.add_entity(c)
+            try:
+                c.transform(upside_down)
+            except (NotImplementedError, ezdxf.DXFError):
+                msp.delete_entity(c)
+        doc.saveas(name)
+
+
+def wcs(e, p):
+    return e.ocs().to_wcs(Vec3(p))
+
+
+def thickness(e):
+    d = e.dxf
+    if not d.hasattr("thickness"):
+        return Vec3()
+    return Vec3(d.get("extrusion", (0, 0, 1))).normalize() * d.thickness
+
+
+def features(e):
+    """The geometry of an entity in world coordinates: (label, how, value) with how "p" a point
+    or vector, "s" a number, "set" points in any order, "seq" points in order or reversed,
+    "axis" a direction of either sense."""
+    f = []
+    t = e.dxftype()
+    d = e.dxf
+
+    def p(label, v):
+        f.append((label, "p", Vec3(v)))
+
+    def s(label, x):
+        f.append((label, "s", float(x)))
+
+    if t == "LINE":
+        p("start", d.start), p("end", d.end), p("thickness", thickness(e))
+    elif t == "POINT":
+        p("location", d.location), p("thickness", thickness(e))
+    elif t in ("CIRCLE", "ARC"):
+        p("center", wcs(e, d.center)), s("radius", d.radius), p("thickness", thickness(e))
+        f.append(("normal", "axis", Vec3(d.extrusion).normalize()))
+        if t == "ARC":
+            f.append(("ends", "set", [e.start_point, e.end_point]))
+            span = (d.end_angle - d.start_angle) % 360 or 360
+            mid = Vec3.from_deg_angle(d.start_angle + span / 2, d.radius) + Vec3(d.center)
+            p("middle", wcs(e, mid))
+    elif t == "ELLIPSE":
+        tool = e.construction_tool()
+        p("center", d.center)
+        f.append(("ends", "set", [tool.start_point, tool.end_point]))
+        span = (tool.end_param - tool.start_param) % math.tau or math.tau
+        p("middle", list(tool.vertices([tool.start_param + span / 2]))[0])
+        s("major", tool.major_axis.magnitude), s("minor", tool.minor_axis.magnitude)
+    elif t in ("SOLID", "TRACE"):
+        for name in ("vtx0", "vtx1", "vtx2", "vtx3"):
+            if d.hasattr(name):
+                p(name, wcs(e, d.get(name)))
+        p("thickness", thickness(e))
+    elif t == "3DFACE":
+        for name in ("vtx0", "vtx1", "vtx2", "vtx3"):
+            p(name, d.get(name))
+    elif t in ("XLINE", "RAY"):
+        p("start", d.start), p("direction", Vec3(d.unit_vector).normalize())
+    elif t in ("SPLINE", "HELIX"):
+        for i, v in enumerate(e.control_points):
+            p("control %d" % i, v)
+        for i, v in enumerate(e.fit_points):
+            p("fit %d" % i, v)
+        for i, k in enumerate(e.knots):
+            s("knot %d" % i, k)
+        for name in ("start_tangent", "end_tangent"):
+            if d.hasattr(name):
+                p(name, d.get(name))
+        if t == "HELIX":
+            # (ezdxf's transform leaves the turn height as it was under a scale: the curve's
+            # control points say where the helix stands.)
+            p("axis base", d.axis_base_point), p("start", d.start_point), p("axis", d.axis_vector)
+            s("radius", d.radius)
+    elif t == "LWPOLYLINE" or (t == "POLYLINE" and (e.is_2d_polyline or e.is_3d_polyline)):
+        f.append(("path", "seq", list(path.make_path(e).control_vertices())))
+        p("thickness", thickness(e))
+    elif t == "POLYLINE":
+        for i, v in enumerate(e.vertices):
+            if not v.is_face_record:
+                p("vertex %d" % i, v.dxf.location)
+    elif t in ("HATCH", "MPOLYGON"):
+        for i, hp in enumerate(path.from_hatch(e)):
+            f.append(("boundary %d" % i, "seq", list(hp.control_vertices())))
+        for i, seed in enumerate(getattr(e, "seeds", None) or []):
+            p("seed %d" % i, wcs(e, Vec3(seed).replace(z=d.elevation.z)))
+    elif t in ("DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"):
+        for name in ("defpoint", "defpoint2", "defpoint3", "defpoint4"):
+            if d.hasattr(name):
+                p(name, d.get(name))
+        for name in ("text_midpoint", "defpoint5", "insert"):
+            if d.hasattr(name):
+                p(name, wcs(e, d.get(name)))
+        block = e.get_geometry_block()
+        for i, part in enumerate(block or []):
+            for label, how, value in features(part):
+                f.append(("block part %d %s %s" % (i, part.dxftype(), label), how, value))
+    elif t in ("IMAGE", "WIPEOUT"):
+        p("insert", d.insert), p("u", d.u_pixel), p("v", d.v_pixel)
+    elif t == "MLINE":
+        # Each element's line passes at its offset along the miter of each vertex (the miter's
+        # sense and the offsets' signs are each writer's choice).
+        for i, v in enumerate(e.vertices):
+            p("vertex %d" % i, v.location)
+            p("direction %d" % i, Vec3(v.line_direction).normalize())
+            points = [Vec3(v.location) + Vec3(v.miter_direction) * params[0] for params in v.line_params if params]
+            f.append(("elements %d" % i, "set", points))
+        s("scale", d.scale_factor)
+    elif t in ("TEXT", "ATTDEF", "ATTRIB"):
+        p("insert", wcs(e, d.insert))
+        if d.get("halign", 0) or d.get("valign", 0):
+            p("align point", wcs(e, d.get("align_point", d.insert)))
+        s("height", d.height)
+        p("direction", e.ocs().to_wcs(Vec3.from_deg_angle(d.get("rotation", 0))))
+    elif t == "MTEXT":
+        p("insert", d.insert), s("height", d.char_height)
+        if d.handle not in AMBIGUOUS:
+            p("direction", e.ucs().ux.normalize())
+    elif t == "INSERT":
+        m = e.matrix44()
+        for name, v in (("origin", (0, 0, 0)), ("x", (1, 0, 0)), ("y", (0, 1, 0)), ("z", (0, 0, 1))):
+            p("block " + name, m.transform(v))
+        for i, a in enumerate(e.attribs):
+            for label, how, value in features(a):
+                f.append(("attribute %d %s" % (i, label), how, value))
+    elif t == "LEADER":
+        for i, v in enumerate(e.vertices):
+            p("vertex %d" % i, v)
+    elif t == "TOLERANCE":
+        p("insert", d.insert), p("x axis", Vec3(d.x_axis_vector).normalize())
+    elif t == "SHAPE":
+        p("insert", wcs(e, d.insert)), s("size", d.size)
+    elif t == "MESH":
+        for i, v in enumerate(e.vertices):
+            p("vertex %d" % i, v)
+    elif t == "PDFUNDERLAY":
+        p("insert", d.insert)
+    return f
+
+
+def close(a, b, tol):
+    return (a - b).magnitude <= tol
+
+
+def seq_close(a, b, tol):
+    if len(a) != len(b):
+        return False
+    return all(close(x, y, tol) for x, y in zip(a, b)) or all(close(x, y, tol) for x, y in zip(a, reversed(b)))
+
+
+def set_close(a, b, tol):
+    rest = list(b)
+    for x in a:
+        hit = next((i for i, y in enumerate(rest) if close(x, y, tol)), None)
+        if hit is None:
+            return False
+        rest.pop(hit)
+    return not rest
+
+
+def differences(got, want, tol):
+    """The features that differ, as text."""
+    out = []
+    if [g[0] for g in got] != [w[0] for w in want]:
+        return ["features %s, expected %s" % ([g[0] for g in got], [w[0] for w in want])]
+    for (label, how, a), (_, _, b) in zip(got, want):
+        if how == "p":
+            ok = close(a, b, tol)
+        elif how == "s":
+            ok = abs(a - b) <= tol
+        elif how == "axis":
+            ok = close(a, b, 1e-9) or close(a, -b, 1e-9)
+        elif how == "set":
+            ok = set_close(a, b, tol)
+        else:
+            ok = seq_close(a, b, tol)
+        if not ok:
+            out.append("%s: %s, expected %s" % (label, a, b))
+    return out
+
+
+def moved(entity, m):
+    """Moves the entity by ezdxf (a dimension's block too); False when ezdxf cannot move it."""
+    try:
+        entity.transform(m)
+        return True
+    except Exception:  # ezdxf's own refusals: non-uniform scale, kinds it cannot move
+        return False
+
+
+def has_width(e):
+    if e.dxftype() == "LWPOLYLINE":
+        return e.has_width
+    if e.dxftype() == "POLYLINE" and e.is_2d_polyline:
+        return any(e.dxf.get(n, 0) for n in ("default_start_width", "default_end_width")) or any(
+            v.dxf.get("start_width", 0) or v.dxf.get("end_width", 0) for v in e.vertices)
+    return False
+
+
+def cells_box(entity, m):
+    """A multiple insert's box: each cell of the original moved on its own (ezdxf's transform of
+    a mirrored multiple insert lays its array out the other way)."""
+    parts = []
+    for cell in entity.multi_insert():
+        for v in cell.virtual_entities():
+            try:
+                v.transform(m)
+            except Exception:
+                continue
+            parts.append(v)
+    return bbox.extents(x for x in parts if x.dxftype() not in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"))
+
+
+def reference_box(entity):
+    t = entity.dxftype()
+    # The host measures a leader by its vertices (ezdxf adds its arrowhead and hook line) and a
+    # polyline by its centre line (ezdxf adds its widths).
+    if t == "LEADER":
+        return ezdxf.math.BoundingBox(entity.vertices)
+    if has_width(entity):
+        return path.bbox([path.make_path(entity)])
+    parts = list(ezdxf.disassemble.recursive_decompose([entity]))
+    if entity.dxftype() in WITH_TEXT:
+        parts = [x for x in parts if x.dxftype() not in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF")]
+    box = bbox.extents(x for x in parts if not has_width(x))
+    for x in parts:
+        if has_width(x):
+            box.extend(path.bbox([path.make_path(x)]))
+    return box
+
+
+def drawing_size(doc):
+    box = bbox.extents(e for e in doc.modelspace() if e.dxftype() not in ("XLINE", "RAY"))
+    return box.size.magnitude if box.has_data else 1.0
+
+
+def check(folder, case, faults):
+    version, name, how = case.split(":")
+    m = TRANSFORMS[name]
+    original = ezdxf.readfile(os.path.join(folder, version + ".dwg"))
+    AMBIGUOUS.clear()
+    for t in original.entitydb.values():
+        if t.dxftype() == "MTEXT" and Vec3(t.dxf.extrusion).z < 0 and (not t.dxf.hasattr("text_direction") or t.has_columns):
+            AMBIGUOUS.add(t.dxf.handle)
+    stem = os.path.join(folder, "%s-%s-%s" % (version, name, how))
+    host = ezdxf.readfile(stem + ".dwg")
+    tol = 1e-9 * max(drawing_size(original), drawing_size(host))
+    statuses = {}
+    if how == "api":
+        with open(stem + ".txt") as f:
+            for line in f:
+                parts = line.split()
+                statuses[parts[0]] = (parts[1], parts[2], [float(x) for x in parts[3:]])
+    hosted = {e.dxf.handle: e for e in host.modelspace()}
+    originals = set()
+    copies = [e for e in host.modelspace() if original.entitydb.get(e.dxf.handle) is None]
+    checked = 0
+    for e in original.modelspace():
+        kind, handle = e.dxftype(), e.dxf.handle
+        originals.add(handle)
+        where = "%s %s %s: %s %s" % (version, name, how, kind, handle)
+        h = hosted.get(handle)
+        if h is None:
+            faults.append(where + ": missing from the host's drawing")
+            continue
+        status = statuses.get(handle, ("", "eOk", []))[1] if how == "api" else None
+        if kind in REFUSED:
+            if how == "api" and status == "eOk":
+                faults.append(where + ": moved, but its geometry is not known")
+            continue
+        before = features(e)
+        cells = cells_box(e, m) if kind == "INSERT" and e.mcount > 1 else None
+        fit_only = kind == "SPLINE" and not e.control_point_count() and e.fit_point_count()
+        if not moved(e, m):
+            continue
+        ref = e
+        if how == "api" and status != "eOk":
+            faults.append(where + ": refused (%s)" % status)
+            continue
+        if how == "copy":
+            # The original stays; one copy of its kind stands where ezdxf moves it.
+            for text in differences(features(h), before, tol):
+                faults.append(where + ": the original changed: " + text)
+            want = features(ref)
+            match = next((c for c in copies if c.dxftype() == kind and not differences(features(c), want, tol)), None)
+            if match is None:
+                faults.append(where + ": no copy stands where the reference moves it")
+            else:
+                copies.remove(match)
+            checked += 1
+            continue
+        want = features(ref)
+        if kind == "MLINE":
+            # ezdxf lays a moved multi-line's elements out anew from its style, on the side its
+            # justification says: a mirror image is the original's elements mirrored.
+            want = [(label, how, [m.transform(v) for v in b[2]] if how == "set" else value)
+                    for (label, how, value), b in zip(want, before)]
+        for text in differences(features(h), want, tol):
+            faults.append(where + ": " + text)
+        checked += 1
+        if how == "api":
+            box = cells or reference_box(ref)
+            if kind == "MLINE":
+                box = ezdxf.math.BoundingBox([v for label, how, value in want if how == "set" for v in value])
+            got = statuses.get(handle, ("", "", []))[2]
+            if not box.has_data:
+                continue
+            if len(got) != 6:
+                faults.append(where + ": no extents")
+                continue
+            lo, hi = Vec3(got[:3]), Vec3(got[3:])
+            slack = tol + (FLATTENING if kind in CURVED else 0)
+            if fit_only:
+                # A spline given by its fit points alone is measured by them: they lie on the
+                # curve, whose own box (ezdxf's) holds them.
+                fit = ezdxf.math.BoundingBox(ref.fit_points)
+                inside = all(lo[i] <= fit.extmin[i] + tol and hi[i] >= fit.extmax[i] - tol and
+                             lo[i] >= box.extmin[i] - tol and hi[i] <= box.extmax[i] + tol for i in range(3))
+                if not inside:
+                    faults.append(where + ": extents %s %s are not those of its fit points within %s %s" %
+                                  (lo, hi, box.extmin, box.extmax))
+            elif kind in WITH_TEXT:
+                inside = all(lo[i] <= box.extmin[i] + slack and hi[i] >= box.extmax[i] - slack for i in range(3))
+                if not inside:
+                    faults.append(where + ": extents %s %s do not hold %s %s" % (lo, hi, box.extmin, box.extmax))
+            elif not (close(lo, box.extmin, slack) and close(hi, box.extmax, slack)):
+                faults.append(where + ": extents %s %s, expected %s %s" % (lo, hi, box.extmin, box.extmax))
+    if how == "copy":
+        for c in copies:
+            faults.append("%s %s copy: %s %s has no original" % (version, name, c.dxftype(), c.dxf.handle))
+    return checked
+
+
+def main(argv):
+    if argv[1] == "make":
+        make(argv[2])
+        return 0
+    faults = []
+    checked = 0
+    for case in argv[3:]:
+        checked += check(argv[2], case, faults)
+    for fault in faults:
+        print("FAULT " + fault)
+    print("%d entities compared, %d faults" % (checked, len(faults)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
