@@ -339,6 +339,27 @@ Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
     const auto& g = tmp.groups();
     size_t start = 0;
     while (start < g.size() && g[start].code != 100) ++start;
+    // A record without subclass markers (R12) has its own groups right after the header (the
+    // handle, 102 groups and the owner).
+    if (start == g.size()) {
+        start = 0;
+        bool owner = false;
+        while (start < g.size()) {
+            const int c = g[start].code;
+            if (c == 5 || c == 105) {
+                ++start;
+            } else if (c == 102) {
+                ++start;
+                while (start < g.size() && g[start].code != 102) ++start;
+                if (start < g.size()) ++start;
+            } else if (c == 330 && !owner) {
+                owner = true;
+                ++start;
+            } else {
+                break;
+            }
+        }
+    }
     // A copy of an object read from a file keeps what the file gave, as the object does.
     filer->writeBool(!obj->vtKept().empty());
     filer->writeUInt32(static_cast<uint32_t>(g.size() - start));

@@ -3,6 +3,7 @@
 // transformBy is where an independent library (ezdxf, platform/arx/tests/ezdxf_geometry.py) puts
 // it, in the saved file, and measures as that library measures it; what a matrix cannot carry
 // is refused, named and left as it was.
+#include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbProxyObject.h"
@@ -156,5 +157,50 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
             for (int k = 0; k < 3; ++k) EXPECT_EQ(before[i].pt[k], after[i].pt[k]) << "group " << i;
         }
         e->close();
+    }
+}
+
+// A copy of an object read from a drawing without subclass markers (R12) is the object: its
+// points and its block come along (a copy used to take none of the record's groups).
+TEST(KindGeometry, CopyOfAnObjectOfAnR12DrawingKeepsItsGroups)
+{
+    vt::testing::TempDir dir;
+    std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                                         "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n"
+                                         " 30\n0.0\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n"
+                                         " 31\n0.0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+                                         "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  5\n30\n  8\n0\n  2\nB\n 10\n4.0\n"
+                                         " 20\n5.0\n 30\n0.0\n  0\nARC\n  5\n31\n  8\n0\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                                         " 40\n3.0\n 50\n10.0\n 51\n80.0\n  0\nENDSEC\n  0\nEOF\n";
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+    for (const AcDbObjectId& id : ModelSpace(db)) {
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForRead));
+        const std::string kind = vt::arx::KindOf(e);
+        SCOPED_TRACE(kind);
+        AcDbExtents before;
+        ASSERT_EQ(Acad::eOk, e->getGeomExtents(before));
+        AcDbObjectId block;
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) block = br->blockTableRecord();
+        e->close();
+        AcDbObjectIdArray source;
+        source.append(id);
+        AcDbIdMapping map;
+        AcDbObjectId owner = db.modelSpaceId();
+        ASSERT_EQ(Acad::eOk, db.deepCloneObjects(source, owner, map));
+        for (const AcDbIdPair& p : map.pairs()) {
+            if (!p.isCloned() || !p.isPrimary()) continue;
+            AcDbEntity* c = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(c, p.value(), AcDb::kForRead));
+            AcDbExtents after;
+            ASSERT_EQ(Acad::eOk, c->getGeomExtents(after));
+            EXPECT_EQ(before.minPoint(), after.minPoint());
+            EXPECT_EQ(before.maxPoint(), after.maxPoint());
+            if (AcDbBlockReference* br = AcDbBlockReference::cast(c)) {
+                EXPECT_EQ(block, br->blockTableRecord());
+            }
+            c->close();
+        }
     }
 }
