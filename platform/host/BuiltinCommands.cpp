@@ -2,6 +2,8 @@
 // INSERT, ZOOM, REDRAW) and the script-only commands that stand for mouse actions.
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <strings.h>
 
 #include "platform/arx/AcDbBlockReference.h"
@@ -10,6 +12,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/EntityGeometry.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcEdUIContext.h"
 #include "platform/host/AcadWinApp.h"
@@ -186,11 +189,34 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
     } else {
         targets = ids;
     }
+    // Each object the matrix cannot carry is left as it was (a copy of it is not kept) and named
+    // by its kind and the reason, counted: "2 objects not moved: 2 3DSOLID (no body geometry)".
+    size_t done = 0, refused = 0;
+    std::map<std::string, size_t> why;
     for (const AcDbObjectId& id : targets) {
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-        e->transformBy(m);
+        const Acad::ErrorStatus es = e->transformBy(m);
+        if (es == Acad::eOk) {
+            ++done;
+        } else {
+            const vt::arx::Refusal r = vt::arx::RefusalOf(e, m, es);
+            ++why[vt::arx::KindOf(e) + " " + (r == vt::arx::Refusal::kNone ? acadErrorStatusText(es) : vt::arx::RefusalText(r))];
+            ++refused;
+            if (copy) e->erase();
+        }
         e->close();
+    }
+    const char* verb = copy ? "copied" : "moved";
+    h.print(std::to_string(done) + " " + verb + "\n");
+    if (refused) {
+        std::string text = std::to_string(refused) + (refused == 1 ? " object not " : " objects not ") + verb + ":";
+        const char* sep = " ";
+        for (const auto& [what, n] : why) {
+            text += sep + std::to_string(n) + " " + what;
+            sep = ", ";
+        }
+        h.print(text + "\n");
     }
     return BuiltinResult::kOk;
 }

@@ -1,6 +1,9 @@
 // ViewDraw.cpp: the drawing of a document's current space with the GDI layer: lines, circles,
 // ellipses, polylines with their arcs, leaders, texts, multi-line texts, tables and block
-// references with their block's entities and their attributes.
+// references with their block's entities and their attributes; the kinds the model does not
+// hold (arcs, points, solids and faces, splines, hatches, dimensions, old-style polylines,
+// images and wipeouts, construction lines cut to the view ...) as the outline their groups give
+// (platform/arx/EntityGeometry.h).
 //
 // Text is drawn with the measure the drawing database gives its extents: each character takes
 // a cell 0.6 of the text height wide (times the width factor) and the text height high. The
@@ -20,6 +23,8 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/EntityGeometry.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/host/HostImpl.h"
@@ -88,7 +93,15 @@ private:
     void mtext(AcDbMText* t);
     void table(AcDbTable* t);
     bool blockReference(AcDbBlockReference* br);
+    // Draws the entities of a block placed by `place` (in the current block's coordinates);
+    // whether any was drawn.
+    bool block(AcDbObjectId block, const AcGeMatrix3d& place);
+    // A kind the model does not hold, drawn from its groups' outline.
+    bool kept(AcDbProxyEntity* e);
+    // A line through `from` along `direction` (both ways, or from `from` on), cut to the view.
+    void endless(const AcGePoint3d& from, const AcGeVector3d& direction, bool bothWays);
     void cross(const AcGePoint3d& at);
+    void dot(const AcGePoint3d& at);
     HFONT font(int em);
     bool visible(double left, double top, double right, double bottom) const
     {
@@ -292,17 +305,39 @@ void Painter::textLine(const std::string& text, const AcGePoint3d& origin, const
     SelectObject(m_dc, oldFont);
 }
 
-// A text's position and its line's direction are in the object coordinates of its extrusion.
+// A text's position and its line's direction are in the object coordinates of its extrusion. A
+// text aligned other than left on its base line stands by its alignment point: centred, right,
+// middle, or up from the point by half or all of its height; an aligned or fitted text runs from
+// its position to its alignment point.
 void Painter::text(AcDbText* t)
 {
-    const double r = t->rotation();
+    double r = t->rotation(), widthFactor = t->widthFactor();
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(t->normal());
-    const AcGeVector3d direction = toWorld * AcGeVector3d(std::cos(r), std::sin(r), 0);
-    const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(r), std::cos(r), 0);
     std::string shown = t->textStringConst();
     // An attribute definition outside a block shows its tag, as there is no value yet.
     if (AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(t)) shown = def->tagConst();
-    textLine(shown, toWorld * t->position(), direction, up, t->height(), t->widthFactor());
+    AcGePoint3d origin = t->position();
+    const int h = t->vtHorizontalMode(), v = t->vtVerticalMode();
+    if (t->vtHasAlignmentPoint() && (h != 0 || v != 0)) {
+        const AcGePoint3d align = t->alignmentPoint();
+        const double along = std::hypot(align.x - origin.x, align.y - origin.y);
+        const double natural = vt::arx::TextWidth(shown, t->height(), 1.0);
+        if ((h == 3 || h == 5) && along > 0 && natural > 0) {
+            r = std::atan2(align.y - origin.y, align.x - origin.x);
+            widthFactor = along / natural;
+        } else {
+            const double w = vt::arx::TextWidth(shown, t->height(), widthFactor);
+            double x0 = 0, y0 = 0;
+            if (h == 1 || h == 4) x0 = -w / 2;
+            else if (h == 2) x0 = -w;
+            if (h == 4 || v == 2) y0 = -t->height() / 2;
+            else if (v == 3) y0 = -t->height();
+            origin = align + AcGeVector3d(std::cos(r), std::sin(r), 0) * x0 + AcGeVector3d(-std::sin(r), std::cos(r), 0) * y0;
+        }
+    }
+    const AcGeVector3d direction = toWorld * AcGeVector3d(std::cos(r), std::sin(r), 0);
+    const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(r), std::cos(r), 0);
+    textLine(shown, toWorld * origin, direction, up, t->height(), widthFactor);
 }
 
 // The lines of a multi-line text, each placed in the text's box as its attachment says: the
@@ -393,28 +428,33 @@ void Painter::cross(const AcGePoint3d& at)
 // A block reference: its block's entities placed by the reference (position, scale, rotation,
 // the block's base point), references inside the block in turn, and the reference's visible
 // attributes as their text. A block with nothing to draw shows a cross at the insertion point.
-bool Painter::blockReference(AcDbBlockReference* br)
+bool Painter::block(AcDbObjectId blockId, const AcGeMatrix3d& place)
 {
     bool drawn = false;
-    const AcDbObjectId block = br->blockTableRecord();
     AcDbBlockTableRecord* record = nullptr;
-    if (m_blocks.size() < kMaxNesting && std::find(m_blocks.begin(), m_blocks.end(), block) == m_blocks.end() &&
-        acdbOpenObject(record, block, AcDb::kForRead) == Acad::eOk) {
-        const std::vector<AcDbObjectId> ids = record->vtEntities();
-        record->close();
-        const AcGeMatrix3d outer = m_xform;
-        m_xform = outer * br->blockTransform();
-        m_blocks.push_back(block);
-        for (const AcDbObjectId& id : ids) {
-            AcDbEntity* e = nullptr;
-            if (!id.isValid() || id.isErased() || acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-            // Attribute definitions show through the references' attributes.
-            if (!AcDbAttributeDefinition::cast(e)) drawn = entity(e) || drawn;
-            e->close();
-        }
-        m_blocks.pop_back();
-        m_xform = outer;
+    if (m_blocks.size() >= kMaxNesting || std::find(m_blocks.begin(), m_blocks.end(), blockId) != m_blocks.end() ||
+        acdbOpenObject(record, blockId, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const std::vector<AcDbObjectId> ids = record->vtEntities();
+    record->close();
+    const AcGeMatrix3d outer = m_xform;
+    m_xform = outer * place;
+    m_blocks.push_back(blockId);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (!id.isValid() || id.isErased() || acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        // Attribute definitions show through the references' attributes.
+        if (!AcDbAttributeDefinition::cast(e)) drawn = entity(e) || drawn;
+        e->close();
     }
+    m_blocks.pop_back();
+    m_xform = outer;
+    return drawn;
+}
+
+bool Painter::blockReference(AcDbBlockReference* br)
+{
+    bool drawn = block(br->blockTableRecord(), br->blockTransform());
     // The attributes are placed in the coordinates the reference itself is in.
     for (const AcDbObjectId& id : br->vtAttributes()) {
         AcDbAttribute* att = nullptr;
@@ -426,6 +466,41 @@ bool Painter::blockReference(AcDbBlockReference* br)
         att->close();
     }
     if (!drawn) cross(AcGeMatrix3d::planeToWorld(br->normal()) * br->position());
+    return drawn;
+}
+
+void Painter::dot(const AcGePoint3d& at)
+{
+    const PixelPoint p = pixel(at);
+    if (!visible(p.x, p.y, p.x, p.y)) return;
+    const LONG x = Round(p.x), y = Round(p.y);
+    for (LONG d = -1; d <= 1; ++d) {
+        SetPixelV(m_dc, x + d, y, kInk);
+        SetPixelV(m_dc, x, y + d, kInk);
+    }
+}
+
+void Painter::endless(const AcGePoint3d& from, const AcGeVector3d& direction, bool bothWays)
+{
+    const PixelPoint a = pixel(from), b = pixel(from + direction);
+    const double len = PixelLength(PixelPoint{b.x - a.x, b.y - a.y});
+    if (len == 0) return;
+    const PixelPoint d{(b.x - a.x) / len, (b.y - a.y) / len};
+    // Far enough to pass beyond every side of the view from wherever the line starts.
+    const double cx = (m_area.left + m_area.right) / 2.0, cy = (m_area.top + m_area.bottom) / 2.0;
+    const double reach = std::hypot(a.x - cx, a.y - cy) + std::hypot(m_area.right - m_area.left, m_area.bottom - m_area.top);
+    const PixelPoint start = bothWays ? PixelPoint{a.x - d.x * reach, a.y - d.y * reach} : a;
+    line(start, PixelPoint{a.x + d.x * reach, a.y + d.y * reach});
+}
+
+bool Painter::kept(AcDbProxyEntity* e)
+{
+    const vt::arx::Outline o = vt::arx::OutlineOfKept(*e);
+    for (const auto& p : o.paths) path(p);
+    for (const auto& l : o.endless) endless(l.from, l.direction, l.bothWays);
+    for (const AcGePoint3d& p : o.marks) dot(p);
+    bool drawn = !o.paths.empty() || !o.endless.empty() || !o.marks.empty();
+    if (o.block.isValid()) drawn = block(o.block, AcGeMatrix3d::translation(o.blockOffset)) || drawn;
     return drawn;
 }
 
@@ -454,6 +529,8 @@ bool Painter::entity(AcDbEntity* e)
         table(t);
     } else if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) {
         return blockReference(br);
+    } else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(e); p && vt::arx::IsDescribedKind(p->originalDxfName())) {
+        return kept(p);
     } else {
         // Anything else (the add-ons' own objects): a cross at its extents' centre.
         AcDbExtents ext;

@@ -317,7 +317,11 @@ def check(folder, case, faults):
                 statuses[parts[0]] = (parts[1], parts[2], [float(x) for x in parts[3:]])
     hosted = {e.dxf.handle: e for e in host.modelspace()}
     originals = set()
-    copies = [e for e in host.modelspace() if original.entitydb.get(e.dxf.handle) is None]
+    # (Handles ezdxf gives records a file left without one, when it reads the original, may be
+    # the ones the host gave its copies: the copies are the entities not in the original's
+    # model space.)
+    handles = {e.dxf.handle for e in original.modelspace()}
+    copies = [e for e in host.modelspace() if e.dxf.handle not in handles]
     checked = 0
     for e in original.modelspace():
         kind, handle = e.dxftype(), e.dxf.handle
@@ -336,6 +340,11 @@ def check(folder, case, faults):
         cells = cells_box(e, m) if kind == "INSERT" and e.mcount > 1 else None
         fit_only = kind == "SPLINE" and not e.control_point_count() and e.fit_point_count()
         if not moved(e, m):
+            # The reference cannot move it (ezdxf refuses a shape of R12, an underlay): the
+            # host's copy of it is not compared.
+            twin = next((c for c in copies if c.dxftype() == kind), None)
+            if how == "copy" and twin is not None:
+                copies.remove(twin)
             continue
         ref = e
         if how == "api" and status != "eOk":
@@ -346,7 +355,14 @@ def check(folder, case, faults):
             for text in differences(features(h), before, tol):
                 faults.append(where + ": the original changed: " + text)
             want = features(ref)
-            match = next((c for c in copies if c.dxftype() == kind and not differences(features(c), want, tol)), None)
+            labels = {w[0] for w in want}
+
+            def alike(c):
+                # (A copy's texts are not among the ambiguous ones by handle: only what the
+                # reference compares is compared.)
+                return not differences([x for x in features(c) if x[0] in labels], want, tol)
+
+            match = next((c for c in copies if c.dxftype() == kind and alike(c)), None)
             if match is None:
                 faults.append(where + ": no copy stands where the reference moves it")
             else:
