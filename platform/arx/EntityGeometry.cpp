@@ -608,23 +608,112 @@ std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& kno
     return out;
 }
 
-// A spline's (or a helix's) curve from its groups: control points and knots, or else its fit
-// points.
+// The B-spline basis functions of degree p over the knots at t (count of them).
+std::vector<double> BasisAt(const std::vector<double>& u, size_t p, size_t count, double t)
+{
+    std::vector<double> n(count, 0.0);
+    if (t >= u[count]) {
+        n[count - 1] = 1;
+        return n;
+    }
+    size_t span = p;
+    while (span + 1 < count && t >= u[span + 1]) ++span;
+    std::vector<double> left(p + 1), right(p + 1), b(p + 1, 0.0);
+    b[0] = 1;
+    for (size_t j = 1; j <= p; ++j) {
+        left[j] = t - u[span + 1 - j];
+        right[j] = u[span + j] - t;
+        double saved = 0;
+        for (size_t r = 0; r < j; ++r) {
+            const double den = right[r + 1] + left[j - r];
+            const double temp = den == 0 ? 0 : b[r] / den;
+            b[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        b[j] = saved;
+    }
+    for (size_t j = 0; j <= p; ++j) n[span - p + j] = b[j];
+    return n;
+}
+
+// The cubic curve through fit points as drawing programs make it: global interpolation with
+// the end tangents (given, or along the first and last chords) as long as the whole chord
+// length, the fit points parametrized by chord length, the knots at their parameters.
+std::vector<AcGePoint3d> ThroughFitPoints(const std::vector<AcGePoint3d>& fit, AcGeVector3d start, AcGeVector3d end)
+{
+    const size_t n = fit.size() - 1, count = n + 3, p = 3;
+    std::vector<double> t(n + 1, 0.0);
+    double total = 0;
+    for (size_t i = 1; i <= n; ++i) t[i] = total += fit[i].distanceTo(fit[i - 1]);
+    if (n < 1 || total == 0) return fit;
+    for (double& v : t) v /= total;
+    if (start.isZeroLength()) start = fit[1] - fit[0];
+    if (end.isZeroLength()) end = fit[n] - fit[n - 1];
+    start = start.normal() * total;
+    end = end.normal() * total;
+    std::vector<double> knots(p + 1, 0.0);
+    for (size_t i = 1; i < n; ++i) knots.push_back(t[i]);
+    knots.insert(knots.end(), p + 1, 1.0);
+    // Rows: the first point, the start tangent, the inner points, the end tangent, the last.
+    std::vector<std::vector<double>> a;
+    std::vector<AcGeVector3d> rhs;
+    for (size_t i = 0; i <= n; ++i) {
+        if (i == n) {
+            std::vector<double> row(count, 0.0);
+            row[count - 2] = -1, row[count - 1] = 1;
+            a.push_back(row);
+            rhs.push_back(end * ((1.0 - knots[knots.size() - p - 2]) / p));
+        }
+        a.push_back(BasisAt(knots, p, count, t[i]));
+        rhs.push_back(fit[i].asVector());
+        if (i == 0) {
+            std::vector<double> row(count, 0.0);
+            row[0] = -1, row[1] = 1;
+            a.push_back(row);
+            rhs.push_back(start * (knots[p + 1] / p));
+        }
+    }
+    // Gaussian elimination with partial pivoting.
+    for (size_t c = 0; c < count; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < count; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        if (a[pivot][c] == 0) return fit;
+        std::swap(a[c], a[pivot]);
+        std::swap(rhs[c], rhs[pivot]);
+        for (size_t r = 0; r < count; ++r) {
+            if (r == c || a[r][c] == 0) continue;
+            const double f = a[r][c] / a[c][c];
+            for (size_t k = c; k < count; ++k) a[r][k] -= f * a[c][k];
+            rhs[r] = rhs[r] - rhs[c] * f;
+        }
+    }
+    std::vector<AcGePoint3d> cps;
+    for (size_t c = 0; c < count; ++c) cps.push_back(AcGePoint3d::kOrigin + rhs[c] / a[c][c]);
+    return SplinePoints(3, knots, cps, {});
+}
+
+// A spline's (or a helix's) curve from its groups: control points and knots, or else the curve
+// through its fit points.
 std::vector<AcGePoint3d> SplineOf(const std::vector<DxfGroup>& g, size_t from, size_t to)
 {
     int degree = 0;
     std::vector<double> knots, weights;
     std::vector<AcGePoint3d> cps, fit;
+    AcGeVector3d start, end;
     for (size_t i = from; i < to; ++i) switch (g[i].code) {
         case 71: degree = static_cast<int>(Int(g[i])); break;
         case 40: knots.push_back(Real(g[i])); break;
         case 41: weights.push_back(Real(g[i])); break;
         case 10: if (g[i].dim) cps.push_back(PointOf(g[i])); break;
         case 11: if (g[i].dim) fit.push_back(PointOf(g[i])); break;
+        case 12: if (g[i].dim) start = VectorOf(g[i]); break;
+        case 13: if (g[i].dim) end = VectorOf(g[i]); break;
         default: break;
         }
     std::vector<AcGePoint3d> curve = SplinePoints(degree, knots, cps, weights);
-    return !curve.empty() ? curve : !fit.empty() ? fit : cps;
+    if (curve.empty() && fit.size() >= 2) curve = ThroughFitPoints(fit, start, end);
+    return !curve.empty() ? curve : cps;
 }
 
 struct Shape {

@@ -3,6 +3,8 @@
 #       writes <folder>/<VERSION>.dwg for R12, R2000 and R2018: the drawings of ezdxf_drawings.py,
 #       each model-space entity also as a copy turned upside down about the x axis (extrusion
 #       0,0,-1 for the kinds in their own coordinates)
+#   ezdxf_geometry.py samples <drawing>
+#       prints points on each model-space entity's geometry (see samples)
 #   ezdxf_geometry.py check <folder> <VERSION>:<TRANSFORM>:<HOW> ...
 #       compares what the host made of <VERSION>.dwg (<VERSION>-<TRANSFORM>-<HOW>.dwg) with
 #       ezdxf's own transform of each entity of the original: the same points, vectors and angles
@@ -338,7 +340,6 @@ def check(folder, case, faults):
             continue
         before = features(e)
         cells = cells_box(e, m) if kind == "INSERT" and e.mcount > 1 else None
-        fit_only = kind == "SPLINE" and not e.control_point_count() and e.fit_point_count()
         if not moved(e, m):
             # The reference cannot move it (ezdxf refuses a shape of R12, an underlay): the
             # host's copy of it is not compared.
@@ -390,16 +391,7 @@ def check(folder, case, faults):
                 continue
             lo, hi = Vec3(got[:3]), Vec3(got[3:])
             slack = tol + (FLATTENING if kind in CURVED else 0)
-            if fit_only:
-                # A spline given by its fit points alone is measured by them: they lie on the
-                # curve, whose own box (ezdxf's) holds them.
-                fit = ezdxf.math.BoundingBox(ref.fit_points)
-                inside = all(lo[i] <= fit.extmin[i] + tol and hi[i] >= fit.extmax[i] - tol and
-                             lo[i] >= box.extmin[i] - tol and hi[i] <= box.extmax[i] + tol for i in range(3))
-                if not inside:
-                    faults.append(where + ": extents %s %s are not those of its fit points within %s %s" %
-                                  (lo, hi, box.extmin, box.extmax))
-            elif kind in WITH_TEXT:
+            if kind in WITH_TEXT:
                 inside = all(lo[i] <= box.extmin[i] + slack and hi[i] >= box.extmax[i] - slack for i in range(3))
                 if not inside:
                     faults.append(where + ": extents %s %s do not hold %s %s" % (lo, hi, box.extmin, box.extmax))
@@ -411,9 +403,43 @@ def check(folder, case, faults):
     return checked
 
 
+def samples(name):
+    """Points on each model-space entity's geometry as ezdxf sees it (texts and the kinds the
+    host refuses left out): "<handle> <kind> x y x y ..." a line."""
+    doc = ezdxf.readfile(name)
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind in REFUSED or kind in ("TEXT", "MTEXT", "ATTDEF", "INSERT", "PDFUNDERLAY", "TOLERANCE", "SHAPE"):
+            continue
+        if kind == "LEADER":
+            # The host draws a leader through its vertices (a curved one too; no arrowhead).
+            vs = [Vec3(v) for v in e.vertices]
+            points = vs + [a.lerp(b) for a, b in zip(vs, vs[1:])]
+        elif kind in ("XLINE", "RAY"):
+            start, unit = Vec3(e.dxf.start), Vec3(e.dxf.unit_vector).normalize()
+            points = [start + unit * k for k in (0.5, 2, 4)] + ([start - unit * 2] if kind == "XLINE" else [])
+        else:
+            points = []
+            for part in ezdxf.disassemble.recursive_decompose([e]):
+                if part.dxftype() in ("TEXT", "MTEXT", "ATTRIB"):
+                    continue
+                if has_width(part):  # the host draws a polyline's centre line, not its widths
+                    points.extend(path.make_path(part).flattening(0.001))
+                    continue
+                for prim in ezdxf.disassemble.to_primitives([part]):
+                    points.extend(prim.vertices())
+        if not points:
+            continue
+        step = max(1, len(points) // 16)
+        print(e.dxf.handle, kind, " ".join("%.9g %.9g" % (v.x, v.y) for v in points[::step]))
+
+
 def main(argv):
     if argv[1] == "make":
         make(argv[2])
+        return 0
+    if argv[1] == "samples":
+        samples(argv[2])
         return 0
     faults = []
     checked = 0

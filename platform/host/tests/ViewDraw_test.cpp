@@ -1,13 +1,17 @@
 // ViewDraw_test.cpp: what the view draws, read back from PNGOUT's picture: block references
 // with their block's entities, nested blocks and attributes, crosses only for blocks with
-// nothing to draw, paper space, texts inside the box their extents name, table texts inside
-// their cells, and ZOOM E taking in tables.
+// nothing to draw, paper space, texts inside the box their extents name (placed by their
+// alignment point), table texts inside their cells, ZOOM E taking in tables, and every entity
+// kind of a drawing another program wrote where that program's geometry lies.
 #include "platform/host/tests/HostFixture.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
@@ -18,6 +22,9 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcadFrame.h"
 #include "platform/host/aced.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
 
 namespace {
 
@@ -391,6 +398,22 @@ TEST_F(ViewDraw, TextFillsTheBoxItsExtentsName)
             return t;
         };
     };
+    // A single-line text of horizontal and vertical alignment h and v at (3, -2), its position
+    // given far off.
+    auto aligned = [this](int h, int v) {
+        return [=, this]() -> AcDbEntity* {
+            return fromGroups(new AcDbText(), [=](AcDbDxfFiler& f) {
+                f.writeString(100, "AcDbText");
+                f.writePoint3d(10, AcGePoint3d(-40, 30, 0));
+                f.writeDouble(40, 1.0);
+                f.writeString(1, "ALIGNED 12");
+                f.writeInt16(72, static_cast<int16_t>(h));
+                f.writePoint3d(11, AcGePoint3d(3, -2, 0));
+                f.writeString(100, "AcDbText");
+                f.writeInt16(73, static_cast<int16_t>(v));
+            });
+        };
+    };
     const Case cases[] = {
         {"a label, middle centre", 20, mtext(1.0, AcDbMText::kMiddleCenter, "01 10 00.A1")},
         {"a label seen from far", 120, mtext(1.0, AcDbMText::kMiddleCenter, "01 10 00.A1")},
@@ -426,6 +449,11 @@ TEST_F(ViewDraw, TextFillsTheBoxItsExtentsName)
                  f.writeVector3d(210, AcGeVector3d(0, 0, -1));
              });
          }},
+        // Texts placed by their alignment point (its position is where a writer left it, away).
+        {"a text centred on its alignment point", 20, aligned(1, 0)},
+        {"a text right of its alignment point, top", 20, aligned(2, 3)},
+        {"a text in the middle of its alignment point", 20, aligned(4, 0)},
+        {"a text left of its alignment point, middle", 20, aligned(0, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -549,3 +577,48 @@ TEST_F(ViewDraw, ZoomExtentsTakesInTables)
 }
 
 } // namespace
+
+// Every kind of a drawing another program wrote (ezdxf, R2000: arcs, points, solids, traces, 3D
+// faces, splines, helices, hatches, dimensions, old-style polylines, meshes, multi-lines,
+// images, wipeouts, construction lines and rays, plain and turned over) is drawn where that
+// library has its geometry: each entity seen alone, filling the view, has ink at every point the
+// library gives on it.
+TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const std::string script = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_geometry.py") + "' ";
+    const std::string folder = tmp.file("drawings");
+    const std::string made = vt::testing::ShellOutput(script + "make '" + folder + "' 2>&1");
+    const std::string path = folder + "/R2000.dwg";
+    ASSERT_TRUE(std::filesystem::exists(path)) << made;
+    std::istringstream samples(vt::testing::ShellOutput(script + "samples '" + path + "'"));
+    std::string said = run("OPEN " + path + "\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    std::set<std::string> kinds;
+    for (std::string line; std::getline(samples, line);) {
+        std::istringstream in(line);
+        std::string handle, kind;
+        in >> handle >> kind;
+        std::vector<AcGePoint3d> points;
+        AcDbExtents box;
+        for (double x, y; in >> x >> y;) {
+            points.emplace_back(x, y, 0);
+            box.addPoint(points.back());
+        }
+        SCOPED_TRACE(kind + " " + handle);
+        ASSERT_FALSE(points.empty());
+        kinds.insert(kind);
+        const AcGePoint3d& a = box.minPoint();
+        const AcGePoint3d& b = box.maxPoint();
+        const double half = std::max({b.x - a.x, b.y - a.y, 1.0}) * 0.6;
+        const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2;
+        run("ZOOM W " + std::to_string(cx - half) + "," + std::to_string(cy - half) + " " + std::to_string(cx + half) +
+            "," + std::to_string(cy + half) + "\n");
+        const Picture pic = picture();
+        for (const AcGePoint3d& p : points)
+            EXPECT_TRUE(pic.inkNear(pixel(p), 2)) << "no ink at " << p.x << "," << p.y;
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"3DFACE", "ARC", "CIRCLE", "DIMENSION", "ELLIPSE", "HATCH", "HELIX", "IMAGE",
+                                            "LEADER", "LINE", "LWPOLYLINE", "MESH", "MLINE", "POINT", "POLYLINE", "RAY",
+                                            "SOLID", "SPLINE", "TRACE", "WIPEOUT", "XLINE"}));
+}
