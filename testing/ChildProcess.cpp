@@ -1,6 +1,7 @@
 // ChildProcess.cpp: fork, a line pipe from child to parent, wait and kill.
 #include "testing/ChildProcess.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,11 @@ void ChildProcess::Kill()
         return;
     kill(m_pid, SIGKILL);
     Wait();
+}
+
+bool BecomeUser(uid_t uid, gid_t gid)
+{
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 && geteuid() == uid;
 }
 
 } // namespace vt::testing

@@ -3,6 +3,8 @@
 // waited for or killed outright.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -34,5 +36,10 @@ private:
     int m_write = -1;
     std::string m_pending;
 };
+
+// In a child of a test that runs as root: becomes the user `uid` of group `gid` (and no other
+// group), so that the child meets the permissions another user meets (root passes most of
+// them). False when the process may not change its user.
+bool BecomeUser(uid_t uid, gid_t gid);
 
 } // namespace vt::testing

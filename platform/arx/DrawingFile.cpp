@@ -96,28 +96,11 @@ mode_t currentUmask()
     return mask;
 }
 
-// The longest file name the folder takes (NAME_MAX where the system does not say).
-size_t nameLimit(const std::string& folder)
-{
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
-}
-
 // What a temporary file of the drawing `name` is named before its six random characters:
-// "<name>.saving-". When that would make a name longer than the folder takes, the drawing's
-// name is cut (at a whole UTF-8 character) and followed by '~' and eight hexadecimal digits of
-// a hash of the whole name, so that the temporary file still names its drawing and no other.
+// "<name>.saving-", the name shortened as FileNameWithin says when that would be too long.
 std::string temporaryPrefix(const std::string& name, size_t limit)
 {
-    if (name.size() + std::strlen(kInfix) + kRandom <= limit) return name + kInfix;
-    uint32_t hash = 2166136261u; // FNV-1a
-    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
-    char tag[10];
-    std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
-    const size_t room = limit - std::strlen(tag) - std::strlen(kInfix) - kRandom;
-    size_t cut = std::min(room, name.size());
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut) + tag + kInfix;
+    return FileNameWithin(name, kInfix, limit - kRandom);
 }
 
 // Whether `entry` is `prefix` followed by the six letters and digits of mkstemp.
@@ -153,7 +136,7 @@ bool partialDrawing(int fd, const struct stat& st)
 // versions, "<name>.XXXXXX" and holding part of a drawing).
 void removeLeftovers(const std::string& folder, const std::string& name)
 {
-    const std::string prefix = temporaryPrefix(name, nameLimit(folder)), former = name + ".";
+    const std::string prefix = temporaryPrefix(name, FileNameLimit(folder)), former = name + ".";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dfd = ::dirfd(dir);
@@ -173,6 +156,25 @@ void removeLeftovers(const std::string& folder, const std::string& name)
 }
 
 } // namespace
+
+std::string FileNameWithin(const std::string& name, const std::string& suffix, size_t limit)
+{
+    if (name.size() + suffix.size() <= limit) return name + suffix;
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    char tag[10];
+    std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
+    const size_t room = limit > std::strlen(tag) + suffix.size() ? limit - std::strlen(tag) - suffix.size() : 0;
+    size_t cut = std::min(room, name.size());
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + tag + suffix;
+}
+
+size_t FileNameLimit(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
 
 DrawingSaveCalls& SaveCalls()
 {
@@ -208,7 +210,7 @@ Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::stri
     const std::string folder = folderOf(target);
     removeLeftovers(folder, nameOf(target));
 
-    std::string tmpl = folder + "/" + temporaryPrefix(nameOf(target), nameLimit(folder)) + std::string(kRandom, 'X');
+    std::string tmpl = folder + "/" + temporaryPrefix(nameOf(target), FileNameLimit(folder)) + std::string(kRandom, 'X');
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);

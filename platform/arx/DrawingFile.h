@@ -35,6 +35,14 @@ DrawingSaveCalls& SaveCalls();
 
 Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error);
 
+// A file name made of `name` and `suffix` that fits in `limit` bytes: the two joined when they
+// fit; else the name cut (at a whole UTF-8 character) and followed by '~' and eight hexadecimal
+// digits of a hash of the whole name, then the suffix, so that the file still names its drawing
+// and no other.
+std::string FileNameWithin(const std::string& name, const std::string& suffix, size_t limit);
+// The longest file name the folder takes (NAME_MAX where the system does not say).
+size_t FileNameLimit(const std::string& folder);
+
 // The part of a temporary file's name that follows the drawing's name: ".saving-".
 const char* SavingInfix();
 

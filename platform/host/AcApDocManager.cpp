@@ -332,6 +332,16 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
     return doc;
 }
 
+namespace {
+// A drawing as questions name it: one saved before by its file as the user knows it (the POSIX
+// path), a new one by its name.
+std::string ShownName(AcApDocument* doc)
+{
+    const std::string path = doc->cDoc()->GetPathName().GetString();
+    return path.empty() ? std::string(doc->fileName()) : EscapeControls(vt::win32::PathForUser(path));
+}
+} // namespace
+
 bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
 {
     if (askToSave && doc->vtModified()) {
@@ -339,7 +349,8 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
         // no decision to throw the changes away: they are kept in a copy, and said so.
         const size_t unansweredBefore = unanswered.size();
         bool yes = true;
-        int rc = askYesNo(std::string("\nSave changes to ") + doc->fileName() + "? [Yes/No] <Yes>: ", true, yes);
+        const std::string shown = ShownName(doc);
+        int rc = askYesNo("\nSave changes to " + shown + "? [Yes/No] <Yes>: ", true, yes);
         if (rc == RTCAN && unanswered.size() == unansweredBefore) return false;
         if (rc == RTCAN) {
             keepUnsavedChanges(doc);
@@ -367,7 +378,7 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
             // An application that could not store its part of the changes during the save
             // leaves the drawing marked changed: the drawing stays open, as when the save fails.
             if (!target.empty() && doc->vtModified()) {
-                print(std::string("\n") + doc->fileName() + " still has changes that were not saved; it stays open.\n");
+                print("\n" + shown + " still has changes that were not saved; it stays open.\n");
                 return false;
             }
         }
@@ -443,13 +454,24 @@ int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes)
 
 namespace {
 // Why a drawing whose lock another holds may not be written: "it is open in another host: ...".
-std::string heldBy(const LockOwner& owner)
+std::string heldBy(const DrawingLock::Result& got)
 {
+    if (got.otherName) return "it is open in another host under another name of the same file";
     // This host's own lock: the drawing is open here already, in another document.
-    if (owner.isThisProcess()) return "it is open in this host already";
-    return "it is open in another host: " + EscapeControls(owner.describe());
+    if (got.owner.isThisProcess()) return "it is open in this host already";
+    return "it is open in another host: " + EscapeControls(got.owner.describe());
 }
 } // namespace
+
+void Host::Impl::tellFormerLock(const std::string& shown, const DrawingLock::Result& got)
+{
+    const std::string who = EscapeControls(got.owner.describe());
+    if (got.former == DrawingLock::Former::kEnded)
+        print("\nThe lock on " + shown + " left by " + who + ", whose host has ended, is taken over.\n");
+    else if (got.former == DrawingLock::Former::kCopied)
+        print("\nThe lock file beside " + shown + " was made for another file (" + who +
+              ") and came with a copy of the drawing: it is replaced by this host's.\n");
+}
 
 void Host::Impl::takeFileLock(AcApDocument* doc, const std::string& posix)
 {
@@ -457,16 +479,14 @@ void Host::Impl::takeFileLock(AcApDocument* doc, const std::string& posix)
     const std::string shown = EscapeControls(posix);
     switch (got.outcome) {
     case DrawingLock::Outcome::kTaken:
-        if (got.tookOver)
-            print("\nThe lock on " + shown + " left by " + EscapeControls(got.owner.describe()) +
-                  ", whose host has ended, is taken over.\n");
+        tellFormerLock(shown, got);
         doc->vtSetFileLock(std::move(got.lock));
         break;
     case DrawingLock::Outcome::kHeld: {
-        const std::string where = heldBy(got.owner);
+        const std::string where = heldBy(got);
         doc->vtSetReadOnly(where);
         print("\n" + shown + " is " + where.substr(6) +
-              ". It is opened read-only: QSAVE is refused; SAVEAS saves it under another name.\n");
+              ". It is opened read-only: QSAVE is refused while it is; SAVEAS saves it under another name.\n");
         break;
     }
     case DrawingLock::Outcome::kUnavailable:
@@ -481,17 +501,24 @@ bool Host::Impl::mayWrite(AcApDocument* doc, const std::string& posix, std::uniq
     const std::string shown = EscapeControls(posix);
     std::string own;
     const std::string ownWindows = doc->cDoc()->GetPathName().GetString();
-    const bool ownFile = !ownWindows.empty() && vt::win32::MapWindowsPath(ownWindows, own) &&
-                         LockedPathOf(own) == LockedPathOf(posix);
-    if (ownFile && !doc->vtReadOnly().empty()) {
-        print("\nCannot save " + shown + ": " + doc->vtReadOnly() + ". SAVEAS saves the drawing under another name.\n");
-        return false;
-    }
-    if (!doc->vtFileLock() || doc->vtFileLock()->drawing() != LockedPathOf(posix)) {
+    const std::string target = LockedPathOf(posix);
+    const bool ownFile = !ownWindows.empty() && vt::win32::MapWindowsPath(ownWindows, own) && LockedPathOf(own) == target;
+    // The lock is asked for at each save: the host that made the drawing read-only may have
+    // closed it since, and a lock file someone removed is no protection.
+    DrawingLock* held = doc->vtFileLock();
+    if (!held || held->drawing() != target || !held->stillHeld()) {
+        if (held && held->drawing() == target) doc->vtSetFileLock(nullptr); // its record locks must not stand in the way
         DrawingLock::Result got = DrawingLock::Take(posix);
         if (got.outcome == DrawingLock::Outcome::kHeld) {
-            print("\nCannot save " + shown + ": " + heldBy(got.owner) + ".\n");
+            const std::string why = heldBy(got);
+            if (ownFile) doc->vtSetReadOnly(why);
+            print("\nCannot save " + shown + ": " + why + (ownFile ? ". SAVEAS saves the drawing under another name.\n" : ".\n"));
             return false;
+        }
+        if (got.outcome == DrawingLock::Outcome::kTaken) {
+            tellFormerLock(shown, got);
+            if (ownFile && !doc->vtReadOnly().empty())
+                print("\n" + shown + " is no longer open in another host: it is saved, and this host has it now.\n");
         }
         newLock = std::move(got.lock); // none when no lock can be kept there: the save goes on
     }
@@ -542,8 +569,11 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
     }
     for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
     // The file as it stands once the save is complete, applications' own writes of it included:
-    // the next save compares with that.
-    if (mapped) doc->vtSetOnDisk(IdentityOf(posix));
+    // the next save compares with that, and the document's lock moves to it.
+    if (mapped) {
+        if (DrawingLock* lock = doc->vtFileLock(); lock && lock->drawing() == LockedPathOf(posix)) lock->follow();
+        doc->vtSetOnDisk(IdentityOf(posix));
+    }
     return true;
 }
 

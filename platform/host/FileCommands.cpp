@@ -128,7 +128,7 @@ BuiltinResult FileQsave(Host::Impl& h)
 BuiltinResult FileSave(Host::Impl& h)
 {
     std::string current = h.cur()->cDoc()->GetPathName().GetString();
-    return saveAsked(h, "Save drawing as <" + (current.empty() ? std::string(h.cur()->fileName()) : current) + ">: ",
+    return saveAsked(h, "Save drawing as <" + (current.empty() ? std::string(h.cur()->fileName()) : vt::win32::PathForUser(current)) + ">: ",
                      true);
 }
 

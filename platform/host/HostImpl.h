@@ -162,6 +162,9 @@ struct Host::Impl {
     // Takes the lock beside a drawing being opened, or makes the document read-only and says
     // who has it; says so when no lock can be kept.
     void takeFileLock(AcApDocument* doc, const std::string& posix);
+    // Says what lock file a taken lock replaced (one left by a host that ended, or one copied
+    // with the drawing from another file).
+    void tellFormerLock(const std::string& shownPath, const DrawingLock::Result& got);
     // Whether the document may be written to that file (see saveDocument); newLock receives the
     // file's lock when the document does not hold it yet.
     bool mayWrite(AcApDocument* doc, const std::string& posix, std::unique_ptr<DrawingLock>& newLock);

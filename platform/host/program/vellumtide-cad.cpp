@@ -64,7 +64,7 @@ bool readTerminalLine(std::string& line)
 
 int usage(FILE* to = stderr, int rc = 2)
 {
-    std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--scenario FILE] [--load PLUGIN.so]... [--aec] [--display] [drawing.dwg]\n"
+    std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--scenario FILE] [--load PLUGIN.so]... [--aec] [--display] [--] [drawing.dwg]\n"
                      "  The CAD host: opens the drawing (or a new one), loads the applications, then runs the\n"
                      "  commands of the script (QUIT at its end) or those typed on the terminal. The scenario\n"
                      "  answers the applications' dialogs.\n");
@@ -78,10 +78,15 @@ int main(int argc, char** argv)
     options.echoToStdout = true;
     std::string script, scenario;
     std::vector<std::string> loads;
+    bool optionsEnded = false; // after "--" every argument is a drawing's name, even one starting with '-'
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") return usage(stdout, 0);
-        if (a == "--script" && i + 1 < argc) script = argv[++i];
+        if (!optionsEnded && (a == "--help" || a == "-h")) return usage(stdout, 0);
+        if (!optionsEnded && a == "--") optionsEnded = true;
+        else if (optionsEnded) {
+            if (!options.drawing.empty()) return usage();
+            options.drawing = a;
+        } else if (a == "--script" && i + 1 < argc) script = argv[++i];
         else if (a == "--scenario" && i + 1 < argc) scenario = argv[++i];
         else if (a == "--load" && i + 1 < argc) loads.push_back(argv[++i]);
         else if (a == "--aec") options.aec = true;

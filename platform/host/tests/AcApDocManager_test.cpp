@@ -154,6 +154,19 @@ TEST_F(DocumentOrder, ChangedDrawingAsksBeforeClosing)
     EXPECT_EQ(acDocManager->documentCount(), 0);
 }
 
+// The questions about a drawing that has a file name it by its POSIX path, as every message
+// does: the save question at CLOSE and SAVE's question for a name.
+TEST_F(DocumentOrder, QuestionsNameADrawingByItsPosixPath)
+{
+    const std::string plan = tmp.file("plan.dwg");
+    run("SAVEAS " + plan + "\nLINE 0,0 1,0 \n");
+    std::string t = run("SAVE\n\nLINE 0,0 2,0 \nCLOSE N\n");
+    EXPECT_NE(t.find("Save drawing as <" + plan + ">: "), std::string::npos) << t;
+    EXPECT_NE(t.find("Save changes to " + plan + "? [Yes/No] <Yes>: N"), std::string::npos) << t;
+    EXPECT_EQ(t.find(":\\"), std::string::npos) << "no Windows form: " << t;
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+}
+
 // A change set back to unchanged closes without the save question; the mark is per document.
 TEST_F(DocumentOrder, AChangeMarkSetBackClosesWithoutAsking)
 {

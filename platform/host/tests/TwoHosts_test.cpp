@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <fstream>
 
@@ -225,6 +226,99 @@ TEST_F(TwoHosts, ALockLeftByAHostThatEndedIsTakenOver)
         EXPECT_EQ(EntitiesInFile(drawing), 2) << t;
         run("CLOSE\n");
         EXPECT_FALSE(Exists(lockFile));
+    }
+}
+
+// A drawing another host has open, reached by its own name or by a second name of the same file
+// (a hard link in another folder), opens read-only; its saves ask for the lock each time, so
+// once the owner has closed it the next save writes it.
+TEST_F(TwoHosts, ADrawingOpenElsewhereIsSavedOnceItsOwnerHasLeft)
+{
+    ASSERT_EQ(::mkdir(tmp.file("other").c_str(), 0755), 0);
+    const std::string link = tmp.file("other/alias.dwg");
+    struct Case {
+        const char* id;
+        std::string openedAs;
+        std::string told;
+    } cases[] = {
+        {"the same name", drawing, drawing + " is open in another host: "},
+        {"a hard link", link, link + " is open in another host under another name of the same file. It is opened read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ::unlink(link.c_str());
+        WriteDrawing(drawing, 1);
+        ASSERT_EQ(::link(drawing.c_str(), link.c_str()), 0);
+        Program first(drawing);
+        ASSERT_NE(first.ready(), "");
+        std::string t = run("OPEN " + c.openedAs + "\n");
+        EXPECT_NE(t.find(c.told), std::string::npos) << t;
+        t = run("LINE 0,0 1,0 \nQSAVE\n");
+        EXPECT_NE(t.find("Cannot save " + c.openedAs + ": it is open in another host"), std::string::npos) << t;
+        EXPECT_EQ(EntitiesInFile(drawing), 1);
+        EXPECT_EQ(first.end(), 0);
+        t = run("QSAVE\n");
+        EXPECT_NE(t.find(c.openedAs + " is no longer open in another host"), std::string::npos) << t;
+        EXPECT_EQ(EntitiesInFile(c.openedAs), 2) << t;
+        EXPECT_NE(Program(c.openedAs).ready().find(c.openedAs + " is open in another host: "), std::string::npos)
+            << "the lock is this host's now: a third host is told";
+        run("CLOSE\n");
+    }
+}
+
+// A folder copied with the lock file of a drawing another host has open: the copy is a drawing
+// of its own, opened as usual, and the transcript does not claim that the host has ended.
+TEST_F(TwoHosts, ALockFileCopiedWithItsFolderIsNotTakenForAnEndedHost)
+{
+    ASSERT_EQ(::mkdir(tmp.file("a").c_str(), 0755), 0);
+    const std::string original = tmp.file("a/plan.dwg"), copy = tmp.file("b/plan.dwg");
+    WriteDrawing(original, 1);
+    Program first(original);
+    ASSERT_NE(first.ready(), "");
+    vt::testing::ShellOutput("cp -a '" + tmp.file("a") + "' '" + tmp.file("b") + "'");
+    ASSERT_TRUE(Exists(tmp.file("b/.plan.dwg.vtlock")));
+    std::string t = run("OPEN " + copy + "\n");
+    EXPECT_EQ(t.find("whose host has ended"), std::string::npos) << t;
+    EXPECT_NE(t.find("The lock file beside " + copy + " was made for another file"), std::string::npos) << t;
+    EXPECT_EQ(t.find("read-only"), std::string::npos) << t;
+    EXPECT_NE(Slurp(tmp.file("b/.plan.dwg.vtlock")).find("process " + std::to_string(::getpid()) + "\n"), std::string::npos);
+    EXPECT_NE(Slurp(tmp.file("a/.plan.dwg.vtlock")).find("process " + std::to_string(first.pid()) + "\n"), std::string::npos);
+    t = run("LINE 0,0 1,0 \nQSAVE\nCLOSE\n");
+    EXPECT_EQ(EntitiesInFile(copy), 2) << t;
+    EXPECT_EQ(first.end(), 0);
+}
+
+// "--" ends the program's options: a drawing whose name starts with '-' is opened after it;
+// before it such a name is an unknown option, and two drawings are one too many.
+TEST_F(TwoHosts, DoubleDashEndsTheOptions)
+{
+    WriteDrawing(tmp.file("-plan.dwg"), 1);
+    struct Case {
+        const char* id;
+        std::vector<std::string> args;
+        bool opened; // else the usage and status 2
+    } cases[] = {
+        {"a name after --", {"--", "-plan.dwg"}, true},
+        {"the name alone", {"-plan.dwg"}, false},
+        {"two names after --", {"--", "-plan.dwg", "-other.dwg"}, false},
+    };
+    char here[PATH_MAX];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        // The program starts in the drawing's folder, where its relative name is found.
+        ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
+        Program p("", {}, c.args);
+        ASSERT_EQ(::chdir(here), 0);
+        if (c.opened) {
+            ASSERT_NE(p.ready(), "");
+            p.type("LINE 0,0 1,0 \nQSAVE\n");
+            EXPECT_EQ(p.end(), 0) << p.errors();
+            EXPECT_EQ(EntitiesInFile(tmp.file("-plan.dwg")), 2);
+        } else {
+            EXPECT_EQ(p.wait(), 2);
+            EXPECT_NE(p.errors().find("usage: vellumtide-cad"), std::string::npos);
+        }
     }
 }
 
