@@ -8,8 +8,13 @@
 #include "coordination/CQrvSchedTbl.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CFileDialog.h"
+#include "platform/host/DrawingLock.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/win32/path_map.h"
 #include "plugin/CAutoCadQrvSchedGen.h"
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -71,22 +76,44 @@ void CSchedGenGuiDlg::OnOK()
         AfxMessageBox("The file to generate must be a .dwg (Autocad drawing) file");
         return;
     }
+    const std::string shown = vt::win32::PathForUser(m_path.GetString());
     CadAppServices* app = CadAppServicesGet();
     if (app && app->GetOpenDatabase(m_path)) {
         CString text;
-        text.Format("%s is open: close it before generating the schedule into it", m_path.GetString());
+        text.Format("%s is open: close it before generating the schedule into it", shown.c_str());
         AfxMessageBox(text);
         return;
     }
-    if (file.Exists() && AfxMessageBox("You are about to overwrite an existing file. Continue?", MB_YESNO) == IDNO)
-        return;
+    // A drawing another host has open is not written over: its lock is taken for the time of
+    // the writing (and says who has it when another host does).
+    std::string posix;
+    std::unique_ptr<vt::host::DrawingLock> lock;
+    if (vt::win32::MapWindowsPath(m_path.GetString(), posix)) {
+        vt::host::DrawingLock::Result got = vt::host::DrawingLock::Take(posix);
+        if (got.outcome == vt::host::DrawingLock::Outcome::kHeld) {
+            const std::string who = got.otherName ? std::string("another host has it open under another name")
+                                                  : "it is open in another host: " + got.owner.describe();
+            CString text;
+            text.Format("%s cannot be written: %s", shown.c_str(), who.c_str());
+            AfxMessageBox(text);
+            return;
+        }
+        lock = std::move(got.lock);
+    }
+    // Replacing a file is a decision of the user's: a question that finds no answer keeps it.
+    if (file.Exists()) {
+        CString text;
+        text.Format("%s already exists. Replace it?", shown.c_str());
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
     if (m_table)
         m_table->SetSchedFile(m_path);
     CAutoCadQrvSchedGen writer(m_table, AcGePoint3d(0, 0, 0), m_path);
     writer.Generate();
     if (!writer.Save()) {
         CString text;
-        text.Format("Error saving to %s", m_path.GetString());
+        text.Format("Error saving to %s", shown.c_str());
         AfxMessageBox(text);
         return;
     }

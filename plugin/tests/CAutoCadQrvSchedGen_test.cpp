@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "cad/DocLock.h"
@@ -21,11 +24,13 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/host/DrawingLock.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "plugin/CQrvDlgSchedGen.h"
 #include "plugin/CSchedGenGuiDlg.h"
 #include "plugin/tests/ShellHost.h"
+#include "testing/ChildProcess.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -366,7 +371,7 @@ struct RefusalCase {
     const char* id;
     std::string name;    // in the test folder (a sub-folder that does not exist fails the write)
     bool exists;         // the file is there before
-    bool open;           // the file is open in the host
+    int open;            // the file is open: 1 in this host, 2 in another host
     const char* message; // the message shown (a part of it)
     int answer;          // its answer
     bool written;        // the file was (re)written
@@ -380,12 +385,12 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         {"not a drawing", "doors.dxf", false, false, "The file to generate must be a .dwg (Autocad drawing) file",
          IDOK, false, IDCANCEL, false},
         {"no extension", "doors", false, false, "The file to generate must be a .dwg", IDOK, false, IDCANCEL, false},
-        {"overwrite refused", "kept.dwg", true, false, "You are about to overwrite an existing file. Continue?", IDNO,
-         false, IDCANCEL, false},
-        {"overwrite accepted", "over.dwg", true, false, "You are about to overwrite an existing file. Continue?", IDYES,
-         true, IDOK, true},
+        {"overwrite refused", "kept.dwg", true, false, "kept.dwg already exists. Replace it?", IDNO, false, IDCANCEL, false},
+        {"overwrite accepted", "over.dwg", true, false, "over.dwg already exists. Replace it?", IDYES, true, IDOK, true},
         {"a folder that is not there", "none/doors.dwg", false, false, "Error saving to ", IDOK, false, IDCANCEL, true},
-        {"open in the host", "open.dwg", true, true, "is open: close it before generating the schedule into it", IDOK,
+        {"open in the host", "open.dwg", true, 1, "is open: close it before generating the schedule into it", IDOK,
+         false, IDCANCEL, false},
+        {"open in another host", "theirs.dwg", true, 2, "theirs.dwg cannot be written: it is open in another host: ", IDOK,
          false, IDCANCEL, false},
     };
     for (const RefusalCase& c : cases) {
@@ -395,7 +400,27 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         if (c.exists) {
             std::ofstream(posix) << "old";
         }
-        if (c.open) {
+        // Another host: a process that holds the drawing's lock until the dialog is done.
+        std::unique_ptr<vt::testing::ChildProcess> other;
+        int release = -1;
+        if (c.open == 2) {
+            int done[2];
+            ASSERT_EQ(::pipe(done), 0);
+            other = std::make_unique<vt::testing::ChildProcess>(
+                [&](vt::testing::ChildProcess& self) {
+                    vt::host::DrawingLock::Result got = vt::host::DrawingLock::Take(posix);
+                    self.Send(got.lock ? "taken" : "not taken");
+                    char x;
+                    return ::read(done[0], &x, 1) == 1 ? 0 : 1;
+                },
+                60);
+            ::close(done[0]);
+            release = done[1];
+            std::string line;
+            ASSERT_TRUE(other->ReadLine(line));
+            ASSERT_EQ(line, "taken");
+        }
+        if (c.open == 1) {
             Record(Windows(c.name).c_str()); // the drawing's interface, so that opening asks nothing
             AcDbDatabase blank(true, true);
             ASSERT_EQ(blank.saveAs(posix.c_str()), Acad::eOk);
@@ -417,9 +442,21 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         const bool written = fs::exists(posix) && (!c.exists || fs::last_write_time(posix) != before);
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(doors.file.empty(), !c.kept);
-        if (c.open)
+        if (c.open == 1)
             Run("CLOSE\nN\n");
+        if (other) {
+            EXPECT_EQ(::write(release, "x", 1), 1);
+            ::close(release);
+            EXPECT_EQ(other->Wait(), 0);
+        }
     }
+    // A question to replace a file that finds no answer (a scripted run) keeps the file.
+    for (const vt::testing::UiCall& call : ui.calls())
+        if (call.text.find("already exists") != std::string::npos) {
+            EXPECT_EQ(call.text.rfind(dir.path() + "/", 0), 0u) << "the POSIX path: " << call.text;
+            EXPECT_NE(call.detail.find("MB_YESNO"), std::string::npos) << call.detail;
+            EXPECT_NE(call.detail.find("MB_DEFBUTTON2"), std::string::npos) << "No by default: " << call.detail;
+        }
 }
 
 // The launcher makes the generated drawing current, opening it; Cancel opens nothing.
