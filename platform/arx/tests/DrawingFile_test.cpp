@@ -5,6 +5,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/DrawingFile.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -116,16 +117,43 @@ TEST(DrawingFile, ReadOnlyDrawingIsRefusedAndLeftAsItWas)
     }
 }
 
-// A drawing this user may not write for another reason (here: another user's file, which only
-// a user who is not root can show) is refused with the system's reason.
+// A drawing this user may not write for another reason (another user's file) is refused with
+// the system's reason, and left as it was. Root may write every file that has a write bit: run
+// as root, the save is made by a child that has become another user.
 TEST(DrawingFile, DrawingOfAnotherUserIsRefusedWithTheSystemsReason)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file that has a write permission bit";
-    const char* other = "/etc/hostname";
-    if (::access(other, F_OK) != 0 || ::access(other, W_OK) == 0) GTEST_SKIP() << "no file of another user to try";
-    Drawing d;
-    EXPECT_EQ(Acad::eFileAccessErr, d.db.saveAs(other));
-    EXPECT_STREQ(std::strerror(EACCES), d.db.vtLastFileError());
+    const std::string expected = std::to_string(Acad::eFileAccessErr) + " " + std::strerror(EACCES);
+    if (::geteuid() != 0) {
+        const char* other = "/etc/hostname";
+        if (::access(other, F_OK) != 0 || ::access(other, W_OK) == 0) GTEST_SKIP() << "no file of another user to try";
+        Drawing d;
+        const Acad::ErrorStatus es = d.db.saveAs(other);
+        EXPECT_EQ(std::to_string(es) + " " + d.db.vtLastFileError(), expected);
+        return;
+    }
+    vt::testing::TempDir dir;
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
+    const std::string plan = dir.file("plan.dwg");
+    ASSERT_TRUE(WriteFileBytes(plan, "the drawing as it was"));
+    ASSERT_EQ(0, ::chmod(plan.c_str(), 0644));
+    vt::testing::ChildProcess child(
+        [&](vt::testing::ChildProcess& self) {
+            if (!vt::testing::BecomeUser(65534, 65534)) {
+                self.Send("cannot become another user");
+                return 1;
+            }
+            Drawing d;
+            const Acad::ErrorStatus es = d.db.saveAs(plan.c_str());
+            self.Send(std::to_string(es) + " " + d.db.vtLastFileError());
+            return 0;
+        },
+        60);
+    std::string line;
+    ASSERT_TRUE(child.ReadLine(line));
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ("the drawing as it was", ReadFileBytes(plan));
+    EXPECT_EQ(std::vector<std::string>{"plan.dwg"}, namesIn(dir.path()));
 }
 
 // A saved drawing keeps its file's mode; a new drawing takes the user's file-mode mask.
