@@ -354,7 +354,7 @@ BOOL CRGuiSample::Create(BOOL show, BOOL quitOnClose)
 
 BOOL CRGuiSample::WaitForPage(int ms)
 {
-    return m->html && m->html->m_view ? m->html->m_view->WaitForDocument(static_cast<DWORD>(ms)) : FALSE;
+    return m->html && m->html->m_view ? m->html->m_view->WaitForDocument(m->html->m_view->GetNavigation(), static_cast<DWORD>(ms)) : FALSE;
 }
 
 BOOL CRGuiSample::SavePictures(const std::string& path)

@@ -23,7 +23,8 @@ public:
     // "-drop" before the extension). FALSE when a picture cannot be written.
     BOOL SavePictures(const std::string& path);
     void Destroy();
-    // Waits (real time, pumping messages) until the HTML pane's page is shown.
+    // Waits (real time, pumping messages) until the HTML pane's page is shown; TRUE at once
+    // when it already is.
     BOOL WaitForPage(int ms);
 
     HWND GetHwnd() const;

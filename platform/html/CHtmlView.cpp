@@ -12,6 +12,7 @@
 #include "platform/win32/display.h"
 #include "platform/win32/error.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -117,9 +118,11 @@ struct CHtmlView::Impl {
     std::string loading;        // the page being loaded
     std::string pageText;       // its text (kept for rebuilds with fetched resources)
     std::map<std::string, std::string> fetched;
-    int generation = 0;
+    int generation = 0; // the latest navigation's number
     int rounds = 0;
-    int documents = 0;
+    // The navigations whose document completed, in order (only the current one can complete,
+    // so a number below `generation` missing here never will).
+    std::vector<int> completed;
     int scroll = 0;
     int dragGrab = -1;
     HtmlSelection selection;
@@ -329,7 +332,8 @@ struct CHtmlView::Impl {
             StartJob(j);
             return;
         }
-        ++documents;
+        if (completed.empty() || completed.back() != generation)
+            completed.push_back(generation);
         log.push_back("document " + MaskUrl(location));
         if (view->m_hWnd)
             ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
@@ -534,15 +538,24 @@ LRESULT CHtmlView::OnLoaded(WPARAM wParam, LPARAM)
     return 0;
 }
 
-BOOL CHtmlView::WaitForDocument(DWORD ms)
+int CHtmlView::GetNavigation() const
 {
-    const int before = m->documents;
+    return m->generation;
+}
+
+BOOL CHtmlView::WaitForDocument(int navigation, DWORD ms)
+{
+    const auto done = [&] {
+        return std::binary_search(m->completed.begin(), m->completed.end(), navigation);
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (m->documents == before && std::chrono::steady_clock::now() < end) {
+    // The state is looked at before each pump: a document that completed before the call
+    // counts, and a navigation already replaced is not waited for.
+    while (!done() && navigation == m->generation && navigation > 0 && std::chrono::steady_clock::now() < end) {
         if (vt::win32::test::PumpMessages() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return m->documents != before;
+    return done();
 }
 
 BOOL CHtmlView::OnEraseBkgnd(CDC*)

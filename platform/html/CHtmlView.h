@@ -60,9 +60,13 @@ public:
     // For tests: every navigation step ("navigate <url>", "cancelled ...", "refused ...",
     // "complete ...", "document ...", "error ...: <reason>"), addresses masked.
     const std::vector<std::string>& GetNavigationLog() const;
-    // Pumps messages until a document completes after this call or `ms` pass (real time);
-    // TRUE when one completed.
-    BOOL WaitForDocument(DWORD ms);
+    // The number of the latest navigation started (1, 2, ... in order; 0 before the first).
+    // A navigation cancelled by OnBeforeNavigate2 takes no number.
+    int GetNavigation() const;
+    // Pumps messages until the document of navigation `navigation` has completed (TRUE, at
+    // once when it already has), or `ms` pass in real time, or a newer navigation has
+    // replaced it before it completed (FALSE: a replaced navigation never completes).
+    BOOL WaitForDocument(int navigation, DWORD ms);
     // The vertical scroll offset in pixels and the page's full height.
     int GetScrollOffset() const;
     int GetDocumentHeight() const;

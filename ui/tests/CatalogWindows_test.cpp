@@ -172,8 +172,8 @@ TEST_F(CatalogWindows, SpecificationWindowTitleMasksThePassword)
         EXPECT_EQ(std::string(view->m_url.GetString()), url) << "only the navigation carries the password";
         if (!url.empty()) {
             ASSERT_NE(view->m_view, nullptr);
+            ASSERT_TRUE(view->m_view->WaitForDocument(view->m_view->GetNavigation(), 30000));
             ASSERT_TRUE(WaitUntil([&] { return !Requests("value(tab)=preview-spec").empty(); }));
-            Settle(300); // the page read and drawn
             EXPECT_EQ(Requests("value(tab)=preview-spec").size(), 1u);
             SavePng(w->m_hWnd, "spec-page-window");
         }
@@ -213,10 +213,13 @@ TEST_F(CatalogWindows, SpecificationMenuNeedsCompleteProjectInformation)
     if (!Row(tree, "Doors"))
         ClickRow(Row(tree, "Openings"));
     ASSERT_NE(Row(tree, "Doors"), nullptr);
+    const int before = view->m_view->GetNavigation();
     ClickRow(Row(tree, "Doors"));
     EXPECT_NE(view->m_url.Find("value(tab)=preview-spec"), -1);
     EXPECT_NE(view->m_url.Find("value(snID)=N%2DDOORS"), -1) << view->m_url.GetString();
-    ASSERT_TRUE(view->m_view->WaitForDocument(30000));
+    ASSERT_GT(view->m_view->GetNavigation(), before) << "the click navigates";
+    // The page may well have completed while the click was handled: the wait is for it.
+    ASSERT_TRUE(view->m_view->WaitForDocument(view->m_view->GetNavigation(), 30000));
     EXPECT_FALSE(Requests("value(tab)=preview-spec").empty());
     EXPECT_EQ(Requests("value(password)=***").size(), Requests("value(password)=").size()) << "masked in the log";
     PumpMessages();

@@ -82,9 +82,7 @@ TEST_F(CRGuiHtmlTest, TheViewFollowsTheWidgetAndShowsThePage)
     Layout();
     ASSERT_NE(html->m_view, nullptr) << "made on the first paint";
     EXPECT_EQ(::GetDlgCtrlID(html->m_view->m_hWnd), RGUI_HTML_CONTROL_ID);
-    if (html->m_view->GetLocationURL().IsEmpty()) {
-        ASSERT_TRUE(html->m_view->WaitForDocument(5000)); // a file page loads at the next pump
-    }
+    ASSERT_TRUE(html->m_view->WaitForDocument(html->m_view->GetNavigation(), 5000)); // a file page loads at the next pump
     EXPECT_STREQ(html->m_view->GetLocationURL(), page.c_str());
     EXPECT_EQ(Rect(ViewRect(html->m_view)), "1,21,299,199");
     ::MoveWindow(host.m_hWnd, 0, 0, 260, 150, TRUE);
@@ -98,9 +96,10 @@ TEST_F(CRGuiHtmlTest, TheViewFollowsTheWidgetAndShowsThePage)
     ExpectPixel(0, 100, RGB(255, 255, 255), "the white outline");
     SavePng("gui-html");
     // An empty URL keeps the page.
+    const int shown = html->m_view->GetNavigation();
     html->SetUrl("");
     EXPECT_TRUE(html->m_url.IsEmpty());
-    EXPECT_FALSE(html->m_view->WaitForDocument(100));
+    EXPECT_EQ(html->m_view->GetNavigation(), shown) << "no navigation started";
     EXPECT_STREQ(html->m_view->GetLocationURL(), page.c_str());
 }
 
@@ -110,7 +109,7 @@ TEST_F(CRGuiHtmlTest, AppLinksAreNotFollowed)
     RECT r = {0, 0, 300, 200};
     ASSERT_TRUE(view.CreateAt(&r, root, 77));
     view.Navigate2(page.c_str());
-    ASSERT_TRUE(view.WaitForDocument(5000));
+    ASSERT_TRUE(view.WaitForDocument(view.GetNavigation(), 5000));
     MouseInput(view.m_hWnd, WM_LBUTTONDOWN, 20, 8 + 20 + 16 + 6);
     MouseInput(view.m_hWnd, WM_LBUTTONUP, 20, 8 + 20 + 16 + 6);
     PumpMessages();

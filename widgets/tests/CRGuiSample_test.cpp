@@ -25,8 +25,7 @@ TEST(CRGuiSample, PaintsItsTreeAndItsDropList)
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x + 1, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
-        if (!sample.WaitForPage(0))
-            sample.WaitForPage(5000);
+        ASSERT_TRUE(sample.WaitForPage(5000));
         ::InvalidateRect(root->m_hWnd, nullptr, FALSE);
         PumpMessages();
         CRGuiRootDrop* drop = root->GetDropList();

@@ -136,7 +136,7 @@ TEST_F(CHtmlViewTest, AHelpPageShowsTextABoxAndThePicture)
         "<p>Help text for the property</p><img src=\"pic.bmp\">");
     view->Navigate2(page.c_str());
     EXPECT_TRUE(view->GetNavigationLog().size() == 1) << "a file page loads at the next pump, not at once";
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     EXPECT_EQ(view->notices, (std::vector<std::string>{"before " + page, "complete " + page, "document " + page}));
     EXPECT_STREQ(view->GetLocationURL(), page.c_str());
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
@@ -153,7 +153,7 @@ TEST_F(CHtmlViewTest, LinksGoThroughTheHook)
     const std::string page = HelpPage("first.tmp",
         "<p><a href=\"APP:Open 12\">APPLINKXXXXXXXXXXXXX</a></p><p><a href=\"second.htm\">NEXTLINKXXXXXXXXXXXX</a></p>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     view->notices.clear();
     // The first paragraph's link sits at the top (margins 8 and 16).
     Click(20, 30);
@@ -167,7 +167,7 @@ TEST_F(CHtmlViewTest, FailuresShowAnErrorPageWithoutSecrets)
 {
     const std::string missing = (dir / "missing.htm").string() + "?user=a&password=hunter2";
     view->Navigate2(missing.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     for (const std::string& line : view->GetNavigationLog())
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     EXPECT_NE(view->GetNavigationLog().back().find("password=***"), std::string::npos);
@@ -195,7 +195,7 @@ TEST_F(CHtmlViewTest, ImportsAreBoundedAndNeverRepeated)
     const std::string page = Write("imports.htm",
                                    "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head><body><p>x</p></body></html>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     int refused = 0;
     for (const std::string& line : view->GetNavigationLog())
         refused += line.rfind("refused", 0) == 0;
@@ -218,7 +218,7 @@ TEST_F(CHtmlViewTest, ScrollsByWheelAndKeys)
     for (int i = 0; i < 80; ++i)
         body += "<p>Paragraph " + std::to_string(i) + "</p>";
     view->Navigate2(HelpPage("long.htm", body).c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     ASSERT_GT(view->GetDocumentHeight(), 1000);
     ::SetFocus(view->m_hWnd);
     WheelInput(view->m_hWnd, -120, 100, 100);
@@ -243,15 +243,61 @@ TEST_F(CHtmlViewTest, WebPagesLoadOnAWorkerAndANewerNavigationWins)
     const std::string hello = server.Url("/hello");
     view->Navigate2(hello.c_str());
     EXPECT_EQ(view->GetNavigationLog().size(), 1u) << "Navigate2 returns at once";
-    ASSERT_TRUE(view->WaitForDocument(10000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 10000));
     EXPECT_EQ(std::string(view->GetLocationURL()), hello);
     // A stalled page, then a file page: only the file page is shown.
     const std::string file = HelpPage("after.htm", "<p>after</p>");
-    view->Navigate2(server.Url("/stall").c_str());
+    const std::string stall = server.Url("/stall");
+    view->Navigate2(stall.c_str());
+    const int stalled = view->GetNavigation();
     view->Navigate2(file.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     EXPECT_EQ(std::string(view->GetLocationURL()), file);
-    EXPECT_FALSE(view->WaitForDocument(300)) << "the older navigation never completes";
+    EXPECT_FALSE(view->WaitForDocument(stalled, 5000)) << "the older navigation never completes";
+    for (const std::string& line : view->GetNavigationLog())
+        EXPECT_NE(line, "complete " + stall);
+}
+
+// A wait is for the document of one navigation: it counts a document that completed before
+// the wait began, and a navigation that a newer one replaced is not waited for (it can never
+// complete), so the wait returns without pumping a message.
+TEST_F(CHtmlViewTest, AWaitIsForTheDocumentOfOneNavigation)
+{
+    const std::string first = HelpPage("first.htm", "<p>first</p>");
+    const std::string second = HelpPage("second.htm", "<p>second</p>");
+    EXPECT_EQ(view->GetNavigation(), 0);
+    EXPECT_FALSE(view->WaitForDocument(0, 5000)) << "no navigation yet";
+
+    view->Navigate2(first.c_str());
+    const int one = view->GetNavigation();
+    EXPECT_EQ(one, 1);
+    PumpMessages(); // a file page completes at the next pump, before any wait
+    ASSERT_EQ(view->GetNavigationLog().back(), "document " + first);
+    EXPECT_TRUE(view->WaitForDocument(one, 5000)) << "a document that completed before the wait counts";
+    EXPECT_TRUE(view->WaitForDocument(one, 0));
+
+    view->Navigate2("about:blank"); // shown within Navigate2
+    const int blank = view->GetNavigation();
+    EXPECT_EQ(blank, one + 1);
+    EXPECT_TRUE(view->WaitForDocument(blank, 0));
+
+    view->Navigate2("APP:Open 1");
+    EXPECT_EQ(view->GetNavigation(), blank) << "a cancelled navigation takes no number";
+
+    view->Navigate2(first.c_str());
+    const int replaced = view->GetNavigation();
+    view->Navigate2(second.c_str());
+    const int latest = view->GetNavigation();
+    EXPECT_EQ(latest, replaced + 1);
+    const size_t logged = view->GetNavigationLog().size();
+    EXPECT_FALSE(view->WaitForDocument(replaced, 5000)) << "a replaced navigation never completes";
+    EXPECT_EQ(view->GetNavigationLog().size(), logged) << "and is not waited for: no message was pumped";
+    EXPECT_FALSE(view->WaitForDocument(latest + 1, 5000)) << "a navigation not started";
+    EXPECT_EQ(view->GetNavigationLog().size(), logged);
+    EXPECT_TRUE(view->WaitForDocument(latest, 5000));
+    EXPECT_STREQ(view->GetLocationURL(), second.c_str());
+    EXPECT_TRUE(view->WaitForDocument(one, 0)) << "an earlier completed navigation stays completed";
+    EXPECT_FALSE(view->WaitForDocument(replaced, 0));
 }
 
 // Boxes as a browser draws them: rounded corners, dashed, dotted and double borders, a
@@ -276,7 +322,7 @@ TEST_F(CHtmlViewTest, RoundedCornersBorderStylesBackgroundsAndClipping)
         "<div style=\"position:absolute;left:110px;top:150px;width:80px;height:20px\">"
         "<div style=\"height:100px;background-color:#ffff00\"></div></div>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();
     Save("html-shapes");
@@ -331,7 +377,7 @@ TEST_F(CHtmlViewTest, HugeBorderWidthsAndRadiiAreClamped)
         "border:3px solid #0000ff;border-radius:99999999999px\"></div>"
         "<div style=\"position:absolute;left:200px;top:10px;width:40px;height:20px;background-color:#ff0000\"></div>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();
     EXPECT_EQ(GetWindowPixel(view->m_hWnd, 220, 20), RGB(255, 0, 0)) << "the page goes on being painted";
@@ -343,7 +389,7 @@ TEST_F(CHtmlViewTest, DragSelectsTextAndCtrlCCopiesIt)
 {
     const std::string page = HelpPage("select.htm", "<p>Alpha Beta <a href=\"APP:x\">Gamma</a></p><p>Second line</p>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
     view->notices.clear();
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();
