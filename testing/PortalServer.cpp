@@ -168,6 +168,14 @@ bool PortalServer::Control(const std::string& pathAndQuery) const
     return Get(pathAndQuery, &body) == 200 && body == "ok\n";
 }
 
+int PortalServer::Arrived(const std::string& path) const
+{
+    std::string body;
+    if (Get("/_control/arrived?path=" + path, &body) != 200 || body.empty())
+        return -1;
+    return std::atoi(body.c_str());
+}
+
 std::vector<std::string> PortalServer::Log() const
 {
     std::vector<std::string> lines;

@@ -27,6 +27,10 @@ public:
 
     // A GET of the control path ("/_control/rule?path=...&action=stall"); true on "ok".
     bool Control(const std::string& pathAndQuery) const;
+    // The number of requests of that path that have reached the portal (-1 when it cannot be
+    // asked), and the release of one request of it held by a "hold" rule.
+    int Arrived(const std::string& path) const;
+    bool Release(const std::string& path) const { return Control("/_control/release?path=" + path); }
     // A plain GET over a raw socket: the status line's code (0 when none) and the body.
     int Get(const std::string& pathAndQuery, std::string* body = nullptr) const;
     // A form POST (application/x-www-form-urlencoded); true when a reply came, its body in

@@ -232,10 +232,15 @@ void PortalServer::Routes()
 {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         t_note = LogNote();
-        if (req.path.rfind("/_control/", 0) == 0)
+        if (req.path.rfind("/_control/", 0) == 0) {
             HandleControl(req, res);
-        else
-            Handle(req, res);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_arrived[req.path];
+        }
+        Handle(req, res);
     };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
@@ -279,6 +284,11 @@ void PortalServer::HandleControl(const httplib::Request& req, httplib::Response&
         rule.size = static_cast<size_t>(number("size", static_cast<long>(rule.size)));
         rule.encoding = req.get_param_value("encoding");
         m_rules[req.get_param_value("path")] = rule;
+    } else if (req.path == "/_control/arrived" && req.has_param("path")) {
+        res.set_content(std::to_string(m_arrived[req.get_param_value("path")]) + "\n", "text/plain");
+        return;
+    } else if (req.path == "/_control/release" && req.has_param("path")) {
+        ++m_released[req.get_param_value("path")];
     } else if (req.path == "/_control/gzip") {
         m_gzip = req.get_param_value("on") != "0";
     } else if (req.path == "/_control/expire") {
@@ -307,6 +317,23 @@ bool PortalServer::Misbehave(const std::string& path, const httplib::Request& re
     const std::string& a = rule.action;
     if (a == "slow") {
         Nap(rule.ms);
+        return false;
+    }
+    if (a == "hold") {
+        // Answered normally once released (or when the server stops).
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                auto it = m_released.find(path);
+                if (it != m_released.end() && it->second > 0) {
+                    --it->second;
+                    break;
+                }
+            }
+            if (Stopping())
+                break;
+            Nap(5);
+        }
         return false;
     }
     if (a == "gzipas") {

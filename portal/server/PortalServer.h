@@ -30,8 +30,8 @@ struct Options {
 
 // One way to misbehave, for the next count requests of one path.
 struct Rule {
-    std::string action; // slow, stall, oversize, gzipbomb, gzipas, status, queryfailure, malformed,
-                        // unknownroot, reset
+    std::string action; // slow, hold, stall, oversize, gzipbomb, gzipas, status, queryfailure,
+                        // malformed, unknownroot, reset
     int count = 1;
     int ms = 500;         // slow: the delay
     int status = 500;     // status: the reply's status
@@ -76,6 +76,8 @@ private:
     std::mutex m_lock; // sessions, rules, log, upload numbering
     std::map<std::string, std::string> m_sessions; // token -> base path
     std::map<std::string, Rule> m_rules;           // path -> rule
+    std::map<std::string, int> m_arrived;          // path -> requests that arrived
+    std::map<std::string, int> m_released;         // path -> held requests let go, not yet answered
     FILE* m_log = nullptr;
     int m_uploads = 0;
 };

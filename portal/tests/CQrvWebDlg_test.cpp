@@ -159,11 +159,15 @@ TEST_F(WebDlg, AnErrorTurnsCancelIntoCloseAndCloseCancelsNothing)
 TEST_F(WebDlg, CancelDuringASlowReplyEndsWithCancelAndTheLateResultIsFreed)
 {
     Discover();
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=600"));
+    const std::string fetch = "/portal/ARCH/fetch.do";
+    const int arrived = server->Arrived(fetch);
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=hold"));
     Seen seen;
     ui.dialogAs<ShowingWebDlg>(IDD_QRV_WEBDLG, "", [&](ShowingWebDlg& d) {
-        // The request is on its way (the log-on went first) when the user cancels.
+        // The request is at the portal (the log-on went first), its reply held, when the user
+        // cancels.
         EXPECT_TRUE(PumpUntil([&] { return d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return server->Arrived(fetch) > arrived; }, 10));
         EXPECT_NE(d.GetRequest(), 0);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
     });
@@ -172,6 +176,7 @@ TEST_F(WebDlg, CancelDuringASlowReplyEndsWithCancelAndTheLateResultIsFreed)
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(dlg.completions, 0);
     }
+    ASSERT_TRUE(server->Release(fetch));
     // The reply still comes; the request no longer reports anywhere.
     ASSERT_EQ(Requests("GET /portal/ARCH/fetch.do", 1).size(), 1u);
     EXPECT_TRUE(WaitFor([&] { return seen.completions.load() > 0 || WebQueGet()->m_queue.GetSize() == 0; }));

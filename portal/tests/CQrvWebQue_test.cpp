@@ -278,17 +278,20 @@ TEST_F(WebQue, ACompletionAnsweringZeroRunsAgainBeforeTheRequestsBehindIt)
 TEST_F(WebQue, CancelledRequestsReachOnlyOnCancelOrNothing)
 {
     Discover();
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=300&count=1"));
+    const std::string fetch = "/portal/ARCH/fetch.do";
+    // The worker is busy with a request held at the portal until the next one is cancelled.
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=hold&count=1"));
     Calls calls;
     WebQueGet()->Add(new CountingItem(&calls, "slow"));
     // Cancelled before the worker takes it: OnCancel only.
     const long long waiting = WebQueGet()->Add(new CountingItem(&calls, "waiting"));
     WebQueGet()->Cancel(waiting);
+    ASSERT_TRUE(server->Release(fetch));
     ASSERT_TRUE(PumpUntil([&] { return calls.Get().size() >= 2; }));
     EXPECT_EQ(calls.Get(), (std::vector<std::string>{"slow complete", "waiting cancel"}));
 
-    // Cancelled while its reply is on the way: no handler at all.
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=300&count=1"));
+    // Cancelled while its reply is on the way (held at the portal): no handler at all.
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=hold&count=1"));
     Calls during;
     const long long inFlight = WebQueGet()->Add(new CountingItem(&during, "during"));
     RecordingWebDlg marker;
@@ -298,6 +301,7 @@ TEST_F(WebQue, CancelledRequestsReachOnlyOnCancelOrNothing)
     ASSERT_TRUE(PumpUntil([&] { return during.addressed.load(); }));
     WebQueGet()->Cancel(inFlight);
     WebQueGet()->Cancel(inFlight + 1000); // an unknown ticket changes nothing
+    ASSERT_TRUE(server->Release(fetch));
     ASSERT_TRUE(marker.WaitEnd());
     EXPECT_EQ(marker.GetStatusCode(), 2);
     EXPECT_TRUE(during.Get().empty());

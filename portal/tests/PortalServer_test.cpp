@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "foundation/CRCodec.h"
 #include "portal/CQrvMemMfg.h"
@@ -100,6 +103,38 @@ TEST(PortalServer, SitesCheckTheirOwnCredentialsAndSessions)
     EXPECT_TRUE(Has(log[2], "credentials=none")) << log[2];
     EXPECT_TRUE(Has(log[5], "value(password)=*** ")) << log[5];
     EXPECT_TRUE(Has(log[5], "session=new")) << log[5];
+}
+
+// A held request is answered once released, not before; arrivals are counted as they come,
+// held or not.
+TEST(PortalServer, AHeldRequestWaitsForItsReleaseAndArrivalsAreCounted)
+{
+    PortalServer s;
+    ASSERT_TRUE(s.started());
+    const std::string path = "/qrvonline/userDiscovery.do";
+    auto logged = [&] {
+        size_t n = 0;
+        for (const std::string& line : s.Log())
+            n += Has(line, "GET " + path + "?");
+        return n;
+    };
+    EXPECT_EQ(s.Arrived(path), 0);
+    ASSERT_TRUE(s.Control("/_control/rule?path=" + path + "&action=hold"));
+    std::atomic<int> status{-1};
+    std::thread client([&] { status = s.Get(path + "?username=ann"); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (s.Arrived(path) < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(s.Arrived(path), 1);
+    EXPECT_EQ(status, -1) << "held: no reply yet";
+    EXPECT_EQ(logged(), 0u) << "logged once answered";
+    ASSERT_TRUE(s.Release(path));
+    client.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(s.Get(path + "?username=ann"), 200) << "the rule held one request";
+    EXPECT_EQ(s.Arrived(path), 2);
+    EXPECT_EQ(s.Arrived("/qrvonline/other.do"), 0);
+    EXPECT_EQ(logged(), 2u) << "each logged before its reply went out";
 }
 
 // The form body of an upload: password, system and the dataset gzipped and in base64.

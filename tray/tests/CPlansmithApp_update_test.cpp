@@ -106,14 +106,17 @@ protected:
         }
         return true;
     }
-    // Until nothing is in flight and the queue has been quiet for a moment.
+    // Until nothing is in flight, no message waits (a step that posts the next one, e.g. the
+    // version comparison after the download, is not over) and the notices have been the same
+    // for a moment.
     bool Settle()
     {
         auto quietSince = std::chrono::steady_clock::now();
         size_t seen = 0;
         return Pump([&] {
             const size_t n = vt::win32::Notices().size();
-            if (g_bDownloading || n != seen) {
+            MSG waiting;
+            if (g_bDownloading || n != seen || ::PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
                 seen = n;
                 quietSince = std::chrono::steady_clock::now();
                 return false;

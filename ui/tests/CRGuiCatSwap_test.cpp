@@ -250,18 +250,21 @@ TEST_F(CatSwapTest, ASecondWorksheetCancelsAStalledRequestBeforeItsRowsGo)
     auto* form = new CountingForm(project);
     root->Add(form);
     CountingForm::calls = 0;
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=800"));
+    const std::string fetch = "/portal/ARCH/fetch.do";
+    const int arrived = server->Arrived(fetch);
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=hold"));
     form->SetSheet(sheet);
     const long long first = form->RequestGet();
     ASSERT_NE(first, 0);
-    Settle(200); // the slow request is on its way (the portal logs it once answered)
+    ASSERT_TRUE(WaitUntil([&] { return server->Arrived(fetch) > arrived; })) << "the first request is at the portal";
     CQrvSheet* other = MakeSheet(project, "N-OTHER", "Other");
     AddDefns(other, {{"B", "Maker", QRV_DT_STRING, QRV_LT_MFG, QRV_MU_EDIT, "SUB", "true"}});
-    form->SetSheet(other); // the slow reply of the first is cancelled, never delivered
+    form->SetSheet(other); // the held reply of the first is cancelled, never delivered
     EXPECT_NE(form->RequestGet(), first);
+    ASSERT_TRUE(server->Release(fetch));
     ASSERT_TRUE(WaitUntil([&] { return form->RequestGet() == 0; }));
     ASSERT_TRUE(WaitUntil([&] { return Fetches() >= 2; })) << "the portal answered both";
-    Settle(300);
+    Settle(300); // the first reply, were it delivered, has had its time
     EXPECT_EQ(CountingForm::calls, 1) << "only the second worksheet's reply";
     root->RemoveAll(); // destroyed with nothing pending
 }
@@ -292,16 +295,24 @@ TEST_F(CatSwapTest, ViewCatalogChecksDownloadsAndShowsTheManufacturer)
     ClickOn(mfg->CatButtonGet());
     EXPECT_TRUE(Requests("mfgName=").empty());
 
-    // Cancelled (the reply held back so that the cancel comes first), then failed: the form
-    // stays.
+    // Cancelled (the reply held back at the portal until the cancel came), then failed: the
+    // form stays.
     mfg->m_value->Value = "Doorworks";
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=1500"));
-    CancelProgress();
+    const std::string fetch = "/portal/ARCH/fetch.do";
+    const int arrived = server->Arrived(fetch);
+    const size_t answered = Fetches();
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=hold"));
+    ui.dialog(IDD_QRV_WEBDLG, "", [&](const auto& r) {
+        EXPECT_TRUE(WaitUntil([&] { return server->Arrived(fetch) > arrived; })) << "the request is at the portal";
+        ::SendMessage(r.window, WM_COMMAND, IDCANCEL, 0);
+    });
     ClickOn(mfg->CatButtonGet());
     PumpMessages();
     EXPECT_EQ(swap->m_state, CRGuiCatSwap::STATE_FORM);
-    Settle(2000); // a cancelled request may still be sent: it is answered before the next rule
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=status&status=500"));
+    // The cancelled request answered before the next rule is set.
+    ASSERT_TRUE(server->Release(fetch));
+    ASSERT_TRUE(WaitUntil([&] { return Fetches() > answered; }));
+    ASSERT_TRUE(server->Control("/_control/rule?path=" + fetch + "&action=status&status=500"));
     CloseWhenFailed();
     ClickOn(mfg->CatButtonGet());
     PumpMessages();

@@ -238,30 +238,34 @@ public:
 TEST_F(ImgQrvTest, AViewDestroyedWhileItsReplyIsOnItsWayIsNeverCalled)
 {
     StartCatalogPortal();
+    const std::string image = "/portal/ARCH/catalog_images/door-flush.jpg";
     struct Case {
         const char* name;
         const char* rule;
+        bool answered;
     } cases[] = {
-        {"a late reply", "action=slow&ms=800"},
-        {"a stalled reply", "action=stall"},
+        {"a late reply", "action=hold", true},
+        {"a stalled reply", "action=stall", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CountingImg::calls = 0;
-        ASSERT_TRUE(server->Control(std::string("/_control/rule?path=/portal/ARCH/catalog_images/door-flush.jpg&") +
-                                    c.rule));
+        ASSERT_TRUE(server->Control("/_control/rule?path=" + image + "&" + c.rule));
         const size_t asked = Requests("catalog_images/door-flush.jpg").size();
+        const int arrived = server->Arrived(image);
         MakeRoot(200, 150);
         auto* view = new CountingImg("door-flush.jpg", "ARCH");
         root->Add(view);
         root->RecalcLayout();
-        Settle(200);            // the request is on its way (the portal logs it once answered)
-        root->RemoveAll();      // the view goes while the portal still answers
-        Settle(1200);
-        EXPECT_EQ(CountingImg::calls, 0);
-        if (std::string(c.rule).find("slow") != std::string::npos) {
-            EXPECT_GT(Requests("catalog_images/door-flush.jpg").size(), asked) << "the portal did answer";
+        ASSERT_TRUE(WaitUntil([&] { return server->Arrived(image) > arrived; })) << "the request is at the portal";
+        root->RemoveAll(); // the view goes while the portal still answers
+        if (c.answered) {
+            ASSERT_TRUE(server->Release(image));
+            EXPECT_TRUE(WaitUntil([&] { return Requests("catalog_images/door-flush.jpg").size() > asked; }))
+                << "the portal did answer";
         }
+        Settle(300); // the reply, were it delivered, has had its time
+        EXPECT_EQ(CountingImg::calls, 0);
         delete root;
         root = nullptr;
         host.DestroyWindow();

@@ -133,14 +133,20 @@ protected:
     }
     // The fetch.do requests the portal answered so far.
     size_t Fetches() { return Requests("GET /portal/ARCH/fetch.do").size(); }
-    // Waits (up to 10 s) until the portal logged n fetch.do requests, then a little more for
-    // the reply to reach the client.
-    void WaitForFetches(size_t n)
+    // Waits (up to 10 s) until the portal answered n fetch.do requests (it logs each before
+    // its reply goes out); true when it did.
+    bool WaitForFetches(size_t n)
     {
         for (int i = 0; i < 200 && Fetches() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Fetches() >= n;
     }
+    // Waits (up to 10 s, handling messages) until n fetch.do requests reached the portal.
+    bool WaitForArrivals(int n)
+    {
+        return vt::testing::PumpUntil([&] { return server->Arrived(kFetch) >= n; }, 10);
+    }
+    static constexpr const char* kFetch = "/portal/ARCH/fetch.do";
     CRGuiEdDropProp* MfgEditor() { return dynamic_cast<CRGuiEdDropProp*>(RowOf("P-FR-MFG")->EditorGet()); }
     CRGuiComboProp* ProdEditor() { return dynamic_cast<CRGuiComboProp*>(RowOf("P-FR-PROD")->EditorGet()); }
 
@@ -153,7 +159,7 @@ TEST_F(ListPropPortal, RowsLoadThenTakeTheirListsOnTheUserInterfaceThread)
 {
     auto* counting = new CountingList(project);
     MakeWindow(700, 260, counting);
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=1500"));
+    ASSERT_TRUE(server->Control(std::string("/_control/rule?path=") + kFetch + "&action=hold"));
     list->SetPage(framePage, frames);
     const long long ticket = list->RequestGet();
     EXPECT_NE(ticket, 0);
@@ -168,8 +174,9 @@ TEST_F(ListPropPortal, RowsLoadThenTakeTheirListsOnTheUserInterfaceThread)
     EXPECT_EQ(RowOf("P-FR-MFG")->OptionListGet(), nullptr) << "no list while loading";
     Layout();
     Keep("listprop-loading");
-    // The reply is in, but no row takes it before the user-interface thread runs.
-    WaitForFetches(1);
+    // The reply is sent, but no row takes it before the user-interface thread runs.
+    ASSERT_TRUE(server->Release(kFetch));
+    ASSERT_TRUE(WaitForFetches(1));
     EXPECT_EQ(counting->replies, 0);
     EXPECT_TRUE(RowOf("P-FR-MFG")->IsLoading());
     ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }, 10));
@@ -192,8 +199,9 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     list->SetPage(framePage, frames);
     ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }, 10));
     PumpMessages();
-    // A slow first re-request, then a second one before it answers.
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=1500"));
+    // A first re-request held at the portal, then a second one before it answers.
+    const int arrived = server->Arrived(kFetch);
+    ASSERT_TRUE(server->Control(std::string("/_control/rule?path=") + kFetch + "&action=hold"));
     CRGui* material = RowOf("P-FR-MAT")->EditorGet();
     panel->changes.clear();
     ClickOn(material);
@@ -218,6 +226,7 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     EXPECT_STREQ(list->PageGet()->ValueGet("P-FR-MARK"), "X");
     EXPECT_EQ(list->RequestGet(), first) << "the mark filters nothing";
     // The material again (a click selects its text): a second request cancels the first.
+    ASSERT_TRUE(WaitForArrivals(arrived + 1)) << "the first request is at the portal";
     ClickOn(material);
     for (char ch : std::string("Steel"))
         CharInput(ch);
@@ -226,11 +235,10 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     PumpMessages();
     EXPECT_STREQ(list->PageGet()->ValueGet("P-FR-MAT"), "Steel");
     EXPECT_NE(list->RequestGet(), first);
-    WaitForFetches(fetches + 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600)); // the slow first reply too
-    PumpMessages();
+    ASSERT_TRUE(server->Release(kFetch));
+    ASSERT_TRUE(WaitForFetches(fetches + 2)) << "the portal answered both";
     ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies >= 2; }, 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the first reply, were it delivered, has had its time
     PumpMessages();
     EXPECT_EQ(counting->replies, 2) << "the cancelled reply never reached the list";
     EXPECT_EQ(Labels(RowOf("P-FR-PROD")->OptionListGet()), (std::vector<std::string>{"F-200", "F-300"}));
@@ -241,15 +249,17 @@ TEST_F(ListPropPortal, AListDestroyedWithARequestOnItsWayIsNeverCalled)
 {
     auto* counting = new CountingList(project);
     MakeWindow(700, 260, counting);
-    ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=slow&ms=1000"));
+    const int arrived = server->Arrived(kFetch);
+    ASSERT_TRUE(server->Control(std::string("/_control/rule?path=") + kFetch + "&action=hold"));
     list->SetPage(framePage, frames);
     EXPECT_NE(list->RequestGet(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the download under way
+    ASSERT_TRUE(WaitForArrivals(arrived + 1)) << "the download under way";
     CountingList::delivered = 0;
     panel->RemoveAt(0); // the list goes with its request pending
     list = nullptr;
-    WaitForFetches(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(server->Release(kFetch));
+    ASSERT_TRUE(WaitForFetches(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the reply, were it delivered, has had its time
     PumpMessages(); // a reply handed to the destroyed list would be a use after free
     EXPECT_EQ(CountingList::delivered, 0);
 }
