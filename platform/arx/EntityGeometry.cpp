@@ -46,7 +46,7 @@ struct CodeRole {
 };
 
 // How a kind's record is read.
-enum class Reader { kFlat, kHatch, kPolyline, kHelix, kRefused };
+enum class Reader { kFlat, kHatch, kPolyline, kHelix, kMultiLeader, kRefused };
 
 struct Kind {
     const char* name;
@@ -117,6 +117,8 @@ const std::vector<Kind>& Kinds()
         {"HATCH", Reader::kHatch, {}, true},
         {"MPOLYGON", Reader::kHatch, {}, true},
         {"POLYLINE", Reader::kPolyline, {}},
+        {"MULTILEADER", Reader::kMultiLeader, {}, true},
+        {"MLEADER", Reader::kMultiLeader, {}, true},
         {"VIEWPORT", Reader::kFlat, {{10, R::kWorldPoint}}, false, true},
         {"OLE2FRAME", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kWorldPoint}}, false, true},
         {"OLEFRAME", Reader::kFlat, {}, false, true},
@@ -259,6 +261,40 @@ void HatchRoles(const std::vector<DxfGroup>& g, std::vector<Role>& roles)
     }
 }
 
+// A multi-leader: its context (the content's base point, scale, text and block places and
+// directions, the plane), each leader (its last point and dogleg) and each leader line (its
+// vertices and breaks), all in world coordinates; sizes outside the context stretch too.
+void MultiLeaderRoles(const std::vector<DxfGroup>& g, std::vector<Role>& roles)
+{
+    enum { kOuter, kContext, kLeader, kLine } at = kOuter;
+    for (size_t i = OwnGroupsFrom(g); i < OwnGroupsTo(g); ++i) {
+        const int c = g[i].code;
+        const std::string& t = g[i].text;
+        if (c == 300 && t == "CONTEXT_DATA{") at = kContext;
+        else if (c == 302 && t == "LEADER{") at = kLeader;
+        else if (c == 304 && t == "LEADER_LINE{") at = kLine;
+        else if (c == 305) at = kLeader;
+        else if (c == 303) at = kContext;
+        else if (c == 301) at = kOuter;
+        if (at == kLine) {
+            if ((c == 10 || c == 11 || c == 12) && g[i].dim) roles[i] = Role::kWorldPoint;
+        } else if (at == kLeader) {
+            if ((c == 10 || c == 12 || c == 13) && g[i].dim) roles[i] = Role::kWorldPoint;
+            else if (c == 11 && g[i].dim) roles[i] = Role::kDirection;
+            else if (c == 40) roles[i] = Role::kLength;
+        } else if (at == kContext) {
+            switch (c) {
+            case 10: case 12: case 15: case 110: if (g[i].dim) roles[i] = Role::kWorldPoint; break;
+            case 11: case 13: case 14: case 111: case 112: if (g[i].dim) roles[i] = Role::kDirection; break;
+            case 40: case 41: case 140: case 145: case 43: case 44: roles[i] = Role::kLength; break;
+            default: break;
+            }
+        } else if (c == 41 || c == 42 || c == 45) {
+            roles[i] = Role::kLength;
+        }
+    }
+}
+
 bool IsPolyline3d(const std::vector<DxfGroup>& g)
 {
     for (size_t i = OwnGroupsFrom(g); i < OwnGroupsTo(g); ++i)
@@ -304,6 +340,7 @@ std::vector<Role> RolesOf(const Kind& kind, const std::vector<DxfGroup>& g)
     case Reader::kHatch: HatchRoles(g, roles); break;
     case Reader::kPolyline: PolylineRoles(g, roles); break;
     case Reader::kHelix: HelixRoles(g, roles); break;
+    case Reader::kMultiLeader: MultiLeaderRoles(g, roles); break;
     case Reader::kRefused: break;
     }
     return roles;
@@ -945,6 +982,40 @@ void ImageFrame(const std::vector<DxfGroup>& g, Outline& out)
     out.paths.push_back(std::move(path));
 }
 
+// A multi-leader: each leader line through its vertices to its leader's last point, then the
+// dogleg; a mark where its content stands.
+void MultiLeaderPaths(const std::vector<DxfGroup>& g, Outline& out)
+{
+    enum { kOuter, kContext, kLeader, kLine } at = kOuter;
+    AcGePoint3d last;
+    AcGeVector3d dogleg;
+    double length = 0;
+    std::vector<std::vector<AcGePoint3d>> lines;
+    auto endLeader = [&] {
+        for (auto& l : lines) {
+            l.push_back(last);
+            out.paths.push_back(std::move(l));
+        }
+        lines.clear();
+        if (!dogleg.isZeroLength() && length != 0) out.paths.push_back({last, last + dogleg.normal() * length});
+    };
+    for (size_t i = OwnGroupsFrom(g); i < OwnGroupsTo(g); ++i) {
+        const int c = g[i].code;
+        const std::string& t = g[i].text;
+        if (c == 300 && t == "CONTEXT_DATA{") { at = kContext; continue; }
+        if (c == 302 && t == "LEADER{") { at = kLeader; dogleg = AcGeVector3d(); length = 0; continue; }
+        if (c == 304 && t == "LEADER_LINE{") { at = kLine; lines.emplace_back(); continue; }
+        if (c == 305) { at = kLeader; continue; }
+        if (c == 303) { endLeader(); at = kContext; continue; }
+        if (c == 301) { at = kOuter; continue; }
+        if (at == kLine && c == 10 && g[i].dim) lines.back().push_back(PointOf(g[i]));
+        else if (at == kLeader && c == 10 && g[i].dim) last = PointOf(g[i]);
+        else if (at == kLeader && c == 11 && g[i].dim) dogleg = VectorOf(g[i]);
+        else if (at == kLeader && c == 40) length = Real(g[i]);
+        else if (at == kContext && (c == 12 || c == 15) && g[i].dim) out.marks.push_back(PointOf(g[i]));
+    }
+}
+
 void MeshPaths(const std::vector<DxfGroup>& g, Outline& out)
 {
     std::vector<AcGePoint3d> vs;
@@ -1041,6 +1112,8 @@ Shape ShapeOf(const AcDbProxyEntity& e)
         HatchPaths(g, o);
     } else if (name == "POLYLINE") {
         PolylinePaths(g, e.vtSequence(), o);
+    } else if (kind->reader == Reader::kMultiLeader) {
+        MultiLeaderPaths(g, o);
     } else if (name == "VIEWPORT") {
         const AcGePoint3d c = point(10);
         const double w = real(40) / 2, h = real(41) / 2;

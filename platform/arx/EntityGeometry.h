@@ -6,8 +6,9 @@
 // coordinates, which points in the entity's own coordinates (its extrusion, 210, and an
 // elevation), which are vectors, unit directions, angles in its plane, lengths and thicknesses,
 // and how its sub-records are read (an old-style polyline's VERTEX records, a hatch's boundary
-// paths and pattern, a spline's control and fit points, a multi-line's vertices, a dimension's
-// definition points and its block). From that description:
+// paths and pattern, a spline's control and fit points, a multi-line's vertices, a multi-leader's
+// context, leaders and leader lines, a dimension's definition points and its block). From that
+// description:
 //   - a transformation writes the moved values into the groups, as the entity's kind keeps them:
 //     points in object coordinates go to the plane of the moved extrusion (which a mirror turns
 //     over, as the modelled entities do, so that arcs and bulges keep their sense), angles turn

@@ -34,10 +34,10 @@ TRANSFORMS = {
     "mirror": Matrix44.scale(-1, 1, 1) @ Matrix44.translate(2, 0, 0),
 }
 # Kinds whose geometry a matrix cannot carry here: they are refused and stay as they were.
-REFUSED = {"3DSOLID", "REGION", "BODY", "MULTILEADER", "ACAD_PROXY_ENTITY"}
+REFUSED = {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY"}
 # Kinds measured with their texts, which the host measures by its own model of text (no fonts):
 # their extents need only hold the reference's geometry other than text.
-WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "TOLERANCE", "SHAPE", "MULTILEADER"}
+WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "TOLERANCE", "SHAPE"}
 # Kinds with curves: extents within the reference's flattening distance.
 CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "MPOLYGON"}
 FLATTENING = 0.01
@@ -199,6 +199,18 @@ def features(e):
     elif t == "MESH":
         for i, v in enumerate(e.vertices):
             p("vertex %d" % i, v)
+    elif t in ("MULTILEADER", "MLEADER"):
+        c = e.context
+        p("base", c.base_point), s("scale", c.scale), s("text height", c.char_height)
+        p("plane origin", c.plane_origin)
+        if c.mtext is not None:
+            p("text", c.mtext.insert), p("text direction", c.mtext.text_direction)
+        for i, leader in enumerate(c.leaders):
+            p("leader %d end" % i, leader.last_leader_point)
+            p("leader %d dogleg" % i, Vec3(leader.dogleg_vector).normalize(leader.dogleg_length))
+            for k, line in enumerate(leader.lines):
+                for j, v in enumerate(line.vertices):
+                    p("leader %d line %d vertex %d" % (i, k, j), v)
     elif t == "PDFUNDERLAY":
         p("insert", d.insert)
     return f
@@ -283,6 +295,14 @@ def reference_box(entity):
     # polyline by its centre line (ezdxf adds its widths).
     if t == "LEADER":
         return ezdxf.math.BoundingBox(entity.vertices)
+    if t in ("MULTILEADER", "MLEADER"):  # its lines and dogleg, and where its content stands
+        c = entity.context
+        points = [c.mtext.insert] if c.mtext is not None else []
+        for leader in c.leaders:
+            end = Vec3(leader.last_leader_point)
+            points += [end, end + Vec3(leader.dogleg_vector).normalize(leader.dogleg_length)]
+            points += [v for line in leader.lines for v in line.vertices]
+        return ezdxf.math.BoundingBox(points)
     if has_width(entity):
         return path.bbox([path.make_path(entity)])
     parts = list(ezdxf.disassemble.recursive_decompose([entity]))
@@ -411,7 +431,15 @@ def samples(name):
         kind = e.dxftype()
         if kind in REFUSED or kind in ("TEXT", "MTEXT", "ATTDEF", "INSERT", "PDFUNDERLAY", "TOLERANCE", "SHAPE"):
             continue
-        if kind == "LEADER":
+        if kind == "MULTILEADER":
+            # Its leader lines and dogleg (arrowheads and text are not drawn).
+            c = e.context
+            points = []
+            for leader in c.leaders:
+                end = Vec3(leader.last_leader_point)
+                points += [end, end + Vec3(leader.dogleg_vector).normalize(leader.dogleg_length)]
+                points += [v for line in leader.lines for v in line.vertices]
+        elif kind == "LEADER":
             # The host draws a leader through its vertices (a curved one too; no arrowhead).
             vs = [Vec3(v) for v in e.vertices]
             points = vs + [a.lerp(b) for a, b in zip(vs, vs[1:])]

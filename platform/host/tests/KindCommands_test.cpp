@@ -38,12 +38,12 @@ TEST_F(KindCommands, MoveAndCopyCarryEveryKindAndNameWhatTheyCannot)
             std::string said = run("OPEN " + path + "\n");
             ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
             said = run(std::string(command) + " ALL\n\n0,0 3,-2\n");
-            // Every kind but the bodies and the multi-leader moves; those are named.
+            // Every kind but the bodies moves; those are named.
             const std::string verb = how == "move" ? " moved" : " copied";
             EXPECT_NE(said.find(verb + "\n"), std::string::npos) << said;
             if (version != std::string("R12")) {
                 EXPECT_NE(said.find(" objects not" + verb + ": 1 3DSOLID (no body geometry), 1 BODY (no body geometry), "
-                                    "2 MULTILEADER (geometry not known), 1 REGION (no body geometry)\n"),
+                                    "1 REGION (no body geometry)\n"),
                           std::string::npos)
                     << said;
             } else {

@@ -580,9 +580,9 @@ TEST_F(ViewDraw, ZoomExtentsTakesInTables)
 
 // Every kind of a drawing another program wrote (ezdxf, R2000: arcs, points, solids, traces, 3D
 // faces, splines, helices, hatches, dimensions, old-style polylines, meshes, multi-lines,
-// images, wipeouts, construction lines and rays, plain and turned over) is drawn where that
-// library has its geometry: each entity seen alone, filling the view, has ink at every point the
-// library gives on it.
+// multi-leaders, images, wipeouts, construction lines and rays, plain and turned over) is drawn
+// where that library has its geometry: each entity seen alone, filling the view, has ink at
+// every point the library gives on it.
 TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -619,6 +619,6 @@ TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
             EXPECT_TRUE(pic.inkNear(pixel(p), 2)) << "no ink at " << p.x << "," << p.y;
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"3DFACE", "ARC", "CIRCLE", "DIMENSION", "ELLIPSE", "HATCH", "HELIX", "IMAGE",
-                                            "LEADER", "LINE", "LWPOLYLINE", "MESH", "MLINE", "POINT", "POLYLINE", "RAY",
-                                            "SOLID", "SPLINE", "TRACE", "WIPEOUT", "XLINE"}));
+                                            "LEADER", "LINE", "LWPOLYLINE", "MESH", "MLINE", "MULTILEADER", "POINT",
+                                            "POLYLINE", "RAY", "SOLID", "SPLINE", "TRACE", "WIPEOUT", "XLINE"}));
 }
