@@ -83,8 +83,9 @@ const std::vector<Kind>& Kinds()
         {"MESH", Reader::kFlat, {{10, R::kWorldPoint}}},
         {"LIGHT", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kWorldPoint}}},
         {"TOLERANCE", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kVector}, {210, R::kDirection}}, true},
+        // A shape's insertion point is in world coordinates, its turn in its plane.
         {"SHAPE", Reader::kFlat,
-         {{10, R::kObjectPoint}, {40, R::kLength}, {50, R::kAngle}, {39, R::kThickness}, {210, R::kNormal}}, true},
+         {{10, R::kWorldPoint}, {40, R::kLength}, {50, R::kAngle}, {39, R::kThickness}, {210, R::kNormal}}, true},
         {"MLINE", Reader::kFlat,
          {{10, R::kWorldPoint}, {11, R::kWorldPoint}, {12, R::kDirection}, {13, R::kDirection}, {40, R::kLength},
           {41, R::kLength}, {42, R::kLength}, {210, R::kDirection}},
@@ -121,7 +122,7 @@ const std::vector<Kind>& Kinds()
         {"MLEADER", Reader::kMultiLeader, {}, true},
         {"VIEWPORT", Reader::kFlat, {{10, R::kWorldPoint}}, false, true},
         {"OLE2FRAME", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kWorldPoint}}, false, true},
-        {"OLEFRAME", Reader::kFlat, {}, false, true},
+        {"OLEFRAME", Reader::kRefused, {}, false, false, Refusal::kUnknownKind}, // its place is in its binary data
         {"3DSOLID", Reader::kRefused, {}, false, false, Refusal::kNoBodyGeometry},
         {"REGION", Reader::kRefused, {}, false, false, Refusal::kNoBodyGeometry},
         {"BODY", Reader::kRefused, {}, false, false, Refusal::kNoBodyGeometry},
@@ -1063,10 +1064,8 @@ Shape ShapeOf(const AcDbProxyEntity& e)
     auto real = [&](int code) { const DxfGroup* d = first(code); return d ? Real(*d) : 0.0; };
     Outline& o = s.outline;
     if (name == "POINT" || name == "LIGHT" || name == "TOLERANCE" || name == "PDFUNDERLAY" || name == "DWFUNDERLAY" ||
-        name == "DGNUNDERLAY") {
+        name == "DGNUNDERLAY" || name == "SHAPE") {
         o.marks.push_back(point(10));
-    } else if (name == "SHAPE") {
-        o.marks.push_back(toWorld * point(10));
     } else if (name == "ARC") {
         const double r = real(40), a0 = real(50) * M_PI / 180;
         double span = (real(51) - real(50)) * M_PI / 180;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,69 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
     }
     const std::string report = Reference("check '" + dir.path() + "'" + cases);
     EXPECT_NE(report.find(", 0 faults"), std::string::npos) << report;
+}
+
+// Kinds the reference cannot move (ezdxf refuses shapes and underlays) move as their groups
+// say: the insertion point in world coordinates, the turn in the entity's plane, the size and
+// scales stretched; a viewport's frame moves.
+TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
+{
+    struct Expect {
+        int code;
+        double x, y, z; // a point, or the value in x
+    };
+    struct Case {
+        const char* id;
+        std::string record; // after "  0\n", handle 30
+        AcGeMatrix3d m;
+        std::vector<Expect> expect;
+    };
+    const std::string shape = "SHAPE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbShape\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                              " 40\n2.0\n  2\nBOX\n 50\n10.0\n";
+    const std::string underlay = "PDFUNDERLAY\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbUnderlayReference\n340\n0\n"
+                                 " 10\n1.0\n 20\n2.0\n 30\n0.0\n 41\n0.5\n 42\n0.5\n 43\n0.5\n 50\n3.0\n";
+    const Case cases[] = {
+        {"a shape turned a quarter", shape, AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis),
+         {{10, -2, 1, 0}, {50, 100, 0, 0}, {40, 2, 0, 0}}},
+        {"a shape scaled", shape, AcGeMatrix3d::scaling(2.0), {{10, 2, 4, 0}, {50, 10, 0, 0}, {40, 4, 0, 0}}},
+        {"an underlay turned a quarter", underlay, AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis),
+         {{10, -2, 1, 0}, {50, 93, 0, 0}, {41, 0.5, 0, 0}}},
+        {"an underlay scaled", underlay, AcGeMatrix3d::scaling(3.0), {{10, 3, 6, 0}, {41, 1.5, 0, 0}, {43, 1.5, 0, 0}}},
+        {"a viewport moved", "VIEWPORT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbViewport\n 10\n1.0\n 20\n2.0\n"
+                             " 30\n0.0\n 40\n4.0\n 41\n3.0\n 12\n7.0\n 22\n8.0\n",
+         AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)), {{10, 6, 2, 0}, {40, 4, 0, 0}, {12, 7, 8, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
+                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        ASSERT_EQ(1u, ids.size());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, e->transformBy(c.m));
+        for (const Expect& x : c.expect) {
+            SCOPED_TRACE(x.code);
+            bool found = false;
+            for (const vt::arx::DxfGroup& g : AcDbProxyEntity::cast(e)->vtRaw()) {
+                if (g.code != x.code || found) continue;
+                found = true;
+                if (g.dim) {
+                    EXPECT_NEAR(x.x, g.pt[0], 1e-12);
+                    EXPECT_NEAR(x.y, g.pt[1], 1e-12);
+                    EXPECT_NEAR(x.z, g.pt[2], 1e-12);
+                } else {
+                    EXPECT_NEAR(x.x, std::strtod(g.text.c_str(), nullptr), 1e-12);
+                }
+            }
+            EXPECT_TRUE(found);
+        }
+        e->close();
+    }
 }
 
 // What a matrix cannot carry exactly is refused whole: the groups stay as read, and the reason

@@ -195,7 +195,8 @@ def features(e):
     elif t == "TOLERANCE":
         p("insert", d.insert), p("x axis", Vec3(d.x_axis_vector).normalize())
     elif t == "SHAPE":
-        p("insert", wcs(e, d.insert)), s("size", d.size)
+        p("insert", d.insert), s("size", d.size)
+        p("direction", e.ocs().to_wcs(Vec3.from_deg_angle(d.get("rotation", 0))))
     elif t == "MESH":
         for i, v in enumerate(e.vertices):
             p("vertex %d" % i, v)
