@@ -109,14 +109,15 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
     EXPECT_NE(report.find(", 0 faults"), std::string::npos) << report;
 }
 
-// Kinds the reference cannot move (ezdxf refuses shapes and underlays) move as their groups
-// say: the insertion point in world coordinates, the turn in the entity's plane, the size and
-// scales stretched; a viewport's frame moves.
+// What the reference cannot move (ezdxf refuses shapes and underlays, and leaves a hatch's
+// pattern and seed points) moves as the groups say: points in world or the entity's own
+// coordinates, turns in the entity's plane, sizes and scales stretched; a viewport's frame moves.
 TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
 {
     struct Expect {
         int code;
         double x, y, z; // a point, or the value in x
+        int nth = 0;    // which group of the code
     };
     struct Case {
         const char* id;
@@ -128,7 +129,20 @@ TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
                               " 40\n2.0\n  2\nBOX\n 50\n10.0\n";
     const std::string underlay = "PDFUNDERLAY\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbUnderlayReference\n340\n0\n"
                                  " 10\n1.0\n 20\n2.0\n 30\n0.0\n 41\n0.5\n 42\n0.5\n 43\n0.5\n 50\n3.0\n";
+    // A hatch's pattern (its angle and scale, a line's angle, base point, offset and dashes) and
+    // its seed point: ezdxf leaves them as they were.
+    const std::string hatch = "HATCH\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                              "210\n0.0\n220\n0.0\n230\n1.0\n  2\nANSI31\n 70\n0\n 71\n0\n 91\n1\n 92\n2\n 72\n0\n"
+                              " 73\n1\n 93\n3\n 10\n0.0\n 20\n0.0\n 10\n4.0\n 20\n0.0\n 10\n4.0\n 20\n3.0\n 97\n0\n"
+                              " 75\n0\n 76\n1\n 52\n30.0\n 41\n0.5\n 77\n0\n 78\n1\n 53\n45.0\n 43\n1.0\n 44\n2.0\n"
+                              " 45\n-0.5\n 46\n0.5\n 79\n2\n 49\n1.0\n 49\n-0.5\n 98\n1\n 10\n1.0\n 20\n1.0\n";
     const Case cases[] = {
+        {"a hatch turned a quarter", hatch, AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis),
+         {{10, 0, 4, 0, 2}, {10, -1, 1, 0, 4}, {52, 120, 0, 0}, {53, 135, 0, 0}, {43, -2, 0, 0}, {44, 1, 0, 0},
+          {45, -0.5, 0, 0}, {46, -0.5, 0, 0}, {41, 0.5, 0, 0}, {49, -0.5, 0, 0, 1}}},
+        {"a hatch scaled", hatch, AcGeMatrix3d::scaling(2.0),
+         {{10, 8, 6, 0, 3}, {10, 2, 2, 0, 4}, {52, 30, 0, 0}, {41, 1, 0, 0}, {43, 2, 0, 0}, {44, 4, 0, 0}, {45, -1, 0, 0},
+          {49, 2, 0, 0}, {49, -1, 0, 0, 1}}},
         {"a shape turned a quarter", shape, AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis),
          {{10, -2, 1, 0}, {50, 100, 0, 0}, {40, 2, 0, 0}}},
         {"a shape scaled", shape, AcGeMatrix3d::scaling(2.0), {{10, 2, 4, 0}, {50, 10, 0, 0}, {40, 4, 0, 0}}},
@@ -155,8 +169,9 @@ TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
         for (const Expect& x : c.expect) {
             SCOPED_TRACE(x.code);
             bool found = false;
+            int seen = 0;
             for (const vt::arx::DxfGroup& g : AcDbProxyEntity::cast(e)->vtRaw()) {
-                if (g.code != x.code || found) continue;
+                if (g.code != x.code || found || seen++ != x.nth) continue;
                 found = true;
                 if (g.dim) {
                     EXPECT_NEAR(x.x, g.pt[0], 1e-12);
