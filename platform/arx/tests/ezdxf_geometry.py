@@ -1,8 +1,8 @@
 # ezdxf_geometry.py: the independent reference for moving and measuring every entity kind.
-#   ezdxf_geometry.py make <folder>
-#       writes <folder>/<VERSION>.dwg for R12, R2000 and R2018: the drawings of ezdxf_drawings.py,
-#       each model-space entity also as a copy turned upside down about the x axis (extrusion
-#       0,0,-1 for the kinds in their own coordinates)
+#   ezdxf_geometry.py make <folder> [VERSION...]
+#       writes <folder>/<VERSION>.dwg for R12, R2000 and R2018 (or the versions named): the
+#       drawings of ezdxf_drawings.py, each model-space entity also as a copy turned upside down
+#       about the x axis (extrusion 0,0,-1 for the kinds in their own coordinates)
 #   ezdxf_geometry.py samples <drawing>
 #       prints points on each model-space entity's geometry (see samples)
 #   ezdxf_geometry.py check <folder> <VERSION>:<TRANSFORM>:<HOW> ...
@@ -48,10 +48,10 @@ FLATTENING = 0.01
 AMBIGUOUS = set()
 
 
-def make(folder):
+def make(folder, versions):
     os.makedirs(folder, exist_ok=True)
     upside_down = Matrix44.x_rotate(math.pi) @ Matrix44.translate(0, -300, 0)
-    for version in VERSIONS:
+    for version in versions or VERSIONS:
         name = os.path.join(folder, version + ".dwg")
         ezdxf_drawings.make(name, version)
         doc = ezdxf.readfile(name)
@@ -465,7 +465,7 @@ def samples(name):
 
 def main(argv):
     if argv[1] == "make":
-        make(argv[2])
+        make(argv[2], argv[3:])
         return 0
     if argv[1] == "samples":
         samples(argv[2])

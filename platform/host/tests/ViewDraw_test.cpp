@@ -588,7 +588,7 @@ TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     const std::string script = "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_geometry.py") + "' ";
     const std::string folder = tmp.file("drawings");
-    const std::string made = vt::testing::ShellOutput(script + "make '" + folder + "' 2>&1");
+    const std::string made = vt::testing::ShellOutput(script + "make '" + folder + "' R2000 2>&1");
     const std::string path = folder + "/R2000.dwg";
     ASSERT_TRUE(std::filesystem::exists(path)) << made;
     std::istringstream samples(vt::testing::ShellOutput(script + "samples '" + path + "'"));
