@@ -317,7 +317,7 @@ TEST_F(WebQue, MisbehavingRepliesEndInTheRightReport)
         const char* rule;
         const char* status;
     } cases[] = {
-        {"action=stall", "3 Unable to get response from server"},
+        {"action=stall", "3 Unable to get response from server"}, // first: read with the short time-out
         {"action=oversize&size=2000000", "3 Unable to get response from server"},
         {"action=gzipbomb&size=8000000", "3 Unable to get response from server"},
         {"action=status&status=500", "3 Unable to get response from server"},
@@ -335,6 +335,14 @@ TEST_F(WebQue, MisbehavingRepliesEndInTheRightReport)
         Run(new CQrvWebItemNodeProp("N-DOORS", "ARCH"), dlg);
         EXPECT_EQ(dlg.Statuses().back(), c.status);
         EXPECT_EQ(dlg.TakeResultDoc(), nullptr);
+        if (&c == &cases[0]) {
+            // Only the stalled reply needs the short receive time-out: the other replies are
+            // read with the usual one, however long a loaded machine keeps the portal from
+            // answering.
+            WebQueFree();
+            SetSetting("PortalReceiveTimeoutMs", 60000);
+            Discover();
+        }
     }
     // Failed downloads are traced with their URL, its password masked.
     const std::string trace = Trace();

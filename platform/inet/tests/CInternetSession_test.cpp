@@ -253,8 +253,17 @@ TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsABlockedRead)
 TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsAnOpenWaitingForHeaders)
 {
     CInternetSession session;
-    std::thread canceller([&session] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The cancel ends the requests in progress: it is made once the server has the request
+    // (the open is then waiting for the headers).
+    std::thread canceller([this, &session] {
+        CInternetSession asking;
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < until) {
+            std::unique_ptr<CStdioFile> count(asking.OpenURL(server.Url("/arrived?path=/stallheaders").c_str()));
+            if (count && ReadAll(count.get()) != "0")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         session.Cancel();
     });
     auto start = Clock::now();

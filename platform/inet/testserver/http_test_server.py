@@ -8,8 +8,9 @@
 # /chunked/<n> (n bytes, length not announced), /stall (headers and 10 of 100 bytes, then
 # silence), /truncated (10 of 100 announced bytes, then the connection closes), /path...
 # (the request target as received), /stallheaders (silence), /setcookie, /cookie (the Cookie header received),
-# /redirect?to=<path>, /gzip (a gzip body with Content-Encoding " GZip "). A request in
-# absolute form (as a proxy receives it) is answered "proxied <url>".
+# /redirect?to=<path>, /gzip (a gzip body with Content-Encoding " GZip "), /arrived?path=<path>
+# (how many requests of that path have arrived, counted as they come, before any stall). A
+# request in absolute form (as a proxy receives it) is answered "proxied <url>".
 import gzip
 import os
 import sys
@@ -21,6 +22,10 @@ from urllib.parse import parse_qs, urlsplit
 
 def pattern(n):
     return (bytes(range(251)) * (n // 251 + 1))[:n]
+
+
+ARRIVED = {}
+ARRIVED_LOCK = threading.Lock()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -45,10 +50,16 @@ class Handler(BaseHTTPRequestHandler):
         url = urlsplit(self.path)
         query = parse_qs(url.query)
         path = url.path
+        with ARRIVED_LOCK:
+            ARRIVED[path] = ARRIVED.get(path, 0) + 1
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         if path == "/hello":
             self.reply(200, b"hello world", [("X-Test", "yes")])
+        elif path == "/arrived":
+            with ARRIVED_LOCK:
+                count = ARRIVED.get(query.get("path", [""])[0], 0)
+            self.reply(200, str(count).encode())
         elif path.startswith("/status/"):
             code = int(path[len("/status/"):])
             self.reply(code, ("status %d" % code).encode())
