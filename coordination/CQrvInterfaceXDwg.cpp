@@ -133,8 +133,13 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         }
         if (KeptForMissing(id))
             return FALSE;
+        // The drawing is named: it may be one of several opened, or a copy being recovered.
+        CString name;
+        if (m_factory)
+            m_factory->GetName(name);
+        const std::string shown = name.IsEmpty() ? std::string() : vt::win32::PathForUser(name.GetString());
         CString text;
-        text.Format("The QRV information for this drawing\n (%s) has been deleted.", id.GetString());
+        text.Format("The QRV information for this drawing\n%s (%s) has been deleted.", shown.c_str(), id.GetString());
         AfxMessageBox(text, MB_OK);
         if (m_factory)
             m_factory->DataDelete(kQrvDwgDBIDKey);

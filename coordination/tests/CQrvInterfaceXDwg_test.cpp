@@ -118,7 +118,8 @@ TEST_F(Hooks, AMissingRecordOrProjectTakesTheIdAway)
         std::string message;
     } cases[] = {
         {"record deleted", id + "9", "C:\\a.dwg",
-         "The QRV information for this drawing\n (" + (id + "9").str() + ") has been deleted."},
+         "The QRV information for this drawing\n" + vt::win32::PathForUser("C:\\a.dwg") + " (" + (id + "9").str() +
+             ") has been deleted."},
         {"project deleted", "77-1", "C:\\b.dwg", "The project this drawing was\nassociated has been deleted."},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
+#include <dirent.h>
+#include <cstdio>
 
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadFrame.h"
@@ -33,6 +35,13 @@ AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> db)
 AcApDocument::~AcApDocument()
 {
     if (m_db) m_db->removeReactor(m_modReactor.get());
+}
+
+void AcApDocument::vtReplaceDatabase(std::unique_ptr<AcDbDatabase> db)
+{
+    m_db->removeReactor(m_modReactor.get());
+    m_db = std::move(db);
+    m_db->addReactor(m_modReactor.get());
 }
 
 void AcApDocument::vtSetFileName(const std::string& windowsPath, bool saved)
@@ -316,6 +325,9 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         doc->vtSetFileName(windowsPath, true);
     doc->vtSetOnDisk(onDisk);
     if (!lockPath.empty()) takeFileLock(doc, lockPath);
+    // A copy of the drawing that an earlier session kept and that is newer than the file is
+    // offered (unless another host has the drawing open: the copy may be its own).
+    const bool recovered = !lockPath.empty() && doc->vtReadOnly().empty() && offerAutosave(doc, lockPath);
     for (AcApDocManagerReactor* r : rs) r->documentCreateStarted(doc);
     doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
     docs->vtAdd(std::move(owned));
@@ -328,7 +340,8 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         std::string name = doc->fileName();
         for (AcEditorReactor* r : editor->vtReactors()) r->dwgFileOpened(doc->database(), name.data());
     }
-    doc->vtSetModified(false);
+    // A drawing opened from an automatic save holds changes its file does not.
+    doc->vtSetModified(recovered);
     return doc;
 }
 
@@ -354,6 +367,8 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
         if (rc == RTCAN && unanswered.size() == unansweredBefore) return false;
         if (rc == RTCAN) {
             keepUnsavedChanges(doc);
+        } else if (!yes) {
+            dropAutosaves(doc); // the user threw the changes away, their copies with them
         } else if (yes) {
             std::string target = doc->cDoc()->GetPathName().GetString();
             if (target.empty()) {
@@ -400,6 +415,91 @@ bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
     AcApDocument* next = (wasCurrent && wasCurrent != doc) ? wasCurrent : nullptr;
     if (!next && !docs->vtDocuments().empty()) next = docs->vtDocuments().back().get();
     if (next) activate(next);
+    return true;
+}
+
+void Host::Impl::dropAutosaves(AcApDocument* doc)
+{
+    for (const std::string& copy : {doc->vtAutosaveCopy(), doc->vtRecoveredFrom()})
+        if (!copy.empty()) std::remove(copy.c_str());
+    doc->vtSetAutosaveCopy("");
+    doc->vtSetRecoveredFrom("");
+}
+
+namespace {
+// The newest automatic save of another session of the drawing at that POSIX path that is newer
+// than the file itself; "" when there is none.
+std::string newerAutosave(const std::string& folder, const std::string& title, const std::string& posix,
+                          const std::string& ownSession)
+{
+    struct stat file {};
+    if (::stat(posix.c_str(), &file) != 0) return "";
+    const std::string prefix = AutosavePrefix(title, posix);
+    const std::string own = prefix + ownSession + ".sv$";
+    std::string best;
+    struct timespec bestTime = file.st_mtim;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 4 ||
+                name.compare(name.size() - 4, 4, ".sv$") != 0 || name == own)
+                continue;
+            struct stat st {};
+            const std::string full = folder + "/" + name;
+            if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (st.st_mtim.tv_sec > bestTime.tv_sec ||
+                (st.st_mtim.tv_sec == bestTime.tv_sec && st.st_mtim.tv_nsec > bestTime.tv_nsec)) {
+                best = full;
+                bestTime = st.st_mtim;
+            }
+        }
+        ::closedir(d);
+    }
+    return best;
+}
+
+std::string localTime(time_t t)
+{
+    struct tm tm {};
+    char buf[32];
+    ::localtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return buf;
+}
+} // namespace
+
+bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
+{
+    const std::string copy = newerAutosave(self->autosaveFolder(), doc->docTitle(), posix, sessionTag);
+    if (copy.empty()) return false;
+    struct stat st {};
+    ::stat(copy.c_str(), &st);
+    const std::string shown = EscapeControls(posix);
+    const std::string copyShown = EscapeControls(copy);
+    bool yes = true;
+    const int rc = askYesNo("\nAn automatic save of " + shown + " newer than the file is kept in " + copyShown +
+                                " (" + localTime(st.st_mtime) + "). Open the automatic save instead? [Yes/No] <Yes>: ",
+                            true, yes);
+    if (rc != RTNORM) {
+        print("\nThe automatic save " + copyShown + " is kept; " + shown + " is opened as it is on disk.\n");
+        return false;
+    }
+    if (!yes) {
+        std::remove(copy.c_str());
+        print("\nThe automatic save " + copyShown + " is removed.\n");
+        return false;
+    }
+    auto db = std::make_unique<AcDbDatabase>(false, true);
+    if (db->readDwgFile(vt::win32::PosixToWindowsPath(copy).c_str()) != Acad::eOk) {
+        print("\nCannot open the automatic save " + copyShown + ": " + EscapeControls(db->vtLastFileError()) + "; " +
+              shown + " is opened as it is on disk.\n");
+        return false;
+    }
+    if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
+    doc->vtReplaceDatabase(std::move(db));
+    doc->vtSetRecoveredFrom(copy);
+    print("\n" + shown + " is opened from its automatic save " + copyShown +
+          ": its changes are not saved yet; a save writes them to " + shown + ".\n");
     return true;
 }
 
@@ -522,6 +622,9 @@ bool Host::Impl::mayWrite(AcApDocument* doc, const std::string& posix, std::uniq
         }
         newLock = std::move(got.lock); // none when no lock can be kept there: the save goes on
     }
+    // Another file of that name (a colleague's drawing, a typo) is replaced only when the user
+    // says so.
+    if (!ownFile && !mayReplace(posix)) return false;
     // The file changed on disk since this host read or wrote it (another program saved it):
     // overwriting it would discard that work without a word, so the user is asked.
     if (ownFile && doc->vtOnDisk().exists) {
@@ -537,6 +640,18 @@ bool Host::Impl::mayWrite(AcApDocument* doc, const std::string& posix, std::uniq
         }
     }
     return true;
+}
+
+bool Host::Impl::mayReplace(const std::string& posix)
+{
+    struct stat st {};
+    if (::lstat(posix.c_str(), &st) != 0) return true;
+    const std::string shown = EscapeControls(posix);
+    bool yes = false;
+    const int rc = askYesNo("\n" + shown + " already exists. Replace it? [Yes/No] <No>: ", false, yes);
+    if (rc == RTNORM && yes) return true;
+    print("\n" + shown + " was not saved.\n");
+    return false;
 }
 
 bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave)
@@ -566,6 +681,8 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
         doc->vtSetFileName(windowsPath, true);
         doc->vtSetModified(false);
         doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
+        // The drawing holds its changes now: its automatic saves are no longer needed.
+        dropAutosaves(doc);
     }
     for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
     // The file as it stands once the save is complete, applications' own writes of it included:

@@ -103,8 +103,6 @@ public:
     void vtSetModified(bool modified) { m_dbmod = modified; }
     std::deque<vt::host::QueuedInput>& vtPending() { return m_pending; }
     vt::host::QueuedInput& vtActive() { return m_active; }
-    int vtAutosaves() const { return m_autosaves; }
-    int vtNextAutosave() { return ++m_autosaves; }
     double vtLastSaveTime() const { return m_lastSave; }
     void vtSetLastSaveTime(double t) { m_lastSave = t; }
     AcDbDatabaseReactor* vtModReactor() const { return m_modReactor.get(); }
@@ -119,6 +117,14 @@ public:
     // The drawing's file as the host last read or wrote it: a save compares it with the file.
     const vt::host::FileIdentity& vtOnDisk() const { return m_onDisk; }
     void vtSetOnDisk(const vt::host::FileIdentity& id) { m_onDisk = id; }
+    // This session's automatic save of the drawing (POSIX path, "" before the first), and the
+    // copy of an earlier session it was opened from: both go once the drawing is saved.
+    const std::string& vtAutosaveCopy() const { return m_autosaveCopy; }
+    void vtSetAutosaveCopy(const std::string& posix) { m_autosaveCopy = posix; }
+    const std::string& vtRecoveredFrom() const { return m_recoveredFrom; }
+    void vtSetRecoveredFrom(const std::string& posix) { m_recoveredFrom = posix; }
+    // Puts another database in the document's place (before the document is announced).
+    void vtReplaceDatabase(std::unique_ptr<AcDbDatabase> db);
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;
@@ -128,13 +134,14 @@ private:
     CDocument m_cDoc;
     int m_locks = 0;
     bool m_dbmod = false;
-    int m_autosaves = 0;
     double m_lastSave = 0;
     std::deque<vt::host::QueuedInput> m_pending;
     vt::host::QueuedInput m_active;
     std::unique_ptr<vt::host::DrawingLock> m_fileLock;
     std::string m_readOnly;
     vt::host::FileIdentity m_onDisk;
+    std::string m_autosaveCopy;
+    std::string m_recoveredFrom;
 };
 
 class AcApDocumentIterator {

@@ -2,6 +2,8 @@
 // CLOSE, QUIT, ARX, APPLOAD), automatic saves, and PNGOUT, which draws the current view of the
 // current space into a PNG file with the window layer's GDI.
 #include <cmath>
+#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcadFrame.h"
+#include "platform/host/DrawingLock.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/gdi.h"
@@ -50,6 +53,37 @@ bool makePrivateFolder(const std::string& folder)
 
 } // namespace
 
+namespace {
+// 64-bit FNV-1a of a text, as 16 hexadecimal digits: a short, stable name for a drawing's path.
+std::string digestOf(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+    return buf;
+}
+
+// The drawing's title without its extension ("plan" for plan.dwg).
+std::string stemOf(AcApDocument* doc)
+{
+    std::string title = doc->docTitle();
+    const size_t dot = title.rfind('.');
+    return dot == std::string::npos ? title : title.substr(0, dot);
+}
+} // namespace
+
+std::string AutosavePrefix(const std::string& title, const std::string& posixDrawing)
+{
+    std::string stem = title;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos) stem.erase(dot);
+    return stem + "_" + digestOf(LockedPathOf(posixDrawing)) + "_";
+}
+
 bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
 {
     std::string folder = h.self->autosaveFolder();
@@ -57,13 +91,25 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
         h.print("\nCannot make the automatic save folder " + folder + ".\n");
         return false;
     }
-    std::string title = doc->docTitle();
-    size_t dot = title.rfind('.');
-    if (dot != std::string::npos) title = title.substr(0, dot);
-    std::string file = folder + "/" + title + "_" + std::to_string(doc->vtNextAutosave()) + ".sv$";
+    // One file per drawing and per session: the drawing's full path (a new drawing's name)
+    // names it together with this session, so that two drawings of one title, two hosts and
+    // the next session never write over each other's copy.
+    std::string posix;
+    const std::string path = doc->cDoc()->GetPathName().GetString();
+    std::string prefix;
+    if (!path.empty() && vt::win32::MapWindowsPath(path, posix))
+        prefix = AutosavePrefix(doc->docTitle(), posix);
+    else
+        prefix = stemOf(doc) + "_" + digestOf(doc->fileName()) + "_";
+    std::string file = folder + "/" + prefix + h.sessionTag + ".sv$";
     bool wasModified = doc->vtModified();
     bool ok = h.saveDocument(doc, vt::win32::PosixToWindowsPath(file), true);
     doc->vtSetModified(wasModified);
+    if (ok) {
+        // A copy written under the drawing's former name (saved elsewhere since) is replaced.
+        if (!doc->vtAutosaveCopy().empty() && doc->vtAutosaveCopy() != file) std::remove(doc->vtAutosaveCopy().c_str());
+        doc->vtSetAutosaveCopy(file);
+    }
     if (ok && written) *written = vt::win32::PosixToWindowsPath(file);
     else if (ok) h.print("\nAutomatic save to " + file + " ...\n");
     return ok;

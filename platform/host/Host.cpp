@@ -10,9 +10,13 @@
 #include "platform/aec/AecDbObjects.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 #include <strings.h>
 #include <unordered_map>
 
@@ -189,9 +193,17 @@ void Host::Impl::print(const std::string& text)
     // Messages begin with a line end; at the start of a line it would only leave an empty line.
     const size_t skip = !text.empty() && text[0] == '\n' && (transcript.empty() || transcript.back() == '\n') ? 1 : 0;
     transcript.append(text, skip, std::string::npos);
-    if (opts.echoToStdout && text.size() > skip) {
-        std::fwrite(text.data() + skip, 1, text.size() - skip, stdout);
-        std::fflush(stdout);
+    if (opts.echoToStdout && !outputClosed && text.size() > skip) {
+        // A reader that has gone (a closed pipe, a log that could not be written) ends the
+        // echo, never the host: SIGPIPE is ignored by the program, the failure noticed here.
+        const size_t n = std::fwrite(text.data() + skip, 1, text.size() - skip, stdout);
+        if (n != text.size() - skip || std::fflush(stdout) != 0) {
+            const int err = errno;
+            outputClosed = true;
+            std::fprintf(stderr, "vellumtide-cad: the transcript can no longer be written to standard output (%s); "
+                                 "the session goes on\n",
+                         std::strerror(err));
+        }
     }
 }
 
@@ -267,7 +279,17 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
         }
         bool echo = true;
         std::string token;
+        // Typed input that is not there yet is waited for with the question on the screen.
+        const bool shownFirst = more && !inputWaiting();
+        if (shownFirst) print(text);
         if (!readToken(token, blanksEnd, false, echo)) {
+            // The wait ended because the host is ending on a signal: no answer, no decision.
+            if (EndSignal()) {
+                if (!shownFirst) print(text);
+                print("*Cancel*\n");
+                if (CommandFrame* f = frame()) f->cancelled = true;
+                return RTCAN;
+            }
             // The prompt as the user-interface layer and the list of unanswered prompts show it.
             const std::string shown = text.substr(std::min(text.find_first_not_of('\n'), text.size()));
             // No typed input left: the user-interface layer may answer, as typed. An answer to
@@ -292,13 +314,13 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
                 main += '\n';
                 continue;
             }
-            print(text);
+            if (!shownFirst) print(text);
             print("*Cancel*\n");
             unanswered.push_back(shown);
             if (CommandFrame* f = frame()) f->cancelled = true;
             return RTCAN;
         }
-        print(text);
+        if (!shownFirst) print(text);
         if (echo) print(token);
         print("\n");
         if (token == "^C") {
@@ -322,13 +344,20 @@ void Host::Impl::runLoop()
 {
     while (running && !quit) {
         if (actOnEndSignal()) break;
+        // A Ctrl-C that came during the last command was for that command, spent by now.
+        TakeInterrupt();
         bool echo = true;
         std::string token;
+        // Typed input that is not there yet is waited for with the prompt on the screen.
+        const bool shownFirst = more && !inputWaiting();
+        if (shownFirst) print("Command: ");
         if (!readToken(token, true, true, echo)) {
+            if (shownFirst) print("\n");
             actOnEndSignal(); // the input may have ended because a signal came
             break;
         }
-        if (echo) print("Command: " + token + "\n");
+        if (shownFirst) print((echo ? token : std::string()) + "\n");
+        else if (echo) print("Command: " + token + "\n");
         if (token.empty() || token == "^C") continue;
         execute(token, false);
         AutosaveWhenDue(*this);
@@ -356,20 +385,30 @@ bool Host::Impl::actOnEndSignal()
     if (!sig) return false;
     endedBy = sig;
     quit = true;
-    print(std::string("\n") + EndSignalName(sig) + ": the host ends; changed drawings are kept in automatic saves.\n");
+    // Every copy is written before anything is said: a message may block or fail (a terminal
+    // gone, a pipe whose reader has ended), a copy must not wait for it.
+    struct Kept {
+        std::string shown, copy;
+        bool ok;
+    };
+    std::vector<Kept> kept;
     for (const auto& d : docs->vtDocuments()) {
         AcApDocument* doc = d.get();
         if (!doc->vtModified()) continue;
         const std::string path = doc->cDoc()->GetPathName().GetString();
-        const std::string shown = path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path);
-        std::string copy;
-        if (Autosave(*this, doc, &copy)) {
-            copy = vt::win32::PathForUser(copy);
-            print("Changes to " + shown + " are kept in " + copy + ".\n");
-            keptAtSignal.push_back(shown + " (kept in " + copy + ")");
+        Kept k{path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path), "", false};
+        k.ok = Autosave(*this, doc, &k.copy);
+        kept.push_back(std::move(k));
+    }
+    print(std::string("\n") + EndSignalName(sig) + ": the host ends; changed drawings are kept in automatic saves.\n");
+    for (Kept& k : kept) {
+        if (k.ok) {
+            const std::string copy = vt::win32::PathForUser(k.copy);
+            print("Changes to " + k.shown + " are kept in " + copy + ".\n");
+            keptAtSignal.push_back(k.shown + " (kept in " + copy + ")");
         } else {
-            print("Changes to " + shown + " could not be kept: they are lost.\n");
-            keptAtSignal.push_back(shown + " (lost)");
+            print("Changes to " + k.shown + " could not be kept: they are lost.\n");
+            keptAtSignal.push_back(k.shown + " (lost)");
         }
     }
     return true;
@@ -504,6 +543,16 @@ bool Host::start(const HostOptions& options)
     m->cmds = std::make_unique<AcEdCommandStack>();
     m->docs = std::make_unique<AcApDocManager>();
     m->hostVars["SAVETIME"] = "10";
+    {
+        char stamp[32];
+        const time_t now = std::time(nullptr);
+        struct tm utc {};
+        ::gmtime_r(&now, &utc);
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+        // A process may run several hosts one after another (tests do): each is a session.
+        static int sessions = 0;
+        m->sessionTag = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
+    }
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
     if (options.aec) vt::aec::RegisterClasses();
     if (options.display) {
@@ -545,10 +594,15 @@ bool Host::load(const std::string& app)
 
 void Host::feed(const std::string& text)
 {
+    queue(text);
+    run();
+}
+
+void Host::queue(const std::string& text)
+{
     m->main.erase(0, m->mainPos);
     m->mainPos = 0;
     m->main += text;
-    run();
 }
 
 void Host::setMoreInput(std::function<bool(std::string&)> more)

@@ -44,6 +44,9 @@ public:
     bool load(const std::string& app);
     // Runs input text: the commands it holds, until it is used up.
     void feed(const std::string& text);
+    // Adds input text without running it (before start: the answers to the questions of the
+    // opening, as a script's first lines).
+    void queue(const std::string& text);
     // More input when the fed text is used up (the terminal): false when there is none.
     void setMoreInput(std::function<bool(std::string&)> more);
     // Runs commands until the input is used up or QUIT ran.

@@ -62,6 +62,9 @@ struct Host::Impl {
     std::string openError; // the last failed open's message
     std::string transcript;
     size_t taken = 0;
+    // Standard output could not be written (its reader has gone): the transcript is still kept,
+    // no longer echoed.
+    bool outputClosed = false;
     std::vector<std::string> unanswered;
     bool endSelectionNext = false; // the UI layer answered a selection prompt with its picks
     // Documents closed with changes that were not saved because the save question found no
@@ -113,6 +116,8 @@ struct Host::Impl {
     };
     std::vector<DrawnVector> drawnVectors;
     double lastAutosave = 0;
+    // This session in the names of its automatic saves: its start (UTC) and process number.
+    std::string sessionTag;
     View& view(AcApDocument* doc) { return views[doc]; }
 
     // Output.
@@ -168,8 +173,18 @@ struct Host::Impl {
     // Whether the document may be written to that file (see saveDocument); newLock receives the
     // file's lock when the document does not hold it yet.
     bool mayWrite(AcApDocument* doc, const std::string& posix, std::unique_ptr<DrawingLock>& newLock);
+    // Whether a drawing may be saved at that POSIX path chosen by the user: true when nothing is
+    // there, else the answer to "<path> already exists. Replace it? [Yes/No] <No>" (no, the
+    // default and a question without answer say "<path> was not saved.").
+    bool mayReplace(const std::string& posix);
     // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
     int askYesNo(const std::string& text, bool defaultYes, bool& yes);
+    // Removes this session's automatic save of the document and the copy it was opened from.
+    void dropAutosaves(AcApDocument* doc);
+    // Opening the drawing at that POSIX path: when an earlier session's automatic save of it is
+    // newer than the file, says so and offers it; yes puts the copy's contents in the document
+    // (true), no removes the copy, a question without answer keeps it.
+    bool offerAutosave(AcApDocument* doc, const std::string& posix);
     // Keeps the changes of a document whose save question found no answer in an automatic
     // save and says so (or says they are lost when no copy can be written).
     void keepUnsavedChanges(AcApDocument* doc);
@@ -184,9 +199,13 @@ struct Host::Impl {
 };
 
 Host::Impl* CurrentImpl();
-// Saves the document into the autosave folder as "<title>_<n>.sv$"; its name and DBMOD stay.
-// With `written` the path is put there and nothing is printed on success.
+// Saves the document into the autosave folder as "<title>_<digest of its path>_<session>.sv$"
+// (one file per drawing and session, written again at each automatic save); its name and DBMOD
+// stay. With `written` the path is put there and nothing is printed on success.
 bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written = nullptr);
+// "<title without extension>_<digest of the drawing's path>_": what the names of every
+// session's automatic saves of that drawing begin with.
+std::string AutosavePrefix(const std::string& title, const std::string& posixDrawing);
 // Autosaves the current document when SAVETIME minutes have passed since its last save.
 void AutosaveWhenDue(Host::Impl& h);
 

@@ -72,6 +72,11 @@ int acedGrDraw(const ads_point from, const ads_point to, int color, int hl);
 // else RTERROR.
 int acedGrRead(int track, int* type, resbuf* result);
 int acedRedraw(const ads_name ent, int mode);
+// Whether the command in progress should stop at this safe point: 1 when the user cancelled
+// it (Ctrl-C at the program's terminal) or the program must end (SIGTERM, SIGHUP), else 0. A
+// long command calls it between steps that each leave drawing and data consistent, and stops
+// (keeping the steps done) on 1.
+int acedUsrBrk();
 // Help requests are recorded in the transcript: "Help: <file> <topic>".
 int acedHelp(const ACHAR* szFilename, const ACHAR* szTopic, int iCmd);
 // Shows or hides the drawing status bars (recorded).

@@ -9,6 +9,7 @@
 #include "platform/host/AcEdUIContext.h"
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
@@ -386,4 +387,9 @@ std::string Host::statusLine() const
 int Host::temporaryVectors() const
 {
     return m->temporaryVectors;
+}
+
+int acedUsrBrk()
+{
+    return vt::host::StopRequested() ? 1 : 0;
 }

@@ -393,13 +393,49 @@ HWND CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPR
 
 namespace vt::win32 {
 
+namespace {
+std::function<bool()> g_modalBreak;
+
+bool BreakRequested()
+{
+    return g_modalBreak && g_modalBreak();
+}
+
+// A thread timer that wakes a blocking wait so that it looks at the break request.
+class BreakTimer {
+public:
+    explicit BreakTimer(bool wanted)
+        : m_id(wanted ? SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {}) : 0)
+    {
+    }
+    ~BreakTimer()
+    {
+        if (m_id)
+            KillTimer(nullptr, m_id);
+    }
+    BreakTimer(const BreakTimer&) = delete;
+    BreakTimer& operator=(const BreakTimer&) = delete;
+
+private:
+    UINT_PTR m_id;
+};
+} // namespace
+
+void SetModalBreak(std::function<bool()> requested)
+{
+    g_modalBreak = std::move(requested);
+}
+
 bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& preTranslate,
                          ModalLoopMode mode, const std::function<bool()>& working)
 {
     auto idleSince = std::chrono::steady_clock::now();
+    const BreakTimer wake(g_modalBreak && mode == ModalLoopMode::Blocking);
     for (;;) {
         if (ended && ended())
             return true;
+        if (BreakRequested())
+            return false;
         MSG msg;
         if (mode == ModalLoopMode::Blocking) {
             const BOOL r = GetMessage(&msg, nullptr, 0, 0);
@@ -479,7 +515,7 @@ void RunModalDialog(HWND dialog, UINT templateId, void* object, const std::type_
     }
     const ModalLoopMode mode = answer == ModalDialogAnswer::Scripted ? ModalLoopMode::Scripted : ModalLoopMode::Blocking;
     if (!RunModalMessageLoop(ended, preTranslate, mode, [dialog] { return DialogWorking(dialog); }) && !ended()) {
-        if (mode == ModalLoopMode::Scripted)
+        if (mode == ModalLoopMode::Scripted && !BreakRequested())
             std::fprintf(stderr, "dialog %u \"%s\": its script left it open; ended with IDCANCEL\n", templateId,
                          caption);
         end(IDCANCEL);

@@ -169,6 +169,12 @@ enum class ModalLoopMode {
 bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& preTranslate,
                          ModalLoopMode mode, const std::function<bool()>& working = {});
 
+// A request from outside the dialogs to leave them (the program must end, or the command is
+// cancelled): while `requested` answers true every modal loop ends at once, its dialog as
+// cancelled (IDCANCEL), and a loop waiting for messages looks at it at least every 100 ms.
+// Empty: none (the default).
+void SetModalBreak(std::function<bool()> requested);
+
 // Marks a dialog as working on something of its own that will end it or post to it (a
 // request under way on another thread, bounded by that work's own time-outs): a scripted
 // modal loop waits for a working dialog however long the work takes, and ends a dialog left

@@ -4,13 +4,15 @@
 // cannot be loaded, when the drawing named cannot be opened or an OPEN of the script fails, and
 // 3 when the input ended while a drawing with unsaved changes was being
 // closed (its changes are kept in an automatic save, and the transcript says where). SIGTERM and
-// SIGHUP keep every changed drawing in an automatic save, say so on standard error, and end the
-// program by that signal.
+// SIGHUP (and SIGINT without a terminal) keep every changed drawing in an automatic save, say so
+// on standard error, and end the program by that signal; Ctrl-C at a terminal cancels the
+// command in progress. SIGPIPE is ignored: a closed output never ends the program.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/host/EndSignals.h"
 #include "platform/host/Host.h"
 #include "platform/host/aced.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/ui_scenario.h"
 
 namespace {
@@ -53,11 +56,16 @@ bool readTerminalLine(std::string& line)
 {
     for (;;) {
         if (vt::host::EndSignal()) return false;
-        struct pollfd fds[2] = {{0, POLLIN, 0}, {vt::host::EndSignalFd(), POLLIN, 0}};
-        const int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        // Ctrl-C answers the prompt waiting as "^C" would: it cancels, as Esc does.
+        if (vt::host::TakeInterrupt()) {
+            line = "^C";
+            return true;
+        }
+        struct pollfd fds[3] = {{vt::host::EndSignalFd(), POLLIN, 0}, {vt::host::InterruptFd(), POLLIN, 0}, {0, POLLIN, 0}};
+        const int n = ::poll(fds, 3, -1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (fds[0].revents == 0) continue; // the signal's byte: checked at the top
+        if (fds[2].revents == 0) continue; // a signal's byte: checked at the top
         return static_cast<bool>(std::getline(std::cin, line));
     }
 }
@@ -130,9 +138,29 @@ int main(int argc, char** argv)
     // SIGTERM and SIGHUP are noticed by the host's loop and waits; the input is read a byte at a
     // time so that those waits can poll it (see readTerminalLine).
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-    if (!vt::host::InstallEndSignals())
-        std::fprintf(stderr, "vellumtide-cad: SIGTERM and SIGHUP cannot be handled: %s\n", std::strerror(errno));
+    // A write to a pipe whose reader has gone (`| tee log` ended, a closed journal) fails with
+    // EPIPE instead of ending the program: the host notices it and goes on, its work kept.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C cancels the command when the commands are typed at a terminal; a script, or input
+    // from a pipe, has nobody to type the next one: there SIGINT ends the host as SIGTERM does.
+    const bool interactive = script.empty() && ::isatty(0);
+    if (!vt::host::InstallEndSignals(interactive))
+        std::fprintf(stderr, "vellumtide-cad: SIGTERM, SIGHUP and SIGINT cannot be handled: %s\n", std::strerror(errno));
+    // A dialog's loop ends (as cancelled) when the host must end or Ctrl-C cancels the command.
+    vt::win32::SetModalBreak([] { return vt::host::StopRequested(); });
     vt::host::Host host;
+    // The input is there before the drawing opens: a question of the opening (an automatic save
+    // newer than the drawing) is answered by the script's first line or on the terminal.
+    if (!script.empty()) {
+        if (!scriptText.empty() && scriptText.back() != '\n') scriptText += '\n';
+        host.queue(scriptText);
+    } else {
+        host.setMoreInput([](std::string& line) {
+            if (!readTerminalLine(line)) return false;
+            line += '\n';
+            return true;
+        });
+    }
     if (!host.start(options)) {
         host.stop();
         std::fprintf(stderr, "vellumtide-cad: %s\n", host.failure().empty() ? "cannot start" : host.failure().c_str());
@@ -146,8 +174,7 @@ int main(int argc, char** argv)
         }
     }
     if (!script.empty()) {
-        if (!scriptText.empty() && scriptText.back() != '\n') scriptText += '\n';
-        host.feed(scriptText);
+        host.run();
         if (!host.failure().empty()) {
             host.stop();
             std::fprintf(stderr, "vellumtide-cad: the script %s failed: %s\n", script.c_str(), host.failure().c_str());
@@ -155,11 +182,6 @@ int main(int argc, char** argv)
         }
         if (!host.quitRequested()) host.feed("QUIT\n");
     } else {
-        host.setMoreInput([](std::string& line) {
-            if (!readTerminalLine(line)) return false;
-            line += '\n';
-            return true;
-        });
         host.run();
         // The input ended without QUIT: as at the end of a script, QUIT closes the drawings, so
         // that changes are saved or kept instead of being dropped with the host.
@@ -167,6 +189,10 @@ int main(int argc, char** argv)
     }
     if (const int sig = host.endedBySignal()) {
         const char* name = vt::host::EndSignalName(sig);
+        // Every drawing whose changes were kept in a copy is named: those a close kept before
+        // the signal came, and those the signal kept.
+        for (const std::string& d : host.unsavedAtClose())
+            std::fprintf(stderr, "vellumtide-cad: changes not saved: %s\n", d.c_str());
         for (const std::string& d : host.keptAtSignal())
             std::fprintf(stderr, "vellumtide-cad: %s: changes not saved: %s\n", name, d.c_str());
         std::fprintf(stderr, "vellumtide-cad: ended by %s\n", name);

@@ -1,5 +1,6 @@
 // AcApDocManager_test.cpp: the order of document notifications, saves, and document locks.
 #include "platform/host/tests/HostFixture.h"
+#include "platform/host/tests/HostProgram.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
@@ -31,6 +32,13 @@ protected:
     Lines notices()
     {
         return logOf({"document", "k", "dwgFileOpened", "beginSave", "saveComplete", "abortSave"});
+    }
+    // The one automatic save of the drawings titled `stem` in the autosave folder ("" when there
+    // is none or more than one).
+    std::string AutosaveOf(const std::string& stem)
+    {
+        const std::vector<std::string> found = host_program::FilesHolding(host.autosaveFolder(), stem + "_");
+        return found.size() == 1 ? host.autosaveFolder() + "/" + found[0] : std::string();
     }
 };
 
@@ -116,7 +124,7 @@ TEST_F(DocumentOrder, FailedSaveNamesTheDrawingByItsPosixPathOnce)
         {"no such folder", "SAVEAS " + tmp.file("none/x.dwg") + "\n", [] {}, [] {},
          "Cannot save " + tmp.file("none/x.dwg") + ": cannot write in " + tmp.file("none") + ": " +
              std::strerror(ENOENT) + "\n"},
-        {"read-only on drive C:", "SAVEAS C:\\office.dwg\n", [] {}, [] {},
+        {"read-only on drive C:", "SAVEAS C:\\office.dwg\nY\n", [] {}, [] {},
          "Cannot save " + tmp.file("c/office.dwg") + " (C:\\office.dwg): the file is read-only\n"},
     };
     for (const Case& c : cases) {
@@ -280,7 +288,7 @@ TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
         UiScript ui; // which expects nothing: the question finds no answer
         EXPECT_NONFATAL_FAILURE(t = run("QUIT\n"), "unexpected keyword prompt \"Save changes to Drawing1.dwg?");
     }
-    const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
+    const std::string copy = AutosaveOf("Drawing1");
     EXPECT_NE(t.find("*Cancel*\nChanges to Drawing1.dwg were not saved: the question found no answer. They are kept in " +
                      copy + ".\n"),
               std::string::npos)
@@ -296,7 +304,7 @@ TEST_F(DocumentOrder, AutosaveWritesAPrivateFileAndLeavesNameAndDbmod)
 {
     run("LINE 0,0 1,0 \n");
     std::string t = run("VTAUTOSAVE\n");
-    std::string file = host.autosaveFolder() + "/Drawing1_1.sv$";
+    std::string file = AutosaveOf("Drawing1");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0) << t;
     ASSERT_EQ(stat(host.autosaveFolder().c_str(), &st), 0);
@@ -335,10 +343,9 @@ TEST_F(DocumentOrder, AutosaveRunsAfterACommandOnceSavetimeMinutesHavePassed)
         host.impl()->lastAutosave = 0;
         std::string t = run("REDRAW\n"); // any command
         EXPECT_EQ(t.find("Automatic save to ") != std::string::npos, c.saved) << t;
-        struct stat st;
         std::string stem(doc->docTitle());
         stem.resize(stem.size() - 4);
-        EXPECT_EQ(stat((host.autosaveFolder() + "/" + stem + "_1.sv$").c_str(), &st) == 0, c.saved);
+        EXPECT_EQ(!AutosaveOf(stem).empty(), c.saved);
         EXPECT_EQ(doc->vtModified(), c.modified) << "an automatic save leaves DBMOD alone";
     }
 }
@@ -391,7 +398,7 @@ TEST_F(DocumentOrder, UnclearAnswerThenNoAnswerKeepsTheChangesInACopy)
         UiScript ui;
         EXPECT_NONFATAL_FAILURE(t = run("QUIT\nJ\n"), "unexpected keyword prompt \"Save changes to Drawing1.dwg?");
     }
-    const std::string copy = host.autosaveFolder() + "/Drawing1_1.sv$";
+    const std::string copy = AutosaveOf("Drawing1");
     EXPECT_EQ(host.unsavedAtClose(), (Lines{"Drawing1.dwg (kept in " + copy + ")"})) << t;
     EXPECT_EQ(EntitiesInFile(copy), 1);
     host.impl()->unanswered.clear();

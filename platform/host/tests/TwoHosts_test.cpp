@@ -3,6 +3,7 @@
 // by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
 // the program on SIGTERM and SIGHUP, its changes kept, a save under way finished.
 #include "platform/host/tests/HostFixture.h"
+#include "platform/host/tests/HostProgram.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
@@ -29,103 +30,7 @@ namespace {
 using vt::testing::UiScript;
 using Kind = vt::win32::CommandPromptKind;
 
-// A drawing file holding `lines` lines in its model space.
-void WriteDrawing(const std::string& posixPath, int lines)
-{
-    AcDbDatabase db(true, true);
-    AcDbBlockTableRecord* ms = nullptr;
-    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    for (int i = 0; i < lines; ++i) {
-        auto* line = new AcDbLine(AcGePoint3d(0, i, 0), AcGePoint3d(1, i, 0));
-        ASSERT_EQ(ms->appendAcDbEntity(line), Acad::eOk);
-        line->close();
-    }
-    ms->close();
-    ASSERT_EQ(db.saveAs(vt::win32::PosixToWindowsPath(posixPath).c_str()), Acad::eOk);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The files of a folder whose names hold `part`.
-std::vector<std::string> FilesHolding(const std::string& folder, const std::string& part)
-{
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).find(part) != std::string::npos) out.push_back(e->d_name);
-        ::closedir(d);
-    }
-    return out;
-}
-
-// The program vellumtide-cad on a drawing, its commands typed through a pipe.
-class Program {
-public:
-    explicit Program(const std::string& drawing, std::vector<std::string> extraEnv = {},
-                     std::vector<std::string> extraArgs = {})
-    {
-        std::vector<std::string> args{VT_HOST_PROGRAM};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        if (!drawing.empty()) args.push_back(drawing);
-        m_pid = vt::testing::SpawnChild(args, extraEnv, &m_in, &m_out, &m_err);
-    }
-    ~Program()
-    {
-        if (m_in >= 0) ::close(m_in);
-        if (m_pid > 0) vt::testing::WaitChild(m_pid, 30);
-        if (m_out >= 0) ::close(m_out);
-        if (m_err >= 0) ::close(m_err);
-    }
-    int pid() const { return m_pid; }
-    void type(const std::string& text) { ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-    // Types READY and reads the transcript until the host has answered it (everything typed
-    // before has run then); "" when the program ended first.
-    std::string ready()
-    {
-        type("READY\n");
-        const std::string marker = "Unknown command \"READY\".";
-        char buf[4096];
-        for (;;) {
-            const size_t at = m_seen.find(marker);
-            if (at != std::string::npos) {
-                std::string upTo = m_seen.substr(0, at + marker.size());
-                m_seen.erase(0, at + marker.size());
-                return upTo;
-            }
-            const ssize_t n = ::read(m_out, buf, sizeof buf);
-            if (n <= 0) return "";
-            m_seen.append(buf, static_cast<size_t>(n));
-        }
-    }
-    // Ends the input and waits: the exit status (128 + signal).
-    int end()
-    {
-        ::close(m_in);
-        m_in = -1;
-        return wait();
-    }
-    int wait()
-    {
-        const int status = vt::testing::WaitChild(m_pid, 60);
-        m_pid = -1;
-        return status;
-    }
-    std::string errors() { return vt::testing::ReadAll(m_err); }
-
-private:
-    int m_pid = -1, m_in = -1, m_out = -1, m_err = -1;
-    std::string m_seen;
-};
+using namespace host_program;
 
 class TwoHosts : public HostFixture {
 protected:
@@ -403,21 +308,6 @@ TEST_F(TwoHosts, UnansweredOverwriteQuestionAtCloseKeepsTheChanges)
 
 // ---- signals -----------------------------------------------------------------------------------
 
-// The signal's default action in this process while it lives, so that the program started
-// gets it too (a signal ignored here, as SIGINT in a background job or SIGHUP under nohup,
-// would stay ignored in the program).
-class DefaultAction {
-public:
-    explicit DefaultAction(int sig) : m_sig(sig) { ::sigaction(sig, nullptr, &m_was); std::signal(sig, SIG_DFL); }
-    ~DefaultAction() { ::sigaction(m_sig, &m_was, nullptr); }
-    DefaultAction(const DefaultAction&) = delete;
-    DefaultAction& operator=(const DefaultAction&) = delete;
-
-private:
-    int m_sig;
-    struct sigaction m_was {};
-};
-
 class EndSignals : public ::testing::Test {
 protected:
     vt::testing::TempDir tmp;
@@ -425,13 +315,14 @@ protected:
 };
 
 // SIGTERM and SIGHUP keep every changed drawing in an automatic save, say so on standard
-// error, remove the locks, and end the program by the signal; SIGINT keeps its default action.
+// error, remove the locks, and end the program by the signal; so does SIGINT when the commands
+// come through a pipe (no terminal, where Ctrl-C would cancel the command instead).
 TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
 {
     struct Case {
         int signal;
         bool kept;
-    } cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, false}};
+    } cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         const std::string drawing = tmp.file("plan-" + std::to_string(c.signal) + ".dwg");
@@ -450,7 +341,7 @@ TEST_F(EndSignals, TermAndHupKeepEveryChangedDrawing)
             EXPECT_TRUE(copies.empty());
             continue;
         }
-        const std::string name = c.signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        const std::string name = c.signal == SIGTERM ? "SIGTERM" : c.signal == SIGHUP ? "SIGHUP" : "SIGINT";
         EXPECT_NE(err.find(name + ": changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
         EXPECT_NE(err.find(name + ": changes not saved: Drawing"), std::string::npos) << err;
         EXPECT_NE(err.find("ended by " + name), std::string::npos) << err;

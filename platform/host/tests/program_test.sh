@@ -25,5 +25,5 @@ status=0
 test "$status" = 3 || { echo "unsaved changes: exit status $status"; cat unsaved.txt; exit 1; }
 test "$(grep -c 'were not saved: the question found no answer. They are kept in' unsaved.txt)" = 2 || { cat unsaved.txt; exit 1; }
 grep -q 'changes not saved: Drawing1.dwg' unsaved.err
-test "$(find "$work/home" -name 'Drawing*_1.sv$' | wc -l)" = 2
+test "$(find "$work/home" -name 'Drawing*.sv$' | wc -l)" = 2
 echo ok
