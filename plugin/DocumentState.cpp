@@ -180,6 +180,16 @@ int DocumentState::ProcessQueue()
 
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     for (size_t n = 0; n < batch.size(); ++n) {
+        // A safe point: every change before it is whole, in the drawing and in the database.
+        // Cancelled (Ctrl-C) or ending (a shut-down), the post stops here; what is left stays
+        // queued for the next post.
+        if (acedUsrBrk()) {
+            for (size_t k = n; k < batch.size(); ++k)
+                list->queue.Push(batch[k].handle, batch[k].action);
+            acutPrintf("\n*Cancel* %d of %d changes posted; the others are posted next time.", static_cast<int>(n),
+                       static_cast<int>(batch.size()));
+            break;
+        }
         const CString& h = batch[n].handle;
         const int action = batch[n].action;
         if (action == kEntityErased) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "cad/AcadUtils/ArxDbgUtils.h"
 #include "cad/CadAppServices.h"
 #include "cad/NamedData.h"
 #include "coordination/CCadFactory.h"
 #include "cad/tests/DrawingBuilder.h"
+#include "platform/host/EndSignals.h"
 #include "plugin/AsdkDbReactor.h"
 #include "plugin/tests/ShellHost.h"
 #include "testing/TempDir.h"
@@ -191,6 +193,46 @@ TEST_F(ChangeQueue, EachEntryReachesTheInterfaceAndIsReported)
         }
         EXPECT_TRUE(Queue().empty()) << "what the shell writes back is not queued";
     }
+}
+
+// A stop asked during a post (Ctrl-C at the program's terminal here; a shut-down is taken the
+// same way) is taken before the next door: the doors posted so far are whole (handed over and
+// marked posted), the others stay queued, and the next post takes them.
+TEST_F(ChangeQueue, AStopDuringAPostLeavesTheRestQueuedForTheNextPost)
+{
+    RecordingInterface* iface = Record();
+    iface->m_on = 1;
+    DrawingBuilder b(Db());
+    AcDbObjectId door = b.Block("DOOR");
+    std::vector<AcDbObjectId> doors;
+    for (int i = 0; i < 5; ++i) {
+        doors.push_back(b.Insert(door));
+        iface->assigned.insert(H(doors.back()));
+    }
+    ASSERT_TRUE(vt::host::InstallEndSignals(true));
+    int adds = 0;
+    iface->whileAdding = [&] {
+        if (++adds == 2)
+            ::raise(SIGINT); // while the second door is handed over
+    };
+    int left = -1;
+    const std::string said = Process(&left);
+    const bool interrupted = vt::host::TakeInterrupt();
+    vt::host::RestoreEndSignals();
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(log, (Strings{"Add " + H(doors[0]) + " 1", "Add " + H(doors[1]) + " 0"}));
+    EXPECT_NE(said.find("*Cancel* 2 of 5 changes posted"), std::string::npos) << said;
+    for (size_t i = 0; i < doors.size(); ++i)
+        EXPECT_EQ(Posted(doors[i]), i < 2 ? 1 : -1) << i;
+    EXPECT_EQ(Queue().size(), 3u);
+
+    iface->whileAdding = nullptr;
+    log.clear();
+    Process();
+    EXPECT_EQ(log, (Strings{"Add " + H(doors[2]) + " 1", "Add " + H(doors[3]) + " 0", "Add " + H(doors[4]) + " 0"}));
+    for (AcDbObjectId d : doors)
+        EXPECT_EQ(Posted(d), 1);
+    EXPECT_TRUE(Queue().empty());
 }
 
 TEST_F(ChangeQueue, AKeynoteLabelGetsANewPageOfItsOwn)

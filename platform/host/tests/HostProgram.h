@@ -25,6 +25,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/win32/path_map.h"
+#include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 
 extern char** environ;
@@ -68,6 +69,20 @@ inline std::vector<std::string> FilesHolding(const std::string& folder, const st
         ::closedir(d);
     }
     return out;
+}
+
+// The lines in the model space of a drawing file as ezdxf reads it, after an audit that finds
+// no error; -1 when ezdxf cannot read it or finds errors.
+inline int EzdxfModelLines(const std::string& posixPath)
+{
+    const std::string checker = vt::testing::SourceFile("platform/arx/tests/ezdxf_check.py");
+    const std::string out =
+        vt::testing::ShellOutput("/usr/bin/python3 '" + checker + "' read '" + posixPath + "' 2>/dev/null");
+    if (out.find("ERRORS 0\n") == std::string::npos) return -1;
+    int lines = 0;
+    for (size_t at = out.find("ENTITY Model LINE "); at != std::string::npos; at = out.find("ENTITY Model LINE ", at + 1))
+        ++lines;
+    return lines;
 }
 
 // Waits until the file is there (a state the program reaches), at most `seconds` as a guard.

@@ -44,6 +44,7 @@ TEST_F(SessionEnd, AClosedOutputEndsNeitherTheSessionNorTheKeepingOfItsChanges)
         const std::vector<std::string> copies = FilesHolding(autosaves(), stem + "_");
         ASSERT_EQ(copies.size(), 1u) << err;
         EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 3) << err;
+        EXPECT_EQ(EzdxfModelLines(autosaves() + "/" + copies[0]), 3) << "an independent reader agrees";
     }
 }
 
@@ -152,7 +153,7 @@ TEST_F(Autosaves, TwoDrawingsOfOneNameKeepACopyEach)
         ASSERT_NE(at, std::string::npos) << err;
         const size_t from = at + said.size();
         const std::string copy = err.substr(from, err.find(')', from) - from);
-        entitiesOf[drawing] = EntitiesInFile(copy);
+        entitiesOf[drawing] = EzdxfModelLines(copy);
     }
     EXPECT_EQ(entitiesOf[a], 2) << err;
     EXPECT_EQ(entitiesOf[b], 3) << err;
