@@ -28,6 +28,9 @@
 # averages seen during it; report.txt lists the runs (times, load, tests, failures) and every
 # test that failed, in which runs, with its failure lines. Exit code 0 when no test failed, 1
 # when one did, 2 on a usage error.
+# The whole script is one block, read before it runs: editing the file (a checkout, a rebase)
+# during a run of hours does not change the lines the run goes on to read.
+{
 set -euo pipefail
 usage() {
   sed -n '/^#   scripts\/stress-tests.sh \[/,/^#   --out/p' "$0" | sed 's/^# \{0,1\}//'
@@ -109,6 +112,9 @@ stop_tests() {
 trap 'stop_tests; stop_load' EXIT
 trap 'echo "stress-tests: interrupted" >&2; exit 130' INT
 trap 'echo "stress-tests: terminated" >&2; exit 143' TERM
+# A closed terminal or output (e.g. piped into a program that ended) ends the run the same way.
+trap 'exit 129' HUP
+trap 'exit 141' PIPE
 
 # The load: busy loops at nice 19, worker i on processor i modulo the processors (where
 # taskset is there), so every processor is kept busy while the tests come first.
@@ -183,3 +189,4 @@ rm -f "$out/current.target" "$current"
 stop_load
 python3 "$root/scripts/stress_report.py" "$out" | tee "$out/report.txt" || true
 exit "$failed"
+}

@@ -3,7 +3,8 @@
 # that are shell scripts printing what GoogleTest prints): a test failing in one run of three
 # is reported with its run and failure lines, a case cut off by the time limit by the case that
 # ran, the load runs at nice 19 while the tests run and is gone when the script ends, also when
-# the script is terminated in the middle of a run (the running test stopped with it).
+# the script is terminated in the middle of a run (the running test stopped with it) or its
+# output is closed.
 #
 # usage: stress_tests_test.py
 import os
@@ -158,6 +159,21 @@ class StressTests(unittest.TestCase):
         self.assertEqual([pid for pid in pids if alive(pid)], [], "the load stopped")
         with open(slow) as f:
             self.assertFalse(alive(int(f.read())), "the running test stopped")
+
+    def test_output_closed_stops_the_load(self):
+        # Its output read by nothing (a pipe whose reader is gone): the first line it writes
+        # ends it, and the load with it.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            p = subprocess.run([SCRIPT, "--runs", "1", "--load", "2", "-R", "steady", "--out", self.out, self.build],
+                               stdout=write_end, stderr=subprocess.DEVNULL, timeout=60)
+        finally:
+            os.close(write_end)
+        self.assertEqual(p.returncode, 141)
+        pids = self.pids()
+        self.assertEqual(len(pids), 2)
+        self.assertEqual([pid for pid in pids if alive(pid)], [], "the load stopped")
 
     def test_usage_errors(self):
         for args in ([], ["--runs", "x", self.build], ["--bogus", self.build], [self.dir]):
