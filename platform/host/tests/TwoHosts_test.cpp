@@ -171,6 +171,32 @@ TEST_F(TwoHosts, ADrawingOpenElsewhereIsSavedOnceItsOwnerHasLeft)
     }
 }
 
+// The drawing file mounted a second time (a bind mount of the file itself, in a host of a mount
+// namespace of its own): the lock file beside the other name is another file, but the drawing
+// file is the same, and the second host is told that it is open.
+TEST_F(TwoHosts, ASecondMountOfTheDrawingIsSeen)
+{
+    WriteDrawing(drawing, 1);
+    run("OPEN " + drawing + "\n");
+    ASSERT_EQ(::mkdir(tmp.file("mount").c_str(), 0755), 0);
+    const std::string second = tmp.file("mount/plan.dwg");
+    std::ofstream(second) << "";
+    const std::string script = "mount --bind '" + drawing + "' '" + second + "' 2>/dev/null || exit 77; exec '" +
+                               std::string(VT_HOST_PROGRAM) + "' '" + second + "'";
+    int out = -1;
+    const int pid = vt::testing::SpawnChild({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script}, {},
+                                            nullptr, &out, nullptr, true);
+    ASSERT_GT(pid, 0);
+    const std::string t = vt::testing::ReadAll(out);
+    ::close(out);
+    const int status = vt::testing::WaitChild(pid, 60);
+    if (status == 77 || t.find("unshare: ") != std::string::npos) GTEST_SKIP() << "no second mount can be made here: " << t;
+    EXPECT_EQ(status, 0) << t;
+    EXPECT_NE(t.find(second + " is open in another host under another name of the same file. It is opened read-only"),
+              std::string::npos)
+        << t;
+}
+
 // A folder copied with the lock file of a drawing another host has open: the copy is a drawing
 // of its own, opened as usual, and the transcript does not claim that the host has ended.
 TEST_F(TwoHosts, ALockFileCopiedWithItsFolderIsNotTakenForAnEndedHost)
