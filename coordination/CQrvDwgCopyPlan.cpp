@@ -6,6 +6,7 @@
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvDCursor.h"
 #include "datastore/CQrvDwgInfo.h"
@@ -260,11 +261,16 @@ void CQrvCopySheet::Apply(const char* newSheetDBID, const char* newDwgDBID)
         }
     }
 
-    ProjDBaseGet()->SheetPut(receiver);
-    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
-        CString pageId;
-        pageId.Format("%s%c%d", receiver->SheetDBID.GetString(), '-', last + static_cast<int>(i) + 1);
-        m_pages[i]->Apply(pageId, newDwgDBID, m_namingDefID);
+    // The worksheet and the copies of its pages with their assignments are stored as one piece
+    // of work: one flush of the database for a worksheet, however many pages it copies.
+    {
+        CQrvDBaseWork work(ProjDBaseGet()->DBaseGet(), TRUE);
+        ProjDBaseGet()->SheetPut(receiver);
+        for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+            CString pageId;
+            pageId.Format("%s%c%d", receiver->SheetDBID.GetString(), '-', last + static_cast<int>(i) + 1);
+            m_pages[i]->Apply(pageId, newDwgDBID, m_namingDefID);
+        }
     }
     m_done = TRUE;
 }

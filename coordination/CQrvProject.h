@@ -5,6 +5,9 @@
 // as transactions for that drawing's save.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "datastore/CQrvSheet.h"
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CMap.h"
@@ -127,6 +130,14 @@ public:
     void RecountMenuNode(CQrvMenuNode* node);
     void AddLiveCounts(const char* sheetID, int issues, int pages);
     void AddMenuCounts(const char* sheetID, int issues, int pages);
+    // Menu counts of a piece of work. From MenuCountsHold to MenuCountsRelease, AddMenuCounts
+    // sums what it is given by worksheet instead of adding it; MenuCountsStore adds each sum
+    // once, to the worksheet's node in memory and stored (in the caller's piece of work; FALSE
+    // when the write of a loaded node was refused); MenuCountsRelease(FALSE), for work that was
+    // not stored, takes back what was added in memory, and forgets the sums either way.
+    void MenuCountsHold();
+    BOOL MenuCountsStore();
+    void MenuCountsRelease(BOOL stored);
     void SetMenuReqdCnt(const char* sheetID, int count);
     CQrvMenuNode* FindMenuNode(const char* sheetID);
     CQrvMenuNode* FindMenuNodeBySheet(const char* sheetID) { return FindMenuNode(sheetID); }
@@ -205,4 +216,14 @@ private:
     CQrvSheetMap m_sheets;
     CQrvMenuNodeMap m_nodesBySheet;
     CQrvMenuNodeMap m_nodesByProduct;
+    // Menu counts held for a piece of work (MenuCountsHold): issues and pages by worksheet,
+    // in the order first given, and whether they were added to the nodes in memory.
+    struct HeldCounts {
+        std::string sheetID;
+        int issues = 0;
+        int pages = 0;
+        bool inMemory = false;
+    };
+    bool m_countsHeld = false;
+    std::vector<HeldCounts> m_heldCounts;
 };

@@ -3,6 +3,8 @@
 // nodes up.
 #include "coordination/CQrvProject.h"
 
+#include <algorithm>
+
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvUiSeam.h"
@@ -131,12 +133,59 @@ void CQrvProject::AddLiveCounts(const char* sheetID, int issues, int pages)
 
 void CQrvProject::AddMenuCounts(const char* sheetID, int issues, int pages)
 {
+    if (m_countsHeld) {
+        const std::string id = sheetID ? sheetID : "";
+        auto held = std::find_if(m_heldCounts.begin(), m_heldCounts.end(),
+                                 [&id](const HeldCounts& c) { return c.sheetID == id; });
+        if (held == m_heldCounts.end())
+            held = m_heldCounts.insert(m_heldCounts.end(), HeldCounts{id, 0, 0, false});
+        held->issues += issues;
+        held->pages += pages;
+        return;
+    }
     if (CQrvMenuNode* node = FindMenuNode(sheetID)) {
         node->CountsAdd(issues, pages);
         ProjDBaseGet()->MenuNodePut(node);
     } else {
         ProjDBaseGet()->MenuNodeCountsAdd(GetProjDBID(), sheetID, issues, pages);
     }
+}
+
+void CQrvProject::MenuCountsHold()
+{
+    m_countsHeld = true;
+    m_heldCounts.clear();
+}
+
+BOOL CQrvProject::MenuCountsStore()
+{
+    BOOL ok = TRUE;
+    for (HeldCounts& held : m_heldCounts) {
+        if (held.inMemory || (held.issues == 0 && held.pages == 0))
+            continue;
+        if (CQrvMenuNode* node = FindMenuNode(held.sheetID.c_str())) {
+            node->CountsAdd(held.issues, held.pages);
+            held.inMemory = true;
+            ok = ProjDBaseGet()->MenuNodePut(node) && ok;
+        } else {
+            // A worksheet without a node (none loaded, or none stored) has no counts to keep.
+            ProjDBaseGet()->MenuNodeCountsAdd(GetProjDBID(), held.sheetID.c_str(), held.issues, held.pages);
+        }
+    }
+    return ok;
+}
+
+void CQrvProject::MenuCountsRelease(BOOL stored)
+{
+    if (!stored) {
+        for (const HeldCounts& held : m_heldCounts) {
+            CQrvMenuNode* node = held.inMemory ? FindMenuNode(held.sheetID.c_str()) : nullptr;
+            if (node)
+                node->CountsAdd(-held.issues, -held.pages);
+        }
+    }
+    m_countsHeld = false;
+    m_heldCounts.clear();
 }
 
 void CQrvProject::SetMenuReqdCnt(const char* sheetID, int count)

@@ -1,7 +1,8 @@
 // CQrvTrx.cpp: the pending drawing transactions (new drawing, assignment, erase, un-erase, page
 // added or changed) and the manager that applies them, in recording order, when their drawing
-// is saved. A write the database refuses leaves its transaction, and the drawing's later ones,
-// pending for the next save, so that nothing is lost and nothing is written out of order.
+// is saved, as one piece of work. A write the database refuses leaves its transaction, and the
+// drawing's later ones, pending for the next save, so that nothing is lost and nothing is
+// written out of order.
 #include "coordination/CQrvTrx.h"
 
 #include "coordination/CCadEntity.h"
@@ -18,15 +19,10 @@
 #include "foundation/CRStrmOut.h"
 #include "foundation/CRTraceLog.h"
 
-#include <memory>
 #include <string>
 #include <unordered_set>
 
 namespace {
-
-// The most changes one piece of work of a save holds: other processes' writes wait while a
-// piece is open, so a long save is stored in several.
-constexpr size_t kWritesPerWork = 1000;
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
@@ -363,24 +359,7 @@ void CQrvTrxMgr::Drop(INT_PTR index)
 BOOL CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
 {
     CRTraceLog* log = CRTraceLog::Get();
-    BOOL failed = FALSE;
-    // The open piece of work and the changes written in it, not stored before its commit.
-    std::unique_ptr<CQrvDBaseWork> work;
-    std::vector<CQrvTrx*> written;
-    auto store = [&]() -> BOOL {
-        if (!work)
-            return TRUE;
-        const BOOL stored = work->Commit();
-        work.reset();
-        if (!stored) {
-            // Nothing of the piece is in the database: its changes are pending again.
-            for (CQrvTrx* trx : written)
-                trx->m_done = 0;
-            log->Printf("CQrvTrxMgr::OnDwgSave %d changes not stored, kept pending\n", static_cast<int>(written.size()));
-        }
-        written.clear();
-        return stored;
-    };
+    std::vector<CQrvTrx*> pending; // the drawing's changes not written yet, in order
     for (INT_PTR i = 0; i < m_trx.GetSize(); ++i) {
         CQrvTrx* trx = m_trx.GetAt(i);
         if (!trx->IsForDwg(dwgDBID)) {
@@ -390,36 +369,50 @@ BOOL CQrvTrxMgr::OnDwgSave(const char* dwgDBID)
         }
         if (!trx->IsMarked(dwgDBID))
             trx->Mark(dwgDBID);
-        // After a refused write the drawing's later changes wait too: applied later, an older
-        // change would overwrite a newer one.
-        if (failed || trx->IsDone(dwgDBID))
-            continue;
-        if (trx->WritesOnly()) {
-            if (work && written.size() >= kWritesPerWork && !store()) {
-                failed = TRUE;
-                continue;
-            }
-            if (!work) {
-                work = std::make_unique<CQrvDBaseWork>(ProjDBaseGet()->DBaseGet());
-                if (!work->Began())
-                    work.reset(); // each write is stored on its own, as outside a piece of work
-            }
-        } else if (!store()) {
-            failed = TRUE;
-            continue;
-        }
-        if (!trx->Apply(dwgDBID)) {
+        if (!trx->IsDone(dwgDBID))
+            pending.push_back(trx);
+    }
+    // The changes go into one piece of work, stored at once (one flush of the database, however
+    // many changes) or not at all, so that a crash never leaves a page stored without its
+    // assignments or the other way round. The menu counts they add are summed by worksheet and
+    // stored once in the same piece; the nodes in memory take them only with it. When a write
+    // is refused, that change and the later ones stay pending (applied later, an older change
+    // would overwrite a newer one): the piece is dropped and the changes before the refused one
+    // are written again as a piece of their own.
+    BOOL failed = FALSE;
+    size_t count = pending.size();
+    while (count > 0) {
+        CQrvDBaseWork work(ProjDBaseGet()->DBaseGet());
+        const BOOL inWork = work.Began();
+        if (inWork && m_project)
+            m_project->MenuCountsHold();
+        size_t applied = 0;
+        while (applied < count && pending[applied]->Apply(dwgDBID))
+            ++applied;
+        if (applied < count) {
             failed = TRUE;
             log->Printf("CQrvTrxMgr::OnDwgSave Not written, kept pending:");
-            trx->Trace();
-            // What the piece holds so far is stored; this change and the later ones wait.
-            store();
-        } else if (work) {
-            written.push_back(trx);
+            pending[applied]->Trace();
         }
+        if (!inWork)
+            break; // each change was stored on its own, as far as they went
+        const BOOL stored = applied == count && (!m_project || m_project->MenuCountsStore()) && work.Commit();
+        if (!stored) {
+            // Nothing of the piece is in the database: its changes are pending again.
+            for (size_t i = 0; i < applied; ++i)
+                pending[i]->m_done = 0;
+        }
+        if (m_project)
+            m_project->MenuCountsRelease(stored);
+        if (stored)
+            break;
+        if (applied == count) {
+            failed = TRUE;
+            log->Printf("CQrvTrxMgr::OnDwgSave %d changes not stored, kept pending\n", static_cast<int>(count));
+            break;
+        }
+        count = applied;
     }
-    if (!store())
-        failed = TRUE;
     for (INT_PTR i = 0; i < m_trx.GetSize();) {
         CQrvTrx* trx = m_trx.GetAt(i);
         if (trx->IsForDwg(dwgDBID) && trx->IsDone(dwgDBID))
@@ -435,6 +428,8 @@ void CQrvTrxMgr::OnDwgSaveAs(CQrvDwgCopyPlan* plan)
     if (!plan)
         return;
     const CString oldDwg = plan->m_dwgDBID;
+    // The copies' writes are stored as one piece of work (one flush, however many changes).
+    CQrvDBaseWork work(ProjDBaseGet()->DBaseGet(), TRUE);
     for (INT_PTR i = 0; i < m_trx.GetSize();) {
         CQrvTrx* trx = m_trx.GetAt(i);
         if (!trx->IsForDwg(oldDwg)) {

@@ -42,10 +42,6 @@ public:
         return TRUE;
     }
     BOOL IsDone(const char*) const { return m_done; }
-    // TRUE when Apply only writes records that the same Apply writes again unchanged, and
-    // changes nothing else: such a change may be written inside a piece of work and, when that
-    // work is not stored, simply stay pending and be written again later.
-    virtual BOOL WritesOnly() const { return FALSE; }
     BOOL IsForDwg(const char* dwgDBID) const { return m_dwgDBID.Compare(dwgDBID ? dwgDBID : "") == 0; }
     virtual BOOL OnPageDelete(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
     virtual BOOL RefersToPage(const char* sheetID, int page) { (void)sheetID; (void)page; return FALSE; }
@@ -64,7 +60,6 @@ public:
     CQrvTrxDwgNew(CQrvProject* project, const char* dwgDBID, const char* path);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
-    BOOL WritesOnly() const override { return TRUE; }
     void Trace() override;
 
     CQrvDwgInfo m_dwg;
@@ -77,7 +72,6 @@ public:
     CQrvTrxEntityAsn(CQrvProject* project, const CQrvEntityAsn* asn);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
-    BOOL WritesOnly() const override { return TRUE; }
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -118,9 +112,6 @@ public:
     CQrvTrxPageAddUpd(CQrvProject* project, CQrvSheetPage* page, const char* dwgDBID, int issueDelta, int pageDelta);
     void ApplySaveAs(CQrvDwgCopyPlan* plan) override;
     BOOL Apply(const char* dwgDBID) override;
-    // Counts added to the worksheet's menu node are not written twice: only a change without
-    // them writes only its page.
-    BOOL WritesOnly() const override { return m_issueDelta == 0 && m_pageDelta == 0; }
     BOOL OnPageDelete(const char* sheetID, int page) override;
     BOOL RefersToPage(const char* sheetID, int page) override;
     void Trace() override;
@@ -144,11 +135,12 @@ public:
 
     // Marks the transaction, sets it pending and appends it (ownership passes).
     void Add(CQrvTrx* trx);
-    // Applies the drawing's transactions in recording order and drops them. When a write
-    // fails, that transaction and the drawing's later ones stay pending, in their order, and
-    // FALSE is returned (each failure is traced). Runs of transactions that only write
-    // records are stored as pieces of work (one commit each, not one per record); a piece
-    // that is not stored leaves all of its transactions, and the later ones, pending.
+    // Applies the drawing's transactions in recording order, as one piece of work, and drops
+    // those stored. When a write fails, that transaction and the drawing's later ones stay
+    // pending, in their order (the ones before it are stored as a piece of their own); when the
+    // piece is not stored, all of them stay; FALSE is returned then (each failure is traced).
+    // The menu counts they add are held by the project while they are applied
+    // (CQrvProject::MenuCountsHold) and stored once with the piece.
     BOOL OnDwgSave(const char* dwgDBID);
     void OnDwgSaveAs(CQrvDwgCopyPlan* plan);
     // Unmarks the drawing's transactions and drops the finished ones.

@@ -11,8 +11,10 @@
 
 #include "coordination/CQrvEntityDlt.h"
 #include "coordination/tests/CoordFixture.h"
+#include "datastore/CQrvDTbl.h"
 #include "datastore/CQrvDwgInfo.h"
 #include "datastore/CQrvEntityAsn.h"
+#include "datastore/CQrvMenuNode.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/isam/sys.h"
 #include "testing/TempDir.h"
@@ -272,9 +274,9 @@ TEST_F(Trx, ARefusedWriteKeepsItsChangeAndTheLaterOnesPendingInOrder)
     EXPECT_TRUE(sawFailure) << "some routed call made a write fail";
 }
 
-// A save stores its plain record writes in pieces of work; a change that also adds to the
-// worksheet's menu counts is applied on its own, so that whichever write fails (the n-th routed
-// call, for every n) and however often the save is repeated, the counts are added once.
+// A save stores its changes as one piece of work and the menu counts they add once with it, so
+// that whichever write fails (the n-th routed call, for every n) and however often the save is
+// repeated, the counts are added once, in memory and stored.
 TEST_F(Trx, MenuCountsAreAddedOnceWhicheverWriteOfTheSaveFails)
 {
     CQrvProject* p = MakeProject();
@@ -309,6 +311,12 @@ TEST_F(Trx, MenuCountsAreAddedOnceWhicheverWriteOfTheSaveFails)
         EXPECT_EQ(0, mgr.GetCount());
         EXPECT_EQ(issues + 2, node->IssueTotal);
         EXPECT_EQ(pages + 1, node->PageTotal);
+        CString payload;
+        ASSERT_TRUE(db->TblGet(CQrvDBaseProj::TBL_MENUTREE)->Read(node->MenuDBID, &payload, 0, FALSE));
+        CQrvMenuNode stored;
+        stored.ReadText(payload);
+        EXPECT_EQ(issues + 2, stored.IssueTotal) << "as stored";
+        EXPECT_EQ(pages + 1, stored.PageTotal) << "as stored";
         EXPECT_TRUE(db->EntityAsnExists("1-5", "E1"));
         EXPECT_TRUE(db->EntityAsnExists("1-5", "E2"));
         if (!fired)
