@@ -81,6 +81,23 @@ void ProjDBaseFree()
     g_projDBase = nullptr;
 }
 
+CQrvDBase* ProjDBaseFileIfOpen()
+{
+    return g_projDBase ? g_projDBase->DBaseGet() : nullptr;
+}
+
+CQrvPageNumbersBatch::CQrvPageNumbersBatch(int expected)
+{
+    if (g_projDBase)
+        g_projDBase->PageNumbersBatchBegin(expected);
+}
+
+CQrvPageNumbersBatch::~CQrvPageNumbersBatch()
+{
+    if (g_projDBase)
+        g_projDBase->PageNumbersBatchEnd();
+}
+
 CQrvDBaseProj::CQrvDBaseProj() = default;
 
 CQrvDBaseProj::~CQrvDBaseProj()

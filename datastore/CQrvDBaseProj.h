@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -104,6 +105,18 @@ public:
     // record): the stored PageLast (or the worksheet's own, when higher) is raised past them,
     // in the worksheet given too, which is then stored as it is; first is the first number.
     BOOL SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& first);
+    // Page numbers for a command that may make many pages. While a batch is open (begun and
+    // ended in pairs; they nest, the outermost counts), a single page number of a worksheet
+    // comes from a block of consecutive numbers reserved for that worksheet as above: its first
+    // need reserves `expected` numbers (what the command may make in one worksheet, at least
+    // one), each later need twice the block before. The end of the batch gives back the numbers
+    // of each worksheet's last block that were not handed out, when no other program has taken
+    // a number of the worksheet since (its stored counter still ends the block). So a command
+    // making many pages stores each worksheet's counter twice, not once a page, and the numbers
+    // stay consecutive; a process killed meanwhile leaves the block unused, as it leaves any
+    // number handed out for a page never stored.
+    void PageNumbersBatchBegin(int expected);
+    void PageNumbersBatchEnd();
 
     // Projects. ProjGet answers FALSE when the project is not there or could not be read;
     // *unread (when given) is then TRUE when no database is open or the search failed, so that
@@ -217,7 +230,32 @@ private:
     CString m_userPswd;
     CQrvDBase* m_db = nullptr;
     CQrvDTbl* m_tbl[TBL_COUNT] = {};
+
+    // The page-number batch: its nesting, the size of a worksheet's first block, and the
+    // block each worksheet took (by SheetDBID): numbers next..end are not handed out yet.
+    struct NumberBlock {
+        int next = 0;
+        int end = -1;
+        int size = 0;
+    };
+    int m_numbersDepth = 0;
+    int m_numbersExpected = 1;
+    std::map<std::string, NumberBlock> m_numberBlocks;
 };
+
+// A page-number batch (CQrvDBaseProj::PageNumbersBatchBegin and End) for a scope, on the
+// project database there is when the scope begins and ends (none is made for it).
+class CQrvPageNumbersBatch {
+public:
+    explicit CQrvPageNumbersBatch(int expected);
+    ~CQrvPageNumbersBatch();
+    CQrvPageNumbersBatch(const CQrvPageNumbersBatch&) = delete;
+    CQrvPageNumbersBatch& operator=(const CQrvPageNumbersBatch&) = delete;
+};
+
+// The file of the process-wide project database when there is one and it is open; null
+// otherwise (nothing is made or opened for the call, unlike ProjDBaseGet).
+CQrvDBase* ProjDBaseFileIfOpen();
 
 // The process-wide project database: made (and opened) on the first call; never null.
 CQrvDBaseProj* ProjDBaseGet();

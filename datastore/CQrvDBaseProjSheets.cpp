@@ -131,6 +131,18 @@ BOOL CQrvDBaseProj::SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& firs
     CQrvDTbl* pages = m_tbl[TBL_PAGE];
     if (!tbl || !pages || !sheet || count < 1)
         return FALSE;
+    // Inside a batch a single number comes from the worksheet's block, reserved below.
+    NumberBlock* block = nullptr;
+    int reserve = count;
+    if (m_numbersDepth > 0 && count == 1) {
+        block = &m_numberBlocks[sheet->SheetDBID.str()];
+        if (block->next <= block->end) {
+            first = block->next++;
+            sheet->PageLast = std::max(sheet->PageLast, first);
+            return TRUE;
+        }
+        reserve = block->size > 0 ? 2 * block->size : std::max(1, m_numbersExpected);
+    }
     CQrvDBaseWork work(m_db, TRUE);
     if (!work.Began())
         return FALSE;
@@ -138,24 +150,72 @@ BOOL CQrvDBaseProj::SheetPageNumbersAlloc(CQrvSheet* sheet, int count, int& firs
     BOOL failed = FALSE;
     if (!StoredPageLast(tbl, sheet->SheetDBID, last, failed) && failed)
         return FALSE;
-    // The first run of count numbers after both counters that no page record holds. The
-    // searches lock what they find, so that the counter's lock stays with the others.
+    // The first run of numbers after both counters that no page record holds. The searches
+    // lock what they find, so that the counter's lock stays with the others.
     int n = 0;
     const auto taken = [&](const CString& id, BOOL& lookupFailed) {
         return pages->Read(id, nullptr, 0, TRUE, &lookupFailed);
     };
-    if (!DBIDFreeRunFind(sheet->SheetDBID, std::max(last, sheet->PageLast) + 1, count, taken, n)) {
+    if (!DBIDFreeRunFind(sheet->SheetDBID, std::max(last, sheet->PageLast) + 1, reserve, taken, n)) {
         tbl->Unlock();
         return FALSE;
     }
-    sheet->PageLast = n + count - 1;
+    // The record is written with the counter past the whole run; the worksheet in memory counts
+    // only the numbers handed out.
+    const int before = sheet->PageLast;
+    sheet->PageLast = n + reserve - 1;
     BOOL ok = tbl->Write(sheet->SheetDBID, SheetKey2(*sheet), RecWriteText(*sheet));
     tbl->Unlock();
     const BOOL stored = work.Commit();
-    if (!ok || !stored)
+    if (!ok || !stored) {
+        sheet->PageLast = before;
         return FALSE;
+    }
+    if (block) {
+        block->next = n + 1;
+        block->end = n + reserve - 1;
+        block->size = reserve;
+        sheet->PageLast = n;
+    }
     first = n;
     return TRUE;
+}
+
+void CQrvDBaseProj::PageNumbersBatchBegin(int expected)
+{
+    if (m_numbersDepth++ == 0) {
+        m_numbersExpected = std::max(1, expected);
+        m_numberBlocks.clear();
+    }
+}
+
+void CQrvDBaseProj::PageNumbersBatchEnd()
+{
+    if (m_numbersDepth == 0 || --m_numbersDepth > 0)
+        return;
+    std::map<std::string, NumberBlock> blocks;
+    blocks.swap(m_numberBlocks);
+    CQrvDTbl* tbl = m_tbl[TBL_SHEET];
+    for (const auto& [sheetDBID, block] : blocks) {
+        if (!tbl || block.next > block.end)
+            continue; // every number of the block was handed out
+        // The stored record as it stands, read under its lock: its counter goes back to the
+        // last number handed out only while it still ends the block.
+        CQrvDBaseWork work(m_db, TRUE);
+        CString payload;
+        if (!work.Began() || !tbl->Read(sheetDBID.c_str(), &payload, 0, TRUE)) {
+            tbl->Unlock();
+            continue;
+        }
+        CQrvSheet stored;
+        RecReadText(stored, payload);
+        if (stored.PageLast == block.end) {
+            stored.PageLast = block.next - 1;
+            tbl->Write(stored.SheetDBID, SheetKey2(stored), RecWriteText(stored));
+        }
+        tbl->Unlock();
+        work.Commit();
+    }
 }
 
 BOOL CQrvDBaseProj::PageDBIDNew(const char* projDBID, const char* sheetID, CString& out)

@@ -10,6 +10,8 @@
 #include "cad/TraceToDbWin.h"
 #include "cad/XRefHandler.h"
 #include "coordination/CQrvInterfaceX.h"
+#include "datastore/CQrvDBase.h"
+#include "datastore/CQrvDBaseProj.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/aced.h"
@@ -178,6 +180,16 @@ int DocumentState::ProcessQueue()
         batch.push_back(list->queue[i]);
     list->queue.RemoveAll();
 
+    // The project database's page counters are stored once for the batch, not once a page
+    // (every entity added may get a page in each worksheet it maps to), and a run of erases
+    // and un-erases is stored as one piece of work: a command on many entities flushes the
+    // database a few times, not a few times for each of them.
+    size_t appended = 0;
+    for (const CEntityNeedsProcessing& change : batch)
+        appended += change.action == kEntityAppended ? 1 : 0;
+    CQrvPageNumbersBatch numbers(static_cast<int>(appended));
+    std::unique_ptr<CQrvDBaseWork> erasing;
+
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     for (size_t n = 0; n < batch.size(); ++n) {
         // A safe point: every change before it is whole, in the drawing and in the database.
@@ -192,6 +204,10 @@ int DocumentState::ProcessQueue()
         }
         const CString& h = batch[n].handle;
         const int action = batch[n].action;
+        if (action != kEntityErased && action != kEntityUnerased)
+            erasing.reset(); // stored before anything else is handed over (which may ask the user)
+        else if (!erasing)
+            erasing = std::make_unique<CQrvDBaseWork>(ProjDBaseFileIfOpen(), TRUE);
         if (action == kEntityErased) {
             app->m_lastMapId.Empty();
             TraceToDbWin("OnEntityDlt");
@@ -243,6 +259,7 @@ int DocumentState::ProcessQueue()
             }
         }
     }
+    erasing.reset();
     for (INT_PTR i = 0; i < m_pendingXrefs.GetSize(); ++i) {
         XRefHandler* xref = m_pendingXrefs[i];
         iface->OnXRefAttach(xref->blockRefHandle, xref->xrefDwgDBID);

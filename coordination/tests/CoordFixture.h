@@ -284,12 +284,12 @@ protected:
         return ProjMgrGet()->GetProject(info.ProjDBID);
     }
 
-    // Stores the entity map "DOOR" in the open entity mapping file: doors go to worksheet W1,
-    // product type "DOOR", with the page assignment given.
-    static bool MapDoors(int pageAsn)
+    // Stores the entity map mapId ("DOOR" unless given) in the open entity mapping file: its
+    // entities go to worksheet W1, product type "DOOR", with the page assignment given.
+    static bool MapDoors(int pageAsn, const char* mapId = "DOOR")
     {
         CQrvEntMap map;
-        map.MapID = "DOOR";
+        map.MapID = mapId;
         auto* wks = new CQrvEntMapWks;
         wks->WksID = "W1";
         wks->ProdType = "DOOR";

@@ -26,6 +26,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
+#include "platform/isam/engine.h"
 #include "platform/isam/sys.h"
 #include "platform/win32/path_map.h"
 #include "datastore/CQrvSheet.h"
@@ -293,6 +294,65 @@ TEST_F(DataManagerRoad, ASaveWritesTheDrawingOnceWithMarksOnlyForStoredAssignmen
 // Closing or quitting while changes are pending asks, as for an unsaved drawing. A save that
 // still cannot write them keeps the drawing open; one that writes them lets it close; an answer
 // of no closes it with the saved file and the database agreeing.
+// QRVPostAll and the save that stores what it posted, then erasing those doors and the save
+// after, flush the project database as often for 200 doors as for 20, and a few times in all,
+// each door on a page of its own (doors of two blocks in turn, each block mapped to a new page
+// of the worksheet).
+TEST_F(DataManagerRoad, PostingErasingAndSavingFlushTheDatabaseAsOftenForManyDoorsAsForFew)
+{
+    MorvDoorLabelCmd commands;
+    commands.registerCommands();
+    UserReady();
+    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+    CancelProgress(); // the new project's template download
+    Run("VTPANE 0 L\n");
+    CQrvInterfaceX* iface = app->getInterface(nullptr);
+    ASSERT_TRUE(iface && iface->GetProject());
+    MakeTree(iface->GetProject());
+    CQrvSheet* sheet = MakeSheet(iface->GetProject(), "W1", "Doors");
+    ASSERT_NE(nullptr, sheet);
+    const char* const names[] = {"DOOR", "DOORB"};
+    for (const char* name : names)
+        ASSERT_TRUE(MapDoors(QRV_PAGEASN_NEW, name));
+    DrawingBuilder drawing(acDocManager->curDocument()->database());
+    const AcDbObjectId blocks[] = {drawing.Block(names[0]), drawing.Block(names[1])};
+    savedPath = dir.path() + "/Doors.dwg";
+    Run("SAVEAS " + savedPath + "\n");
+
+    struct Case {
+        int doors;
+        long post = 0;
+        long save = 0;
+        long erase = 0;
+    } cases[] = {{20}, {200}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.doors) + " doors");
+        std::vector<std::string> handles;
+        for (int i = 0; i < c.doors; ++i)
+            handles.push_back(DrawingBuilder::Handle(drawing.Insert(blocks[i % 2])));
+        app->ClearChangeQueue();
+        const int pages = sheet->PageCount();
+        long before = vt::isam::FlushCount();
+        Run("QRVPostAll\n");
+        c.post = vt::isam::FlushCount() - before;
+        EXPECT_EQ(pages + c.doors, sheet->PageCount()) << "each door on a page of its own";
+        before = vt::isam::FlushCount();
+        Run("QSAVE\n");
+        c.save = vt::isam::FlushCount() - before;
+        EXPECT_EQ(c.doors, Stored(handles, iface->GetDwgDBID()));
+        EXPECT_LE(c.post + c.save, 10);
+
+        before = vt::isam::FlushCount();
+        Run("ERASE\nALL\n\nQSAVE\n");
+        c.erase = vt::isam::FlushCount() - before;
+        EXPECT_EQ(0, Stored(handles, iface->GetDwgDBID())) << "the erased doors' assignments are deleted";
+        EXPECT_LE(c.erase, 10);
+    }
+    EXPECT_EQ(cases[0].post, cases[1].post) << "the post's flushes grow with the doors";
+    EXPECT_EQ(cases[0].save, cases[1].save) << "the save's flushes grow with the doors";
+    EXPECT_EQ(cases[0].erase, cases[1].erase) << "the erase's flushes grow with the doors";
+}
+
 TEST_F(DataManagerRoad, ClosingOrQuittingWithChangesPendingAsksForASave)
 {
     using Kind = vt::win32::CommandPromptKind;
