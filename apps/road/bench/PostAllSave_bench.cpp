@@ -1,18 +1,25 @@
-// PostAllSave_bench.cpp: the road's heaviest steps on a drawing of 5,000 door blocks, in the
-// CAD host run in this process with the plug-in's application object and the real data
-// manager: QRVPostAll (every door handed to the project and given a page through the entity
-// map; a run of doors of one map shares one new page) and QSAVE (the drawing written and the
-// pending assignments applied to the project database), timed against appending the same
-// 5,000 blocks to a drawing through the drawing database alone and saving it, in the same
-// run (that drawing is the one the host then opens). The counters give each part and the
-// ratio x_arx; a run where a door's assignment is not stored fails.
+// PostAllSave_bench.cpp: the road's heaviest steps on a drawing of door blocks, in the CAD host
+// run in this process with the plug-in's application object and the real data manager:
+// QRVPostAll (every door handed to the project and given a page through the entity map) and
+// QSAVE (the drawing written and the pending assignments applied to the project database).
+// - 5,000 doors of one block: a run of doors of one map shares one new page; timed against
+//   appending the same 5,000 blocks to a drawing through the drawing database alone and saving
+//   it, in the same run (that drawing is the one the host then opens). The counters give each
+//   part and the ratio x_arx.
+// - 1,000 and 10,000 doors of two blocks in turn, each block mapped to the worksheet on a new
+//   page: every door gets a page of its own. The counters give each part's time and the
+//   project database's flushes (syncs to the disk) in each part, which must not grow with the
+//   doors.
+// A run where a door's assignment is not stored fails.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/QRVNonEntDataObject.h"
 #include "cad/tests/DrawingBuilder.h"
@@ -27,6 +34,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/Host.h"
+#include "platform/isam/engine.h"
 #include "plugin/DocumentState.h"
 #include "plugin/MorvDoorLabelCmd.h"
 #include "plugin/Tessaplan.h"
@@ -35,6 +43,8 @@
 namespace {
 
 constexpr int kDoors = 5000;
+// The blocks of the doors given pages of their own, in turn.
+const char* const kOwnPageBlocks[] = {"DOOR", "DOORB"};
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {
@@ -56,7 +66,8 @@ public:
         return !HasFailure();
     }
     // False (with the reason) when any step failed.
-    bool Start(const std::string& drawing, std::string& why)
+    // blocks: each is mapped to the worksheet on a new page.
+    bool Start(const std::string& drawing, std::string& why, const std::vector<const char*>& blocks = {"DOOR"})
     {
         vt::host::HostOptions options;
         options.drawing = drawing;
@@ -76,15 +87,9 @@ public:
 
         ui.fileDialog("Open/Create an entity mapping file", dir.windows("maps.qrvmap"));
         ui.messageBox("does not exist.  Do you want to create it?", IDYES);
-        CQrvEntMap map;
-        map.MapID = "DOOR";
-        auto* wks = new CQrvEntMapWks;
-        wks->WksID = "W1";
-        wks->ProdType = "DOOR";
-        wks->PageAsn = QRV_PAGEASN_NEW;
-        map.WksAdd(wks);
-        if (!EntMapFileGet()->MapPut(&map))
-            return Fail(why, "the entity map was not stored");
+        for (const char* block : blocks)
+            if (!MapDoors(QRV_PAGEASN_NEW, block))
+                return Fail(why, "the entity map was not stored");
 
         UserReady();
         ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
@@ -151,26 +156,35 @@ public:
     CQrvSheet* sheet = nullptr;
 };
 
-// The 5,000 door block references appended to a new drawing and the drawing written through the
-// drawing database alone: its own share of the work, and the drawing the host then opens.
-bool AppendAndSave(const std::string& path, double& append, double& save)
+// The door block references (of the blocks given, in turn) appended to a new drawing and the
+// drawing written through the drawing database alone: its own share of the work, and the
+// drawing the host then opens.
+bool AppendAndSave(const std::string& path, double& append, double& save, int doors = kDoors,
+                   const std::vector<const char*>& names = {"DOOR"})
 {
     auto start = std::chrono::steady_clock::now();
     AcDbDatabase db(true, false);
     AcDbBlockTable* table = nullptr;
     if (db.getBlockTable(table, AcDb::kForWrite) != Acad::eOk)
         return false;
-    auto* rec = new AcDbBlockTableRecord();
-    rec->setName("DOOR");
-    AcDbObjectId block;
-    Acad::ErrorStatus es = table->add(block, rec);
-    rec->close();
+    std::vector<AcDbObjectId> blocks;
+    Acad::ErrorStatus es = Acad::eOk;
+    for (const char* name : names) {
+        auto* rec = new AcDbBlockTableRecord();
+        rec->setName(name);
+        AcDbObjectId block;
+        es = table->add(block, rec);
+        rec->close();
+        if (es != Acad::eOk)
+            break;
+        blocks.push_back(block);
+    }
     table->close();
     AcDbBlockTableRecord* model = nullptr;
     if (es == Acad::eOk)
         es = acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite);
-    for (int i = 0; es == Acad::eOk && i < kDoors; ++i) {
-        auto* ref = new AcDbBlockReference(AcGePoint3d(i, 0, 0), block);
+    for (int i = 0; es == Acad::eOk && i < doors; ++i) {
+        auto* ref = new AcDbBlockReference(AcGePoint3d(i, 0, 0), blocks[static_cast<size_t>(i) % blocks.size()]);
         AcDbObjectId id;
         if ((es = model->appendAcDbEntity(id, ref)) != Acad::eOk) {
             delete ref;
@@ -200,76 +214,127 @@ bool AppendAndSave(const std::string& path, double& append, double& save)
     return es == Acad::eOk;
 }
 
-void BM_PostAllAndSaveFiveThousandDoors(benchmark::State& state)
+// What one road measured.
+struct RoadRun {
+    double append = 0, arxSave = 0; // the drawing database's own share
+    double post = 0, qsave = 0;
+    long postFlushes = 0, saveFlushes = 0;
+    int pages = 0;
+};
+
+// One road: the drawing of the doors (of the blocks given, in turn) made through the drawing
+// database, the host opened on it with each block mapped to a new page, QRVPostAll and QSAVE
+// timed and their flushes counted. False, with why, when a step failed, a door's assignment was
+// not stored or a prompt came that the run did not expect.
+bool RunRoad(int doors, const std::vector<const char*>& blocks, RoadRun& run, std::string& why)
 {
-    double post = 0, qsave = 0, append = 0, arxSave = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DoorRoad road;
-        std::string why;
-        if (!road.Prepare()) {
-            state.SkipWithError("the data manager's test set-up failed");
-            road.Stop();
-            return;
-        }
-        const std::string drawing = road.Folder() + "/doors.dwg";
-        double a = 0, s = 0;
-        if (!AppendAndSave(drawing, a, s)) {
-            state.SkipWithError("the drawing database did not append and save the doors");
-            road.Stop();
-            return;
-        }
-        append += a;
-        arxSave += s;
-        if (!road.Start(drawing, why)) {
-            state.SkipWithError(why.c_str());
-            road.Stop();
-            return;
-        }
-        state.ResumeTiming();
+    DoorRoad road;
+    bool ok = road.Prepare();
+    if (!ok)
+        why = "the data manager's test set-up failed";
+    const std::string drawing = road.Folder() + "/doors.dwg";
+    if (ok && !(ok = AppendAndSave(drawing, run.append, run.arxSave, doors, blocks)))
+        why = "the drawing database did not append and save the doors";
+    ok = ok && road.Start(drawing, why, blocks);
+    if (ok) {
+        long flushes = vt::isam::FlushCount();
         auto start = std::chrono::steady_clock::now();
         road.Run("QRVPostAll\n");
-        const double posted = Seconds(start);
+        run.post = Seconds(start);
+        run.postFlushes = vt::isam::FlushCount() - flushes;
+        flushes = vt::isam::FlushCount();
         start = std::chrono::steady_clock::now();
         road.Run("QSAVE\n");
-        const double saved = Seconds(start);
-        state.SetIterationTime(posted + saved);
-        post += posted;
-        qsave += saved;
-        state.PauseTiming();
-        const int pages = road.sheet->PageCount();
+        run.qsave = Seconds(start);
+        run.saveFlushes = vt::isam::FlushCount() - flushes;
+        run.pages = road.sheet->PageCount();
         const int stored = road.StoredAssignments();
-        const bool scripted = road.Scripted();
-        road.Stop();
-        state.counters["pages"] = pages;
-        state.ResumeTiming();
-        if (!scripted)
+        if (!road.Scripted()) {
             road.PrintPrompts();
-        if (pages < 1 || stored != kDoors) {
-            char why[128];
-            std::snprintf(why, sizeof why, "%d pages and %d stored assignments for %d doors", pages, stored, kDoors);
-            state.SkipWithError(why);
-            return;
-        }
-        if (!scripted) {
-            state.SkipWithError("a prompt came that the run did not expect");
-            return;
+            why = "a prompt came that the run did not expect";
+            ok = false;
+        } else if (run.pages < 1 || stored != doors) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%d pages and %d stored assignments for %d doors", run.pages, stored, doors);
+            why = text;
+            ok = false;
         }
     }
+    road.Stop();
+    return ok;
+}
+
+void BM_PostAllAndSaveFiveThousandDoors(benchmark::State& state)
+{
+    RoadRun sum;
+    for (auto _ : state) {
+        RoadRun run;
+        std::string why;
+        if (!RunRoad(kDoors, {"DOOR"}, run, why)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(run.post + run.qsave);
+        sum.post += run.post;
+        sum.qsave += run.qsave;
+        sum.append += run.append;
+        sum.arxSave += run.arxSave;
+        state.counters["pages"] = run.pages;
+    }
     const double n = static_cast<double>(state.iterations());
-    if (n == 0 || append + arxSave <= 0)
+    if (n == 0 || sum.append + sum.arxSave <= 0)
         return;
     state.counters["doors"] = kDoors;
-    state.counters["postall_ms"] = post * 1e3 / n;
-    state.counters["qsave_ms"] = qsave * 1e3 / n;
-    state.counters["arx_append_ms"] = append * 1e3 / n;
-    state.counters["arx_save_ms"] = arxSave * 1e3 / n;
-    state.counters["x_arx"] = (post + qsave) / (append + arxSave);
+    state.counters["postall_ms"] = sum.post * 1e3 / n;
+    state.counters["qsave_ms"] = sum.qsave * 1e3 / n;
+    state.counters["arx_append_ms"] = sum.append * 1e3 / n;
+    state.counters["arx_save_ms"] = sum.arxSave * 1e3 / n;
+    state.counters["x_arx"] = (sum.post + sum.qsave) / (sum.append + sum.arxSave);
+}
+
+// Doors each on a page of its own: the post and the save, each timed, with the project
+// database's flushes counted in each.
+void BM_PostAllAndSaveDoorsOnPagesOfTheirOwn(benchmark::State& state)
+{
+    const int doors = static_cast<int>(state.range(0));
+    const std::vector<const char*> blocks(std::begin(kOwnPageBlocks), std::end(kOwnPageBlocks));
+    RoadRun sum;
+    for (auto _ : state) {
+        RoadRun run;
+        std::string why;
+        if (!RunRoad(doors, blocks, run, why)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        if (run.pages != doors) {
+            state.SkipWithError("a door did not get a page of its own");
+            return;
+        }
+        state.SetIterationTime(run.post + run.qsave);
+        sum.post += run.post;
+        sum.qsave += run.qsave;
+        sum.postFlushes += run.postFlushes;
+        sum.saveFlushes += run.saveFlushes;
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n == 0)
+        return;
+    state.counters["doors"] = doors;
+    state.counters["postall_ms"] = sum.post * 1e3 / n;
+    state.counters["qsave_ms"] = sum.qsave * 1e3 / n;
+    state.counters["postall_flushes"] = static_cast<double>(sum.postFlushes) / n;
+    state.counters["qsave_flushes"] = static_cast<double>(sum.saveFlushes) / n;
 }
 
 } // namespace
 
 BENCHMARK(BM_PostAllAndSaveFiveThousandDoors)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostAllAndSaveDoorsOnPagesOfTheirOwn)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
