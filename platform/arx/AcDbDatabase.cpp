@@ -47,6 +47,7 @@ void AcDbDatabase::clearAll()
     }
     m_stubs.clear();
     m_stubStore.clear();
+    m_freeFrom = 1;
 }
 
 vt::arx::Stub* AcDbDatabase::vtStub(uint64_t handle, bool create)
@@ -65,8 +66,8 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* obj)
 {
     if (!obj) return Acad::eNullObjectPointer;
     if (obj->m_stub) return Acad::eAlreadyInDb;
-    uint64_t h = m_handseed++;
-    while (m_stubs.count(h)) h = m_handseed++;
+    const uint64_t h = vtNewHandle();
+    if (h == 0) return Acad::eOutOfMemory;
     vt::arx::Stub* stub = vtStub(h, true);
     stub->obj = obj;
     obj->m_stub = stub;
@@ -82,9 +83,26 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
     return es;
 }
 
+uint64_t AcDbDatabase::vtNewHandle()
+{
+    uint64_t h = m_handseed;
+    while (h != UINT64_MAX && m_stubs.count(h)) ++h;
+    if (h != UINT64_MAX) {
+        m_handseed = h + 1;
+    } else {
+        m_handseed = UINT64_MAX;
+        h = m_freeFrom;
+        for (auto it = m_stubs.lower_bound(h); it != m_stubs.end() && it->first == h; ++it) ++h;
+        if (h == UINT64_MAX) return 0; // every handle is held
+        m_freeFrom = h + 1;
+    }
+    if (h >= vtHandlesNearTop || m_handseed == UINT64_MAX) vtStub(h, true);
+    return h;
+}
+
 Acad::ErrorStatus AcDbDatabase::vtAddWithHandle(AcDbObject* obj, uint64_t handle)
 {
-    if (!obj || handle == 0) return Acad::eInvalidInput;
+    if (!obj || handle == 0 || handle == UINT64_MAX) return Acad::eInvalidInput; // no seed could be above it
     if (obj->m_stub) return Acad::eAlreadyInDb;
     vt::arx::Stub* stub = vtStub(handle, true);
     if (stub->obj) return Acad::eHandleInUse;
@@ -100,6 +118,7 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
     vt::arx::Stub* stub = vtStub(handle.value(), false);
     if (!stub || !stub->obj) {
         if (!createIfNotFound) return Acad::eUnknownHandle;
+        if (handle.value() == UINT64_MAX) return Acad::eInvalidInput;
         stub = vtStub(handle.value(), true);
         if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
     }

@@ -174,6 +174,9 @@ public:
     Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
     const ACHAR* originalFileName() const { return m_originalFileName.c_str(); }
     const ACHAR* vtLastFileError() const { return m_lastFileError.c_str(); }
+    // What the user is to be told of the last file read, though it was read ("" when nothing):
+    // the code page it names is not known and its texts were read as ANSI_1252.
+    const ACHAR* vtLastFileNote() const { return m_lastFileNote.c_str(); }
     // Marks the database as the drawing of an external reference read from `posixPath`:
     // saveAs refuses that file (the host never writes an external reference's drawing back).
     void vtSetXrefSource(const std::string& posixPath) { m_xrefSource = posixPath; }
@@ -183,7 +186,14 @@ public:
     vt::arx::Stub* vtStub(uint64_t handle, bool create);
     const std::pmr::map<uint64_t, vt::arx::Stub*>& vtStubs() const { return m_stubs; }
     Acad::ErrorStatus vtAddWithHandle(AcDbObject* obj, uint64_t handle);
-    uint64_t vtNewHandle() { return m_handseed++; }
+    // A new handle is the seed, which stays above every handle, until the seed reaches the top
+    // of the range (FFFFFFFFFFFFFFFF, never a handle): then the lowest handle nothing holds.
+    // Handles from vtHandlesNearTop up are registered (an empty stub) as they are given or
+    // reserved, and a drawing holding one registers every handle it gives a record, so that
+    // the search below finds none of them free.
+    static constexpr uint64_t vtHandlesNearTop = UINT64_MAX - (uint64_t{1} << 32);
+    // A handle no object, reference or record holds (0 when none is left).
+    uint64_t vtNewHandle();
     void vtSetHandseed(uint64_t seed) { if (seed > m_handseed) m_handseed = seed; }
     void vtNotifyErased(const AcDbObject* obj, bool erasing);
     void vtNotifyAppended(const AcDbObject* obj);
@@ -215,6 +225,7 @@ private:
     std::pmr::unsynchronized_pool_resource m_stubPool;
     std::pmr::map<uint64_t, vt::arx::Stub*> m_stubs{&m_stubPool};
     uint64_t m_handseed = 1;
+    uint64_t m_freeFrom = 1; // where the search for a free handle goes on, once the seed is at the top
     uint64_t m_changeCount = 0;
     std::vector<AcDbDatabaseReactor*> m_reactors;
     AcDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,
@@ -226,7 +237,7 @@ private:
     int m_lunits = 4, m_luprec = 5, m_osmode = 4133;
     AcGePoint3d m_ucsorg, m_insbase, m_extmin{1e20, 1e20, 1e20}, m_extmax{-1e20, -1e20, -1e20};
     AcGeVector3d m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
-    std::string m_fileName, m_originalFileName, m_lastFileError, m_xrefSource;
+    std::string m_fileName, m_originalFileName, m_lastFileError, m_lastFileNote, m_xrefSource;
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
 };

@@ -434,15 +434,18 @@ void AcDbTable::vtReadGroup(const resbuf& rb)
 namespace {
 
 // Why a table of `rows` x `cols` read from a file cannot be made (empty when it can). Every
-// cell takes at least one group of the file, so a table may have no more cells than groups
-// are left to describe them, and never more than a fixed limit.
+// cell takes at least one group of the file, and every row and every column one of its own
+// (its height or width), so a table may have no more cells, rows or columns than groups are
+// left to describe them, and never more than a fixed limit: what a table holds stays in
+// proportion to the bytes of its record, whichever of its sizes is zero.
 std::string sizeRefusal(long long rows, long long cols, size_t groupsLeft)
 {
     constexpr long long kMaxCells = 1000000;
     if (rows < 0) return "a table cannot have " + std::to_string(rows) + " rows";
     if (cols < 0) return "a table cannot have " + std::to_string(cols) + " columns";
     const long long cells = rows * cols;
-    if (rows > kMaxCells || cols > kMaxCells || cells > kMaxCells || cells > static_cast<long long>(groupsLeft))
+    const long long groups = static_cast<long long>(groupsLeft);
+    if (rows > kMaxCells || cols > kMaxCells || cells > kMaxCells || cells > groups || rows > groups || cols > groups)
         return "a table of " + std::to_string(rows) + " x " + std::to_string(cols) +
                " cells is more than the drawing describes";
     return "";

@@ -125,8 +125,11 @@ private:
     // Every handle the file gives a record is kept from new objects, those of records that are
     // no objects here too (a block's BLOCK and ENDBLK, VERTEX records, a SEQEND), and those of
     // records read after objects this reader makes (the block records an R12 drawing lacks):
-    // the seed goes above them all before anything is read, whatever $HANDSEED says.
-    void reserveHandles();
+    // the seed goes above them all before anything is read, whatever $HANDSEED says. Where one
+    // is near the top of the range, every one is registered with the database, which then
+    // finds new handles among them (see AcDbDatabase::vtNewHandle). The top handle itself,
+    // above which no seed can be, refuses the drawing by its line.
+    bool reserveHandles();
     // Takes the VERTEX records and the SEQEND that follow an old-style polyline into it.
     bool takeSequence(size_t& i, AcDbProxyEntity* owner);
     bool readObjects(size_t& i);
@@ -376,7 +379,10 @@ bool Reader::readHeader(size_t& i)
             for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
             m_db->vtSetHeader(name, raw);
         } else if (name == "$HANDSEED" && !gs.empty()) {
-            m_db->vtSetHandseed(AcDbHandle(gs[0].text.c_str()).value());
+            // A seed near the top of the range is left for the one above every handle the file
+            // gives (reserveHandles): taken, it would send new objects among the file's handles.
+            const uint64_t seed = AcDbHandle(gs[0].text.c_str()).value();
+            if (seed < AcDbDatabase::vtHandlesNearTop) m_db->vtSetHandseed(seed);
         } else if (name == "$TEXTSIZE") {
             double v = 0.2;
             real(v);
@@ -779,9 +785,11 @@ void Reader::finish(bool final)
     if (m_db->setUcs(m_ucsorg, x, y) != Acad::eOk) m_db->setUcs(m_ucsorg, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
 }
 
-void Reader::reserveHandles()
+bool Reader::reserveHandles()
 {
     bool head = false; // in a record, before its handle
+    uint64_t top = 0;
+    std::vector<uint64_t> handles;
     for (size_t i = 0; i < m_g.size(); ++i) {
         const int code = m_g[i].code;
         if (code == 0 || code == 9) { // a record begins; a header variable is none
@@ -793,13 +801,23 @@ void Reader::reserveHandles()
         const std::string_view v = trimView(value(i));
         uint64_t h = 0;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), h, 16);
-        if (ec == std::errc() && end == v.data() + v.size() && h != UINT64_MAX) m_db->vtSetHandseed(h + 1);
+        if (ec != std::errc() || end != v.data() + v.size() || h == 0) continue; // no handle: the record gets a new one
+        if (h == UINT64_MAX) return fail(i, "the handle " + std::string(v) + " leaves no handle above it for new objects", true);
+        handles.push_back(h);
+        top = std::max(top, h);
     }
+    m_db->vtSetHandseed(top + 1);
+    if (top >= AcDbDatabase::vtHandlesNearTop)
+        for (uint64_t h : handles) m_db->vtStub(h, true);
+    return true;
 }
 
 bool Reader::run(std::string& error)
 {
-    reserveHandles();
+    if (!reserveHandles()) {
+        error = m_error;
+        return false;
+    }
     size_t i = 0;
     bool sawEof = false;
     while (i < m_g.size()) {
@@ -936,6 +954,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
 {
     registerBuiltins();
     m_lastFileError.clear();
+    m_lastFileNote.clear();
     std::string posix = mapPath(fileName);
     std::string shown = fileName ? fileName : "";
     if (posix.empty()) {
@@ -1013,6 +1032,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileError = error;
         return Acad::eDwgNeedsRecovery;
     }
+    m_lastFileNote = strings.note();
     m_fileName = shown;
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said

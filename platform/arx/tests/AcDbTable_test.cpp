@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/ScheduleTable.h"
+#include "testing/HeapInUse.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,17 @@
 
 namespace {
 
-// A drawing with one 2 x 3 table, as saved.
-std::string SavedTable(const vt::testing::TempDir& dir)
+// A drawing with one table of `rows` x 3 cells (2 rows unless given), as saved.
+std::string SavedTable(const vt::testing::TempDir& dir, int rows = 2)
 {
     AcDbDatabase db;
     acdbHostApplicationServices()->setWorkingDatabase(&db);
     AcDbTable* table = new AcDbTable();
     table->setNumColumns(3);
-    table->setNumRows(2);
+    table->setNumRows(rows);
     table->setTextString(0, 0, "title");
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) table->setTextString(r, c, ("cell " + std::to_string(r) + "." + std::to_string(c)).c_str());
     table->mergeCells(0, 0, 0, 2);
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
@@ -74,6 +77,8 @@ TEST(AcDbTable, SizesFromTheFileAreCheckedBeforeAnythingIsMade)
         {"far too many cells",
          WithGroup(WithGroup(good, "AcDbTable", 91, "100000"), "AcDbTable", 92, "100000"), "cells"},
         {"more cells than the file describes", WithGroup(good, "AcDbTable", 91, "2000"), "cells"},
+        {"a million rows of no columns", WithGroup(WithGroup(good, "AcDbTable", 91, "1000000"), "AcDbTable", 92, "0"), "cells"},
+        {"a million columns of no rows", WithGroup(WithGroup(good, "AcDbTable", 91, "0"), "AcDbTable", 92, "1000000"), "cells"},
         {"merge reaching past the table", WithGroup(good, "AcDbTable", 175, "2147483647"), "merged"},
         {"merge of no cells", WithGroup(good, "AcDbTable", 176, "0"), "merged"},
     };
@@ -90,6 +95,40 @@ TEST(AcDbTable, SizesFromTheFileAreCheckedBeforeAnythingIsMade)
         const std::string error = db.vtLastFileError();
         EXPECT_NE(std::string::npos, error.find("line " + std::to_string(line) + ":")) << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+    }
+}
+
+// What reading a drawing holds stays in proportion to the file's bytes, whatever sizes its
+// tables declare: a drawing of one table of many cells, and one of five tables that each
+// declare a million rows of no columns in a few hundred bytes.
+TEST(AcDbTable, ReadingHoldsMemoryInProportionToTheFile)
+{
+    vt::testing::TempDir dir;
+    const std::string many = SavedTable(dir, 200);
+    std::string hostile = WithGroup(WithGroup(SavedTable(dir), "AcDbTable", 91, "1000000"), "AcDbTable", 92, "0");
+    {
+        const size_t from = hostile.find("  0\r\nACAD_TABLE\r\n"), to = hostile.find("  0\r\n", from + 5);
+        const std::string record = hostile.substr(from, to - from);
+        for (int k = 1; k < 5; ++k) {
+            std::string copy = record;
+            const size_t handle = copy.find("\r\n  5\r\n") + 9;
+            copy.replace(handle, copy.find("\r\n", handle) - handle, "FF" + std::to_string(k));
+            hostile.insert(to, copy);
+        }
+    }
+    for (const std::string* bytes : {&many, static_cast<const std::string*>(&hostile)}) {
+        SCOPED_TRACE(bytes == &many ? "a table of 600 cells" : "five tables of a million rows of no columns");
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("t.dwg"), *bytes));
+        const size_t before = vt::testing::HeapInUse();
+        AcDbDatabase db(false, true);
+        const Acad::ErrorStatus es = db.readDwgFile(dir.file("t.dwg").c_str());
+        const size_t kept = vt::testing::HeapInUse() - before;
+        if (bytes == &many) {
+            EXPECT_EQ(Acad::eOk, es) << db.vtLastFileError();
+        }
+        EXPECT_LE(kept, 16 * bytes->size() + (size_t{256} << 10))
+            << "file " << bytes->size() << " bytes, kept " << kept << " ("
+            << static_cast<double>(kept) / static_cast<double>(bytes->size()) << " bytes a file byte)";
     }
 }
 

@@ -470,6 +470,68 @@ TEST(DxfFile, HandlesOfErasedObjectsAreNotGivenAgainAfterReopening)
     EXPECT_LT(AcDbHandle(erased.c_str()), fresh.handle());
 }
 
+// A handle at the top of the range, above which no seed can be, refuses the drawing by its line;
+// a handle just below it, or a $HANDSEED at the top, never gives a new object the handle 0 or
+// one the drawing holds: new lines get handles of their own, the drawing saves and its save
+// reads back with them.
+TEST(DxfFile, HandleNearTheTopIsRefusedByItsLineOrLeavesRoomForNewObjects)
+{
+    auto drawing = [](const std::string& seed, const std::string& handle) {
+        std::string s;
+        if (!seed.empty()) s += "  0\nSECTION\n  2\nHEADER\n  9\n$HANDSEED\n  5\n" + seed + "\n  0\nENDSEC\n";
+        return s + "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n" + handle +
+               "\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    auto handleOfLine = [](const std::string& bytes) {
+        const size_t at = bytes.find("LINE\n  5\n") + 9;
+        return bytes.substr(at, bytes.find('\n', at) - at);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* refusal; // nullptr: the drawing reads
+    } cases[] = {
+        {"the top handle", drawing("", "FFFFFFFFFFFFFFFF"), "line 8: the handle FFFFFFFFFFFFFFFF leaves no handle above it"},
+        {"the one below it", drawing("", "fffffffffffffffe"), nullptr},
+        {"a handle near the top", drawing("", "FFFFFFFFFFFFFFF0"), nullptr},
+        {"the top seed", drawing("FFFFFFFFFFFFFFFF", "2A"), nullptr},
+        {"the top seed and the handle below it", drawing("FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFE"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("top.dwg"), c.bytes));
+        AcDbDatabase db(false, true);
+        const Acad::ErrorStatus es = db.readDwgFile(dir.file("top.dwg").c_str());
+        if (c.refusal) {
+            EXPECT_EQ(Acad::eDwgNeedsRecovery, es);
+            EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.refusal)) << db.vtLastFileError();
+            continue;
+        }
+        ASSERT_EQ(Acad::eOk, es) << db.vtLastFileError();
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+        std::set<uint64_t> handles;
+        for (int k = 0; k < 3; ++k) {
+            AcDbObjectId id;
+            ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(id, new AcDbLine({0, 0, 0}, {1.0 + k, 1, 0})));
+            id.stub()->obj->close();
+            EXPECT_NE(0u, id.handle().value());
+            EXPECT_TRUE(handles.insert(id.handle().value()).second);
+        }
+        ms->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
+        for (uint64_t h : handles) {
+            AcDbObjectId id;
+            EXPECT_EQ(Acad::eOk, back.getAcDbObjectId(id, false, AcDbHandle(h)));
+        }
+        AcDbObjectId line;
+        EXPECT_EQ(Acad::eOk, back.getAcDbObjectId(line, false, AcDbHandle(handleOfLine(c.bytes).c_str())));
+    }
+}
+
 TEST(DxfFile, UnknownCustomObjectIsKeptAndWrittenBackUnchanged)
 {
     vt::testing::TempDir dir;
