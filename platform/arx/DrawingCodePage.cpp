@@ -78,6 +78,16 @@ char32_t lackingByte(const std::string& iconvName, unsigned char b)
     return b;
 }
 
+// glibc's Johab reads the byte 0x5C (a backslash in every other code page a drawing names,
+// and in Johab as Windows reads it) as the won sign U+20A9, which no character of two bytes
+// gives: the won signs of a conversion from Johab are made backslashes again.
+const char kWonSign[] = "\xE2\x82\xA9";
+
+void johabBackslashes(std::string& out, size_t from)
+{
+    for (size_t at = from; (at = out.find(kWonSign, at)) != std::string::npos; ++at) out.replace(at, 3, 1, '\\');
+}
+
 // Appends the UTF-8 of `raw` in the code page `iconvName` of `cd` to `out`. A byte that is no
 // character (or begins one cut off at the end) is read as lackingByte gives it; the code
 // page's held-back characters (CP1255 and CP1258 keep a base letter for a following mark) are
@@ -94,6 +104,7 @@ void iconvAppend(iconv_t cd, const std::string& iconvName, std::string_view raw,
         ::iconv(cd, nullptr, nullptr, &to, &toLeft);
         out.append(buf, static_cast<size_t>(to - buf));
     };
+    const size_t start = out.size();
     while (inLeft > 0) {
         char* to = buf;
         size_t toLeft = sizeof buf;
@@ -108,9 +119,18 @@ void iconvAppend(iconv_t cd, const std::string& iconvName, std::string_view raw,
         --inLeft;
     }
     flush();
+    if (iconvName == "JOHAB") johabBackslashes(out, start);
 }
 
-// The character of double-byte code page `n` ("\M+N") whose bytes are `lead` and `trail`.
+// The number of characters of the UTF-8 `s` (its bytes that begin one).
+size_t characters(std::string_view s)
+{
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The character of double-byte code page `n` ("\M+N") whose bytes are `lead` and `trail` (the
+// trail alone when the lead is zero): false unless those bytes are exactly one character of
+// that code page, and not a zero.
 bool doubleByteChar(int n, unsigned lead, unsigned trail, std::string& out)
 {
     static const char* const kNames[] = {nullptr, "CP932", "CP950", "CP949", "JOHAB", "CP936"};
@@ -123,10 +143,13 @@ bool doubleByteChar(int n, unsigned lead, unsigned trail, std::string& out)
     char* to = buf;
     size_t inLeft = lead ? 2 : 1, toLeft = sizeof buf;
     if (!lead) from = in + 1;
-    const bool ok = ::iconv(cd, &from, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
-                    ::iconv(cd, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1) && to > buf;
+    bool ok = ::iconv(cd, &from, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+              ::iconv(cd, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
     ::iconv_close(cd);
-    if (ok) out.append(buf, static_cast<size_t>(to - buf));
+    std::string c(buf, static_cast<size_t>(to - buf));
+    if (n == 4) johabBackslashes(c, 0);
+    ok = ok && characters(c) == 1 && c[0] != '\0';
+    if (ok) out += c;
     return ok;
 }
 
@@ -248,8 +271,10 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
     const std::string name = dwgCodePage.empty() ? "ANSI_1252" : dwgCodePage; // what writers of such drawings left out
     std::string iconvName;
     if (!IconvNameOfCodePage(name, iconvName)) {
-        error = "the code page \"" + name + "\" that the drawing names is not known";
-        return false;
+        // Older programs wrote names of their own ("mac-roman", "undefined" ...): the texts are
+        // read in the Western code page, which holds ASCII and reads every other byte.
+        m_note = "The code page \"" + name + "\" that the drawing names is not known here: its texts are read as ANSI_1252.";
+        IconvNameOfCodePage("ANSI_1252", iconvName);
     }
     if (iconvName == "UTF-8" || IsUtf8BeyondAscii(text)) return true;
     iconv_t cd = ::iconv_open("UTF-8", iconvName.c_str());
@@ -280,6 +305,7 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
         if (to == buf) vt::com::AppendUtf8(m_bytes[b], lackingByte(iconvName, static_cast<unsigned char>(b)));
         else m_bytes[b].assign(buf, static_cast<size_t>(to - buf));
     }
+    if (iconvName == "JOHAB") m_bytes[0x5C] = "\\"; // see johabBackslashes
     // Values all of ASCII are taken whole where the code page keeps ASCII as it is (all but a few).
     for (int c = 0; c < 0x80 && m_keepsAscii; ++c) m_keepsAscii = m_bytes[c].size() == 1 && m_bytes[c][0] == static_cast<char>(c);
     if (m_table) ::iconv_close(cd);

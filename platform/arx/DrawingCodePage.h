@@ -14,7 +14,8 @@
 // 0x81, as Windows reads them). Where the whole text of an older drawing is well-formed UTF-8
 // and holds a character beyond ASCII (many programs write older formats so whatever their header
 // says), its strings are read as UTF-8. Conversion is done by iconv (glibc), which has every code
-// page a drawing names.
+// page a drawing names; its Johab's 0x5C (the won sign there) is read as the backslash it is in
+// the drawings' Johab.
 #pragma once
 
 #include <string>
@@ -43,9 +44,14 @@ public:
     DrawingText& operator=(const DrawingText&) = delete;
 
     // Prepares reading the drawing whose whole text is `text`, of `version` ($ACADVER, "" when
-    // it names none), naming `dwgCodePage` ("" when it names none: ANSI_1252). False with
-    // `error` when the code page is unknown or cannot be read here.
+    // it names none), naming `dwgCodePage` ("" when it names none: ANSI_1252; a name not known
+    // here is read as ANSI_1252 too, and note() says so). False with `error` when the code
+    // page cannot be read here.
     bool open(std::string_view text, const std::string& version, const std::string& dwgCodePage, std::string& error);
+
+    // What the user is told of the reading of the drawing's texts ("" when nothing): that the
+    // code page it names is not known.
+    const std::string& note() const { return m_note; }
 
     // One string value as the file holds it, as UTF-8 with its escapes and carets decoded.
     std::string value(std::string_view raw) const;
@@ -60,14 +66,15 @@ private:
     std::string m_readAs = "UTF-8"; // or the iconv name of the code page
     std::string m_bytes[256];
     void* m_cd = nullptr;    // iconv descriptor of a code page of more bytes a character
+    std::string m_note;
 };
 
 // `text` with "\U+XXXX" (a pair of surrogates as one character) and "\M+NXXXX" (the character
 // of double-byte code page N: 1 Japanese 932, 2 Traditional Chinese 950, 3 Korean 949, 4 Johab,
 // 5 Simplified Chinese 936) decoded; an escape that gives no character (a zero, a lone
-// surrogate, bytes no character of the code page) is kept as written. DrawingText::value
-// decodes these and carets ("^@" to "^_" the control characters 0x00 to 0x1F, "^ " a caret,
-// any other caret as written) in one pass from the left.
+// surrogate, bytes that are not exactly one character of the code page) is kept as written.
+// DrawingText::value decodes these and carets ("^@" to "^_" the control characters 0x00 to
+// 0x1F, "^ " a caret, any other caret as written) in one pass from the left.
 std::string DecodeUnicodeEscapes(std::string_view text);
 
 // A string value as a file of the current format holds it: control characters in caret form,

@@ -302,6 +302,8 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
             reason = "the file is empty";
         } else if (db->readDwgFile(windowsPath.c_str()) != Acad::eOk) {
             reason = db->vtLastFileError(); // the reason alone: the file is named here
+        } else if (*db->vtLastFileNote()) {
+            print("\n" + EscapeControls(db->vtLastFileNote()) + "\n"); // what the reading says of the drawing
         }
         if (!reason.empty()) {
             openError = "Cannot open " + EscapeControls(mapped ? vt::win32::PathForUser(windowsPath) : path) + ": " +

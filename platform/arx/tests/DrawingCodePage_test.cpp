@@ -1,6 +1,6 @@
 // DrawingCodePage_test.cpp: drawings of older formats read in the code page their header names,
 // "\U+XXXX" decoded, and saved in UTF-8 with a header that keeps the drawing's code page;
-// unknown code pages refused by name; an independent reader (ezdxf) as the peer that writes
+// unknown code pages read as the Western one and named; an independent reader (ezdxf) as the peer that writes
 // such drawings and reads what a save made of them.
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -104,6 +104,8 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
         // Shift-JIS: the second byte of タ is a caret, of 表 a backslash.
         {"cp932", "AC1015", "ANSI_932", "\x83\x5E\x83\x43\x83\x67\x83\x8B", "\x95\x5C", "タイトル", "表"},
         {"DOS850", "AC1009", "DOS850", "\x8E" "rger", "\x81" "ber", "Ärger", "über"},
+        // Johab: a backslash is one, alone and beside a character of two bytes.
+        {"Johab", "AC1015", "ANSI_1361", "\xD0\x65\x8B\x69", "C:\\plans \\U+00E9 \xD0\x65\\U+00E9", "한글", "C:\\plans é 한é"},
         {"UTF-8 named", "AC1015", "UTF-8", "Façade", "\\U+D83D\\U+DE00", "Façade", "\xF0\x9F\x98\x80"},
         // A drawing of AC1021 or later is UTF-8 whatever its header names, and has no escapes.
         {"AC1021", "AC1021", "ANSI_1251", "Façade", "\\U+0141", "Façade", "\\U+0141"},
@@ -137,26 +139,27 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
     }
 }
 
-// A code page that the reader does not know is refused by name: never read as garbage.
-TEST(DrawingCodePage, UnknownCodePageIsRefusedByName)
+// A code page name that the reader does not know (older programs wrote names of their own) is
+// read as ANSI_1252, and the reading says so naming it; the saved header keeps the name as read,
+// and the save, in UTF-8, reads without a word.
+TEST(DrawingCodePage, UnknownCodePageIsReadAsAnsi1252AndKeepsItsName)
 {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        Acad::ErrorStatus status;
-        std::string message;
-    } cases[] = {
-        {"unknown code page", smallDrawing("AC1015", "ANSI_9999", "A", "B"), Acad::eDwgNotSupported,
-         "the code page \"ANSI_9999\" that the drawing names is not known"},
-        {"not a code page", smallDrawing("AC1018", "KLINGON", "A", "B"), Acad::eDwgNotSupported, "\"KLINGON\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const char* name : {"mac-roman", "ansi_1200", "undefined", "DOS737", "ANSI_9999"}) {
+        SCOPED_TRACE(name);
         vt::testing::TempDir dir;
-        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), c.bytes));
+        ASSERT_TRUE(WriteFileBytes(dir.file("old.dwg"), smallDrawing("AC1015", name, "Fa\xE7" "ade", "caf\xE9 \\U+0141")));
         AcDbDatabase db(false, true);
-        EXPECT_EQ(c.status, db.readDwgFile(dir.file("old.dwg").c_str()));
-        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.message)) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("old.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ(std::string("The code page \"") + name + "\" that the drawing names is not known here: its texts are read as ANSI_1252.",
+                  db.vtLastFileNote());
+        EXPECT_EQ((std::vector<std::string>{"café Ł on Façade"}), stringsOf(db).texts);
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = ReadFileBytes(dir.file("saved.dwg"));
+        EXPECT_NE(std::string::npos, saved.find(std::string("$DWGCODEPAGE\r\n  3\r\n") + name + "\r\n")) << saved;
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
+        EXPECT_STREQ("", back.vtLastFileNote());
+        EXPECT_EQ(stringsOf(db).texts, stringsOf(back).texts);
     }
 }
 
@@ -180,6 +183,12 @@ TEST(DrawingCodePage, UnicodeEscapesAreDecoded)
         {"a^Jb\\U+000Ac", "a^Jb\nc"},               // carets are left to the caller
         {"\\M+182A0\\M+5C4E3", "あ你"},            // a double-byte code page's character
         {"\\M+1FFFF\\M+6C4E3\\M+1C4", "\\M+1FFFF\\M+6C4E3\\M+1C4"},
+        // Bytes that are not exactly one character of the code page: two characters (the
+        // second a zero), a lead byte whose trail is none.
+        {"Note \\M+14100 end", "Note \\M+14100 end"},
+        {"Room \\M+34070 A", "Room \\M+34070 A"},
+        {"\\M+182FF", "\\M+182FF"},
+        {"\\M+10041\\M+4D065\\M+4005C", "A한\\"}, // one byte; Johab's; Johab's backslash
         {"", ""},
     };
     for (const Case& c : cases) {

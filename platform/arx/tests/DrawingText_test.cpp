@@ -293,6 +293,24 @@ TEST(DrawingText, ZeroByteIsKeptWholeOrTheDrawingIsRefusedByItsLine)
     }
 }
 
+// A "\M+NXXXX" escape whose bytes are not exactly one character of code page N (two
+// characters, the second a zero; two characters; a lead byte without its trail) is kept as
+// written, in a drawing of a double-byte code page: never cut at a zero, never two characters.
+TEST(DrawingText, DoubleByteEscapeOfNoSingleCharacterIsKeptAsWritten)
+{
+    for (const char* text : {"Note \\M+14100 end", "Room \\M+14070 A", "\\M+182FF and \\M+10000"}) {
+        SCOPED_TRACE(text);
+        Strings read;
+        std::string saved;
+        readSaveReadSave(drawing("AC1015", "ANSI_949", "L", text), read, saved);
+        EXPECT_EQ((std::vector<std::string>{std::string(text) + " on L"}), read.texts);
+    }
+    Strings read;
+    std::string saved;
+    readSaveReadSave(drawing("AC1015", "ANSI_949", "L", "\\M+182A0\\M+3C7D1"), read, saved);
+    EXPECT_EQ((std::vector<std::string>{"あ한 on L"}), read.texts);
+}
+
 // Drawings the peer writes in each Windows code page, their layer and text holding every byte
 // above ASCII (bytes the code page lacks among them): read, saved and read again, every string
 // is what the peer shows for the original, and the peer reads the saved drawing.

@@ -1,13 +1,15 @@
 // ForeignDrawings_test.cpp: drawings another program wrote, in every DXF version from R12 on,
 // opened in the host, a line drawn and saved: an independent reader finds every object of the
 // original in the saved file, unchanged, and reads the file strictly (the differences the
-// system is known to make are listed in platform/arx/tests/ezdxf_known_differences.txt).
+// system is known to make are listed in platform/arx/tests/ezdxf_known_differences.txt). An
+// older drawing naming a code page the reader does not know opens, and the host says so once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/host/tests/HostFixture.h"
 #include "testing/ForeignDrawings.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -37,5 +39,28 @@ TEST_P(ForeignDrawings, OpenedChangedAndSavedKeepsEveryObject)
 
 INSTANTIATE_TEST_SUITE_P(Versions, ForeignDrawings, ::testing::ValuesIn(vt::testing::ForeignVersions()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class OlderCodePages : public HostFixture {};
+
+TEST_F(OlderCodePages, UnknownCodePageIsReadAsAnsi1252AndSaidOnce)
+{
+    const std::string path = tmp.file("old.dwg");
+    const std::string drawing =
+        "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\n"
+        "mac-roman\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  5\r\n20\r\n  8\r\n0\r\n"
+        " 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 40\r\n1\r\n  1\r\ncaf\xE9\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    ASSERT_TRUE(vt::testing::WriteFileBytes(path, drawing));
+    const std::string note = "The code page \"mac-roman\" that the drawing names is not known here: its texts are read as ANSI_1252.";
+    std::string said = run("OPEN " + path + "\n");
+    EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n" + note + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find(note), said.rfind(note)) << "said once: " << said;
+    said = run("LINE 1,1 5,5 \nQSAVE\n");
+    EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
+    EXPECT_EQ(said.find("code page"), std::string::npos) << said;
+    const std::string saved = vt::testing::ReadFileBytes(path);
+    EXPECT_NE(saved.find("$DWGCODEPAGE\r\n  3\r\nmac-roman\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\ncafé\r\n"), std::string::npos) << saved;
+}
 
 } // namespace
