@@ -152,6 +152,13 @@ public:
     size_t vtPosition() const { return m_pos; }
     // Groups not read yet.
     size_t vtRemaining() const { return m_pos < m_groups.size() ? m_groups.size() - m_pos : 0; }
+    // Whether a group of `code` is among the groups not read yet.
+    bool vtAhead(int code) const
+    {
+        for (size_t i = m_pos; i < m_groups.size(); ++i)
+            if (m_groups[i].code == code) return true;
+        return false;
+    }
     // An object refuses what it read (a size no drawing can have); the reader fails with `why`.
     void vtRefuse(std::string why)
     {

@@ -520,6 +520,12 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
     while (filer->readItem(&rb) == Acad::eOk) {
         if (rb.restype == 5 || rb.restype == 105) continue;
         if (rb.restype == 102) {
+            // A 102 group that is never closed is no group of the header: the header ends
+            // before it, and what follows is read as the record's own groups.
+            if (!filer->vtAhead(102)) {
+                filer->pushBackItem();
+                break;
+            }
             std::string open = rb.resval.rstring ? rb.resval.rstring : "";
             while (filer->readItem(&rb) == Acad::eOk) {
                 if (rb.restype == 102) break; // "}"

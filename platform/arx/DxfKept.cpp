@@ -18,7 +18,7 @@ namespace vt::arx {
 namespace {
 
 // Where the object header ends: the handle, 102 groups (with what they enclose) and the first
-// owner group, as AcDbObject::dxfInFields reads them.
+// owner group, as AcDbObject::dxfInFields reads them; a 102 group that is never closed ends it.
 size_t HeaderLength(const std::vector<DxfGroup>& g)
 {
     size_t i = 0;
@@ -30,7 +30,8 @@ size_t HeaderLength(const std::vector<DxfGroup>& g)
         } else if (c == 102) {
             size_t j = i + 1;
             while (j < g.size() && g[j].code != 102) ++j;
-            i = j < g.size() ? j + 1 : j;
+            if (j == g.size()) break;
+            i = j + 1;
         } else if (c == 330 && !owner) {
             owner = true;
             ++i;
@@ -166,7 +167,9 @@ std::vector<size_t> ItemStarts(const std::vector<DxfGroup>& g, size_t from, size
 
 // A part whose list items begin at groups of `itemCode` (a table's cells): the groups before the
 // first item, then each item, are merged with the file's of the same place when the model and
-// the file have as many items; otherwise the model's items replace the file's. `base` (null, or
+// the file have as many items, or the file fewer and the model as many as it had when read (the
+// model's first items are then the file's); otherwise the model's items replace the file's (the
+// rest of them, past the file's). `base` (null, or
 // the model's groups of the part when the object was read) is used where its groups have the
 // codes of the model's.
 template <class Rule>
@@ -186,14 +189,17 @@ void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std
     bs.insert(bs.begin(), bFrom), bs.push_back(bTo);
     const bool items = ks.size() == os.size();
     const bool bases = base && bs.size() == os.size();
-    const size_t n = items ? os.size() - 1 : 1;
+    // A damaged table holds fewer cells than its rows and columns: while the model holds as
+    // many as when it was read (its size unchanged), its first cells are the file's, in order.
+    const bool fewer = !items && bases && ks.size() < os.size();
+    const size_t n = items ? os.size() - 1 : fewer ? ks.size() - 1 : 1;
     for (size_t i = 0; i < n; ++i) {
         const bool useBase = bases && SameCodes(own, os[i], os[i + 1], *base, bs[i], bs[i + 1]);
-        MergePart(kept, ks[i], items ? ks[i + 1] : ks[1], own, os[i], os[i + 1], useBase ? base->data() + bs[i] : nullptr,
-                  rule, out);
+        MergePart(kept, ks[i], items || fewer ? ks[i + 1] : ks[1], own, os[i], os[i + 1],
+                  useBase ? base->data() + bs[i] : nullptr, rule, out);
     }
     if (!items)
-        for (size_t o = os[1]; o < oTo; ++o) out.push_back(std::move(own[o]));
+        for (size_t o = os[n]; o < oTo; ++o) out.push_back(std::move(own[o]));
 }
 
 bool IsIntegerCode(int code)
@@ -288,13 +294,40 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
     std::vector<size_t> ownOf(keptParts.size(), SIZE_MAX);
     for (size_t p = 0; p < ownParts.size(); ++p)
         if (match[p] != SIZE_MAX) ownOf[match[p]] = p;
+    // A model part that matches no part of the file, where the file holds a part that no model
+    // part matches and that holds groups of the model part's codes (a misspelled subclass
+    // marker, an embedded object's 101 where the model writes a subclass), is one the merge
+    // cannot place: written beside the file's, both would be read at the next read and the
+    // record would grow at every save. It is written once: the model's part in place of a
+    // marked part, or the file's embedded object as read without the model's part.
+    auto sharesCode = [&](const Part& kp, const Part& op) {
+        for (size_t o = op.from; o < op.to; ++o) {
+            if (own[o].code == 100 || own[o].code == 101) continue;
+            for (size_t k = kp.from; k < kp.to; ++k)
+                if (kept[k].code == own[o].code) return true;
+        }
+        return false;
+    };
+    std::vector<size_t> replacedBy(keptParts.size(), SIZE_MAX);
+    std::vector<char> placed(ownParts.size(), 0); // written in a file part's place, or not at all
+    for (size_t gap = 0; gap < unmatchedAfter.size(); ++gap)
+        for (size_t p : unmatchedAfter[gap])
+            for (size_t k = gap; k < keptParts.size() && ownOf[k] == SIZE_MAX; ++k) {
+                if (k == 0 || replacedBy[k] != SIZE_MAX || !sharesCode(keptParts[k], ownParts[p])) continue;
+                if (keptParts[k].name[0] != '\1') replacedBy[k] = p;
+                placed[p] = 1;
+                break;
+            }
     auto emitOwn = [&](size_t p) {
         for (size_t i = ownParts[p].from; i < ownParts[p].to; ++i) out.push_back(std::move(own[i]));
     };
-    for (size_t p : unmatchedAfter[0]) emitOwn(p);
+    for (size_t p : unmatchedAfter[0])
+        if (!placed[p]) emitOwn(p);
     for (size_t k = 0; k < keptParts.size(); ++k) {
         const Part& kp = keptParts[k];
-        if (ownOf[k] == SIZE_MAX) {
+        if (replacedBy[k] != SIZE_MAX) {
+            emitOwn(replacedBy[k]);
+        } else if (ownOf[k] == SIZE_MAX) {
             out.insert(out.end(), kept.begin() + static_cast<std::ptrdiff_t>(kp.from), kept.begin() + static_cast<std::ptrdiff_t>(kp.to));
         } else {
             const size_t p = ownOf[k];
@@ -304,7 +337,8 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
             MergeItems(kept, kp.from, kp.to, own, op.from, op.to, useBase ? base : nullptr, useBase ? baseParts[p].from : 0,
                        useBase ? baseParts[p].to : 0, itemCode(op.name), rule, out);
         }
-        for (size_t p : unmatchedAfter[k + 1]) emitOwn(p);
+        for (size_t p : unmatchedAfter[k + 1])
+            if (!placed[p]) emitOwn(p);
     }
     return out;
 }

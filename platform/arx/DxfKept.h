@@ -18,8 +18,12 @@
 //     model wrote when they were read (vtKeptBase): each model group that is as it was then is
 //     written as the file's group in its place, or not at all where the file had none, so only
 //     what the program changed takes a file's place. A table's cells (each begins with group
-//     171) are merged cell by cell while the model and the file have as many cells; otherwise
-//     the model's cells replace the file's.
+//     171) are merged cell by cell while the model and the file have as many cells, or the file
+//     fewer (a damaged table) and the model as many as when it was read; otherwise the model's
+//     cells replace the file's.
+//   - a model part that matches no part of the file, where the file holds an unmatched part with
+//     groups of its codes (a misspelled marker, a 101 in place of a 100), is written once: the
+//     model's part in that part's place, or the file's embedded object alone.
 // An object made here keeps nothing and writes its own groups.
 #pragma once
 

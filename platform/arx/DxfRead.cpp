@@ -246,6 +246,9 @@ std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
             continue;
         }
         if (g.code < 1000 || apps.empty()) continue;
+        // A point's second or third coordinate without its first (a lone 1020) is no item:
+        // written, it would be a point of three groups that reads back as more.
+        if (g.dim == 0 && g.code >= 1020 && g.code <= 1039) continue;
         vt::arx::XItem it;
         it.code = static_cast<short>(g.code);
         int type = acdbGroupCodeToType(g.code);

@@ -485,3 +485,71 @@ TEST(DxfKeep, ReadingReservesEveryHandleTheFileGives)
         EXPECT_EQ("", peer("handles '" + dir.file("out.dwg") + "'"));
     }
 }
+
+// A damaged record the merge cannot place (a 102 group that is never closed, extended data whose
+// 1020 has no 1010 before it, a light-weight polyline whose subclass marker is misspelled, a
+// table whose AcDbTable marker is a 101) is written once: two saves give the same file, and the
+// record does not grow.
+TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
+{
+    auto drawing = [](const std::string& record) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+               "  0\nTABLE\n  2\nAPPID\n  5\n9\n 70\n1\n  0\nAPPID\n  5\n12\n100\nAcDbSymbolTableRecord\n100\n"
+               "AcDbRegAppTableRecord\n  2\nMYAPP\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" +
+               record + "  0\nENDSEC\n  0\nEOF\n";
+    };
+    const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n";
+    struct Case {
+        const char* what;
+        std::string record;
+    } cases[] = {
+        {"an unclosed 102 group",
+         "  0\nLINE\n  5\n30\n102\n{MYAPP\n  1\nnote\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n"
+         " 21\n4\n 31\n0\n"},
+        {"a lone 1020", line + "1001\nMYAPP\n1020\n5\n1000\nafter\n"},
+        {"a 1020 before its 1010", line + "1001\nMYAPP\n1020\n5\n1010\n1\n1000\nafter\n"},
+        {"a misspelled polyline marker",
+         "  0\nLWPOLYLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolylin\n 90\n2\n 70\n0\n 10\n0\n 20\n0\n 10\n5\n 20\n0\n"},
+        {"a table marker given as 101",
+         "  0\nACAD_TABLE\n  5\n32\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\n*T1\n 10\n0\n 20\n0\n 30\n0\n101\n"
+         "AcDbTable\n280\n0\n 91\n1\n 92\n1\n141\n1\n142\n2\n171\n1\n173\n0\n  1\ncell\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing(c.record)));
+        std::vector<std::string> saves;
+        for (int k = 0; k < 3; ++k) {
+            AcDbDatabase db(false, true);
+            ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(std::to_string(k) + ".dwg").c_str())) << db.vtLastFileError();
+            ASSERT_EQ(Acad::eOk, db.saveAs(dir.file(std::to_string(k + 1) + ".dwg").c_str())) << db.vtLastFileError();
+            saves.push_back(vt::testing::ReadFileBytes(dir.file(std::to_string(k + 1) + ".dwg")));
+        }
+        EXPECT_EQ(saves[0], saves[1]);
+        EXPECT_EQ(saves[1], saves[2]);
+    }
+}
+
+// A damaged table whose cells are fewer than its rows times its columns keeps every cell's own
+// groups (here a 144 the model does not know) through saves, as long as its size is not changed.
+TEST(DxfKeep, TableOfFewerCellsThanItsSizeKeepsEachCellsGroups)
+{
+    const std::string drawing =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nACAD_TABLE\n  5\n32\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n"
+        "  2\n*T1\n 10\n0\n 20\n0\n 30\n0\n100\nAcDbTable\n280\n0\n 91\n2\n 92\n2\n141\n1\n141\n1\n142\n2\n142\n2\n"
+        "171\n1\n173\n0\n144\n0.25\n  1\nfirst\n171\n1\n173\n0\n144\n0.5\n  1\nsecond\n171\n1\n173\n0\n144\n0.75\n"
+        "  1\nthird\n  0\nENDSEC\n  0\nEOF\n";
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing));
+    std::vector<std::string> saves;
+    for (int k = 0; k < 2; ++k) {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(std::to_string(k) + ".dwg").c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file(std::to_string(k + 1) + ".dwg").c_str())) << db.vtLastFileError();
+        saves.push_back(vt::testing::ReadFileBytes(dir.file(std::to_string(k + 1) + ".dwg")));
+    }
+    for (const char* cell : {"144\r\n0.25\r\n  1\r\nfirst\r\n", "144\r\n0.5\r\n  1\r\nsecond\r\n",
+                             "144\r\n0.75\r\n  1\r\nthird\r\n"})
+        EXPECT_NE(std::string::npos, saves[0].find(cell)) << cell << " is missing:\n" << saves[0];
+    EXPECT_EQ(saves[0], saves[1]);
+}
