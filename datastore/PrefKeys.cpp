@@ -2,6 +2,8 @@
 // stored passwords with the move of plain-text values into their scrambled form.
 #include "datastore/PrefKeys.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +55,7 @@ const char kPrefDlgWksMenuPos[] = "DlgWksMenuPos";
 const char kPrefDlgWksNMPos[] = "DlgWksNMPos";
 
 const char kUserMasterURLDefault[] = "https://portal.qorvane.com/qrvonline/";
+const char kUserMasterURLLoopback[] = "http://127.0.0.1:9/qrvonline/";
 
 namespace {
 
@@ -198,11 +201,17 @@ CString PortalPswdGet()
 
 void PortalPswdSet(const char* password) { PasswordStore(kPrefDlgPortalCnfg, password); }
 
+const char* UserMasterURLBuiltIn()
+{
+    const char* only = std::getenv("VT_LOOPBACK_ONLY");
+    return only && *only && std::strcmp(only, "0") != 0 ? kUserMasterURLLoopback : kUserMasterURLDefault;
+}
+
 CString UserMasterURLGet()
 {
     CString url;
     if (!PrefsGet()->Read(kPrefUserMasterURL, url))
-        url = kUserMasterURLDefault;
+        url = UserMasterURLBuiltIn();
     return url;
 }
 

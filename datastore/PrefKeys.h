@@ -100,5 +100,9 @@ void UserPswdStore(const char* password);
 // "PortalPswdDefault" replace the default portal user and password when set.
 CString PortalUserDefault();
 CString PortalPswdDefault();
-// The built-in user-master address.
+// The built-in user-master address, and the one a process that may reach only this machine
+// (VT_LOOPBACK_ONLY set, as for the tests and the programs they start) has instead, so that
+// settings at their defaults send no request off the machine there.
 extern const char kUserMasterURLDefault[];
+extern const char kUserMasterURLLoopback[];
+const char* UserMasterURLBuiltIn();

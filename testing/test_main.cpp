@@ -8,12 +8,15 @@
 // the processes the test starts, never with other tests running at the same time. The records
 // read the catalogue and reach the project layer through the seams every program fills in at
 // start-up; the user interface's dialog runners are installed by the fixtures that want them.
+// A test process, and every program it starts, may reach only this machine (VT_LOOPBACK_ONLY):
+// the built-in portal address is the loopback one.
 #include "coordination/QrvStoreSeams.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -41,6 +44,7 @@ class FreshFoldersPerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    ::setenv("VT_LOOPBACK_ONLY", "1", 1);
     ::testing::InitGoogleTest(&argc, argv);
     vt::testing::InstallScriptedUi();
     QrvStoreSeamsInstall();

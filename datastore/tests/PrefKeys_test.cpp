@@ -86,7 +86,8 @@ TEST_F(PrefKeysTest, AnEmptyRegistryGivesEveryDefault)
         {"XRefTransfer", [] { return std::to_string(PrefXRefTransferGet()); }, "-1"},
         {"XRefCombine", [] { return std::to_string(PrefXRefCombineGet()); }, "0"},
         {"PortalUser", [] { return PortalUserGet().str(); }, "qsfcpnwvc-oop-rogr"},
-        {"UserMasterURL", [] { return UserMasterURLGet().str(); }, "https://portal.qorvane.com/qrvonline/"},
+        // The tests may reach only this machine: their built-in portal is the loopback one.
+        {"UserMasterURL", [] { return UserMasterURLGet().str(); }, "http://127.0.0.1:9/qrvonline/"},
         {"UserPswd", [] { CString p; return std::string(UserPswdLoad(p) ? "found " : "absent ") + p.str(); }, "absent "},
     };
     for (const Case& c : cases) {
@@ -94,6 +95,10 @@ TEST_F(PrefKeysTest, AnEmptyRegistryGivesEveryDefault)
         EXPECT_EQ(c.expected, c.read());
     }
     EXPECT_EQ("GridCnfg-Pages", PrefGridCnfgKey("Pages").str());
+    {
+        vt::testing::ScopedEnv anywhere("VT_LOOPBACK_ONLY", "");
+        EXPECT_EQ("https://portal.qorvane.com/qrvonline/", UserMasterURLGet().str()) << "a user's built-in portal";
+    }
 
     // The portal password falls back to the built-in one, which is then found stored scrambled
     // for the user (and nowhere in plain text).
