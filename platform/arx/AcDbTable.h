@@ -168,5 +168,5 @@ private:
     // Whether a row type set its own alignment: a drawing saved before tables kept their
     // alignment holds row types set without one, and those take the style's.
     bool m_alignmentSet[3] = {false, false, false};
-    int m_readRow = 0, m_readCol = 0;
+    int m_readCol = 0;
 };

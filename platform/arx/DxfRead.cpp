@@ -626,7 +626,6 @@ bool Reader::readBlocks(size_t& i)
         std::string name, path;
         AcGePoint3d origin;
         int flags = 0;
-        AcDbObjectId ownerBtr;
         for (const DxfGroup& g : gs) {
             if (g.code == 2) name = g.text;
             else if (g.code == 1) path = g.text;

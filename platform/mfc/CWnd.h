@@ -226,7 +226,9 @@ public:
     // call's HRESULT) and COleDispatchException (an exception the member raised).
     LPUNKNOWN GetControlUnknown() const;
     void InvokeHelper(DISPID id, WORD flags, VARTYPE returnType, void* result, const BYTE* paramInfo, ...);
-    void SetProperty(DISPID id, VARTYPE type, ...);
+    // SetProperty's type is taken as an int: the variable arguments start after it, and
+    // va_start after a parameter that is promoted (VARTYPE, an unsigned short) is undefined.
+    void SetProperty(DISPID id, int type, ...);
     void GetProperty(DISPID id, VARTYPE type, void* value);
 
     // Dialog data exchange: DoDataExchange lists the DDX_/DDV_ calls; UpdateData(FALSE) fills

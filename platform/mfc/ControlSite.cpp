@@ -120,7 +120,7 @@ void CWnd::InvokeHelper(DISPID id, WORD flags, VARTYPE returnType, void* result,
     va_end(args);
 }
 
-void CWnd::SetProperty(DISPID id, VARTYPE type, ...)
+void CWnd::SetProperty(DISPID id, int type, ...)
 {
     va_list args;
     va_start(args, type);
