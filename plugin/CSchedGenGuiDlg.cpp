@@ -101,12 +101,10 @@ void CSchedGenGuiDlg::OnOK()
         lock = std::move(got.lock);
     }
     // Replacing a file is a decision of the user's: a question that finds no answer keeps it.
-    if (file.Exists()) {
-        CString text;
-        text.Format("%s already exists. Replace it?", shown.c_str());
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-            return;
-    }
+    if (file.Exists() &&
+        AfxMessageBox("You are about to overwrite an existing file. Continue?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+            IDYES)
+        return;
     if (m_table)
         m_table->SetSchedFile(m_path);
     CAutoCadQrvSchedGen writer(m_table, AcGePoint3d(0, 0, 0), m_path);

@@ -591,7 +591,7 @@ int RunRoad(const RoadOptions& options)
                       return why;
                   }) &&
          steps.Do("the label moved and its frame redrawn",
-                  [&] { return Road::Said(said, "1 found\nSelect objects: \nSpecify base point: 0,0\nSpecify second point: 20,-2\n"
+                  [&] { return Road::Said(said, "1 found\nSelect objects: \nSpecify base point: 0,0\nSpecify second point: 20,-2\n1 moved\n"
                                                 "Command: _NoteModified", "the label was not moved"); }) &&
          steps.Do("a door's page value edited in the worksheet window's page editor and saved",
                   [&] {
