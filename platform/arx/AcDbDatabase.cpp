@@ -224,6 +224,54 @@ void AcDbDatabase::buildDefault()
     DatabaseAccess::closeQuietly(styles);
 }
 
+void AcDbDatabase::vtAddStandardObjects()
+{
+    AcDbDictionary* nod = m_nod.isValid() ? AcDbDictionary::cast(m_nod.stub()->obj) : nullptr;
+    AcDbBlockTable* bt = m_blockTable.isValid() ? AcDbBlockTable::cast(m_blockTable.stub()->obj) : nullptr;
+    if (!nod || !bt) return;
+    DatabaseAccess::setFiling(nod, true); // read-enabled for the look-ups, nothing told
+    const bool haveGroups = nod->has("ACAD_GROUP"), haveLayouts = nod->has("ACAD_LAYOUT"), haveStyles = nod->has("ACAD_TABLESTYLE");
+    DatabaseAccess::setFiling(nod, false);
+    DatabaseAccess::setFilingIn(nod, true);
+    if (!haveGroups) addEntry(this, nod, "ACAD_GROUP", new AcDbDictionary());
+    AcDbDictionary* layouts = nullptr;
+    if (!haveLayouts) {
+        layouts = new AcDbDictionary();
+        addEntry(this, nod, "ACAD_LAYOUT", layouts);
+    }
+    AcDbDictionary* styles = nullptr;
+    if (!haveStyles) {
+        styles = new AcDbDictionary();
+        addEntry(this, nod, "ACAD_TABLESTYLE", styles);
+    }
+    DatabaseAccess::setFilingIn(nod, false);
+    if (layouts) {
+        // Model space, then each paper space block in the table's order: Layout1, Layout2 ...
+        DatabaseAccess::setFilingIn(layouts, true);
+        int tab = 0;
+        for (const AcDbObjectId& rid : bt->vtRecords()) {
+            AcDbBlockTableRecord* b = rid.isValid() ? AcDbBlockTableRecord::cast(rid.stub()->obj) : nullptr;
+            if (!b || !b->isLayout() || !b->getLayoutId().isNull()) continue;
+            const bool model = rid == m_modelSpace;
+            const int order = model ? 0 : ++tab;
+            const std::string name = model ? "Model" : "Layout" + std::to_string(order);
+            AcDbLayout* layout = new AcDbLayout();
+            layout->vtSetLayout(name, order, rid);
+            DatabaseAccess::setFilingIn(b, true);
+            b->vtSetLayoutId(addEntry(this, layouts, name.c_str(), layout));
+            DatabaseAccess::setFilingIn(b, false);
+        }
+        DatabaseAccess::setFilingIn(layouts, false);
+        DatabaseAccess::closeQuietly(layouts);
+    }
+    if (styles) {
+        DatabaseAccess::setFilingIn(styles, true);
+        addEntry(this, styles, "Standard", new AcDbTableStyle());
+        DatabaseAccess::setFilingIn(styles, false);
+        DatabaseAccess::closeQuietly(styles);
+    }
+}
+
 void AcDbDatabase::vtSetTableIds(AcDbObjectId bt, AcDbObjectId layer, AcDbObjectId style, AcDbObjectId ltype,
                                  AcDbObjectId view, AcDbObjectId ucs, AcDbObjectId vport, AcDbObjectId appid,
                                  AcDbObjectId dimstyle, AcDbObjectId nod)
@@ -425,6 +473,9 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
         copy->dwgInFields(&filer);
         DatabaseAccess::setFilingIn(copy, false);
     }
+    // The copy's kept groups stand for its model as the source's did (a copy is the original
+    // moved): what it writes anew is what changes from now on.
+    DatabaseAccess::setCopied(copy);
     DatabaseAccess::xdata(copy) = src->vtXData();
     DatabaseAccess::reactorIds(copy) = src->persistentReactorIds();
     DatabaseAccess::setOwner(copy, owner);

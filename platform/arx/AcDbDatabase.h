@@ -205,12 +205,27 @@ public:
     void vtSetTableIds(AcDbObjectId bt, AcDbObjectId layer, AcDbObjectId style, AcDbObjectId ltype,
                        AcDbObjectId view, AcDbObjectId ucs, AcDbObjectId vport, AcDbObjectId appid,
                        AcDbObjectId dimstyle, AcDbObjectId nod);
+    // Gives a drawing read without them (one of R12) the dictionaries a drawing of the current
+    // format holds: groups, layouts (model space, then a layout for each paper space block) and
+    // table styles.
+    void vtAddStandardObjects();
     void vtSetSpaces(AcDbObjectId model, AcDbObjectId paper) { m_modelSpace = model; m_paperSpace = paper; }
     // Unknown header variables read from a file, written back as they came (name -> groups).
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& vtExtraHeader() { return m_extraHeader; }
-    // CLASS entries of a read file that no registered class claims, written back unchanged.
+    // The CLASS entries of a read file, written back as read (see saveAs).
     std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
     void vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups);
+    // The format ($ACADVER) a save writes the drawing in: the one it was read in, from AC1021
+    // on (UTF-8); "" for a new drawing and one of an older format, which a save converts to the
+    // current format (AC1021).
+    const std::string& vtFileVersion() const { return m_fileVersion; }
+    // Sections of a read file that the system does not read (ACDSDATA, THUMBNAILIMAGE ...),
+    // written back as they came: each after the section named first ("" at the start).
+    struct KeptSection {
+        std::string after;
+        std::vector<std::pair<int, std::string>> groups; // from the section's name on
+    };
+    std::vector<KeptSection>& vtKeptSections() { return m_keptSections; }
     void vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const;
 
 private:
@@ -240,6 +255,8 @@ private:
     std::string m_fileName, m_originalFileName, m_lastFileError, m_lastFileNote, m_xrefSource;
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
+    std::string m_fileVersion;
+    std::vector<KeptSection> m_keptSections;
 };
 
 namespace vt::arx {
@@ -254,6 +271,20 @@ public:
     static void setFiling(const AcDbObject* o, bool on) { const_cast<AcDbObject*>(o)->m_filing = on; }
     static std::vector<XApp>& xdata(AcDbObject* o) { return o->m_xdata; }
     static KeptGroups& kept(AcDbObject* o) { return o->m_kept; }
+    // Marks the model of an object just read or copied as what its kept groups hold (see
+    // AcDbObject::vtAsRead).
+    static void setAsRead(AcDbObject* o)
+    {
+        o->m_asRead = !o->m_kept.empty();
+        o->m_readBase.reset();
+    }
+    // The same for a copy that is open for write and may be changed before it is closed: what
+    // its model writes now is taken at once.
+    static void setCopied(AcDbObject* o)
+    {
+        setAsRead(o);
+        o->keepReadBase();
+    }
     static std::vector<AcDbObjectId>& reactorIds(AcDbObject* o) { return o->m_reactors; }
     static void setErasedRaw(AcDbObject* o, bool erased) { o->m_erased = erased; }
     // Ends every open of a freshly read object without notifications.

@@ -337,33 +337,32 @@ Acad::ErrorStatus FileOutViaDxf(const AcDbObject* obj, AcDbDwgFiler* filer)
     DxfOutKept(obj, &tmp);
     DatabaseAccess::setFiling(obj, false);
     const auto& g = tmp.groups();
-    size_t start = 0;
-    while (start < g.size() && g[start].code != 100) ++start;
-    // A record without subclass markers (R12) has its own groups right after the header (the
-    // handle, 102 groups and the owner).
-    if (start == g.size()) {
-        start = 0;
-        bool owner = false;
-        while (start < g.size()) {
-            const int c = g[start].code;
-            if (c == 5 || c == 105) {
-                ++start;
-            } else if (c == 102) {
-                ++start;
-                while (start < g.size() && g[start].code != 102) ++start;
-                if (start < g.size()) ++start;
-            } else if (c == 330 && !owner) {
-                owner = true;
-                ++start;
-            } else {
-                break;
-            }
+    // The copy takes every group but the header's handle, reactors, extension dictionary and
+    // owner, which it has of its own; other applications' groups of the header go with it. A
+    // record without subclass markers (R12) has its values right after that header.
+    std::vector<bool> own(g.size(), false);
+    bool owner = false;
+    for (size_t i = 0; i < g.size(); ++i) {
+        const int c = g[i].code;
+        if (c == 5 || c == 105) {
+            own[i] = true;
+        } else if (c == 102) {
+            size_t end = i + 1;
+            while (end < g.size() && g[end].code != 102) ++end;
+            const bool mine = g[i].text == "{ACAD_REACTORS" || g[i].text == "{ACAD_XDICTIONARY";
+            for (size_t k = i; k <= end && k < g.size(); ++k) own[k] = mine;
+            i = end;
+        } else if (c == 330 && !owner) {
+            own[i] = owner = true;
+        } else {
+            break;
         }
     }
     // A copy of an object read from a file keeps what the file gave, as the object does.
     filer->writeBool(!obj->vtKept().empty());
-    filer->writeUInt32(static_cast<uint32_t>(g.size() - start));
-    for (size_t i = start; i < g.size(); ++i) DwgWriteGroup(filer, g[i]);
+    filer->writeUInt32(static_cast<uint32_t>(std::count(own.begin(), own.end(), false)));
+    for (size_t i = 0; i < g.size(); ++i)
+        if (!own[i]) DwgWriteGroup(filer, g[i]);
     return filer->filerStatus();
 }
 

@@ -117,6 +117,7 @@ Acad::ErrorStatus AcDbObject::openFor(AcDb::OpenMode mode, bool openErased)
         if (m_writer) return Acad::eWasOpenForWrite;
         if (m_readers > 0) return Acad::eWasOpenForRead;
         if (m_notify > 0) return Acad::eWasOpenForNotify;
+        keepReadBase();
         m_writer = true;
         m_modified = false;
         return Acad::eOk;
@@ -200,9 +201,22 @@ Acad::ErrorStatus AcDbObject::upgradeOpen()
     if (m_readers > 1) return Acad::eWasOpenForRead;
     // Writing needs the document's lock whichever way the object became writable.
     if (Acad::ErrorStatus locked = vtCheckWriteOpen(database()); locked != Acad::eOk) return locked;
+    keepReadBase();
     m_readers = 0;
     m_writer = true;
     return Acad::eOk;
+}
+
+void AcDbObject::keepReadBase()
+{
+    if (!m_asRead) return;
+    m_asRead = false;
+    AcDbDxfFiler f(database());
+    const bool filing = m_filing;
+    m_filing = true; // read-enabled for filing out, nothing told
+    dxfOutFields(&f);
+    m_filing = filing;
+    m_readBase = std::make_unique<std::vector<vt::arx::DxfGroup>>(std::move(f.groups()));
 }
 
 Acad::ErrorStatus AcDbObject::downgradeOpen()
@@ -222,6 +236,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(bool& wasWritable)
     }
     if (m_notify == 0 && m_readers == 0) return Acad::eNotOpenForRead;
     wasWritable = false;
+    keepReadBase();
     m_writer = true;
     return Acad::eOk;
 }

@@ -22,6 +22,7 @@
 // upgradeFromNotify/downgradeToNotify let it change itself.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -205,6 +206,14 @@ public:
     // The groups of the object's record as read from its file, extended data left out (none for
     // an object made here): a save writes them with the model's values merged in (DxfKept.h).
     const vt::arx::KeptGroups& vtKept() const { return m_kept; }
+    // What the model wrote when the object was read (or copied), for a save to write anew only
+    // the groups whose value changed since (DxfKept.h): null while the model is as it was then
+    // (vtAsRead), or for an object made here. It is taken when the object is first opened for
+    // write after the read, before anything can change.
+    const std::vector<vt::arx::DxfGroup>* vtReadBase() const { return m_readBase.get(); }
+    // Whether the model has not been opened for write since it was read or copied: its kept
+    // groups stand for it.
+    bool vtAsRead() const { return m_asRead; }
     // Whether a group of the code would be written for a default value the model holds: always
     // for an object made here, for one read from a file only where the file had that code.
     bool vtWritesDefault(int code) const;
@@ -238,8 +247,12 @@ private:
     bool m_appendPending = false;
     bool m_filing = false;
     bool m_filingIn = false;
+    bool m_asRead = false;
     std::vector<vt::arx::XApp> m_xdata;
     vt::arx::KeptGroups m_kept;
+    std::unique_ptr<std::vector<vt::arx::DxfGroup>> m_readBase;
+    // Takes m_readBase when the object read stops being as read.
+    void keepReadBase();
     std::vector<AcDbObjectId> m_reactors;
     AcDbVoidPtrArray m_reactorView;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/DxfKept.h"
 #include "platform/mfc/CString.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject, "", nullptr)
@@ -184,19 +185,44 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
     // The record's own groups are written to the end of the filer, then merged with the kept
     // ones in their place.
     const size_t from = filer->groups().size();
-    filer->writeString(100, "AcDbSymbolTableRecord");
-    filer->writeString(100, vtSubclass());
-    filer->writeString(2, m_name.c_str());
-    if (vtFlagsInGroup70()) filer->writeInt16(70, static_cast<int16_t>(m_flags));
-    vtWriteDxf(filer);
+    ownGroups(filer);
     if (m_kept.empty()) return filer->filerStatus();
     std::vector<DxfGroup>& groups = filer->groups();
     std::vector<DxfGroup> own(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(from)),
                               std::make_move_iterator(groups.end()));
     groups.resize(from);
+    // A group the file did not have that the record writes as it did when it was read is a
+    // default the file left out: it stays out.
+    std::set<int> keptCodes;
+    for (const DxfGroup& g : m_kept) keptCodes.insert(g.code);
+    own.erase(std::remove_if(own.begin(), own.end(),
+                             [&](const DxfGroup& g) {
+                                 if (g.code == 100 || keptCodes.count(g.code)) return false; // markers stay
+                                 auto was = std::find_if(m_readOwn.begin(), m_readOwn.end(), [&](const DxfGroup& r) { return r.code == g.code; });
+                                 return was != m_readOwn.end() && vt::arx::SameGroup(*was, g);
+                             }),
+              own.end());
     for (DxfGroup& g : MergeKept(m_kept, std::move(own), [this](int code) { return vtStandsIn(code); }))
         groups.push_back(std::move(g));
     return filer->filerStatus();
+}
+
+void AcDbSymbolTableRecord::ownGroups(AcDbDxfFiler* filer) const
+{
+    filer->writeString(100, "AcDbSymbolTableRecord");
+    filer->writeString(100, vtSubclass());
+    filer->writeString(2, m_name.c_str());
+    if (vtFlagsInGroup70()) filer->writeInt16(70, static_cast<int16_t>(m_flags));
+    vtWriteDxf(filer);
+}
+
+void AcDbSymbolTableRecord::vtRememberRead()
+{
+    AcDbDxfFiler f(database());
+    vt::arx::DatabaseAccess::setFiling(this, true);
+    ownGroups(&f);
+    vt::arx::DatabaseAccess::setFiling(this, false);
+    m_readOwn = std::move(f.groups());
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)

@@ -70,6 +70,15 @@ private:
     std::string m_name;
     // The groups of the record as read, after the object header (none for a new record).
     std::vector<vt::arx::DxfGroup> m_kept;
+    // The groups the record wrote of its own when it was read: one the file did not have is
+    // written only once its value changed.
+    std::vector<vt::arx::DxfGroup> m_readOwn;
+    // The record's own groups after the object header, as dxfOutFields merges them.
+    void ownGroups(AcDbDxfFiler* filer) const;
+
+public:
+    // Remembers the groups the record writes now as those it wrote when it was read.
+    void vtRememberRead();
 };
 
 class AcDbSymbolTable : public AcDbObject {

@@ -2,6 +2,7 @@
 // writes (see DxfKept.h).
 #include "platform/arx/DxfKept.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbTable.h"
 
@@ -64,6 +66,55 @@ std::vector<Part> Parts(const std::vector<DxfGroup>& g, size_t from)
     return parts;
 }
 
+// Whether the groups `run` of g (offset by `from`) are dictionary entries: a key (3), then its
+// object (350 soft owned, 360 hard owned), each.
+bool IsEntryRun(const std::vector<DxfGroup>& g, const std::vector<size_t>& run, size_t from)
+{
+    if (run.size() % 2) return false;
+    for (size_t i = 0; i < run.size(); i += 2)
+        if (g[from + run[i]].code != 3 || (g[from + run[i + 1]].code != 350 && g[from + run[i + 1]].code != 360))
+            return false;
+    return true;
+}
+
+// The entries of a dictionary the model changed: the file's (kept, at keptRun offset by kFrom)
+// in their order and with their codes where the model still has the key for the same object;
+// each of the model's others after the model's entry before it (first when it is the first).
+std::vector<DxfGroup> MergeEntries(const std::vector<DxfGroup>& kept, size_t kFrom, const std::vector<size_t>& keptRun,
+                                   const std::vector<DxfGroup>& own, const std::vector<size_t>& ownRun)
+{
+    struct Entry {
+        const DxfGroup* key;
+        const DxfGroup* object;
+    };
+    auto same = [](const Entry& a, const Entry& b) {
+        return a.key->text == b.key->text && std::strtoull(a.object->text.c_str(), nullptr, 16) == std::strtoull(b.object->text.c_str(), nullptr, 16);
+    };
+    std::vector<Entry> file, model;
+    for (size_t i = 0; i < keptRun.size(); i += 2) file.push_back({&kept[kFrom + keptRun[i]], &kept[kFrom + keptRun[i + 1]]});
+    for (size_t i = 0; i < ownRun.size(); i += 2) model.push_back({&own[ownRun[i]], &own[ownRun[i + 1]]});
+    std::vector<Entry> out;
+    for (const Entry& f : file)
+        if (std::any_of(model.begin(), model.end(), [&](const Entry& m) { return same(f, m); })) out.push_back(f);
+    for (size_t m = 0; m < model.size(); ++m) {
+        if (std::any_of(file.begin(), file.end(), [&](const Entry& f) { return same(f, model[m]); })) continue;
+        size_t at = 0; // after the model's entry before it, where the output holds that one
+        for (size_t p = m; p-- > 0 && at == 0;)
+            for (size_t k = 0; k < out.size(); ++k)
+                if (out[k].key == model[p].key || same(out[k], model[p])) {
+                    at = k + 1;
+                    break;
+                }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), model[m]);
+    }
+    std::vector<DxfGroup> groups;
+    for (const Entry& e : out) {
+        groups.push_back(*e.key);
+        groups.push_back(*e.object);
+    }
+    return groups;
+}
+
 // Merges the kept groups [kFrom, kTo) with the model's own groups [oFrom, oTo) into out. `base`,
 // when given, is what the model wrote for these groups when the object was read, group for
 // group: a group the model writes as then keeps the file's in its place (or is left out where
@@ -96,6 +147,15 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         for (size_t o : ownRun) runSame = runSame && SameGroup(own[o], base[o - oFrom]);
     }
 
+    // A run of dictionary entries (a key, then its object) that changed: the file's entries
+    // stay as read, in their order and with their codes, but for those the model no longer
+    // holds; an entry the model added follows the entry the model writes before it. The
+    // merged run stands in the model's place.
+    const bool entries = !runSame && !keptRun.empty() && IsEntryRun(own, ownRun, 0) && IsEntryRun(kept, keptRun, kFrom);
+    const size_t merged = own.size();
+    if (entries)
+        for (DxfGroup& g : MergeEntries(kept, kFrom, keptRun, own, ownRun)) own.push_back(std::move(g));
+
     // kKept: written as read in the place of a model group that is as it was read.
     enum : char { kAsRead, kReplaced, kDropped, kKept };
     std::vector<char> state(nk, kAsRead);
@@ -109,7 +169,7 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         const int code = own[o].code;
         const KeptRule r = rule(code);
         if (r == KeptRule::kRun) {
-            if (runSame) continue; // the file's run is written as read
+            if (runSame || entries) continue; // the file's run is written as read, or the merged one
             if (runAt != SIZE_MAX) { // the model's run stands where the file's began
                 after[runAt].push_back(o);
                 anchor = runAt;
@@ -136,8 +196,20 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         state[slot] = kReplaced;
         replacement[slot] = o;
     }
+    // A kept group of a code the model decides and does not write goes, unless the model did
+    // not write that code when the object was read either: then the model never held it (67 of
+    // an attribute in a paper layout) and the file's stands.
+    auto baseWrites = [&](int code) {
+        if (!base) return true;
+        for (size_t o = 0; o < oTo - oFrom; ++o)
+            if (base[o].code == code) return true;
+        return false;
+    };
     for (size_t k = 0; k < nk; ++k)
-        if (state[k] == kAsRead && rule(kept[kFrom + k].code) == KeptRule::kModel) state[k] = kDropped;
+        if (state[k] == kAsRead && rule(kept[kFrom + k].code) == KeptRule::kModel && baseWrites(kept[kFrom + k].code))
+            state[k] = kDropped;
+    if (entries)
+        for (size_t o = merged; o < own.size(); ++o) after[runAt].push_back(o);
     for (size_t o : after[0]) out.push_back(std::move(own[o]));
     for (size_t k = 0; k < nk; ++k) {
         if (state[k] == kReplaced) out.push_back(std::move(own[replacement[k]]));
@@ -234,9 +306,20 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
     out.reserve(kept.size() + own.size());
     // The header: the model's, with other applications' 102 groups of the file after the handle.
     const size_t kh = HeaderLength(kept), oh = HeaderLength(own);
+    // A header whose reactors, extension dictionary and owner are as they were read is the
+    // file's, as read (its handle the object's).
+    // A file's header that lacks what the model's holds (R12 records name no owner) is not.
+    bool headerAsRead = base && kh == oh && HeaderLength(*base) == oh;
+    for (size_t i = 0; headerAsRead && i < oh; ++i)
+        headerAsRead = SameGroup(own[i], (*base)[i]) && own[i].code == kept[i].code;
     size_t o = 0;
     while (o < oh && (own[o].code == 5 || own[o].code == 105)) out.push_back(std::move(own[o++]));
-    for (size_t k = 0; k < kh; ++k) {
+    if (headerAsRead) {
+        for (size_t k = 0; k < kh; ++k)
+            if (kept[k].code != 5 && kept[k].code != 105) out.push_back(kept[k]);
+        o = oh;
+    }
+    for (size_t k = 0; k < kh && !headerAsRead; ++k) {
         if (kept[k].code != 102) continue;
         size_t end = k + 1;
         while (end < kh && kept[end].code != 102) ++end;
@@ -348,12 +431,31 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
 std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
+    // What the model wrote when the object was read: taken when it was first opened for write,
+    // or what it writes now while it is as read.
+    const std::vector<DxfGroup>* base = obj.vtReadBase();
+    std::vector<DxfGroup> asRead;
+    if (!base && obj.vtAsRead()) {
+        if (AcDbDictionary::cast(&obj)) {
+            // Its entries as the model holds them, whether the save writes their objects or not
+            // (an entry of an object left out is left out: a change).
+            AcDbDxfFiler f(obj.database());
+            DatabaseAccess::setFiling(&obj, true);
+            obj.dxfOutFields(&f);
+            DatabaseAccess::setFiling(&obj, false);
+            asRead = std::move(f.groups());
+        } else {
+            asRead = own;
+        }
+        base = &asRead;
+    }
     // Tables and table styles keep what their model wrote when they were read; a table's cells
     // are merged cell by cell.
     if (const AcDbTable* table = AcDbTable::cast(&obj))
-        return Merge(rule, AcDbTable::vtKeptItemCode, table->vtKeptBase(), kept, std::move(own));
+        return Merge(rule, AcDbTable::vtKeptItemCode, table->vtKeptBase() ? table->vtKeptBase() : base, kept, std::move(own));
     const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
-    return Merge(rule, [](const std::string&) { return 0; }, style ? style->vtKeptBase() : nullptr, kept, std::move(own));
+    return Merge(rule, [](const std::string&) { return 0; }, style && style->vtKeptBase() ? style->vtKeptBase() : base, kept,
+                 std::move(own));
 }
 
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)

@@ -72,13 +72,6 @@ size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
     return to;
 }
 
-std::string handleText(uint64_t h)
-{
-    char buf[32];
-    AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
-    return buf;
-}
-
 } // namespace
 
 void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
@@ -92,26 +85,15 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
     w.str(0, typeName(obj));
     std::vector<DxfGroup>& gs = f.groups();
     if (AcDbProxyObject::cast(obj) || AcDbProxyEntity::cast(obj)) {
-        AcDbHandle h;
-        obj->getAcDbHandle(h);
-        char buf[32];
-        h.getIntoAsciiBuffer(buf, sizeof buf);
-        bool found = false;
-        for (DxfGroup& g : gs)
-            if (g.code == 5) {
-                g.text = buf;
-                found = true;
-                break;
-            }
-        if (!found) { // read without one: it keeps the handle it was given from now on
-            DxfGroup g;
-            g.code = 5;
-            g.text = buf;
-            gs.insert(gs.begin(), g);
-        }
-        // Its owner is the one it has now (a copy's is where it was copied to).
-        const size_t at = ownerGroup(gs, 0, gs.size());
-        if (at < gs.size() && live(obj->ownerId())) gs[at].text = handleText(obj->ownerId().handle().value());
+        // The header is the object's own: its handle (one read without one keeps the handle it
+        // was given), reactors, extension dictionary and owner (a copy's are not its
+        // source's); the rest is as read.
+        AcDbDxfFiler head(db);
+        if (w.writes) head.vtSetWritesObject(w.writes);
+        DatabaseAccess::setFiling(obj, true);
+        obj->AcDbObject::dxfOutFields(&head);
+        DatabaseAccess::setFiling(obj, false);
+        gs = vt::arx::MergeKeptGroups(*obj, gs, std::move(head.groups()));
     }
     w.groups(gs);
     writeXData(w, obj);
@@ -181,10 +163,13 @@ void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
                 w.str(100, "AcDbEntity");
                 if (br->vtInPaperLayout()) w.num(67, 1);
                 w.str(8, br->layer());
-            } else { // as read, with its handle and owner
+            } else { // as read, with its handle and owner (a copy's are its own)
                 std::vector<DxfGroup> gs = br->vtSeqendGroups;
+                const bool asRead = std::any_of(gs.begin(), gs.end(), [&](const DxfGroup& g) {
+                    return g.code == 5 && AcDbHandle(g.text.c_str()).value() == br->vtSeqendHandle;
+                });
                 for (DxfGroup& g : gs)
-                    if (g.code == 5 || g.code == 330) {
+                    if (!asRead && (g.code == 5 || g.code == 330)) {
                         char buf[32];
                         AcDbHandle(g.code == 5 ? br->vtSeqendHandle : id.handle().value()).getIntoAsciiBuffer(buf, sizeof buf);
                         g.text = buf;

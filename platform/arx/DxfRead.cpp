@@ -130,6 +130,8 @@ private:
     // finds new handles among them (see AcDbDatabase::vtNewHandle). The top handle itself,
     // above which no seed can be, refuses the drawing by its line.
     bool reserveHandles();
+    // Gives a record that is no object of its own an owner and a handle where it lacks them.
+    void ownRecord(std::vector<DxfGroup>& groups, const AcDbObjectId& owner);
     // Takes the VERTEX records and the SEQEND that follow an old-style polyline into it.
     bool takeSequence(size_t& i, AcDbProxyEntity* owner);
     bool readObjects(size_t& i);
@@ -159,6 +161,7 @@ private:
     std::string m_textStyleName = "Standard";
     AcDbObjectId m_lastInsert;
     std::vector<AcDbObjectId> m_inserts; // every block reference read
+    std::vector<AcDbObjectId> m_records; // every table record read
     // Every object read that names others it holds: dictionaries (their entries) and objects
     // with an extension dictionary.
     std::vector<AcDbObjectId> m_holders;
@@ -279,6 +282,27 @@ uint64_t handleOf(const std::vector<DxfGroup>& groups)
     return 0;
 }
 
+// Gives a record that is no object of its own (a VERTEX, a SEQEND) of a drawing that left out
+// its handle or owner (R12) a handle and its owner's, once, as the current format holds them.
+void Reader::ownRecord(std::vector<DxfGroup>& groups, const AcDbObjectId& owner)
+{
+    char buf[32];
+    if (!handleOf(groups)) {
+        DxfGroup handle;
+        handle.code = 5;
+        AcDbHandle(m_db->vtNewHandle()).getIntoAsciiBuffer(buf, sizeof buf);
+        handle.text = buf;
+        groups.insert(groups.begin(), handle);
+    }
+    if (std::none_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 330; })) {
+        DxfGroup ownerGroup;
+        ownerGroup.code = 330;
+        owner.handle().getIntoAsciiBuffer(buf, sizeof buf);
+        ownerGroup.text = buf;
+        groups.insert(groups.begin() + 1, ownerGroup);
+    }
+}
+
 AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok)
 {
     std::vector<vt::arx::XApp> xdata = takeXData(groups);
@@ -327,8 +351,10 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     // A built-in object keeps its record's groups, to be written back with the model's values
     // merged in (DxfKept.h); a custom class files itself.
-    else if (isBuiltin(obj->isA()))
+    else if (isBuiltin(obj->isA())) {
         DatabaseAccess::kept(obj) = std::move(filer.groups());
+        DatabaseAccess::setAsRead(obj);
+    }
     DatabaseAccess::xdata(obj) = std::move(xdata);
     ok = keepsZeroBytes(obj, line, type);
     DatabaseAccess::closeQuietly(obj);
@@ -431,7 +457,6 @@ bool Reader::readClasses(size_t& i)
         std::string dxf;
         for (const DxfGroup& g : gs)
             if (g.code == 1) dxf = g.text;
-        if (vtAcrxClassByDxfName(dxf.c_str())) continue; // written again from the registered class
         std::vector<std::pair<int, std::string>> raw;
         for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
         m_db->vtProxyClasses().push_back(raw);
@@ -512,6 +537,7 @@ bool Reader::readTables(size_t& i)
                 return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
             }
             DatabaseAccess::setOwner(rec, table->objectId());
+            m_records.push_back(rec->objectId());
             if (!rec->extensionDictionary().isNull()) m_holders.push_back(rec->objectId());
             DatabaseAccess::xdata(rec) = std::move(xdata);
             DatabaseAccess::closeQuietly(rec);
@@ -542,6 +568,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
         if (type == "SEQEND") {
             if (m_lastInsert.isValid())
                 if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) {
+                    ownRecord(gs, m_lastInsert);
                     br->vtSeqendHandle = handleOf(gs);
                     br->vtSeqendGroups = std::move(gs);
                 }
@@ -593,6 +620,7 @@ bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
         if (!ok) return false;
         // Handles the sequence holds are never given to new objects.
         if (uint64_t h = handleOf(rg)) m_db->vtSetHandseed(h + 1);
+        ownRecord(rg, owner->objectId());
         DxfGroup head;
         head.text = type;
         seq.push_back(std::move(head));
@@ -763,7 +791,8 @@ AcDbObjectId Reader::makeBlockRecord(const std::string& name)
 
 void Reader::finish(bool final)
 {
-    if (m_nod.isNull() && final) {
+    const bool noObjects = m_nod.isNull() && final; // a drawing of R12
+    if (noObjects) {
         AcDbDictionary* d = new AcDbDictionary();
         m_db->addAcDbObject(d);
         DatabaseAccess::closeQuietly(d);
@@ -785,6 +814,8 @@ void Reader::finish(bool final)
     m_db->setTextstyle(style);
     AcGeVector3d x(m_ucsx.x, m_ucsx.y, m_ucsx.z), y(m_ucsy.x, m_ucsy.y, m_ucsy.z);
     if (m_db->setUcs(m_ucsorg, x, y) != Acad::eOk) m_db->setUcs(m_ucsorg, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+    // Saved in the current format, the drawing holds what a drawing of that format holds.
+    if (noObjects) m_db->vtAddStandardObjects();
 }
 
 bool Reader::reserveHandles()
@@ -822,6 +853,7 @@ bool Reader::run(std::string& error)
     }
     size_t i = 0;
     bool sawEof = false;
+    std::string lastSection;
     while (i < m_g.size()) {
         if (m_g[i].code == 999) {
             ++i;
@@ -855,8 +887,15 @@ bool Reader::run(std::string& error)
             finish(false); // spaces and tables are known by now
             ok = readEntities(i, m_db->modelSpaceId(), "ENDSEC");
         } else if (name == "OBJECTS") ok = readObjects(i);
-        else
+        else { // kept as read, to be written back after the section before it
+            AcDbDatabase::KeptSection kept;
+            kept.after = lastSection;
+            for (size_t k = i - 1; k < m_g.size() && !(m_g[k].code == 0 && trim(value(k)) == "ENDSEC"); ++k)
+                kept.groups.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
             while (i < m_g.size() && !(m_g[i].code == 0 && trim(value(i)) == "ENDSEC")) ++i;
+            m_db->vtKeptSections().push_back(std::move(kept));
+        }
+        lastSection = name;
         if (!ok) break;
         if (i >= m_g.size() || m_g[i].code != 0 || trim(value(i)) != "ENDSEC") {
             fail(i, "ENDSEC is missing for section " + name);
@@ -875,6 +914,10 @@ bool Reader::run(std::string& error)
     // drawing's id and every named value are such entries, and a save writes only what an owner
     // holds.
     adoptHeldObjects();
+    // What each table record writes, now that its block and layout are known, is what it
+    // wrote when it was read.
+    for (const AcDbObjectId& id : m_records)
+        if (AcDbSymbolTableRecord* rec = AcDbSymbolTableRecord::cast(id.stub()->obj)) rec->vtRememberRead();
     // References read before the block table was set up (those inside block definitions)
     // find their blocks now that every block is known.
     AcDbSymbolTable* blocks = nullptr;
@@ -1019,7 +1062,15 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_paperSpace.setNull();
     m_extraHeader.clear();
     m_proxyClasses.clear();
+    m_keptSections.clear();
+    m_fileVersion.clear();
     m_handseed = 1;
+    if (error.empty()) {
+        // A drawing of AC1021 or later is saved in its format; an older one is converted.
+        std::string version, codePage;
+        headerEncoding(text, groups, version, codePage);
+        if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021") m_fileVersion = version;
+    }
     if (error.empty()) {
         Reader r(this, text, std::move(groups), strings);
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
@@ -1031,6 +1082,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         vtSetTableIds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
         m_modelSpace.setNull();
         m_paperSpace.setNull();
+        m_keptSections.clear();
+        m_fileVersion.clear();
         m_lastFileError = error;
         return Acad::eDwgNeedsRecovery;
     }

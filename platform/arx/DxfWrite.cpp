@@ -8,6 +8,9 @@
 // objects no container holds are not written.
 #include "platform/arx/AcDbDatabase.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +42,39 @@ bool sameFile(const std::string& a, const std::string& b)
     return a == b;
 }
 
+
+using KeptSection = AcDbDatabase::KeptSection;
+
+// Whether a kept section is written by writeKeptSections of a section the drawing writes: after
+// one of the known sections or, in a chain, after another such kept section.
+bool written(const std::vector<KeptSection>& kept, const KeptSection& k)
+{
+    static const std::set<std::string> known = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+    const KeptSection* at = &k;
+    for (size_t hops = 0; hops <= kept.size(); ++hops) {
+        if (known.count(at->after)) return true;
+        const KeptSection* before = nullptr;
+        for (const KeptSection& o : kept)
+            if (!o.groups.empty() && o.groups.front().second == at->after) before = &o;
+        if (!before) return false;
+        at = before;
+    }
+    return false;
+}
+
+// The kept sections that followed section `after` in the file read, and those that followed
+// them.
+void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const std::string& after, int depth = 0)
+{
+    if (depth > static_cast<int>(kept.size())) return;
+    for (const KeptSection& k : kept) {
+        if (k.after != after || k.groups.empty()) continue;
+        w.str(0, "SECTION");
+        for (const auto& [code, value] : k.groups) w.group(code, value);
+        w.str(0, "ENDSEC");
+        writeKeptSections(w, kept, k.groups.front().second, depth + 1);
+    }
+}
 
 } // namespace
 
@@ -91,10 +127,11 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // HEADER
     w.str(0, "SECTION");
     w.str(2, "HEADER");
+    // A drawing read in AC1021 or later is written in its format, any other in AC1021.
     w.str(9, "$ACADVER");
-    w.str(1, "AC1021");
-    // The text of the file is UTF-8, as AC1021 requires; the header keeps the name of the
-    // drawing's own code page (the one it was read in, or named), as other programs write it.
+    w.str(1, m_fileVersion.empty() ? "AC1021" : m_fileVersion);
+    // The text of the file is UTF-8, as AC1021 and later require; the header keeps the name of
+    // the drawing's own code page (the one it was read in, or named), as other programs write it.
     w.str(9, "$DWGCODEPAGE");
     {
         std::string codePage = "ANSI_1252";
@@ -139,6 +176,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     }
     size_t seedAt = w.text().size();
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "HEADER");
 
     // CLASSES
     w.str(0, "SECTION");
@@ -148,7 +186,24 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         (void)h;
         if (stub->obj && !stub->obj->isErased() && !isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
     }
+    // The file's classes as read (the instance count of a class of this system's objects
+    // brought up to date), then those of this system's objects the file did not name.
+    std::set<std::string> named;
+    for (auto& groups : m_proxyClasses) {
+        const AcRxClass* cls = nullptr;
+        for (auto& [code, v] : groups)
+            if (code == 1) {
+                named.insert(v);
+                cls = vtAcrxClassByDxfName(v.c_str());
+            }
+        auto count = cls ? used.find(cls) : used.end();
+        w.str(0, "CLASS");
+        for (auto& [code, v] : groups)
+            if (code == 91 && count != used.end() && std::atoi(v.c_str()) != count->second) w.num(91, count->second);
+            else w.group(code, v);
+    }
     for (auto& [cls, count] : used) {
+        if (named.count(cls->dxfName())) continue;
         w.str(0, "CLASS");
         w.str(1, cls->dxfName());
         w.str(2, cls->name());
@@ -158,11 +213,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.num(280, 0);
         w.num(281, cls->isDerivedFrom(AcDbEntity::desc()) ? 1 : 0);
     }
-    for (auto& groups : m_proxyClasses) {
-        w.str(0, "CLASS");
-        for (auto& [code, v] : groups) w.group(code, v);
-    }
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "CLASSES");
 
     // TABLES
     w.str(0, "SECTION");
@@ -181,6 +233,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.str(0, "ENDTAB");
     }
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "TABLES");
 
     // BLOCKS
     AcDbBlockTableRecord* bt = nullptr;
@@ -220,6 +273,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()));
         }
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "BLOCKS");
 
     // ENTITIES
     w.str(0, "SECTION");
@@ -231,6 +285,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
     }
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "ENTITIES");
 
     // OBJECTS: the root dictionary first, then every other object that a written container
     // holds, directly or through other objects. An object whose owner is not written (an
@@ -281,6 +336,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     for (AcDbObject* o : objects)
         if (held[o]) writeObject(w, o, this);
     w.str(0, "ENDSEC");
+    writeKeptSections(w, m_keptSections, "OBJECTS");
+    // Those after a section this drawing does not have: at the end.
+    for (const KeptSection& k : m_keptSections)
+        if (!written(m_keptSections, k)) writeKeptSections(w, m_keptSections, k.after);
     w.str(0, "EOF");
 
     // The seed, now that every handle is given.

@@ -1398,9 +1398,8 @@ TEST(DxfFile, TableRecordsWriteTheirGroupsInTheFilesOrder)
     ASSERT_EQ(2u, saved.size());
     EXPECT_TRUE(sameBytes(saved[0], saved[1]));
     EXPECT_EQ(GroupsBody(layer), vt::arx::testing::RecordBody(saved[0], "LAYER", "10"));
-    EXPECT_EQ("100=AcDbSymbolTableRecord 100=AcDbLinetypeTableRecord 2=DASH 70=0 3= 72=65 73=2 40=0.75 49=0.5 74=0 "
-              "49=-0.25 74=0 ",
-              vt::arx::testing::RecordBody(saved[0], "LTYPE", "14"));
+    // The description the file left out is not added.
+    EXPECT_EQ(GroupsBody(linetype), vt::arx::testing::RecordBody(saved[0], "LTYPE", "14"));
     EXPECT_EQ(GroupsBody(dimstyle), vt::arx::testing::RecordBody(saved[0], "DIMSTYLE", "27"));
 
     // A colour set here replaces the file's, true colour and all; a new name replaces the old.

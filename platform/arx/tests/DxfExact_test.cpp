@@ -1,0 +1,347 @@
+// DxfExact_test.cpp: what a save did not change is written as read, text for text. Drawings an
+// independent writer (ezdxf, through ezdxf_exact.py) made in every version are opened and saved
+// with no change, and record by record (by handle) group by group nothing differs; one change at
+// a time differs only in the records and groups it touches; copies of records without subclass
+// markers (R12) keep their values.
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbText.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string makeDrawing(const std::string& version, const std::string& path)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
+                                    "' make " + version + " '" + path + "' 2>&1");
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One record of a drawing: its type and its groups as written ("code=value", the value's text
+// as it stands in the file).
+struct Record {
+    std::string type;
+    std::vector<std::string> groups;
+};
+
+// The records of a drawing's TABLES, BLOCKS, ENTITIES and OBJECTS sections by handle, and the
+// text of every other section but the header by name.
+struct Records {
+    std::map<std::string, Record> byHandle;
+    std::map<std::string, std::string> sections;
+};
+
+Records recordsOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    Records out;
+    std::string section;
+    Record* at = nullptr;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        const std::string& value = lines[i + 1];
+        if (code == 0 && value == "SECTION" && i + 3 < lines.size()) {
+            section = lines[i + 3];
+            at = nullptr;
+            i += 2;
+            continue;
+        }
+        const bool objects = section == "TABLES" || section == "BLOCKS" || section == "ENTITIES" || section == "OBJECTS";
+        if (!objects) {
+            if (section != "HEADER" && !section.empty()) out.sections[section] += lines[i] + "\n" + value + "\n";
+            continue;
+        }
+        if (code == 0) {
+            at = nullptr;
+            // The record's handle is its first group (5, or 105 of a DIMSTYLE).
+            if (i + 3 < lines.size()) {
+                const int next = std::atoi(lines[i + 2].c_str());
+                if (next == 5 || next == 105) {
+                    at = &out.byHandle[lines[i + 3]];
+                    at->type = value;
+                    at->groups.clear();
+                    i += 2;
+                }
+            }
+            continue;
+        }
+        if (at) at->groups.push_back(std::to_string(code) + "=" + value);
+    }
+    return out;
+}
+
+// Every record of `before` that `after` holds otherwise, and those it lacks or adds, one a line
+// with the groups that differ; the other sections too. Records of handles in `skip` are left out.
+std::string differences(const Records& before, const Records& after, const std::vector<std::string>& skip = {})
+{
+    std::string out;
+    auto skipped = [&](const std::string& h) { return std::find(skip.begin(), skip.end(), h) != skip.end(); };
+    for (const auto& [h, r] : before.byHandle) {
+        if (skipped(h)) continue;
+        auto it = after.byHandle.find(h);
+        if (it == after.byHandle.end()) {
+            out += r.type + " " + h + ": not written\n";
+            continue;
+        }
+        const Record& s = it->second;
+        if (s.type == r.type && s.groups == r.groups) continue;
+        out += r.type + " " + h + ":";
+        // The groups of one that the other lacks, in order.
+        std::vector<std::string> a = r.groups, b = s.groups;
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        size_t ea = a.size(), eb = b.size();
+        while (ea > i && eb > i && a[ea - 1] == b[eb - 1]) --ea, --eb;
+        for (size_t k = i; k < ea && k < i + 6; ++k) out += " -" + a[k];
+        for (size_t k = i; k < eb && k < i + 6; ++k) out += " +" + b[k];
+        out += "\n";
+    }
+    for (const auto& [h, r] : after.byHandle)
+        if (!before.byHandle.count(h) && !skipped(h)) out += r.type + " " + h + ": new\n";
+    for (const auto& [name, text] : before.sections) {
+        auto it = after.sections.find(name);
+        if (it == after.sections.end()) out += "section " + name + ": not written\n";
+        else if (it->second != text) out += "section " + name + ": differs\n";
+    }
+    return out;
+}
+
+std::string hex(AcDbObjectId id)
+{
+    char b[32];
+    id.handle().getIntoAsciiBuffer(b, sizeof b);
+    return b;
+}
+
+template <class T>
+T* openAt(AcDbDatabase& db, const std::string& handle, AcDb::OpenMode mode = AcDb::kForWrite)
+{
+    AcDbObjectId id;
+    if (db.getAcDbObjectId(id, false, AcDbHandle(handle.c_str())) != Acad::eOk) return nullptr;
+    T* obj = nullptr;
+    if (acdbOpenObject(obj, id, mode) != Acad::eOk) return nullptr;
+    return obj;
+}
+
+// The handle of the first record of a type in the ENTITIES section whose groups hold `with`.
+std::string firstOf(const Records& r, const std::string& type, const std::string& with = "")
+{
+    for (const auto& [h, rec] : r.byHandle)
+        if (rec.type == type && (with.empty() || std::find(rec.groups.begin(), rec.groups.end(), with) != rec.groups.end()))
+            return h;
+    return "";
+}
+
+const char* const kVersions[] = {"R2000", "R2004", "R2007", "R2010", "R2013", "R2018"};
+
+} // namespace
+
+// Each version's drawing, opened and saved with no change: every record comes back text for
+// text (numbers, dictionary order and codes, long texts split, carets), in the version read
+// (R2007 and later; older ones in R2007), with the sections the system does not read (the
+// modeller data of R2013 and later).
+TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    for (const char* version : kVersions) {
+        SCOPED_TRACE(version);
+        vt::testing::TempDir dir;
+        const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+        ASSERT_EQ("", makeDrawing(version, in));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        const std::string before = readText(in), after = readText(out);
+        EXPECT_EQ("", differences(recordsOf(before), recordsOf(after)));
+        // Saved in the version read; one that keeps its strings in a code page in the current.
+        const std::string read = before.substr(before.find("AC10", before.find("$ACADVER")), 6);
+        EXPECT_NE(std::string::npos, after.find(read >= "AC1021" ? read : "AC1021")) << read;
+    }
+}
+
+// One change at a time differs only in the records it touches, and in them only in the groups
+// the change touches.
+TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg");
+    ASSERT_EQ("", makeDrawing("R2018", in));
+    const Records original = recordsOf(readText(in));
+    const std::string circle = firstOf(original, "CIRCLE", "40=1.750000"), text = firstOf(original, "TEXT", "50=30.0");
+    const std::string line = firstOf(original, "LINE");
+    ASSERT_FALSE(circle.empty() || text.empty() || line.empty());
+    struct Case {
+        const char* what;
+        std::string handle; // the record changed
+        // Makes the change; answers the handle of a record it adds ("" for none).
+        std::function<std::string(AcDbDatabase&)> change;
+        std::string expected; // the differences() line of the changed record ("" for none)
+    };
+    const Case cases[] = {
+        {"a circle moved", circle,
+         [&](AcDbDatabase& db) {
+             AcDbCircle* c = openAt<AcDbCircle>(db, circle);
+             c->transformBy(AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0)));
+             c->close();
+             return std::string();
+         },
+         "CIRCLE " + circle + ": -10=3.0 -20=4.0 +10=4.0 +20=6.0\n"},
+        {"a text turned", text,
+         [&](AcDbDatabase& db) {
+             AcDbText* t = openAt<AcDbText>(db, text);
+             t->setRotation(t->rotation() + M_PI / 2);
+             t->close();
+             return std::string();
+         },
+         // turned, it is written from the model, which holds radians
+         "TEXT " + text + ": -50=30.0 +50=119.99999999999999\n"},
+        {"a line erased", line,
+         [&](AcDbDatabase& db) {
+             AcDbLine* l = openAt<AcDbLine>(db, line);
+             l->erase();
+             l->close();
+             return std::string();
+         },
+         "LINE " + line + ": not written\n"},
+        {"a line drawn", "",
+         [&](AcDbDatabase& db) {
+             AcDbBlockTableRecord* ms = nullptr;
+             acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+             AcDbObjectId id;
+             AcDbLine* l = new AcDbLine(AcGePoint3d(1, 2, 0), AcGePoint3d(3, 4, 0));
+             ms->appendAcDbEntity(id, l);
+             l->close();
+             ms->close();
+             return hex(id);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.file("out.dwg");
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        const std::string added = c.change(db);
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        const Records saved = recordsOf(readText(out));
+        std::vector<std::string> skip;
+        if (!c.handle.empty()) skip.push_back(c.handle);
+        if (!added.empty()) {
+            skip.push_back(added);
+            EXPECT_TRUE(saved.byHandle.count(added)) << "the new record is written";
+        }
+        // The block record of the space drawn in lists its entities in no group: nothing else differs.
+        EXPECT_EQ("", differences(original, saved, skip));
+        if (!c.handle.empty()) {
+            Records one, two;
+            one.byHandle[c.handle] = original.byHandle.at(c.handle);
+            if (saved.byHandle.count(c.handle)) two.byHandle[c.handle] = saved.byHandle.at(c.handle);
+            EXPECT_EQ(c.expected, differences(one, two));
+        }
+    }
+}
+
+// A copy of an entity read from an R12 drawing (no subclass markers) is the original with a
+// handle and owner of its own: text, radius, block name and attributes are there.
+TEST(DxfExact, CopiesOfR12RecordsKeepTheirValues)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg");
+    ASSERT_EQ("", makeDrawing("R12", in));
+    const Records original = recordsOf(readText(in));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    struct Case {
+        const char* type;
+        std::string handle;
+    };
+    const Case cases[] = {{"TEXT", firstOf(original, "TEXT", "1=Turned 0 a^b")},
+                          {"CIRCLE", firstOf(original, "CIRCLE", "40=1.750000")},
+                          {"INSERT", firstOf(original, "INSERT")}};
+    AcDbObjectIdArray ids;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.handle.empty()) << c.type;
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle(c.handle.c_str())));
+        ids.append(id);
+    }
+    AcDbIdMapping map;
+    AcDbObjectId ms = db.modelSpaceId();
+    ASSERT_EQ(Acad::eOk, db.deepCloneObjects(ids, ms, map));
+    for (int k = 0; k < ids.length(); ++k) {
+        SCOPED_TRACE(cases[k].type);
+        AcDbIdPair pair(ids[k], AcDbObjectId::kNull, false);
+        ASSERT_TRUE(map.compute(pair));
+        AcDbEntity* copy = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(copy, pair.value(), AcDb::kForRead));
+        if (AcDbText* t = AcDbText::cast(copy)) {
+            EXPECT_STREQ("Turned 0 a^b", t->textStringConst());
+        }
+        if (AcDbCircle* c = AcDbCircle::cast(copy)) {
+            EXPECT_DOUBLE_EQ(1.75, c->radius());
+        }
+        if (AcDbBlockReference* r = AcDbBlockReference::cast(copy)) {
+            EXPECT_FALSE(r->blockTableRecord().isNull());
+            EXPECT_EQ(1u, r->vtAttributes().size());
+        }
+        copy->close();
+    }
+}
+
+// An R12 drawing saved is converted whole: every record has a handle and an owner (the
+// independent reader's audit finds nothing), the paper space blocks have their layouts, the
+// table style dictionary is there, and a second save of the same drawing writes the same file.
+TEST(DxfExact, AnR12DrawingIsConvertedWhole)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg"), one = dir.file("one.dwg"), two = dir.file("two.dwg");
+    ASSERT_EQ("", makeDrawing("R12", in));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, db.saveAs(one.c_str())) << db.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, db.saveAs(two.c_str())) << db.vtLastFileError();
+    const std::string first = readText(one);
+    EXPECT_EQ(first, readText(two)) << "a second save writes the same file";
+    EXPECT_EQ("", vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_keep.py") +
+                                           "' handles '" + one + "' 2>&1"));
+    const Records saved = recordsOf(first);
+    EXPECT_FALSE(firstOf(saved, "LAYOUT", "1=Layout1").empty());
+    EXPECT_FALSE(firstOf(saved, "DICTIONARY", "3=ACAD_TABLESTYLE").empty());
+    for (const auto& [h, r] : saved.byHandle) {
+        if (r.type == "BLOCK_RECORD" || r.type == "DICTIONARY") continue; // the root dictionary names no owner
+        EXPECT_TRUE(std::any_of(r.groups.begin(), r.groups.end(), [](const std::string& g) { return g.rfind("330=", 0) == 0; }))
+            << r.type << " " << h << " names its owner";
+    }
+}

@@ -1,0 +1,92 @@
+# ezdxf_exact.py: drawings of every DXF version an independent writer (ezdxf) makes, with much
+# that a save must write back text for text, for the tests that an untouched drawing is saved
+# as read.
+#   ezdxf_exact.py make <version> <file>   writes the drawing of one version (R12 ... R2018)
+# The drawing holds: every entity kind ezdxf writes in that version; texts, references and
+# multi-line texts turned by angles whose radians do not come back to the same degrees; a long
+# multi-line text (split into 250-character pieces); a caret in texts; attributes of a paper
+# layout; dictionaries whose entries are out of key order, soft and hard owned; 3D solids,
+# regions and bodies with their modeller data; numbers written as other programs write them
+# (trailing zeros, exponents).
+import sys
+
+import ezdxf
+
+SAT = ["400 0 1 0", "8 ezdxf-test 12 ACIS 7.0 NT 24 Mon Jan 01 00:00:00 2024",
+       "1 9.9999999999999995e-07 1e-10", "body $-1 -1 $-1 $1 $-1 $-1 #", "End-of-ACIS-data"]
+
+
+def fill(doc, version):
+    msp = doc.modelspace()
+    doc.appids.new("OTHERAPP")
+    blk = doc.blocks.new("MARK")
+    blk.add_circle((0, 0), 0.5)
+    blk.add_attdef("TAG", (0, -1), dxfattribs={"height": 0.25})
+    msp.add_line((0, 0), (10.125, 5.5), dxfattribs={"layer": "LINES"})
+    msp.add_circle((3, 4), 1.75)
+    msp.add_arc((1, 1), 2, 15, 292.5)
+    msp.add_point((7, 7))
+    msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)])
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)])
+    for k, angle in enumerate((30, 60, 292.5, 15.3)):
+        msp.add_text("Turned %d a^b" % k, dxfattribs={"insert": (0, 20 + 3 * k), "height": 1.5,
+                                                      "rotation": angle})
+        ref = msp.add_blockref("MARK", (20 + 5 * k, 20), dxfattribs={"rotation": angle, "xscale": 1.5})
+        ref.add_auto_attribs({"TAG": "T%d" % k})
+    polyline = msp.add_polyline2d([(0, 0), (4, 0), (4, 3)])
+    polyline.close(True)
+    msp.add_polyline3d([(0, 0, 0), (1, 2, 3), (4, 5, 6)])
+    if version == "R12":
+        return
+    msp.add_lwpolyline([(0, 0), (2, 0), (2, 2)], dxfattribs={"const_width": 0.1})
+    msp.add_ellipse((5, 5), major_axis=(3, 1), ratio=0.5)
+    msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)])
+    msp.add_ray((0, 0), (1, 1))
+    msp.add_xline((0, 0), (1, 0))
+    msp.add_mtext("Turned text", dxfattribs={"insert": (30, 30), "char_height": 0.5, "rotation": 60})
+    msp.add_mtext("Long " + "0123456789" * 60, dxfattribs={"insert": (40, 40), "char_height": 0.5})
+    hatch = msp.add_hatch(color=3)
+    hatch.paths.add_polyline_path([(0, 0), (5, 0), (5, 5)], is_closed=True)
+    msp.add_leader([(40, 40), (45, 45), (50, 45)])
+    for kind in ("add_3dsolid", "add_region", "add_body"):
+        solid = getattr(msp, kind)()
+        if doc.dxfversion >= "AC1027":  # binary modeller data, in the ACDSDATA section
+            solid.sab = b"ACIS BinaryFile" + bytes(range(48))
+        else:
+            solid.sat = SAT
+    ps = doc.layouts.get("Layout1")
+    ref = ps.add_blockref("MARK", (100, 50), dxfattribs={"rotation": 30})
+    ref.add_auto_attribs({"TAG": "PAPER"})
+    # Dictionaries out of key order, one of soft owned entries, one of hard owned ones.
+    root = doc.rootdict
+    soft = root.add_new_dict("ZZ_SOFT", hard_owned=False)
+    hard = root.add_new_dict("AA_HARD", hard_owned=True)
+    for name in ("KEY_C", "KEY_A", "KEY_B"):
+        soft.add_new_dict(name)
+        hard.add_new_dict(name, hard_owned=True)
+
+
+def make(version, path):
+    doc = ezdxf.new(version)
+    fill(doc, version)
+    doc.saveas(path)
+    # Numbers as other programs write them: trailing zeros and an exponent, in place of ezdxf's.
+    with open(path, "rt", encoding="utf-8", errors="surrogateescape") as fp:
+        lines = fp.read().split("\n")
+    for i in range(0, len(lines) - 1, 2):
+        code = lines[i].strip()
+        if code == "40" and lines[i + 1].strip() == "1.75":
+            lines[i + 1] = "1.750000"
+        elif code == "20" and lines[i + 1].strip() == "5.5":
+            lines[i + 1] = "5.500000000000"
+        elif code == "10" and lines[i + 1].strip() == "10.125":
+            lines[i + 1] = "1.0125E+01"
+    with open(path, "wt", encoding="utf-8", errors="surrogateescape", newline="") as fp:
+        fp.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2], sys.argv[3])
+    else:
+        sys.exit("usage: ezdxf_exact.py make <version> <file>")
