@@ -305,7 +305,7 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
         if (to == buf) vt::com::AppendUtf8(m_bytes[b], lackingByte(iconvName, static_cast<unsigned char>(b)));
         else m_bytes[b].assign(buf, static_cast<size_t>(to - buf));
     }
-    if (iconvName == "JOHAB") m_bytes[0x5C] = "\\"; // see johabBackslashes
+    if (iconvName == "JOHAB") m_bytes[0x5C].assign(1, '\\'); // see johabBackslashes
     // Values all of ASCII are taken whole where the code page keeps ASCII as it is (all but a few).
     for (int c = 0; c < 0x80 && m_keepsAscii; ++c) m_keepsAscii = m_bytes[c].size() == 1 && m_bytes[c][0] == static_cast<char>(c);
     if (m_table) ::iconv_close(cd);
