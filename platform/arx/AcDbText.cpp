@@ -384,7 +384,17 @@ Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* filer) const
     if (m_width != 0 || vtWritesDefault(41)) filer->writeDouble(41, m_width);
     filer->writeInt16(71, static_cast<int16_t>(m_attachment));
     filer->writeInt16(72, 1);
-    filer->writeString(1, m_contents.c_str());
+    // A text of more than 250 bytes is written as the format asks: pieces of 250 bytes (cut
+    // between characters) in groups 3, the rest in group 1.
+    size_t at = 0;
+    while (m_contents.size() - at > 250) {
+        size_t cut = at + 250;
+        while (cut > at && (static_cast<unsigned char>(m_contents[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == at) cut = at + 250; // no character starts there: bytes as they come
+        filer->writeString(3, m_contents.substr(at, cut - at).c_str());
+        at = cut;
+    }
+    filer->writeString(1, m_contents.c_str() + at);
     // A style not found when the text was read (a text of a block is read before the styles
     // are linked, or the file names a style it lacks) keeps the name the file gave.
     const std::string style = m_style.isNull() && !m_styleName.empty() ? m_styleName : vt::arx::TextStyleName(m_style);

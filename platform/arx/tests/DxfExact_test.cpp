@@ -345,3 +345,35 @@ TEST(DxfExact, AnR12DrawingIsConvertedWhole)
             << r.type << " " << h << " names its owner";
     }
 }
+
+// A long multi-line text changed is written split as the format asks (250-byte pieces in
+// groups 3, the rest in group 1), none of the file's former pieces left.
+TEST(DxfExact, ALongTextChangedIsSplitAnew)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+    ASSERT_EQ("", makeDrawing("R2018", in));
+    std::string handle;
+    const Records original = recordsOf(readText(in));
+    for (const auto& [h, r] : original.byHandle)
+        if (r.type == "MTEXT" && std::any_of(r.groups.begin(), r.groups.end(), [](const std::string& g) { return g.rfind("3=Long", 0) == 0; }))
+            handle = h;
+    ASSERT_FALSE(handle.empty());
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    const std::string text = "New " + std::string(520, 'x');
+    AcDbMText* t = openAt<AcDbMText>(db, handle);
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(Acad::eOk, t->setContents(text.c_str()));
+    t->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+    std::string pieces, last;
+    const Records saved = recordsOf(readText(out));
+    for (const std::string& g : saved.byHandle.at(handle).groups) {
+        if (g.rfind("3=", 0) == 0) pieces += g.substr(2);
+        if (g.rfind("1=", 0) == 0) last = g.substr(2);
+    }
+    EXPECT_EQ(text, pieces + last);
+    EXPECT_EQ(500u, pieces.size());
+}
