@@ -138,6 +138,20 @@ struct Layer {
 };
 Layer g_layers[2]; // over the library's own layer; over the long-path layer (files.cpp)
 
+// The engine may live in a library that is unloaded (an in-process server) while the database
+// library stays: the layers it registered leave the database library's list with it, else the
+// next registration walks into the unloaded library's memory.
+struct UnregisterAtUnload {
+    ~UnregisterAtUnload()
+    {
+        for (Layer& layer : g_layers)
+            if (layer.ready) {
+                sqlite3_vfs_unregister(&layer.vfs);
+                layer.ready = false;
+            }
+    }
+} g_unregisterAtUnload;
+
 sqlite3_vfs* Under(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
