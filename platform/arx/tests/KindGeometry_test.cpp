@@ -70,6 +70,15 @@ std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
     return ids;
 }
 
+// Writes a drawing of one entity record (R2007) into the folder and reads it.
+void ReadOneEntityDrawing(const vt::testing::TempDir& dir, const std::string& record, AcDbDatabase& db)
+{
+    std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                                         "  0\nSECTION\n  2\nENTITIES\n  0\n"
+                                      << record << "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+}
+
 } // namespace
 
 TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
@@ -156,11 +165,9 @@ TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         vt::testing::TempDir dir;
-        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
-                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
-                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
         AcDbDatabase db(false, true);
-        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        ReadOneEntityDrawing(dir, c.record, db);
+        if (HasFatalFailure()) return;
         const std::vector<AcDbObjectId> ids = ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         AcDbEntity* e = nullptr;
@@ -216,11 +223,9 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         vt::testing::TempDir dir;
-        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
-                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
-                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
         AcDbDatabase db(false, true);
-        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        ReadOneEntityDrawing(dir, c.record, db);
+        if (HasFatalFailure()) return;
         const std::vector<AcDbObjectId> ids = ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         AcDbEntity* e = nullptr;
