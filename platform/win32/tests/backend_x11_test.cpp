@@ -8,6 +8,7 @@
 #include "testing/TempDir.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <spawn.h>
@@ -21,6 +22,40 @@ namespace {
 
 class X11DisplayTest : public WindowTest {};
 
+// The colour of the screen's pixel at (x, y), from a screenshot saved to `shot`.
+COLORREF ScreenPixel(const std::string& shot, int x, int y)
+{
+    if (!SaveScreenPng(shot))
+        return CLR_INVALID;
+    HBITMAP bitmap = LoadPngBitmap(shot);
+    if (!bitmap)
+        return CLR_INVALID;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    COLORREF c = GetPixel(mem, x, y);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return c;
+}
+
+// Dispatches messages until `done` holds; false when it still does not after `limitMs` (a bound
+// for a broken display, not a pause: the wait ends as soon as the state is there).
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        test::PumpMessages();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 TEST_F(X11DisplayTest, ShowsAWindowTakesAScreenshotAndCloses)
 {
     if (!OpenX11Display())
@@ -31,23 +66,12 @@ TEST_F(X11DisplayTest, ShowsAWindowTakesAScreenshotAndCloses)
     HWND w = CreateWindowEx(0, "VtRedWindow", "Vellumtide", WS_POPUP | WS_VISIBLE, 20, 30, 120, 90, nullptr, nullptr,
                             nullptr, nullptr);
     ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 50; ++i) {
-        test::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The window is on the screen once a screenshot shows its colour (it is mapped and painted
+    // when the server has handled the requests and the paint message has been dispatched).
     vt::testing::TempDir dir;
-    std::string shot = dir.path() + "/screen.png";
-    ASSERT_TRUE(SaveScreenPng(shot));
-    HBITMAP bitmap = LoadPngBitmap(shot);
-    ASSERT_NE(bitmap, nullptr);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    EXPECT_EQ(GetPixel(mem, 20 + 60, 30 + 45), RGB(255, 0, 0));
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bitmap);
+    const std::string shot = dir.path() + "/screen.png";
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(shot, 20 + 60, 30 + 45) == RGB(255, 0, 0); }))
+        << "the window's colour never reached the screen";
     DestroyWindow(w);
     UnregisterClass("VtRedWindow", nullptr);
     DeleteObject(red);
@@ -67,13 +91,12 @@ TEST_F(X11DisplayTest, ACaptionDragMovesTheWindowOnTheScreen)
     HWND w = CreateWindowEx(0, "VtLogWindow", "Vellumtide", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 150,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
-    auto pumpFor = [](int ms) {
-        for (int i = 0; i < ms / 10; ++i) {
-            test::PumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
-    pumpFor(200);
+    // The drag starts once the window stands on the screen: it has been painted, and a
+    // screenshot afterwards is a round trip, so the server has handled its mapping before
+    // xdotool's first event.
+    ASSERT_TRUE(PumpUntil([] { return !Messages(WM_PAINT).empty(); })) << "the window was never painted";
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(SaveScreenPng(dir.path() + "/screen.png"));
     // (110, 110) lies on the caption: below the 1-pixel border, above the client area at 124.
     const char* argv[] = {"xdotool",   "mousemove", "110", "110",       "sleep", "0.2", "mousedown", "1",
                           "sleep",     "0.2",       "mousemove", "125", "120",   "sleep",     "0.2",
@@ -83,8 +106,10 @@ TEST_F(X11DisplayTest, ACaptionDragMovesTheWindowOnTheScreen)
     ASSERT_EQ(posix_spawn(&pid, "/usr/bin/xdotool", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0)
-        pumpFor(20);
-    pumpFor(300);
+        test::PumpMessages();
+    // xdotool's events are all at the server when it has ended; the drag is over once its end
+    // (the button's release) has been dispatched.
+    EXPECT_TRUE(PumpUntil([] { return !Messages(WM_EXITSIZEMOVE).empty(); })) << "the drag never ended";
     EXPECT_EQ(status, 0);
     RECT r{};
     GetWindowRect(w, &r);

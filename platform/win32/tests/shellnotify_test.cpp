@@ -157,14 +157,33 @@ COLORREF ScreenPixel(const std::string& shot, int x, int y)
     return c;
 }
 
-// Dispatches messages for `ms` milliseconds of the display's own clock, or until `done`.
-void PumpFor(int ms, const std::function<bool()>& done = [] { return false; })
+// Calls `step` until it answers true; false when it still does not after `limitMs` (a bound for
+// a broken display, not a pause: the wait ends as soon as the state is there).
+bool WaitUntil(const std::function<bool()>& step, int limitMs = 20000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && !done()) {
-        test::PumpMessages();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        if (step())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Dispatches messages until `done` holds (see WaitUntil).
+bool PumpUntil(const std::function<bool()>& done)
+{
+    return WaitUntil([&] {
+        test::PumpMessages();
+        return done();
+    });
+}
+
+// Dispatches messages until a screenshot shows `colour` at (x, y).
+bool ScreenShows(const std::string& shot, int x, int y, COLORREF colour)
+{
+    return PumpUntil([&] { return SaveScreenPng(shot) && ScreenPixel(shot, x, y) == colour; });
 }
 
 TEST_F(ShellNotifyTest, OnX11TheIconShowsItsImageAndANoticeStandsByItAndCloses)
@@ -196,21 +215,17 @@ TEST_F(ShellNotifyTest, OnX11TheIconShowsItsImageAndANoticeStandsByItAndCloses)
     }
     ASSERT_TRUE(Add(1, "first"));
     ASSERT_TRUE(Add(2, "second", icon));
-    PumpFor(300);
     const std::string shot = dir.file("screen.png");
     // The second icon's slot: its face colour around the image, the image in the middle.
     RECT r = Rect(2);
     ASSERT_TRUE(r == Slot(1));
-    ASSERT_TRUE(SaveScreenPng(shot));
-    EXPECT_EQ(ScreenPixel(shot, r.left + 12, r.top + 12), RGB(0, 200, 0));
+    EXPECT_TRUE(ScreenShows(shot, r.left + 12, r.top + 12, RGB(0, 200, 0)));
     EXPECT_EQ(ScreenPixel(shot, r.left + 1, r.top + 1), GetSysColor(COLOR_BTNFACE));
     // Hiding the first icon moves the second into its slot.
     SetNotifyIconHidden(m_owner, 1, true);
-    PumpFor(300);
     r = Rect(2);
     ASSERT_TRUE(r == Slot(0));
-    ASSERT_TRUE(SaveScreenPng(shot));
-    EXPECT_EQ(ScreenPixel(shot, r.left + 12, r.top + 12), RGB(0, 200, 0));
+    EXPECT_TRUE(ScreenShows(shot, r.left + 12, r.top + 12, RGB(0, 200, 0)));
 
     // A notice at (left + 4, top + 6) of the icon, as the tray program places it.
     const size_t before = WindowCount();
@@ -228,11 +243,20 @@ TEST_F(ShellNotifyTest, OnX11TheIconShowsItsImageAndANoticeStandsByItAndCloses)
     EXPECT_GE(nr.left, 0);
     EXPECT_LE(nr.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(GetWindowLongPtr(notice, GWL_EXSTYLE) & WS_EX_TOPMOST, static_cast<LONG_PTR>(WS_EX_TOPMOST));
-    PumpFor(200);
-    ASSERT_TRUE(SaveScreenPng(shot));
-    EXPECT_EQ(ScreenPixel(shot, (nr.left + nr.right) / 2, nr.bottom - 3), RGB(255, 255, 225));
-    PumpFor(3000, [&] { return !IsWindow(notice); });
-    EXPECT_FALSE(IsWindow(notice)) << "the notice closes itself after its life time";
+    // The notice is seen on the screen while it lives: everything but timers is dispatched
+    // until the screenshot shows it, so that its life time cannot end first on a slow machine.
+    const int midX = (nr.left + nr.right) / 2, bottomY = nr.bottom - 3;
+    EXPECT_TRUE(WaitUntil([&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+               PeekMessage(&m, nullptr, WM_TIMER + 1, 0xFFFFFFFFu, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        return SaveScreenPng(shot) && ScreenPixel(shot, midX, bottomY) == RGB(255, 255, 225);
+    })) << "the notice was never seen on the screen";
+    EXPECT_TRUE(IsWindow(notice));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notice); })) << "the notice closes itself after its life time";
     SetNotifyIconHidden(m_owner, 1, false);
     NOTIFYICONDATA d;
     d.hWnd = m_owner;
