@@ -6,17 +6,16 @@
 // labels and their frames (its extended data), named data split over several entries and
 // entity strings (dictionaries and extension dictionaries, some written without owner groups),
 // tables with their style and row-type values, and each input that once broke the fixed point.
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "testing/FuzzCheck.h"
 
 namespace {
@@ -55,40 +54,6 @@ void Walk(AcDbDatabase& db)
     bt->close();
 }
 
-// Whether every record of a saved drawing has a handle (its first group 5, or 105 of a
-// dimension style) of its own. The groups are pairs of lines; the header's variables are no
-// records, and a later group 5 of a record is data the record keeps.
-bool HandlesAreUnique(const std::string& text)
-{
-    std::set<std::string> seen;
-    bool head = false; // in a record, before its handle
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t codeEnd = text.find('\n', at);
-        if (codeEnd == std::string::npos)
-            break;
-        const size_t valueEnd = text.find('\n', codeEnd + 1);
-        if (valueEnd == std::string::npos)
-            break;
-        auto trimmed = [](std::string v) {
-            while (!v.empty() && (v.back() == '\r' || v.back() == ' '))
-                v.pop_back();
-            return v.substr(std::min(v.find_first_not_of(' '), v.size()));
-        };
-        const std::string code = trimmed(text.substr(at, codeEnd - at));
-        const std::string value = trimmed(text.substr(codeEnd + 1, valueEnd - codeEnd - 1));
-        if (code == "0" || code == "9") {
-            head = code == "0";
-        } else if (head && (code == "5" || code == "105")) {
-            head = false;
-            if (!seen.insert(value).second)
-                return false;
-        }
-        at = valueEnd + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VT_FUZZ_CHECK(db.saveAs(first.c_str()) == Acad::eOk);
     }
     const std::string firstBytes = Bytes(first);
-    VT_FUZZ_CHECK(HandlesAreUnique(firstBytes));
+    VT_FUZZ_CHECK(vt::arx::testing::HandlesAreUnique(firstBytes));
     std::string secondBytes;
     {
         AcDbDatabase again(false, true);
@@ -115,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (secondBytes == firstBytes)
         return 0; // read again, the same bytes give the same save
-    VT_FUZZ_CHECK(HandlesAreUnique(secondBytes));
+    VT_FUZZ_CHECK(vt::arx::testing::HandlesAreUnique(secondBytes));
     const std::string third = vt::testing::FuzzFolder() + "/third.dwg";
     AcDbDatabase once(false, true);
     VT_FUZZ_CHECK(once.readDwgFile(second.c_str()) == Acad::eOk);

@@ -486,6 +486,23 @@ TEST(DxfKeep, ReadingReservesEveryHandleTheFileGives)
     }
 }
 
+namespace {
+
+// Writes `drawing` to 0.dwg of `dir`, then reads it and saves it (1.dwg), reads that save and saves
+// it again (2.dwg), `times` saves in all; `saves` gets their bytes.
+void SaveOverAndOver(vt::testing::TempDir& dir, const std::string& drawing, int times, std::vector<std::string>& saves)
+{
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing));
+    for (int k = 0; k < times; ++k) {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(std::to_string(k) + ".dwg").c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file(std::to_string(k + 1) + ".dwg").c_str())) << db.vtLastFileError();
+        saves.push_back(vt::testing::ReadFileBytes(dir.file(std::to_string(k + 1) + ".dwg")));
+    }
+}
+
+} // namespace
+
 // A damaged record the merge cannot place (a 102 group that is never closed, extended data whose
 // 1020 has no 1010 before it, a light-weight polyline whose subclass marker is misspelled, a
 // table whose AcDbTable marker is a 101) is written once: two saves give the same file, and the
@@ -517,16 +534,59 @@ TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vt::testing::TempDir dir;
-        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing(c.record)));
         std::vector<std::string> saves;
-        for (int k = 0; k < 3; ++k) {
-            AcDbDatabase db(false, true);
-            ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(std::to_string(k) + ".dwg").c_str())) << db.vtLastFileError();
-            ASSERT_EQ(Acad::eOk, db.saveAs(dir.file(std::to_string(k + 1) + ".dwg").c_str())) << db.vtLastFileError();
-            saves.push_back(vt::testing::ReadFileBytes(dir.file(std::to_string(k + 1) + ".dwg")));
-        }
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing(c.record), 3, saves));
         EXPECT_EQ(saves[0], saves[1]);
         EXPECT_EQ(saves[1], saves[2]);
+    }
+}
+
+// The check that no two records of a saved drawing share a handle: a record's first group 5
+// (105 of a dimension style) is its handle; the header's variables, a section's own groups and a
+// later group 5 of a record are no record's handle.
+TEST(DxfKeep, HandlesAreUniqueTakesOnlyARecordsHandle)
+{
+    const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool unique;
+    } cases[] = {
+        {"records of their own handles", line + "  0\nCIRCLE\n  5\n31\n", true},
+        {"two records of one handle", line + "  0\nCIRCLE\n  5\n30\n", false},
+        {"a dimension style's 105 that another record gives", line + "  0\nDIMSTYLE\n105\n30\n", false},
+        {"a handle written with spaces and a carriage return", line + "  0\r\nCIRCLE\r\n  5\r\n 30 \r\n", false},
+        {"$HANDSEED of a record's handle", "  0\nSECTION\n  2\nHEADER\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n" + line, true},
+        {"a section's groups before its first record",
+         "  0\nSECTION\n  2\nEXTRA\n  5\n30\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line, true},
+        {"a record's later group 5", line + "  0\nCIRCLE\n  5\n31\n  5\n30\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.unique, vt::arx::testing::HandlesAreUnique(c.file));
+    }
+}
+
+// A section the database does not know is written as it was read, the groups it holds before its
+// first record among them, though one of them is a group 5 of another record's handle: that is
+// no record of its own, and two saves are equal.
+TEST(DxfKeep, UnknownSectionIsWrittenAsReadBesideTheRecordsOfItsHandles)
+{
+    const std::string drawing =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 11\n3.0\n"
+        " 21\n4.0\n 31\n0.0\n  0\nENDSEC\n  0\nSECTION\n  2\nEXTRA\n  5\n30\n100\nAcDbLine\n  0\nENDSEC\n  0\nEOF\n";
+    vt::testing::TempDir dir;
+    std::vector<std::string> saves;
+    ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 2, saves));
+    EXPECT_NE(std::string::npos, saves[0].find("  2\r\nEXTRA\r\n  5\r\n30\r\n100\r\nAcDbLine\r\n  0\r\nENDSEC\r\n"))
+        << saves[0];
+    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbLine 10=1.0 20=2.0 30=0.0 11=3.0 21=4.0 31=0.0 ",
+              vt::arx::testing::RecordBody(saves[0], "LINE", "30"));
+    EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
+    EXPECT_EQ(saves[0], saves[1]);
+    if (vt::testing::HaveEzdxf()) {
+        EXPECT_EQ("", peer("handles '" + dir.file("1.dwg") + "'"));
     }
 }
 
@@ -540,14 +600,8 @@ TEST(DxfKeep, TableOfFewerCellsThanItsSizeKeepsEachCellsGroups)
         "171\n1\n173\n0\n144\n0.25\n  1\nfirst\n171\n1\n173\n0\n144\n0.5\n  1\nsecond\n171\n1\n173\n0\n144\n0.75\n"
         "  1\nthird\n  0\nENDSEC\n  0\nEOF\n";
     vt::testing::TempDir dir;
-    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing));
     std::vector<std::string> saves;
-    for (int k = 0; k < 2; ++k) {
-        AcDbDatabase db(false, true);
-        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file(std::to_string(k) + ".dwg").c_str())) << db.vtLastFileError();
-        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file(std::to_string(k + 1) + ".dwg").c_str())) << db.vtLastFileError();
-        saves.push_back(vt::testing::ReadFileBytes(dir.file(std::to_string(k + 1) + ".dwg")));
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 2, saves));
     for (const char* cell : {"144\r\n0.25\r\n  1\r\nfirst\r\n", "144\r\n0.5\r\n  1\r\nsecond\r\n",
                              "144\r\n0.75\r\n  1\r\nthird\r\n"})
         EXPECT_NE(std::string::npos, saves[0].find(cell)) << cell << " is missing:\n" << saves[0];

@@ -218,7 +218,8 @@ def handles(path):
                     variable = tag.value
                 elif variable == "$HANDSEED" and tag.code == 5:
                     seed = int(tag.value, 16)
-            elif handle is None and tag.code in (5, 105):
+            elif handle is None and kind != "SECTION" and tag.code in (5, 105):
+                # a section's own groups (before its first record) are no record's handle
                 handle = tag.value.upper()
                 highest = max(highest, int(handle, 16))
                 if handle in seen:
