@@ -4,6 +4,7 @@
 
 #include "platform/win32/ui.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <typeinfo>
@@ -93,9 +94,19 @@ UiBackend& CurrentUiBackend();
 // a program's main or by the test main.
 void SetUiBackend(UiBackend* backend);
 
+// How a wait for a line typed at the terminal ended: with a line; with the question cancelled
+// (Ctrl-C, or the program must end: nobody's answer is waited for any longer); or with the end
+// of the input.
+enum class TerminalRead { Line, Cancelled, Ended };
+// Reads one line typed at the terminal, without its line end.
+using TerminalLineReader = std::function<TerminalRead(std::string& line)>;
+
 // The terminal backend: prompts on `out`, reads answers from `in`. When `interactive` is
 // false it does not read: message boxes answer their default button, dialogs and menus
 // cancel. Shell open starts `opener` (default xdg-open) with the target as its one argument.
+// A program that must notice a signal while a question waits gives its own reader
+// (setLineReader), which then reads instead of `in`: a question whose wait it cancels ends as
+// cancelled (a message box answers Cancel, or No, Abort or OK where it has no Cancel).
 class TerminalUiBackend : public UiBackend {
 public:
     TerminalUiBackend(std::istream& in, std::ostream& out, bool interactive, std::string opener = "xdg-open");
@@ -108,13 +119,15 @@ public:
     // Not interactive: the dialog is named and cancelled (nobody could answer its window, and
     // its loop would wait for ever). Interactive: its modal loop runs.
     ModalDialogAnswer modalDialog(const ModalDialogRequest& request) override;
+    void setLineReader(TerminalLineReader reader) { m_reader = std::move(reader); }
 
 private:
-    bool readLine(std::string& line);
+    TerminalRead readLine(std::string& line);
     std::istream& m_in;
     std::ostream& m_out;
     bool m_interactive;
     std::string m_opener;
+    TerminalLineReader m_reader;
 };
 
 // Starts argv with posix_spawn (PATH lookup when argv[0] has no '/'), in `folder` when not

@@ -4,6 +4,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/mnemonic.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <iostream>
@@ -63,6 +64,16 @@ const char* IconLabel(UINT type)
     }
 }
 
+// The answer of a question cancelled: Cancel where the box has it, else the button that leaves
+// things as they are (No, Abort), else OK.
+int CancelAnswer(const std::vector<int>& buttons)
+{
+    for (int id : {IDCANCEL, IDNO, IDABORT, IDOK})
+        if (std::find(buttons.begin(), buttons.end(), id) != buttons.end())
+            return id;
+    return buttons.front();
+}
+
 } // namespace
 
 UiBackend& CurrentUiBackend()
@@ -83,15 +94,21 @@ TerminalUiBackend::TerminalUiBackend(std::istream& in, std::ostream& out, bool i
 {
 }
 
-bool TerminalUiBackend::readLine(std::string& line)
+TerminalRead TerminalUiBackend::readLine(std::string& line)
 {
     if (!m_interactive)
-        return false;
+        return TerminalRead::Ended;
     m_out.flush();
+    if (m_reader) {
+        const TerminalRead r = m_reader(line);
+        if (r == TerminalRead::Line)
+            line = Trim(line);
+        return r;
+    }
     if (!std::getline(m_in, line))
-        return false;
+        return TerminalRead::Ended;
     line = Trim(line);
-    return true;
+    return TerminalRead::Line;
 }
 
 int TerminalUiBackend::messageBox(const MessageBoxRequest& request)
@@ -107,9 +124,12 @@ int TerminalUiBackend::messageBox(const MessageBoxRequest& request)
             m_out << (i ? "  " : "") << (buttons[i] == def ? "*" : "") << ButtonLabel(buttons[i]);
         m_out << "  > ";
         std::string line;
-        if (!readLine(line)) {
-            m_out << ButtonLabel(def) << "\n";
-            return def;
+        const TerminalRead read = readLine(line);
+        if (read != TerminalRead::Line) {
+            // Cancelled: the answer that does nothing, as Esc gives; the input ended: the default.
+            const int answer = read == TerminalRead::Cancelled ? CancelAnswer(buttons) : def;
+            m_out << ButtonLabel(answer) << "\n";
+            return answer;
         }
         if (line.empty())
             return def;
@@ -133,7 +153,7 @@ bool TerminalUiBackend::fileDialog(const FileDialogRequest& request, std::string
         m_out << "  file: " << request.initialFile << "\n";
     m_out << (request.folder ? "Folder" : request.save ? "Save as" : "Open") << " (empty line cancels) > ";
     std::string line;
-    if (!readLine(line) || line.empty()) {
+    if (readLine(line) != TerminalRead::Line || line.empty()) {
         m_out << "cancelled\n";
         return false;
     }
@@ -160,7 +180,7 @@ UINT TerminalUiBackend::popupMenu(const std::vector<MenuItem>& items)
     }
     m_out << "Choose (empty line for none) > ";
     std::string line;
-    if (!readLine(line) || line.empty()) {
+    if (readLine(line) != TerminalRead::Line || line.empty()) {
         m_out << "none\n";
         return 0;
     }

@@ -25,6 +25,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/aced.h"
 #include "platform/win32/dialog.h"
+#include "platform/win32/ui_backend.h"
 #include "platform/win32/ui_scenario.h"
 
 namespace {
@@ -48,25 +49,21 @@ private:
     std::string m_line;
 };
 
-// One line typed on the terminal (or of the standard input), without its line end; false at the
-// end of the input or once SIGTERM or SIGHUP came. The wait polls the standard input together
-// with the signals' pipe, and standard input is unbuffered (see main), so a line read by the
-// user-interface layer's own prompts is never held back in a buffer this wait cannot see.
-bool readTerminalLine(std::string& line)
+// One line typed on the terminal (or of the standard input), without its line end. Cancelled
+// once SIGTERM or SIGHUP came, or by a Ctrl-C that cancels (taken here); Ended at the end of the
+// input. The wait polls the standard input together with the signals' pipes, and standard input
+// is unbuffered (see main), so a line read by the user-interface layer's questions (which read
+// through here too) is never held back in a buffer this wait cannot see.
+vt::win32::TerminalRead readTerminalLine(std::string& line)
 {
     for (;;) {
-        if (vt::host::EndSignal()) return false;
-        // Ctrl-C answers the prompt waiting as "^C" would: it cancels, as Esc does.
-        if (vt::host::TakeInterrupt()) {
-            line = "^C";
-            return true;
-        }
+        if (vt::host::EndSignal() || vt::host::TakeInterrupt()) return vt::win32::TerminalRead::Cancelled;
         struct pollfd fds[3] = {{vt::host::EndSignalFd(), POLLIN, 0}, {vt::host::InterruptFd(), POLLIN, 0}, {0, POLLIN, 0}};
         const int n = ::poll(fds, 3, -1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) return vt::win32::TerminalRead::Ended;
         if (fds[2].revents == 0) continue; // a signal's byte: checked at the top
-        return static_cast<bool>(std::getline(std::cin, line));
+        return std::getline(std::cin, line) ? vt::win32::TerminalRead::Line : vt::win32::TerminalRead::Ended;
     }
 }
 
@@ -114,11 +111,12 @@ int main(int argc, char** argv)
         all << in.rdbuf();
         scriptText = all.str();
     }
-    // The scenario's backend answers for the whole run, and is taken back on every way out.
+    // The scenario's backend (or the terminal's) answers for the whole run, and is taken back
+    // on every way out.
     struct Answers {
         TranscriptLines lines;
         std::ostream transcript{&lines};
-        std::unique_ptr<vt::win32::ScenarioUiBackend> backend;
+        std::unique_ptr<vt::win32::UiBackend> backend;
         ~Answers()
         {
             if (backend) vt::win32::SetUiBackend(nullptr);
@@ -148,6 +146,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellumtide-cad: SIGTERM, SIGHUP and SIGINT cannot be handled: %s\n", std::strerror(errno));
     // A dialog's loop ends (as cancelled) when the host must end or Ctrl-C cancels the command.
     vt::win32::SetModalBreak([] { return vt::host::StopRequested(); });
+    // A question of the user-interface layer typed at the terminal (a message box, a file name, a
+    // menu) waits as the host's prompts do: a signal ends it as cancelled, Ctrl-C cancels it.
+    if (!answers.backend && ::isatty(0)) {
+        auto terminal = std::make_unique<vt::win32::TerminalUiBackend>(std::cin, std::cerr, true);
+        terminal->setLineReader(readTerminalLine);
+        answers.backend = std::move(terminal);
+        vt::win32::SetUiBackend(answers.backend.get());
+    }
     vt::host::Host host;
     // The input is there before the drawing opens: a question of the opening (an automatic save
     // newer than the drawing) is answered by the script's first line or on the terminal.
@@ -156,7 +162,16 @@ int main(int argc, char** argv)
         host.queue(scriptText);
     } else {
         host.setMoreInput([](std::string& line) {
-            if (!readTerminalLine(line)) return false;
+            switch (readTerminalLine(line)) {
+            case vt::win32::TerminalRead::Line: break;
+            // Ctrl-C answers the prompt waiting as "^C" would: it cancels, as Esc does. On a
+            // signal the input ends: the host's loop keeps the changes and ends.
+            case vt::win32::TerminalRead::Cancelled:
+                if (vt::host::EndSignal()) return false;
+                line = "^C";
+                break;
+            case vt::win32::TerminalRead::Ended: return false;
+            }
             line += '\n';
             return true;
         });

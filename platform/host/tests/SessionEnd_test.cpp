@@ -2,6 +2,7 @@
 // program run as a real process: output whose reader has gone.
 #include "platform/host/tests/HostFixture.h"
 #include "platform/host/tests/HostProgram.h"
+#include "platform/win32/ui.h"
 
 #include <signal.h>
 
@@ -306,6 +307,44 @@ TEST_F(SessionEnd, CtrlCAtAPromptCancelsTheCommandAndTheSessionGoesOn)
     p.type("QUIT\n");
     EXPECT_EQ(p.wait(), 0);
     EXPECT_EQ(EntitiesInFile(drawing), 3) << "the cancelled LINE drew nothing, the others are saved";
+}
+
+} // namespace
+
+namespace {
+
+using namespace host_program;
+
+// An application's message box waits for its answer at the terminal when SIGTERM or SIGHUP
+// comes: the wait ends at once, the question as cancelled (the application does nothing of
+// what it asked about), the changes made before it are kept in the automatic save, and the
+// host ends by the signal instead of waiting for an answer nobody will give.
+TEST_F(SessionEnd, ASignalAtAMessageBoxEndsItAsCancelledAndKeepsTheChanges)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string stem = "boxed-" + std::to_string(sig);
+        const std::string drawing = tmp.file(stem + ".dwg");
+        const std::string log = tmp.file(stem + ".log");
+        WriteDrawing(drawing, 1);
+        DefaultAction defaultAction(sig);
+        Program p(drawing, Program::Options{{"VT_TEST_PLUGIN_LOG=" + log}, {"--load", VT_HOST_TEST_PLUGIN}, true});
+        p.type("LINE 0,0 1,0 \nTESTASK\n");
+        ASSERT_NE(p.waitFor("asking"), "");
+        const auto signalled = std::chrono::steady_clock::now();
+        ::kill(p.pid(), sig);
+        EXPECT_EQ(p.wait(), 128 + sig) << "ended by the signal, unanswered";
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+        std::printf("ended %lld ms after %s\n", static_cast<long long>(took.count()), strsignal(sig));
+        const std::string err = p.errors();
+        EXPECT_NE(err.find("[TESTASK]"), std::string::npos) << "the box was asked: " << err;
+        EXPECT_NE(Slurp(log).find("answer " + std::to_string(IDCANCEL) + "\n"), std::string::npos) << Slurp(log);
+        EXPECT_NE(err.find("changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
+        const std::vector<std::string> copies = FilesHolding(autosaves(), stem + "_");
+        ASSERT_EQ(copies.size(), 1u) << err;
+        EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2) << "the line drawn before the question, no other";
+        EXPECT_EQ(EntitiesInFile(drawing), 1);
+    }
 }
 
 } // namespace

@@ -416,6 +416,52 @@ TEST(TerminalUi, AnswersAreReadFromTheTerminalOrDefaultWhenThereIsNone)
     EXPECT_EQ(term.modalDialog(dialog), vt::win32::ModalDialogAnswer::RunLoop);
 }
 
+// A program's own reader may cancel the wait for an answer (the program must end, or Ctrl-C):
+// each question then ends as cancelled, a message box with the answer that leaves things as
+// they are, whatever its default; a reader's line is an answer as a line of `in` would be.
+TEST(TerminalUi, AQuestionWhoseWaitIsCancelledEndsAsCancelled)
+{
+    struct Case {
+        const char* id;
+        UINT type;
+        int want;
+    };
+    const Case cases[] = {
+        {"cancel where there is one", MB_YESNOCANCEL, IDCANCEL},
+        {"no, not the default yes", MB_YESNO, IDNO},
+        {"abort, not the default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDABORT},
+        {"cancel, not the default retry", MB_RETRYCANCEL, IDCANCEL},
+        {"ok when it is the only one", MB_OK, IDOK},
+    };
+    std::istringstream in("y\n1\nZ:\\tmp\\a.dwg\n"); // never read: the reader answers instead
+    int waits = 0;
+    const auto cancels = [&waits](std::string&) {
+        ++waits;
+        return vt::win32::TerminalRead::Cancelled;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::ostringstream out;
+        vt::win32::TerminalUiBackend term(in, out, true);
+        term.setLineReader(cancels);
+        EXPECT_EQ(term.messageBox({"Post the doors?", "Vellumtide", c.type}), c.want);
+    }
+    std::ostringstream out;
+    vt::win32::TerminalUiBackend term(in, out, true);
+    term.setLineReader(cancels);
+    std::string path;
+    EXPECT_FALSE(term.fileDialog({}, path));
+    EXPECT_EQ(term.popupMenu({{1, "&One"}}), 0u);
+    EXPECT_EQ(waits, static_cast<int>(std::size(cases)) + 2) << "each question waited once";
+    EXPECT_EQ(in.tellg(), 0) << "the reader replaces the stream";
+
+    term.setLineReader([](std::string& line) {
+        line = " n \r";
+        return vt::win32::TerminalRead::Line;
+    });
+    EXPECT_EQ(term.messageBox({"Post the doors?", "Vellumtide", MB_YESNO}), IDNO);
+}
+
 TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)
 {
     vt::testing::TempDir dir;

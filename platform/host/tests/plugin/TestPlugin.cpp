@@ -1,6 +1,7 @@
 // TestPlugin.cpp: the application the host's tests load. It logs every entry message, DllMain
 // call and notification it gets (one line each) to the file named by VT_TEST_PLUGIN_LOG, and
-// registers commands that prompt, queue input, lock, run built-ins and add a pane.
+// registers commands that prompt, ask in a message box, queue input, lock, run built-ins and
+// add a pane.
 //
 // Switches (environment): VT_TEST_PLUGIN_LOCKED keeps the application locked;
 // VT_TEST_PLUGIN_LEAK leaves a command and its editor reactor registered at unload;
@@ -27,6 +28,7 @@
 #include "platform/host/AcRxArxApp.h"
 #include "platform/host/aced.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/ui.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -181,6 +183,19 @@ void cmdPrompts()
     acutPrintf("\nentsel %d", rc);
 }
 
+// TESTASK: a question in a message box; Yes draws a line. The answer goes to the transcript and
+// the log.
+void cmdAsk()
+{
+    acutPrintf("\nasking");
+    const int answer = MessageBox(nullptr, "Draw a line?", "TESTASK", MB_YESNOCANCEL);
+    logLine("answer " + std::to_string(answer));
+    acutPrintf("\nanswer %d", answer);
+    if (answer != IDYES) return;
+    ads_point a = {0, 0, 0}, b = {7, 7, 0};
+    acedCommand(RTSTR, "_LINE", RTPOINT, a, RTPOINT, b, RTSTR, "", RTNONE);
+}
+
 void cmdTransparent()
 {
     acutPrintf("\ntransparent ran");
@@ -287,6 +302,7 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         acrxRegisterAppMDIAware(pkt);
         acedRegCmds->addCommand("VTTEST", "TESTLOCK", "TESTLOCK", ACRX_CMD_MODAL, cmdLock);
         acedRegCmds->addCommand("VTTEST", "TESTPROMPTS", "TESTPROMPTS", ACRX_CMD_MODAL, cmdPrompts);
+        acedRegCmds->addCommand("VTTEST", "TESTASK", "TESTASK", ACRX_CMD_MODAL, cmdAsk);
         acedRegCmds->addCommand("VTTEST", "TESTTRANS", "TESTTRANS", ACRX_CMD_TRANSPARENT, cmdTransparent);
         acedRegCmds->addCommand("VTTEST", "TESTQUEUE", "TESTQUEUE", ACRX_CMD_MODAL, cmdQueue);
         acedRegCmds->addCommand("VTTEST", "TESTECHO", "TESTECHO", ACRX_CMD_MODAL, cmdEcho);
