@@ -58,7 +58,8 @@ CAutoCadQrvSchedGen::CAutoCadQrvSchedGen(CQrvSchedTbl* table, const AcGePoint3d&
 CAutoCadQrvSchedGen::~CAutoCadQrvSchedGen()
 {
     if (!m_working && m_db) {
-        m_saveStatus = m_db->saveAs(m_path);
+        if (!m_stopped)
+            m_saveStatus = m_db->saveAs(m_path);
         delete m_db;
         m_db = nullptr;
     }
@@ -119,12 +120,43 @@ Acad::ErrorStatus CAutoCadQrvSchedGen::CreateTableStyle()
     return es;
 }
 
+bool CAutoCadQrvSchedGen::StopHere()
+{
+    if (!m_stopped && acedUsrBrk()) {
+        m_stopped = true;
+        acutPrintf("\n*Cancel* The schedule was not written.");
+    }
+    return m_stopped;
+}
+
 void CAutoCadQrvSchedGen::Generate()
 {
+    // Safe points come before the first change to the drawing: the rows measured, each row
+    // filled in, the table built. The table is filled while it is nobody's; the style and the
+    // table go into the drawing only after the last safe point, so that a stop leaves the
+    // drawing as it was.
+    if (StopHere())
+        return;
+    auto table = std::make_unique<AcDbTable>();
+    const int rows = static_cast<int>(m_model.GetSize());
+    const int columns = rows > 0 ? static_cast<int>(m_model[rows - 1]->GetSize()) : 0;
+    table->setNumColumns(columns);
+    table->setNumRows(rows);
+    table->generateLayout();
+    const bool filled = table->isWriteEnabled() && rows > 0 && static_cast<int>(table->numColumns()) == columns &&
+                        static_cast<int>(table->numRows()) == rows;
+    if (filled)
+        for (int i = 0; i < rows; ++i) {
+            if (StopHere())
+                return;
+            for (int j = 0; j < m_model[i]->GetSize(); ++j)
+                table->setTextString(i, j, m_model[i]->GetAt(j));
+        }
+    if (StopHere())
+        return;
+
     // The table is made whatever the style's creation answered: an existing style is used.
     CreateTableStyle();
-
-    auto* table = new AcDbTable();
     AcDbObjectId styleId;
     Acad::ErrorStatus es = Acad::eKeyNotFound;
     AcDbDictionary* dict = nullptr;
@@ -134,34 +166,21 @@ void CAutoCadQrvSchedGen::Generate()
     }
     if (es == Acad::eOk)
         es = table->setTableStyle(styleId);
-    const int rows = static_cast<int>(m_model.GetSize());
-    const int columns = rows > 0 ? static_cast<int>(m_model[rows - 1]->GetSize()) : 0;
     if (es != Acad::eOk) {
         acutPrintf("\nUnable to create new table");
-        delete table;
         return;
     }
-    table->setNumColumns(columns);
-    table->setNumRows(rows);
-    table->generateLayout();
-
-    if (!table->isWriteEnabled() || rows == 0) {
+    if (!table->isWriteEnabled() || rows == 0)
         acutPrintf("\n%s.", "eNotOpenForWrite");
-    } else if (static_cast<int>(table->numColumns()) == columns && static_cast<int>(table->numRows()) == rows) {
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < m_model[i]->GetSize(); ++j)
-                table->setTextString(i, j, m_model[i]->GetAt(j));
-    } else {
+    else if (!filled)
         acutPrintf("\n%s.", "Table and data do not match");
-    }
 
-    if (ArxDbgUtils::appendToCurrentSpace(table, m_db) != Acad::eOk) {
-        delete table;
+    if (ArxDbgUtils::appendToCurrentSpace(table.get(), m_db) != Acad::eOk)
         return;
-    }
-    FormatTable(table);
-    table->setPosition(m_insertion);
-    table->close();
+    AcDbTable* appended = table.release(); // the drawing's now
+    FormatTable(appended);
+    appended->setPosition(m_insertion);
+    appended->close();
 }
 
 // Title and headings, then column widths, then row heights; each step needs the table open
@@ -220,6 +239,8 @@ void CAutoCadQrvSchedGen::FormatTable(AcDbTable* table)
 
 bool CAutoCadQrvSchedGen::Save()
 {
+    if (m_stopped)
+        return false;
     if (m_working)
         return true;
     FitViewport();
@@ -263,7 +284,9 @@ void CAutoCadQrvSchedGen::MeasureText(const char* text, int& width, int& height)
 {
     width = 0;
     height = 0;
-    if (!text || !*text)
+    // A safe point of the rows' measuring: once stopped, the rest is measured as empty (the
+    // schedule is not written).
+    if (!text || !*text || StopHere())
         return;
     AcDbText measure;
     measure.setDatabaseDefaults(WorkingDatabase());

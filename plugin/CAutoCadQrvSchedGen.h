@@ -11,6 +11,10 @@
 // writes it, and the destructor writes it once more before freeing it. Without a path it writes
 // into the working drawing and Save has nothing to do. A lock on the working drawing's document
 // is held for the writer's whole life.
+//
+// A stop (Ctrl-C, or the host ending) is taken at the safe points of the measuring and of the
+// building of the table: the writer then writes nothing at all (neither the style, nor the
+// table, nor the new drawing's file) and says so; Stopped() tells.
 #pragma once
 
 #include <memory>
@@ -31,11 +35,13 @@ public:
     CAutoCadQrvSchedGen(CQrvSchedTbl* table, const AcGePoint3d& insertion, const char* path);
     ~CAutoCadQrvSchedGen() override;
 
-    // Writes the table (the style first when the drawing lacks it).
+    // Writes the table (the style first when the drawing lacks it), unless stopped.
     void Generate() override;
     // The new drawing fitted and written to the path: true when the write succeeded (also for
-    // the working drawing, which is not written).
+    // the working drawing, which is not written); false when stopped.
     bool Save();
+    // Whether a stop was taken: nothing was written, and nothing will be.
+    bool Stopped() const { return m_stopped; }
 
     // A text of the drawing's defaults, height 11, measured by its extents (truncated).
     void MeasureText(const char* text, int& width, int& height) override;
@@ -51,9 +57,12 @@ public:
     bool m_working = true; // writes into the working drawing (not owned)
 
 private:
+    // A safe point: true (and said once) when the schedule stops here.
+    bool StopHere();
     Acad::ErrorStatus CreateTableStyle();
     void FormatTable(class AcDbTable* table);
     void FitViewport();
 
     std::unique_ptr<DocLock> m_lock;
+    bool m_stopped = false;
 };

@@ -25,6 +25,9 @@ CBubbleSchedTbl::CBubbleSchedTbl()
     if (space->newIterator(it, true, true) == Acad::eOk && it) {
         std::unique_ptr<AcDbBlockTableRecordIterator> iterator(it);
         for (; !iterator->done(); iterator->step(true, true)) {
+            // A safe point: stopped, the chart's writer writes nothing (see CAutoCadQrvSchedGen).
+            if (acedUsrBrk())
+                break;
             AcDbObjectId id;
             if (iterator->getEntityId(id) != Acad::eOk)
                 continue;

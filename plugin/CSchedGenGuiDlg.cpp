@@ -105,10 +105,16 @@ void CSchedGenGuiDlg::OnOK()
         AfxMessageBox("You are about to overwrite an existing file. Continue?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
             IDYES)
         return;
-    if (m_table)
-        m_table->SetSchedFile(m_path);
     CAutoCadQrvSchedGen writer(m_table, AcGePoint3d(0, 0, 0), m_path);
     writer.Generate();
+    // Stopped at a safe point (Ctrl-C, the host ending): neither the file nor the project is
+    // touched, and the dialog ends as cancelled.
+    if (writer.Stopped()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (m_table)
+        m_table->SetSchedFile(m_path);
     if (!writer.Save()) {
         CString text;
         text.Format("Error saving to %s", shown.c_str());

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/host/DrawingLock.h"
+#include "platform/host/EndSignals.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "plugin/CQrvDlgSchedGen.h"
@@ -310,6 +313,149 @@ TEST_F(Schedule, ADrawingWithoutExtentsKeepsItsViewport)
     EXPECT_EQ(active->centerPoint().y, fresh.centerPoint().y);
     EXPECT_EQ(active->height(), fresh.height());
     active->close();
+}
+
+// ---- a stop (Ctrl-C at the program's terminal; the host ending is taken the same way) ----
+
+// Ctrl-C's handling for the test's time: a raised SIGINT asks the command in progress to stop.
+class CtrlC {
+public:
+    CtrlC() { EXPECT_TRUE(vt::host::InstallEndSignals(true)); }
+    ~CtrlC()
+    {
+        vt::host::TakeInterrupt();
+        vt::host::RestoreEndSignals();
+    }
+    CtrlC(const CtrlC&) = delete;
+    CtrlC& operator=(const CtrlC&) = delete;
+    static void Press() { ::raise(SIGINT); }
+    // Takes the stop, as the host's command loop does before the next command: true when one
+    // was pending.
+    static bool Taken() { return vt::host::TakeInterrupt(); }
+};
+
+// A table source that presses Ctrl-C when its cell number `stopAt` is read (0: never).
+class StoppingTable : public FixedTable {
+public:
+    explicit StoppingTable(int at)
+        : FixedTable("Door Schedule", {{"Mark", "Hinge", "Width"}, {"D1", "", "36"}, {"D2", "", "40"}}), stopAt(at)
+    {
+    }
+    CString GetCell(int column, int row) override
+    {
+        if (++reads == stopAt)
+            CtrlC::Press();
+        return FixedTable::GetCell(column, row);
+    }
+    int stopAt;
+    int reads = 0;
+};
+
+bool HasScheduleStyle(AcDbDatabase* db)
+{
+    AcDbDictionary* styles = nullptr;
+    if (db->getTableStyleDictionary(styles, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const bool has = styles->has(kScheduleTableStyle);
+    styles->close();
+    return has;
+}
+
+// A stop taken while the rows are read and measured, or once they are and before the table is
+// built, leaves the drawing as it was: no table, no style (the first schedule of a drawing makes
+// one); the writer says so, writes no file, and the next schedule is written whole.
+TEST_F(Schedule, AStopLeavesTheDrawingAsItWas)
+{
+    int cells = 0;
+    {
+        StoppingTable counting(0);
+        CAutoCadQrvSchedGen measuring(&counting, AcGePoint3d(0, 0, 0), nullptr); // reads, writes nothing yet
+        cells = counting.reads;
+    }
+    ASSERT_GT(cells, 2);
+    struct Case {
+        const char* id;
+        int stopAt; // the cell read that presses Ctrl-C; -1: after the rows, before Generate
+        bool file;  // into a new drawing file, else into the working drawing
+    } cases[] = {
+        {"the first cell read", 1, false},
+        {"a cell halfway", cells / 2, false},
+        {"the last cell read", cells, false},
+        {"the rows read, before the table", -1, false},
+        {"into a file, a cell halfway", cells / 2, true},
+        {"into a file, before the table", -1, true},
+    };
+    ASSERT_FALSE(HasScheduleStyle(Db()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = dir.path() + "/stopped.dwg";
+        host.takeTranscript();
+        {
+            CtrlC ctrlC;
+            StoppingTable doors(c.stopAt);
+            {
+                CAutoCadQrvSchedGen writer(&doors, AcGePoint3d(0, 0, 0), c.file ? path.c_str() : nullptr);
+                if (c.stopAt < 0)
+                    CtrlC::Press();
+                writer.Generate();
+                EXPECT_TRUE(writer.Stopped());
+                EXPECT_FALSE(writer.Save());
+            }
+            EXPECT_TRUE(CtrlC::Taken());
+        }
+        EXPECT_NE(host.takeTranscript().find("*Cancel* The schedule was not written."), std::string::npos);
+        EXPECT_FALSE(fs::exists(path)) << "the new drawing is not written, neither by Save nor at the end";
+        EXPECT_TRUE(Tables(Db()).empty());
+        EXPECT_FALSE(HasScheduleStyle(Db()));
+    }
+    FixedTable doors = Doors();
+    {
+        CAutoCadQrvSchedGen writer(&doors, AcGePoint3d(0, 0, 0), nullptr);
+        writer.Generate();
+        EXPECT_FALSE(writer.Stopped());
+    }
+    EXPECT_EQ(Tables(Db()).size(), 1u);
+    EXPECT_TRUE(HasScheduleStyle(Db()));
+}
+
+// A stop taken during the dialog's OK ends the dialog as cancelled: the file chosen is not
+// written (a file there already keeps its bytes), and neither the table source (the project's
+// worksheet) nor the drawing's data is given the new path.
+TEST_F(Schedule, AStopDuringOkWritesNeitherTheFileNorTheProject)
+{
+    ASSERT_EQ(Factory()->DataSet("Sched_Door_Schedule", Windows("old.dwg").c_str()), 1);
+    struct Case {
+        const char* id;
+        const char* name;
+        bool exists;
+    } cases[] = {{"a new file", "new.dwg", false}, {"a file there already", "there.dwg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string posix = dir.path() + "/" + c.name;
+        if (c.exists) {
+            std::ofstream(posix) << "old";
+        }
+        CtrlC ctrlC;
+        StoppingTable doors(0);
+        ui.dialogAs<CSchedGenGuiDlg>(IDD_SCHEDGEN, "", [&](CSchedGenGuiDlg& d) {
+            d.SetDlgItemText(IDC_SCHEDFILE, Windows(c.name).c_str());
+            doors.stopAt = doors.reads + 2; // pressed while the writer reads the rows
+            d.SendDlgItemMessage(IDOK, BM_CLICK);
+        });
+        if (c.exists)
+            ui.messageBox("You are about to overwrite an existing file. Continue?", IDYES);
+        CSchedGenGuiDlg dialog(&doors);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_TRUE(CtrlC::Taken());
+        EXPECT_EQ(fs::exists(posix), c.exists);
+        if (c.exists) {
+            EXPECT_EQ((std::stringstream() << std::ifstream(posix).rdbuf()).str(), "old");
+        }
+        EXPECT_EQ(doors.file, "") << "the worksheet keeps its file";
+        CString kept;
+        ASSERT_EQ(Factory()->DataGet("Sched_Door_Schedule", kept), 1);
+        EXPECT_EQ(kept.str(), Windows("old.dwg"));
+    }
 }
 
 // ---- the schedule file dialog ----
