@@ -215,10 +215,16 @@ public:
     // The CLASS entries of a read file, written back as read (see saveAs).
     std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
     void vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups);
-    // The format ($ACADVER) a save writes the drawing in: the one it was read in, from AC1021
-    // on (UTF-8); "" for a new drawing and one of an older format, which a save converts to the
-    // current format (AC1021).
+    // The format ($ACADVER) a save writes the drawing in: the one it was read in, from AC1015
+    // (R2000) on, its strings in the form they were read in (the code page of one before
+    // AC1021); "" for a new drawing and one of an older format, which a save converts to the
+    // current format (AC1021, UTF-8).
     const std::string& vtFileVersion() const { return m_fileVersion; }
+    // The format a save writes: vtFileVersion, or the current one.
+    std::string vtSavedVersion() const { return m_fileVersion.empty() ? "AC1021" : m_fileVersion; }
+    // The format of a drawing read that a save converts to the current one (an R12 drawing,
+    // "AC1009"); "" when a save keeps the format read, and for a new drawing.
+    const std::string& vtConvertedFrom() const { return m_convertedFrom; }
     // Sections of a read file that the system does not read (ACDSDATA, THUMBNAILIMAGE ...),
     // written back as they came: each after the section named first ("" at the start).
     struct KeptSection {
@@ -255,7 +261,8 @@ private:
     std::string m_fileName, m_originalFileName, m_lastFileError, m_lastFileNote, m_xrefSource;
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
-    std::string m_fileVersion;
+    std::string m_fileVersion, m_convertedFrom;
+    bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
     std::vector<KeptSection> m_keptSections;
 };
 

@@ -23,6 +23,7 @@ void DwgWriteGroup(AcDbDwgFiler* filer, const DxfGroup& g)
     filer->writeInt32(g.dim);
     filer->writeString(CString(g.text.data(), static_cast<int>(g.text.size()))); // whole, zero bytes too
     for (double d : g.pt) filer->writeDouble(d);
+    filer->writeString(CString(g.raw.data(), static_cast<int>(g.raw.size())));
 }
 
 void DwgReadGroups(AcDbDwgFiler* filer, uint32_t count, std::vector<DxfGroup>& out)
@@ -35,9 +36,12 @@ void DwgReadGroups(AcDbDwgFiler* filer, uint32_t count, std::vector<DxfGroup>& o
         filer->readInt32(&dim);
         filer->readString(text);
         for (double& d : g.pt) filer->readDouble(&d);
+        CString raw;
+        filer->readString(raw);
         g.code = code;
         g.dim = dim;
         g.text = text.str();
+        g.raw = raw.str();
         out.push_back(std::move(g));
     }
 }

@@ -74,6 +74,10 @@ struct DxfGroup {
     std::string text;
     double pt[3] = {0, 0, 0};
     int dim = 0;
+    // A string value's bytes as its file wrote them, where writing `text` anew would give other
+    // bytes (a bare caret, an escape of a character the code page holds, a tab): a save writes
+    // them in place of `text` while they still read as `text`. Empty otherwise.
+    std::string raw;
 };
 // How a save treats a group an object kept from its file, of a code its class writes too, in a
 // subclass part of the record (see DxfKept.h): kKeep, the kept groups the model does not
@@ -84,9 +88,10 @@ struct DxfGroup {
 // has the same values, else replaced by the model's whole.
 enum class KeptRule { kKeep, kModel, kStandIn, kRun };
 // The groups an object kept from its file, packed into one block of bytes: a drawing keeps
-// every record it read for as long as it is open, and a vector of DxfGroup costs some 70 bytes
-// a group before its text. Each group is its code, a byte telling the point's dimension and
-// which coordinates are not zero, the text's length and bytes, then those coordinates; unpacked
+// every record it read for as long as it is open, and a vector of DxfGroup costs some 100 bytes
+// a group before its text. Each group is its code, a byte telling the point's dimension, which
+// coordinates are not zero and whether raw bytes follow, the text's length and bytes, those
+// coordinates, then the raw bytes' length and bytes where there are any; unpacked
 // it is the same DxfGroup, bit for bit.
 class KeptGroups {
 public:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <strings.h>
@@ -261,10 +262,23 @@ bool IsUtf8BeyondAscii(std::string_view s)
 DrawingText::~DrawingText()
 {
     if (m_cd) ::iconv_close(static_cast<iconv_t>(m_cd));
+    if (m_toCodePage) ::iconv_close(static_cast<iconv_t>(m_toCodePage));
 }
 
 bool DrawingText::open(std::string_view text, const std::string& version, const std::string& dwgCodePage,
                        std::string& error)
+{
+    return openAs(version, dwgCodePage, text, -1, error);
+}
+
+bool DrawingText::open(const std::string& version, const std::string& dwgCodePage, bool utf8, std::string& error)
+{
+    return openAs(version, dwgCodePage, {}, utf8 ? 1 : 0, error);
+}
+
+// `utf8`: 1 read as UTF-8, 0 not, -1 as `text` is.
+bool DrawingText::openAs(const std::string& version, const std::string& dwgCodePage, std::string_view text, int utf8,
+                         std::string& error)
 {
     m_escapes = KeepsStringsInCodePage(version);
     if (!m_escapes) return true; // UTF-8 by the format
@@ -276,7 +290,7 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
         m_note = "The code page \"" + name + "\" that the drawing names is not known here: its texts are read as ANSI_1252.";
         IconvNameOfCodePage("ANSI_1252", iconvName);
     }
-    if (iconvName == "UTF-8" || IsUtf8BeyondAscii(text)) return true;
+    if (iconvName == "UTF-8" || utf8 == 1 || (utf8 < 0 && IsUtf8BeyondAscii(text))) return true;
     iconv_t cd = ::iconv_open("UTF-8", iconvName.c_str());
     if (cd == kNoIconv) {
         error = "the code page " + name + " of the drawing cannot be read here: " + std::strerror(errno);
@@ -311,6 +325,101 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
     if (m_table) ::iconv_close(cd);
     else m_cd = cd;
     return true;
+}
+
+std::string DrawingText::fromUtf8(std::string_view character) const
+{
+    std::string bytes;
+    if (m_table) {
+        if (m_byteOf.empty())
+            for (int b = 255; b >= 0; --b) m_byteOf[m_bytes[b]] = static_cast<char>(b); // the lowest byte of a character
+        auto it = m_byteOf.find(std::string(character));
+        if (it != m_byteOf.end()) bytes.assign(1, it->second);
+        return bytes;
+    }
+    if (!m_toCodePage) {
+        iconv_t cd = ::iconv_open(m_readAs.c_str(), "UTF-8");
+        if (cd == kNoIconv) return bytes;
+        m_toCodePage = cd;
+    }
+    iconv_t cd = static_cast<iconv_t>(m_toCodePage);
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(character.data());
+    size_t inLeft = character.size();
+    char buf[16];
+    char* to = buf;
+    size_t toLeft = sizeof buf;
+    if (::iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+        ::iconv(cd, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1))
+        bytes.assign(buf, static_cast<size_t>(to - buf));
+    // Only what reads back as the character is its bytes (iconv's choices may not be Windows'
+    // ones). A lone byte the code page lacks is not written for the character of its number,
+    // which it reads as alone: before another byte it may begin a character of two.
+    if (!bytes.empty() && toUtf8(bytes) == character) return bytes;
+    return {};
+}
+
+std::string DrawingText::encode(std::string_view s) const
+{
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    auto escape = [&](char32_t c) {
+        char b[16];
+        std::snprintf(b, sizeof b, "\\U+%04X", static_cast<unsigned>(c));
+        out += b;
+    };
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80 && (m_utf8 || m_keepsAscii)) {
+            if (c < 0x20) {
+                out += '^';
+                out += static_cast<char>(c + '@');
+            } else if (c == '^') {
+                out += "^ ";
+            } else if (c == '\\' && m_escapes && (escapeAt(s, i) >= 0 ||
+                                                  (i + 8 <= s.size() && (s[i + 1] == 'M' || s[i + 1] == 'm') &&
+                                                   s[i + 2] == '+' && s[i + 3] >= '1' && s[i + 3] <= '5' && hexAt(s, i + 4, 4) >= 0))) {
+                escape(c); // read back, it would begin an escape
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // One character, of as many bytes as UTF-8 gives it (a byte that begins none is one).
+        size_t len = 1;
+        char32_t cp = c;
+        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+        if (i + len > s.size()) len = 1, cp = c;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) {
+                len = 1, cp = c;
+                break;
+            }
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        const std::string_view character = s.substr(i, len);
+        i += len;
+        if (m_utf8) {
+            out += character;
+            continue;
+        }
+        std::string bytes = fromUtf8(character);
+        if (!bytes.empty()) {
+            out += bytes;
+        } else if (!m_escapes) {
+            out += character;
+        } else if (cp > 0xFFFF) {
+            escape(0xD800 + ((cp - 0x10000) >> 10));
+            escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            escape(cp);
+        }
+    }
+    return out;
 }
 
 std::string DrawingText::toUtf8(std::string_view raw) const
@@ -350,8 +459,7 @@ std::string EncodeCarets(std::string_view s)
         if (c < 0x20) {
             out += '^';
             out += static_cast<char>(c + '@');
-        } else if (c == '^' && i + 1 < s.size() &&
-                   (s[i + 1] == ' ' || (s[i + 1] >= '@' && s[i + 1] <= '_') || static_cast<unsigned char>(s[i + 1]) < 0x20)) {
+        } else if (c == '^') {
             out += "^ ";
         } else {
             out += static_cast<char>(c);

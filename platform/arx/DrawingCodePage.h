@@ -5,7 +5,8 @@
 // lacks as "\U+XXXX", and a character of a double-byte code page as "\M+NXXXX" (N names the
 // code page, XXXX are its two bytes). Drawings of AC1021 and later are UTF-8 and carry neither
 // escape. Every version writes control characters in caret form ("^J" a line feed, "^@" a zero
-// byte) and a caret that would read as one as "^ ".
+// byte) and a caret as "^ " (other writers leave a caret bare where it would not read as one:
+// a bare caret is read as itself).
 //
 // The file is split into groups on its raw bytes (no byte of a code page's character is a line
 // feed), and each string value is read on its own: its bytes to UTF-8, then its escapes and
@@ -18,6 +19,7 @@
 // the drawings' Johab.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,15 @@ public:
     // here is read as ANSI_1252 too, and note() says so). False with `error` when the code
     // page cannot be read here.
     bool open(std::string_view text, const std::string& version, const std::string& dwgCodePage, std::string& error);
+    // The same for a drawing known to be read as UTF-8 (`utf8`, as readsUtf8() answered for it)
+    // or not: a save writes the strings of a drawing read so in the form they were read in.
+    bool open(const std::string& version, const std::string& dwgCodePage, bool utf8, std::string& error);
+
+    // Whether the drawing's strings are UTF-8 (its format's, or an older drawing whose whole
+    // text is UTF-8, or whose code page is UTF-8).
+    bool readsUtf8() const { return m_utf8; }
+    // Whether ASCII is read as itself (every code page but a few).
+    bool keepsAscii() const { return m_utf8 || m_keepsAscii; }
 
     // What the user is told of the reading of the drawing's texts ("" when nothing): that the
     // code page it names is not known.
@@ -56,8 +67,19 @@ public:
     // One string value as the file holds it, as UTF-8 with its escapes and carets decoded.
     std::string value(std::string_view raw) const;
 
+    // A string value (UTF-8) as this drawing's file holds it, such that value() reads it back:
+    // control characters in caret form and every caret as "^ "; in a drawing of a code page, the
+    // value in it, a character it lacks as "\U+XXXX" (a pair of them beyond U+FFFF), and a
+    // backslash that would begin an escape as "\U+005C".
+    std::string encode(std::string_view utf8) const;
+
 private:
+    bool openAs(const std::string& version, const std::string& dwgCodePage, std::string_view text, int utf8,
+                std::string& error);
     std::string toUtf8(std::string_view raw) const;
+    // The bytes of one character (UTF-8) in the code page, "" when it has none that reads back
+    // as that character.
+    std::string fromUtf8(std::string_view character) const;
 
     bool m_escapes = false;  // "\U+XXXX" and "\M+NXXXX" are decoded (an older drawing)
     bool m_utf8 = true;      // the bytes are UTF-8 already
@@ -66,6 +88,10 @@ private:
     std::string m_readAs = "UTF-8"; // or the iconv name of the code page
     std::string m_bytes[256];
     void* m_cd = nullptr;    // iconv descriptor of a code page of more bytes a character
+    // For encode, made at its first need: the iconv descriptor from UTF-8 to a code page of
+    // more bytes a character, or the byte of each character of a code page of one.
+    mutable void* m_toCodePage = nullptr;
+    mutable std::map<std::string, char> m_byteOf;
     std::string m_note;
 };
 
@@ -78,7 +104,7 @@ private:
 std::string DecodeUnicodeEscapes(std::string_view text);
 
 // A string value as a file of the current format holds it: control characters in caret form,
-// and a caret that would read as one of those (followed by '@' to '_' or a space) as "^ ".
+// and every caret as "^ ".
 std::string EncodeCarets(std::string_view text);
 
 } // namespace vt::arx

@@ -30,12 +30,16 @@ inline bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased()
 
 class Writer {
 public:
+    // Strings are written as `strings` holds them (the form of the drawing's file: its code
+    // page, escapes, carets); without it, in UTF-8 with carets.
+    explicit Writer(const vt::arx::DrawingText* strings = nullptr) : m_strings(strings) {}
+
     void group(int code, const std::string& value)
     {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%3d\r\n", code);
         m_out += buf;
-        if (acdbGroupCodeToType(code) == RTSTR) m_out += vt::arx::EncodeCarets(value);
+        if (acdbGroupCodeToType(code) == RTSTR) m_out += m_strings ? m_strings->encode(value) : vt::arx::EncodeCarets(value);
         else m_out += value;
         m_out += "\r\n";
     }
@@ -60,6 +64,13 @@ public:
             real(g.code, g.pt[0]);
             real(g.code + 10, g.pt[1]);
             if (g.dim > 2) real(g.code + 20, g.pt[2]);
+        } else if (!g.raw.empty() && m_strings && m_strings->value(g.raw) == g.text) {
+            // A string as the file wrote it, where it still reads as the value written.
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%3d\r\n", g.code);
+            m_out += buf;
+            m_out += g.raw;
+            m_out += "\r\n";
         } else {
             group(g.code, g.text);
         }
@@ -77,6 +88,7 @@ public:
     std::set<const AcDbObject*>& written() { return m_written; }
 
 private:
+    const vt::arx::DrawingText* m_strings;
     std::string m_out;
     std::set<const AcDbObject*> m_written;
 };

@@ -487,8 +487,10 @@ void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)
 
 namespace {
 // A group's head: its code (two bytes), then a byte of its point's dimension (bits 0-1) and of
-// which coordinates follow (bits 2-4: pt[0], pt[1], pt[2] not zero), then the text's length.
+// which coordinates follow (bits 2-4: pt[0], pt[1], pt[2] not zero) and whether raw bytes do
+// (bit 5), then the text's length.
 constexpr unsigned char kCoordinate = 4;
+constexpr unsigned char kRaw = 32;
 
 void putLength(std::string& out, size_t n)
 {
@@ -535,6 +537,11 @@ const char* readGroup(const char* p, DxfGroup* g)
             if (g) std::memcpy(&g->pt[k], p, sizeof(double));
             p += sizeof(double);
         }
+    if (flags & kRaw) {
+        const size_t r = getLength(p);
+        if (g) g->raw.assign(p, r);
+        p += r;
+    }
     return p;
 }
 } // namespace
@@ -544,6 +551,7 @@ KeptGroups& KeptGroups::operator=(const std::vector<DxfGroup>& groups)
     size_t size = 0;
     for (const DxfGroup& g : groups) {
         size += sizeof(int16_t) + 1 + lengthBytes(g.text.size()) + g.text.size();
+        if (!g.raw.empty()) size += lengthBytes(g.raw.size()) + g.raw.size();
         for (double c : g.pt)
             if (c != 0 || std::signbit(c)) size += sizeof(double);
     }
@@ -555,11 +563,16 @@ KeptGroups& KeptGroups::operator=(const std::vector<DxfGroup>& groups)
         unsigned char flags = static_cast<unsigned char>(g.dim & 3);
         for (int k = 0; k < 3; ++k)
             if (g.pt[k] != 0 || std::signbit(g.pt[k])) flags |= static_cast<unsigned char>(kCoordinate << k);
+        if (!g.raw.empty()) flags |= kRaw;
         bytes.push_back(static_cast<char>(flags));
         putLength(bytes, g.text.size());
         bytes.append(g.text);
         for (int k = 0; k < 3; ++k)
             if (flags & (kCoordinate << k)) bytes.append(reinterpret_cast<const char*>(&g.pt[k]), sizeof(double));
+        if (flags & kRaw) {
+            putLength(bytes, g.raw.size());
+            bytes.append(g.raw);
+        }
     }
     m_bytes = std::move(bytes);
     return *this;

@@ -214,6 +214,12 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             g.text = type == RTSTR ? trimmedStr(i) : trim(value(i));
         } else if (type == RTSTR) {
             g.text = str(i);
+            // The file's bytes where a save writing the value anew would write others.
+            const std::string_view raw = value(i);
+            const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) {
+                return c >= 0x20 && c < 0x7F && c != '^' && c != '\\';
+            });
+            if (!(plain && m_strings.keepsAscii()) && m_strings.encode(g.text) != raw) g.raw = raw;
         } else {
             g.text = std::string(value(i));
         }
@@ -1064,12 +1070,17 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_proxyClasses.clear();
     m_keptSections.clear();
     m_fileVersion.clear();
+    m_convertedFrom.clear();
+    m_readsUtf8 = true;
     m_handseed = 1;
     if (error.empty()) {
-        // A drawing of AC1021 or later is saved in its format; an older one is converted.
+        // A drawing of AC1015 (R2000) or later is saved in its format, and its strings in the
+        // form they were read in; an older one (R12) is converted to the current format.
         std::string version, codePage;
         headerEncoding(text, groups, version, codePage);
-        if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021") m_fileVersion = version;
+        if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1015") m_fileVersion = version;
+        else if (!version.empty()) m_convertedFrom = version;
+        m_readsUtf8 = strings.readsUtf8();
     }
     if (error.empty()) {
         Reader r(this, text, std::move(groups), strings);
@@ -1084,6 +1095,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_paperSpace.setNull();
         m_keptSections.clear();
         m_fileVersion.clear();
+        m_convertedFrom.clear();
+        m_readsUtf8 = true;
         m_lastFileError = error;
         return Acad::eDwgNeedsRecovery;
     }

@@ -1,11 +1,12 @@
 // DxfWrite.cpp: saving a drawing as ASCII DXF (in a file named ".dwg").
 //
-// Saving writes HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS in UTF-8 (file version
-// AC1021) and puts them in place of the drawing's file as DrawingFile.h says (a temporary file
-// renamed over it, so a failed save leaves the former file whole). Strings are written whole (no
-// length limit); control characters in them are written in caret form (a line feed as "^J")
-// and a caret that would read as one as "^ " (see DrawingCodePage.h). Erased objects and
-// objects no container holds are not written.
+// Saving writes HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS in the format the drawing
+// was read in (AC1015 and later; a new drawing and an R12 one in AC1021, UTF-8) and puts them in
+// place of the drawing's file as DrawingFile.h says (a temporary file renamed over it, so a
+// failed save leaves the former file whole). Strings are written whole (no length limit) in the
+// form the drawing's file holds them (DrawingText::encode: code page, escapes, carets); a string
+// the program did not change keeps the bytes it was read from. Erased objects and objects no
+// container holds are not written.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
 #include "platform/arx/DxfFile.h"
 
@@ -106,7 +108,22 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         return Acad::eNotApplicable;
     }
     updateExt();
-    Writer w;
+    // A drawing read in AC1015 (R2000) or later is written in its format, its strings in the
+    // form they were read in (an older format's code page); a new one, and one of R12, in the
+    // current format.
+    const std::string version = vtSavedVersion();
+    std::string codePage = "ANSI_1252";
+    for (auto& [name, groups] : m_extraHeader)
+        if (name == "$DWGCODEPAGE" && !groups.empty()) codePage = groups.front().second;
+    vt::arx::DrawingText strings;
+    {
+        std::string why;
+        if (!strings.open(version, codePage, m_fileVersion.empty() || m_readsUtf8, why)) {
+            m_lastFileError = why;
+            return Acad::eFileAccessErr;
+        }
+    }
+    Writer w(&strings);
     auto fmtHandle = [](uint64_t h) {
         char b[32];
         AcDbHandle(h).getIntoAsciiBuffer(b, sizeof b);
@@ -127,18 +144,12 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // HEADER
     w.str(0, "SECTION");
     w.str(2, "HEADER");
-    // A drawing read in AC1021 or later is written in its format, any other in AC1021.
     w.str(9, "$ACADVER");
-    w.str(1, m_fileVersion.empty() ? "AC1021" : m_fileVersion);
-    // The text of the file is UTF-8, as AC1021 and later require; the header keeps the name of
-    // the drawing's own code page (the one it was read in, or named), as other programs write it.
+    w.str(1, version);
+    // The header keeps the name of the drawing's own code page (the one it was read in, or
+    // named), as other programs write it, also where the text is UTF-8 (AC1021 and later).
     w.str(9, "$DWGCODEPAGE");
-    {
-        std::string codePage = "ANSI_1252";
-        for (auto& [name, groups] : m_extraHeader)
-            if (name == "$DWGCODEPAGE" && !groups.empty()) codePage = groups.front().second;
-        w.str(3, codePage);
-    }
+    w.str(3, codePage);
     w.str(9, "$INSBASE");
     w.point(10, m_insbase);
     w.str(9, "$EXTMIN");
@@ -209,7 +220,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.str(2, cls->name());
         w.str(3, cls->appName());
         w.num(90, cls->proxyFlags());
-        w.num(91, count);
+        if (version >= "AC1018") w.num(91, count); // the instance count came with AC1018
         w.num(280, 0);
         w.num(281, cls->isDerivedFrom(AcDbEntity::desc()) ? 1 : 0);
     }

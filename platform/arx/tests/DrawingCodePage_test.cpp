@@ -86,9 +86,10 @@ std::string peer(const std::string& args)
 
 } // namespace
 
-// Each drawing read gives the same strings, read again after a save; the saved file is an
-// AC1021 file in UTF-8 whose header keeps the name of the drawing's code page.
-TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
+// Each drawing read gives the same strings, read again after a save; a drawing of R2000 or
+// later is saved in its version and code page (its strings, unchanged, as their bytes were), an
+// older one as an AC1021 file in UTF-8; the header keeps the name of the drawing's code page.
+TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInItsVersion)
 {
     struct Case {
         const char* name;
@@ -127,10 +128,14 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
 
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
         const std::string saved = ReadFileBytes(dir.file("saved.dwg"));
-        EXPECT_NE(std::string::npos, saved.find("$ACADVER\r\n  1\r\nAC1021\r\n"));
+        const bool own = c.version >= "AC1015";
+        EXPECT_NE(std::string::npos, saved.find("$ACADVER\r\n  1\r\n" + (own ? c.version : "AC1021") + "\r\n"));
         const std::string codePage = c.codePage.empty() ? "ANSI_1252" : c.codePage;
         EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n"));
-        EXPECT_NE(std::string::npos, saved.find("\r\n" + c.wantLayer + "\r\n"));
+        EXPECT_NE(std::string::npos, saved.find("\r\n" + (own ? c.layer : c.wantLayer) + "\r\n"));
+        if (own) {
+            EXPECT_NE(std::string::npos, saved.find("\r\n" + c.text + "\r\n"));
+        }
         AcDbDatabase back(false, true);
         ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
         Strings again = stringsOf(back);
@@ -140,8 +145,8 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInUtf8)
 }
 
 // A code page name that the reader does not know (older programs wrote names of their own) is
-// read as ANSI_1252, and the reading says so naming it; the saved header keeps the name as read,
-// and the save, in UTF-8, reads without a word.
+// read as ANSI_1252, and the reading says so naming it; the saved header keeps the name as read
+// and its texts, in ANSI_1252, read back the same (with the same word).
 TEST(DrawingCodePage, UnknownCodePageIsReadAsAnsi1252AndKeepsItsName)
 {
     for (const char* name : {"mac-roman", "ansi_1200", "undefined", "DOS737", "ANSI_9999"}) {
@@ -158,7 +163,7 @@ TEST(DrawingCodePage, UnknownCodePageIsReadAsAnsi1252AndKeepsItsName)
         EXPECT_NE(std::string::npos, saved.find(std::string("$DWGCODEPAGE\r\n  3\r\n") + name + "\r\n")) << saved;
         AcDbDatabase back(false, true);
         ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("saved.dwg").c_str())) << back.vtLastFileError();
-        EXPECT_STREQ("", back.vtLastFileNote());
+        EXPECT_STREQ(db.vtLastFileNote(), back.vtLastFileNote());
         EXPECT_EQ(stringsOf(db).texts, stringsOf(back).texts);
     }
 }

@@ -186,21 +186,78 @@ TEST(DrawingText, EveryTextReadsAndKeepsItsCharactersThroughTwoSaves)
         readSaveReadSave(drawing(c.version, c.codePage, c.layer, c.text), read, saved);
         EXPECT_EQ(c.wantLayer, read.layer);
         EXPECT_EQ((std::vector<std::string>{c.wantText + " on " + c.wantLayer}), read.texts);
-        // The header keeps the drawing's own code page; the text is UTF-8, carets only where
-        // a control character or a caret that would read as one stands.
+        // The header keeps the drawing's own code page. A drawing of R2000 or later is saved
+        // in its version and its texts, which the program did not change, keep their bytes;
+        // an older one is converted to the current version (UTF-8).
         EXPECT_EQ(c.codePage.empty() ? "ANSI_1252" : c.codePage, headerValue(saved, "$DWGCODEPAGE"));
-        EXPECT_EQ("AC1021", headerValue(saved, "$ACADVER"));
+        const bool own = c.version >= "AC1015";
+        EXPECT_EQ(own ? c.version : "AC1021", headerValue(saved, "$ACADVER"));
+        if (own) {
+            EXPECT_NE(std::string::npos, saved.find("\r\n" + c.layer + "\r\n")) << hex(c.layer);
+            EXPECT_NE(std::string::npos, saved.find("\r\n" + c.text + "\r\n")) << hex(c.text);
+        }
         EXPECT_EQ(std::string::npos, saved.find('\0'));
     }
 }
 
-TEST(DrawingText, CaretsAreWrittenOnlyWhereTheyWouldReadAsControlCharacters)
+// A text the program did not change keeps its carets as written, bare ones too.
+TEST(DrawingText, AnUnchangedTextKeepsItsCaretsAsWritten)
 {
     Strings read;
     std::string saved;
     readSaveReadSave(drawing("AC1021", "ANSI_1252", "L", "H\xC3\xB6he 2^3 m \\S+0.1^-0.2; a^Jb^ Ac^ ^I^"), read, saved);
     EXPECT_EQ((std::vector<std::string>{"Höhe 2^3 m \\S+0.1^-0.2; a\nb^Ac^\t^ on L"}), read.texts);
     EXPECT_NE(std::string::npos, saved.find("\r\nH\xC3\xB6he 2^3 m \\S+0.1^-0.2; a^Jb^ Ac^ ^I^\r\n")) << saved;
+}
+
+// A text the program changes is written anew in the form of the drawing's file: every caret as
+// "^ ", control characters in caret form, and in a drawing of R2000 or R2004 its code page, with
+// "\U+XXXX" for what the code page lacks (and for a backslash that would read as an escape); a
+// text beside it that the program did not change keeps its bytes, whatever form they had.
+TEST(DrawingText, AChangedTextIsWrittenAnewInTheFormOfTheDrawingAndAnUnchangedOneKeepsItsBytes)
+{
+    struct Case {
+        const char* name;
+        std::string version, codePage, kept; // the file's; `kept` the bytes of the text not changed
+        std::string text, written;           // the changed text (UTF-8) and its bytes in the save
+    } cases[] = {
+        {"carets", "AC1018", "ANSI_1252", "x^y ^ z \\U+00E9 ^ a", "a^b ^ c\tx^", "a^ b ^  c^Ix^ "},
+        {"code page", "AC1015", "ANSI_1251", "\xC4\xE2\xE5\xF0\xFC \\u+00e9", "Дверь Łé",
+         "\xC4\xE2\xE5\xF0\xFC \\U+0141\\U+00E9"},
+        {"beyond U+FFFF", "AC1015", "ANSI_1252", "\\U+D83D\\U+DE00", "\xF0\x9F\x98\x80 €", "\\U+D83D\\U+DE00 \x80"},
+        {"a backslash that would be an escape", "AC1015", "ANSI_1252", "C:\\plans",
+         "\\U+0041 \\M+182A0 C:\\plans", "\\U+005CU+0041 \\U+005CM+182A0 C:\\plans"},
+        {"double-byte code page", "AC1015", "ANSI_932", "\x95\x5C\\U+00E9", "表あé^", "\x95\x5C\x82\xA0\\U+00E9^ "},
+        {"current version", "AC1021", "ANSI_1251", "x^y ^ z", "Дверь a^b", "Дверь a^ b"},
+        {"R12, converted", "AC1009", "ANSI_1251", "x", "Дверь a^b", "Дверь a^ b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = drawing(c.version, c.codePage, "L", "changed");
+        const std::string second = "  0\r\nTEXT\r\n  5\r\n21\r\n100\r\nAcDbEntity\r\n  8\r\nL\r\n100\r\nAcDbText\r\n"
+                                   " 10\r\n0\r\n 20\r\n5\r\n 30\r\n0\r\n 40\r\n1\r\n  1\r\n" + c.kept + "\r\n";
+        bytes.insert(bytes.rfind("  0\r\nENDSEC"), second);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("in.dwg"), bytes));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle("20")));
+        AcDbText* text = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(text, id, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, text->setTextString(c.text.c_str()));
+        text->close();
+        const Strings before = stringsOf(db);
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = ReadFileBytes(dir.file("out.dwg"));
+        EXPECT_NE(std::string::npos, saved.find("\r\n  1\r\n" + c.written + "\r\n")) << hex(c.written) << "\n" << saved;
+        if (c.version >= "AC1015") {
+            EXPECT_NE(std::string::npos, saved.find("\r\n  1\r\n" + c.kept + "\r\n")) << hex(c.kept);
+        }
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("out.dwg").c_str())) << back.vtLastFileError();
+        EXPECT_EQ(before, stringsOf(back));
+    }
 }
 
 // A zero byte in a text (written "^@") is kept whole where the drawing keeps the text as read
@@ -322,7 +379,7 @@ TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
     struct Case {
         const char* encoding;
         std::string layer, text;
-        const char* readAs; // how the peer reads the original ("" as its header says)
+        const char* readAs; // how the peer reads the original and the save ("" as the header says)
     } cases[] = {
         {"cp874", "L" + high.substr(0x21), high, ""},
         {"cp1250", "L" + high.substr(0x20), high, ""},
@@ -350,7 +407,7 @@ TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
         const Case& c = cases[k];
         make += " '" + file(k, "old.dwg") + "' " + c.encoding + " " + hex(c.layer) + " " + hex(c.text);
         before += " '" + file(k, "old.dwg") + "' " + (*c.readAs ? c.readAs : "-");
-        after += " '" + file(k, "saved.dwg") + "' -";
+        after += " '" + file(k, "saved.dwg") + "' " + (*c.readAs ? c.readAs : "-"); // saved in the original's form
     }
     const std::string out = peer("make" + make);
     ASSERT_TRUE(out.empty()) << out;

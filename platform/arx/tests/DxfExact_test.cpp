@@ -166,9 +166,8 @@ const char* const kVersions[] = {"R2000", "R2004", "R2007", "R2010", "R2013", "R
 } // namespace
 
 // Each version's drawing, opened and saved with no change: every record comes back text for
-// text (numbers, dictionary order and codes, long texts split, carets), in the version read
-// (R2007 and later; older ones in R2007), with the sections the system does not read (the
-// modeller data of R2013 and later).
+// text (numbers, dictionary order and codes, long texts split, carets), in the version read,
+// with the sections the system does not read (the modeller data of R2013 and later).
 TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -182,9 +181,9 @@ TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
         ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
         const std::string before = readText(in), after = readText(out);
         EXPECT_EQ("", differences(recordsOf(before), recordsOf(after)));
-        // Saved in the version read; one that keeps its strings in a code page in the current.
+        // Saved in the version read.
         const std::string read = before.substr(before.find("AC10", before.find("$ACADVER")), 6);
-        EXPECT_NE(std::string::npos, after.find(read >= "AC1021" ? read : "AC1021")) << read;
+        EXPECT_NE(std::string::npos, after.find("$ACADVER\r\n  1\r\n" + read + "\r\n")) << read;
     }
 }
 
