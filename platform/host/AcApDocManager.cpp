@@ -656,6 +656,20 @@ bool Host::Impl::mayReplace(const std::string& posix)
     return false;
 }
 
+namespace {
+// A drawing format as users know it: "R12 (AC1009)".
+std::string FormatName(const std::string& acadver)
+{
+    static const std::pair<const char*, const char*> kReleases[] = {
+        {"AC1002", "R2.6"}, {"AC1003", "R9"},    {"AC1004", "R10"},   {"AC1006", "R10"},   {"AC1009", "R12"},
+        {"AC1012", "R13"},  {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"}, {"AC1021", "R2007"},
+        {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+    for (const auto& [code, release] : kReleases)
+        if (acadver == code) return std::string(release) + " (" + acadver + ")";
+    return EscapeControls(acadver);
+}
+} // namespace
+
 bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath, bool autosave)
 {
     // The drawing's own saves take the target's lock (a drawing another host has open is not
@@ -685,6 +699,12 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
         doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
         // The drawing holds its changes now: its automatic saves are no longer needed.
         dropAutosaves(doc);
+        // A drawing of a format older than R2000 is saved in the current one: said once.
+        if (!db->vtConvertedFrom().empty() && !doc->vtConversionTold()) {
+            print("\n" + EscapeControls(vt::win32::PathForUser(windowsPath)) + " was a drawing of " +
+                  FormatName(db->vtConvertedFrom()) + ": it is saved as one of " + FormatName(db->vtSavedVersion()) + ".\n");
+            doc->vtSetConversionTold();
+        }
     }
     for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
     // The file as it stands once the save is complete, applications' own writes of it included:

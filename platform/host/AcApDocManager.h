@@ -125,6 +125,9 @@ public:
     void vtSetRecoveredFrom(const std::string& posix) { m_recoveredFrom = posix; }
     // Puts another database in the document's place (before the document is announced).
     void vtReplaceDatabase(std::unique_ptr<AcDbDatabase> db);
+    // Whether the transcript has said that the drawing's saves convert it (an R12 drawing).
+    bool vtConversionTold() const { return m_conversionTold; }
+    void vtSetConversionTold() { m_conversionTold = true; }
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;
@@ -142,6 +145,7 @@ private:
     vt::host::FileIdentity m_onDisk;
     std::string m_autosaveCopy;
     std::string m_recoveredFrom;
+    bool m_conversionTold = false;
 };
 
 class AcApDocumentIterator {

@@ -60,7 +60,44 @@ TEST_F(OlderCodePages, UnknownCodePageIsReadAsAnsi1252AndSaidOnce)
     EXPECT_EQ(said.find("code page"), std::string::npos) << said;
     const std::string saved = vt::testing::ReadFileBytes(path);
     EXPECT_NE(saved.find("$DWGCODEPAGE\r\n  3\r\nmac-roman\r\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("\r\ncafé\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("$ACADVER\r\n  1\r\nAC1015\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\ncaf\xE9\r\n"), std::string::npos) << saved; // its own bytes, in its code page
+}
+
+// The first save of a drawing older than R2000 says in one line that it converts the drawing
+// (to the current version); later saves say it no more. A drawing of R2000 or later is saved in
+// its version without a word.
+class OlderVersions : public HostFixture {};
+
+TEST_F(OlderVersions, TheFirstSaveOfAnR12DrawingSaysItConvertsIt)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    struct Case {
+        const char* version;
+        bool told;
+    } cases[] = {{"R12", true}, {"R2000", false}, {"R2018", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string folder = tmp.file(std::string("made-") + c.version);
+        std::filesystem::create_directory(folder);
+        std::string why;
+        const std::string original = vt::testing::MakeForeignDrawing(folder, c.version, why);
+        ASSERT_FALSE(original.empty()) << why;
+        const std::string path = tmp.file(std::string(c.version) + ".dwg");
+        std::filesystem::copy_file(original, path);
+        std::string said = run("OPEN " + path + "\n");
+        ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+        const std::string told = "\n" + path + " was a drawing of R12 (AC1009): it is saved as one of R2007 (AC1021).\n";
+        said = run("LINE 1,1 5,5 \nQSAVE\n");
+        EXPECT_EQ(c.told, said.find(told) != std::string::npos) << said;
+        EXPECT_EQ(said.find(" was a drawing of "), said.rfind(" was a drawing of ")) << said;
+        said = run("LINE 2,2 6,6 \nQSAVE\n");
+        EXPECT_EQ(said.find(" was a drawing of "), std::string::npos) << said;
+        const std::string saved = vt::testing::ReadFileBytes(path);
+        EXPECT_NE(saved.find(std::string("$ACADVER\r\n  1\r\n") + (c.told ? "AC1021" : "AC1")), std::string::npos);
+        run("CLOSE\n");
+    }
 }
 
 } // namespace
