@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/DxfKept.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbText, AcDbEntity, "TEXT", new AcDbText())
 VT_ARX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, "ATTDEF", new AcDbAttributeDefinition())
@@ -386,15 +387,9 @@ Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeInt16(72, 1);
     // A text of more than 250 bytes is written as the format asks: pieces of 250 bytes (cut
     // between characters) in groups 3, the rest in group 1.
-    size_t at = 0;
-    while (m_contents.size() - at > 250) {
-        size_t cut = at + 250;
-        while (cut > at && (static_cast<unsigned char>(m_contents[cut]) & 0xC0) == 0x80) --cut;
-        if (cut == at) cut = at + 250; // no character starts there: bytes as they come
-        filer->writeString(3, m_contents.substr(at, cut - at).c_str());
-        at = cut;
-    }
-    filer->writeString(1, m_contents.c_str() + at);
+    const std::vector<std::string> pieces = vt::arx::LongTextPieces(m_contents);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(3, pieces[i].c_str());
+    filer->writeString(1, pieces.back().c_str());
     // A style not found when the text was read (a text of a block is read before the styles
     // are linked, or the file names a style it lacks) keeps the name the file gave.
     const std::string style = m_style.isNull() && !m_styleName.empty() ? m_styleName : vt::arx::TextStyleName(m_style);

@@ -14,6 +14,7 @@
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/AcDbText.h"
 
 namespace vt::arx {
 
@@ -228,6 +229,33 @@ bool SameCodes(const std::vector<DxfGroup>& a, size_t aFrom, size_t aTo, const s
     return true;
 }
 
+// A table cell's text stands in two places in newer files: its group 1 and the 302 of its value
+// block (301 CELL_VALUE ... 304 ACVALUE_END). Where the merged cell (out from `from` on) holds a
+// text other than the file's cell (kept [kFrom, kTo)), a 302 of its value block that held the
+// file's text takes the new one, so that a reader of either place finds the same text.
+void FollowCellText(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& out, size_t from)
+{
+    auto first = [](const std::vector<DxfGroup>& g, size_t a, size_t b) -> const DxfGroup* {
+        for (size_t i = a; i < b; ++i)
+            if (g[i].code == 1) return &g[i];
+        return nullptr;
+    };
+    const DxfGroup* was = first(kept, kFrom, kTo);
+    const DxfGroup* now = first(out, from, out.size());
+    if (!was || !now || was->text == now->text) return;
+    const std::string text = now->text;
+    bool value = false;
+    for (size_t i = from; i < out.size(); ++i) {
+        DxfGroup& g = out[i];
+        if (g.code == 301) value = true;
+        else if (g.code == 304) value = false;
+        else if (value && g.code == 302 && g.text == was->text) {
+            g.text = text;
+            g.raw.clear();
+        }
+    }
+}
+
 // Where the items of a list begin in [from, to): at each group of `code`.
 std::vector<size_t> ItemStarts(const std::vector<DxfGroup>& g, size_t from, size_t to, int code)
 {
@@ -267,8 +295,10 @@ void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std
     const size_t n = items ? os.size() - 1 : fewer ? ks.size() - 1 : 1;
     for (size_t i = 0; i < n; ++i) {
         const bool useBase = bases && SameCodes(own, os[i], os[i + 1], *base, bs[i], bs[i + 1]);
+        const size_t at = out.size();
         MergePart(kept, ks[i], items || fewer ? ks[i + 1] : ks[1], own, os[i], os[i + 1],
                   useBase ? base->data() + bs[i] : nullptr, rule, out);
+        if (i > 0 && itemCode == 171 && (items || fewer)) FollowCellText(kept, ks[i], ks[i + 1], out, at); // a cell
     }
     if (!items)
         for (size_t o = os[n]; o < oTo; ++o) out.push_back(std::move(own[o]));
@@ -428,6 +458,70 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
 
 } // namespace
 
+std::vector<std::string> LongTextPieces(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    while (text.size() - at > 250) {
+        size_t cut = at + 250;
+        while (cut > at && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == at) cut = at + 250; // no character starts there: bytes as they come
+        pieces.push_back(text.substr(at, cut - at));
+        at = cut;
+    }
+    pieces.push_back(text.substr(at));
+    return pieces;
+}
+
+namespace {
+
+// An attribute (or definition) of several lines holds its text twice: in its own group 1 and in
+// its embedded multi-line text (the part after its 101). Where the merged record's text is not
+// the file's, the embedded text's groups 1 and 3 give way to the new text, split as a
+// multi-line text's, so that a reader of either place finds the same text.
+void FollowEmbeddedText(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& out)
+{
+    auto textOf = [](const std::vector<DxfGroup>& g) -> const DxfGroup* {
+        for (const DxfGroup& x : g) {
+            if (x.code == 101) break;
+            if (x.code == 1) return &x;
+        }
+        return nullptr;
+    };
+    const DxfGroup* was = textOf(kept);
+    const DxfGroup* now = textOf(out);
+    if (!was || !now || was->text == now->text) return;
+    const std::string text = now->text;
+    size_t from = 0;
+    while (from < out.size() && out[from].code != 101) ++from;
+    if (from == out.size()) return;
+    size_t to = from + 1;
+    while (to < out.size() && out[to].code != 100 && out[to].code != 101) ++to;
+    std::vector<DxfGroup> part;
+    bool placed = false;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (out[i].code != 1 && out[i].code != 3) {
+            part.push_back(std::move(out[i]));
+            continue;
+        }
+        if (placed) continue;
+        placed = true;
+        const std::vector<std::string> pieces = LongTextPieces(text);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            DxfGroup g;
+            g.code = k + 1 < pieces.size() ? 3 : 1;
+            g.text = pieces[k];
+            part.push_back(std::move(g));
+        }
+    }
+    if (!placed) return;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(from + 1), out.begin() + static_cast<std::ptrdiff_t>(to));
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(from + 1), std::make_move_iterator(part.begin()),
+               std::make_move_iterator(part.end()));
+}
+
+} // namespace
+
 std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
@@ -454,8 +548,10 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
     if (const AcDbTable* table = AcDbTable::cast(&obj))
         return Merge(rule, AcDbTable::vtKeptItemCode, table->vtKeptBase() ? table->vtKeptBase() : base, kept, std::move(own));
     const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
-    return Merge(rule, [](const std::string&) { return 0; }, style && style->vtKeptBase() ? style->vtKeptBase() : base, kept,
-                 std::move(own));
+    std::vector<DxfGroup> out = Merge(rule, [](const std::string&) { return 0; },
+                                      style && style->vtKeptBase() ? style->vtKeptBase() : base, kept, std::move(own));
+    if (AcDbText::cast(&obj)) FollowEmbeddedText(kept, out); // attributes and definitions of several lines
+    return out;
 }
 
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)

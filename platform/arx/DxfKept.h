@@ -51,4 +51,7 @@ void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
 void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, std::vector<DxfGroup>& base);
 // Whether two groups hold the same value (numbers compared as numbers).
 bool SameGroup(const DxfGroup& a, const DxfGroup& b);
+// A multi-line text as the format asks: pieces of 250 bytes (cut between characters) for groups
+// 3, the last piece (the rest, maybe empty) for group 1.
+std::vector<std::string> LongTextPieces(const std::string& text);
 } // namespace vt::arx

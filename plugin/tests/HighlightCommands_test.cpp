@@ -6,6 +6,10 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbTable.h"
 #include "plugin/tests/CommandHost.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -100,6 +104,39 @@ TEST_F(HighlightCommands, BubbleWritesTheKeynoteChartAtThePoint)
     EXPECT_DOUBLE_EQ(t->position().x, 50);
     EXPECT_DOUBLE_EQ(t->position().y, 60);
     t->close();
+}
+
+// In a drawing read from an R12 file (which has no table style dictionary of its own), the chart
+// is written as in any other: the conversion gives the drawing what a table needs.
+TEST_F(HighlightCommands, BubbleWritesTheKeynoteChartInAnR12Drawing)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string path = dir.file("r12.dwg");
+    ASSERT_EQ("", vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
+                                          "' make R12 '" + path + "' 2>&1"));
+    std::string said = Run("OPEN " + path + "\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    ASSERT_EQ(Db()->vtConvertedFrom(), "AC1009");
+    Interface(true);
+    Build().Label("K-1", "Door");
+    said = Run("QRVBubble 50,60\n");
+    EXPECT_EQ(said.find("Unable"), std::string::npos) << said;
+    AcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(acdbOpenObject(model, Db()->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    AcDbObjectId last = model->vtEntities().back();
+    model->close();
+    AcDbTable* t = nullptr;
+    ASSERT_EQ(acdbOpenObject(t, last, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(t->numRows(), 3u) << "title, headings and the one keynote";
+    EXPECT_STREQ(t->textStringConst(2, 0), "K-1");
+    t->close();
+    said = Run("QSAVE\n");
+    EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(path.c_str())) << back.vtLastFileError();
+    EXPECT_EQ("AC1021", back.vtFileVersion());
 }
 
 } // namespace

@@ -310,19 +310,22 @@ const char kTableHead[] =
     " 95\n0\n 96\n0\n141\n0.5\n141\n0.4\n141\n0.4\n142\n2.5\n142\n3.0\n";
 
 // One cell's groups: merged (173) and spanning columns x 1 row, its text, and a text style and
-// height of its own where given.
-std::string Cell(const char* text, int merged, int columns, const char* style = nullptr)
+// height of its own where given; with `value`, the value block newer files give a cell after its
+// text, where the text stands a second time (302).
+std::string Cell(const char* text, int merged, int columns, const char* style = nullptr, bool value = false)
 {
     std::string c = "171\n1\n172\n0\n173\n" + std::to_string(merged) + "\n174\n0\n175\n" + std::to_string(columns) +
                     "\n176\n1\n 91\n262144\n178\n0\n145\n0.0\n 92\n0\n  1\n" + text + "\n";
+    if (value) c += "301\nCELL_VALUE\n 93\n0\n 90\n4\n 94\n0\n300\n\n302\n" + std::string(text) + "\n304\nACVALUE_END\n";
     if (style) c += "  7\n" + std::string(style) + "\n140\n0.25\n";
     return c + " 63\n7\n283\n0\n274\n-2\n284\n1\n";
 }
 
-std::string TableGroups()
+std::string TableGroups(bool values = false)
 {
-    return kTableHead + Cell("Doors", 1, 2) + Cell("", 1, 1) + Cell("Mark", 0, 1, "Standard") +
-           Cell("Width", 0, 1, "Standard") + Cell("D-1", 0, 1) + Cell("900", 0, 1);
+    return kTableHead + Cell("Doors", 1, 2, nullptr, values) + Cell("", 1, 1, nullptr, values) +
+           Cell("Mark", 0, 1, "Standard", values) + Cell("Width", 0, 1, "Standard", values) + Cell("D-1", 0, 1, nullptr, values) +
+           Cell("900", 0, 1, nullptr, values);
 }
 
 std::string StyleGroups()
@@ -334,10 +337,10 @@ std::string StyleGroups()
     return s;
 }
 
-std::string TableDrawing()
+std::string TableDrawing(bool values = false)
 {
     return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  9\n$HANDSEED\n  5\n100\n  0\nENDSEC\n"
-           "  0\nSECTION\n  2\nENTITIES\n  0\nACAD_TABLE\n  5\n40\n" + TableGroups() + "  0\nENDSEC\n"
+           "  0\nSECTION\n  2\nENTITIES\n  0\nACAD_TABLE\n  5\n40\n" + TableGroups(values) + "  0\nENDSEC\n"
            "  0\nSECTION\n  2\nOBJECTS\n"
            "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n  3\nACAD_TABLESTYLE\n350\nD\n"
            "  0\nDICTIONARY\n  5\nD\n330\nC\n100\nAcDbDictionary\n281\n1\n  3\nDoor schedule\n350\nE\n"
@@ -432,6 +435,33 @@ TEST(AcDbTable, TableAndStyleOfAnotherProgramKeepEveryGroupThroughASave)
         EXPECT_EQ(c.table, SavedRecord(saved, "ACAD_TABLE", "40"));
         EXPECT_EQ(c.style, SavedRecord(saved, "TABLESTYLE", "E"));
     }
+}
+
+// A cell whose text also stands in its value block (302, as newer files write it): a text set
+// here is written in both places, the other cells' value blocks as read, and the table reads
+// back with the new text.
+TEST(AcDbTable, ACellsTextSetIsWrittenInItsValueBlockToo)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), TableDrawing(true)));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+    AcDbTable* table = OpenFirstTable(db, AcDb::kForWrite);
+    ASSERT_NE(nullptr, table);
+    EXPECT_STREQ("900", table->textStringConst(2, 1));
+    EXPECT_EQ(Acad::eOk, table->setTextString(2, 1, "1000"));
+    table->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+    const std::string saved = vt::testing::ReadFileBytes(dir.file("out.dwg"));
+    EXPECT_EQ(Replaced(Replaced(Items(TableGroups(true)), "1=900 ", "1=1000 "), "302=900 ", "302=1000 "),
+              SavedRecord(saved, "ACAD_TABLE", "40"));
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("out.dwg").c_str())) << back.vtLastFileError();
+    table = OpenFirstTable(back, AcDb::kForRead);
+    ASSERT_NE(nullptr, table);
+    EXPECT_STREQ("1000", table->textStringConst(2, 1));
+    EXPECT_STREQ("D-1", table->textStringConst(2, 0));
+    table->close();
 }
 
 // A row added to a table of another program: the table's own groups stay, its cells are the

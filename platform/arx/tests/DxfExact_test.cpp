@@ -7,6 +7,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbText.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
@@ -161,6 +162,19 @@ std::string firstOf(const Records& r, const std::string& type, const std::string
     return "";
 }
 
+// The handle of the object of a dictionary's entry of that key ("" when there is none): of the
+// dictionary `in` when given, else of any record.
+std::string entryOf(const Records& r, const std::string& key, const std::string& in = "")
+{
+    for (const auto& [h, rec] : r.byHandle) {
+        if (!in.empty() && h != in) continue;
+        for (size_t i = 0; i + 1 < rec.groups.size(); ++i)
+            if (rec.groups[i] == "3=" + key && (rec.groups[i + 1].rfind("350=", 0) == 0 || rec.groups[i + 1].rfind("360=", 0) == 0))
+                return rec.groups[i + 1].substr(4);
+    }
+    return "";
+}
+
 const char* const kVersions[] = {"R2000", "R2004", "R2007", "R2010", "R2013", "R2018"};
 
 } // namespace
@@ -198,13 +212,32 @@ TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
     const Records original = recordsOf(readText(in));
     const std::string circle = firstOf(original, "CIRCLE", "40=1.750000"), text = firstOf(original, "TEXT", "50=30.0");
     const std::string line = firstOf(original, "LINE");
-    ASSERT_FALSE(circle.empty() || text.empty() || line.empty());
+    const std::string attribute = firstOf(original, "ATTRIB", "1=first line");
+    const std::string soft = entryOf(original, "ZZ_SOFT"), keyA = entryOf(original, "KEY_A", soft);
+    ASSERT_FALSE(circle.empty() || text.empty() || line.empty() || attribute.empty() || soft.empty() || keyA.empty());
+    // The differences() line of a record whose groups `from` become `to`, one for one.
+    auto changed = [&](const std::string& handle, const std::vector<std::pair<std::string, std::string>>& edits) {
+        Records one, two;
+        one.byHandle[handle] = two.byHandle[handle] = original.byHandle.at(handle);
+        for (const auto& [from, to] : edits) {
+            std::vector<std::string>& g = two.byHandle[handle].groups;
+            auto at = std::find(g.begin(), g.end(), from);
+            EXPECT_NE(g.end(), at) << from;
+            if (at != g.end()) *at = to;
+        }
+        return differences(one, two);
+    };
     struct Case {
         const char* what;
         std::string handle; // the record changed
         // Makes the change; answers the handle of a record it adds ("" for none).
         std::function<std::string(AcDbDatabase&)> change;
         std::string expected; // the differences() line of the changed record ("" for none)
+        std::string like = ""; // the record the added one is, but for `likeDiffers`
+        std::string likeDiffers = "";
+        // The expected line given the added record's handle, in place of `expected`.
+        std::function<std::string(const std::string&)> expectedFor = nullptr;
+        std::string gone = ""; // a record the change takes out with it
     };
     const Case cases[] = {
         {"a circle moved", circle,
@@ -232,6 +265,56 @@ TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
              return std::string();
          },
          "LINE " + line + ": not written\n"},
+        {"a circle copied and the copy moved", "",
+         [&](AcDbDatabase& db) {
+             AcDbObjectId id;
+             db.getAcDbObjectId(id, false, AcDbHandle(circle.c_str()));
+             AcDbObjectIdArray ids;
+             ids.append(id);
+             AcDbIdMapping map;
+             AcDbObjectId ms = db.modelSpaceId();
+             db.deepCloneObjects(ids, ms, map);
+             AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+             map.compute(pair);
+             AcDbCircle* c = nullptr;
+             acdbOpenObject(c, pair.value(), AcDb::kForWrite);
+             c->transformBy(AcGeMatrix3d::translation(AcGeVector3d(1, 2, 0)));
+             c->close();
+             return hex(pair.value());
+         },
+         "", circle, "CIRCLE " + circle + ": -10=3.0 -20=4.0 +10=4.0 +20=6.0\n"},
+        {"an attribute's text changed", attribute,
+         [&](AcDbDatabase& db) {
+             AcDbAttribute* a = openAt<AcDbAttribute>(db, attribute);
+             a->setTextString("changed");
+             a->close();
+             return std::string();
+         },
+         // its embedded text of several lines too
+         changed(attribute, {{"1=first line", "1=changed"}, {"1=first line\\Psecond line", "1=changed"}})},
+        {"a dictionary entry added and one removed", soft,
+         [&](AcDbDatabase& db) {
+             AcDbDictionary* d = openAt<AcDbDictionary>(db, soft);
+             AcDbObjectId id;
+             d->setAt("KEY_D", new AcDbDictionary(), id);
+             d->remove("KEY_A");
+             d->close();
+             return hex(id);
+         },
+         // the others as they were, in their order; the new one after the model's entry before it
+         "", "", "", [&](const std::string& added) {
+             Records one, two;
+             one.byHandle[soft] = two.byHandle[soft] = original.byHandle.at(soft);
+             std::vector<std::string>& g = two.byHandle[soft].groups;
+             auto a = std::find(g.begin(), g.end(), "3=KEY_A");
+             if (a == g.end() || a + 1 == g.end()) return std::string("no KEY_A");
+             g.erase(a, a + 2);
+             auto c = std::find(g.begin(), g.end(), "3=KEY_C");
+             if (c == g.end() || c + 1 == g.end()) return std::string("no KEY_C");
+             g.insert(c + 2, {"3=KEY_D", (c + 1)->substr(0, 4) + added});
+             return differences(one, two);
+         },
+         keyA}, // the object of the entry removed, which no container holds now
         {"a line drawn", "",
          [&](AcDbDatabase& db) {
              AcDbBlockTableRecord* ms = nullptr;
@@ -255,6 +338,10 @@ TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
         const Records saved = recordsOf(readText(out));
         std::vector<std::string> skip;
         if (!c.handle.empty()) skip.push_back(c.handle);
+        if (!c.gone.empty()) {
+            skip.push_back(c.gone);
+            EXPECT_FALSE(saved.byHandle.count(c.gone)) << c.gone;
+        }
         if (!added.empty()) {
             skip.push_back(added);
             EXPECT_TRUE(saved.byHandle.count(added)) << "the new record is written";
@@ -265,7 +352,13 @@ TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
             Records one, two;
             one.byHandle[c.handle] = original.byHandle.at(c.handle);
             if (saved.byHandle.count(c.handle)) two.byHandle[c.handle] = saved.byHandle.at(c.handle);
-            EXPECT_EQ(c.expected, differences(one, two));
+            EXPECT_EQ(c.expectedFor ? c.expectedFor(added) : c.expected, differences(one, two));
+        }
+        if (!c.like.empty() && saved.byHandle.count(added)) { // a copy: the original as changed
+            Records one, two;
+            one.byHandle[c.like] = original.byHandle.at(c.like);
+            two.byHandle[c.like] = saved.byHandle.at(added);
+            EXPECT_EQ(c.likeDiffers, differences(one, two));
         }
     }
 }
@@ -343,6 +436,44 @@ TEST(DxfExact, AnR12DrawingIsConvertedWhole)
         EXPECT_TRUE(std::any_of(r.groups.begin(), r.groups.end(), [](const std::string& g) { return g.rfind("330=", 0) == 0; }))
             << r.type << " " << h << " names its owner";
     }
+}
+
+// The paper space blocks of an R12 drawing (*Paper_Space0, *Paper_Space1 beside the one of its
+// paper space) each get a LAYOUT object when the drawing is converted: the independent reader's
+// audit finds nothing and keeps every block with its entities.
+TEST(DxfExact, EveryPaperSpaceBlockOfAnR12DrawingGetsItsLayout)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+    ASSERT_EQ("", makeDrawing("R12", in));
+    std::string text = readText(in);
+    const size_t blocks = text.find("\nBLOCKS\n");
+    ASSERT_NE(std::string::npos, blocks);
+    const size_t end = text.find("  0\nENDSEC\n", blocks);
+    ASSERT_NE(std::string::npos, end);
+    std::string sheets;
+    for (const char* k : {"0", "1"})
+        sheets += std::string("  0\nBLOCK\n  5\nF0") + k + "1\n  8\n0\n  2\n*Paper_Space" + k +
+                  "\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n*Paper_Space" + k + "\n  1\n\n" +
+                  "  0\nLINE\n  5\nF0" + k + "2\n  8\n0\n 67\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n" +
+                  "  0\nENDBLK\n  5\nF0" + k + "3\n  8\n0\n";
+    text.insert(end, sheets);
+    std::ofstream(in, std::ios::binary) << text;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+    EXPECT_EQ("", vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_keep.py") +
+                                           "' handles '" + out + "' 2>&1"));
+    const Records saved = recordsOf(readText(out));
+    for (const char* line : {"F002", "F012"}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(saved.byHandle.count(line));
+        EXPECT_EQ("LINE", saved.byHandle.at(line).type);
+    }
+    size_t layouts = 0;
+    for (const auto& [h, r] : saved.byHandle) layouts += r.type == "LAYOUT";
+    EXPECT_EQ(4u, layouts) << "Model, the paper space's and one for each further block";
 }
 
 // A long multi-line text changed is written split as the format asks (250-byte pieces in

@@ -5,12 +5,14 @@
 # The drawing holds: every entity kind ezdxf writes in that version; texts, references and
 # multi-line texts turned by angles whose radians do not come back to the same degrees; a long
 # multi-line text (split into 250-character pieces); a caret in texts; attributes of a paper
-# layout; dictionaries whose entries are out of key order, soft and hard owned; 3D solids,
+# layout; an attribute of several lines (R2018); dictionaries whose entries are out of key
+# order, soft and hard owned; 3D solids,
 # regions and bodies with their modeller data; numbers written as other programs write them
 # (trailing zeros, exponents).
 import sys
 
 import ezdxf
+from ezdxf.entities import MText
 
 SAT = ["400 0 1 0", "8 ezdxf-test 12 ACIS 7.0 NT 24 Mon Jan 01 00:00:00 2024",
        "1 9.9999999999999995e-07 1e-10", "body $-1 -1 $-1 $1 $-1 $-1 #", "End-of-ACIS-data"]
@@ -54,6 +56,12 @@ def fill(doc, version):
             solid.sab = b"ACIS BinaryFile" + bytes(range(48))
         else:
             solid.sat = SAT
+    if doc.dxfversion >= "AC1032":  # an attribute of several lines, its text embedded again
+        note = msp.add_blockref("MARK", (60, 60))
+        attrib = note.add_attrib("NOTE", "first line", (60, 58), dxfattribs={"height": 0.25})
+        lines = MText.new(dxfattribs={"insert": (60, 58), "char_height": 0.25})
+        lines.text = "first line\\Psecond line"
+        attrib.embed_mtext(lines)
     ps = doc.layouts.get("Layout1")
     ref = ps.add_blockref("MARK", (100, 50), dxfattribs={"rotation": 30})
     ref.add_auto_attribs({"TAG": "PAPER"})

@@ -8,7 +8,8 @@
 #   ezdxf_keep.py handles <file>       checks the handles of every record the file holds, read
 #                                      by ezdxf's tag loader, then reads the drawing strictly
 #                                      and audits it; prints one line for each fault found
-#                                      (nothing for a sound file)
+#                                      (nothing for a sound file), a paper space block without
+#                                      its LAYOUT object too
 import math
 import sys
 
@@ -197,8 +198,9 @@ def handles(path):
     """Prints "DUPLICATE <handle> <kind> <kind>" for a handle two records give, "OWNER <handle>
     <kind> <owner>" for a VERTEX, ATTRIB or SEQEND whose owner group names neither the POLYLINE
     or INSERT it follows nor that one's owner, "SEED <seed> <highest>" when $HANDSEED is not
-    above every handle, then "REFUSED <why>" when the strict reader refuses the file and
-    "AUDIT <message>" for each error its audit finds."""
+    above every handle, then "REFUSED <why>" when the strict reader refuses the file,
+    "LAYOUT <block>" for a paper space block whose block record names no LAYOUT that names it,
+    and "AUDIT <message>" for each error its audit finds."""
     seen, seed, highest = {}, 0, 0
     kind = handle = owner = section = None
     leader = ()  # the handle and owner of the POLYLINE or INSERT the records follow
@@ -240,6 +242,12 @@ def handles(path):
     except Exception as err:  # the strict reader refuses the file
         print("REFUSED %s" % err)
         return
+    for record in doc.block_records:
+        name = record.dxf.name
+        if name.lower().startswith("*paper_space"):
+            layout = doc.entitydb.get(record.dxf.get("layout", "0"))
+            if layout is None or layout.dxftype() != "LAYOUT" or layout.dxf.block_record_handle != record.dxf.handle:
+                print("LAYOUT %s" % name)
     for error in doc.audit().errors:
         print("AUDIT %s" % error.message)
 
