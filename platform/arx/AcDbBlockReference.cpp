@@ -152,14 +152,21 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const
     if (m_scale.sy != 1) filer->writeDouble(42, m_scale.sy);
     if (m_scale.sz != 1) filer->writeDouble(43, m_scale.sz);
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
+    if (m_cols > 1 || m_rows > 1) { // an array: its columns and rows with their spacing, which a scaling stretches
+        filer->writeInt16(70, static_cast<int16_t>(m_cols));
+        filer->writeInt16(71, static_cast<int16_t>(m_rows));
+        filer->writeDouble(44, m_colSpacing);
+        filer->writeDouble(45, m_rowSpacing);
+    }
     if (m_normal.x != 0 || m_normal.y != 0 || m_normal.z != 1) filer->writeVector3d(210, m_normal);
     return filer->filerStatus();
 }
 
 vt::arx::KeptRule AcDbBlockReference::vtKeptRule(const std::string& subclass, int code) const
 {
-    vt::arx::KeptRule r = vt::arx::PartRule(subclass, m_minsert ? "AcDbMInsertBlock" : "AcDbBlockReference", code,
-                                            {66, 2, 10, 41, 42, 43, 50, 210});
+    const char* part = m_minsert ? "AcDbMInsertBlock" : "AcDbBlockReference";
+    vt::arx::KeptRule r = m_cols > 1 || m_rows > 1 ? vt::arx::PartRule(subclass, part, code, {66, 2, 10, 41, 42, 43, 50, 70, 71, 44, 45, 210})
+                                 : vt::arx::PartRule(subclass, part, code, {66, 2, 10, 41, 42, 43, 50, 210});
     return r != vt::arx::KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 

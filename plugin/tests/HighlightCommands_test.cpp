@@ -5,6 +5,7 @@
 
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "plugin/tests/CommandHost.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
@@ -39,6 +40,29 @@ protected:
             out.push_back(std::to_string(static_cast<int>(v[i].from[0])) + "," +
                           std::to_string(static_cast<int>(v[i].from[1])));
         return out;
+    }
+    // The last entity of model space opened for read as a table (null when it is none).
+    AcDbTable* LastTable()
+    {
+        AcDbBlockTableRecord* model = nullptr;
+        if (acdbOpenObject(model, Db()->modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+            return nullptr;
+        const AcDbObjectId last = model->vtEntities().empty() ? AcDbObjectId() : model->vtEntities().back();
+        model->close();
+        AcDbTable* t = nullptr;
+        return acdbOpenObject(t, last, AcDb::kForRead) == Acad::eOk ? t : nullptr;
+    }
+    // Opens, as the current drawing, the drawing of that version the independent writer makes
+    // (platform/arx/tests/ezdxf_exact.py) in `folder`; its path, "" when it cannot.
+    std::string OpenMadeDrawing(const std::string& version, const std::string& folder)
+    {
+        const std::string path = folder + "/" + version + ".dwg";
+        const std::string made = vt::testing::ShellOutput(
+            "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") + "' make " + version + " '" + path + "' 2>&1");
+        EXPECT_EQ("", made);
+        const std::string said = Run("OPEN " + path + "\n");
+        EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
+        return made.empty() && said.find("Cannot") == std::string::npos ? path : "";
     }
     AcDbObjectId MappedLine(const char* mapId, double x)
     {
@@ -93,12 +117,8 @@ TEST_F(HighlightCommands, BubbleWritesTheKeynoteChartAtThePoint)
     Build().Label("K-1", "Door");
     Build().Label("K-1", "Door");
     Run("QRVBubble 50,60\n");
-    AcDbBlockTableRecord* model = nullptr;
-    ASSERT_EQ(acdbOpenObject(model, Db()->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-    AcDbObjectId last = model->vtEntities().back();
-    model->close();
-    AcDbTable* t = nullptr;
-    ASSERT_EQ(acdbOpenObject(t, last, AcDb::kForRead), Acad::eOk);
+    AcDbTable* t = LastTable();
+    ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->numRows(), 3u) << "title, headings and the one keynote";
     EXPECT_STREQ(t->textStringConst(2, 0), "K-1");
     EXPECT_DOUBLE_EQ(t->position().x, 50);
@@ -113,22 +133,15 @@ TEST_F(HighlightCommands, BubbleWritesTheKeynoteChartInAnR12Drawing)
     if (!vt::testing::HaveEzdxf())
         GTEST_SKIP() << "python3-ezdxf is not installed";
     vt::testing::TempDir dir;
-    const std::string path = dir.file("r12.dwg");
-    ASSERT_EQ("", vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
-                                          "' make R12 '" + path + "' 2>&1"));
-    std::string said = Run("OPEN " + path + "\n");
-    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    const std::string path = OpenMadeDrawing("R12", dir.path());
+    ASSERT_FALSE(path.empty());
     ASSERT_EQ(Db()->vtConvertedFrom(), "AC1009");
     Interface(true);
     Build().Label("K-1", "Door");
-    said = Run("QRVBubble 50,60\n");
+    std::string said = Run("QRVBubble 50,60\n");
     EXPECT_EQ(said.find("Unable"), std::string::npos) << said;
-    AcDbBlockTableRecord* model = nullptr;
-    ASSERT_EQ(acdbOpenObject(model, Db()->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-    AcDbObjectId last = model->vtEntities().back();
-    model->close();
-    AcDbTable* t = nullptr;
-    ASSERT_EQ(acdbOpenObject(t, last, AcDb::kForRead), Acad::eOk);
+    AcDbTable* t = LastTable();
+    ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->numRows(), 3u) << "title, headings and the one keynote";
     EXPECT_STREQ(t->textStringConst(2, 0), "K-1");
     t->close();
@@ -137,6 +150,44 @@ TEST_F(HighlightCommands, BubbleWritesTheKeynoteChartInAnR12Drawing)
     AcDbDatabase back(false, true);
     ASSERT_EQ(Acad::eOk, back.readDwgFile(path.c_str())) << back.vtLastFileError();
     EXPECT_EQ("AC1021", back.vtFileVersion());
+}
+
+// The keynote chart drawn in a drawing another program wrote, and the drawing saved: every
+// record of the file but those the chart touches comes back text for text; the new records are
+// the chart's.
+TEST_F(HighlightCommands, TheKeynoteChartChangesOnlyTheRecordsItTouches)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string path = OpenMadeDrawing("R2018", dir.path());
+    ASSERT_FALSE(path.empty());
+    const vt::arx::testing::Records original = vt::arx::testing::recordsOf(vt::testing::ReadFileBytes(path));
+    Interface(true);
+    Build().Label("K-1", "Door");
+    const std::string said = Run("QRVBubble 50,60\nQSAVE\n");
+    EXPECT_EQ(said.find("Unable"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
+    const vt::arx::testing::Records saved = vt::arx::testing::recordsOf(vt::testing::ReadFileBytes(path));
+    // The table style dictionary (named by the root dictionary's ACAD_TABLESTYLE) gains the
+    // chart's style; nothing else of the file differs.
+    std::string styles;
+    for (const auto& [handle, record] : original.byHandle)
+        for (size_t i = 0; i + 1 < record.groups.size(); ++i)
+            if (record.groups[i] == "3=ACAD_TABLESTYLE") styles = record.groups[i + 1].substr(4);
+    ASSERT_FALSE(styles.empty());
+    std::string changed, style;
+    for (const auto& [handle, record] : original.byHandle) {
+        auto it = saved.byHandle.find(handle);
+        if (it == saved.byHandle.end() || it->second.groups != record.groups) changed += record.type + " " + handle + " ";
+    }
+    for (const auto& [handle, record] : saved.byHandle)
+        if (!original.byHandle.count(handle) && record.type == "TABLESTYLE") style = handle;
+    EXPECT_EQ("DICTIONARY " + styles + " ", changed) << vt::arx::testing::differences(original, saved);
+    std::vector<std::string> entries = original.byHandle.at(styles).groups;
+    entries.push_back("3=QRVTableStyle");
+    entries.push_back("350=" + style);
+    EXPECT_EQ(entries, saved.byHandle.at(styles).groups) << "the chart's style is the last entry, by its key";
 }
 
 } // namespace

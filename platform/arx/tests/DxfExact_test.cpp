@@ -9,6 +9,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -42,99 +43,9 @@ std::string readText(const std::string& path)
     return s.str();
 }
 
-// One record of a drawing: its type and its groups as written ("code=value", the value's text
-// as it stands in the file).
-struct Record {
-    std::string type;
-    std::vector<std::string> groups;
-};
-
-// The records of a drawing's TABLES, BLOCKS, ENTITIES and OBJECTS sections by handle, and the
-// text of every other section but the header by name.
-struct Records {
-    std::map<std::string, Record> byHandle;
-    std::map<std::string, std::string> sections;
-};
-
-Records recordsOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    Records out;
-    std::string section;
-    Record* at = nullptr;
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const int code = std::atoi(lines[i].c_str());
-        const std::string& value = lines[i + 1];
-        if (code == 0 && value == "SECTION" && i + 3 < lines.size()) {
-            section = lines[i + 3];
-            at = nullptr;
-            i += 2;
-            continue;
-        }
-        const bool objects = section == "TABLES" || section == "BLOCKS" || section == "ENTITIES" || section == "OBJECTS";
-        if (!objects) {
-            if (section != "HEADER" && !section.empty()) out.sections[section] += lines[i] + "\n" + value + "\n";
-            continue;
-        }
-        if (code == 0) {
-            at = nullptr;
-            // The record's handle is its first group (5, or 105 of a DIMSTYLE).
-            if (i + 3 < lines.size()) {
-                const int next = std::atoi(lines[i + 2].c_str());
-                if (next == 5 || next == 105) {
-                    at = &out.byHandle[lines[i + 3]];
-                    at->type = value;
-                    at->groups.clear();
-                    i += 2;
-                }
-            }
-            continue;
-        }
-        if (at) at->groups.push_back(std::to_string(code) + "=" + value);
-    }
-    return out;
-}
-
-// Every record of `before` that `after` holds otherwise, and those it lacks or adds, one a line
-// with the groups that differ; the other sections too. Records of handles in `skip` are left out.
-std::string differences(const Records& before, const Records& after, const std::vector<std::string>& skip = {})
-{
-    std::string out;
-    auto skipped = [&](const std::string& h) { return std::find(skip.begin(), skip.end(), h) != skip.end(); };
-    for (const auto& [h, r] : before.byHandle) {
-        if (skipped(h)) continue;
-        auto it = after.byHandle.find(h);
-        if (it == after.byHandle.end()) {
-            out += r.type + " " + h + ": not written\n";
-            continue;
-        }
-        const Record& s = it->second;
-        if (s.type == r.type && s.groups == r.groups) continue;
-        out += r.type + " " + h + ":";
-        // The groups of one that the other lacks, in order.
-        std::vector<std::string> a = r.groups, b = s.groups;
-        size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-        size_t ea = a.size(), eb = b.size();
-        while (ea > i && eb > i && a[ea - 1] == b[eb - 1]) --ea, --eb;
-        for (size_t k = i; k < ea && k < i + 6; ++k) out += " -" + a[k];
-        for (size_t k = i; k < eb && k < i + 6; ++k) out += " +" + b[k];
-        out += "\n";
-    }
-    for (const auto& [h, r] : after.byHandle)
-        if (!before.byHandle.count(h) && !skipped(h)) out += r.type + " " + h + ": new\n";
-    for (const auto& [name, text] : before.sections) {
-        auto it = after.sections.find(name);
-        if (it == after.sections.end()) out += "section " + name + ": not written\n";
-        else if (it->second != text) out += "section " + name + ": differs\n";
-    }
-    return out;
-}
+using vt::arx::testing::differences;
+using vt::arx::testing::Records;
+using vt::arx::testing::recordsOf;
 
 std::string hex(AcDbObjectId id)
 {
@@ -361,6 +272,51 @@ TEST(DxfExact, OneChangeDiffersOnlyInWhatItTouches)
             EXPECT_EQ(c.likeDiffers, differences(one, two));
         }
     }
+}
+
+// An attribute of several lines whose text is set here is read back by the independent reader
+// with the new text in both of its places: the attribute's and its embedded multi-line text's.
+TEST(DxfExact, AnAttributesTextSetIsReadBackInBothItsPlaces)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+    ASSERT_EQ("", makeDrawing("R2018", in));
+    const std::string attribute = firstOf(recordsOf(readText(in)), "ATTRIB", "1=first line");
+    ASSERT_FALSE(attribute.empty());
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    AcDbAttribute* a = openAt<AcDbAttribute>(db, attribute);
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(Acad::eOk, a->setTextString("one line now"));
+    a->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+    const std::string read = vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
+                                                      "' attribs '" + out + "' 2>&1");
+    EXPECT_NE(std::string::npos, read.find("NOTE one line now | one line now\n")) << read;
+    EXPECT_NE(std::string::npos, read.find("TAG T0 | -\n")) << read;
+}
+
+// A MINSERT scaled here: its spacings (written beside its scales) are scaled with it, as the
+// independent reader finds them.
+TEST(DxfExact, AScaledMinsertsSpacingsAreScaledToo)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg");
+    ASSERT_EQ("", makeDrawing("R2018", in));
+    const std::string grid = firstOf(recordsOf(readText(in)), "INSERT", "44=2.5");
+    ASSERT_FALSE(grid.empty());
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+    AcDbBlockReference* ref = openAt<AcDbBlockReference>(db, grid);
+    ASSERT_NE(nullptr, ref);
+    ASSERT_EQ(Acad::eOk, ref->transformBy(AcGeMatrix3d::scaling(2, AcGePoint3d::kOrigin)));
+    ref->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+    EXPECT_EQ("at 160,160 scale 2,2 rows 2 by 3 columns 3 by 5\n",
+              vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
+                                       "' grids '" + out + "' 2>&1"));
 }
 
 // A copy of an entity read from an R12 drawing (no subclass markers) is the original with a

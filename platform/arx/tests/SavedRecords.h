@@ -1,10 +1,12 @@
 // SavedRecords.h: the tests' view of one record of a saved drawing, as "code=value" items, to
-// compare with the groups a test wrote for it, and the check that no two records of a saved
-// drawing share a handle (the drawing fuzz target makes it too).
+// compare with the groups a test wrote for it; the check that no two records of a saved drawing
+// share a handle (the drawing fuzz target makes it too); and every record of a drawing by handle,
+// with the differences between two drawings record by record, group by group.
 #pragma once
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +78,100 @@ inline bool HandlesAreUnique(const std::string& text)
         at = valueEnd + 1;
     }
     return true;
+}
+
+// One record of a drawing: its type and its groups as written ("code=value", the value's text
+// as it stands in the file).
+struct Record {
+    std::string type;
+    std::vector<std::string> groups;
+};
+
+// The records of a drawing's TABLES, BLOCKS, ENTITIES and OBJECTS sections by handle, and the
+// text of every other section but the header by name.
+struct Records {
+    std::map<std::string, Record> byHandle;
+    std::map<std::string, std::string> sections;
+};
+
+inline Records recordsOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    Records out;
+    std::string section;
+    Record* at = nullptr;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        const std::string& value = lines[i + 1];
+        if (code == 0 && value == "SECTION" && i + 3 < lines.size()) {
+            section = lines[i + 3];
+            at = nullptr;
+            i += 2;
+            continue;
+        }
+        const bool objects = section == "TABLES" || section == "BLOCKS" || section == "ENTITIES" || section == "OBJECTS";
+        if (!objects) {
+            if (section != "HEADER" && !section.empty()) out.sections[section] += lines[i] + "\n" + value + "\n";
+            continue;
+        }
+        if (code == 0) {
+            at = nullptr;
+            // The record's handle is its first group (5, or 105 of a DIMSTYLE).
+            if (i + 3 < lines.size()) {
+                const int next = std::atoi(lines[i + 2].c_str());
+                if (next == 5 || next == 105) {
+                    at = &out.byHandle[lines[i + 3]];
+                    at->type = value;
+                    at->groups.clear();
+                    i += 2;
+                }
+            }
+            continue;
+        }
+        if (at) at->groups.push_back(std::to_string(code) + "=" + value);
+    }
+    return out;
+}
+
+// Every record of `before` that `after` holds otherwise, and those it lacks or adds, one a line
+// with the groups that differ; the other sections too. Records of handles in `skip` are left out.
+inline std::string differences(const Records& before, const Records& after, const std::vector<std::string>& skip = {})
+{
+    std::string out;
+    auto skipped = [&](const std::string& h) { return std::find(skip.begin(), skip.end(), h) != skip.end(); };
+    for (const auto& [h, r] : before.byHandle) {
+        if (skipped(h)) continue;
+        auto it = after.byHandle.find(h);
+        if (it == after.byHandle.end()) {
+            out += r.type + " " + h + ": not written\n";
+            continue;
+        }
+        const Record& s = it->second;
+        if (s.type == r.type && s.groups == r.groups) continue;
+        out += r.type + " " + h + ":";
+        // The groups of one that the other lacks, in order.
+        std::vector<std::string> a = r.groups, b = s.groups;
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        size_t ea = a.size(), eb = b.size();
+        while (ea > i && eb > i && a[ea - 1] == b[eb - 1]) --ea, --eb;
+        for (size_t k = i; k < ea && k < i + 6; ++k) out += " -" + a[k];
+        for (size_t k = i; k < eb && k < i + 6; ++k) out += " +" + b[k];
+        out += "\n";
+    }
+    for (const auto& [h, r] : after.byHandle)
+        if (!before.byHandle.count(h) && !skipped(h)) out += r.type + " " + h + ": new\n";
+    for (const auto& [name, text] : before.sections) {
+        auto it = after.sections.find(name);
+        if (it == after.sections.end()) out += "section " + name + ": not written\n";
+        else if (it->second != text) out += "section " + name + ": differs\n";
+    }
+    return out;
 }
 
 } // namespace vt::arx::testing

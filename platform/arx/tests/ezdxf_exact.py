@@ -2,10 +2,14 @@
 # that a save must write back text for text, for the tests that an untouched drawing is saved
 # as read.
 #   ezdxf_exact.py make <version> <file>   writes the drawing of one version (R12 ... R2018)
+#   ezdxf_exact.py attribs <file>          lists each attribute of model space: tag, text and
+#                                          the text of its multi-line text ("-" for none)
+#   ezdxf_exact.py grids <file>            lists each MINSERT of model space: point, scales,
+#                                          rows and columns with their spacing
 # The drawing holds: every entity kind ezdxf writes in that version; texts, references and
 # multi-line texts turned by angles whose radians do not come back to the same degrees; a long
 # multi-line text (split into 250-character pieces); a caret in texts; attributes of a paper
-# layout; an attribute of several lines (R2018); dictionaries whose entries are out of key
+# layout; a MINSERT; an attribute of several lines (R2018); dictionaries whose entries are out of key
 # order, soft and hard owned; 3D solids,
 # regions and bodies with their modeller data; numbers written as other programs write them
 # (trailing zeros, exponents).
@@ -56,6 +60,8 @@ def fill(doc, version):
             solid.sab = b"ACIS BinaryFile" + bytes(range(48))
         else:
             solid.sat = SAT
+    grid = msp.add_blockref("MARK", (80, 80))  # a MINSERT: 2 rows 1.5 apart, 3 columns 2.5 apart
+    grid.grid(size=(2, 3), spacing=(1.5, 2.5))
     if doc.dxfversion >= "AC1032":  # an attribute of several lines, its text embedded again
         note = msp.add_blockref("MARK", (60, 60))
         attrib = note.add_attrib("NOTE", "first line", (60, 58), dxfattribs={"height": 0.25})
@@ -93,8 +99,32 @@ def make(version, path):
         fp.write("\n".join(lines))
 
 
+def attribs(path):
+    """Each attribute of model space with the text of its multi-line text where it has one."""
+    doc = ezdxf.readfile(path)
+    for ref in doc.modelspace().query("INSERT"):
+        for attrib in ref.attribs:
+            lines = attrib.virtual_mtext_entity().text if attrib.has_embedded_mtext_entity else "-"
+            print("%s %s | %s" % (attrib.dxf.tag, attrib.dxf.text, lines))
+
+
+def grids(path):
+    """Each MINSERT of model space: its insertion point, scales, rows and columns with their spacing."""
+    doc = ezdxf.readfile(path)
+    for ref in doc.modelspace().query("INSERT"):
+        if ref.mcount > 1:
+            d = ref.dxf
+            print("at %g,%g scale %g,%g rows %d by %g columns %d by %g" % (
+                d.insert.x, d.insert.y, d.xscale, d.yscale, d.row_count, d.row_spacing, d.column_count,
+                d.column_spacing))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "attribs":
+        attribs(sys.argv[2])
+    elif sys.argv[1] == "grids":
+        grids(sys.argv[2])
     else:
-        sys.exit("usage: ezdxf_exact.py make <version> <file>")
+        sys.exit("usage: ezdxf_exact.py make <version> <file> | attribs <file> | grids <file>")
