@@ -395,7 +395,7 @@ bool Reader::readHeader(size_t& i)
 {
     // i at "0 SECTION 2 HEADER" + 2
     static const std::set<std::string> handled = {"$ACADVER", "$HANDSEED", "$INSBASE", "$EXTMIN",
-                                                  "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$CLAYER", "$DIMSCALE",
+                                                  "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$DIMSCALE",
                                                   "$DIMTXT", "$LUNITS", "$LUPREC", "$OSMODE", "$TILEMODE",
                                                   "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
     while (i < m_g.size() && m_g[i].code != 0) {

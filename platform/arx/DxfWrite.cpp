@@ -160,8 +160,14 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.real(40, m_textsize);
     w.str(9, "$TEXTSTYLE");
     w.str(7, vt::arx::TextStyleName(m_textstyle));
+    // The current layer: the one the file named (kept with the header's other variables), or 0.
     w.str(9, "$CLAYER");
-    w.str(8, "0");
+    {
+        std::string layer = "0";
+        for (auto& [name, groups] : m_extraHeader)
+            if (name == "$CLAYER" && !groups.empty()) layer = groups.front().second;
+        w.str(8, layer);
+    }
     w.str(9, "$DIMSCALE");
     w.real(40, m_dimscale);
     w.str(9, "$DIMTXT");
@@ -181,7 +187,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.str(9, "$UCSYDIR");
     w.point(10, AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z));
     for (auto& [name, groups] : m_extraHeader) {
-        if (name == "$DWGCODEPAGE") continue; // written above
+        if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // written above
         w.str(9, name);
         for (auto& [code, v] : groups) w.group(code, v);
     }

@@ -106,9 +106,10 @@ TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
         ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
         const std::string before = readText(in), after = readText(out);
         EXPECT_EQ("", differences(recordsOf(before), recordsOf(after)));
-        // Saved in the version read.
+        // Saved in the version read, with the current layer read.
         const std::string read = before.substr(before.find("AC10", before.find("$ACADVER")), 6);
         EXPECT_NE(std::string::npos, after.find("$ACADVER\r\n  1\r\n" + read + "\r\n")) << read;
+        EXPECT_NE(std::string::npos, after.find("$CLAYER\r\n  8\r\nLINES\r\n"));
     }
 }
 

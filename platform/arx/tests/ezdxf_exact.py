@@ -25,6 +25,8 @@ SAT = ["400 0 1 0", "8 ezdxf-test 12 ACIS 7.0 NT 24 Mon Jan 01 00:00:00 2024",
 def fill(doc, version):
     msp = doc.modelspace()
     doc.appids.new("OTHERAPP")
+    doc.layers.new("LINES")
+    doc.header["$CLAYER"] = "LINES"  # the current layer, another than "0"
     blk = doc.blocks.new("MARK")
     blk.add_circle((0, 0), 0.5)
     blk.add_attdef("TAG", (0, -1), dxfattribs={"height": 0.25})
