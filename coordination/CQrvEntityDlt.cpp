@@ -20,6 +20,15 @@ CQrvEntityDlt::~CQrvEntityDlt()
     EntityAsnArrayFree(m_asns);
 }
 
+// What deleting the page takes off its worksheet's counts: a live page its issues (deleted, it
+// is still counted among the pages), a deleted one its place among the pages (it is gone).
+static void DeletionCounts(const CQrvSheetPage& page, int& issues, int& pages)
+{
+    const BOOL live = page.DltState == QRV_PAGE_LIVE;
+    issues = live ? page.IssueCntGet() : 0;
+    pages = live ? 0 : 1;
+}
+
 void CQrvEntityDlt::Load()
 {
     if (!m_project)
@@ -29,8 +38,9 @@ void CQrvEntityDlt::Load()
         CQrvEntityAsn* asn = m_asns[i];
         if (!m_project->PageAsnRemove(asn))
             continue;
+        // The page's state and the stored counts are written at the save (Apply).
         auto* copy = new CQrvSheetPage;
-        if (m_project->DeleteSheetPage(asn->SheetID, asn->Page, copy))
+        if (m_project->DeleteSheetPage(asn->SheetID, asn->Page, copy, FALSE))
             m_pages.Add(copy);
         else
             delete copy;
@@ -41,8 +51,13 @@ void CQrvEntityDlt::Restore()
 {
     if (!m_project)
         return;
-    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i)
-        m_project->UndeletePage(m_pages[i], nullptr);
+    for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
+        if (!m_project->UndeletePage(m_pages[i], nullptr))
+            continue;
+        int issues = 0, pages = 0;
+        DeletionCounts(*m_pages[i], issues, pages);
+        m_project->AddLiveCounts(m_pages[i]->SheetID, issues, pages);
+    }
     for (INT_PTR i = 0; i < m_asns.GetSize(); ++i)
         m_project->PageAsnAdd(m_asns[i]);
 }
@@ -61,12 +76,10 @@ BOOL CQrvEntityDlt::Apply()
         const BOOL live = page->DltState == QRV_PAGE_LIVE;
         if (!db->PageDltSet(page->PageDBID, live ? QRV_PAGE_DELETED : QRV_PAGE_GONE) && !db->IsOpen())
             return FALSE;
-        if (m_project) {
-            if (live)
-                m_project->AddMenuCounts(page->SheetID, -page->IssueCntGet(), 0);
-            else
-                m_project->AddMenuCounts(page->SheetID, 0, -1);
-        }
+        int issues = 0, pages = 0;
+        DeletionCounts(*page, issues, pages);
+        if (m_project)
+            m_project->AddMenuCounts(page->SheetID, -issues, -pages);
     }
     return TRUE;
 }
@@ -100,12 +113,10 @@ void CQrvEntityDlt::ApplySaveAs(CQrvDwgCopyPlan* plan)
             continue;
         const BOOL live = copy->DltState == QRV_PAGE_LIVE;
         db->PageDltSet(copy->PageDBID, live ? QRV_PAGE_DELETED : QRV_PAGE_GONE);
-        if (counts) {
-            if (live)
-                counts->AddMenuCounts(copy->SheetID, -copy->IssueCntGet(), 0);
-            else
-                counts->AddMenuCounts(copy->SheetID, 0, -1);
-        }
+        int issues = 0, pages = 0;
+        DeletionCounts(*copy, issues, pages);
+        if (counts)
+            counts->AddMenuCounts(copy->SheetID, -issues, -pages);
     }
 }
 
@@ -116,8 +127,11 @@ BOOL CQrvEntityDlt::Undo()
         CQrvSheetPage* page = m_pages[i];
         if (!db->PagePut(page))
             return FALSE;
+        // Back what Apply took off.
+        int issues = 0, pages = 0;
+        DeletionCounts(*page, issues, pages);
         if (m_project)
-            m_project->AddMenuCounts(page->SheetID, page->IssueCntGet(), 1);
+            m_project->AddMenuCounts(page->SheetID, issues, pages);
     }
     for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
         if (!db->EntityAsnPut(m_asns[i]))
@@ -138,8 +152,10 @@ void CQrvEntityDlt::UndoSaveAs(CQrvDwgCopyPlan* plan)
         if (!copy)
             continue;
         db->PagePut(copy);
+        int issues = 0, pages = 0;
+        DeletionCounts(*copy, issues, pages);
         if (counts)
-            counts->AddMenuCounts(copy->SheetID, copy->IssueCntGet(), 1);
+            counts->AddMenuCounts(copy->SheetID, issues, pages);
     }
     for (INT_PTR i = 0; i < m_asns.GetSize(); ++i) {
         const CQrvEntityAsn* asn = m_asns[i];

@@ -445,7 +445,7 @@ int CQrvProject::DeletePage(const CQrvSheetPage* page)
     return 1;
 }
 
-int CQrvProject::DeleteSheetPage(const char* sheetID, int number, CQrvSheetPage* copy)
+int CQrvProject::DeleteSheetPage(const char* sheetID, int number, CQrvSheetPage* copy, BOOL storedNow)
 {
     CQrvSheet* sheet = GetSheet(sheetID);
     if (!sheet)
@@ -466,7 +466,8 @@ int CQrvProject::DeleteSheetPage(const char* sheetID, int number, CQrvSheetPage*
             copy->SheetSet(sheet);
         }
     }
-    AddMenuCounts(sheetID, issues, pages);
+    if (storedNow)
+        AddMenuCounts(sheetID, issues, pages);
     AddLiveCounts(sheetID, issues, pages);
     sheet->PageDltSet(number, state);
     return 1;

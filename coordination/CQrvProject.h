@@ -108,7 +108,12 @@ public:
     CQrvSheetPage* CopyPage(const CQrvSheetPage* page);
     CQrvSheetPage* NewPageForDwg(const char* sheetID, const char* dwgDBID);
     int DeletePage(const CQrvSheetPage* page);
-    int DeleteSheetPage(const char* sheetID, int page, CQrvSheetPage* copy);
+    // Marks the page deleted in memory (gone when it was deleted already), telling the windows;
+    // copy (when given) takes the page as it was. The worksheet's live counts lose what the
+    // page counted for; so do its stored menu counts when storedNow (the caller stores the
+    // page's state at once), else the caller adds them with the state it stores later (an
+    // erased entity's pages, at the save).
+    int DeleteSheetPage(const char* sheetID, int page, CQrvSheetPage* copy, BOOL storedNow = TRUE);
     int UndeletePage(const CQrvSheetPage* page, CRGui* source);
     void PageUpdate(const CQrvMemInst* inst, BOOL merge);
     void PageAsnAdd(const CQrvEntityAsn* asn);

@@ -325,6 +325,80 @@ TEST_F(Trx, MenuCountsAreAddedOnceWhicheverWriteOfTheSaveFails)
     EXPECT_TRUE(sawFailure) << "some routed call made a write fail";
 }
 
+// Erasing an entity takes the issues of the page it leaves empty off its worksheet's menu
+// counts once: the live counts at the erase, the stored totals (in memory and in the database)
+// with the save that stores the erase. An un-erase gives back what the erase took, before that
+// save or after it, and a live page deleted by an erase stays counted among the pages.
+TEST_F(Trx, AnEraseTakesItsPagesIssuesOffTheMenuCountsOnce)
+{
+    CQrvProject* p = MakeProject();
+    MakeTree(p);
+    CQrvSheet* sheet = MakeSheet(p, "W1", "Doors");
+    CQrvMenuNode* node = p->FindMenuNode("W1");
+    ASSERT_NE(nullptr, node);
+    TestInterface owner("1-5");
+    CQrvDBaseProj* db = ProjDBaseGet();
+    struct Counts {
+        int live, stored, storedInFile, livePages, storedPages;
+    };
+    const auto counts = [&] {
+        CString payload;
+        CQrvMenuNode inFile;
+        if (db->TblGet(CQrvDBaseProj::TBL_MENUTREE)->Read(node->MenuDBID, &payload, 0, FALSE))
+            inFile.ReadText(payload);
+        return Counts{node->IssueCnt, node->IssueTotal, inFile.IssueTotal, node->PageCnt, node->PageTotal};
+    };
+    const auto expectCounts = [](const Counts& want, const Counts& got) {
+        EXPECT_EQ(want.live, got.live) << "live issues";
+        EXPECT_EQ(want.stored, got.stored) << "stored issues, in memory";
+        EXPECT_EQ(want.storedInFile, got.storedInFile) << "stored issues, in the database";
+        EXPECT_EQ(want.livePages, got.livePages) << "live pages";
+        EXPECT_EQ(want.storedPages, got.storedPages) << "stored pages";
+    };
+    struct Case {
+        const char* name;
+        bool unerase;     // the entity comes back
+        bool saveBetween; // the erase is saved before it comes back
+    } cases[] = {
+        {"erased", false, false},
+        {"erased and un-erased before a save", true, false},
+        {"un-erased after the erase was saved", true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "E" + std::to_string(++n);
+        auto entity = MakeEntity(id.c_str(), "MAP1");
+        owner.Own(*entity);
+        CQrvSheetPage* page = sheet->PageNew(QRV_PAGE_ENTASN);
+        ASSERT_NE(nullptr, page);
+        for (const char* def : {"MARK", "WIDTH"})
+            page->PropValGetAdd(def, TRUE)->IssueFlag = TRUE;
+        ASSERT_EQ(2, page->IssueCntGet());
+        p->AddLiveCounts("W1", 2, 1);
+        p->AddTrx(new CQrvTrxPageAddUpd(p, page, "1-5", 2, 1));
+        p->AddTrx(new CQrvTrxEntityAsn(p, entity.get(), page));
+        ASSERT_TRUE(p->GetTrxMgr()->OnDwgSave("1-5"));
+        const Counts before = counts();
+
+        p->OnEntityDlt("1-5", id.c_str());
+        Counts want = before;
+        want.live -= 2;
+        expectCounts(want, counts());
+        if (c.saveBetween || !c.unerase) {
+            ASSERT_TRUE(p->GetTrxMgr()->OnDwgSave("1-5"));
+            want.stored -= 2;
+            want.storedInFile -= 2;
+            expectCounts(want, counts());
+        }
+        if (c.unerase) {
+            p->OnEntityUnDlt("1-5", id.c_str());
+            ASSERT_TRUE(p->GetTrxMgr()->OnDwgSave("1-5"));
+            expectCounts(before, counts());
+        }
+    }
+}
+
 TEST_F(Trx, TraceListsEveryPendingChange)
 {
     CQrvProject* p = MakeProject();
