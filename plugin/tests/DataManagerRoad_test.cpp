@@ -21,6 +21,7 @@
 #include "coordination/tests/CoordFixture.h"
 #include "coordination/tests/CheckRowClicks.h"
 #include "datastore/CQrvEntMap.h"
+#include "datastore/CQrvEntityAsn.h"
 #include "datastore/CQrvPropDefn.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/Host.h"
@@ -182,6 +183,50 @@ protected:
         }
         return marks;
     }
+    // The data manager on with a new project whose worksheet W1 "Doors" takes the doors of two
+    // blocks, DOOR and DOORB, each block mapped to a new page, so that doors of the two in turn
+    // each get a page of their own; the drawing saved as <dir>/Doors.dwg. sheet is null when a
+    // step failed.
+    struct DoorProject {
+        CQrvInterfaceX* iface = nullptr;
+        CQrvSheet* sheet = nullptr;
+        AcDbObjectId blocks[2];
+    };
+    DoorProject DoorsOnPagesOfTheirOwn()
+    {
+        DoorProject made;
+        UserReady();
+        ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
+        CancelProgress(); // the new project's template download
+        Run("VTPANE 0 L\n");
+        made.iface = app->getInterface(nullptr);
+        if (!made.iface || !made.iface->GetProject())
+            return made;
+        MakeTree(made.iface->GetProject());
+        CQrvSheet* sheet = MakeSheet(made.iface->GetProject(), "W1", "Doors");
+        const char* const names[] = {"DOOR", "DOORB"};
+        for (const char* name : names)
+            if (!MapDoors(QRV_PAGEASN_NEW, name))
+                return made;
+        DrawingBuilder drawing(acDocManager->curDocument()->database());
+        for (int i = 0; i < 2; ++i)
+            made.blocks[i] = drawing.Block(names[i]);
+        savedPath = dir.path() + "/Doors.dwg";
+        Run("SAVEAS " + savedPath + "\n");
+        made.sheet = sheet;
+        return made;
+    }
+    // Doors of the project's two blocks in turn inserted into the drawing, not handed over
+    // (the change queue is cleared). Their handles.
+    std::vector<std::string> InsertDoors(const DoorProject& project, int doors)
+    {
+        DrawingBuilder drawing(acDocManager->curDocument()->database());
+        std::vector<std::string> handles;
+        for (int i = 0; i < doors; ++i)
+            handles.push_back(DrawingBuilder::Handle(drawing.Insert(project.blocks[i % 2])));
+        app->ClearChangeQueue();
+        return handles;
+    }
     int Dbmod()
     {
         resbuf rb;
@@ -302,22 +347,10 @@ TEST_F(DataManagerRoad, PostingErasingAndSavingFlushTheDatabaseAsOftenForManyDoo
 {
     MorvDoorLabelCmd commands;
     commands.registerCommands();
-    UserReady();
-    ExpectNewProject([](CQrvDlgProject& d) { SubmitProject(d, "Tower", "7"); });
-    CancelProgress(); // the new project's template download
-    Run("VTPANE 0 L\n");
-    CQrvInterfaceX* iface = app->getInterface(nullptr);
-    ASSERT_TRUE(iface && iface->GetProject());
-    MakeTree(iface->GetProject());
-    CQrvSheet* sheet = MakeSheet(iface->GetProject(), "W1", "Doors");
-    ASSERT_NE(nullptr, sheet);
-    const char* const names[] = {"DOOR", "DOORB"};
-    for (const char* name : names)
-        ASSERT_TRUE(MapDoors(QRV_PAGEASN_NEW, name));
-    DrawingBuilder drawing(acDocManager->curDocument()->database());
-    const AcDbObjectId blocks[] = {drawing.Block(names[0]), drawing.Block(names[1])};
-    savedPath = dir.path() + "/Doors.dwg";
-    Run("SAVEAS " + savedPath + "\n");
+    const DoorProject project = DoorsOnPagesOfTheirOwn();
+    ASSERT_NE(nullptr, project.sheet);
+    CQrvInterfaceX* iface = project.iface;
+    CQrvSheet* sheet = project.sheet;
 
     struct Case {
         int doors;
@@ -327,10 +360,7 @@ TEST_F(DataManagerRoad, PostingErasingAndSavingFlushTheDatabaseAsOftenForManyDoo
     } cases[] = {{20}, {200}};
     for (Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.doors) + " doors");
-        std::vector<std::string> handles;
-        for (int i = 0; i < c.doors; ++i)
-            handles.push_back(DrawingBuilder::Handle(drawing.Insert(blocks[i % 2])));
-        app->ClearChangeQueue();
+        const std::vector<std::string> handles = InsertDoors(project, c.doors);
         const int pages = sheet->PageCount();
         long before = vt::isam::FlushCount();
         Run("QRVPostAll\n");
@@ -351,6 +381,50 @@ TEST_F(DataManagerRoad, PostingErasingAndSavingFlushTheDatabaseAsOftenForManyDoo
     EXPECT_EQ(cases[0].post, cases[1].post) << "the post's flushes grow with the doors";
     EXPECT_EQ(cases[0].save, cases[1].save) << "the save's flushes grow with the doors";
     EXPECT_EQ(cases[0].erase, cases[1].erase) << "the erase's flushes grow with the doors";
+}
+
+// COPY of many posted doors (each copy given a page of its own when the command ends) and the
+// save that stores the copies flush the project database as often for 100 doors as for 10,
+// and a few times in all.
+TEST_F(DataManagerRoad, CopyingDoorsAndSavingFlushTheDatabaseAsOftenForManyDoorsAsForFew)
+{
+    MorvDoorLabelCmd commands;
+    commands.registerCommands();
+    const DoorProject project = DoorsOnPagesOfTheirOwn();
+    ASSERT_NE(nullptr, project.sheet);
+    const CString dwgDBID = project.iface->GetDwgDBID();
+    const auto assigned = [&dwgDBID] {
+        CQrvEntityAsnArray asns;
+        ProjDBaseGet()->EntityAsnListGet(dwgDBID, asns);
+        const INT_PTR n = asns.GetSize();
+        EntityAsnArrayFree(asns);
+        return static_cast<int>(n);
+    };
+    struct Case {
+        int doors;
+        long copy = 0;
+        long save = 0;
+    } cases[] = {{10}, {100}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.doors) + " doors");
+        const std::vector<std::string> handles = InsertDoors(project, c.doors);
+        Run("QRVPostAll\nQSAVE\n");
+        ASSERT_EQ(c.doors, Stored(handles, dwgDBID));
+        const int pages = project.sheet->PageCount();
+        long before = vt::isam::FlushCount();
+        Run("COPY\nALL\n\n0,0\n0,100\n");
+        c.copy = vt::isam::FlushCount() - before;
+        EXPECT_EQ(pages + c.doors, project.sheet->PageCount()) << "each copy on a page of its own";
+        before = vt::isam::FlushCount();
+        Run("QSAVE\n");
+        c.save = vt::isam::FlushCount() - before;
+        EXPECT_EQ(2 * c.doors, assigned()) << "the doors' and the copies' assignments are stored";
+        EXPECT_LE(c.copy + c.save, 10);
+        Run("ERASE\nALL\n\nQSAVE\n");
+        EXPECT_EQ(0, assigned());
+    }
+    EXPECT_EQ(cases[0].copy, cases[1].copy) << "the copy's flushes grow with the doors";
+    EXPECT_EQ(cases[0].save, cases[1].save) << "the save's flushes grow with the doors";
 }
 
 TEST_F(DataManagerRoad, ClosingOrQuittingWithChangesPendingAsksForASave)
@@ -488,6 +562,43 @@ TEST_F(DataManagerRoad, AWorksheetScheduleIsWrittenIntoADrawingThatIsOpenedAfter
             cells.push_back(t->textStringConst(static_cast<int>(r), static_cast<int>(c)));
     t->close();
     EXPECT_EQ(cells, (std::vector<std::string>{"Door Schedule", "", "Mark", "Width", "D1", "36", "D2", "36"}));
+}
+
+// A worksheet's schedule flushes the project database as often for a worksheet of 200 pages as
+// for one of 20, and a few times in all.
+TEST_F(DataManagerRoad, AScheduleFlushesTheDatabaseAsOftenForManyPagesAsForFew)
+{
+    CQrvProject* p = MakeProject();
+    struct Case {
+        const char* sheetID;
+        int pages;
+        long flushes = 0;
+    } cases[] = {{"W1", 20}, {"W2", 200}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages");
+        CQrvSheet* sheet = MakeSheet(p, c.sheetID, "Door Schedule");
+        ASSERT_NE(nullptr, sheet);
+        auto* defn = new CQrvPropDefn;
+        defn->DefID = "MARK";
+        defn->Name = "Mark";
+        defn->Order = 1;
+        defn->DataType = QRV_DT_STRING;
+        defn->SchedIncl = TRUE;
+        sheet->PropDefnAdd(defn);
+        for (int i = 0; i < c.pages; ++i)
+            sheet->PageNew(QRV_PAGE_MANUAL)->PropValGetAdd("MARK", TRUE)->Value = ("D" + std::to_string(i)).c_str();
+        const std::string path = dir.windows(std::string(c.sheetID) + ".dwg");
+        ui.dialogAs<CSchedGenGuiDlg>(IDD_SCHEDGEN, "", [&](CSchedGenGuiDlg& d) {
+            d.SetDlgItemText(IDC_SCHEDFILE, path.c_str());
+            d.SendDlgItemMessage(IDOK, BM_CLICK);
+        });
+        const long before = vt::isam::FlushCount();
+        p->GenerateSchedule(c.sheetID);
+        c.flushes = vt::isam::FlushCount() - before;
+        EXPECT_EQ(sheet->SchedFile.str(), path);
+        EXPECT_LE(c.flushes, 10);
+    }
+    EXPECT_EQ(cases[0].flushes, cases[1].flushes) << "the schedule's flushes grow with the pages";
 }
 
 // The worksheets window opened from its pane; the "Doors" row's menu, "Edit Local
