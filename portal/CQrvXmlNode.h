@@ -6,7 +6,8 @@
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvXmlReader.h"
 
-// Declares a reader class that fills one model node and keeps a current container.
+// Declares a reader class that fills one model node and keeps a current container (a reader
+// of an element without children of its own leaves it unused).
 #define QRV_XML_READER(Reader, Node)                                                               \
     class Reader : public CQrvXmlReader {                                                          \
     public:                                                                                        \
@@ -18,7 +19,7 @@
                                                                                                    \
     private:                                                                                       \
         Node* m_target;                                                                            \
-        CQrvMemCont* m_current;                                                                    \
+        [[maybe_unused]] CQrvMemCont* m_current;                                                   \
     }
 
 QRV_XML_READER(CQrvXmlSystem, CQrvMemSystem);

@@ -75,7 +75,8 @@ TEST_F(AecKindsTest, EachEditionTellsTheAddOnsKindsAndWrapsThem)
             EXPECT_EQ(w, nullptr);
         } else {
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(typeid(*w), *expected);
+            const CCadEntity& made = *w;
+            EXPECT_EQ(typeid(made), *expected);
         }
     }
     // The design-object steps of the plain edition answer nothing even for a design object.

@@ -247,8 +247,10 @@ TEST_F(Trx, ARefusedWriteKeepsItsChangeAndTheLaterOnesPendingInOrder)
         mgr.Add(new CQrvTrxPageAddUpd(p, page, "1-5", 0, 0));
         mgr.Add(new CQrvTrxEntityAsn(p, entity.get(), page));
         std::vector<std::string> kinds;
-        for (INT_PTR i = 0; i < mgr.GetCount(); ++i)
-            kinds.push_back(typeid(*mgr.GetAt(i)).name());
+        for (INT_PTR i = 0; i < mgr.GetCount(); ++i) {
+            const auto* trx = mgr.GetAt(i);
+            kinds.push_back(typeid(*trx).name());
+        }
 
         vt::isam::sys::FailAt(n);
         const BOOL ok = mgr.OnDwgSave("1-5");
@@ -256,8 +258,10 @@ TEST_F(Trx, ARefusedWriteKeepsItsChangeAndTheLaterOnesPendingInOrder)
         vt::isam::sys::FailAt(0);
         EXPECT_EQ(ok ? 0 : 1, mgr.GetCount() > 0 ? 1 : 0) << "a failure is reported exactly when something stays";
         // What stays is the tail of the list, in its order.
-        for (INT_PTR i = 0; i < mgr.GetCount(); ++i)
-            EXPECT_EQ(kinds[kinds.size() - mgr.GetCount() + i], typeid(*mgr.GetAt(i)).name());
+        for (INT_PTR i = 0; i < mgr.GetCount(); ++i) {
+            const auto* trx = mgr.GetAt(i);
+            EXPECT_EQ(kinds[kinds.size() - mgr.GetCount() + i], typeid(*trx).name());
+        }
         if (!ok)
             sawFailure = true;
 

@@ -79,7 +79,8 @@ TEST(CRFont, PlatformFontIsKeptPerScale)
     other = f;
     EXPECT_EQ(other.font, nullptr);
     EXPECT_TRUE(other.IsEqual(f));
-    other = other; // self-assignment changes nothing
+    const CRFont& same = other;
+    other = same; // self-assignment changes nothing
     EXPECT_TRUE(other.IsEqual(f));
 }
 

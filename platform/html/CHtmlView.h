@@ -45,7 +45,7 @@ public:
 
     // Creates the view window (class "VtHtmlView"; `className` is ignored).
     BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                void* context = nullptr);
+                void* context = nullptr) override;
     // Starts a navigation and returns at once.
     void Navigate2(LPCTSTR url, DWORD flags = 0, LPCTSTR targetFrameName = nullptr, LPCTSTR headers = nullptr,
                    LPVOID postData = nullptr, DWORD postDataLen = 0);

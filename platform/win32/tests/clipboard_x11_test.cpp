@@ -353,7 +353,7 @@ constexpr auto kFetchDeadline = std::chrono::seconds(3);
 constexpr size_t kFetchCap = size_t{16} << 20;
 // A bound on the time a fetch takes that only a stalled machine passes: the bounds on what the
 // holder was asked for, which hold however slow the machine is, show what the deadline does.
-constexpr double kReturnsWithin = 3 + 10;
+constexpr double kReturnsWithin = std::chrono::duration<double>(kFetchDeadline).count() + 10;
 
 // Seconds since `start`.
 double SecondsSince(std::chrono::steady_clock::time_point start)
