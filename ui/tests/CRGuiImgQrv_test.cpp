@@ -132,7 +132,10 @@ TEST_F(ImgQrvTest, OnlyALinkedPictureHoversAndOpensTheLink)
     struct Case {
         const char* name;
         const char* link;
-    } cases[] = {{"no link: no frames, no dialog", ""}, {"link", "http://doorworks.test/contact"}};
+    } cases[] = {{"no link: no frames, no dialog", ""},
+                 // The dialog opens the page: a loopback port nothing listens on (tests never
+                 // reach another machine).
+                 {"link", "http://127.0.0.1:9/contact"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool linked = *c.link != 0;
