@@ -9,7 +9,8 @@
 // read the catalogue and reach the project layer through the seams every program fills in at
 // start-up; the user interface's dialog runners are installed by the fixtures that want them.
 // A test process, and every program it starts, may reach only this machine (VT_LOOPBACK_ONLY):
-// the built-in portal address is the loopback one.
+// the built-in portal address is the loopback one, and a request to any other address ends the
+// process loudly.
 #include "coordination/QrvStoreSeams.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"

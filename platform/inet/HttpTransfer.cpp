@@ -5,10 +5,16 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/inet/SessionCore.h"
@@ -24,6 +30,73 @@ constexpr size_t kMaxBuffered = 64 * 1024;     // body bytes held ahead of the r
 constexpr size_t kMaxHeaderBytes = 256 * 1024; // all header lines of one request together
 constexpr long kMaxRedirects = 10;
 constexpr long kMaxPollMs = 1000;
+
+// A process started with VT_LOOPBACK_ONLY set (the tests and every program they start) may
+// reach only this machine: a request to any other address ends it at once, loudly, before a
+// byte is sent, so that a test that would reach another machine fails instead of passing on
+// whatever that machine answered.
+bool LoopbackOnly()
+{
+    static const bool only = [] {
+        const char* v = std::getenv("VT_LOOPBACK_ONLY");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return only;
+}
+
+[[noreturn]] void RefuseOffMachine(const std::string& what)
+{
+    std::fprintf(stderr, "\nA request to %s, which is not this machine, in a process that may reach only this machine "
+                         "(VT_LOOPBACK_ONLY): ended.\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+bool IsLoopbackHost(std::string host)
+{
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    std::string lower;
+    for (char c : host) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "localhost" || lower == "localhost.") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, lower.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, lower.c_str(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
+// Every connection libcurl opens (to the server, a proxy, a redirect's target) passes here.
+curl_socket_t OpenLoopbackSocket(void*, curlsocktype, struct curl_sockaddr* address)
+{
+    char text[INET6_ADDRSTRLEN] = "?";
+    bool loopback = false;
+    if (address->family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    } else if (address->family == AF_INET6) {
+        const auto* in = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        loopback = IN6_IS_ADDR_LOOPBACK(&in->sin6_addr) ||
+                   (IN6_IS_ADDR_V4MAPPED(&in->sin6_addr) && in->sin6_addr.s6_addr[12] == 127);
+        inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+    } else if (address->family == AF_UNIX) {
+        loopback = true;
+    }
+    if (!loopback) RefuseOffMachine(text);
+    return ::socket(address->family, address->socktype, address->protocol);
+}
+
+// Whether a request of these settings goes to its server directly (no proxy of the settings
+// or the environment between), so that its host name is the one looked up.
+bool GoesDirect(DWORD accessType)
+{
+    if (accessType == INTERNET_OPEN_TYPE_DIRECT) return true;
+    if (accessType == INTERNET_OPEN_TYPE_PROXY) return false;
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (const char* v = std::getenv(name); v && *v) return false;
+    return true;
+}
 
 bool IsRedirect(int status)
 {
@@ -278,6 +351,22 @@ bool HttpTransfer::Impl::Setup()
               set(CURLOPT_XFERINFOFUNCTION, &Impl::ProgressThunk) && set(CURLOPT_XFERINFODATA, this) &&
               set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_PREREQFUNCTION, &Impl::ConnectedThunk) &&
               set(CURLOPT_PREREQDATA, this);
+    if (LoopbackOnly()) {
+        // A name that is not this machine's is not even looked up (the look-up would leave it).
+        if (GoesDirect(settings.accessType)) {
+            std::string host;
+            if (CURLU* u = curl_url()) {
+                char* part = nullptr;
+                if (curl_url_set(u, CURLUPART_URL, req.url.c_str(), 0) == CURLUE_OK &&
+                    curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part)
+                    host = part;
+                curl_free(part);
+                curl_url_cleanup(u);
+            }
+            if (!host.empty() && !IsLoopbackHost(host)) RefuseOffMachine(host); // no host: nothing is looked up
+        }
+        ok = ok && set(CURLOPT_OPENSOCKETFUNCTION, &OpenLoopbackSocket);
+    }
     if (!settings.agent.empty())
         ok = ok && set(CURLOPT_USERAGENT, settings.agent.c_str());
     // Extra authorities are added to the system's: the file as the CA bundle and the system's

@@ -3,6 +3,7 @@
 #include "platform/inet/CInternetSession.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -355,6 +356,33 @@ TEST_F(CInternetSessionTest, ThePreConfiguredProxyComesFromTheEnvironment)
     std::unique_ptr<CStdioFile> file(session.OpenURL("http://portal.invalid/fetch.do?x=1"));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(ReadAll(file.get()), "proxied http://portal.invalid/fetch.do?x=1");
+}
+
+// The tests run with VT_LOOPBACK_ONLY set: a request to another machine, directly, by a name
+// that would be looked up, or by a redirect from a loopback server, ends the process loudly
+// before anything leaves the machine; through a loopback proxy the name is the proxy's concern.
+TEST_F(CInternetSessionTest, ARequestOffTheMachineEndsTheTestLoudly)
+{
+    ASSERT_NE(std::getenv("VT_LOOPBACK_ONLY"), nullptr) << "every test process may reach only this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string urls[] = {"http://192.0.2.1/qrvonline/", "https://portal.example/qrvonline/",
+                                "http://[2001:db8::1]/", server.Url("/redirect?to=http://192.0.2.1/hello")};
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        EXPECT_DEATH(
+            {
+                CInternetSession session;
+                delete session.OpenURL(url.c_str());
+            },
+            "which is not this machine");
+    }
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        CInternetSession session;
+        std::string url = server.Url("/hello");
+        url.replace(url.find("127.0.0.1"), 9, host);
+        std::unique_ptr<CStdioFile> file(session.OpenURL(url.c_str()));
+        EXPECT_NE(file, nullptr) << host;
+    }
 }
 
 class RecordingSession : public CInternetSession {
