@@ -40,6 +40,10 @@ BOOL QrvStarted()
 
 void QrvShutdown()
 {
+    // The portal queue's worker reads the project database (the portal account) and the
+    // preferences while it serves a request: it ends before they go.
+    if (CQrvWebQue* que = WebQuePeek())
+        que->StopWorker();
     QrvUi()->Release();
     EntMapFileFree();
     ProjMgrFree();

@@ -150,6 +150,22 @@ CQrvWebQue::CQrvWebQue()
 
 CQrvWebQue::~CQrvWebQue()
 {
+    StopWorker();
+    for (INT_PTR i = 0; i < m_actvSys.GetSize(); ++i)
+        delete m_actvSys[i];
+    for (INT_PTR i = 0; i < m_queue.GetSize(); ++i)
+        delete m_queue[i];
+    for (INT_PTR i = 0; i < m_logons.GetSize(); ++i)
+        delete m_logons[i];
+    for (auto& r : m_results)
+        FreeResult(r.second);
+    if (m_notify)
+        DestroyWindow(m_notify);
+    m_session.Close();
+}
+
+void CQrvWebQue::StopWorker()
+{
     if (m_worker) {
         {
             CQrvWebQueLock lock(m_lock);
@@ -166,17 +182,6 @@ CQrvWebQue::~CQrvWebQue()
         delete m_worker;
         m_worker = nullptr;
     }
-    for (INT_PTR i = 0; i < m_actvSys.GetSize(); ++i)
-        delete m_actvSys[i];
-    for (INT_PTR i = 0; i < m_queue.GetSize(); ++i)
-        delete m_queue[i];
-    for (INT_PTR i = 0; i < m_logons.GetSize(); ++i)
-        delete m_logons[i];
-    for (auto& r : m_results)
-        FreeResult(r.second);
-    if (m_notify)
-        DestroyWindow(m_notify);
-    m_session.Close();
 }
 
 long long CQrvWebQue::Add(CQrvWebItem* item)

@@ -59,6 +59,9 @@ public:
     // Stops the worker (cancelling the download in progress) and deletes every request
     // without calling it, every discovery record and every log-on record.
     ~CQrvWebQue();
+    // Cancels every queued request and the download in progress and waits until the worker
+    // has ended (the requests stay, uncalled, until the queue goes). User-interface thread.
+    void StopWorker();
     CQrvWebQue(const CQrvWebQue&) = delete;
     CQrvWebQue& operator=(const CQrvWebQue&) = delete;
 

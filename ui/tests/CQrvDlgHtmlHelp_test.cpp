@@ -145,7 +145,7 @@ TEST_F(HtmlHelp, DialogShowsThePageFileOrTheAddress)
     } cases[] = {
         {"page file", "<h3>Door hardware</h3><p>Lever handles, <b>stainless steel</b>, to EN 1906 grade 4.</p>", nullptr,
          "dialog-508-help"},
-        {"address", nullptr, "www.x.invalid/help", nullptr},
+        {"address", nullptr, "127.0.0.1:9/help", nullptr},
         {"empty address", nullptr, "", nullptr},
     };
     for (const Case& c : cases) {
