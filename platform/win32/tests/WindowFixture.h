@@ -91,4 +91,22 @@ protected:
     }
 };
 
+// The colour of the pixel at (x, y) of a PNG file (a screenshot); CLR_INVALID when it cannot be
+// read.
+inline COLORREF PngPixel(const std::string& png, int x, int y)
+{
+    HBITMAP bitmap = LoadPngBitmap(png);
+    if (!bitmap)
+        return CLR_INVALID;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    COLORREF c = GetPixel(mem, x, y);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return c;
+}
+
 } // namespace vt::win32::testing

@@ -25,20 +25,7 @@ class X11DisplayTest : public WindowTest {};
 // The colour of the screen's pixel at (x, y), from a screenshot saved to `shot`.
 COLORREF ScreenPixel(const std::string& shot, int x, int y)
 {
-    if (!SaveScreenPng(shot))
-        return CLR_INVALID;
-    HBITMAP bitmap = LoadPngBitmap(shot);
-    if (!bitmap)
-        return CLR_INVALID;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bitmap);
-    return c;
+    return SaveScreenPng(shot) ? PngPixel(shot, x, y) : CLR_INVALID;
 }
 
 // Dispatches messages until `done` holds; false when it still does not after `limitMs` (a bound

@@ -143,18 +143,7 @@ TEST_F(ShellNotifyTest, RecordsKeepTheirTipCutAndRefuseDuplicatesAndStrangers)
 // The colour of a screenshot's pixel.
 COLORREF ScreenPixel(const std::string& shot, int x, int y)
 {
-    HBITMAP bitmap = LoadPngBitmap(shot);
-    if (!bitmap)
-        return CLR_INVALID;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bitmap);
-    return c;
+    return PngPixel(shot, x, y);
 }
 
 // Calls `step` until it answers true; false when it still does not after `limitMs` (a bound for
