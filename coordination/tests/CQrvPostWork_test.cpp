@@ -146,7 +146,7 @@ TEST_F(PostWork, ABatchGivesBackTheNumbersItDidNotHandOut)
     }
 }
 
-// A process posting 400 doors and saving them is killed at random moments of the post or of the
+// A process posting 2,000 doors and saving them is killed at random moments of the post or of the
 // save: the database file is whole, and holds every door with its page and its assignment, or
 // none of them.
 TEST_F(PostWork, AProcessKilledDuringAPostAndItsSaveLeavesEveryDoorWholeOrAbsent)
@@ -161,7 +161,7 @@ TEST_F(PostWork, AProcessKilledDuringAPostAndItsSaveLeavesEveryDoorWholeOrAbsent
     ProjDBaseFree();
     CQrvDBaseEngineClose();
 
-    constexpr int kDoors = 400;
+    constexpr int kDoors = 2000;
     enum Phase { kWhole, kPost, kSave };
     struct Spans {
         long post = 0, save = 0; // microseconds
