@@ -37,15 +37,33 @@ TRANSFORMS = {
 REFUSED = {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY"}
 # Kinds measured with their texts, which the host measures by its own model of text (no fonts):
 # their extents need only hold the reference's geometry other than text.
-WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "TOLERANCE", "SHAPE"}
+WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "ARC_DIMENSION", "TOLERANCE", "SHAPE"}
 # Kinds with curves: extents within the reference's flattening distance.
-CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "MPOLYGON"}
+CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "ARC_DIMENSION",
+          "MPOLYGON"}
 FLATTENING = 0.01
 # Multi-line texts of the original in a turned-over plane without a direction of their own
 # (columns give theirs in the columns' record, which ezdxf takes for the text's): ezdxf measures
 # their rotation from the world's x axis, the host from their plane's (as for every kind in its
 # own coordinates), so their directions are not compared.
 AMBIGUOUS = set()
+
+
+def further_kinds(doc, msp):
+    """The dimension types and kinds the shared drawings do not hold: a diameter, an ordinate
+    and a three-point angular dimension in every version; an arc length dimension and a
+    multi-polygon in those that have them."""
+    dims = [
+        msp.add_diameter_dim(center=(42, 80), radius=2, angle=30),
+        msp.add_ordinate_x_dim(feature_location=(48, 82), offset=(1, 2), origin=(46, 80)),
+        msp.add_angular_dim_3p(base=(54, 84), center=(52, 80), p1=(55, 80), p2=(52, 83)),
+    ]
+    if doc.dxfversion >= "AC1015":
+        dims.append(msp.add_arc_dim_3p(base=(64, 84), center=(60, 80), p1=(63, 80), p2=(60, 83)))
+        mp = msp.add_mpolygon(color=4)
+        mp.paths.add_polyline_path([(70, 80), (75, 80), (75, 84, 0.4), (70, 84)], is_closed=True)
+    for dim in dims:
+        dim.render()
 
 
 def make(folder, versions):
@@ -56,6 +74,7 @@ def make(folder, versions):
         ezdxf_drawings.make(name, version)
         doc = ezdxf.readfile(name)
         msp = doc.modelspace()
+        further_kinds(doc, msp)
         for e in list(msp):
             try:
                 c = e.copy()

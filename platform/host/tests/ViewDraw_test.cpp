@@ -579,10 +579,10 @@ TEST_F(ViewDraw, ZoomExtentsTakesInTables)
 } // namespace
 
 // Every kind of a drawing another program wrote (ezdxf, R2000: arcs, points, solids, traces, 3D
-// faces, splines, helices, hatches, dimensions, old-style polylines, meshes, multi-lines,
-// multi-leaders, images, wipeouts, construction lines and rays, plain and turned over) is drawn
-// where that library has its geometry: each entity seen alone, filling the view, has ink at
-// every point the library gives on it.
+// faces, splines, helices, hatches, multi-polygons, dimensions of every type, old-style
+// polylines, meshes, multi-lines, multi-leaders, images, wipeouts, construction lines and rays,
+// plain and turned over) is drawn where that library has its geometry: each entity seen alone,
+// filling the view, has ink at every point the library gives on it.
 TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -618,7 +618,8 @@ TEST_F(ViewDraw, EveryKindIsDrawnWhereTheReferenceHasItsGeometry)
         for (const AcGePoint3d& p : points)
             EXPECT_TRUE(pic.inkNear(pixel(p), 2)) << "no ink at " << p.x << "," << p.y;
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"3DFACE", "ARC", "CIRCLE", "DIMENSION", "ELLIPSE", "HATCH", "HELIX", "IMAGE",
-                                            "LEADER", "LINE", "LWPOLYLINE", "MESH", "MLINE", "MULTILEADER", "POINT",
-                                            "POLYLINE", "RAY", "SOLID", "SPLINE", "TRACE", "WIPEOUT", "XLINE"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"3DFACE", "ARC", "ARC_DIMENSION", "CIRCLE", "DIMENSION", "ELLIPSE", "HATCH",
+                                            "HELIX", "IMAGE", "LEADER", "LINE", "LWPOLYLINE", "MESH", "MLINE", "MPOLYGON",
+                                            "MULTILEADER", "POINT", "POLYLINE", "RAY", "SOLID", "SPLINE", "TRACE", "WIPEOUT",
+                                            "XLINE"}));
 }
