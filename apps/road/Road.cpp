@@ -41,6 +41,7 @@
 #include "apps/road/RoadPlansmith.h"
 #include "apps/road/RoadPortal.h"
 #include "apps/road/RoadReport.h"
+#include "apps/road/RoadSettings.h"
 #include "apps/road/RoadUi.h"
 #include "coordination/QrvStoreSeams.h"
 #include "datastore/CQrvDBaseProj.h"
@@ -62,8 +63,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kProjectFile[] = "C:\\Vellumtide\\Projects.qrvprj";
-const char kMapFile[] = "C:\\Vellumtide\\Road.qrvmap";
+const char* const kMapFile = kRoadMapFile;
 const char kDrawing[] = "drawings/Road.dwg"; // in the run folder
 // The files each run numbers (name-N.txt) and links under the plain name (name.txt).
 const char* const kRunFiles[] = {"report",           "transcript",       "host-errors", "checker",
@@ -80,21 +80,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The value of attribute `name` in the first element `element` of an XML text, or "".
-std::string XmlAttribute(const std::string& xml, const std::string& element, const std::string& name)
-{
-    const size_t at = xml.find("<" + element + " ");
-    if (at == std::string::npos)
-        return "";
-    const size_t end = xml.find('>', at);
-    const size_t v = xml.find(" " + name + "=\"", at);
-    if (v == std::string::npos || v > end)
-        return "";
-    const size_t start = v + name.size() + 3;
-    const size_t close = xml.find('"', start);
-    return close == std::string::npos ? "" : xml.substr(start, close - start);
 }
 
 // The steps and how each ended, for the report.
@@ -283,34 +268,11 @@ struct Road {
         AfxSetResourceHandle(resources);
         if (std::string why = PrivateFolder(run + "/home/c/Vellumtide"); !why.empty())
             return why;
-        const std::string master = "http://127.0.0.1:" + std::to_string(portal.port()) + "/qrvonline/";
-        const std::string accounts = ReadFile(share + "/portal/accounts.xml");
-        const std::string portalUser = XmlAttribute(accounts, "portal", "name");
-        const std::string portalPassword = XmlAttribute(accounts, "portal", "password");
-        if (portalUser.empty())
-            return "the loopback portal's accounts " + share + "/portal/accounts.xml name no portal account";
-        const std::string trace = vt::win32::PosixToWindowsPath(run + "/trace.txt");
-        CRPrefs* prefs = PrefsGet();
-        UserMasterURLSet(master.c_str());
-        prefs->Write(kPrefPortalUser, portalUser.c_str());
-        PortalPswdSet(portalPassword.c_str());
-        prefs->Write(kPrefDebugFile, trace.c_str());
-        CString project;
-        if (!prefs->Read(kPrefDBaseProject, project) || project.IsEmpty())
-            prefs->Write(kPrefDBaseProject, kProjectFile);
-        prefs->Write(kPrefEntMapFile, kMapFile);
-        CString check;
-        if (!prefs->Read(kPrefUserMasterURL, check) || check.Compare(master.c_str()) != 0)
-            return "the settings in " + run + "/registry could not be written";
-        // The host finds the applications (the plug-in, the keynote tree application) in the
-        // plug-in folder.
+        std::string master, portalUser;
+        if (std::string why = PointSettingsAtPortal(portal.port(), share, plugins, run + "/trace.txt", master, portalUser);
+            !why.empty())
+            return why + " (settings in " + run + "/registry)";
         HKEY key = nullptr;
-        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vellumtide\\Host", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                           &key, nullptr) != ERROR_SUCCESS)
-            return "the host's settings in " + run + "/registry could not be written";
-        RegSetValueEx(key, "ArxPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(plugins.c_str()),
-                      static_cast<DWORD>(plugins.size() + 1));
-        RegCloseKey(key);
         // The keynote tree reads the database the plug-in's DBFile setting names: a copy of the
         // shipped one on the data drive, fresh each run (nothing writes it).
         std::string keynotes;
@@ -329,24 +291,16 @@ struct Road {
                     portalUser.c_str(), (run + "/trace.txt").c_str());
 
         // The entity mapping of the doors, stored once from the shipped file.
-        CQrvEntMapFile* maps = EntMapFileGet();
-        CString mapError;
         std::string mapPath;
         vt::win32::MapWindowsPath(kMapFile, mapPath);
-        if (!maps->OpenPath(kMapFile, mapError))
-            return "the entity-mapping file " + mapPath + " cannot be opened: " + mapError.str();
-        if (!maps->MapExists("DOOR")) {
-            CString importError;
-            const std::string from = vt::win32::PosixToWindowsPath(share + "/road/doors.entmap");
-            if (!maps->Import(from.c_str(), &importError) || !maps->MapExists("DOOR"))
-                return "the entity mapping " + share + "/road/doors.entmap could not be stored in " + mapPath + ": " +
-                       (importError.IsEmpty() ? std::string("it holds no mapping DOOR") : importError.str());
+        bool stored = false;
+        if (std::string why = StoreDoorMapping(share, stored); !why.empty())
+            return why;
+        if (stored)
             std::printf("  Stored the entity mapping DOOR from %s in %s\n", (share + "/road/doors.entmap").c_str(),
                         mapPath.c_str());
-        } else {
+        else
             std::printf("  The entity mapping DOOR is in %s already\n", mapPath.c_str());
-        }
-        EntMapFileFree();
         settingsDone = true;
         return "";
     }

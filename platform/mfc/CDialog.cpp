@@ -2,6 +2,7 @@
 #include "platform/mfc/CDialog.h"
 
 #include "platform/mfc/CDataExchange.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
 
@@ -74,6 +75,12 @@ INT_PTR CDialog::DoModal()
     vt::win32::DialogTemplate tmpl;
     if (m_hWnd || !FindTemplate(tmpl))
         return -1;
+    // The program is ending or the command was cancelled: the dialog is not made (its
+    // initialisation would start its work, a request to a server for example).
+    if (vt::win32::ModalBreakRequested()) {
+        m_nModalResult = IDCANCEL;
+        return IDCANCEL;
+    }
     HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetActiveWindow();
     if (parent)
         parent = ::GetAncestor(parent, GA_ROOT);

@@ -426,6 +426,11 @@ void SetModalBreak(std::function<bool()> requested)
     g_modalBreak = std::move(requested);
 }
 
+bool ModalBreakRequested()
+{
+    return BreakRequested();
+}
+
 bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& preTranslate,
                          ModalLoopMode mode, const std::function<bool()>& working)
 {
@@ -499,6 +504,12 @@ void RunModalDialog(HWND dialog, UINT templateId, void* object, const std::type_
 {
     if (ended())
         return;
+    // A break requested while the dialog was being made (its initialisation waited) ends it
+    // before a scenario could answer it.
+    if (BreakRequested()) {
+        end(IDCANCEL);
+        return;
+    }
     ModalDialogRequest request;
     request.templateId = templateId;
     char caption[512];
@@ -527,6 +538,8 @@ void RunModalDialog(HWND dialog, UINT templateId, void* object, const std::type_
 INT_PTR DialogBoxIndirectParam(HINSTANCE module, const vt::win32::DialogTemplate* tmpl, HWND parent, DLGPROC proc,
                                LPARAM initParam)
 {
+    if (vt::win32::ModalBreakRequested())
+        return IDCANCEL;
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     HWND dialog = CreateDialogIndirectParam(module, tmpl, owner, proc, initParam);
     if (!dialog)

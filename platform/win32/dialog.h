@@ -174,6 +174,10 @@ bool RunModalMessageLoop(const std::function<bool()>& ended, const std::function
 // cancelled (IDCANCEL), and a loop waiting for messages looks at it at least every 100 ms.
 // Empty: none (the default).
 void SetModalBreak(std::function<bool()> requested);
+// Whether the break is requested now. A modal dialog asked for while it is (a command that
+// goes on after its last dialog was cancelled by the break) is not made at all: it ends at
+// once as cancelled, before it could start work of its own or be answered by a scenario.
+bool ModalBreakRequested();
 
 // Marks a dialog as working on something of its own that will end it or post to it (a
 // request under way on another thread, bounded by that work's own time-outs): a scripted

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/road/DoorDrawing.h"
 #include "cad/QRVNonEntDataObject.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/xqrvEditorReactor.h"
@@ -28,10 +29,8 @@
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/CQrvSheet.h"
-#include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
-#include "platform/arx/AcDbText.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/Host.h"
 #include "platform/isam/engine.h"
@@ -156,62 +155,12 @@ public:
     CQrvSheet* sheet = nullptr;
 };
 
-// The door block references (of the blocks given, in turn) appended to a new drawing and the
-// drawing written through the drawing database alone: its own share of the work, and the
-// drawing the host then opens.
+// The drawing of the doors written through the drawing database alone: its own share of the
+// work, and the drawing the host then opens.
 bool AppendAndSave(const std::string& path, double& append, double& save, int doors = kDoors,
                    const std::vector<const char*>& names = {"DOOR"})
 {
-    auto start = std::chrono::steady_clock::now();
-    AcDbDatabase db(true, false);
-    AcDbBlockTable* table = nullptr;
-    if (db.getBlockTable(table, AcDb::kForWrite) != Acad::eOk)
-        return false;
-    std::vector<AcDbObjectId> blocks;
-    Acad::ErrorStatus es = Acad::eOk;
-    for (const char* name : names) {
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        AcDbObjectId block;
-        es = table->add(block, rec);
-        rec->close();
-        if (es != Acad::eOk)
-            break;
-        blocks.push_back(block);
-    }
-    table->close();
-    AcDbBlockTableRecord* model = nullptr;
-    if (es == Acad::eOk)
-        es = acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite);
-    for (int i = 0; es == Acad::eOk && i < doors; ++i) {
-        auto* ref = new AcDbBlockReference(AcGePoint3d(i, 0, 0), blocks[static_cast<size_t>(i) % blocks.size()]);
-        AcDbObjectId id;
-        if ((es = model->appendAcDbEntity(id, ref)) != Acad::eOk) {
-            delete ref;
-            break;
-        }
-        for (const auto& a : {std::pair<const char*, const char*>{"MARK", "D"}, {"WIDTH", "36"}}) {
-            auto* attr = new AcDbAttribute();
-            attr->setTag(a.first);
-            attr->setTextString(a.second);
-            AcDbObjectId attrId;
-            if ((es = ref->appendAttribute(attrId, attr)) != Acad::eOk) {
-                delete attr;
-                break;
-            }
-            attr->close();
-        }
-        ref->close();
-    }
-    if (model)
-        model->close();
-    append = Seconds(start);
-    if (es != Acad::eOk)
-        return false;
-    start = std::chrono::steady_clock::now();
-    es = db.saveAs(path.c_str());
-    save = Seconds(start);
-    return es == Acad::eOk;
+    return vt::road::WriteDoorDrawing(path, doors, names, append, save);
 }
 
 // What one road measured.
