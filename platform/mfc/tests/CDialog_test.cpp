@@ -5,6 +5,7 @@
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/dialog.h"
 #include "platform/win32/display.h"
 #include "platform/win32/resources.h"
 #include "testing/UiScript.h"
@@ -519,4 +520,59 @@ TEST_F(DialogTest, AModalDialogWhoseWindowIsDestroyedEndsItsLoop)
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no wait for input";
     EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+// A stop requested (the program ends on a signal, or the command is cancelled) ends every modal
+// dialog as cancelled: one asked for while the stop stands is not made at all (its
+// initialisation, which may start work of its own, does not run, and no script answers it), and
+// one whose initialisation brought the stop ends before a script is asked.
+TEST_F(DialogTest, ADialogAskedForWhileAStopIsRequestedEndsCancelledUnmade)
+{
+    bool stop = false;
+    vt::win32::SetModalBreak([&] { return stop; });
+    struct Reset {
+        ~Reset() { vt::win32::SetModalBreak({}); }
+    } reset;
+
+    class CStopAtInit : public CSampleDlg {
+    public:
+        explicit CStopAtInit(bool& stop) : m_stop(stop) {}
+        BOOL OnInitDialog() override
+        {
+            ++inits;
+            m_stop = true;
+            return CSampleDlg::OnInitDialog();
+        }
+        int inits = 0;
+
+    private:
+        bool& m_stop;
+    };
+    {
+        vt::testing::UiScript script; // no dialog may be offered
+        stop = true;
+        CStopAtInit dlg(stop);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(dlg.inits, 0) << "the dialog was not made";
+        static int rawInits = 0;
+        rawInits = 0;
+        EXPECT_EQ(::DialogBoxParam(m_module, MAKEINTRESOURCE(100), nullptr,
+                                   [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                       rawInits += msg == WM_INITDIALOG;
+                                       return FALSE;
+                                   },
+                                   0),
+                  IDCANCEL);
+        EXPECT_EQ(rawInits, 0);
+        stop = false;
+        CStopAtInit during(stop);
+        EXPECT_EQ(during.DoModal(), IDCANCEL);
+        EXPECT_EQ(during.inits, 1);
+        EXPECT_TRUE(script.calls().empty()) << "no script was asked";
+    }
+    stop = false;
+    vt::testing::UiScript script;
+    script.dialogAs<CSampleDlg>(100, "Sample", [](CSampleDlg& d) { d.EndDialog(IDOK); });
+    CSampleDlg after;
+    EXPECT_EQ(after.DoModal(), IDOK) << "without a stop the dialogs go on as before";
 }
