@@ -93,8 +93,10 @@ TEST_F(QrvDlgAdv, EachKindOpensTitledAtLeastAtItsMinimum)
          "DlgSpecMenuPos"},
         {"QRV Specifications", [] { return CQrvDlgAdv::CreateSpecifications(nullptr, "", nullptr); }, 0, 0,
          "DlgSpecNMPos"},
-        {"QRV Specifications - http://x.example/a", [] {
-             return CQrvDlgAdv::CreateSpecifications(nullptr, "http://x.example/a", nullptr);
+        // The view loads the page while the window is open: a loopback port nothing listens on
+        // (tests never reach another machine).
+        {"QRV Specifications - http://127.0.0.1:9/a", [] {
+             return CQrvDlgAdv::CreateSpecifications(nullptr, "http://127.0.0.1:9/a", nullptr);
          }, 0, 0, "DlgSpecNMPos"},
     };
     for (const Case& c : cases) {
