@@ -150,8 +150,22 @@ void xqrvEditorReactor::beginSave(AcDbDatabase* db, const ACHAR* pIntendedName)
 {
     m_save = SaveUnderWay{};
     CadAppServices* s = ActiveServices();
-    if (!s || !db || !pIntendedName || IsAutosaveName(pIntendedName)) return;
+    if (!s || !db || !pIntendedName) return;
     CQrvInterfaceX* iface = s->getInterface();
+    if (IsAutosaveName(pIntendedName)) {
+        // An automatic save is a copy, not a save of the drawing: its changes stay pending, and
+        // the copy goes out marking only the entities whose assignments are stored, as every
+        // file does (a copy recovered later posts the others again, never holds a door posted
+        // in it alone). The marks come back once the copy is written.
+        m_autosave.db = nullptr;
+        m_autosave.takenBack.RemoveAll();
+        if (!iface || !iface->GetProject()) return;
+        iface->GetPendingEntities(m_autosave.takenBack);
+        if (m_autosave.takenBack.IsEmpty()) return;
+        m_autosave.db = db;
+        MarksMatchStoreBeforeWrite(db, m_autosave.takenBack, CStringArray());
+        return;
+    }
     if (!iface || !iface->GetProject()) return;
     m_save.db = db;
     m_save.dwgDBID = iface->GetDwgDBID();
@@ -171,8 +185,17 @@ void xqrvEditorReactor::beginSave(AcDbDatabase* db, const ACHAR* pIntendedName)
     }
 }
 
+void xqrvEditorReactor::giveBackAutosaveMarks(AcDbDatabase* db)
+{
+    if (!db || m_autosave.db != db) return;
+    MarksMatchStoreBeforeWrite(db, CStringArray(), m_autosave.takenBack);
+    m_autosave.db = nullptr;
+    m_autosave.takenBack.RemoveAll();
+}
+
 void xqrvEditorReactor::abortSave(AcDbDatabase* db)
 {
+    giveBackAutosaveMarks(db);
     if (m_save.db != db) return;
     m_save = SaveUnderWay{};
     if (CadAppServices* s = ActiveServices())
@@ -181,6 +204,7 @@ void xqrvEditorReactor::abortSave(AcDbDatabase* db)
 
 void xqrvEditorReactor::saveComplete(AcDbDatabase* db, const ACHAR* pActualName)
 {
+    giveBackAutosaveMarks(db);
     SaveUnderWay begun;
     if (m_save.db == db) begun = m_save;
     m_save = SaveUnderWay{};

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/host/AcEditor.h"
+#include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 
 class xqrvEditorReactor : public AcEditorReactor {
@@ -55,6 +56,13 @@ private:
         bool written = false;      // the changes were written before the file
         std::vector<CString> takenBack; // else: the entities whose marks were taken back for the write
     };
+    // An automatic save under way: the entities whose marks were taken back for its write.
+    struct AutosaveUnderWay {
+        AcDbDatabase* db = nullptr;
+        CStringArray takenBack;
+    };
+    void giveBackAutosaveMarks(AcDbDatabase* db);
     bool m_autoInitAndRelease;
     SaveUnderWay m_save;
+    AutosaveUnderWay m_autosave;
 };

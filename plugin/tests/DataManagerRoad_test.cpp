@@ -160,20 +160,27 @@ protected:
         return n;
     }
     // The doors' posted marks in the saved file ("1 1 1"; -1 for none).
-    std::string SavedMarks(const std::vector<std::string>& handles)
+    std::string SavedMarks(const std::vector<std::string>& handles) { return SavedMarks(handles, savedPath); }
+    // The same in another file the host wrote (a POSIX path).
+    std::string SavedMarks(const std::vector<std::string>& handles, const std::string& file)
     {
         AcDbDatabase saved(false, true);
-        const std::string windows = vt::win32::PosixToWindowsPath(savedPath);
+        const std::string windows = vt::win32::PosixToWindowsPath(file);
         if (saved.readDwgFile(windows.c_str()) != Acad::eOk)
             return "(unreadable)";
+        return Marks(&saved, handles);
+    }
+    // The doors' posted marks in a drawing database (the open drawing's, or one read from a file).
+    static std::string Marks(AcDbDatabase* db, const std::vector<std::string>& handles)
+    {
         std::string marks;
         for (const std::string& h : handles) {
             AcDbObjectId id;
             AcDbEntity* e = nullptr;
             int value = -1;
-            if (ArxDbgUtils::handleTextToObjectId(&saved, h.c_str(), id, false) == Acad::eOk &&
+            if (ArxDbgUtils::handleTextToObjectId(db, h.c_str(), id, false) == Acad::eOk &&
                 acdbOpenAcDbEntity(e, id, AcDb::kForRead) == Acad::eOk) {
-                ArxDbgAppXdata xdata(kXdataAppName, &saved);
+                ArxDbgAppXdata xdata(kXdataAppName, db);
                 xdata.readFromObject(e);
                 e->close();
                 if (!xdata.getShortByTag(XdataTag::kPosted, value, false))
@@ -290,6 +297,39 @@ TEST_F(DataManagerRoad, ChangesASaveCouldNotWriteAreWrittenAtTheNextSave)
     EXPECT_EQ(Dbmod(), 0);
     const std::string said = Run("CLOSE\n"); // a save question would find no scripted answer
     EXPECT_EQ(acDocManager->documentCount(), 0) << said;
+}
+
+// An automatic save is a copy of the drawing, not its save: the changes stay pending, and the
+// copy marks only the doors whose assignments are stored, as every file the host writes does
+// (recovered, it posts the others again; it never holds a door posted in it alone). The open
+// drawing keeps its marks and stays changed.
+TEST_F(DataManagerRoad, AnAutomaticSaveMarksOnlyTheDoorsWhoseAssignmentsAreStored)
+{
+    const std::vector<std::string> doors = DoorsAssigned();
+    ASSERT_EQ(doors.size(), 3u);
+    const CString dwgDBID = app->getInterface(nullptr)->GetDwgDBID();
+    AcDbDatabase* open = acDocManager->curDocument()->database();
+    // The copy's path, from the host's line "Automatic save to <file> ...".
+    auto autosave = [&] {
+        const std::string said = Run("VTAUTOSAVE\n");
+        const std::string to = "Automatic save to ";
+        const size_t at = said.find(to);
+        EXPECT_NE(at, std::string::npos) << said;
+        return at == std::string::npos ? std::string()
+                                        : said.substr(at + to.size(), said.find(" ...", at) - at - to.size());
+    };
+
+    std::string copy = autosave();
+    EXPECT_EQ(SavedMarks(doors, copy), "0 0 0") << "no door is marked in the copy before its assignment is stored";
+    EXPECT_EQ(Stored(doors, dwgDBID), 0) << "an automatic save stores nothing";
+    EXPECT_EQ(Marks(open, doors), "1 1 1") << "the open drawing keeps its marks";
+    EXPECT_EQ(Dbmod(), 1);
+
+    Run("QSAVE\n");
+    ASSERT_EQ(Stored(doors, dwgDBID), 3);
+    copy = autosave();
+    EXPECT_EQ(SavedMarks(doors, copy), "1 1 1") << "stored, they are marked in the copy too";
+    EXPECT_EQ(Marks(open, doors), "1 1 1");
 }
 
 // A save writes the drawing once, with its posted marks decided before: a door is marked only

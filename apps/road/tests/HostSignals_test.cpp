@@ -1,9 +1,16 @@
 // HostSignals_test.cpp: a shut-down (SIGTERM) of the CAD host with the plug-in and the data
-// manager, run as the road runs it (PluginHost.h), while it waits for the portal in a dialog.
-// The host must end by the signal within the time a shut-down gives it (2 s is what is
-// measured; the test kills it 5 s after the signal, and fails then), and keep what was done: the
-// drawing's changes in its automatic save, read back with ezdxf.
+// manager, run as the road runs it (PluginHost.h), while it waits for the portal in a dialog and
+// while it posts hundreds of doors. The host must end by the signal within the time a shut-down
+// gives it (2 s is what is measured; the test kills it 5 s after the signal, and fails then), and
+// keep what was done: the drawing's changes in its automatic save, read back with ezdxf, and for
+// a post every door either posted in the automatic save with its assignment in the project
+// database, or in neither.
 #include "apps/road/tests/PluginHost.h"
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "apps/road/DoorDrawing.h"
 
@@ -20,6 +27,42 @@ std::string DoorDrawing(const vt::testing::TempDir& run, int doors)
     double append = 0, save = 0;
     EXPECT_TRUE(vt::road::WriteDoorDrawing(path, doors, {"DOOR"}, append, save));
     return path;
+}
+
+// The assignments the project database holds for the worksheet (entity handle -> page), and
+// the worksheet's live pages, read from the project database's report.
+struct Assignments {
+    std::map<std::string, std::string> pageOf;
+    std::set<std::string> livePages;
+};
+
+Assignments ReadAssignments(const std::string& report, const std::string& sheet)
+{
+    Assignments a;
+    std::istringstream in(report);
+    bool inSheet = false;
+    const std::regex page("^ +Page ([^ :]+):"), entity("^ +Entity ([0-9A-F]+) -> worksheet ([^ ]+) page ([^ ]+)$"),
+        worksheet("^ +Worksheet ([^ ]+) ");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, worksheet))
+            inSheet = m[1] == sheet;
+        else if (inSheet && std::regex_search(line, m, page))
+            a.livePages.insert(m[1]);
+        else if (std::regex_search(line, m, entity) && m[2] == sheet)
+            a.pageOf[m[1]] = m[3];
+    }
+    return a;
+}
+
+// The handles of the doors the transcript says were handed to the worksheet, in order.
+std::vector<std::string> AddedDoors(const std::string& transcript)
+{
+    std::vector<std::string> handles;
+    const std::regex added("QRV Worksheet item Added for DOOR/([0-9A-F]+)");
+    for (std::sregex_iterator it(transcript.begin(), transcript.end(), added), end; it != end; ++it)
+        handles.push_back((*it)[1]);
+    return handles;
 }
 
 // A dialog waits for the portal, which holds its reply: the signal ends the dialog as cancelled,
@@ -59,6 +102,76 @@ TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheCha
     EXPECT_EQ(kept.doors.size(), 3u);
     EXPECT_EQ(kept.lines, std::vector<std::string>{"0,0 7,7"}) << "the line drawn before the signal";
     EXPECT_EQ(ReadText(drawing), before) << "the drawing is saved only when the user saves it";
+}
+
+// A post of hundreds of doors, signalled once posting has visibly begun: the post stops at its
+// next door, the host ends by the signal, and each door is posted in both the automatic save
+// (its posted mark) and the project database (its assignment, to a live page of the worksheet),
+// or in neither. Two doors inserted and saved before the post are posted in both; the doors the
+// post handed over before the signal have their assignments pending (an automatic save is not a
+// save of the drawing), so they are in neither: the copy holds them as before the post.
+TEST_F(PluginHost, ASignalDuringAPostKeepsEachDoorPostedInBothTheCopyAndTheDatabaseOrInNeither)
+{
+    // Enough doors that the signal comes early in the post, and few enough that the host ends
+    // well within the kill bound even on a crowded machine: after the signal, the sanitizer build
+    // needs about 0.9 s of processor time plus 1.5 ms a door (its automatic save's write), where
+    // a release build ends 0.2 s after the signal with 2,000 doors.
+    constexpr int kDoors = 500;
+    const std::string drawing = DoorDrawing(run, kDoors);
+    const std::string added = "QRV Worksheet item Added for DOOR/";
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nINSERT DOOR -10,5\nINSERT DOOR -20,5\nQSAVE\nQRVPostAll\nQSAVE\n");
+    std::vector<std::string> saved;
+    ASSERT_TRUE(WaitFor([&](const std::string& t) {
+        const size_t post = t.find("Command: QRVPostAll");
+        if (post == std::string::npos)
+            return false;
+        saved = AddedDoors(t.substr(0, post));
+        return Count(t.substr(post), added) >= 20;
+    })) << Transcript();
+    ASSERT_EQ(saved.size(), 2u) << "the two doors inserted before the post were posted";
+
+    double seconds = 0;
+    const int status = SignalAndWait(SIGTERM, kKillAfter, seconds);
+    const std::string transcript = Transcript(), errors = Errors();
+    const std::string post = transcript.substr(transcript.find("Command: QRVPostAll"));
+    const int announced = Count(post, added);
+    std::printf("The host ended %.3f s after SIGTERM during the post (the post stopped after %.3f s, the automatic "
+                "save was said after %.3f s), %d of %d doors handed over\n",
+                seconds, SecondsUntilSaid("*Cancel*"), SecondsUntilSaid("Changes to "), announced, kDoors);
+    RecordProperty("seconds_from_signal_to_end", std::to_string(seconds));
+    RecordProperty("doors_handed_over", announced);
+    ASSERT_EQ(status, 128 + SIGTERM) << "killed " << kKillAfter << " s after the signal (-1) or ended otherwise\n"
+                                     << errors;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(post, m, std::regex("\\*Cancel\\* ([0-9]+) of ([0-9]+) changes posted")))
+        << post.substr(post.size() > 2000 ? post.size() - 2000 : 0);
+    const int handedOver = std::stoi(m[1]);
+    EXPECT_EQ(handedOver, announced);
+    EXPECT_GE(handedOver, 20);
+    EXPECT_LT(handedOver, kDoors) << "the signal came mid-post";
+
+    const std::vector<std::string> copies = Autosaves();
+    ASSERT_EQ(copies.size(), 1u) << errors;
+    const DrawingFacts kept = ReadDrawingFacts(copies[0], "DOOR");
+    EXPECT_EQ(kept.auditErrors, 0);
+    ASSERT_EQ(kept.doors.size(), static_cast<size_t>(kDoors + 2));
+    std::set<std::string> postedInCopy;
+    for (const auto& [handle, mark] : kept.doors)
+        if (mark)
+            postedInCopy.insert(handle);
+
+    const Assignments db = ReadAssignments(vt::road::ProjectReport(), "N-DOORS");
+    std::set<std::string> assigned;
+    for (const auto& [handle, page] : db.pageOf) {
+        assigned.insert(handle);
+        EXPECT_EQ(db.livePages.count(page), 1u) << "door " << handle << " is assigned to page " << page
+                                                << ", which the worksheet does not hold";
+    }
+    EXPECT_EQ(assigned, postedInCopy) << "a door posted in the copy or in the database only";
+    EXPECT_EQ(assigned, std::set<std::string>(saved.begin(), saved.end()))
+        << "the doors saved before the post, and no door of the post whose assignment was not stored";
+    const DrawingFacts file = ReadDrawingFacts(drawing, "DOOR");
+    EXPECT_EQ(file.doors.size(), static_cast<size_t>(kDoors + 2)) << "the drawing as saved before the post";
 }
 
 } // namespace

@@ -179,12 +179,30 @@ protected:
     int SignalAndWait(int sig, int killAfter, double& seconds)
     {
         const auto sent = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_signalled = sent;
+        }
         ::kill(m_pid, sig);
         const int status = vt::testing::WaitChild(m_pid, killAfter);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         m_pid = -1;
         JoinReaders();
         return status;
+    }
+
+    // The seconds from the signal to the piece of the transcript that completed the first
+    // `text` (-1 when the transcript does not hold it), once the host has ended.
+    double SecondsUntilSaid(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const size_t at = m_transcript.find(text);
+        if (at == std::string::npos)
+            return -1;
+        for (const auto& [when, size] : m_pieces)
+            if (size >= at + text.size())
+                return std::chrono::duration<double>(when - m_signalled).count();
+        return -1;
     }
 
     // What the host wrote, once it has ended (SignalAndWait).
@@ -209,6 +227,8 @@ private:
         for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
             std::lock_guard<std::mutex> lock(m_lock);
             into.append(buf, static_cast<size_t>(n));
+            if (&into == &m_transcript)
+                m_pieces.emplace_back(std::chrono::steady_clock::now(), into.size());
             m_cv.notify_all();
         }
         ::close(fd);
@@ -229,6 +249,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::string m_transcript, m_errors;
+    // When each piece of the transcript came, and the transcript's size then.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, size_t>> m_pieces;
+    std::chrono::steady_clock::time_point m_signalled;
     int m_outputsEnded = 0;
 };
 
