@@ -1,10 +1,10 @@
 // HostSignals_test.cpp: a shut-down (SIGTERM) of the CAD host with the plug-in and the data
 // manager, run as the road runs it (PluginHost.h), while it waits for the portal in a dialog and
-// while it posts hundreds of doors. The host must end by the signal within the time a shut-down
-// gives it (2 s is what is measured; the test kills it 5 s after the signal, and fails then), and
-// keep what was done: the drawing's changes in its automatic save, read back with ezdxf, and for
-// a post every door either posted in the automatic save with its assignment in the project
-// database, or in neither.
+// while it posts thousands of doors (hundreds in the sanitizer build). The host must end by the
+// signal within the time a shut-down gives it (2 s is what is measured; the test kills it 5 s
+// after the signal, and fails then), and keep what was done: the drawing's changes in its
+// automatic save, read back with ezdxf, and for a post every door either posted in the
+// automatic save with its assignment in the project database, or in neither.
 #include "apps/road/tests/PluginHost.h"
 
 #include <map>
@@ -104,7 +104,7 @@ TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheCha
     EXPECT_EQ(ReadText(drawing), before) << "the drawing is saved only when the user saves it";
 }
 
-// A post of hundreds of doors, signalled once posting has visibly begun: the post stops at its
+// A post of thousands of doors, signalled once posting has visibly begun: the post stops at its
 // next door, the host ends by the signal, and each door is posted in both the automatic save
 // (its posted mark) and the project database (its assignment, to a live page of the worksheet),
 // or in neither. Two doors inserted and saved before the post are posted in both; the doors the
@@ -112,11 +112,16 @@ TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheCha
 // save of the drawing), so they are in neither: the copy holds them as before the post.
 TEST_F(PluginHost, ASignalDuringAPostKeepsEachDoorPostedInBothTheCopyAndTheDatabaseOrInNeither)
 {
-    // Enough doors that the signal comes early in the post, and few enough that the host ends
-    // well within the kill bound even on a crowded machine: after the signal, the sanitizer build
-    // needs about 0.9 s of processor time plus 1.5 ms a door (its automatic save's write), where
-    // a release build ends 0.2 s after the signal with 2,000 doors.
+    // A post of thousands of doors, as a user's is. After the signal the host writes the whole
+    // drawing to its automatic save: an optimised build ends 0.2 s after the signal with 2,000
+    // doors, while the sanitizer build needs about 0.9 s of processor time plus 1.5 ms a door on
+    // a crowded machine, so there the drawing has 500, which still puts the signal early in the
+    // post and the end well within the kill bound.
+#if defined(__SANITIZE_ADDRESS__)
     constexpr int kDoors = 500;
+#else
+    constexpr int kDoors = 3000;
+#endif
     const std::string drawing = DoorDrawing(run, kDoors);
     const std::string added = "QRV Worksheet item Added for DOOR/";
     Start("OPEN " + drawing + "\nVTPANE 0 L\nINSERT DOOR -10,5\nINSERT DOOR -20,5\nQSAVE\nQRVPostAll\nQSAVE\n");
