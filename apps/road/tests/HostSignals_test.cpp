@@ -71,7 +71,7 @@ std::vector<std::string> AddedDoors(const std::string& transcript)
 TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheChanges)
 {
     const std::string drawing = DoorDrawing(run, 3);
-    const std::string before = ReadText(drawing);
+    const std::string before = vt::testing::ReadFileBytes(drawing);
     // The project list the master pane's first portal dialog asks for.
     const std::string held = "/app/ARCH/fetchProjects.do";
     ASSERT_TRUE(portal->Control("/_control/rule?path=" + held + "&action=hold"));
@@ -101,7 +101,7 @@ TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheCha
     EXPECT_EQ(kept.auditErrors, 0);
     EXPECT_EQ(kept.doors.size(), 3u);
     EXPECT_EQ(kept.lines, std::vector<std::string>{"0,0 7,7"}) << "the line drawn before the signal";
-    EXPECT_EQ(ReadText(drawing), before) << "the drawing is saved only when the user saves it";
+    EXPECT_EQ(vt::testing::ReadFileBytes(drawing), before) << "the drawing is saved only when the user saves it";
 }
 
 // A post of thousands of doors, signalled once posting has visibly begun: the post stops at its

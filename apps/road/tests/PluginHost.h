@@ -42,12 +42,6 @@ const std::string kShare = VT_ROAD_SHARE;     // <build>/share/vellumtide
 const std::string kPlugins = VT_ROAD_PLUGINS; // <build>/lib/vellumtide
 const std::string kTests = VT_ROAD_TESTS;     // this folder (drawing_facts.py)
 
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 inline int Count(const std::string& text, const std::string& what)
 {
     int n = 0;
