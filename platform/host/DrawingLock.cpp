@@ -456,6 +456,10 @@ DrawingLock::Result DrawingLock::Take(const std::string& posixDrawing)
         // lock file made here goes again; one naming a former owner stays as it was.
         if (drawingTaken()) {
             if (!named) ::unlink(file.c_str());
+            // The lock file taken here goes before the folder is searched for the holder's:
+            // held by this process, it would be taken for the holder's (a stale file naming a
+            // host that has ended, when the holder kept its lock file under its own name).
+            fd.reset();
             return heldUnderAnotherName();
         }
         // A lock file for this very file whose process runs still, though nobody holds it:

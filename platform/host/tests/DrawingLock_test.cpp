@@ -158,7 +158,7 @@ TEST(DrawingLock, AFolderTheUserMayNotWriteIsTheReasonGiven)
 
 // A shared folder with the sticky bit: a user whose host crashed leaves a lock file nobody else
 // may replace or remove. The next user takes the drawing over (and is told whose lock it
-// was); a third is then told who has it; once that one is gone, the first user's stale file is
+// was); a third, and the first user again, are then told who has it; once that one is gone, the first user's stale file is
 // taken over in turn.
 TEST(DrawingLock, AStaleLockInAStickySharedFolderIsTakenOverAndProtects)
 {
@@ -176,6 +176,11 @@ TEST(DrawingLock, AStaleLockInAStickySharedFolderIsTakenOverAndProtects)
     Taker c(drawing, kUserC);
     EXPECT_EQ(c.result(), "held owner=uid " + std::to_string(kUserB));
     c.release();
+    // The crashed user, who may write the stale file, is told of the user who has the drawing
+    // now, not of its own host that ended.
+    Taker aAgain(drawing, kUserA);
+    EXPECT_EQ(aAgain.result(), "held owner=uid " + std::to_string(kUserB));
+    aAgain.release();
     b.release();
     Taker again(drawing, kUserC);
     EXPECT_EQ(again.result(), "taken former=ended owner=nobody");
