@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
-#include <dirent.h>
+#include <unistd.h>
 #include <cstdio>
 
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadFrame.h"
+#include "platform/host/AutosaveCopies.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/resources.h"
@@ -429,37 +431,6 @@ void Host::Impl::dropAutosaves(AcApDocument* doc)
 }
 
 namespace {
-// The newest automatic save of another session of the drawing at that POSIX path that is newer
-// than the file itself; "" when there is none.
-std::string newerAutosave(const std::string& folder, const std::string& title, const std::string& posix,
-                          const std::string& ownSession)
-{
-    struct stat file {};
-    if (::stat(posix.c_str(), &file) != 0) return "";
-    const std::string prefix = AutosavePrefix(title, posix);
-    const std::string own = prefix + ownSession + ".sv$";
-    std::string best;
-    struct timespec bestTime = file.st_mtim;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 4 ||
-                name.compare(name.size() - 4, 4, ".sv$") != 0 || name == own)
-                continue;
-            struct stat st {};
-            const std::string full = folder + "/" + name;
-            if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (st.st_mtim.tv_sec > bestTime.tv_sec ||
-                (st.st_mtim.tv_sec == bestTime.tv_sec && st.st_mtim.tv_nsec > bestTime.tv_nsec)) {
-                best = full;
-                bestTime = st.st_mtim;
-            }
-        }
-        ::closedir(d);
-    }
-    return best;
-}
-
 std::string localTime(time_t t)
 {
     struct tm tm {};
@@ -468,41 +439,75 @@ std::string localTime(time_t t)
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
     return buf;
 }
+
+// When and by which host a copy was written: "2026-12-17 01:30, process 4242 on ws-3".
+std::string copyOrigin(const FoundCopy& c)
+{
+    std::string text = localTime(c.written.tv_sec);
+    if (c.session.process > 0) text += ", process " + std::to_string(c.session.process);
+    text += " on " + (c.session.machine.empty() ? std::string("a machine not named") : EscapeControls(c.session.machine));
+    return text;
+}
+
+bool writtenAfter(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
 } // namespace
 
 bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
 {
-    const std::string copy = newerAutosave(self->autosaveFolder(), doc->docTitle(), posix, sessionTag);
-    if (copy.empty()) return false;
-    struct stat st {};
-    ::stat(copy.c_str(), &st);
+    const std::string folder = self->autosaveFolder();
+    const CopiesOfDrawing found = FindCopies(folder, AutosaveDigestOf(posix), sessionTag, ::geteuid());
     const std::string shown = EscapeControls(posix);
-    const std::string copyShown = EscapeControls(copy);
-    bool yes = true;
-    const int rc = askYesNo("\nAn automatic save of " + shown + " newer than the file is kept in " + copyShown +
-                                " (" + localTime(st.st_mtime) + "). Open the automatic save instead? [Yes/No] <Yes>: ",
-                            true, yes);
-    if (rc != RTNORM) {
-        print("\nThe automatic save " + copyShown + " is kept; " + shown + " is opened as it is on disk.\n");
-        return false;
+    for (const LeftAlone& l : found.leftAlone)
+        print("\n" + EscapeControls(l.path) + " has the name of an automatic save of " + shown + " but is " + l.why +
+              ": it is left alone.\n");
+    if (found.copies.empty()) return false;
+    struct stat file {};
+    const bool fileThere = ::stat(posix.c_str(), &file) == 0;
+    if (found.copies.size() > 1) {
+        print("\n" + std::to_string(found.copies.size()) + " automatic saves of " + shown +
+              " hold work its file may not, the newest first:\n");
+        for (const FoundCopy& c : found.copies) print("  " + EscapeControls(c.path) + " (" + copyOrigin(c) + ")\n");
     }
-    if (!yes) {
-        std::remove(copy.c_str());
-        print("\nThe automatic save " + copyShown + " is removed.\n");
-        return false;
+    // Each copy in turn, the newest first, until one is opened: a copy declined is removed, the
+    // others are kept for the next opening.
+    const std::string keptThere = "; they stay in " + EscapeControls(folder) + ", and the next OPEN of " + shown +
+                                  " offers them again.\n";
+    for (size_t k = 0; k < found.copies.size(); ++k) {
+        const FoundCopy& c = found.copies[k];
+        const std::string copyShown = EscapeControls(c.path);
+        const bool older = fileThere && writtenAfter(file.st_mtim, c.written);
+        bool yes = true;
+        const int rc = askAtOpen("\nAn automatic save of " + shown + " is kept in " + copyShown + " (" + copyOrigin(c) + ")" +
+                                     (older ? "; the file was written after it" : "") +
+                                     ". Open the automatic save instead? [Yes/No] <Yes>: ",
+                                 true, yes);
+        if (rc != RTNORM) {
+            print("\n" + shown + " is opened as it is on disk. Its automatic saves are kept" + keptThere);
+            return false;
+        }
+        if (!yes) {
+            std::remove(c.path.c_str());
+            print("\nThe automatic save " + copyShown + " is removed.\n");
+            continue;
+        }
+        auto db = std::make_unique<AcDbDatabase>(false, true);
+        if (db->readDwgFile(vt::win32::PosixToWindowsPath(c.path).c_str()) != Acad::eOk) {
+            print("\nCannot open the automatic save " + copyShown + ": " + EscapeControls(db->vtLastFileError()) +
+                  "; it is kept.\n");
+            continue;
+        }
+        if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
+        doc->vtReplaceDatabase(std::move(db));
+        doc->vtSetRecoveredFrom(c.path);
+        print("\n" + shown + " is opened from its automatic save " + copyShown +
+              ": its changes are not saved yet; a save writes them to " + shown + ".\n");
+        if (k + 1 < found.copies.size()) print("\nIts other automatic saves are kept" + keptThere);
+        return true;
     }
-    auto db = std::make_unique<AcDbDatabase>(false, true);
-    if (db->readDwgFile(vt::win32::PosixToWindowsPath(copy).c_str()) != Acad::eOk) {
-        print("\nCannot open the automatic save " + copyShown + ": " + EscapeControls(db->vtLastFileError()) + "; " +
-              shown + " is opened as it is on disk.\n");
-        return false;
-    }
-    if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
-    doc->vtReplaceDatabase(std::move(db));
-    doc->vtSetRecoveredFrom(copy);
-    print("\n" + shown + " is opened from its automatic save " + copyShown +
-          ": its changes are not saved yet; a save writes them to " + shown + ".\n");
-    return true;
+    return false;
 }
 
 void Host::Impl::keepUnsavedChanges(AcApDocument* doc)
@@ -517,13 +522,20 @@ void Host::Impl::keepUnsavedChanges(AcApDocument* doc)
         copy = vt::win32::PathForUser(copy);
         text += " were not saved: the question found no answer. They are kept in ";
         text += copy;
-        text += ".\n";
+        text += ".";
+        text += OfferedAgain(!path.empty());
+        text += "\n";
         unsavedAtClose.push_back(shown + " (kept in " + copy + ")");
     } else {
         text += " were not saved: the question found no answer, and no copy could be kept. They are lost.\n";
         unsavedAtClose.push_back(shown + " (lost)");
     }
     print(text);
+}
+
+std::string OfferedAgain(bool savedDrawing)
+{
+    return savedDrawing ? " The drawing's next OPEN offers them." : "";
 }
 
 char YesOrNo(const std::string& answer)
@@ -552,6 +564,19 @@ int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes)
         }
         print("Invalid option keyword: answer Yes or No.\n");
     }
+}
+
+int Host::Impl::askAtOpen(const std::string& text, bool defaultYes, bool& yes)
+{
+    // A script answers only with a Yes or No line: its other lines are commands, written for
+    // the drawing, not for a question it could not know would be asked.
+    std::string line;
+    if (opts.script && !EndSignal() && !(nextLine(line) && YesOrNo(line))) {
+        yes = defaultYes;
+        print(text + (defaultYes ? "Yes" : "No") + " (the script gives no answer here: the default)\n");
+        return RTNORM;
+    }
+    return askYesNo(text, defaultYes, yes);
 }
 
 namespace {

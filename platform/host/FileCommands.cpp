@@ -11,7 +11,9 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/host/AcadFrame.h"
+#include "platform/host/AutosaveCopies.h"
 #include "platform/host/DrawingLock.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
@@ -54,34 +56,17 @@ bool makePrivateFolder(const std::string& folder)
 } // namespace
 
 namespace {
-// 64-bit FNV-1a of a text, as 16 hexadecimal digits: a short, stable name for a drawing's path.
-std::string digestOf(const std::string& text)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-    return buf;
-}
-
 // The drawing's title without its extension ("plan" for plan.dwg).
-std::string stemOf(AcApDocument* doc)
+std::string stemOf(const std::string& title)
 {
-    std::string title = doc->docTitle();
     const size_t dot = title.rfind('.');
     return dot == std::string::npos ? title : title.substr(0, dot);
 }
 } // namespace
 
-std::string AutosavePrefix(const std::string& title, const std::string& posixDrawing)
+std::string AutosaveDigestOf(const std::string& posixDrawing)
 {
-    std::string stem = title;
-    const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos) stem.erase(dot);
-    return stem + "_" + digestOf(LockedPathOf(posixDrawing)) + "_";
+    return AutosaveDigest(LockedPathOf(posixDrawing));
 }
 
 bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
@@ -93,15 +78,14 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
     }
     // One file per drawing and per session: the drawing's full path (a new drawing's name)
     // names it together with this session, so that two drawings of one title, two hosts and
-    // the next session never write over each other's copy.
+    // the next session never write over each other's copy. The title is cut where the name
+    // would not fit the folder.
     std::string posix;
     const std::string path = doc->cDoc()->GetPathName().GetString();
-    std::string prefix;
-    if (!path.empty() && vt::win32::MapWindowsPath(path, posix))
-        prefix = AutosavePrefix(doc->docTitle(), posix);
-    else
-        prefix = stemOf(doc) + "_" + digestOf(doc->fileName()) + "_";
-    std::string file = folder + "/" + prefix + h.sessionTag + ".sv$";
+    const std::string digest = !path.empty() && vt::win32::MapWindowsPath(path, posix) ? AutosaveDigestOf(posix)
+                                                                                       : AutosaveDigest(doc->fileName());
+    const std::string file =
+        folder + "/" + AutosaveFileName(stemOf(doc->docTitle()), digest, h.sessionTag, vt::arx::FileNameLimit(folder));
     bool wasModified = doc->vtModified();
     bool ok = h.saveDocument(doc, vt::win32::PosixToWindowsPath(file), true);
     doc->vtSetModified(wasModified);
@@ -109,6 +93,9 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
         // A copy written under the drawing's former name (saved elsewhere since) is replaced.
         if (!doc->vtAutosaveCopy().empty() && doc->vtAutosaveCopy() != file) std::remove(doc->vtAutosaveCopy().c_str());
         doc->vtSetAutosaveCopy(file);
+        // The copy the drawing was opened from holds no work this one does not: it goes.
+        if (!doc->vtRecoveredFrom().empty() && doc->vtRecoveredFrom() != file) std::remove(doc->vtRecoveredFrom().c_str());
+        doc->vtSetRecoveredFrom("");
     }
     if (ok && written) *written = vt::win32::PosixToWindowsPath(file);
     else if (ok) h.print("\nAutomatic save to " + file + " ...\n");

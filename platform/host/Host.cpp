@@ -25,6 +25,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/host/AutosaveCopies.h"
 #include "platform/host/EndSignals.h"
 #include "platform/win32/display.h"
 #include "platform/win32/path_map.h"
@@ -266,6 +267,23 @@ bool Host::Impl::inputWaiting()
     return main.find('\n', mainPos) != std::string::npos;
 }
 
+bool Host::Impl::nextLine(std::string& line)
+{
+    if (!injected.empty()) {
+        line = injected.front();
+        return true;
+    }
+    auto lineAt = [&line](const std::string& text, size_t pos) {
+        if (pos >= text.size()) return false;
+        const size_t end = text.find('\n', pos);
+        line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    if (AcApDocument* d = cur(); d && lineAt(d->vtActive().text, d->vtActive().pos)) return true;
+    return lineAt(main, mainPos);
+}
+
 int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
 {
     for (;;) {
@@ -389,6 +407,7 @@ bool Host::Impl::actOnEndSignal()
     // gone, a pipe whose reader has ended), a copy must not wait for it.
     struct Kept {
         std::string shown, copy;
+        bool saved; // a drawing with a file, whose next opening offers the copy
         bool ok;
     };
     std::vector<Kept> kept;
@@ -396,7 +415,7 @@ bool Host::Impl::actOnEndSignal()
         AcApDocument* doc = d.get();
         if (!doc->vtModified()) continue;
         const std::string path = doc->cDoc()->GetPathName().GetString();
-        Kept k{path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path), "", false};
+        Kept k{path.empty() ? std::string(doc->fileName()) : vt::win32::PathForUser(path), "", !path.empty(), false};
         k.ok = Autosave(*this, doc, &k.copy);
         kept.push_back(std::move(k));
     }
@@ -404,7 +423,7 @@ bool Host::Impl::actOnEndSignal()
     for (Kept& k : kept) {
         if (k.ok) {
             const std::string copy = vt::win32::PathForUser(k.copy);
-            print("Changes to " + k.shown + " are kept in " + copy + ".\n");
+            print("Changes to " + k.shown + " are kept in " + copy + "." + OfferedAgain(k.saved) + "\n");
             keptAtSignal.push_back(k.shown + " (kept in " + copy + ")");
         } else {
             print("Changes to " + k.shown + " could not be kept: they are lost.\n");
@@ -551,7 +570,9 @@ bool Host::start(const HostOptions& options)
         std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
         // A process may run several hosts one after another (tests do): each is a session.
         static int sessions = 0;
-        m->sessionTag = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
+        char machine[256] = {};
+        if (::gethostname(machine, sizeof machine - 1) != 0) machine[0] = 0;
+        m->sessionTag = AutosaveSessionTag(stamp, static_cast<long>(::getpid()), ++sessions, machine);
     }
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
     if (options.aec) vt::aec::RegisterClasses();

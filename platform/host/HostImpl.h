@@ -116,7 +116,8 @@ struct Host::Impl {
     };
     std::vector<DrawnVector> drawnVectors;
     double lastAutosave = 0;
-    // This session in the names of its automatic saves: its start (UTC) and process number.
+    // This session in the names of its automatic saves: its start (UTC), process number, run
+    // in the process and machine (AutosaveSessionTag).
     std::string sessionTag;
     View& view(AcApDocument* doc) { return views[doc]; }
 
@@ -127,6 +128,9 @@ struct Host::Impl {
     // Whether a whole line of input is there already (injected, queued for the document, or in
     // the input fed), so that the next command needs no wait.
     bool inputWaiting();
+    // The line the next prompt would read its answer from, without taking it (an injected
+    // token, the current document's queued text, or the main input); false when none is there.
+    bool nextLine(std::string& line);
     // Prompts and reads one answer: RTNORM, RTNONE (empty), RTCAN ("^C" or no input).
     // "'NAME" runs a transparent command and asks again. When no typed input is left, the
     // user-interface layer is asked for the answer (the tests' script answers there); a
@@ -179,11 +183,17 @@ struct Host::Impl {
     bool mayReplace(const std::string& posix);
     // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
     int askYesNo(const std::string& text, bool defaultYes, bool& yes);
+    // A question of an opening: as askYesNo, but in a script run only a Yes or No line next
+    // answers it; else it takes its default, says so, and the script's next line stays for the
+    // command it was written for.
+    int askAtOpen(const std::string& text, bool defaultYes, bool& yes);
     // Removes this session's automatic save of the document and the copy it was opened from.
     void dropAutosaves(AcApDocument* doc);
-    // Opening the drawing at that POSIX path: when an earlier session's automatic save of it is
-    // newer than the file, says so and offers it; yes puts the copy's contents in the document
-    // (true), no removes the copy, a question without answer keeps it.
+    // Opening the drawing at that POSIX path: every automatic save of it that another session
+    // left (whatever its age against the file) is listed and offered in turn, the newest first;
+    // yes puts that copy's contents in the document (true) and keeps the others, no removes
+    // that copy and offers the next, a question without answer keeps them all. Entries under a
+    // copy's name that are no copy the host wrote are left alone and said.
     bool offerAutosave(AcApDocument* doc, const std::string& posix);
     // Keeps the changes of a document whose save question found no answer in an automatic
     // save and says so (or says they are lost when no copy can be written).
@@ -200,14 +210,19 @@ struct Host::Impl {
 
 Host::Impl* CurrentImpl();
 // Saves the document into the autosave folder as "<title>_<digest of its path>_<session>.sv$"
-// (one file per drawing and session, written again at each automatic save); its name and DBMOD
-// stay. With `written` the path is put there and nothing is printed on success.
+// (AutosaveCopies.h; one file per drawing and session, written again at each automatic save);
+// its name and DBMOD stay; the copy it was opened from goes, its work being in this one. With
+// `written` the path is put there and nothing is printed on success.
 bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written = nullptr);
-// "<title without extension>_<digest of the drawing's path>_": what the names of every
-// session's automatic saves of that drawing begin with.
-std::string AutosavePrefix(const std::string& title, const std::string& posixDrawing);
+// The digest of the drawing at that POSIX path in the names of its automatic saves (of the
+// file its path names at the end of its links, as its lock).
+std::string AutosaveDigestOf(const std::string& posixDrawing);
 // Autosaves the current document when SAVETIME minutes have passed since its last save.
 void AutosaveWhenDue(Host::Impl& h);
+
+// What follows the name of a copy that keeps a drawing's changes: how to get them back (" The
+// drawing's next OPEN offers them." for a drawing with a file; "" for a new one).
+std::string OfferedAgain(bool savedDrawing);
 
 // Text helpers.
 std::string Upper(std::string s);

@@ -7,7 +7,11 @@
 #include <signal.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
+
+#include "platform/host/AutosaveCopies.h"
+#include "platform/host/DrawingLock.h"
 
 namespace {
 
@@ -161,8 +165,8 @@ TEST_F(Autosaves, TwoDrawingsOfOneNameKeepACopyEach)
 }
 
 // Sessions one after the other: the next session is told of the copy a signal left and may open
-// it; its own copy does not replace the earlier one; a save removes the copy it was opened
-// from; a copy older than the file is not offered again.
+// it; its own copy, under a name of its own, then holds that copy's work too, which goes; a
+// save removes the copy it was opened from, and nothing is offered after it.
 TEST_F(Autosaves, TheNextSessionOffersTheCopyAndNeverWritesOverIt)
 {
     const std::string drawing = tmp.file("sessions.dwg");
@@ -178,26 +182,24 @@ TEST_F(Autosaves, TheNextSessionOffersTheCopyAndNeverWritesOverIt)
     const std::vector<std::string> firstCopies = copiesOf("sessions");
     ASSERT_EQ(firstCopies.size(), 1u);
     const std::string firstCopy = autosaves() + "/" + firstCopies[0];
-    const std::string firstBytes = vt::testing::ReadFileBytes(firstCopy);
     {
         Program second(drawing);
         second.type("Y\nLINE 0,0 2,0 \n");
         const std::string t = second.ready();
-        EXPECT_NE(t.find("An automatic save of " + drawing + " newer than the file is kept in " + firstCopy), std::string::npos)
-            << t;
+        EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + firstCopy + " ("), std::string::npos) << t;
         ::kill(second.pid(), SIGTERM);
         ASSERT_EQ(second.wait(), 128 + SIGTERM);
     }
     std::vector<std::string> copies = copiesOf("sessions");
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(vt::testing::ReadFileBytes(firstCopy), firstBytes) << "the first session's copy is not written over";
-    const std::string secondCopy = autosaves() + "/" + (copies[0] == firstCopies[0] ? copies[1] : copies[0]);
+    ASSERT_EQ(copies.size(), 1u) << "the copy opened went once the second session's copy held its work";
+    ASSERT_NE(copies[0], firstCopies[0]) << "the first session's copy is not written over";
+    const std::string secondCopy = autosaves() + "/" + copies[0];
     EXPECT_EQ(EntitiesInFile(secondCopy), 3) << "the copy opened, and the change made on it";
     {
         Program third(drawing);
         third.type("Y\nQSAVE\n");
         const std::string t = third.ready();
-        EXPECT_NE(t.find("newer than the file is kept in " + secondCopy), std::string::npos) << t;
+        EXPECT_NE(t.find(" is kept in " + secondCopy + " ("), std::string::npos) << t;
         EXPECT_EQ(third.end(), 0);
     }
     EXPECT_EQ(EntitiesInFile(drawing), 3);
@@ -205,7 +207,7 @@ TEST_F(Autosaves, TheNextSessionOffersTheCopyAndNeverWritesOverIt)
     {
         Program fourth(drawing);
         const std::string t = fourth.ready();
-        EXPECT_EQ(t.find("An automatic save of"), std::string::npos) << "older than the file: not offered: " << t;
+        EXPECT_EQ(t.find("An automatic save of"), std::string::npos) << "its work saved, no copy is left: " << t;
         EXPECT_EQ(fourth.end(), 0);
     }
 }
@@ -261,6 +263,239 @@ TEST_F(Autosaves, ACopyDeclinedIsRemovedAndOneUnansweredIsKept)
     EXPECT_EQ(p.end(), 0);
     EXPECT_EQ(copiesOf("unanswered").size(), 1u);
     EXPECT_EQ(EntitiesInFile(drawing), 1);
+}
+
+// The copy standard error names for that drawing ("changes not saved: <drawing> (kept in
+// <copy>)"); "" when it names none.
+std::string KeptIn(const std::string& errors, const std::string& drawing)
+{
+    const std::string said = "changes not saved: " + drawing + " (kept in ";
+    const size_t at = errors.find(said);
+    if (at == std::string::npos) return "";
+    const size_t from = at + said.size();
+    return errors.substr(from, errors.find(')', from) - from);
+}
+
+// The program on the drawing, its commands typed, ended by SIGTERM as at a log-out: the copy it
+// kept ("" when none).
+std::string ChangedAndLoggedOut(const std::string& drawing, const std::string& commands)
+{
+    DefaultAction defaultAction(SIGTERM);
+    Program p(drawing);
+    p.type(commands);
+    if (p.ready().empty()) return "";
+    ::kill(p.pid(), SIGTERM);
+    if (p.wait() != 128 + SIGTERM) return "";
+    return KeptIn(p.errors(), drawing);
+}
+
+// Two hosts on one drawing, the second read-only, both logged out: two copies. The next opening
+// lists both, the newest first, with their times and hosts, and opens the one chosen; after its
+// save the other copy is still offered, until it is declined.
+TEST_F(Autosaves, TwoHostsLeaveTwoCopiesAndEachIsOfferedUntilSavedOrDeclined)
+{
+    const std::string drawing = tmp.file("shared.dwg");
+    WriteDrawing(drawing, 1);
+    std::string ownerCopy, readerCopy;
+    {
+        DefaultAction defaultAction(SIGTERM);
+        Program owner(drawing);
+        owner.type("LINE 0,0 1,0 \n");
+        ASSERT_NE(owner.ready(), "");
+        Program reader(drawing);
+        reader.type("LINE 0,0 2,0 \nLINE 0,0 3,0 \n");
+        const std::string t = reader.ready();
+        ASSERT_NE(t.find("It is opened read-only"), std::string::npos) << t;
+        ::kill(owner.pid(), SIGTERM);
+        ASSERT_EQ(owner.wait(), 128 + SIGTERM);
+        ownerCopy = KeptIn(owner.errors(), drawing);
+        ::kill(reader.pid(), SIGTERM);
+        ASSERT_EQ(reader.wait(), 128 + SIGTERM);
+        readerCopy = KeptIn(reader.errors(), drawing);
+    }
+    ASSERT_NE(ownerCopy, "");
+    ASSERT_NE(readerCopy, "");
+    ASSERT_EQ(copiesOf("shared").size(), 2u);
+    {
+        Program next(drawing);
+        next.type("Y\nQSAVE\n");
+        const std::string t = next.ready();
+        const std::string listed = "2 automatic saves of " + drawing + " hold work its file may not, the newest first:\n  " +
+                                   readerCopy + " (";
+        ASSERT_NE(t.find(listed), std::string::npos) << t;
+        const size_t second = t.find("\n  " + ownerCopy + " (", t.find(listed));
+        EXPECT_NE(second, std::string::npos) << t;
+        // Each with its time and host: "<copy> (2026-12-17 01:30, process 4242 on ws-3)".
+        const size_t from = t.find(listed) + listed.size();
+        const std::string origin = t.substr(from, t.find('\n', from) - from);
+        EXPECT_NE(origin.find(", process "), std::string::npos) << origin;
+        EXPECT_NE(origin.find(" on "), std::string::npos) << origin;
+        EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + readerCopy), std::string::npos) << t;
+        EXPECT_NE(t.find("Its other automatic saves are kept"), std::string::npos) << t;
+        EXPECT_EQ(next.end(), 0);
+    }
+    EXPECT_EQ(EntitiesInFile(drawing), 3) << "the reader's work, chosen and saved";
+    EXPECT_FALSE(Exists(readerCopy)) << "saved: its copy goes";
+    ASSERT_TRUE(Exists(ownerCopy)) << "the other copy's work is not in the file";
+    {
+        Program after(drawing);
+        after.type("N\n");
+        const std::string t = after.ready();
+        EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + ownerCopy + " ("), std::string::npos) << t;
+        EXPECT_NE(t.find("The automatic save " + ownerCopy + " is removed."), std::string::npos) << t;
+        EXPECT_EQ(after.end(), 0);
+    }
+    EXPECT_TRUE(copiesOf("shared").empty());
+    EXPECT_EQ(EntitiesInFile(drawing), 3);
+}
+
+// A session declines the copy offered, works on and is logged out: the copy declined is gone,
+// the one its work left is offered next, and holds that work.
+TEST_F(Autosaves, AfterADeclinedOfferTheWorkDoneThenIsOffered)
+{
+    const std::string drawing = tmp.file("declined.dwg");
+    WriteDrawing(drawing, 1);
+    const std::string declined = ChangedAndLoggedOut(drawing, "LINE 0,0 1,0 \n");
+    ASSERT_NE(declined, "");
+    const std::string later = ChangedAndLoggedOut(drawing, "N\nLINE 0,0 2,0 \nLINE 0,0 3,0 \nLINE 0,0 4,0 \n");
+    ASSERT_NE(later, "");
+    EXPECT_FALSE(Exists(declined));
+    Program next(drawing);
+    next.type("Y\nQSAVE\n");
+    const std::string t = next.ready();
+    EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + later + " ("), std::string::npos) << t;
+    EXPECT_EQ(next.end(), 0);
+    EXPECT_EQ(EntitiesInFile(drawing), 4);
+    EXPECT_TRUE(copiesOf("declined").empty());
+}
+
+// Another program saved the drawing after the log-out: the copy, older than the file now, still
+// holds work the file does not. It is offered, and the question says the file was written after it.
+TEST_F(Autosaves, ACopyOlderThanTheFileIsStillOffered)
+{
+    const std::string drawing = tmp.file("older.dwg");
+    WriteDrawing(drawing, 1);
+    const std::string copy = ChangedAndLoggedOut(drawing, "LINE 0,0 1,0 \n");
+    ASSERT_NE(copy, "");
+    WriteDrawing(drawing, 5);
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    const struct timespec later[2] = {{st.st_mtim.tv_sec + 60, 0}, {st.st_mtim.tv_sec + 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, drawing.c_str(), later, 0), 0);
+    Program next(drawing);
+    next.type("Y\nQSAVE\n");
+    const std::string t = next.ready();
+    EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + copy + " ("), std::string::npos) << t;
+    EXPECT_NE(t.find("; the file was written after it. Open the automatic save instead?"), std::string::npos) << t;
+    EXPECT_EQ(next.end(), 0);
+    EXPECT_EQ(EntitiesInFile(drawing), 2) << "the copy chosen and saved";
+    EXPECT_FALSE(Exists(copy));
+}
+
+// A drawing whose name is as long as the folder takes (250 bytes): its changes are kept in a
+// copy at SIGTERM, whose name is shortened, and the next opening offers it.
+TEST_F(Autosaves, ADrawingOfALongNameIsKeptAtSigterm)
+{
+    const std::string drawing = tmp.file(std::string(246, 'l') + ".dwg");
+    WriteDrawing(drawing, 1);
+    DefaultAction defaultAction(SIGTERM);
+    Program p(drawing);
+    p.type("LINE 0,0 1,0 \n");
+    ASSERT_NE(p.ready(), "");
+    ::kill(p.pid(), SIGTERM);
+    ASSERT_EQ(p.wait(), 128 + SIGTERM);
+    const std::string err = p.errors();
+    EXPECT_EQ(err.find("(lost)"), std::string::npos) << err;
+    const std::string copy = KeptIn(err, drawing);
+    ASSERT_NE(copy, "") << err;
+    EXPECT_EQ(EntitiesInFile(copy), 2) << err;
+    Program next(drawing);
+    next.type("Y\nQSAVE\n");
+    const std::string t = next.ready();
+    EXPECT_NE(t.find("An automatic save of " + drawing + " is kept in " + copy + " ("), std::string::npos) << t;
+    EXPECT_EQ(next.end(), 0);
+    EXPECT_EQ(EntitiesInFile(drawing), 2);
+    EXPECT_FALSE(Exists(copy));
+}
+
+// A script run on a drawing whose copy a log-out left: the offer at OPEN takes its answer from
+// the script only where its next line is Yes or No; otherwise it takes its default and says so,
+// and the script's commands run as written.
+TEST_F(Autosaves, AScriptAnswersTheOfferAtOpenOnlyWithAYesOrNoLine)
+{
+    struct Case {
+        const char* id;
+        const char* answerLine;
+        const char* said; // after "[Yes/No] <Yes>: "
+        int entities;     // in the drawing after the script's save
+    } cases[] = {
+        {"no answer in the script", "", "Yes (the script gives no answer here: the default)\n", 3},
+        {"yes", "Yes\n", "Yes\n", 3},
+        {"no", "No\n", "No\n", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string title = "scripted-" + std::to_string(++n);
+        const std::string drawing = tmp.file(title + ".dwg");
+        WriteDrawing(drawing, 1);
+        const std::string copy = ChangedAndLoggedOut(drawing, "LINE 0,0 1,0 \n");
+        ASSERT_NE(copy, "");
+        const std::string script = tmp.file(title + ".scr");
+        std::ofstream(script) << "OPEN " << drawing << "\n" << c.answerLine << "LINE 0,0 9,0 \nQSAVE\n";
+        Program p("", Program::Options{{}, {"--script", script}, false});
+        const std::string t = p.waitFor("Command: QUIT");
+        EXPECT_EQ(p.wait(), 0) << t;
+        EXPECT_NE(t.find("Open the automatic save instead? [Yes/No] <Yes>: " + std::string(c.said)), std::string::npos) << t;
+        EXPECT_EQ(t.find("Invalid option keyword"), std::string::npos) << t;
+        EXPECT_NE(t.find("Command: LINE"), std::string::npos) << t;
+        EXPECT_EQ(EntitiesInFile(drawing), c.entities) << t;
+        EXPECT_TRUE(copiesOf(title).empty()) << "saved or declined: " << t;
+    }
+}
+
+// Entries of the automatic save folder under the names of a drawing's copies that are no copy
+// the host wrote: a symbolic link to a drawing outside the folder and a huge sparse file. Both
+// are left alone and said; nothing is offered, read or removed.
+TEST_F(Autosaves, ALinkAndAHugeFileInTheFolderAreLeftAlone)
+{
+    const std::string drawing = tmp.file("guarded.dwg");
+    WriteDrawing(drawing, 1);
+    const std::string outside = tmp.file("outside.dwg");
+    WriteDrawing(outside, 7);
+    const std::string digest = vt::host::AutosaveDigest(vt::host::LockedPathOf(drawing));
+    std::error_code ec;
+    std::filesystem::create_directories(autosaves(), ec);
+    ASSERT_FALSE(ec) << autosaves();
+    const std::string link = autosaves() + "/" + vt::host::AutosaveFileName("guarded", digest, "20200101T000000Z-1-1@x", 255);
+    const std::string huge = autosaves() + "/" + vt::host::AutosaveFileName("guarded", digest, "20200101T000000Z-2-1@x", 255);
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    {
+        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+    }
+    const std::string outsideBytes = vt::testing::ReadFileBytes(outside);
+    Program p(drawing);
+    const std::string t = p.ready();
+    EXPECT_NE(t.find(link + " has the name of an automatic save of " + drawing + " but is a symbolic link: it is left alone."),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find(huge + " has the name of an automatic save of " + drawing + " but is 1073741824 bytes, more than an "
+                            "automatic save holds"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(t.find("An automatic save of"), std::string::npos) << t;
+    EXPECT_EQ(p.end(), 0);
+    EXPECT_EQ(EntitiesInFile(drawing), 1);
+    EXPECT_EQ(vt::testing::ReadFileBytes(outside), outsideBytes);
+    struct stat st {};
+    EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(::lstat(huge.c_str(), &st), 0);
+    ::unlink(link.c_str());
+    ::unlink(huge.c_str());
 }
 
 // A signal that comes while "Save changes?" waits for its answer names that drawing on standard
