@@ -47,34 +47,26 @@ bool sameFile(const std::string& a, const std::string& b)
 
 using KeptSection = AcDbDatabase::KeptSection;
 
-// Whether a kept section is written by writeKeptSections of a section the drawing writes: after
-// one of the known sections or, in a chain, after another such kept section.
-bool written(const std::vector<KeptSection>& kept, const KeptSection& k)
+// Whether kept section `i` came right after the kept section before it in the file read (its
+// `after` names no section the drawing writes): it belongs to that section's run.
+bool continuesRun(const std::vector<KeptSection>& kept, size_t i)
 {
     static const std::set<std::string> known = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
-    const KeptSection* at = &k;
-    for (size_t hops = 0; hops <= kept.size(); ++hops) {
-        if (known.count(at->after)) return true;
-        const KeptSection* before = nullptr;
-        for (const KeptSection& o : kept)
-            if (!o.groups.empty() && o.groups.front().second == at->after) before = &o;
-        if (!before) return false;
-        at = before;
-    }
-    return false;
+    return i > 0 && !known.count(kept[i].after);
 }
 
-// The kept sections that followed section `after` in the file read, and those that followed
-// them.
-void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const std::string& after, int depth = 0)
+// The runs of kept sections that followed section `after` in the file read ("" the start of
+// the file), each section of a run in its order. Every kept section belongs to one run, so it
+// is written once, whatever names the sections have.
+void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const std::string& after)
 {
-    if (depth > static_cast<int>(kept.size())) return;
-    for (const KeptSection& k : kept) {
-        if (k.after != after || k.groups.empty()) continue;
-        w.str(0, "SECTION");
-        for (const auto& [code, value] : k.groups) w.group(code, value);
-        w.str(0, "ENDSEC");
-        writeKeptSections(w, kept, k.groups.front().second, depth + 1);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].after != after || continuesRun(kept, i)) continue;
+        for (size_t k = i; k < kept.size() && (k == i || continuesRun(kept, k)); ++k) {
+            w.str(0, "SECTION");
+            for (const auto& [code, value] : kept[k].groups) w.group(code, value);
+            w.str(0, "ENDSEC");
+        }
     }
 }
 
@@ -193,6 +185,9 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     }
     size_t seedAt = w.text().size();
     w.str(0, "ENDSEC");
+    // Sections the file held before its header follow it: a reader finds the version and code
+    // page in the header only where it comes first.
+    writeKeptSections(w, m_keptSections, "");
     writeKeptSections(w, m_keptSections, "HEADER");
 
     // CLASSES
@@ -354,9 +349,6 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         if (held[o]) writeObject(w, o, this);
     w.str(0, "ENDSEC");
     writeKeptSections(w, m_keptSections, "OBJECTS");
-    // Those after a section this drawing does not have: at the end.
-    for (const KeptSection& k : m_keptSections)
-        if (!written(m_keptSections, k)) writeKeptSections(w, m_keptSections, k.after);
     w.str(0, "EOF");
 
     // The seed, now that every handle is given.

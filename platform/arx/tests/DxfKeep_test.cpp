@@ -541,6 +541,53 @@ TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
     }
 }
 
+// Every section the reader does not know is written once, in its place, whatever its name: two
+// sections of one name after the header, sections with no header before them, one before the
+// header (written right after it, where a reader looks for the version first). Saved three
+// times, the drawing keeps its size and each section comes once.
+TEST(DxfKeep, UnknownSectionsAreWrittenOnceEachInTheirPlace)
+{
+    const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n";
+    auto section = [](const std::string& name, const std::string& value) {
+        return "  0\nSECTION\n  2\n" + name + "\n  1\n" + value + "\n  0\nENDSEC\n";
+    };
+    struct Case {
+        const char* what;
+        std::string drawing;
+        std::vector<std::string> order; // the kept sections' values in the order of the save
+    } cases[] = {
+        {"two sections of one name after the header",
+         header + section("EXTRA", "first") + section("EXTRA", "second") + "  0\nEOF\n", {"first", "second"}},
+        {"sections with no header before them", section("FOO", "foo") + section("BAR", "bar") + "  0\nEOF\n",
+         {"foo", "bar"}},
+        {"a section before the header and two after it",
+         section("FOO", "foo") + header + section("FOO", "again") + section("BAR", "bar") + "  0\nEOF\n",
+         {"foo", "again", "bar"}},
+        {"one name after several sections",
+         header + section("EXTRA", "a") + "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n" + section("EXTRA", "b") +
+             section("EXTRA", "c") + section("OTHER", "d") + "  0\nEOF\n",
+         {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, c.drawing, 3, saves));
+        EXPECT_EQ(saves[0], saves[1]);
+        EXPECT_EQ(saves[1], saves[2]);
+        size_t at = saves[0].find("  2\r\nHEADER\r\n");
+        EXPECT_EQ(std::string("  0\r\nSECTION\r\n").size(), at) << "the header comes first";
+        for (const std::string& value : c.order) {
+            const std::string written = "  1\r\n" + value + "\r\n  0\r\nENDSEC\r\n";
+            const size_t next = saves[0].find(written);
+            EXPECT_NE(std::string::npos, next) << value << " is missing:\n" << saves[0];
+            EXPECT_LT(at, next) << value << " is out of its place";
+            EXPECT_EQ(std::string::npos, saves[0].find(written, next + 1)) << value << " is written twice";
+            at = next;
+        }
+    }
+}
+
 // The check that no two records of a saved drawing share a handle: a record's first group 5
 // (105 of a dimension style) is its handle; the header's variables, a section's own groups and a
 // later group 5 of a record are no record's handle.
