@@ -123,6 +123,14 @@ void iconvAppend(iconv_t cd, const std::string& iconvName, std::string_view raw,
     if (iconvName == "JOHAB") johabBackslashes(out, start);
 }
 
+// Whether `bytes` hold a control byte: a line feed (or a carriage return before it) would end
+// the value's line and begin a group of its own, so a character whose bytes hold one (a code
+// page that gives a control byte a character of its own) is written as an escape.
+bool hasControlByte(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x20; });
+}
+
 // The number of characters of the UTF-8 `s` (its bytes that begin one).
 size_t characters(std::string_view s)
 {
@@ -222,6 +230,13 @@ bool IconvNameOfCodePage(const std::string& dwgCodePage, std::string& iconvName)
     return false;
 }
 
+std::vector<std::string> CodePageNames()
+{
+    std::vector<std::string> names;
+    for (const CodePage& c : kCodePages) names.emplace_back(c.dwg);
+    return names;
+}
+
 bool KeepsStringsInCodePage(const std::string& acadver)
 {
     if (acadver.size() != 6 || acadver.compare(0, 2, "AC") != 0) return false;
@@ -273,7 +288,16 @@ bool DrawingText::open(std::string_view text, const std::string& version, const 
 
 bool DrawingText::open(const std::string& version, const std::string& dwgCodePage, bool utf8, std::string& error)
 {
-    return openAs(version, dwgCodePage, {}, utf8 ? 1 : 0, error);
+    if (!openAs(version, dwgCodePage, {}, utf8 ? 1 : 0, error)) return false;
+    // Carets and escapes are what keeps a line feed or a character the code page lacks inside
+    // its value: a code page that cannot write them cannot write every text.
+    for (unsigned char c : std::string_view(" +0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"))
+        if (!readsAsItself(c)) {
+            error = "the code page " + dwgCodePage + " of the drawing cannot write the character \"" +
+                    std::string(1, static_cast<char>(c)) + "\" that its texts' escapes need";
+            return false;
+        }
+    return true;
 }
 
 // `utf8`: 1 read as UTF-8, 0 not, -1 as `text` is.
@@ -335,7 +359,7 @@ std::string DrawingText::fromUtf8(std::string_view character) const
             for (int b = 255; b >= 0; --b) m_byteOf[m_bytes[b]] = static_cast<char>(b); // the lowest byte of a character
         auto it = m_byteOf.find(std::string(character));
         if (it != m_byteOf.end()) bytes.assign(1, it->second);
-        return bytes;
+        return hasControlByte(bytes) ? std::string() : bytes;
     }
     if (!m_toCodePage) {
         iconv_t cd = ::iconv_open(m_readAs.c_str(), "UTF-8");
@@ -355,7 +379,7 @@ std::string DrawingText::fromUtf8(std::string_view character) const
     // Only what reads back as the character is its bytes (iconv's choices may not be Windows'
     // ones). A lone byte the code page lacks is not written for the character of its number,
     // which it reads as alone: before another byte it may begin a character of two.
-    if (!bytes.empty() && toUtf8(bytes) == character) return bytes;
+    if (!bytes.empty() && toUtf8(bytes) == character && !hasControlByte(bytes)) return bytes;
     return {};
 }
 
@@ -370,7 +394,7 @@ std::string DrawingText::encode(std::string_view s) const
     };
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80 && (m_utf8 || m_keepsAscii)) {
+        if (c < 0x80) {
             if (c < 0x20) {
                 out += '^';
                 out += static_cast<char>(c + '@');
@@ -380,8 +404,10 @@ std::string DrawingText::encode(std::string_view s) const
                                                   (i + 8 <= s.size() && (s[i + 1] == 'M' || s[i + 1] == 'm') &&
                                                    s[i + 2] == '+' && s[i + 3] >= '1' && s[i + 3] <= '5' && hexAt(s, i + 4, 4) >= 0))) {
                 escape(c); // read back, it would begin an escape
-            } else {
+            } else if (readsAsItself(c) || !m_escapes) {
                 out += static_cast<char>(c);
+            } else {
+                escape(c); // a code page that reads this byte as another character (DOS864's 0x25)
             }
             ++i;
             continue;

@@ -22,12 +22,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt::arx {
 
 // The iconv name of a drawing's code page name, compared without case ("ANSI_1250" gives
 // "CP1250"); "UTF-8" for the names of UTF-8; false when the name is not one a drawing gives.
 bool IconvNameOfCodePage(const std::string& dwgCodePage, std::string& iconvName);
+
+// Every code page name a drawing may give that is read here, as IconvNameOfCodePage knows them.
+std::vector<std::string> CodePageNames();
 
 // Whether a drawing of this $ACADVER keeps its strings in its code page: AC1018 and older.
 // A drawing that names no version is taken as UTF-8, as this reader always took it.
@@ -52,6 +56,8 @@ public:
     bool open(std::string_view text, const std::string& version, const std::string& dwgCodePage, std::string& error);
     // The same for a drawing known to be read as UTF-8 (`utf8`, as readsUtf8() answered for it)
     // or not: a save writes the strings of a drawing read so in the form they were read in.
+    // False with `error` also where the code page cannot write the characters of carets and
+    // escapes as themselves (every code page a drawing names can).
     bool open(const std::string& version, const std::string& dwgCodePage, bool utf8, std::string& error);
 
     // Whether the drawing's strings are UTF-8 (its format's, or an older drawing whose whole
@@ -67,16 +73,23 @@ public:
     // One string value as the file holds it, as UTF-8 with its escapes and carets decoded.
     std::string value(std::string_view raw) const;
 
-    // A string value (UTF-8) as this drawing's file holds it, such that value() reads it back:
-    // control characters in caret form and every caret as "^ "; in a drawing of a code page, the
-    // value in it, a character it lacks as "\U+XXXX" (a pair of them beyond U+FFFF), and a
-    // backslash that would begin an escape as "\U+005C".
+    // A string value (UTF-8) as this drawing's file holds it, such that value() reads it back
+    // and no line feed ends it early, whatever the code page: control characters in caret form
+    // and every caret as "^ "; in a drawing of a code page, the value in it, as "\U+XXXX" (a
+    // pair of them beyond U+FFFF) a character it lacks, one whose bytes it reads as another
+    // (DOS864 reads 0x25 as U+066A) or hold a control byte, and a backslash that would begin an
+    // escape as "\U+005C".
     std::string encode(std::string_view utf8) const;
 
 private:
     bool openAs(const std::string& version, const std::string& dwgCodePage, std::string_view text, int utf8,
                 std::string& error);
     std::string toUtf8(std::string_view raw) const;
+    // Whether the byte `c` (ASCII) of the drawing's file reads as the character c.
+    bool readsAsItself(unsigned char c) const
+    {
+        return m_utf8 || (m_bytes[c].size() == 1 && static_cast<unsigned char>(m_bytes[c][0]) == c);
+    }
     // The bytes of one character (UTF-8) in the code page, "" when it has none that reads back
     // as that character.
     std::string fromUtf8(std::string_view character) const;

@@ -6,6 +6,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingCodePage.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -109,6 +110,27 @@ void readSaveReadSave(const std::string& bytes, Strings& read, std::string& save
     EXPECT_EQ(read, stringsOf(back));
     ASSERT_EQ(Acad::eOk, back.saveAs(dir.file("again.dwg").c_str())) << back.vtLastFileError();
     EXPECT_EQ(saved, ReadFileBytes(dir.file("again.dwg")));
+}
+
+// Reads `bytes` as a drawing, sets the string of its text 20 to `text` and saves it: gives the
+// strings of the save read back and its bytes.
+void setTextSaveAndReadBack(const std::string& bytes, const std::string& text, Strings& back, std::string& saved)
+{
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.file("in.dwg"), bytes));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle("20")));
+    AcDbText* t = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(t, id, AcDb::kForWrite));
+    ASSERT_EQ(Acad::eOk, t->setTextString(text.c_str()));
+    t->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+    saved = ReadFileBytes(dir.file("out.dwg"));
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
+    back = stringsOf(again);
 }
 
 std::string peer(const std::string& args)
@@ -432,4 +454,25 @@ TEST(DrawingText, PeerDrawingsOfEveryCodePageKeepTheirStrings)
     for (size_t at = kept.find("END\n"); at != std::string::npos; at = kept.find("END\n", at + 4)) ++files;
     EXPECT_EQ(std::size(cases), files) << kept;
     EXPECT_EQ(original, kept);
+}
+
+// Whatever the code page (DOS864 reads the byte 0x25 as U+066A, so ASCII is not its own there),
+// a text set here is written so that it reads back as itself and never ends its line early:
+// lines that would be records of their own stay inside the text, and carets and backslashes
+// that would read as escapes are escaped.
+TEST(DrawingText, ATextSetHereReadsBackAsItselfInEveryCodePageAndAddsNoRecord)
+{
+    const std::string texts[] = {
+        "a\n  0\nPOINT\n  8\nINJECTED", "a\r\n  0\r\nPOINT\r\n  8\r\nINJECTED\r\n", "x^Jy", "C:\\U+0041", "a ^ b",
+        "\\M+182A0 \\u+00e9 ^@ 50% %%c", "tab\there^",
+    };
+    for (const std::string& codePage : vt::arx::CodePageNames())
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(codePage + ": " + hex(text));
+            Strings back;
+            std::string saved;
+            ASSERT_NO_FATAL_FAILURE(setTextSaveAndReadBack(drawing("AC1018", codePage, "L", "x"), text, back, saved));
+            EXPECT_EQ((std::vector<std::string>{text + " on L"}), back.texts) << saved;
+            EXPECT_EQ(std::string::npos, saved.find("\nINJECTED")) << saved;
+        }
 }
