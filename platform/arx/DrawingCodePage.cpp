@@ -292,7 +292,7 @@ bool DrawingText::open(const std::string& version, const std::string& dwgCodePag
     // Carets and escapes are what keeps a line feed or a character the code page lacks inside
     // its value: a code page that cannot write them cannot write every text.
     for (unsigned char c : std::string_view(" +0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"))
-        if (!readsAsItself(c)) {
+        if (m_escapes && !pageReadsAsItself(c)) {
             error = "the code page " + dwgCodePage + " of the drawing cannot write the character \"" +
                     std::string(1, static_cast<char>(c)) + "\" that its texts' escapes need";
             return false;
@@ -314,13 +314,17 @@ bool DrawingText::openAs(const std::string& version, const std::string& dwgCodeP
         m_note = "The code page \"" + name + "\" that the drawing names is not known here: its texts are read as ANSI_1252.";
         IconvNameOfCodePage("ANSI_1252", iconvName);
     }
-    if (iconvName == "UTF-8" || utf8 == 1 || (utf8 < 0 && IsUtf8BeyondAscii(text))) return true;
+    m_pageIsUtf8 = iconvName == "UTF-8";
+    if (m_pageIsUtf8) return true;
+    // The code page is asked of iconv also for a drawing read as UTF-8: a save may need to know
+    // which of its bytes it reads as themselves (see encodeAscii).
+    const bool utf8Text = utf8 == 1 || (utf8 < 0 && IsUtf8BeyondAscii(text));
     iconv_t cd = ::iconv_open("UTF-8", iconvName.c_str());
     if (cd == kNoIconv) {
         error = "the code page " + name + " of the drawing cannot be read here: " + std::strerror(errno);
         return false;
     }
-    m_utf8 = false;
+    m_utf8 = utf8Text;
     m_readAs = iconvName;
     // The UTF-8 of each byte, asked of iconv once with a flush after it (a value through iconv
     // takes several times as long as through this table). A code page of more than one byte a
@@ -385,6 +389,23 @@ std::string DrawingText::fromUtf8(std::string_view character) const
 
 std::string DrawingText::encode(std::string_view s) const
 {
+    return encodeAs(s, false);
+}
+
+std::string DrawingText::encodeAscii(std::string_view s) const
+{
+    return encodeAs(s, true);
+}
+
+bool DrawingText::takenAsWritten(std::string_view file) const
+{
+    return !m_escapes || m_pageIsUtf8 || m_utf8 == IsUtf8BeyondAscii(file);
+}
+
+// `ascii`: every character beyond ASCII, and every one the code page reads as another, as an
+// escape (see encodeAscii).
+std::string DrawingText::encodeAs(std::string_view s, bool ascii) const
+{
     std::string out;
     out.reserve(s.size() + s.size() / 8);
     auto escape = [&](char32_t c) {
@@ -404,7 +425,7 @@ std::string DrawingText::encode(std::string_view s) const
                                                   (i + 8 <= s.size() && (s[i + 1] == 'M' || s[i + 1] == 'm') &&
                                                    s[i + 2] == '+' && s[i + 3] >= '1' && s[i + 3] <= '5' && hexAt(s, i + 4, 4) >= 0))) {
                 escape(c); // read back, it would begin an escape
-            } else if (readsAsItself(c) || !m_escapes) {
+            } else if ((ascii ? pageReadsAsItself(c) : readsAsItself(c)) || !m_escapes) {
                 out += static_cast<char>(c);
             } else {
                 escape(c); // a code page that reads this byte as another character (DOS864's 0x25)
@@ -429,11 +450,11 @@ std::string DrawingText::encode(std::string_view s) const
         }
         const std::string_view character = s.substr(i, len);
         i += len;
-        if (m_utf8) {
+        if (m_utf8 && !ascii) {
             out += character;
             continue;
         }
-        std::string bytes = fromUtf8(character);
+        std::string bytes = ascii ? std::string() : fromUtf8(character);
         if (!bytes.empty()) {
             out += bytes;
         } else if (!m_escapes) {

@@ -80,22 +80,34 @@ public:
     // (DOS864 reads 0x25 as U+066A) or hold a control byte, and a backslash that would begin an
     // escape as "\U+005C".
     std::string encode(std::string_view utf8) const;
+    // The same in ASCII alone, read as the same value whether the file is read as UTF-8 or in
+    // its code page: every other character as "\U+XXXX" (a byte that begins no character of
+    // UTF-8 as the character of its number).
+    std::string encodeAscii(std::string_view utf8) const;
+    // Whether a reader takes the drawing whose whole text is `file` in the form its strings were
+    // written in: an older drawing is read as UTF-8 where its whole text is well-formed UTF-8
+    // holding a character beyond ASCII, else in its code page, whatever it was written in.
+    bool takenAsWritten(std::string_view file) const;
 
 private:
     bool openAs(const std::string& version, const std::string& dwgCodePage, std::string_view text, int utf8,
                 std::string& error);
     std::string toUtf8(std::string_view raw) const;
-    // Whether the byte `c` (ASCII) of the drawing's file reads as the character c.
-    bool readsAsItself(unsigned char c) const
+    std::string encodeAs(std::string_view utf8, bool ascii) const;
+    // Whether the byte `c` (ASCII) reads as the character c in the drawing's code page, and in
+    // the form its strings are read in.
+    bool pageReadsAsItself(unsigned char c) const
     {
-        return m_utf8 || (m_bytes[c].size() == 1 && static_cast<unsigned char>(m_bytes[c][0]) == c);
+        return m_pageIsUtf8 || (m_bytes[c].size() == 1 && static_cast<unsigned char>(m_bytes[c][0]) == c);
     }
+    bool readsAsItself(unsigned char c) const { return m_utf8 || pageReadsAsItself(c); }
     // The bytes of one character (UTF-8) in the code page, "" when it has none that reads back
     // as that character.
     std::string fromUtf8(std::string_view character) const;
 
     bool m_escapes = false;  // "\U+XXXX" and "\M+NXXXX" are decoded (an older drawing)
     bool m_utf8 = true;      // the bytes are UTF-8 already
+    bool m_pageIsUtf8 = true; // the code page is UTF-8 (or the format's strings are)
     bool m_table = false;    // a code page of one byte a character: m_bytes holds each
     bool m_keepsAscii = true;
     std::string m_readAs = "UTF-8"; // or the iconv name of the code page

@@ -70,6 +70,29 @@ void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const st
     }
 }
 
+// `text`, a file that Writer wrote with `strings`, with every string value written again in
+// ASCII alone (DrawingText::encodeAscii), so that it reads the same whichever form a reader
+// takes the file in. Every group is two lines ending CR LF, and no value holds a line feed.
+std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& strings)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    int code = 0;
+    bool isCode = true;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line(text.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (isCode) code = std::atoi(std::string(line).c_str());
+        if (!isCode && acdbGroupCodeToType(code) == RTSTR) out += strings.encodeAscii(strings.value(line));
+        else out += line;
+        out += "\r\n";
+        isCode = !isCode;
+        at = end + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 void AcDbDatabase::vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups)
@@ -358,6 +381,12 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         s.str(5, fmtHandle(m_handseed));
         w.text().insert(seedAt, s.text());
     }
+
+    // A reader takes an older drawing as UTF-8 where its whole text is UTF-8 holding more than
+    // ASCII, else in its code page: where that is not the form its strings were written in (a
+    // text in the code page that happens to be UTF-8, a drawing read as UTF-8 whose text is
+    // ASCII now), every string is written again in ASCII alone, which reads the same either way.
+    if (!strings.takenAsWritten(w.text())) w.text() = asciiStrings(w.text(), strings);
 
     // Put in place of the drawing's file (see DrawingFile.h).
     std::string why;

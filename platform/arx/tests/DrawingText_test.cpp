@@ -7,6 +7,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
+#include "platform/arx/DrawingFile.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -112,9 +113,18 @@ void readSaveReadSave(const std::string& bytes, Strings& read, std::string& save
     EXPECT_EQ(saved, ReadFileBytes(dir.file("again.dwg")));
 }
 
+// Saves of a test whose files need not reach the disk, for as long as it lives: a save's flush
+// takes several milliseconds, and such tests save hundreds of drawings.
+struct SavesNotFlushed {
+    SavesNotFlushed() { vt::arx::SaveCalls().fsync = [](int) { return 0; }; }
+    ~SavesNotFlushed() { vt::arx::SaveCalls() = saved; }
+    vt::arx::DrawingSaveCalls saved = vt::arx::SaveCalls();
+};
+
 // Reads `bytes` as a drawing, sets the string of its text 20 to `text` and saves it: gives the
-// strings of the save read back and its bytes.
-void setTextSaveAndReadBack(const std::string& bytes, const std::string& text, Strings& back, std::string& saved)
+// strings of the save read back, its bytes, and the bytes of the save read back saved again.
+void setTextSaveAndReadBack(const std::string& bytes, const std::string& text, Strings& back, std::string& saved,
+                            std::string& savedAgain)
 {
     vt::testing::TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.file("in.dwg"), bytes));
@@ -131,6 +141,8 @@ void setTextSaveAndReadBack(const std::string& bytes, const std::string& text, S
     AcDbDatabase again(false, true);
     ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
     back = stringsOf(again);
+    ASSERT_EQ(Acad::eOk, again.saveAs(dir.file("again.dwg").c_str())) << again.vtLastFileError();
+    savedAgain = ReadFileBytes(dir.file("again.dwg"));
 }
 
 std::string peer(const std::string& args)
@@ -466,13 +478,44 @@ TEST(DrawingText, ATextSetHereReadsBackAsItselfInEveryCodePageAndAddsNoRecord)
         "a\n  0\nPOINT\n  8\nINJECTED", "a\r\n  0\r\nPOINT\r\n  8\r\nINJECTED\r\n", "x^Jy", "C:\\U+0041", "a ^ b",
         "\\M+182A0 \\u+00e9 ^@ 50% %%c", "tab\there^",
     };
+    SavesNotFlushed quick;
     for (const std::string& codePage : vt::arx::CodePageNames())
         for (const std::string& text : texts) {
             SCOPED_TRACE(codePage + ": " + hex(text));
             Strings back;
-            std::string saved;
-            ASSERT_NO_FATAL_FAILURE(setTextSaveAndReadBack(drawing("AC1018", codePage, "L", "x"), text, back, saved));
+            std::string saved, savedAgain;
+            ASSERT_NO_FATAL_FAILURE(
+                setTextSaveAndReadBack(drawing("AC1018", codePage, "L", "x"), text, back, saved, savedAgain));
             EXPECT_EQ((std::vector<std::string>{text + " on L"}), back.texts) << saved;
             EXPECT_EQ(std::string::npos, saved.find("\nINJECTED")) << saved;
         }
+}
+
+// A text set here in a drawing of R2000 or R2004 reads back as itself in every code page, one of
+// an unknown name and none, whether the drawing was read in its code page or as UTF-8: a reader
+// takes such a drawing as UTF-8 where its whole text is UTF-8 beyond ASCII, so a text in the code
+// page that happens to be UTF-8 ("图" in ANSI_936, "Ø±" in ANSI_1252), or a drawing read as
+// UTF-8 whose text is ASCII now ("%" in DOS864), is written so that it reads the same either way.
+// Saved again, the save is the same.
+TEST(DrawingText, ATextSetHereReadsBackInTheFormTheSaveIsReadIn)
+{
+    SavesNotFlushed quick;
+    std::vector<std::string> codePages = vt::arx::CodePageNames();
+    codePages.push_back("");
+    codePages.push_back("NOT-A-CODE-PAGE");
+    const std::string texts[] = {"\xE5\x9B\xBE" "1", "\xC3\x98\xC2\xB1" "0,1", "50% of ^", "\xC3\xA9\xE2\x82\xAC\xD8\xB1\xF0\x9F\x98\x80 \\U+0041"};
+    for (const std::string& codePage : codePages)
+        // Read in the code page; read as UTF-8, which the layer's name keeps; read as UTF-8 for
+        // the text alone, which the new one replaces.
+        for (const auto& [layer, was] : {std::pair<std::string, std::string>("L", "x"), {"K\xC3\xBC" "che", "x"},
+                                         {"L", "K\xC3\xBC" "che"}})
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(codePage + ", layer " + layer + ", text " + was + ": " + text);
+                Strings back;
+                std::string saved, savedAgain;
+                ASSERT_NO_FATAL_FAILURE(
+                    setTextSaveAndReadBack(drawing("AC1018", codePage, layer, was), text, back, saved, savedAgain));
+                EXPECT_EQ((std::vector<std::string>{text + " on " + layer}), back.texts) << saved;
+                EXPECT_EQ(saved, savedAgain);
+            }
 }
