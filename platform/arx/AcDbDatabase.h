@@ -13,7 +13,8 @@
 // DWG or binary DXF file: not supported), eDwgNeedsRecovery (a damaged file; nothing of it is
 // kept) or eAlreadyInDb (the database holds a drawing already). saveAs answers eFileAccessErr
 // when the file cannot be written (a read-only drawing among them); the previous file is then
-// untouched. vtLastFileError gives the reason of the last failure, naming the line of a damaged
+// untouched. Both answer eUserBreak when their caller stops them part-way (DrawingStop.h).
+// vtLastFileError gives the reason of the last failure, naming the line of a damaged
 // file but never the file itself: the caller names the file, as its user knows it.
 #pragma once
 

@@ -48,6 +48,7 @@ const char* acadErrorStatusText(Acad::ErrorStatus status)
         VT_ES(eMakeMeProxy)
         VT_ES(eDuplicateKey)
         VT_ES(eCannotScaleNonUniformly)
+        VT_ES(eUserBreak)
 #undef VT_ES
     }
     return "eUnknownStatus";

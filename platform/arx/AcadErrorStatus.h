@@ -54,6 +54,8 @@ enum ErrorStatus {
     eDuplicateKey = 338,
     // A shape a non-uniform scale would distort (an arc, a text, a dimension).
     eCannotScaleNonUniformly = 339,
+    // A read or save that its caller stopped part-way (DrawingStop.h).
+    eUserBreak = 340,
 };
 
 } // namespace Acad

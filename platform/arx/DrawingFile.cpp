@@ -3,6 +3,8 @@
 // mode and is renamed over it; leftovers of killed saves of the same drawing removed first.
 #include "platform/arx/DrawingFile.h"
 
+#include "platform/arx/DrawingStop.h"
+
 #include <cctype>
 #include <cerrno>
 #include <algorithm>
@@ -227,10 +229,18 @@ Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::stri
 
     DrawingSaveCalls& calls = SaveCalls();
     size_t done = 0;
-    bool ok = true;
+    bool ok = true, stopped = false;
     int why = 0;
+    // A megabyte at a time, so that a caller's request to stop (DrawingStop.h) is not left
+    // waiting for the whole file.
+    constexpr size_t kPiece = size_t(1) << 20;
     while (done < bytes.size()) {
-        ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+        if (vt::arx::DrawingStopRequested()) {
+            ok = false;
+            stopped = true;
+            break;
+        }
+        ssize_t n = calls.write(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
@@ -253,8 +263,8 @@ Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::stri
     }
     if (!ok) {
         ::unlink(tmp.data());
-        error = std::strerror(why);
-        return Acad::eFileAccessErr;
+        error = stopped ? "stopped" : std::strerror(why);
+        return stopped ? Acad::eUserBreak : Acad::eFileAccessErr;
     }
     return Acad::eOk;
 }

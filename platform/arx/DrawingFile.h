@@ -15,7 +15,8 @@
 // when they hold the start of a drawing but not its end). Nothing else in the folder is touched.
 //
 // Errors: eFileAccessErr, with `error` saying why in words that do not name the drawing (the
-// caller names it); the drawing's file is then as it was.
+// caller names it); eUserBreak ("stopped") when the caller asked the save to stop
+// (DrawingStop.h). The drawing's file is then as it was and the temporary file is gone.
 #pragma once
 
 #include <string>

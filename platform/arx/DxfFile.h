@@ -86,6 +86,9 @@ public:
     // Objects already written: an object of the OBJECTS section is written only when its
     // owner is, so that what is written reads back the same.
     std::set<const AcDbObject*>& written() { return m_written; }
+    // The caller asked the save to stop (DrawingStop.h): nothing more is written, the text is
+    // thrown away.
+    bool stopped = false;
 
 private:
     const vt::arx::DrawingText* m_strings;
@@ -94,6 +97,7 @@ private:
 };
 
 // An object's record: its groups merged with those it kept (DxfKept.h), then its extended data.
+// Nothing once the caller asked the save to stop (asked here, once an object: Writer::stopped).
 void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
 // A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
 // file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer

@@ -13,6 +13,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingStop.h"
 #include "platform/arx/DxfKept.h"
 
 using vt::arx::DatabaseAccess;
@@ -76,6 +77,8 @@ size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
 
 void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
+    if (!w.stopped) w.stopped = vt::arx::DrawingStopRequested();
+    if (w.stopped) return;
     w.written().insert(obj);
     AcDbDxfFiler f(db);
     if (w.writes) f.vtSetWritesObject(w.writes);

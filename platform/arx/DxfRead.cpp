@@ -7,7 +7,8 @@
 // unchanged; an object whose record names no owner belongs to the dictionary whose entry names
 // it (or to the object whose extension dictionary it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
 // group code that is not a number, a number that does not read, a missing end) fails with
-// eDwgNeedsRecovery and a message naming the line, and the database stays empty.
+// eDwgNeedsRecovery and a message naming the line, and the database stays empty. A read its caller
+// stops (DrawingStop.h) ends with eUserBreak and the database empty too.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
+#include "platform/arx/DrawingStop.h"
 #include "platform/arx/DxfFile.h"
 
 using vt::arx::DatabaseAccess;
@@ -53,6 +55,9 @@ struct RawGroup {
     uint32_t length = 0;
     int code = 0;
 };
+
+// What a read that its caller stopped (DrawingStop.h) answers in place of the reason of a failure.
+const char kStopped[] = "stopped";
 
 bool isPointStart(int code)
 {
@@ -231,6 +236,12 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
 std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
 {
     firstLine = i;
+    // Every record is read through here: the caller's request to stop is asked once a record.
+    if (vt::arx::DrawingStopRequested()) {
+        m_error = kStopped;
+        ok = false;
+        return {};
+    }
     size_t start = i + 1;
     size_t end = start;
     while (end < m_g.size() && m_g[end].code != 0) ++end;
@@ -962,6 +973,10 @@ std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
         std::string_view l = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         ++line;
+        if (line % 65536 == 0 && vt::arx::DrawingStopRequested()) {
+            error = kStopped;
+            break;
+        }
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         if (!haveCode) {
             if (trimView(l).empty() && pos >= text.size()) break;
@@ -1098,7 +1113,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_convertedFrom.clear();
         m_readsUtf8 = true;
         m_lastFileError = error;
-        return Acad::eDwgNeedsRecovery;
+        return error == kStopped ? Acad::eUserBreak : Acad::eDwgNeedsRecovery;
     }
     m_lastFileNote = strings.note();
     m_fileName = shown;

@@ -6,7 +6,8 @@
 // failed save leaves the former file whole). Strings are written whole (no length limit) in the
 // form the drawing's file holds them (DrawingText::encode: code page, escapes, carets); a string
 // the program did not change keeps the bytes it was read from. Erased objects and objects no
-// container holds are not written.
+// container holds are not written. A save its caller stops (DrawingStop.h) ends with eUserBreak
+// and writes nothing.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
@@ -373,6 +374,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     w.str(0, "ENDSEC");
     writeKeptSections(w, m_keptSections, "OBJECTS");
     w.str(0, "EOF");
+    if (w.stopped) {
+        m_lastFileError = "stopped";
+        return Acad::eUserBreak;
+    }
 
     // The seed, now that every handle is given.
     {
@@ -390,9 +395,9 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
 
     // Put in place of the drawing's file (see DrawingFile.h).
     std::string why;
-    if (vt::arx::WriteDrawingFile(posix, w.text(), why) != Acad::eOk) {
+    if (const Acad::ErrorStatus es = vt::arx::WriteDrawingFile(posix, w.text(), why); es != Acad::eOk) {
         m_lastFileError = why;
-        return Acad::eFileAccessErr;
+        return es;
     }
     m_fileName = fileName;
     m_lastFileError.clear();

@@ -1,0 +1,159 @@
+// DrawingStop_test.cpp: a read or save that its caller stops part-way (DrawingStop.h): the check
+// is asked at least once a record, a stopped read leaves the database empty and usable, a stopped
+// save leaves the drawing's file exactly as it was and no temporary file beside it, wherever in
+// the work the stop comes.
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/DrawingStop.h"
+#include "testing/ChildProcess.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using vt::testing::ReadFileBytes;
+
+// A check that answers true from its `stopAt`-th question on (never with 0), counting them.
+struct CountingStop {
+    static inline long asked = 0, stopAt = 0;
+    static bool check() { return ++asked >= stopAt && stopAt > 0; }
+    vt::arx::DrawingStopCheck former;
+    explicit CountingStop(long at)
+    {
+        asked = 0;
+        stopAt = at;
+        former = vt::arx::SetDrawingStopCheck(&CountingStop::check);
+    }
+    ~CountingStop() { vt::arx::SetDrawingStopCheck(former); }
+};
+
+// A drawing of `lines` lines in its model space.
+void fill(AcDbDatabase& db, int lines)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+    for (int i = 0; i < lines; ++i) {
+        auto* line = new AcDbLine({0, double(i), 0}, {1, double(i), 0});
+        ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
+        line->close();
+    }
+    ms->close();
+}
+
+int linesIn(AcDbDatabase& db)
+{
+    if (db.modelSpaceId().isNull()) return 0;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+    int n = 0;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) ++n;
+    delete it;
+    ms->close();
+    return n;
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// 10,000 lines: more than 65,536 lines of text (the split asks the check every 65,536) and more
+// than a megabyte (the file is written a megabyte at a time, each piece after the check).
+constexpr int kLines = 10000;
+
+class DrawingStop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AcDbDatabase db;
+        fill(db, kLines);
+        ASSERT_EQ(Acad::eOk, db.saveAs(plan.c_str()));
+        bytes = ReadFileBytes(plan);
+        ASSERT_GT(bytes.size(), size_t(1) << 20);
+    }
+    vt::testing::TempDir dir;
+    std::string plan = dir.file("plan.dwg");
+    std::string bytes;
+};
+
+// The check is asked at least once a record while reading; stopped anywhere (during the split
+// into lines, among the records, at the last record), the read answers eUserBreak, "stopped",
+// and leaves the database empty; read again without a stop, the same database holds the drawing.
+TEST_F(DrawingStop, AStoppedReadLeavesTheDatabaseEmptyAndUsable)
+{
+    long checks = 0;
+    {
+        CountingStop never(0);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
+        EXPECT_EQ(kLines, linesIn(db));
+        checks = CountingStop::asked;
+        EXPECT_GE(checks, kLines) << "asked once a record";
+    }
+    for (long at : {1L, 2L, checks / 2, checks}) {
+        SCOPED_TRACE("stopped at question " + std::to_string(at) + " of " + std::to_string(checks));
+        AcDbDatabase db(false, true);
+        {
+            CountingStop stop(at);
+            EXPECT_EQ(Acad::eUserBreak, db.readDwgFile(plan.c_str()));
+            EXPECT_EQ(at, CountingStop::asked) << "nothing read after the stop asked for it";
+        }
+        EXPECT_STREQ("stopped", db.vtLastFileError());
+        EXPECT_TRUE(db.modelSpaceId().isNull()) << "the half-read drawing is dropped";
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
+        EXPECT_EQ(kLines, linesIn(db));
+    }
+}
+
+// The check is asked at least once an object while saving, and between the megabytes written;
+// stopped anywhere (before the first object, among them, while the file is written), the save
+// answers eUserBreak, "stopped", the file keeps its bytes and its inode, no temporary file is
+// left, and the next save without a stop writes the drawing.
+TEST_F(DrawingStop, AStoppedSaveLeavesTheFileAsItWas)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
+    fill(db, 1); // a change the file does not hold
+    long checks = 0;
+    {
+        CountingStop never(0);
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("counted.dwg").c_str()));
+        checks = CountingStop::asked;
+        EXPECT_GE(checks, kLines) << "asked once an object";
+    }
+    ASSERT_EQ(0, std::remove(dir.file("counted.dwg").c_str()));
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(plan.c_str(), &before));
+    // The last question is the one before the file's last megabyte.
+    for (long at : {1L, checks / 2, checks}) {
+        SCOPED_TRACE("stopped at question " + std::to_string(at) + " of " + std::to_string(checks));
+        {
+            CountingStop stop(at);
+            EXPECT_EQ(Acad::eUserBreak, db.saveAs(plan.c_str()));
+            EXPECT_EQ(at, CountingStop::asked) << "nothing written after the stop asked for it";
+        }
+        EXPECT_STREQ("stopped", db.vtLastFileError());
+        EXPECT_EQ(bytes, ReadFileBytes(plan));
+        struct stat after {};
+        ASSERT_EQ(0, ::stat(plan.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(std::vector<std::string>{"plan.dwg"}, namesIn(dir.path()));
+    }
+    ASSERT_EQ(Acad::eOk, db.saveAs(plan.c_str()));
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(plan.c_str()));
+    EXPECT_EQ(kLines + 1, linesIn(back));
+}
+
+} // namespace
