@@ -13,6 +13,7 @@
 #include "cad/CDesignEntity.h"
 #include "cad/CDropString.h"
 #include "cad/CEntityBaseClass.h"
+#include "cad/CFilePath.h"
 #include "cad/CRecipeRip.h"
 #include "cad/CTmpDwgName.h"
 #include "cad/CUserBlock.h"
@@ -154,6 +155,12 @@ BOOL CAutocadCadFactory::GetName(CString& out)
     else if (!m_path.IsEmpty())
         out = m_path;
     return 1;
+}
+
+BOOL CAutocadCadFactory::FromAutomaticSave()
+{
+    const char* read = m_database ? m_database->originalFileName() : nullptr;
+    return read && *read && CFilePath(read).extension.CompareNoCase("sv$") == 0 ? TRUE : FALSE;
 }
 
 void CAutocadCadFactory::SetName(const char* name)

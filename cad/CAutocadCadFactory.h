@@ -26,6 +26,7 @@ public:
     ~CAutocadCadFactory() override;
 
     BOOL GetName(CString& out) override;
+    BOOL FromAutomaticSave() override;
     void SetName(const char* name) override;
     CCadEntity* EntityFromHandle(const char* handle) override;
     CCadEntity* SelectEntity(const char* purpose) override;

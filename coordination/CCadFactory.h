@@ -57,6 +57,9 @@ public:
 
     // The drawing's name (document name when open in the host, else the factory's path).
     virtual BOOL GetName(CString& out) = 0;
+    // Whether the drawing open was read from an automatic save the host kept of it (the user
+    // chose that copy at its opening): its contents may be newer than anything saved.
+    virtual BOOL FromAutomaticSave() { return FALSE; }
     virtual void SetName(const char* name) = 0;
     // A new wrapper of the entity of a plain or composite ("outer|inner") handle; null when
     // the handle names nothing the data manager can handle.

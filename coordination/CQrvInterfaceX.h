@@ -41,6 +41,10 @@ public:
     // turned on stays off, and why.
     void TellLeftOff(const char* why);
 
+    // OnDwgOpen of a drawing whose id the project database has no record of: TRUE (attached to
+    // the id's project, the record to be written at its save) when the drawing was opened from
+    // an automatic save kept before its first save.
+    BOOL RecoveredBeforeItsFirstSave(const CString& id);
     // The drawing id in the drawing's named data; FALSE when it holds none.
     BOOL ReadDwgDBID(CString& out);
     // Keeps the id and writes it into the drawing.

@@ -104,6 +104,33 @@ void FileHoldsTheSave(BOOL told)
 
 } // namespace
 
+// A drawing attached to a project gets its id at once, and its record in the project database
+// at its first save. One kept in an automatic save before that save, opened again from the copy,
+// is that drawing still, not another one's copy: it keeps its id, its pages and its assignments
+// still to be stored, and its save writes the record as a first save does.
+BOOL CQrvInterfaceX::RecoveredBeforeItsFirstSave(const CString& id)
+{
+    if (!m_factory || !m_factory->FromAutomaticSave())
+        return FALSE;
+    CString projId;
+    ProjIdFromDbId(id, projId);
+    CQrvProject* project = ProjMgrGet()->GetProject(projId);
+    if (!project)
+        return FALSE;
+    CString path;
+    m_factory->GetName(path);
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" opened from an automatic save before its first "
+                              "save: it keeps its id %s\n",
+                              path.GetString(), id.GetString());
+    m_project = project;
+    project->AddInterface(this);
+    m_dwgDBID = id; // the drawing holds it already
+    m_dwgPath = path;
+    m_newDwg = 1;
+    project->AddTrx(new CQrvTrxDwgNew(project, id, path));
+    return TRUE;
+}
+
 BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
 {
     CQrvResourceGuard guard(GetResourceModule());
@@ -133,6 +160,8 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         }
         if (KeptForMissing(id))
             return FALSE;
+        if (RecoveredBeforeItsFirstSave(id))
+            return m_project ? TRUE : FALSE;
         // The drawing is named: it may be one of several opened, or a copy being recovered.
         CString name;
         if (m_factory)

@@ -174,6 +174,10 @@ public:
     Acad::ErrorStatus saveAs(const ACHAR* fileName, const void* securityParams = nullptr);
     Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
     const ACHAR* originalFileName() const { return m_originalFileName.c_str(); }
+    // The file the database stands for (getFilename) when that is not the file it was read from
+    // or last written to: a drawing opened from a copy is the drawing, and stays so through the
+    // copies the host writes of it; originalFileName still names the file read.
+    void vtSetFileName(const std::string& fileName) { m_fileName = fileName; }
     const ACHAR* vtLastFileError() const { return m_lastFileError.c_str(); }
     // What the user is to be told of the last file read, though it was read ("" when nothing):
     // the code page it names is not known and its texts were read as ANSI_1252.

@@ -500,6 +500,9 @@ bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
             continue;
         }
         if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
+        // The drawing's own file is the database's (applications look the drawing up by it);
+        // the copy stays its original file, as read.
+        db->vtSetFileName(doc->fileName());
         doc->vtReplaceDatabase(std::move(db));
         doc->vtSetRecoveredFrom(c.path);
         print("\n" + shown + " is opened from its automatic save " + copyShown +

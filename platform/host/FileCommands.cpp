@@ -87,7 +87,12 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
     const std::string file =
         folder + "/" + AutosaveFileName(stemOf(doc->docTitle()), digest, h.sessionTag, vt::arx::FileNameLimit(folder));
     bool wasModified = doc->vtModified();
+    // A copy is no save of the drawing: the database stands for the drawing's file still.
+    const ACHAR* before = nullptr;
+    doc->database()->getFilename(before);
+    const std::string drawingFile = before ? before : "";
     bool ok = h.saveDocument(doc, vt::win32::PosixToWindowsPath(file), true);
+    doc->database()->vtSetFileName(drawingFile);
     doc->vtSetModified(wasModified);
     if (ok) {
         // A copy written under the drawing's former name (saved elsewhere since) is replaced.

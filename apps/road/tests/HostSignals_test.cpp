@@ -179,4 +179,47 @@ TEST_F(PluginHost, ASignalDuringAPostKeepsEachDoorPostedInBothTheCopyAndTheDatab
     EXPECT_EQ(file.doors.size(), static_cast<size_t>(kDoors + 2)) << "the drawing as saved before the post";
 }
 
+// A drawing attached to a project and its doors posted, its first save not made yet, kept in an
+// automatic save at SIGTERM: opened again from that copy, it is the same drawing, not another
+// one's copy. It keeps its id (no "The QRV information for this drawing ... has been deleted.")
+// and its project; the doors whose assignments were not stored yet are posted again (the copy
+// marks none of them posted), and its save stores it under that id, its doors on their page,
+// none made twice.
+TEST_F(PluginHost, ARecoveredPostedDrawingKeepsItsIdAndItsPages)
+{
+    const std::string drawing = DoorDrawing(run, 3);
+    const std::string idSaid = "QrvDwgDBID is: ";
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQRVDUMP\nVTWAITDROP 600\n");
+    std::string id;
+    ASSERT_TRUE(WaitFor([&](const std::string& t) {
+        const size_t at = t.find(idSaid);
+        if (at == std::string::npos || t.find("Seconds to wait for a drop: ", at) == std::string::npos)
+            return false;
+        id = t.substr(at + idSaid.size(), t.find_first_of("\r\n", at) - at - idSaid.size());
+        return true;
+    })) << Transcript();
+    ASSERT_EQ(Count(Transcript(), "QRV Worksheet item Added for DOOR/"), 3) << Transcript();
+    double seconds = 0;
+    ASSERT_EQ(SignalAndWait(SIGTERM, kKillAfter, seconds), 128 + SIGTERM) << Transcript() << Errors();
+    ASSERT_EQ(Autosaves().size(), 1u) << Errors();
+
+    Start("OPEN " + drawing + "\nYes\nQRVDUMP\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    const std::string again = Transcript();
+    EXPECT_NE(again.find(drawing + " is opened from its automatic save "), std::string::npos) << again;
+    EXPECT_EQ(again.find("has been deleted"), std::string::npos) << again;
+    EXPECT_NE(again.find(idSaid + id + "\n"), std::string::npos) << "the id " << id << " kept:\n" << again;
+    EXPECT_TRUE(Autosaves().empty()) << "saved: the copy goes";
+    const std::string report = vt::road::ProjectReport();
+    EXPECT_NE(report.find("doors.dwg: 3 assignment(s)"), std::string::npos) << report;
+    const Assignments db = ReadAssignments(report, "N-DOORS");
+    EXPECT_EQ(db.pageOf.size(), 3u) << report;
+    for (const auto& [handle, page] : db.pageOf)
+        EXPECT_EQ(db.livePages.count(page), 1u) << "door " << handle << " on page " << page << "\n" << report;
+    EXPECT_EQ(db.livePages.size(), 2u) << "the template's page and the page of the three doors, which are alike: "
+                                          "none made twice\n"
+                                       << report;
+    EXPECT_EQ(Count(report, "Drawing "), 1) << "one drawing, under its one id\n" << report;
+}
+
 } // namespace

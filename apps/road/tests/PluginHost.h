@@ -140,6 +140,14 @@ protected:
     // Starts the host with the plug-in on the script's lines (drawings named by full paths).
     void Start(const std::string& script)
     {
+        {
+            // A host started again in the test: what is read from here on is the new one's.
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_transcript.clear();
+            m_errors.clear();
+            m_pieces.clear();
+            m_outputsEnded = 0;
+        }
         const std::string file = run.file("host.scr");
         std::ofstream(file, std::ios::binary) << script;
         int out = -1, err = -1;
@@ -180,6 +188,16 @@ protected:
         ::kill(m_pid, sig);
         const int status = vt::testing::WaitChild(m_pid, killAfter);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        m_pid = -1;
+        JoinReaders();
+        return status;
+    }
+
+    // Waits for the host's end at the end of its script: its exit status, -1 when it was still
+    // running after `seconds` (it is killed then).
+    int WaitForEnd(int seconds)
+    {
+        const int status = vt::testing::WaitChild(m_pid, seconds);
         m_pid = -1;
         JoinReaders();
         return status;

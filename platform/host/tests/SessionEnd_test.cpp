@@ -289,6 +289,41 @@ std::string ChangedAndLoggedOut(const std::string& drawing, const std::string& c
     return KeptIn(p.errors(), drawing);
 }
 
+// A copy is no save of the drawing: after an automatic save the database still names the
+// drawing's file, and a drawing opened from its copy names its own file too (applications look
+// it up by that name), the copy as the file it was read from.
+TEST_F(Autosaves, TheDatabaseNamesTheDrawingsOwnFileThroughItsCopies)
+{
+    const std::string drawing = tmp.file("named.dwg");
+    const std::string windows = vt::win32::PosixToWindowsPath(drawing);
+    WriteDrawing(drawing, 1);
+    auto fileOf = [] {
+        const ACHAR* name = nullptr;
+        acDocManager->curDocument()->database()->getFilename(name);
+        return std::string(name ? name : "");
+    };
+    {
+        vt::host::Host first;
+        ASSERT_TRUE(first.start(vt::host::HostOptions{}));
+        first.feed("OPEN " + drawing + "\nLINE 0,0 1,0 \nVTAUTOSAVE\n");
+        ASSERT_EQ(copiesOf("named").size(), 1u) << first.transcript();
+        EXPECT_EQ(fileOf(), windows);
+        first.stop();
+    }
+    vt::host::Host next;
+    ASSERT_TRUE(next.start(vt::host::HostOptions{}));
+    next.feed("OPEN " + drawing + "\nY\n");
+    ASSERT_NE(next.transcript().find(" is opened from its automatic save "), std::string::npos) << next.transcript();
+    EXPECT_EQ(fileOf(), windows);
+    const std::string read = acDocManager->curDocument()->database()->originalFileName();
+    EXPECT_EQ(read.substr(read.size() - 4), ".sv$") << read;
+    next.feed("QSAVE\n");
+    EXPECT_EQ(fileOf(), windows);
+    EXPECT_EQ(EntitiesInFile(drawing), 2);
+    EXPECT_TRUE(copiesOf("named").empty());
+    next.stop();
+}
+
 // Two hosts on one drawing, the second read-only, both logged out: two copies. The next opening
 // lists both, the newest first, with their times and hosts, and opens the one chosen; after its
 // save the other copy is still offered, until it is declined.
