@@ -5,15 +5,18 @@
 // the build folder (road-runs/<case>) for a look afterwards.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/SpawnedProgram.h"
@@ -70,8 +73,10 @@ std::string FreshFolder(const std::string& name)
 // The facts of a road that ran to its end on the sample drawing (three doors D01 to D03, each
 // posted to a page of its own in the portal template's door worksheet, then D03 assigned by hand
 // to the template's page D01, whose values it took, its own page deleted with no door left on
-// it; one keynote label dropped, framed and moved per run of its script).
-void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
+// it; one keynote label dropped, framed and moved per run of its script). The pages posted are
+// numbered after the template's page 1: 2 to 4 in a project database of the road's own,
+// `laterPages` in one where an earlier run handed numbers out.
+void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels, const std::string& laterPages = "[2-4]")
 {
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string report = Read(run + "/report.txt");
@@ -83,8 +88,9 @@ void ExpectTheRoadsFacts(const Result& r, const std::string& run, int labels)
     EXPECT_NE(report.find("Worksheet N-WINDOWS \"Windows\": 1 page(s)"), std::string::npos) << report;
     // D01's mark was edited to D01-A in the worksheet window's page editor, D02's width to 800 in
     // the schedule grid.
-    for (const char* page : {"Page 1: Mark = D01, Width = 900,", "Page [2-4]: Mark = D01-A, Width = 900,",
-                             "Page [2-4]: Mark = D02, Width = 800,", "Page [2-4] \\(deleted\\): Mark = D03, Width = 800,"})
+    for (const std::string& page :
+         {std::string("Page 1: Mark = D01, Width = 900,"), "Page " + laterPages + ": Mark = D01-A, Width = 900,",
+          "Page " + laterPages + ": Mark = D02, Width = 800,", "Page " + laterPages + " \\(deleted\\): Mark = D03, Width = 800,"})
         EXPECT_TRUE(std::regex_search(report, std::regex(page))) << page << "\n" << report;
     EXPECT_NE(report.find("Schedule file C:\\Vellumtide\\Doors schedule.dwg"), std::string::npos) << report;
     EXPECT_NE(report.find("Drawings: 1"), std::string::npos) << report;
@@ -481,6 +487,65 @@ TEST(Road, ADrawingClosedWithoutSavingKeepsNoAssignmentAndStaysUnattached)
     ::close(out);
     EXPECT_EQ(vt::testing::WaitChild(pid, 120), 0) << checked;
     EXPECT_NE(checked.find("ok: the drawing is not attached"), std::string::npos) << checked;
+}
+
+// A road logged out while its host has posted the doors and has not saved yet (SIGTERM to the
+// whole session: the road, its host, its portal), then started again on the same run folder: the
+// second run finishes. Its host is offered the automatic save the first host kept at its OPEN;
+// the script's next line is no answer, so the copy is opened, as the default says, and the
+// script's commands run as written; the drawing keeps the id and project the first run gave it.
+// The first run's host waits after the post (a script of its own), so the log-out comes there.
+TEST(Road, ARunLoggedOutMidwayIsFollowedByOneThatFinishes)
+{
+    const std::string root = FreshFolder("logged-out");
+    Layout layout(root + "/prefix");
+    const std::string script = layout.Original("share/vellumtide/road/road.scr");
+    const std::string post = "QRVPostAll\n";
+    ASSERT_NE(script.find(post), std::string::npos);
+    const size_t after = script.find(post) + post.size();
+    layout.Write("share/vellumtide/road/road.scr", script.substr(0, after) + "VTWAITDROP 600\n" + script.substr(after));
+    const std::string run = root + "/run";
+    {
+        // A session of its own, ended as a log-out ends one: SIGTERM to every process in it.
+        int out = -1;
+        const int pid = vt::testing::SpawnChild({"/usr/bin/setsid", layout.Path("bin/vellumtide-road"), "--out", run}, {},
+                                                nullptr, &out, nullptr, true);
+        ASSERT_GT(pid, 0);
+        std::string said;
+        std::thread reader([&] { said = vt::testing::ReadAll(out); });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+        while (Read(run + "/transcript-1.txt").find("Seconds to wait for a drop: ") == std::string::npos &&
+               std::chrono::steady_clock::now() < until && ::kill(pid, 0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string first = Read(run + "/transcript-1.txt");
+        ASSERT_NE(first.find("Seconds to wait for a drop: "), std::string::npos) << first;
+        EXPECT_EQ(Count(first, "QRV Worksheet item Added for DOOR/"), 3) << first;
+        ::kill(-pid, SIGTERM);
+        vt::testing::WaitChild(pid, 60);
+        // The road ends at once; its host ends once it has kept the drawing's changes.
+        const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(::kill(-pid, 0), 0) << "a process of the road's session outlived the log-out";
+        reader.join();
+        ::close(out);
+        const std::string errors = Read(run + "/host-errors-1.txt");
+        EXPECT_NE(errors.find("changes not saved: " + run + "/drawings/Road.dwg (kept in "), std::string::npos)
+            << errors << said;
+    }
+    layout.Write("share/vellumtide/road/road.scr", script);
+    Result second = RunRoad(layout.Path("bin/vellumtide-road"), run);
+    // The first run's host had the doors posted (pages 2 to 4 handed out, not stored): the
+    // second run's pages come after them.
+    ExpectTheRoadsFacts(second, run, 1, "[5-7]");
+    const std::string again = Read(run + "/transcript-2.txt");
+    EXPECT_NE(again.find("Open the automatic save instead? [Yes/No] <Yes>: Yes (the script gives no answer here: the "
+                         "default)\n"),
+              std::string::npos)
+        << again;
+    EXPECT_EQ(again.find("Invalid option keyword"), std::string::npos) << again;
+    EXPECT_EQ(again.find("has been deleted"), std::string::npos) << again;
+    EXPECT_EQ(again.find("\"Project Information\""), std::string::npos) << "the drawing kept its project: " << again;
 }
 
 } // namespace
