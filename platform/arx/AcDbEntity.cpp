@@ -138,11 +138,15 @@ bool AcDbEntity::vtReadEntityGroup(const resbuf& rb)
 
 Acad::ErrorStatus AcDbEntity::vtReadSubclassGroups(AcDbDxfFiler* filer)
 {
-    // A record without subclass markers (R12) has the entity's groups among its own.
+    // A record without subclass markers (R12) has the entity's groups among its own, and so has
+    // one that marks the entity's groups alone (a damaged record): its class's groups follow
+    // the entity's marker.
     bool marked = false;
-    for (size_t i = filer->vtPosition(); i < filer->groups().size() && !marked; ++i) marked = filer->groups()[i].code == 100;
-    Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer);
+    for (size_t i = filer->vtPosition(); i < filer->groups().size() && !marked; ++i)
+        marked = filer->groups()[i].code == 100 && filer->groups()[i].text != "AcDbEntity";
+    Acad::ErrorStatus es = marked ? AcDbEntity::dxfInFields(filer) : AcDbObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
+    if (!marked) filer->atSubclassData("AcDbEntity");
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
         if (rb.restype == 101) break;

@@ -361,7 +361,11 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
     for (; o < oh; ++o) out.push_back(std::move(own[o]));
 
     const std::vector<Part> keptParts = Parts(kept, kh), ownParts = Parts(own, oh);
-    if (keptParts.size() == 1) {
+    // A record that marks its entity's groups alone (a damaged one) holds its class's groups
+    // in the entity's part, where the reader took them (AcDbEntity::vtReadSubclassGroups): it
+    // is merged as one part too, so that the model's values take their places.
+    const bool entityMarkerAlone = keptParts.size() == 2 && keptParts[1].name == "AcDbEntity" && ownParts.size() > 2;
+    if (keptParts.size() == 1 || entityMarkerAlone) {
         // No subclass markers (a drawing of R12): one part, each code ruled by the model's part
         // that writes it (or names a rule for it).
         auto rule = [&](int code) {

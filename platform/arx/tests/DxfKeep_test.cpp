@@ -588,6 +588,85 @@ TEST(DxfKeep, UnknownSectionsAreWrittenOnceEachInTheirPlace)
     }
 }
 
+// What model space holds, entity by entity, as its model reads it: its class and extents, and a
+// text's string.
+std::string ModelSpaceGeometry(AcDbDatabase& db)
+{
+    std::ostringstream out;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return "(no model space)";
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbEntity* e = nullptr;
+        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
+        out << e->isA()->name();
+        AcDbExtents ext;
+        if (e->getGeomExtents(ext) == Acad::eOk)
+            out << " " << ext.minPoint().x << "," << ext.minPoint().y << " " << ext.maxPoint().x << "," << ext.maxPoint().y;
+        else
+            out << " (no extents)";
+        if (const AcDbText* t = AcDbText::cast(e)) out << " " << t->textStringConst();
+        out << "; ";
+        e->close();
+    }
+    delete it;
+    ms->close();
+    return out.str();
+}
+
+// A record that marks its entity's groups (100 AcDbEntity) but not its own class's is read
+// right, as one that marks neither is: its class's groups are those after the entity's marker.
+// It is written as read, with the model's values in their places: saved, and moved and saved,
+// it keeps its geometry (never an empty line, circle, polyline or text); two saves of it are the
+// same file.
+TEST(DxfKeep, RecordWithoutItsClassMarkerIsReadAndWrittenWithItsGeometry)
+{
+    const std::string records =
+        "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
+        "  0\nCIRCLE\n  5\n31\n100\nAcDbEntity\n  8\n0\n 10\n5\n 20\n5\n 30\n0\n 40\n2\n"
+        "  0\nLWPOLYLINE\n  5\n32\n100\nAcDbEntity\n  8\n0\n 90\n2\n 70\n0\n 10\n0\n 20\n0\n 10\n5\n 20\n0\n"
+        "  0\nTEXT\n  5\n33\n100\nAcDbEntity\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\nhello\n"
+        "  0\nELLIPSE\n  5\n34\n100\nAcDbEntity\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n4\n 21\n0\n 31\n0\n 40\n0.5\n"
+        " 41\n0\n 42\n6.283185307179586\n"
+        "  0\nMTEXT\n  5\n35\n100\nAcDbEntity\n  8\n0\n 10\n0\n 20\n10\n 30\n0\n 40\n2\n  1\nnote\n"
+        "  0\nLEADER\n  5\n36\n100\nAcDbEntity\n  8\n0\n 76\n2\n 10\n0\n 20\n0\n 30\n0\n 10\n5\n 20\n5\n 30\n0\n";
+    const std::string drawing = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                                "  0\nSECTION\n  2\nENTITIES\n" + records + "  0\nENDSEC\n  0\nEOF\n";
+    const std::string read = "AcDbLine 1,2 3,4; AcDbCircle 3,3 7,7; AcDbPolyline 0,0 5,0; AcDbText 0,0 3,1 hello; "
+                             "AcDbEllipse -4,-2 4,2; AcDbMText 0,8 4.8,10; AcDbLeader 0,0 5,5; ";
+    const std::string moved = "AcDbLine 11,2 13,4; AcDbCircle 13,3 17,7; AcDbPolyline 10,0 15,0; AcDbText 10,0 13,1 hello; "
+                              "AcDbEllipse 6,-2 14,2; AcDbMText 10,8 14.8,10; AcDbLeader 10,0 15,5; ";
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("0.dwg"), drawing));
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("0.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ(read, ModelSpaceGeometry(db));
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("1.dwg").c_str())) << db.vtLastFileError();
+    }
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("1.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ(read, ModelSpaceGeometry(db)) << vt::testing::ReadFileBytes(dir.file("1.dwg"));
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("2.dwg").c_str())) << db.vtLastFileError();
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+        for (const AcDbObjectId& id : ms->vtEntities()) {
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
+            EXPECT_EQ(Acad::eOk, e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0))));
+            e->close();
+        }
+        ms->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("moved.dwg").c_str())) << db.vtLastFileError();
+    }
+    EXPECT_EQ(vt::testing::ReadFileBytes(dir.file("1.dwg")), vt::testing::ReadFileBytes(dir.file("2.dwg")));
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("moved.dwg").c_str())) << back.vtLastFileError();
+    EXPECT_EQ(moved, ModelSpaceGeometry(back)) << vt::testing::ReadFileBytes(dir.file("moved.dwg"));
+}
+
 // The check that no two records of a saved drawing share a handle: a record's first group 5
 // (105 of a dimension style) is its handle; the header's variables, a section's own groups and a
 // later group 5 of a record are no record's handle.
