@@ -351,6 +351,12 @@ TEST_F(Autosaves, TwoHostsLeaveTwoCopiesAndEachIsOfferedUntilSavedOrDeclined)
     ASSERT_NE(ownerCopy, "");
     ASSERT_NE(readerCopy, "");
     ASSERT_EQ(copiesOf("shared").size(), 2u);
+    // The owner was logged out first: its copy is the older by a minute (the file system's clock
+    // may give two writes a few milliseconds apart one time).
+    struct stat st {};
+    ASSERT_EQ(::stat(readerCopy.c_str(), &st), 0);
+    const struct timespec earlier[2] = {{st.st_mtim.tv_sec - 60, 0}, {st.st_mtim.tv_sec - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ownerCopy.c_str(), earlier, 0), 0);
     {
         Program next(drawing);
         next.type("Y\nQSAVE\n");
