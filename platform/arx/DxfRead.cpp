@@ -683,11 +683,15 @@ bool Reader::readBlocks(size_t& i)
                 return fail(k, "the text of group code " + std::to_string(m_g[k].code) + " holds a zero byte, which a BLOCK cannot keep", true);
         // Drawings of R12 have no block records and name the spaces' blocks $MODEL_SPACE and
         // $PAPER_SPACE: each block gets a record made for it, so that its entities are kept
-        // and the references to it find it.
-        if (strcasecmp(name.c_str(), "$Model_Space") == 0) name = ACDB_MODEL_SPACE;
-        else if (strcasecmp(name.c_str(), "$Paper_Space") == 0) name = ACDB_PAPER_SPACE;
+        // and the references to it find it. A block of a record of its own name is that
+        // record's, whatever its name (a later drawing may name a block $Model_Space).
         AcDbObjectId btrId;
         if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
+        if (btrId.isNull()) {
+            if (strcasecmp(name.c_str(), "$Model_Space") == 0) name = ACDB_MODEL_SPACE;
+            else if (strcasecmp(name.c_str(), "$Paper_Space") == 0) name = ACDB_PAPER_SPACE;
+            if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
+        }
         if (btrId.isNull() && !name.empty()) btrId = makeBlockRecord(name);
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
         if (btr) {

@@ -667,6 +667,44 @@ TEST(DxfKeep, RecordWithoutItsClassMarkerIsReadAndWrittenWithItsGeometry)
     EXPECT_EQ(moved, ModelSpaceGeometry(back)) << vt::testing::ReadFileBytes(dir.file("moved.dwg"));
 }
 
+// A drawing of block records whose block is named $Model_Space (the name drawings without block
+// records give model space's block) keeps it as a block of its own: its BLOCK and ENDBLK keep
+// their handles and its entities stay in it, so saves are the same file (they took new handles
+// at every save, and the block's entities went to model space).
+TEST(DxfKeep, BlockNamedAsAnR12SpaceIsABlockOfItsOwnWhereItHasARecord)
+{
+    const std::string drawing =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+        "  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n1\n  0\nBLOCK_RECORD\n  5\n1F\n100\nAcDbSymbolTableRecord\n"
+        "100\nAcDbBlockTableRecord\n  2\n$Model_Space\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n"
+        "  0\nBLOCK\n  5\n21\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\n$Model_Space\n 70\n0\n"
+        " 10\n0\n 20\n0\n 30\n0\n  3\n$Model_Space\n  0\nCIRCLE\n  5\n23\n330\n1F\n100\nAcDbEntity\n  8\n0\n"
+        "100\nAcDbCircle\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  0\nENDBLK\n  5\n22\n330\n1F\n100\nAcDbEntity\n  8\n0\n"
+        "100\nAcDbBlockEnd\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n"
+        "100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n  0\nENDSEC\n  0\nEOF\n";
+    vt::testing::TempDir dir;
+    std::vector<std::string> saves;
+    ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 3, saves));
+    EXPECT_EQ(saves[0], saves[1]);
+    EXPECT_EQ(saves[1], saves[2]);
+    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbBlockBegin 2=$Model_Space 70=0 10=0.0 20=0.0 30=0.0 3=$Model_Space 1= ",
+              vt::arx::testing::RecordBody(saves[0], "BLOCK", "21"));
+    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbBlockEnd ", vt::arx::testing::RecordBody(saves[0], "ENDBLK", "22"));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("1.dwg").c_str())) << db.vtLastFileError();
+    EXPECT_EQ("AcDbLine 0,0 1,1; ", ModelSpaceGeometry(db));
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForRead));
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(Acad::eOk, bt->getAt("$Model_Space", block, AcDb::kForRead));
+    bt->close();
+    ASSERT_EQ(1u, block->vtEntities().size());
+    char handle[32];
+    block->vtEntities().front().handle().getIntoAsciiBuffer(handle, sizeof handle);
+    EXPECT_STREQ("23", handle);
+    block->close();
+}
+
 // The check that no two records of a saved drawing share a handle: a record's first group 5
 // (105 of a dimension style) is its handle; the header's variables, a section's own groups and a
 // later group 5 of a record are no record's handle.
