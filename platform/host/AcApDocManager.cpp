@@ -574,7 +574,9 @@ int Host::Impl::askAtOpen(const std::string& text, bool defaultYes, bool& yes)
     // A script answers only with a Yes or No line: its other lines are commands, written for
     // the drawing, not for a question it could not know would be asked.
     std::string line;
-    if (opts.script && !EndSignal() && !(nextLine(line) && YesOrNo(line))) {
+    const bool given = nextLine(line);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back(); // as the answer is read
+    if (opts.script && !EndSignal() && !(given && YesOrNo(line))) {
         yes = defaultYes;
         print(text + (defaultYes ? "Yes" : "No") + " (the script gives no answer here: the default)\n");
         return RTNORM;

@@ -472,6 +472,7 @@ TEST_F(Autosaves, AScriptAnswersTheOfferAtOpenOnlyWithAYesOrNoLine)
     } cases[] = {
         {"no answer in the script", "", "Yes (the script gives no answer here: the default)\n", 3},
         {"yes", "Yes\n", "Yes\n", 3},
+        {"yes, a blank after it", "y \n", "y\n", 3},
         {"no", "No\n", "No\n", 2},
     };
     int n = 0;
