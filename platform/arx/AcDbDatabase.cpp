@@ -642,6 +642,12 @@ void tellCopied(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made)
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
                                                  AcDbIdMapping& idMap, bool)
 {
+    return vtDeepCloneObjects(objectIds, owner, idMap, nullptr);
+}
+
+Acad::ErrorStatus AcDbDatabase::vtDeepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
+                                                   AcDbIdMapping& idMap, bool (*stop)())
+{
     if (!owner.isValid() || owner.database() != this) return Acad::eInvalidInput;
     const AcDbDatabase* from = nullptr;
     for (const AcDbObjectId& id : objectIds) {
@@ -656,7 +662,9 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& object
         return cloneFromOther(this, from, ids, owner, idMap, 0);
     }
     std::vector<std::pair<const AcDbObject*, AcDbObject*>> made;
+    bool stopped = false;
     for (const AcDbObjectId& id : objectIds) {
+        if (stop && (stopped = stop())) break;
         AcDbIdPair p(id, AcDbObjectId::kNull, false);
         if (idMap.compute(p) && p.isCloned()) continue;
         cloneOne(this, id.stub()->obj, owner, idMap, true, made);
@@ -667,7 +675,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& object
         (void)src;
         copy->close();
     }
-    return Acad::eOk;
+    return stopped ? Acad::eUserBreak : Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::deepClone(AcDbObject* pOwner, AcDbObject*& pClone, AcDbIdMapping& idMap, bool isPrimary) const

@@ -167,6 +167,11 @@ public:
     // answer eWrongDatabase.
     Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
                                        AcDbIdMapping& idMap, bool deferXlation = false);
+    // The same within this database, asking `stop` before each object it copies: once it answers
+    // true no more are copied, and eUserBreak is answered with the copies made so far whole, as
+    // those of a selection of just those objects.
+    Acad::ErrorStatus vtDeepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
+                                         AcDbIdMapping& idMap, bool (*stop)());
 
     // Files.
     Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0x40, bool allowCPConversion = false,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -300,9 +301,14 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         mapped = vt::win32::MapWindowsPath(windowsPath, posix);
         struct stat st {};
         std::string reason;
+        Acad::ErrorStatus es = Acad::eOk;
         if (mapped && ::stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
             reason = "the file is empty";
-        } else if (db->readDwgFile(windowsPath.c_str()) != Acad::eOk) {
+        } else if ((es = db->readDwgFile(windowsPath.c_str())) == Acad::eUserBreak) {
+            // A signal or a Ctrl-C stopped the read: the half-read drawing is dropped.
+            print("\n*Cancel* " + EscapeControls(mapped ? vt::win32::PathForUser(windowsPath) : path) + " was not opened.\n");
+            return nullptr;
+        } else if (es != Acad::eOk) {
             reason = db->vtLastFileError(); // the reason alone: the file is named here
         } else if (*db->vtLastFileNote()) {
             print("\n" + EscapeControls(db->vtLastFileNote()) + "\n"); // what the reading says of the drawing
@@ -711,7 +717,19 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
     AcDbDatabase* db = doc->database();
     std::vector<AcEditorReactor*> rs = editor ? editor->vtReactors() : std::vector<AcEditorReactor*>();
     for (AcEditorReactor* r : rs) r->beginSave(db, windowsPath.c_str());
-    Acad::ErrorStatus es = db->saveAs(windowsPath.c_str());
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        // An automatic save is never stopped: it is what keeps the changes when the host ends.
+        std::optional<KeepingChanges> keeping;
+        if (autosave) keeping.emplace();
+        es = db->saveAs(windowsPath.c_str());
+    }
+    if (es == Acad::eUserBreak) {
+        // A signal or a Ctrl-C stopped the save: the file is as it was, the changes still here.
+        for (AcEditorReactor* r : editor->vtReactors()) r->abortSave(db);
+        print("\n*Cancel* " + EscapeControls(vt::win32::PathForUser(windowsPath)) + " was not saved; the file is as it was.\n");
+        return false;
+    }
     if (es != Acad::eOk) {
         for (AcEditorReactor* r : editor->vtReactors()) r->abortSave(db);
         print("\nCannot save " + EscapeControls(vt::win32::PathForUser(windowsPath)) + ": " +

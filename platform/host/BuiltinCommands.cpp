@@ -16,6 +16,7 @@
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcEdUIContext.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/mfc/CControlBar.h"
@@ -131,13 +132,26 @@ BuiltinResult cmdLine(Host::Impl& h)
     }
 }
 
+// What a command that works through a selection says when a signal or a Ctrl-C stopped it at
+// its safe point between two objects: "*Cancel* 120 of 5000 erased".
+BuiltinResult stoppedAfter(Host::Impl& h, size_t done, size_t of, const char* verb)
+{
+    h.print("*Cancel* " + std::to_string(done) + " of " + std::to_string(of) + " " + verb + "\n");
+    return BuiltinResult::kCancelled;
+}
+
 BuiltinResult cmdErase(Host::Impl& h)
 {
     std::vector<AcDbObjectId> ids;
     int rc = selectIds(ids);
     if (rc == RTCAN) return BuiltinResult::kCancelled;
     std::vector<AcDbObjectId> erased;
+    // Between two objects is a safe point: each is erased whole or not at all.
     for (const AcDbObjectId& id : ids) {
+        if (StopRequested()) {
+            h.lastErased[h.cur()] = erased;
+            return stoppedAfter(h, erased.size(), ids.size(), "erased");
+        }
         AcDbObject* o = nullptr;
         if (acdbOpenObject(o, id, AcDb::kForWrite) != Acad::eOk) continue;
         if (o->erase() == Acad::eOk) erased.push_back(id);
@@ -178,12 +192,17 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
     if (rc != RTNORM) return cancelled(rc);
     AcGeMatrix3d m = AcGeMatrix3d::translation(AcGeVector3d(b[0] - a[0], b[1] - a[1], b[2] - a[2]));
     std::vector<AcDbObjectId> targets;
+    // A signal or a Ctrl-C stops the command at its next safe point, between two objects: each
+    // object is copied (cloned and moved) or moved whole, or not at all.
+    bool stopped = false;
     if (copy) {
         AcDbObjectIdArray source;
         for (const AcDbObjectId& id : ids) source.append(id);
         AcDbIdMapping map;
         AcDbObjectId owner = h.cur()->database()->currentSpaceId();
-        if (h.cur()->database()->deepCloneObjects(source, owner, map) != Acad::eOk) return BuiltinResult::kFailed;
+        const Acad::ErrorStatus es = h.cur()->database()->vtDeepCloneObjects(source, owner, map, &StopRequested);
+        if (es != Acad::eOk && es != Acad::eUserBreak) return BuiltinResult::kFailed;
+        stopped = es == Acad::eUserBreak;
         for (const AcDbIdPair& p : map.pairs())
             if (p.isCloned() && p.isPrimary()) targets.push_back(p.value());
     } else {
@@ -194,6 +213,8 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
     size_t done = 0, refused = 0;
     std::map<std::string, size_t> why;
     for (const AcDbObjectId& id : targets) {
+        // The copies made are all moved: a copy left on its original would be no copy.
+        if (!copy && (stopped = StopRequested())) break;
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
         const Acad::ErrorStatus es = e->transformBy(m);
@@ -208,7 +229,8 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
         e->close();
     }
     const char* verb = copy ? "copied" : "moved";
-    h.print(std::to_string(done) + " " + verb + "\n");
+    if (stopped) stoppedAfter(h, done, ids.size(), verb);
+    else h.print(std::to_string(done) + " " + verb + "\n");
     if (refused) {
         std::string text = std::to_string(refused) + (refused == 1 ? " object not " : " objects not ") + verb + ":";
         const char* sep = " ";
@@ -218,7 +240,7 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
         }
         h.print(text + "\n");
     }
-    return BuiltinResult::kOk;
+    return stopped ? BuiltinResult::kCancelled : BuiltinResult::kOk;
 }
 
 BuiltinResult cmdCopy(Host::Impl& h)

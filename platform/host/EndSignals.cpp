@@ -18,6 +18,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only 
 int g_pipe[2] = {-1, -1};
 int g_intPipe[2] = {-1, -1};
 bool g_installed = false;
+int g_keeping = 0; // KeepingChanges alive (the host's thread alone makes them)
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void wake(int fd)
@@ -104,6 +105,21 @@ bool TakeInterrupt()
 bool StopRequested()
 {
     return g_signal.load() != 0 || g_interrupt.load() != 0;
+}
+
+bool DrawingWorkStops()
+{
+    return StopRequested() && g_keeping == 0;
+}
+
+KeepingChanges::KeepingChanges()
+{
+    ++g_keeping;
+}
+
+KeepingChanges::~KeepingChanges()
+{
+    --g_keeping;
 }
 
 int EndSignal()

@@ -1,10 +1,11 @@
 // EndSignals.h: SIGTERM and SIGHUP (a log-out, a shut-down, a closed terminal) end the host
 // without losing work. The handlers only record the signal and wake whoever waits on
 // EndSignalFd(); the host's command loop and its waits (prompts, the terminal, VTWAITDROP)
-// notice it, keep every changed drawing in an automatic save, and end. A save under way
-// finishes first. SIGINT (Ctrl-C) at a terminal cancels the command in progress, as Esc does:
-// a prompt waiting for typed input answers "^C", a long command stops at its next safe point
-// (StopRequested), and the session goes on. Without a terminal (a script, input from a pipe)
+// notice it, keep every changed drawing in an automatic save, and end. A drawing being read is
+// dropped and a save under way is abandoned (the file stays as it was) at their next check of
+// the stop (DrawingWorkStops); an automatic save always finishes. SIGINT (Ctrl-C) at a terminal
+// cancels the command in progress, as Esc does: a prompt waiting for typed input answers "^C", a
+// long command stops at its next safe point (StopRequested), and the session goes on. Without a terminal (a script, input from a pipe)
 // nobody can type the next command: SIGINT ends the host as SIGTERM does.
 #pragma once
 
@@ -32,5 +33,17 @@ bool TakeInterrupt();
 // Whether the work in progress should stop at its next safe point: the host is ending on a
 // signal, or a Ctrl-C asks to cancel the command.
 bool StopRequested();
+
+// The check the host gives the drawing layer (platform/arx/DrawingStop.h): a drawing's read or
+// save stops part-way as StopRequested says, except while a KeepingChanges lives: an automatic
+// save is what keeps the changes when the host must end, so it always finishes.
+bool DrawingWorkStops();
+class KeepingChanges {
+public:
+    KeepingChanges();
+    ~KeepingChanges();
+    KeepingChanges(const KeepingChanges&) = delete;
+    KeepingChanges& operator=(const KeepingChanges&) = delete;
+};
 
 } // namespace vt::host

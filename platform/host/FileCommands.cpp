@@ -15,6 +15,7 @@
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AutosaveCopies.h"
 #include "platform/host/DrawingLock.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 #include "platform/win32/gdi.h"
@@ -136,11 +137,20 @@ BuiltinResult FileOpen(Host::Impl& h)
     int rc = h.prompt("Enter name of drawing to open: ", path, false, vt::win32::CommandPromptKind::String);
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     if (h.openDocument(path, false)) return BuiltinResult::kOk;
+    // A read stopped by a signal or a Ctrl-C is no failure of the script: the host acts on the stop.
+    if (StopRequested()) return BuiltinResult::kCancelled;
     h.failScript(h.openError);
     return BuiltinResult::kFailed;
 }
 
 namespace {
+// A file command that did not complete: cancelled when a signal or a Ctrl-C stopped it (its
+// read or save was stopped part-way), else failed.
+BuiltinResult notDone()
+{
+    return StopRequested() ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
+}
+
 BuiltinResult saveAsked(Host::Impl& h, const std::string& promptText, bool allowDefault)
 {
     AcApDocument* doc = h.cur();
@@ -152,7 +162,7 @@ BuiltinResult saveAsked(Host::Impl& h, const std::string& promptText, bool allow
         if (!allowDefault || current.empty()) return BuiltinResult::kFailed;
         path = current;
     }
-    return h.saveDocument(doc, withDwg(windowsForm(path)), false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
+    return h.saveDocument(doc, withDwg(windowsForm(path)), false) ? BuiltinResult::kOk : notDone();
 }
 } // namespace
 
@@ -160,7 +170,7 @@ BuiltinResult FileQsave(Host::Impl& h)
 {
     std::string current = h.cur()->cDoc()->GetPathName().GetString();
     if (current.empty()) return saveAsked(h, "Save drawing as: ", false);
-    return h.saveDocument(h.cur(), current, false) ? BuiltinResult::kOk : BuiltinResult::kFailed;
+    return h.saveDocument(h.cur(), current, false) ? BuiltinResult::kOk : notDone();
 }
 
 BuiltinResult FileSave(Host::Impl& h)

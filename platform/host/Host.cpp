@@ -23,6 +23,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/DrawingStop.h"
 #include "platform/host/AcadFrame.h"
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/AutosaveCopies.h"
@@ -575,6 +576,8 @@ bool Host::start(const HostOptions& options)
         m->sessionTag = AutosaveSessionTag(stamp, static_cast<long>(::getpid()), ++sessions, machine);
     }
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
+    // A signal or a Ctrl-C stops a drawing's read or save part-way (automatic saves excepted).
+    vt::arx::SetDrawingStopCheck(&DrawingWorkStops);
     if (options.aec) vt::aec::RegisterClasses();
     if (options.display) {
         m->displayOpen = vt::win32::OpenX11Display();
@@ -656,6 +659,7 @@ void Host::stop()
     // life of the process: their code may still be reached through what they left.
     m->pinned.clear();
     vt::arx::SetWriteOpenCheck(nullptr);
+    vt::arx::SetDrawingStopCheck(nullptr);
     if (m->opts.aec) vt::aec::UnregisterClasses();
     if (m->mainFrame) {
         m->mainFrame->DestroyWindow();

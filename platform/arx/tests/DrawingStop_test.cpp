@@ -156,4 +156,47 @@ TEST_F(DrawingStop, AStoppedSaveLeavesTheFileAsItWas)
     EXPECT_EQ(kLines + 1, linesIn(back));
 }
 
+// A copy within the drawing asks its stop before each object it copies: stopped at the k-th
+// question, k - 1 objects are copied, each whole (its geometry and its own data), the map holds
+// them alone, and eUserBreak says the copy is not complete.
+TEST(DrawingStopCopy, ACopyStoppedPartWayHoldsWholeCopiesOfTheObjectsBefore)
+{
+    AcDbDatabase db;
+    fill(db, 10);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+    AcDbObjectIdArray source;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        source.append(id);
+    }
+    delete it;
+    ms->close();
+    AcDbObjectId owner = db.modelSpaceId();
+    AcDbIdMapping map;
+    CountingStop stop(4);
+    EXPECT_EQ(Acad::eUserBreak, db.vtDeepCloneObjects(source, owner, map, &CountingStop::check));
+    EXPECT_EQ(13, linesIn(db));
+    int copies = 0;
+    for (const AcDbIdPair& p : map.pairs()) {
+        if (!p.isCloned() || !p.isPrimary()) continue;
+        ++copies;
+        AcDbLine *from = nullptr, *copy = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(from, p.key(), AcDb::kForRead));
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(copy, p.value(), AcDb::kForRead));
+        EXPECT_EQ(from->startPoint(), copy->startPoint());
+        EXPECT_EQ(from->endPoint(), copy->endPoint());
+        EXPECT_EQ(copy->ownerId(), owner);
+        from->close();
+        copy->close();
+    }
+    EXPECT_EQ(3, copies);
+    AcDbIdMapping all;
+    EXPECT_EQ(Acad::eOk, db.vtDeepCloneObjects(source, owner, all, nullptr));
+    EXPECT_EQ(23, linesIn(db));
+}
+
 } // namespace

@@ -75,6 +75,16 @@ int usage(FILE* to = stderr, int rc = 2)
                      "  answers the applications' dialogs.\n");
     return rc;
 }
+
+// Ends the program by the signal, as the sender expects of a program that takes its default
+// action (128 + the signal should it return).
+int endBySignal(int sig)
+{
+    vt::host::RestoreEndSignals();
+    std::fflush(nullptr);
+    std::raise(sig);
+    return 128 + sig;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +188,12 @@ int main(int argc, char** argv)
     }
     if (!host.start(options)) {
         host.stop();
+        // A signal that stopped the reading of the drawing ends the program by that signal
+        // (nothing was changed yet).
+        if (const int sig = vt::host::EndSignal()) {
+            std::fprintf(stderr, "vellumtide-cad: ended by %s\n", vt::host::EndSignalName(sig));
+            return endBySignal(sig);
+        }
         std::fprintf(stderr, "vellumtide-cad: %s\n", host.failure().empty() ? "cannot start" : host.failure().c_str());
         return 1;
     }
@@ -212,11 +228,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vellumtide-cad: %s: changes not saved: %s\n", name, d.c_str());
         std::fprintf(stderr, "vellumtide-cad: ended by %s\n", name);
         host.stop();
-        // Ends by the signal, as the sender expects of a program that takes its default action.
-        vt::host::RestoreEndSignals();
-        std::fflush(nullptr);
-        std::raise(sig);
-        return 128 + sig;
+        return endBySignal(sig);
     }
     const bool unsaved = !host.unsavedAtClose().empty();
     for (const std::string& d : host.unsavedAtClose())

@@ -9,6 +9,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcadWinApp.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/aced.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win32/display.h"
@@ -19,6 +20,7 @@
 #include "platform/win32/globalmem.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -532,6 +534,96 @@ TEST_F(Builtins, WindowClickNamesAFramesChildByIds)
     EXPECT_STREQ(text, "Hinge set");
     EXPECT_NE(run("VTCLICK\n#17186/99\n5,5\n").find("No window \"#17186/99\" is shown."), std::string::npos);
     DestroyWindow(holder);
+}
+
+// ---- safe points of long commands -------------------------------------------------------------
+
+// Presses Ctrl-C (SIGINT, the host's handlers installed as at a terminal) when the drawing tells
+// of the `at`-th object appended, modified or erased: the command in progress is asked to stop
+// there, as a user or a log-out would ask it.
+class CtrlCAtObject : public AcDbDatabaseReactor {
+public:
+    CtrlCAtObject(AcDbDatabase* db, int at) : m_db(db), m_at(at)
+    {
+        EXPECT_TRUE(vt::host::InstallEndSignals(true));
+        db->addReactor(this);
+    }
+    ~CtrlCAtObject() override
+    {
+        m_db->removeReactor(this);
+        vt::host::TakeInterrupt();
+        vt::host::RestoreEndSignals();
+    }
+    void objectAppended(const AcDbDatabase*, const AcDbObject*) override { told(); }
+    void objectModified(const AcDbDatabase*, const AcDbObject*) override { told(); }
+    void objectErased(const AcDbDatabase*, const AcDbObject*, bool erased) override
+    {
+        if (erased) told();
+    }
+
+private:
+    void told()
+    {
+        if (++m_seen == m_at) ::raise(SIGINT);
+    }
+    AcDbDatabase* m_db;
+    int m_at, m_seen = 0;
+};
+
+// Lines in the current space whose start lies at or above `y`, and whether every line is whole
+// (one unit long along x, as drawn).
+size_t LinesFrom(double y, bool& whole)
+{
+    size_t n = 0;
+    for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
+        AcDbLine* l = nullptr;
+        if (acdbOpenObject(l, id, AcDb::kForRead) != Acad::eOk) continue;
+        const AcGeVector3d d = l->endPoint() - l->startPoint();
+        whole = whole && d.x == 1 && d.y == 0 && d.z == 0;
+        if (l->startPoint().y >= y) ++n;
+        l->close();
+    }
+    return n;
+}
+
+class SafePoints : public HostFixture {};
+
+// A stop asked while MOVE or ERASE works through its selection (Ctrl-C here; a signal that
+// ends the host is taken the same way) is taken at the next safe point, between two objects:
+// the objects done are whole (moved, erased), the others untouched, the command says how far it
+// came, an ERASE stopped so is undone by OOPS, and the session goes on. (COPY stops between two
+// objects it copies: AcDbDatabase::vtDeepCloneObjects, and the program's own tests of COPY ALL.)
+TEST_F(SafePoints, ALongCommandStopsBetweenTwoObjects)
+{
+    struct Case {
+        const char* input;
+        const char* said;
+        size_t below, above; // lines left where they were drawn, lines at 100 and above
+    } cases[] = {
+        {"MOVE ALL \n0,0 0,100\n", "*Cancel* 4 of 10 moved\n", 6, 4},
+        {"ERASE ALL \n\n", "*Cancel* 4 of 10 erased\n", 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        run("NEW\n");
+        for (int i = 0; i < 10; ++i) run("LINE 0," + std::to_string(i) + " 1," + std::to_string(i) + " \n");
+        std::string said;
+        {
+            CtrlCAtObject ctrlC(acDocManager->curDocument()->database(), 4);
+            said = run(c.input);
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        bool whole = true;
+        EXPECT_EQ(LinesFrom(100, whole), c.above);
+        EXPECT_EQ(CurrentSpaceCount(), c.below + c.above);
+        EXPECT_TRUE(whole);
+        if (std::string(c.input).rfind("ERASE", 0) == 0) {
+            run("OOPS\n");
+            EXPECT_EQ(CurrentSpaceCount(), 10u) << "OOPS gives back the lines the stopped ERASE took";
+        }
+        run("LINE 0,200 1,200 \n");
+        EXPECT_EQ(LinesFrom(200, whole), 1u) << "the session goes on";
+    }
 }
 
 class AecHost : public HostFixture {

@@ -27,6 +27,7 @@
 #include "platform/win32/path_map.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
 
 extern char** environ;
 
@@ -45,6 +46,36 @@ inline void WriteDrawing(const std::string& posixPath, int lines)
     }
     ms->close();
     ASSERT_EQ(db.saveAs(vt::win32::PosixToWindowsPath(posixPath).c_str()), Acad::eOk);
+}
+
+// A drawing file of `lines` lines in its model space, large enough to take seconds to read or
+// save: a drawing of one line saved by the database, its line's record repeated with handles of
+// its own (quicker than making the lines through the database).
+inline void WriteLargeDrawing(const std::string& posixPath, int lines)
+{
+    WriteDrawing(posixPath, 1);
+    const std::string one = vt::testing::ReadFileBytes(posixPath);
+    const std::string head = "  0\r\nLINE\r\n  5\r\n";
+    const size_t at = one.find(head, one.find("ENTITIES\r\n"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t handle = at + head.size(), afterHandle = one.find("\r\n", handle), end = one.find("  0\r\n", afterHandle);
+    std::string text = one.substr(0, at);
+    text.reserve(one.size() + static_cast<size_t>(lines) * (end - at + 8));
+    char h[32];
+    for (int i = 0; i < lines; ++i) {
+        std::snprintf(h, sizeof h, "%X", 0x100000 + i);
+        text.append(one, at, handle - at).append(h).append(one, afterHandle, end - afterHandle);
+    }
+    text.append(one, end, std::string::npos);
+    ASSERT_TRUE(vt::testing::WriteFileBytes(posixPath, text));
+}
+
+// How many times `part` occurs in `text`.
+inline size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 inline bool Exists(const std::string& path)

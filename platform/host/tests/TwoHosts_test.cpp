@@ -1,7 +1,8 @@
 // TwoHosts_test.cpp: one drawing and two hosts (the program run as real processes beside the
 // test's own host): the lock beside an open drawing, read-only opening, taking over a lock left
 // by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
-// the program on SIGTERM and SIGHUP, its changes kept, a save under way finished.
+// the program on SIGTERM and SIGHUP, its changes kept: a read or save under way stopped, a long
+// command stopped at its next safe point, within two seconds of the signal.
 #include "platform/host/tests/HostFixture.h"
 #include "platform/host/tests/HostProgram.h"
 
@@ -21,12 +22,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
+using vt::testing::ReadFileBytes;
 using vt::testing::UiScript;
 using Kind = vt::win32::CommandPromptKind;
 
@@ -410,21 +415,182 @@ TEST_F(EndSignals, AnIgnoredHangupStaysIgnored)
 }
 
 // A signal that comes while a drawing's bytes are being written (the test application sends
-// it from inside the write): the save finishes (the file is the new one, whole, and no
-// temporary file is left beside it), then the host ends.
-TEST_F(EndSignals, ASignalDuringASaveLetsItFinish)
+// it from inside the write): the save is abandoned at its next check of the stop (the file keeps
+// its bytes and its inode, and no temporary file is left beside it), and the automatic save
+// holds the changes the save would have written.
+TEST_F(EndSignals, ASignalDuringASaveAbandonsItAndKeepsTheChanges)
 {
     const std::string drawing = tmp.file("saving.dwg");
     WriteDrawing(drawing, 1);
+    const std::string before = ReadFileBytes(drawing);
+    struct stat was {};
+    ASSERT_EQ(::stat(drawing.c_str(), &was), 0);
     DefaultAction defaultAction(SIGTERM);
     Program p(drawing, {"VT_TEST_PLUGIN_SIGNAL_IN_SAVE=" + std::to_string(SIGTERM)}, {"--load", VT_HOST_TEST_PLUGIN});
     p.type("LINE 0,0 1,0 \nLINE 0,0 1,1 \nQSAVE\nLINE 0,0 5,5 \n");
+    EXPECT_NE(p.waitFor("*Cancel* " + drawing + " was not saved; the file is as it was.\n"), "");
     EXPECT_EQ(p.wait(), 128 + SIGTERM);
     const std::string err = p.errors();
-    EXPECT_EQ(EntitiesInFile(drawing), 3) << "the save under way finished: " << err;
+    EXPECT_EQ(ReadFileBytes(drawing), before) << "the save was abandoned: " << err;
+    struct stat now {};
+    ASSERT_EQ(::stat(drawing.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
     EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
-    EXPECT_NE(err.find("ended by SIGTERM"), std::string::npos) << err;
-    EXPECT_TRUE(FilesHolding(autosaves(), "saving_").empty()) << "the saved drawing had no changes left to keep";
+    EXPECT_NE(err.find("SIGTERM: changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "saving_");
+    ASSERT_EQ(copies.size(), 1u) << err;
+    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 3) << "the line after the QSAVE was never drawn";
+}
+
+// ---- signals during long work --------------------------------------------------------------
+
+// How far into a long read, save or command a signal comes (as a log-out would): the test waits
+// for the work to have begun, then this long.
+constexpr auto kIntoTheWork = std::chrono::seconds(1);
+// Within this many seconds of a signal the host acts on it: the work stops (and where that
+// leaves no large drawing to keep, the host has ended).
+constexpr double kActedOnWithin = 2.0;
+
+// A signal sent now, and what followed: the rest of the transcript's "*Cancel*" line (what the
+// stop says), the seconds until it came and until the program ended, and its exit status.
+struct AfterSignal {
+    std::string stopLine;
+    double stopped = 0, ended = 0;
+    int status = 0;
+};
+AfterSignal SignalAndWait(Program& p, int sig, int guardSeconds = 60)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto sent = Clock::now();
+    ::kill(p.pid(), sig);
+    AfterSignal a;
+    const bool said = p.waitFor("*Cancel*") != "";
+    a.stopped = std::chrono::duration<double>(Clock::now() - sent).count();
+    if (said) a.stopLine = p.waitFor("\n");
+    a.status = p.wait(guardSeconds);
+    a.ended = std::chrono::duration<double>(Clock::now() - sent).count();
+    return a;
+}
+
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    explicit FileState(const std::string& path) : bytes(ReadFileBytes(path))
+    {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) inode = st.st_ino;
+    }
+    bool operator==(const FileState& o) const { return bytes == o.bytes && inode == o.inode; }
+};
+
+// SIGTERM a second into the OPEN of a drawing large enough to take seconds to read (200,000
+// lines, a read of several seconds in an unoptimised build): the read stops and the half-read
+// drawing is dropped, the drawing open before keeps its change in its automatic save, and the
+// host has ended within two seconds of the signal.
+TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsWithinTwoSeconds)
+{
+    const std::string changed = tmp.file("changed.dwg"), large = tmp.file("large.dwg");
+    WriteDrawing(changed, 1);
+    WriteLargeDrawing(large, 200000);
+    const FileState largeBefore(large);
+    DefaultAction defaultAction(SIGTERM);
+    Program p(changed);
+    p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\n");
+    ASSERT_NE(p.waitFor("Enter name of drawing to open: " + large + "\n"), "");
+    std::this_thread::sleep_for(kIntoTheWork);
+    const AfterSignal a = SignalAndWait(p, SIGTERM);
+    const std::string err = p.errors();
+    EXPECT_EQ(a.stopLine, " " + large + " was not opened.\n") << "the read was under way at the signal";
+    EXPECT_EQ(a.status, 128 + SIGTERM) << err;
+    EXPECT_LE(a.ended, kActedOnWithin);
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
+    ASSERT_EQ(copies.size(), 1u) << err;
+    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
+    EXPECT_TRUE(FilesHolding(autosaves(), "large_").empty()) << "the half-read drawing held no changes";
+    EXPECT_TRUE(FileState(large) == largeBefore);
+    EXPECT_FALSE(Exists(vt::host::LockFileOf(large)));
+}
+
+// SIGTERM a second into the QSAVE of a drawing large enough to take seconds to save (100,000
+// lines): the save is abandoned (the file keeps its bytes and its inode, no temporary file is
+// left), the other drawing keeps its change in its automatic save, and the host has ended within
+// two seconds of the signal. (A drawing whose save is abandoned with changes of its own keeps
+// them in its automatic save: ASignalDuringASaveAbandonsItAndKeepsTheChanges.)
+TEST_F(EndSignals, ASignalDuringASaveOfALargeDrawingAbandonsItWithinTwoSeconds)
+{
+    const std::string changed = tmp.file("changed.dwg"), large = tmp.file("large.dwg");
+    WriteDrawing(changed, 1);
+    WriteLargeDrawing(large, 100000);
+    const FileState largeBefore(large);
+    DefaultAction defaultAction(SIGTERM);
+    Program p(changed);
+    p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\n");
+    ASSERT_NE(p.ready(), "");
+    p.type("QSAVE\n");
+    ASSERT_NE(p.waitFor("Command: QSAVE\n"), "");
+    std::this_thread::sleep_for(kIntoTheWork);
+    const AfterSignal a = SignalAndWait(p, SIGTERM);
+    const std::string err = p.errors();
+    EXPECT_EQ(a.stopLine, " " + large + " was not saved; the file is as it was.\n") << "the save was under way at the signal";
+    EXPECT_EQ(a.status, 128 + SIGTERM) << err;
+    EXPECT_LE(a.ended, kActedOnWithin);
+    EXPECT_TRUE(FileState(large) == largeBefore);
+    EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
+    ASSERT_EQ(copies.size(), 1u) << err;
+    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
+    EXPECT_TRUE(FilesHolding(autosaves(), "large_").empty()) << "the large drawing held no changes";
+}
+
+// SIGTERM a second into COPY ALL of 100,000 lines: the copy stops at its next safe point within
+// two seconds of the signal ("*Cancel* <n> of 100001 copied"), the drawing's file is left as it
+// was, and its automatic save holds the line drawn before and the n copies, each whole (moved by
+// the copy's displacement). The host ends once that automatic save is written: a drawing of
+// 100,000 lines is written as long as a save of it takes, seconds in an unoptimised build.
+TEST_F(EndSignals, ASignalDuringACopyStopsItWithEachCopyWhole)
+{
+    const std::string drawing = tmp.file("copying.dwg");
+    WriteLargeDrawing(drawing, 100000);
+    const FileState before(drawing);
+    DefaultAction defaultAction(SIGTERM);
+    Program p(drawing);
+    p.type("LINE 0,0 777,0 \nCOPY ALL \n0,0 1,1\n");
+    ASSERT_NE(p.waitFor("Specify second point: 1,1\n"), "");
+    std::this_thread::sleep_for(kIntoTheWork);
+    const AfterSignal a = SignalAndWait(p, SIGTERM, 600);
+    const std::string err = p.errors();
+    EXPECT_LE(a.stopped, kActedOnWithin) << "the copy stopped";
+    int copied = -1;
+    ASSERT_EQ(std::sscanf(a.stopLine.c_str(), " %d of 100001 copied", &copied), 1) << a.stopLine;
+    EXPECT_LT(copied, 100001) << "the copy was under way at the signal";
+    EXPECT_EQ(a.status, 128 + SIGTERM) << err;
+    EXPECT_TRUE(FileState(drawing) == before);
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "copying_");
+    ASSERT_EQ(copies.size(), 1u) << err;
+    const std::string kept = ReadFileBytes(autosaves() + "/" + copies[0]);
+    EXPECT_EQ(Occurrences(kept, "  0\r\nLINE\r\n"), 100001u + static_cast<size_t>(copied));
+    EXPECT_EQ(Occurrences(kept, " 11\r\n777.0\r\n"), 1u) << "the line drawn before";
+    EXPECT_EQ(Occurrences(kept, " 10\r\n1.0\r\n 20\r\n1.0\r\n 30\r\n0.0\r\n 11\r\n2.0\r\n 21\r\n1.0\r\n"), static_cast<size_t>(copied))
+        << "each copy moved whole";
+}
+
+// Ctrl-C at a terminal a second into COPY ALL of 100,000 lines cancels the command at its next
+// safe point ("*Cancel* <n> of 100000 copied", each copy whole) and the session goes on.
+TEST_F(EndSignals, CtrlCDuringACopyCancelsItAndTheSessionGoesOn)
+{
+    const std::string drawing = tmp.file("typed.dwg");
+    WriteLargeDrawing(drawing, 100000);
+    Program p(drawing, Program::Options{{}, {}, true});
+    p.type("COPY ALL \n0,0 1,1\n");
+    ASSERT_NE(p.waitFor("Specify second point: "), "");
+    std::this_thread::sleep_for(kIntoTheWork);
+    p.type("\x03"); // Ctrl-C: the terminal sends SIGINT to the program
+    ASSERT_NE(p.waitFor("*Cancel* "), "");
+    int copied = -1;
+    ASSERT_EQ(std::sscanf(p.waitFor("copied").c_str(), "%d of 100000 copied", &copied), 1);
+    EXPECT_LT(copied, 100000);
+    p.type("QUIT\nN\n");
+    EXPECT_EQ(p.wait(), 0) << "the session went on to its QUIT";
 }
 
 } // namespace
