@@ -692,6 +692,27 @@ bool Host::Impl::mayReplace(const std::string& posix)
     return false;
 }
 
+bool Host::Impl::mayWritePicture(const std::string& posix)
+{
+    const std::string shown = EscapeControls(posix), target = LockedPathOf(posix);
+    for (const auto& d : docs->vtDocuments()) {
+        std::string own;
+        const std::string path = d->cDoc()->GetPathName().GetString();
+        if (!path.empty() && vt::win32::MapWindowsPath(path, own) && LockedPathOf(own) == target) {
+            print("\nCannot write " + shown + ": it is a drawing open in this host.\n");
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(posix.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    // The file's lock tells whether another host has it open (a lock taken to look is let go
+    // at once, its lock file removed).
+    const DrawingLock::Result got = DrawingLock::Take(posix);
+    if (got.outcome != DrawingLock::Outcome::kHeld) return true;
+    print("\nCannot write " + shown + ": " + heldBy(got) + ".\n");
+    return false;
+}
+
 namespace {
 // A drawing format as users know it: "R12 (AC1009)".
 std::string FormatName(const std::string& acadver)

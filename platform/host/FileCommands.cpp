@@ -247,6 +247,7 @@ BuiltinResult ViewSnap(Host::Impl& h)
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
+    if (!h.mayWritePicture(posix)) return BuiltinResult::kFailed;
     if (!h.mainFrame || !h.mainFrame->Snapshot(posix)) {
         h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
         return BuiltinResult::kFailed;
@@ -263,6 +264,7 @@ BuiltinResult ViewPngout(Host::Impl& h)
     if (rc != RTNORM) return rc == RTCAN ? BuiltinResult::kCancelled : BuiltinResult::kFailed;
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
+    if (!h.mayWritePicture(posix)) return BuiltinResult::kFailed;
     Host::Impl::View& v = h.view(h.cur());
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);

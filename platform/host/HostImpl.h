@@ -181,6 +181,10 @@ struct Host::Impl {
     // there, else the answer to "<path> already exists. Replace it? [Yes/No] <No>" (no, the
     // default and a question without answer say "<path> was not saved.").
     bool mayReplace(const std::string& posix);
+    // Whether a picture (PNGOUT, VTSNAP, VTWINSNAP) may be written at that POSIX path: never
+    // over a drawing open in this host or another (its lock), whose file would no longer be a
+    // drawing; the refusal is said ("Cannot write <path>: it is open in another host: ...").
+    bool mayWritePicture(const std::string& posix);
     // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
     int askYesNo(const std::string& text, bool defaultYes, bool& yes);
     // A question of an opening: as askYesNo, but in a script run only a Yes or No line next

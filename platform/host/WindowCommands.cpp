@@ -122,6 +122,7 @@ BuiltinResult WindowSnap(Host::Impl& h)
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix))
         return BuiltinResult::kFailed;
+    if (!h.mayWritePicture(posix)) return BuiltinResult::kFailed;
     vt::win32::test::PumpMessages();
     if (!vt::win32::SaveWindowPng(w, posix)) {
         h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");

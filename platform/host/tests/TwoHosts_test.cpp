@@ -85,6 +85,34 @@ TEST_F(TwoHosts, SecondHostIsToldWhoHasTheDrawingAndGetsItReadOnly)
     EXPECT_FALSE(Exists(tmp.file(".plan-copy.dwg.vtlock")));
 }
 
+// A picture (PNGOUT, VTSNAP) is never written over a drawing open in another host or in this
+// one: the command says why and fails, and the drawing keeps its bytes; a picture of another
+// name is written, and written again, with no lock file left beside it.
+TEST_F(TwoHosts, APictureIsNeverWrittenOverAnOpenDrawing)
+{
+    WriteDrawing(drawing, 2);
+    const std::string before = ReadFileBytes(drawing);
+    Program first(drawing);
+    ASSERT_NE(first.ready(), "");
+    for (const char* command : {"PNGOUT", "VTSNAP"}) {
+        SCOPED_TRACE(command);
+        const std::string t = run(std::string(command) + " " + drawing + "\n");
+        EXPECT_NE(t.find("Cannot write " + drawing + ": it is open in another host: "), std::string::npos) << t;
+        EXPECT_EQ(ReadFileBytes(drawing), before);
+    }
+    first.type("PNGOUT " + drawing + "\n");
+    const std::string own = first.ready();
+    EXPECT_NE(own.find("Cannot write " + drawing + ": it is a drawing open in this host."), std::string::npos) << own;
+    EXPECT_EQ(ReadFileBytes(drawing), before);
+    const std::string picture = tmp.file("plan.png");
+    for (int time = 0; time < 2; ++time) {
+        const std::string t = run("PNGOUT " + picture + "\n");
+        EXPECT_EQ(ReadFileBytes(picture).compare(0, 4, "\x89PNG"), 0) << t;
+        EXPECT_FALSE(Exists(tmp.file(".plan.png.vtlock")));
+    }
+    EXPECT_EQ(first.end(), 0);
+}
+
 // The same drawing opened twice in one host: the second document is the read-only one.
 TEST_F(TwoHosts, ADrawingOpenedTwiceInOneHostIsReadOnlyTheSecondTime)
 {
