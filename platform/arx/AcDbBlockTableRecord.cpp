@@ -84,7 +84,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* text)
 
 AcDbDatabase* AcDbBlockTableRecord::xrefDatabase(bool) const
 {
-    if (m_path.empty()) return nullptr;
+    if (m_path.empty() || !isFromExternalReference()) return nullptr;
     if (!m_xrefTried) {
         m_xrefTried = true;
         std::string path = m_path;

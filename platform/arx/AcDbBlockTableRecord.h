@@ -37,7 +37,9 @@ public:
     bool isLayout() const;
     bool isAnonymous() const { return (m_flags & 1) != 0; }
     bool hasAttributeDefinitions() const;
-    bool isFromExternalReference() const { return !m_path.empty(); }
+    // Only the flag (4) makes a block an external reference: a bound one keeps the path it was
+    // bound from (group 1) as an ordinary block with its entities.
+    bool isFromExternalReference() const { return (m_flags & 4) != 0; }
     Acad::ErrorStatus pathName(const ACHAR*& path) const { path = m_path.c_str(); return Acad::eOk; }
     Acad::ErrorStatus setPathName(const ACHAR* path);
     AcDbDatabase* xrefDatabase(bool includeUnresolved = false) const;

@@ -350,6 +350,12 @@ Acad::ErrorStatus AcDbDatabase::setDimscale(double v)
     m_dimscale = v;
     return Acad::eOk;
 }
+Acad::ErrorStatus AcDbDatabase::setInsbase(const AcGePoint3d& p)
+{
+    m_insbase = p;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbDatabase::setTextsize(double v)
 {
     if (v <= 0) return Acad::eInvalidInput;
@@ -577,7 +583,10 @@ void bringBlock(AcDbDatabase* dest, const AcDbDatabase* from, const AcDbObjectId
     rec->setOrigin(src->origin());
     const ACHAR* path = "";
     src->pathName(path);
-    if (path && *path) rec->setPathName(path);
+    if (path && *path) {
+        rec->setPathName(path);
+        if (!src->isFromExternalReference()) rec->vtSetFlags(rec->vtFlags() & ~4); // a bound block
+    }
     if (bt->add(destId, rec) != Acad::eOk) {
         delete rec;
         bt->close();

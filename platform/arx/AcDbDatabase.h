@@ -145,7 +145,9 @@ public:
     AcGeVector3d ucsxdir() const { return m_ucsx; }
     AcGeVector3d ucsydir() const { return m_ucsy; }
     Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
+    // Where the drawing lands when it is inserted into another ($INSBASE).
     AcGePoint3d insbase() const { return m_insbase; }
+    Acad::ErrorStatus setInsbase(const AcGePoint3d& p);
     // Extents of model space ($EXTMIN/$EXTMAX); updateExt recomputes them from the entities.
     AcGePoint3d extmin() const { return m_extmin; }
     AcGePoint3d extmax() const { return m_extmax; }

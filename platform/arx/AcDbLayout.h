@@ -17,6 +17,7 @@ public:
         m_block = block;
     }
     AcDbObjectId getBlockTableRecordId() const { return m_block; }
+    void vtSetBlock(AcDbObjectId block) { m_block = block; }
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -98,7 +98,8 @@ private:
 
 // An object's record: its groups merged with those it kept (DxfKept.h), then its extended data.
 // Nothing once the caller asked the save to stop (asked here, once an object: Writer::stopped).
-void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
+// Answers whether the record written says a sequence follows it (66 = 1).
+bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
 // A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
 // file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
 // and whatever else the block does not hold are the file's; extended data follows as read.

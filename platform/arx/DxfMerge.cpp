@@ -8,6 +8,7 @@
 #include "platform/arx/DxfFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -75,10 +76,10 @@ size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
 
 } // namespace
 
-void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
+bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
     if (!w.stopped) w.stopped = vt::arx::DrawingStopRequested();
-    if (w.stopped) return;
+    if (w.stopped) return false;
     w.written().insert(obj);
     AcDbDxfFiler f(db);
     if (w.writes) f.vtSetWritesObject(w.writes);
@@ -100,6 +101,7 @@ void writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
     }
     w.groups(gs);
     writeXData(w, obj);
+    return std::any_of(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66 && std::atoi(g.text.c_str()) == 1; });
 }
 
 // A block's BLOCK or ENDBLK record (see DxfFile.h).
@@ -148,10 +150,12 @@ void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
 {
     if (!live(id)) return;
     AcDbObject* obj = id.stub()->obj;
-    writeObject(w, obj, db);
+    const bool sequenceFollows = writeObject(w, obj, db);
     if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) writeSequence(w, p);
     if (AcDbBlockReference* br = AcDbBlockReference::cast(obj)) {
-        bool any = false;
+        // A reference that says attributes follow (66 = 1; a writer may say so of one without
+        // any) ends them with its SEQEND, as every reader expects.
+        bool any = sequenceFollows;
         for (const AcDbObjectId& a : br->vtAttributes())
             if (live(a)) {
                 writeObject(w, a.stub()->obj, db);

@@ -32,6 +32,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbLayout.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
@@ -121,6 +122,10 @@ private:
     // Groups of one record: from after its "0 TYPE" up to the next code 0.
     std::vector<DxfGroup> record(size_t& i, size_t& firstLine, bool& ok);
     bool toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok);
+    // The number of points at group i (before `to`) that a very old writer wrote coordinate by
+    // coordinate (10 11 20 21 30 31: the x's first, then the y's, then the z's, if any); 0 when
+    // the groups there are not so.
+    size_t xsFirst(size_t i, size_t to) const;
     AcDbObject* build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok);
     bool readHeader(size_t& i);
     bool readClasses(size_t& i);
@@ -146,6 +151,11 @@ private:
     AcDbObjectId table(const char* name);
     // A new block record of the block table, for a block the file gives no record of.
     AcDbObjectId makeBlockRecord(const std::string& name);
+    // The block record that a BLOCK record's owner group (330) names; null when it names none.
+    AcDbObjectId blockRecordOwning(const std::vector<DxfGroup>& block) const;
+    // Gives each layout whose block record does not exist the record that names the layout
+    // (a writer that gave its block records no handles leaves its layouts naming none).
+    void linkLayouts(AcDbSymbolTable& blocks);
     // The record of a symbol table by name (null when there is none), the table opened for
     // the look-up as any caller must.
     static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
@@ -167,8 +177,8 @@ private:
     AcDbObjectId m_lastInsert;
     std::vector<AcDbObjectId> m_inserts; // every block reference read
     std::vector<AcDbObjectId> m_records; // every table record read
-    // Every object read that names others it holds: dictionaries (their entries) and objects
-    // with an extension dictionary.
+    // Every object read that names others it holds: dictionaries (their entries), objects of
+    // classes not known here (their owner pointers) and objects with an extension dictionary.
     std::vector<AcDbObjectId> m_holders;
     // Gives an object that one of m_holders names, and whose record named no owner the file
     // holds, that holder as its owner.
@@ -188,6 +198,23 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
         DxfGroup g;
         g.code = r.code;
         int type = acdbGroupCodeToType(r.code);
+        if (size_t n = xsFirst(i, to)) { // points of a very old writer: x's first, then y's, then z's
+            size_t dims = i + 3 * n <= to ? 3 : 2;
+            for (size_t k = 0; dims == 3 && k < n; ++k)
+                if (m_g[i + 2 * n + k].code != m_g[i + k].code + 20) dims = 2;
+            for (size_t k = 0; k < n; ++k) {
+                DxfGroup p;
+                p.code = m_g[i + k].code;
+                p.dim = static_cast<int>(dims);
+                for (size_t d = 0; d < dims; ++d) {
+                    const size_t at = i + d * n + k;
+                    if (!parseReal(value(at), p.pt[d])) return ok = fail(at, "a number is expected for group code " + std::to_string(m_g[at].code) + ", found \"" + std::string(value(at)) + "\"", true);
+                }
+                out.push_back(p);
+            }
+            i += dims * n - 1;
+            continue;
+        }
         if (isPointStart(r.code)) {
             g.dim = 1;
             if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
@@ -231,6 +258,17 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
         out.push_back(std::move(g));
     }
     return true;
+}
+
+size_t Reader::xsFirst(size_t i, size_t to) const
+{
+    auto x = [](int code) { return code >= 10 && code <= 18; };
+    size_t n = 0;
+    while (i + n < to && x(m_g[i + n].code) && (n == 0 || m_g[i + n].code > m_g[i + n - 1].code)) ++n;
+    if (n < 2 || i + 2 * n > to) return 0;
+    for (size_t k = 0; k < n; ++k)
+        if (m_g[i + n + k].code != m_g[i + k].code + 10) return 0;
+    return n;
 }
 
 std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
@@ -292,6 +330,30 @@ std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
     return apps;
 }
 
+// The true name of a block record that a writer named as an anonymous block ("*U") while it
+// is the model or paper space, as the record's extended data gives it
+// (ACDBDYNAMICBLOCKTRUENAME2 "*MODEL_SPACE"); "" for any other record.
+std::string trueSpaceName(const std::vector<vt::arx::XApp>& xdata)
+{
+    for (const vt::arx::XApp& app : xdata) {
+        if (app.name != "ACDBDYNAMICBLOCKTRUENAME2") continue;
+        for (const vt::arx::XItem& it : app.items) {
+            if (it.code != 1000) continue;
+            if (strcasecmp(it.text.c_str(), ACDB_MODEL_SPACE) == 0) return ACDB_MODEL_SPACE;
+            if (strcasecmp(it.text.c_str(), ACDB_PAPER_SPACE) == 0) return ACDB_PAPER_SPACE;
+            return "";
+        }
+    }
+    return "";
+}
+
+// Sets the value of every group of the code.
+void setGroups(std::vector<DxfGroup>& groups, int code, const std::string& text)
+{
+    for (DxfGroup& g : groups)
+        if (g.code == code) g.text = text;
+}
+
 uint64_t handleOf(const std::vector<DxfGroup>& groups)
 {
     for (const DxfGroup& g : groups)
@@ -320,8 +382,18 @@ void Reader::ownRecord(std::vector<DxfGroup>& groups, const AcDbObjectId& owner)
     }
 }
 
+// Moves an entity's handle (group 5) to the front of its record, where the record's header
+// begins: a writer that put the layer (or a marker) before it left it among the entity's own
+// groups, from where a save would write it a second time after the header's.
+void handleFirst(std::vector<DxfGroup>& groups)
+{
+    auto handle = std::find_if(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 5; });
+    if (handle != groups.end() && handle != groups.begin()) std::rotate(groups.begin(), handle, handle + 1);
+}
+
 AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok)
 {
+    if (entity) handleFirst(groups);
     std::vector<vt::arx::XApp> xdata = takeXData(groups);
     AcRxClass* cls = vtAcrxClassByDxfName(type.c_str());
     if (cls && (cls->isDerivedFrom(AcDbSymbolTable::desc()) || cls->isDerivedFrom(AcDbSymbolTableRecord::desc()))) cls = nullptr;
@@ -363,7 +435,7 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         return nullptr;
     }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
-    if (AcDbDictionary::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
+    if (AcDbDictionary::cast(obj) || AcDbProxyObject::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     // A built-in object keeps its record's groups, to be written back with the model's values
@@ -451,6 +523,8 @@ bool Reader::readHeader(size_t& i)
             m_db->setOsmode(integer());
         } else if (name == "$TILEMODE") {
             m_db->setTilemode(integer() != 0);
+        } else if (name == "$INSBASE") {
+            m_db->setInsbase(pt());
         } else if (name == "$UCSORG") {
             m_ucsorg = pt();
         } else if (name == "$UCSXDIR") {
@@ -533,11 +607,20 @@ bool Reader::readTables(size_t& i)
             else if (type == "DIMSTYLE") rec = new AcDbDimStyleTableRecord();
             if (!rec) continue;
             std::vector<vt::arx::XApp> xdata = takeXData(rg);
+            // A space's record named as an anonymous block is read by its true name, so that
+            // the space is found and saved as that space.
+            if (type == "BLOCK_RECORD") {
+                const std::string space = trueSpaceName(xdata);
+                if (!space.empty() && recordNamed(table->objectId(), space).isNull()) setGroups(rg, 2, space);
+            }
             uint64_t h = handleOf(rg);
             if ((h ? m_db->vtAddWithHandle(rec, h) : m_db->addAcDbObject(rec)) != Acad::eOk) {
                 delete rec;
                 return fail(line, "the handle of a " + type + " record is used twice");
             }
+            int flags = 0;
+            for (const DxfGroup& g : rg)
+                if (g.code == 70) flags = static_cast<int>(std::strtol(g.text.c_str(), nullptr, 10));
             AcDbDxfFiler filer(m_db);
             filer.groups() = std::move(rg);
             DatabaseAccess::setFilingIn(rec, true);
@@ -548,8 +631,12 @@ bool Reader::readTables(size_t& i)
                 return false;
             }
             // Records are found by name (a block's definition joins its record that way): a
-            // name given twice, the empty name too, would leave one of them unreachable.
-            if (!recordNamed(table->objectId(), rec->vtName()).isNull()) {
+            // name given twice, the empty name too, would leave one of them unreachable. A text
+            // style of a shape file (flag 1) without a name is the exception: a drawing holds
+            // one for each shape file its line types load, told apart by the file (group 3),
+            // and the line types name it by handle.
+            const bool shapeFile = type == "STYLE" && (flags & 1) && rec->vtName().empty();
+            if (!shapeFile && !recordNamed(table->objectId(), rec->vtName()).isNull()) {
                 DatabaseAccess::closeQuietly(rec);
                 return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
             }
@@ -582,6 +669,8 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
         bool ok;
         std::vector<DxfGroup> gs = record(i, line, ok);
         if (!ok) return false;
+        // A line in space of the oldest drawings is a line.
+        if (type == "3DLINE") type = "LINE";
         if (type == "SEQEND") {
             if (m_lastInsert.isValid())
                 if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) {
@@ -692,6 +781,13 @@ bool Reader::readBlocks(size_t& i)
             else if (strcasecmp(name.c_str(), "$Paper_Space") == 0) name = ACDB_PAPER_SPACE;
             if (m_tables.count("BLOCK_RECORD")) btrId = recordNamed(m_tables["BLOCK_RECORD"], name);
         }
+        // A block whose record was read by another name (a space's record named as an
+        // anonymous block) is found by the record its owner group names, and takes its name.
+        if (btrId.isNull() && (btrId = blockRecordOwning(gs)).isValid()) {
+            name = AcDbBlockTableRecord::cast(btrId.stub()->obj)->vtName();
+            setGroups(gs, 2, name);
+            setGroups(gs, 3, name);
+        }
         if (btrId.isNull() && !name.empty()) btrId = makeBlockRecord(name);
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
         if (btr) {
@@ -773,6 +869,14 @@ void Reader::adoptHeldObjects()
             for (; !it->done(); it->next()) adopt(id, it->objectId());
             delete it;
         }
+        // An object of a class not known here (a dictionary with a default) holds the objects
+        // its owner pointers (350, 360) name.
+        if (AcDbProxyObject* proxy = AcDbProxyObject::cast(holder))
+            for (const DxfGroup& g : proxy->vtRaw()) {
+                AcDbObjectId held;
+                if ((g.code == 350 || g.code == 360) && m_db->getAcDbObjectId(held, false, AcDbHandle(g.text.c_str())) == Acad::eOk)
+                    adopt(id, held);
+            }
     }
 }
 
@@ -808,6 +912,31 @@ AcDbObjectId Reader::makeBlockRecord(const std::string& name)
     DatabaseAccess::closeQuietly(r);
     AcDbSymbolTable::cast(bt.stub()->obj)->vtAdopt(r->objectId());
     return r->objectId();
+}
+
+AcDbObjectId Reader::blockRecordOwning(const std::vector<DxfGroup>& block) const
+{
+    for (const DxfGroup& g : block) {
+        if (g.code != 330) continue;
+        AcDbObjectId id;
+        if (m_db->getAcDbObjectId(id, false, AcDbHandle(g.text.c_str())) != Acad::eOk || !live(id)) return {};
+        return AcDbBlockTableRecord::cast(id.stub()->obj) ? id : AcDbObjectId();
+    }
+    return {};
+}
+
+void Reader::linkLayouts(AcDbSymbolTable& blocks)
+{
+    for (const AcDbObjectId& rid : blocks.vtRecords()) {
+        AcDbBlockTableRecord* b = live(rid) ? AcDbBlockTableRecord::cast(rid.stub()->obj) : nullptr;
+        const AcDbObjectId lid = b ? b->getLayoutId() : AcDbObjectId();
+        AcDbLayout* layout = live(lid) ? AcDbLayout::cast(lid.stub()->obj) : nullptr;
+        if (!layout) continue;
+        const AcDbObjectId named = layout->getBlockTableRecordId();
+        if (live(named) && AcDbBlockTableRecord::cast(named.stub()->obj)) continue;
+        DatabaseAccess::setCopied(layout); // what it read stays the base: the record is new
+        layout->vtSetBlock(rid);
+    }
 }
 
 void Reader::finish(bool final)
@@ -945,6 +1074,7 @@ bool Reader::run(std::string& error)
     if (acdbOpenObject(blocks, m_db->blockTableId(), AcDb::kForRead) == Acad::eOk) {
         for (const AcDbObjectId& id : m_inserts)
             if (AcDbBlockReference* br = AcDbBlockReference::cast(id.stub()->obj)) br->vtResolveBlock(*blocks);
+        linkLayouts(*blocks);
         // An external reference's entities are its drawing's: a save never writes them, so the
         // ones a file holds are not kept (the drawing read back, and the extents of every
         // reference to the block, would differ from the drawing read now).
