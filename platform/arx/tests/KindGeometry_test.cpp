@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/EntityGeometry.h"
+#include "platform/arx/tests/ReferenceTransforms.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -30,27 +31,6 @@ std::string Reference(const std::string& args)
     return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_geometry.py") +
                                     "' " + args + " 2>&1");
 }
-
-// The matrices of ezdxf_geometry.py's TRANSFORMS.
-struct Transform {
-    const char* name;
-    AcGeMatrix3d m;
-};
-
-AcGeMatrix3d MirrorInX1()
-{
-    AcGeMatrix3d m;
-    m.entry[0][0] = -1;
-    m.entry[0][3] = 2;
-    return m;
-}
-
-const Transform kTransforms[] = {
-    {"move", AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))},
-    {"turn", AcGeMatrix3d::rotation(M_PI / 6, AcGeVector3d::kZAxis, AcGePoint3d(1, 2, 0))},
-    {"scale", AcGeMatrix3d::scaling(2.5)},
-    {"mirror", MirrorInX1()},
-};
 
 std::string HandleOf(const AcDbObject* o)
 {
@@ -90,7 +70,7 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
     for (const char* version : {"R12", "R2000", "R2018"}) {
         const std::string original = dir.file(std::string(version) + ".dwg");
         ASSERT_TRUE(std::filesystem::exists(original)) << made;
-        for (const Transform& t : kTransforms) {
+        for (const vt::arx::testing::ReferenceTransform& t : vt::arx::testing::kReferenceTransforms) {
             SCOPED_TRACE(std::string(version) + " " + t.name);
             AcDbDatabase db(false, true);
             ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();

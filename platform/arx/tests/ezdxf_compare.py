@@ -54,8 +54,9 @@ def stated_handles(path):
             elif tag.code == 2 and kind == "SECTION" and section is None:
                 section = tag.value  # the header's variables ($HANDSEED) name no object
             elif kind and section in OBJECT_SECTIONS and current is None and (tag.code == 5 or (tag.code == 105 and kind == "DIMSTYLE")):
-                current = tag.value.upper()
-                handles[current] = kind
+                current = tag.value.strip().upper()
+                if current:  # an empty handle states none
+                    handles[current] = kind
             elif tag.code == 330 and current is not None:
                 owned.add(current)
     return handles, owned

@@ -280,7 +280,15 @@ def differences(got, want, tol):
 def moved(entity, m):
     """Moves the entity by ezdxf (a dimension's block too); False when ezdxf cannot move it."""
     try:
+        seeds = []
+        if entity.dxftype() == "HATCH":
+            elevation = Vec3(entity.dxf.elevation).z
+            seeds = [entity.ocs().to_wcs(Vec3(seed).replace(z=elevation)) for seed in entity.seeds or []]
         entity.transform(m)
+        if seeds:
+            # ezdxf's transform leaves a hatch's seed points where they were: they go with it.
+            ocs = entity.ocs()
+            entity.seeds = [tuple(ocs.from_wcs(m.transform(p)))[:2] for p in seeds]
         return True
     except Exception:  # ezdxf's own refusals: non-uniform scale, kinds it cannot move
         return False
@@ -336,7 +344,8 @@ def reference_box(entity):
 
 
 def drawing_size(doc):
-    box = bbox.extents(e for e in doc.modelspace() if e.dxftype() not in ("XLINE", "RAY"))
+    # (The kinds the host refuses are left out: ezdxf cannot measure some of them either.)
+    box = bbox.extents(e for e in doc.modelspace() if e.dxftype() not in {"XLINE", "RAY"} | REFUSED)
     return box.size.magnitude if box.has_data else 1.0
 
 
@@ -356,17 +365,18 @@ def check(folder, case, faults):
         with open(stem + ".txt") as f:
             for line in f:
                 parts = line.split()
-                statuses[parts[0]] = (parts[1], parts[2], [float(x) for x in parts[3:]])
-    hosted = {e.dxf.handle: e for e in host.modelspace()}
+                statuses[parts[0].upper()] = (parts[1], parts[2], [float(x) for x in parts[3:]])
+    # (Handles are compared without their case: a writer may give them in small letters.)
+    hosted = {e.dxf.handle.upper(): e for e in host.modelspace()}
     originals = set()
     # (Handles ezdxf gives records a file left without one, when it reads the original, may be
     # the ones the host gave its copies: the copies are the entities not in the original's
     # model space.)
-    handles = {e.dxf.handle for e in original.modelspace()}
-    copies = [e for e in host.modelspace() if e.dxf.handle not in handles]
+    handles = {e.dxf.handle.upper() for e in original.modelspace()}
+    copies = [e for e in host.modelspace() if e.dxf.handle.upper() not in handles]
     checked = 0
     for e in original.modelspace():
-        kind, handle = e.dxftype(), e.dxf.handle
+        kind, handle = e.dxftype(), e.dxf.handle.upper()
         originals.add(handle)
         where = "%s %s %s: %s %s" % (version, name, how, kind, handle)
         h = hosted.get(handle)
