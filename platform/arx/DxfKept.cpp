@@ -435,6 +435,25 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
                 placed[p] = 1;
                 break;
             }
+    // A model part left where it was follows the model part before it that took a file part's
+    // place, as in the model's order: written before that part, it would be read back as the
+    // record's first part and the model's parts would match the file's no more.
+    std::vector<size_t> moved(unmatchedAfter.size(), 0); // how many lead each gap's list
+    for (size_t gap = 0; gap < unmatchedAfter.size(); ++gap) {
+        std::vector<size_t> stay;
+        size_t after = SIZE_MAX; // the file part whose place the last model part before took
+        for (size_t p : unmatchedAfter[gap]) {
+            for (size_t k = 0; k < keptParts.size(); ++k)
+                if (replacedBy[k] == p) after = k;
+            if (placed[p] || after == SIZE_MAX || after + 1 <= gap) {
+                stay.push_back(p);
+                continue;
+            }
+            std::vector<size_t>& to = unmatchedAfter[after + 1]; // before the model parts that follow there
+            to.insert(to.begin() + static_cast<std::ptrdiff_t>(moved[after + 1]++), p);
+        }
+        unmatchedAfter[gap] = std::move(stay);
+    }
     auto emitOwn = [&](size_t p) {
         for (size_t i = ownParts[p].from; i < ownParts[p].to; ++i) out.push_back(std::move(own[i]));
     };

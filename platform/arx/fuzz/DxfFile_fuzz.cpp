@@ -22,6 +22,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/arx/tests/SavedRecords.h"
 #include "testing/FuzzCheck.h"
 
@@ -148,6 +149,8 @@ void CheckText(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The saves are scratch files: not flushed to the disk, which takes far longer than the rest.
+    vt::arx::SaveCalls().fsync = [](int) { return 0; };
     CheckText(data, size);
     const std::string in = vt::testing::FuzzFile("in.dwg", data, size);
     const std::string first = vt::testing::FuzzFolder() + "/first.dwg";

@@ -504,9 +504,9 @@ void SaveOverAndOver(vt::testing::TempDir& dir, const std::string& drawing, int 
 } // namespace
 
 // A damaged record the merge cannot place (a 102 group that is never closed, extended data whose
-// 1020 has no 1010 before it, a light-weight polyline whose subclass marker is misspelled, a
-// table whose AcDbTable marker is a 101) is written once: two saves give the same file, and the
-// record does not grow.
+// 1020 has no 1010 before it, a light-weight polyline whose subclass marker is misspelled, or
+// whose only marker is a misspelled entity marker, a table whose AcDbTable marker is a 101) is
+// written once: two saves give the same file, and the record does not grow.
 TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
 {
     auto drawing = [](const std::string& record) {
@@ -527,6 +527,8 @@ TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
         {"a 1020 before its 1010", line + "1001\nMYAPP\n1020\n5\n1010\n1\n1000\nafter\n"},
         {"a misspelled polyline marker",
          "  0\nLWPOLYLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolylin\n 90\n2\n 70\n0\n 10\n0\n 20\n0\n 10\n5\n 20\n0\n"},
+        {"a misspelled entity marker alone",
+         "  0\nLWPOLYLINE\n  5\n31\n100\nAcDbEntyit\n  8\n0\n 90\n2\n 70\n0\n 10\n0\n 20\n0\n 10\n5\n 20\n0\n"},
         {"a table marker given as 101",
          "  0\nACAD_TABLE\n  5\n32\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\n*T1\n 10\n0\n 20\n0\n 30\n0\n101\n"
          "AcDbTable\n280\n0\n 91\n1\n 92\n1\n141\n1\n142\n2\n171\n1\n173\n0\n  1\ncell\n"},
