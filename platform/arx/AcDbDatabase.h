@@ -40,6 +40,9 @@ class AcDbViewportTable;
 class AcDbRegAppTable;
 class AcDbDimStyleTable;
 class AcDbEntity;
+namespace vt::arx::dxf {
+class Writer;
+}
 
 #define ACDB_MODEL_SPACE "*Model_Space"
 #define ACDB_PAPER_SPACE "*Paper_Space"
@@ -245,6 +248,25 @@ public:
     };
     std::vector<KeptSection>& vtKeptSections() { return m_keptSections; }
     void vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const;
+    // How the file read writes its lines (a save writes them so too); CR LF for a new drawing.
+    const vt::arx::LineForm& vtLineForm() const { return m_lineForm; }
+    // The HEADER section of a drawing read in AC1015 or later, every group as read (each
+    // variable's 9 group, then its values), in the file's order: a save writes it so, with a
+    // variable the model holds written anew only where its value changed since the read.
+    std::vector<vt::arx::DxfGroup>& vtHeaderRead() { return m_headerRead; }
+    // The OBJECTS section's objects in the order read: a save writes them in that order, then
+    // those made since by handle.
+    std::vector<AcDbObjectId>& vtObjectOrder() { return m_objectOrder; }
+    // The objects of the OBJECTS section that no owner held at the end of the read: a save
+    // writes each back, in its place, while it still has none.
+    std::vector<AcDbObjectId>& vtOwnerlessRead() { return m_ownerlessRead; }
+    // The comments (999) a drawing read in AC1015 or later opens with, written back before it.
+    std::vector<vt::arx::DxfGroup>& vtComments() { return m_comments; }
+    // The header variables the model writes (name, groups), in the order a new drawing has them.
+    using HeaderVariables = std::vector<std::pair<std::string, std::vector<vt::arx::DxfGroup>>>;
+    HeaderVariables vtHeaderVariables(const std::string& version, const std::string& codePage) const;
+    // The code page name the header gives ($DWGCODEPAGE; ANSI_1252 where it gives none).
+    std::string vtCodePageName() const;
 
 private:
     void buildDefault();
@@ -276,6 +298,15 @@ private:
     std::string m_fileVersion, m_convertedFrom;
     bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
     std::vector<KeptSection> m_keptSections;
+    vt::arx::LineForm m_lineForm;
+    std::vector<vt::arx::DxfGroup> m_headerRead;
+    HeaderVariables m_headerBase; // what vtHeaderVariables gave at the end of the read
+    std::vector<AcDbObjectId> m_objectOrder;
+    std::vector<AcDbObjectId> m_ownerlessRead;
+    std::vector<vt::arx::DxfGroup> m_comments;
+    // Writes the HEADER section: the file's, merged with what the model changed, or (a new or
+    // converted drawing) the model's.
+    void writeHeader(vt::arx::dxf::Writer& w, const std::string& version, const std::string& codePage) const;
 };
 
 namespace vt::arx {

@@ -216,7 +216,8 @@ void AcDbObject::keepReadBase()
     m_filing = true; // read-enabled for filing out, nothing told
     dxfOutFields(&f);
     m_filing = filing;
-    m_readBase = std::make_unique<std::vector<vt::arx::DxfGroup>>(std::move(f.groups()));
+    m_readBase = std::make_unique<vt::arx::KeptGroups>();
+    *m_readBase = f.groups();
 }
 
 Acad::ErrorStatus AcDbObject::downgradeOpen()
@@ -530,40 +531,54 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const
 
 Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
 {
+    const size_t from = filer->vtPosition();
+    const vt::arx::ObjectHeader head = vt::arx::ReadObjectHeader(filer->groups(), from);
     resbuf rb;
-    bool ownerSeen = false;
-    while (filer->readItem(&rb) == Acad::eOk) {
-        if (rb.restype == 5 || rb.restype == 105) continue;
-        if (rb.restype == 102) {
-            // A 102 group that is never closed is no group of the header: the header ends
-            // before it, and what follows is read as the record's own groups.
-            if (!filer->vtAhead(102)) {
-                filer->pushBackItem();
-                break;
-            }
-            std::string open = rb.resval.rstring ? rb.resval.rstring : "";
-            while (filer->readItem(&rb) == Acad::eOk) {
-                if (rb.restype == 102) break; // "}"
-                AcDbObjectId id;
-                if (rb.restype == 330 && open == "{ACAD_REACTORS") {
-                    acdbGetObjectId(id, rb.resval.rlname);
-                    if (!id.isNull() && !hasPersistentReactor(id)) m_reactors.push_back(id);
-                } else if (rb.restype == 360 && open == "{ACAD_XDICTIONARY") {
-                    acdbGetObjectId(id, rb.resval.rlname);
-                    m_xdict = id;
-                }
-            }
-            continue;
-        }
-        if (rb.restype == 330 && !ownerSeen) {
+    bool inReactors = false;
+    for (size_t i = from; i < head.end && filer->readItem(&rb) == Acad::eOk; ++i) {
+        AcDbObjectId id;
+        if (i == head.reactors) inReactors = true;
+        else if (rb.restype == 102) inReactors = false;
+        else if (inReactors && rb.restype == 330) {
+            acdbGetObjectId(id, rb.resval.rlname);
+            if (!id.isNull() && !hasPersistentReactor(id)) m_reactors.push_back(id);
+        } else if (i == head.xdict) {
+            acdbGetObjectId(id, rb.resval.rlname);
+            m_xdict = id;
+        } else if (i == head.owner) {
             acdbGetObjectId(m_owner, rb.resval.rlname);
-            ownerSeen = true;
-            continue;
         }
-        filer->pushBackItem();
-        break;
     }
     return filer->filerStatus();
+}
+
+vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from, size_t to)
+{
+    ObjectHeader h;
+    to = std::min(to, g.size());
+    size_t i = from;
+    while (i < to) {
+        const int c = g[i].code;
+        if (c == 5 || c == 105) {
+            if (h.handle == ObjectHeader::kNone) h.handle = i;
+            ++i;
+        } else if (c == 102) {
+            size_t j = i + 1;
+            while (j < to && g[j].code != 102) ++j;
+            if (j == to) break;
+            if (g[i].text == "{ACAD_REACTORS" && h.reactors == ObjectHeader::kNone) h.reactors = i;
+            else if (g[i].text == "{ACAD_XDICTIONARY" && h.xdict == ObjectHeader::kNone)
+                for (size_t k = i + 1; k < j; ++k)
+                    if (g[k].code == 360) h.xdict = k;
+            i = j + 1;
+        } else if (c == 330 && h.owner == ObjectHeader::kNone) {
+            h.owner = i++;
+        } else {
+            break;
+        }
+    }
+    h.end = i;
+    return h;
 }
 
 // ---- opening by id -----------------------------------------------------------------------------

@@ -74,11 +74,44 @@ struct DxfGroup {
     std::string text;
     double pt[3] = {0, 0, 0};
     int dim = 0;
-    // A string value's bytes as its file wrote them, where writing `text` anew would give other
-    // bytes (a bare caret, an escape of a character the code page holds, a tab): a save writes
-    // them in place of `text` while they still read as `text`. Empty otherwise.
+    // The group's lines as its file wrote them (from its code to its last value, with the line
+    // ends between them; a point's coordinates too), where writing the group anew would give
+    // other bytes (a padded number, a real of other digits, a bare caret, an escape of a
+    // character the code page holds, a tab, a code not aligned as the file aligns codes): a
+    // save writes them in place of the group while they still read as its value. Empty
+    // otherwise.
     std::string raw;
 };
+// How a drawing's file writes its lines: each line's end (CR LF, or LF alone) and whether a
+// group code stands right-aligned in three places ("  8", as most writers put it) or alone
+// ("8"). A save writes the drawing's lines in its file's form.
+struct LineForm {
+    bool lfOnly = false;
+    bool codesAlone = false;
+    const char* end() const { return lfOnly ? "\n" : "\r\n"; }
+    // The line of a group code.
+    std::string code(int c) const
+    {
+        std::string s = std::to_string(c);
+        if (!codesAlone && s.size() < 3) s.insert(0, 3 - s.size(), ' ');
+        return s;
+    }
+};
+// Where the groups of an object's header stand in a record's groups [from, to): its handle (5,
+// or 105 of a dimension style), its 102 groups with what each encloses (persistent reactors,
+// extension dictionary, other applications' groups) and its owner (the first 330). A 102 group
+// that is never closed is no group of the header: the header ends before it. Every reader of a
+// record's header (objects, table heads, the merge of kept groups, the records that belong to
+// an entity) reads it here.
+struct ObjectHeader {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t handle = kNone;   // the handle's group
+    size_t reactors = kNone; // the 102 "{ACAD_REACTORS" group; its 330 groups follow up to a 102
+    size_t xdict = kNone;    // the 360 group of "{ACAD_XDICTIONARY"
+    size_t owner = kNone;    // the owner's group
+    size_t end = 0;          // the first group after the header
+};
+ObjectHeader ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from = 0, size_t to = ObjectHeader::kNone);
 // How a save treats a group an object kept from its file, of a code its class writes too, in a
 // subclass part of the record (see DxfKept.h): kKeep, the kept groups the model does not
 // replace one by one are written as read; kModel, the model decides: kept groups of the code it
@@ -214,8 +247,9 @@ public:
     // What the model wrote when the object was read (or copied), for a save to write anew only
     // the groups whose value changed since (DxfKept.h): null while the model is as it was then
     // (vtAsRead), or for an object made here. It is taken when the object is first opened for
-    // write after the read, before anything can change.
-    const std::vector<vt::arx::DxfGroup>* vtReadBase() const { return m_readBase.get(); }
+    // write after the read, before anything can change, and kept packed as the kept groups
+    // are: an object opened for write costs no more than its model.
+    const vt::arx::KeptGroups* vtReadBase() const { return m_readBase.get(); }
     // Whether the model has not been opened for write since it was read or copied: its kept
     // groups stand for it.
     bool vtAsRead() const { return m_asRead; }
@@ -255,7 +289,7 @@ private:
     bool m_asRead = false;
     std::vector<vt::arx::XApp> m_xdata;
     vt::arx::KeptGroups m_kept;
-    std::unique_ptr<std::vector<vt::arx::DxfGroup>> m_readBase;
+    std::unique_ptr<vt::arx::KeptGroups> m_readBase;
     // Takes m_readBase when the object read stops being as read.
     void keepReadBase();
     std::vector<AcDbObjectId> m_reactors;

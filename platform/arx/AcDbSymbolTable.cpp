@@ -94,7 +94,8 @@ std::vector<DxfGroup> MergeKept(const std::vector<DxfGroup>& kept, std::vector<D
     out.reserve(kept.size() + own.size());
     for (const DxfGroup* g : after[0]) out.push_back(*g);
     for (size_t k = 0; k < kept.size(); ++k) {
-        out.push_back(replacement[k] ? *replacement[k] : kept[k]);
+        // A group of the value of the file's is written as the file's (its digits, its padding).
+        out.push_back(replacement[k] && !vt::arx::SameGroup(*replacement[k], kept[k]) ? *replacement[k] : kept[k]);
         for (const DxfGroup* g : after[k + 1]) out.push_back(*g);
     }
     return out;
@@ -181,7 +182,17 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
 {
+    const size_t head = filer->groups().size();
     AcDbObject::dxfOutFields(filer);
+    // A header that holds what the file's holds is the file's, as read.
+    if (!m_keptHead.empty()) {
+        std::vector<DxfGroup>& groups = filer->groups();
+        const std::vector<DxfGroup> own(groups.begin() + static_cast<std::ptrdiff_t>(head), groups.end());
+        if (vt::arx::SameHeader(m_keptHead, own)) {
+            groups.resize(head);
+            groups.insert(groups.end(), m_keptHead.begin(), m_keptHead.end());
+        }
+    }
     // The record's own groups are written to the end of the filer, then merged with the kept
     // ones in their place.
     const size_t from = filer->groups().size();
@@ -227,10 +238,14 @@ void AcDbSymbolTableRecord::vtRememberRead()
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
 {
+    const size_t start = filer->vtPosition();
     Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     std::string old = m_name;
     const std::vector<DxfGroup>& groups = filer->groups();
+    if (!filer->database() || !filer->database()->vtFileVersion().empty())
+        m_keptHead.assign(groups.begin() + static_cast<std::ptrdiff_t>(std::min(start, groups.size())),
+                          groups.begin() + static_cast<std::ptrdiff_t>(std::min(filer->vtPosition(), groups.size())));
     m_kept.assign(groups.begin() + static_cast<std::ptrdiff_t>(std::min(filer->vtPosition(), groups.size())),
                   groups.end());
     // The first group of each code is the record's (a dimension style's second group 70 is
@@ -531,7 +546,9 @@ Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const
     for (const AcDbObjectId& id : m_records)
         if (!id.isErased()) ++n;
     filer->writeInt16(70, static_cast<int16_t>(n));
-    if (std::string(vtTableName()) == "DIMSTYLE") {
+    // A dimension style table's part of its own: written for a table made here, and for one
+    // read where the file had it.
+    if (std::string(vtTableName()) == "DIMSTYLE" && (vtKept().empty() || vtKept().has(71))) {
         filer->writeString(100, "AcDbDimStyleTable");
         filer->writeInt16(71, 0);
     }
@@ -545,6 +562,14 @@ Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer)
     while (filer->readItem(&rb) == Acad::eOk) {
     }
     return Acad::eOk;
+}
+
+void AcDbSymbolTable::vtRememberRead()
+{
+    if (vtKept().empty()) return;
+    vt::arx::DatabaseAccess::setFiling(this, true); // read-enabled for filing out, nothing told
+    vt::arx::KeepReadGroups(this, database(), m_readHead);
+    vt::arx::DatabaseAccess::setFiling(this, false);
 }
 
 // ---- iterator ------------------------------------------------------------------------------

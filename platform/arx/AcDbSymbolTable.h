@@ -70,6 +70,9 @@ private:
     std::string m_name;
     // The groups of the record as read, after the object header (none for a new record).
     std::vector<vt::arx::DxfGroup> m_kept;
+    // The object header as read (handle, reactors, extension dictionary, owner, in the file's
+    // order), written as read while it holds the model's values.
+    std::vector<vt::arx::DxfGroup> m_keptHead;
     // The groups the record wrote of its own when it was read: one the file did not have is
     // written only once its value changed.
     std::vector<vt::arx::DxfGroup> m_readOwn;
@@ -105,6 +108,15 @@ public:
     void vtAdopt(AcDbObjectId id) { m_records.push_back(id); }
     // A record of this table was renamed from `old` (kept in the name index).
     void vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old);
+    // A table head read from a file keeps its groups as every object does (extension
+    // dictionary, extended data, a dimension style table's 71 and 340 groups) and what its
+    // model wrote at the end of the read (vtKeptBase, taken by vtRememberRead): a save writes
+    // anew only what changed since (the count of its records). The group naming the table (2)
+    // stands before the head's handle and is kept apart, as read.
+    const vt::arx::KeptGroups* vtKeptBase() const { return m_readHead.empty() ? nullptr : &m_readHead; }
+    void vtRememberRead();
+    const vt::arx::DxfGroup& vtNameGroup() const { return m_nameGroup; }
+    void vtSetNameGroup(vt::arx::DxfGroup g) { m_nameGroup = std::move(g); }
 
 protected:
     template <class R>
@@ -122,6 +134,8 @@ private:
     void vtResetIndex();
 
     std::vector<AcDbObjectId> m_records;
+    vt::arx::KeptGroups m_readHead;
+    vt::arx::DxfGroup m_nameGroup; // code 0 for a table made here
     // Positions in m_records by name folded to lower case, each list in ascending order. A
     // position may stay under a name its record no longer has (a look-up checks the record's
     // name); positions whose record was not in memory when they were indexed wait in m_unnamed.

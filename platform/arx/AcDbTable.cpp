@@ -120,11 +120,23 @@ AcDbTable::AcDbTable() = default;
 
 const AcDbTable::Cell* AcDbTable::cell(int row, int col) const
 {
-    return inRange(row, col) ? &m_cells[static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)] : nullptr;
+    if (!inRange(row, col)) return nullptr;
+    const uint32_t at = m_cellAt[static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)];
+    static const Cell kEmpty;
+    return at ? &m_cellValues[at - 1] : &kEmpty;
 }
 AcDbTable::Cell* AcDbTable::cell(int row, int col)
 {
-    return inRange(row, col) ? &m_cells[static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)] : nullptr;
+    return inRange(row, col) ? &cellAt(static_cast<size_t>(row) * numColumns() + static_cast<size_t>(col)) : nullptr;
+}
+AcDbTable::Cell& AcDbTable::cellAt(size_t index)
+{
+    uint32_t& at = m_cellAt[index];
+    if (!at) {
+        m_cellValues.emplace_back();
+        at = static_cast<uint32_t>(m_cellValues.size());
+    }
+    return m_cellValues[at - 1];
 }
 
 Acad::ErrorStatus AcDbTable::setTableStyle(const AcDbObjectId& id)
@@ -141,7 +153,7 @@ Acad::ErrorStatus AcDbTable::setNumRows(int n)
     if (n < 0) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_rowHeights.resize(static_cast<size_t>(n), 0.25);
-    m_cells.resize(static_cast<size_t>(n) * numColumns());
+    m_cellAt.resize(static_cast<size_t>(n) * numColumns(), 0);
     return Acad::eOk;
 }
 
@@ -149,11 +161,12 @@ Acad::ErrorStatus AcDbTable::setNumColumns(int n)
 {
     if (n < 0) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    std::vector<Cell> cells(static_cast<size_t>(n) * numRows());
+    std::vector<uint32_t> cells(static_cast<size_t>(n) * numRows(), 0);
     for (int r = 0; r < (int)numRows(); ++r)
-        for (int c = 0; c < n && c < (int)numColumns(); ++c) cells[static_cast<size_t>(r * n + c)] = *cell(r, c);
+        for (int c = 0; c < n && c < (int)numColumns(); ++c)
+            cells[static_cast<size_t>(r * n + c)] = m_cellAt[static_cast<size_t>(r) * numColumns() + static_cast<size_t>(c)];
     m_colWidths.resize(static_cast<size_t>(n), 2.5);
-    m_cells = std::move(cells);
+    m_cellAt = std::move(cells);
     (void)resizeCells;
     return Acad::eOk;
 }
@@ -470,7 +483,8 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         taken |= bit;
         return !was;
     };
-    m_cells.clear();
+    m_cellAt.clear();
+    m_cellValues.clear();
     m_merges.clear();
     while (filer->readItem(&rb) == Acad::eOk) {
         if (rb.restype == 100) {
@@ -484,7 +498,10 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         // The table's own values stand before its first cell (171); groups of the same codes
         // within a cell are the cell's.
         const bool inCells = cellIndex >= 0;
-        Cell* cl = cellIndex < (int)m_cells.size() && inCells ? &m_cells[static_cast<size_t>(cellIndex)] : nullptr;
+        // In a cell of the table: its values are taken where they are its own (a cell of none
+        // takes no memory of its own).
+        const bool cl = inCells && cellIndex < (int)m_cellAt.size();
+        auto own = [&]() -> Cell& { return cellAt(static_cast<size_t>(cellIndex)); };
         switch (rb.restype) {
         case 342: if (!inCells) acdbGetObjectId(m_style, rb.resval.rlname); break;
         case 91: if (!inCells) rows = rb.resval.rlong; break;
@@ -498,7 +515,7 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             }
             m_rowHeights.assign(static_cast<size_t>(rows), 0.25);
             m_colWidths.assign(static_cast<size_t>(cols), 2.5);
-            m_cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Cell());
+            m_cellAt.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
             break;
         }
         case 141: if (!inCells && hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;
@@ -536,18 +553,23 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
                                         static_cast<int>(c0 + colSpan - 1)});
             }
             break;
-        case 1: if (cl && first(1)) cl->text = rb.resval.rstring ? rb.resval.rstring : ""; break;
-        case 64: if (cl && first(2)) cl->color = rb.resval.rint; break;
+        case 1:
+            if (cl && first(1) && rb.resval.rstring && *rb.resval.rstring) own().text = rb.resval.rstring;
+            break;
+        case 64: if (cl && first(2) && rb.resval.rint >= 0) own().color = rb.resval.rint; break;
         case 7: {
             if (inCells && !(cl && first(4))) break;
             AcDbObjectId id = vt::arx::TextStyleByName(filer->database(), rb.resval.rstring ? rb.resval.rstring : "");
-            if (cl) cl->style = id;
-            else if (rowType >= 0) m_rowStyles[rowType].textStyle = id;
+            if (cl) {
+                if (!id.isNull()) own().style = id;
+            } else if (rowType >= 0) {
+                m_rowStyles[rowType].textStyle = id;
+            }
             break;
         }
         case 140:
             if (cl) {
-                if (first(8)) cl->height = rb.resval.rreal;
+                if (first(8)) own().height = rb.resval.rreal;
             } else if (!inCells && rowType >= 0) {
                 m_rowStyles[rowType].textHeight = rb.resval.rreal;
             }
@@ -562,6 +584,5 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         default: break;
         }
     }
-    vt::arx::KeepReadGroups(this, filer->database(), m_readGroups);
     return Acad::eOk;
 }

@@ -60,10 +60,10 @@ public:
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     // What dxfOutFields wrote when the style was read (null for one made here): see DxfKept.h.
-    const std::vector<vt::arx::DxfGroup>* vtKeptBase() const { return m_readGroups.empty() ? nullptr : &m_readGroups; }
+    const vt::arx::KeptGroups* vtKeptBase() const { return m_readGroups.empty() ? nullptr : &m_readGroups; }
 
 private:
-    std::vector<vt::arx::DxfGroup> m_readGroups; // what dxfOutFields wrote when it was read
+    vt::arx::KeptGroups m_readGroups; // what dxfOutFields wrote when it was read, packed
     const vt::arx::RowTypeStyle& row(AcDb::RowType t) const;
     template <class F>
     Acad::ErrorStatus each(int rowTypes, F f);
@@ -128,17 +128,16 @@ public:
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     // Read from a file, a table keeps its record's groups; a save writes those the program did
-    // not change as read (vtKeptBase: what dxfOutFields wrote when it was read, null for a table
-    // made here), and merges its cells cell by cell (each cell of part "AcDbTable" begins with
-    // group 171, vtKeptItemCode) while the table keeps its size. See DxfKept.h.
-    const std::vector<vt::arx::DxfGroup>* vtKeptBase() const { return m_readGroups.empty() ? nullptr : &m_readGroups; }
+    // not change as read (what dxfOutFields wrote when it was first opened for write, as every
+    // object's: AcDbObject::vtReadBase), and merges its cells cell by cell (each cell of part
+    // "AcDbTable" begins with group 171, vtKeptItemCode) while the table keeps its size. See
+    // DxfKept.h.
     static int vtKeptItemCode(const std::string& subclass) { return subclass == "AcDbTable" ? 171 : 0; }
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
 
 private:
-    std::vector<vt::arx::DxfGroup> m_readGroups; // what dxfOutFields wrote when it was read
     struct Cell {
         std::string text;
         int color = -1;        // -1: from the row type
@@ -150,6 +149,8 @@ private:
     };
     const Cell* cell(int row, int col) const;
     Cell* cell(int row, int col);
+    // The cell of a place in row order, given values of its own where it had none.
+    Cell& cellAt(size_t index);
     bool inRange(int row, int col) const { return row >= 0 && col >= 0 && row < (int)numRows() && col < (int)numColumns(); }
     const vt::arx::RowTypeStyle* styleRow(AcDb::RowType t) const;
     // The row types of the mask take values of their own, starting from what they showed so
@@ -161,7 +162,11 @@ private:
     AcDbObjectId m_style;
     AcGePoint3d m_position;
     std::vector<double> m_colWidths, m_rowHeights;
-    std::vector<Cell> m_cells;
+    // The cells in row order, each as the place of its values in m_cellValues plus one, or 0
+    // for a cell of no values of its own (most of a table read are): a table's memory stays in
+    // proportion to what its file describes, whatever its size.
+    std::vector<uint32_t> m_cellAt;
+    std::vector<Cell> m_cellValues;
     std::vector<Merge> m_merges;
     vt::arx::RowTypeStyle m_rowStyles[3];
     bool m_rowStyleSet[3] = {false, false, false};

@@ -28,20 +28,23 @@ bool isBuiltin(const AcRxClass* c);
 std::string mapPath(const char* path);
 inline bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
 
+// Whether a group's raw lines (DxfGroup::raw) still read as its code and value: a save writes
+// them in place of the group only then.
+bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings);
+
 class Writer {
 public:
     // Strings are written as `strings` holds them (the form of the drawing's file: its code
-    // page, escapes, carets); without it, in UTF-8 with carets.
-    explicit Writer(const vt::arx::DrawingText* strings = nullptr) : m_strings(strings) {}
+    // page, escapes, carets); without it, in UTF-8 with carets. Lines are written in `form`.
+    explicit Writer(const vt::arx::DrawingText* strings = nullptr, LineForm form = {}) : m_strings(strings), m_form(form) {}
 
     void group(int code, const std::string& value)
     {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%3d\r\n", code);
-        m_out += buf;
+        m_out += m_form.code(code);
+        m_out += m_form.end();
         if (acdbGroupCodeToType(code) == RTSTR) m_out += m_strings ? m_strings->encode(value) : vt::arx::EncodeCarets(value);
         else m_out += value;
-        m_out += "\r\n";
+        m_out += m_form.end();
     }
     void str(int code, const std::string& v) { group(code, v); }
     void num(int code, long long v) { group(code, std::to_string(v)); }
@@ -60,17 +63,13 @@ public:
     }
     void one(const DxfGroup& g)
     {
-        if (g.dim > 0) {
+        if (!g.raw.empty() && RawReadsAs(g, m_strings)) { // the group as its file wrote it
+            m_out += g.raw;
+            m_out += m_form.end();
+        } else if (g.dim > 0) {
             real(g.code, g.pt[0]);
             real(g.code + 10, g.pt[1]);
             if (g.dim > 2) real(g.code + 20, g.pt[2]);
-        } else if (!g.raw.empty() && m_strings && m_strings->value(g.raw) == g.text) {
-            // A string as the file wrote it, where it still reads as the value written.
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%3d\r\n", g.code);
-            m_out += buf;
-            m_out += g.raw;
-            m_out += "\r\n";
         } else {
             group(g.code, g.text);
         }
@@ -80,6 +79,7 @@ public:
         for (const DxfGroup& g : gs) one(g);
     }
     std::string& text() { return m_out; }
+    const LineForm& form() const { return m_form; }
     // What the filers of the objects written from now on are told about the objects that
     // references name (see AcDbDxfFiler::vtWritesObject).
     std::function<bool(const AcDbObjectId&)> writes;
@@ -92,6 +92,7 @@ public:
 
 private:
     const vt::arx::DrawingText* m_strings;
+    LineForm m_form;
     std::string m_out;
     std::set<const AcDbObject*> m_written;
 };
@@ -100,6 +101,8 @@ private:
 // Nothing once the caller asked the save to stop (asked here, once an object: Writer::stopped).
 // Answers whether the record written says a sequence follows it (66 = 1).
 bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
+// The same without its first line (0 and its type): a table head's follows the table's name.
+bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
 // A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
 // file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
 // and whatever else the block does not hold are the file's; extended data follows as read.

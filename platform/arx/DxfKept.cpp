@@ -13,6 +13,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 
@@ -20,29 +21,37 @@ namespace vt::arx {
 
 namespace {
 
-// Where the object header ends: the handle, 102 groups (with what they enclose) and the first
-// owner group, as AcDbObject::dxfInFields reads them; a 102 group that is never closed ends it.
 size_t HeaderLength(const std::vector<DxfGroup>& g)
 {
-    size_t i = 0;
-    bool owner = false;
-    while (i < g.size()) {
-        const int c = g[i].code;
-        if (c == 5 || c == 105) {
-            ++i;
-        } else if (c == 102) {
-            size_t j = i + 1;
-            while (j < g.size() && g[j].code != 102) ++j;
-            if (j == g.size()) break;
-            i = j + 1;
-        } else if (c == 330 && !owner) {
-            owner = true;
-            ++i;
-        } else {
-            break;
-        }
+    return ReadObjectHeader(g).end;
+}
+
+// The values of a record's header: its handle, owner and extension dictionary, and its
+// persistent reactors in order of handle (their order is the file's, not a value).
+struct HeaderValues {
+    uint64_t handle = 0, owner = 0, xdict = 0;
+    bool hasOwner = false;
+    std::vector<uint64_t> reactors;
+    bool operator==(const HeaderValues& o) const
+    {
+        return handle == o.handle && owner == o.owner && xdict == o.xdict && hasOwner == o.hasOwner && reactors == o.reactors;
     }
-    return i;
+};
+
+HeaderValues ValuesOf(const std::vector<DxfGroup>& g)
+{
+    const ObjectHeader h = ReadObjectHeader(g);
+    auto handle = [&](size_t i) { return i == ObjectHeader::kNone ? 0 : std::strtoull(g[i].text.c_str(), nullptr, 16); };
+    HeaderValues v;
+    v.handle = handle(h.handle);
+    v.owner = handle(h.owner);
+    v.hasOwner = h.owner != ObjectHeader::kNone;
+    v.xdict = handle(h.xdict);
+    if (h.reactors != ObjectHeader::kNone)
+        for (size_t i = h.reactors + 1; i < h.end && g[i].code != 102; ++i)
+            if (g[i].code == 330) v.reactors.push_back(handle(i));
+    std::sort(v.reactors.begin(), v.reactors.end());
+    return v;
 }
 
 // One part of a record: from a subclass marker (or an embedded object's 101) to the next.
@@ -190,7 +199,7 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
         }
         it->second = next[slot];
         anchor = slot + 1;
-        if (unchanged) {
+        if (unchanged || SameGroup(own[o], kept[kFrom + slot])) { // the file's text of the same value
             state[slot] = kKept;
             continue;
         }
@@ -312,6 +321,11 @@ bool IsIntegerCode(int code)
 
 } // namespace
 
+bool SameHeader(const std::vector<DxfGroup>& a, const std::vector<DxfGroup>& b)
+{
+    return ValuesOf(a) == ValuesOf(b);
+}
+
 bool SameGroup(const DxfGroup& a, const DxfGroup& b)
 {
     if (a.code != b.code) return false;
@@ -336,19 +350,16 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
     out.reserve(kept.size() + own.size());
     // The header: the model's, with other applications' 102 groups of the file after the handle.
     const size_t kh = HeaderLength(kept), oh = HeaderLength(own);
-    // A header whose reactors, extension dictionary and owner are as they were read is the
-    // file's, as read (its handle the object's).
+    // A header whose handle, reactors, extension dictionary and owner hold what the file's
+    // holds is the file's, as read (its groups in their order, reactors in theirs).
     // A file's header that lacks what the model's holds (R12 records name no owner) is not.
-    bool headerAsRead = base && kh == oh && HeaderLength(*base) == oh;
-    for (size_t i = 0; headerAsRead && i < oh; ++i)
-        headerAsRead = SameGroup(own[i], (*base)[i]) && own[i].code == kept[i].code;
+    const bool headerAsRead = kh > 0 && ValuesOf(kept) == ValuesOf(own);
     size_t o = 0;
-    while (o < oh && (own[o].code == 5 || own[o].code == 105)) out.push_back(std::move(own[o++]));
     if (headerAsRead) {
-        for (size_t k = 0; k < kh; ++k)
-            if (kept[k].code != 5 && kept[k].code != 105) out.push_back(kept[k]);
+        out.insert(out.end(), kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kh));
         o = oh;
     }
+    while (o < oh && (own[o].code == 5 || own[o].code == 105)) out.push_back(std::move(own[o++]));
     for (size_t k = 0; k < kh && !headerAsRead; ++k) {
         if (kept[k].code != 102) continue;
         size_t end = k + 1;
@@ -548,11 +559,35 @@ void FollowEmbeddedText(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>
 std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
-    // What the model wrote when the object was read: taken when it was first opened for write,
-    // or what it writes now while it is as read.
-    const std::vector<DxfGroup>* base = obj.vtReadBase();
+    const AcDbTable* table = AcDbTable::cast(&obj);
+    const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
+    const AcDbSymbolTable* head = AcDbSymbolTable::cast(&obj);
+    const KeptGroups* readBase = style ? style->vtKeptBase() : head ? head->vtKeptBase() : nullptr;
+    if (!readBase) readBase = obj.vtReadBase();
+    // An attribute whose record names its reference's owner as its own (as some writers put
+    // it) keeps that owner group while the reference is still there.
+    if (AcDbAttribute::cast(&obj)) {
+        const ObjectHeader kh = ReadObjectHeader(kept), oh = ReadObjectHeader(own);
+        const AcDbObjectId ref = obj.ownerId();
+        const AcDbObject* r = ref.isValid() ? ref.stub()->obj : nullptr;
+        if (r && kh.owner != ObjectHeader::kNone && oh.owner != ObjectHeader::kNone &&
+            std::strtoull(kept[kh.owner].text.c_str(), nullptr, 16) == r->ownerId().handle().value())
+            own[oh.owner] = kept[kh.owner];
+    }
+    // An object whose model is as it was read, in a drawing saved in the format it was read in,
+    // is its record as read: every group, in its order, with its text (a dictionary writes
+    // its entries of objects the save writes, which the merge decides).
+    const AcDbDatabase* db = obj.database();
+    if (!readBase && obj.vtAsRead() && db && !db->vtFileVersion().empty() && !AcDbDictionary::cast(&obj) &&
+        ValuesOf(kept) == ValuesOf(own))
+        return kept;
+    // What the model wrote when the object was read: taken when it was first opened for write
+    // (or when it was read, for table styles and table heads), or what it writes now while it
+    // is as read.
     std::vector<DxfGroup> asRead;
-    if (!base && obj.vtAsRead()) {
+    if (readBase) {
+        asRead = readBase->groups();
+    } else if (obj.vtAsRead()) {
         if (AcDbDictionary::cast(&obj)) {
             // Its entries as the model holds them, whether the save writes their objects or not
             // (an entry of an object left out is left out: a change).
@@ -564,15 +599,11 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
         } else {
             asRead = own;
         }
-        base = &asRead;
     }
-    // Tables and table styles keep what their model wrote when they were read; a table's cells
-    // are merged cell by cell.
-    if (const AcDbTable* table = AcDbTable::cast(&obj))
-        return Merge(rule, AcDbTable::vtKeptItemCode, table->vtKeptBase() ? table->vtKeptBase() : base, kept, std::move(own));
-    const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
-    std::vector<DxfGroup> out = Merge(rule, [](const std::string&) { return 0; },
-                                      style && style->vtKeptBase() ? style->vtKeptBase() : base, kept, std::move(own));
+    const std::vector<DxfGroup>* base = readBase || obj.vtAsRead() ? &asRead : nullptr;
+    // A table's cells are merged cell by cell.
+    if (table) return Merge(rule, AcDbTable::vtKeptItemCode, base, kept, std::move(own));
+    std::vector<DxfGroup> out = Merge(rule, [](const std::string&) { return 0; }, base, kept, std::move(own));
     if (AcDbText::cast(&obj)) FollowEmbeddedText(kept, out); // attributes and definitions of several lines
     return out;
 }
@@ -582,11 +613,11 @@ std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<
     return Merge(rule, [](const std::string&) { return 0; }, nullptr, kept, std::move(own));
 }
 
-void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, std::vector<DxfGroup>& base)
+void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, KeptGroups& base)
 {
     AcDbDxfFiler f(db);
     obj->dxfOutFields(&f);
-    base = std::move(f.groups());
+    base = f.groups();
 }
 
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)

@@ -3,8 +3,13 @@
 //
 // An object read from a file keeps every group of its record (AcDbObject::vtKept). A save
 // writes the object's own groups (dxfOutFields) merged into the kept ones:
-//   - the object header (handle, reactors, extension dictionary, owner) is the model's; other
-//     applications' 102 groups of the header are written as read;
+//   - an object whose model is as read (vtAsRead), in a drawing saved in the format it was read
+//     in, is written as its kept groups, each as its file wrote it (DxfGroup::raw);
+//   - the object header (handle, reactors, extension dictionary, owner) is the file's, as read,
+//     where it holds the model's values (reactors in any order); else the model's, with other
+//     applications' 102 groups of the header written as read;
+//   - a model group of the value of the file's group whose place it takes is written as the
+//     file's (its digits, its padding);
 //   - the rest is taken part by part, a part beginning at each subclass marker (100) or embedded
 //     object (101). The model's parts are matched to the file's by marker, in order; a model
 //     part the file lacks is written after the part the model wrote before it. In a matched
@@ -14,10 +19,10 @@
 //     A record without subclass markers (R12) is one part merged with all of the model's, and
 //     written without markers, as read. The model's stand-in groups (kStandIn: values it
 //     writes for a new object but does not hold) are not written: the file's are, or none.
-//   - tables and table styles, whose model is a small view on many groups, keep what their
-//     model wrote when they were read (vtKeptBase): each model group that is as it was then is
-//     written as the file's group in its place, or not at all where the file had none, so only
-//     what the program changed takes a file's place. A table's cells (each begins with group
+//   - a model group that is as the model wrote it when the object was read (vtReadBase; table
+//     styles and table heads keep it from the read on, vtKeptBase) is written as the file's
+//     group in its place, or not at all where the file had none, so only what the program
+//     changed takes a file's place. A table's cells (each begins with group
 //     171) are merged cell by cell while the model and the file have as many cells, or the file
 //     fewer (a damaged table) and the model as many as when it was read; otherwise the model's
 //     cells replace the file's.
@@ -46,9 +51,12 @@ using KeptRuleOf = std::function<KeptRule(const std::string& subclass, int code)
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
 // Files obj out into filer (dxfOutFields) and merges its kept groups in.
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
-// Sets `base` to the groups obj's model writes now (its dxfOutFields): tables and table styles
-// keep them when they are read (their vtKeptBase).
-void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, std::vector<DxfGroup>& base);
+// Sets `base` to the groups obj's model writes now (its dxfOutFields): tables, table styles and
+// symbol table heads keep them when they are read (their vtKeptBase), packed.
+void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, KeptGroups& base);
+// Whether two records' headers (the groups before their own, see ReadObjectHeader) hold the same
+// handle, owner, extension dictionary and persistent reactors (in any order).
+bool SameHeader(const std::vector<DxfGroup>& a, const std::vector<DxfGroup>& b);
 // Whether two groups hold the same value (numbers compared as numbers).
 bool SameGroup(const DxfGroup& a, const DxfGroup& b);
 // A multi-line text as the format asks: pieces of 250 bytes (cut between characters) for groups

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -23,6 +24,60 @@ using vt::arx::DxfGroup;
 namespace vt::arx::dxf {
 
 namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// A number's text read whole (leading and trailing blanks aside); false where it is none.
+bool wholeReal(std::string_view s, double& v)
+{
+    const std::string t(trimmed(s));
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return !t.empty() && end == t.c_str() + t.size();
+}
+
+bool wholeInteger(std::string_view s, long long& v)
+{
+    const std::string t(trimmed(s));
+    char* end = nullptr;
+    v = std::strtoll(t.c_str(), &end, 10);
+    return !t.empty() && end == t.c_str() + t.size();
+}
+
+bool isHandleCode(int code)
+{
+    return code == 5 || code == 105 || (code >= 320 && code <= 329) || code == 1005 || acdbGroupCodeToType(code) == RTENAME;
+}
+
+// A number or point of extended data as its file wrote it (XItem::text holds its lines where
+// they are not the ones a save writes anew), while they read as its value.
+bool writeXNumberAsRead(Writer& w, const vt::arx::XItem& it)
+{
+    if (it.text.empty()) return false;
+    DxfGroup g;
+    g.code = it.code;
+    g.raw = it.text;
+    const int type = acdbGroupCodeToType(it.code);
+    if (type == RT3DPOINT) {
+        g.dim = 3;
+        for (int k = 0; k < 3; ++k) g.pt[k] = it.pt[k];
+        // A point of two coordinates reads back with z 0.
+        if (!RawReadsAs(g, nullptr)) {
+            g.dim = 2;
+            if (it.pt[2] != 0 || !RawReadsAs(g, nullptr)) return false;
+        }
+    } else {
+        g.text = type == RTREAL ? AcDbDxfFiler::vtFormatDouble(it.real) : std::to_string(type == RTSHORT ? it.shrt : it.lng);
+        if (!RawReadsAs(g, nullptr)) return false;
+    }
+    w.one(g);
+    return true;
+}
 
 void writeXData(Writer& w, const AcDbObject* obj)
 {
@@ -40,6 +95,7 @@ void writeXData(Writer& w, const AcDbObject* obj)
                 w.group(1004, hex);
             } else if (type == RTSTR) {
                 w.str(it.code, it.text);
+            } else if (writeXNumberAsRead(w, it)) {
             } else if (type == RT3DPOINT) {
                 w.point(it.code, AcGePoint3d(it.pt[0], it.pt[1], it.pt[2]));
             } else if (type == RTREAL) {
@@ -60,23 +116,66 @@ std::string typeName(const AcDbObject* obj)
     return obj->isA() ? obj->isA()->dxfName() : "";
 }
 
-// The owner group (330) of the header of a record's groups [from, to): after its handle and
-// 102 groups; `to` when the header names no owner.
+// The owner group (330) of the header of a record's groups [from, to); `to` when the header
+// names no owner.
 size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
 {
-    for (size_t k = from; k < to; ++k) {
-        if (gs[k].code == 330) return k;
-        if (gs[k].code == 102)
-            while (k + 1 < to && gs[k + 1].code != 102) ++k;
-        else if (gs[k].code != 5 && gs[k].code != 105)
-            break;
-    }
-    return to;
+    const size_t owner = vt::arx::ReadObjectHeader(gs, from, to).owner;
+    return owner == vt::arx::ObjectHeader::kNone ? to : owner;
 }
 
 } // namespace
 
+bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings)
+{
+    std::string_view lines[6];
+    const size_t want = 2 * static_cast<size_t>(g.dim > 0 ? g.dim : 1);
+    size_t n = 0, at = 0;
+    const std::string_view raw = g.raw;
+    while (n < 6) {
+        const size_t nl = raw.find('\n', at);
+        std::string_view l = raw.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines[n++] = l;
+        if (nl == std::string_view::npos) break;
+        at = nl + 1;
+        if (n == 6) return false;
+    }
+    if (n != want) return false;
+    long long code = 0;
+    for (size_t k = 0; k < n; k += 2)
+        if (!wholeInteger(lines[k], code) || code != g.code + 5 * static_cast<long long>(k)) return false;
+    if (g.dim > 0) {
+        for (size_t k = 0; k < n / 2; ++k) {
+            double v = 0;
+            if (!wholeReal(lines[2 * k + 1], v) || v != g.pt[k]) return false;
+        }
+        return true;
+    }
+    const std::string_view v = lines[1];
+    const int type = acdbGroupCodeToType(g.code);
+    if (isHandleCode(g.code)) return (type == RTSTR && strings ? strings->value(trimmed(v)) : std::string(trimmed(v))) == g.text;
+    if (type == RTSTR) return strings && strings->value(v) == g.text;
+    if (type == RTREAL) {
+        double a = 0, b = 0;
+        return wholeReal(v, a) && wholeReal(g.text, b) && a == b;
+    }
+    if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(g.code)) {
+        long long a = 0, b = 0;
+        return wholeInteger(v, a) && wholeInteger(g.text, b) && a == b;
+    }
+    return v == g.text;
+}
+
 bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
+{
+    if (!w.stopped) w.stopped = vt::arx::DrawingStopRequested();
+    if (w.stopped) return false;
+    w.str(0, typeName(obj));
+    return writeObjectGroups(w, obj, db);
+}
+
+bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
     if (!w.stopped) w.stopped = vt::arx::DrawingStopRequested();
     if (w.stopped) return false;
@@ -86,7 +185,6 @@ bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
     DatabaseAccess::setFiling(obj, true);
     vt::arx::DxfOutKept(obj, &f);
     DatabaseAccess::setFiling(obj, false);
-    w.str(0, typeName(obj));
     std::vector<DxfGroup>& gs = f.groups();
     if (AcDbProxyObject::cast(obj) || AcDbProxyEntity::cast(obj)) {
         // The header is the object's own: its handle (one read without one keeps the handle it

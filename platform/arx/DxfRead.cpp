@@ -103,8 +103,9 @@ struct Damaged {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups, const vt::arx::DrawingText& strings)
-        : m_db(db), m_text(text), m_g(std::move(groups)), m_strings(strings)
+    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups, const vt::arx::DrawingText& strings,
+           vt::arx::LineForm form)
+        : m_db(db), m_text(text), m_g(std::move(groups)), m_strings(strings), m_form(form)
     {
         m_zeroBytes = text.find('\0') != std::string_view::npos || text.find("^@") != std::string_view::npos;
     }
@@ -130,6 +131,8 @@ private:
     bool readHeader(size_t& i);
     bool readClasses(size_t& i);
     bool readTables(size_t& i);
+    // A table's head (its TABLE record): the table added with its handle, header and groups.
+    bool readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, size_t line);
     bool readBlocks(size_t& i);
     bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
     // Every handle the file gives a record is kept from new objects, those of records that are
@@ -169,6 +172,16 @@ private:
     std::string_view m_text;
     std::vector<RawGroup> m_g;
     const vt::arx::DrawingText& m_strings;
+    vt::arx::LineForm m_form;
+    // Whether the lines of groups [first, last] stand as a save writes them in the file's form
+    // (the code aligned as the file aligns codes, each line's end the file's), the last value
+    // line's end aside.
+    bool linesInForm(size_t first, size_t last) const;
+    // Keeps the file's lines of groups [first, last] in g.raw where a save would write others.
+    void keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const;
+    // Splits off the extended data (from the first 1001) and reads it into applications; a
+    // number whose lines a save would write otherwise keeps them.
+    std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups) const;
     std::string m_error;
     std::map<std::string, AcDbObjectId> m_tables;
     AcDbObjectId m_nod;
@@ -177,6 +190,7 @@ private:
     AcDbObjectId m_lastInsert;
     std::vector<AcDbObjectId> m_inserts; // every block reference read
     std::vector<AcDbObjectId> m_records; // every table record read
+    std::vector<AcDbObjectId> m_heads;   // every table head read
     // Every object read that names others it holds: dictionaries (their entries), objects of
     // classes not known here (their owner pointers) and objects with an extension dictionary.
     std::vector<AcDbObjectId> m_holders;
@@ -190,6 +204,48 @@ private:
     bool m_zeroBytes = false; // whether the file holds a zero byte or "^@" at all
     AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
 };
+
+// Whether a number's text is the one a save writes for its value (AcDbDxfFiler::vtFormatDouble).
+bool formattedAsSaved(std::string_view text, double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+    if (s.find_first_of(".eEn") != std::string_view::npos) return text == s;
+    return text.size() == s.size() + 2 && text.substr(0, s.size()) == s && text.substr(s.size()) == std::string_view(".0");
+}
+
+bool Reader::linesInForm(size_t first, size_t last) const
+{
+    for (size_t k = first; k <= last; ++k) {
+        const size_t at = m_g[k].at;
+        if (at < 1) return false;
+        const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
+        if (codeCr == m_form.lfOnly) return false;
+        const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
+        const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
+        const size_t codeStart = nl == std::string_view::npos ? 0 : nl + 1;
+        const std::string_view code = m_text.substr(codeStart, codeEnd - codeStart);
+        const std::string want = m_form.code(m_g[k].code);
+        if (code != want) return false;
+        if (k < last) {
+            const size_t end = at + m_g[k].length;
+            if (end >= m_text.size() || (m_text[end] == '\r') == m_form.lfOnly) return false;
+        }
+    }
+    return true;
+}
+
+void Reader::keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const
+{
+    if (valuesInForm && linesInForm(first, last)) return;
+    const size_t at = m_g[first].at;
+    const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
+    const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
+    const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
+    const size_t from = nl == std::string_view::npos ? 0 : nl + 1;
+    g.raw = m_text.substr(from, m_g[last].at + m_g[last].length - from);
+}
 
 bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok)
 {
@@ -216,45 +272,57 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             continue;
         }
         if (isPointStart(r.code)) {
+            const size_t first = i;
             g.dim = 1;
             if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
+            bool inForm = formattedAsSaved(value(i), g.pt[0]);
             if (i + 1 < to && m_g[i + 1].code == r.code + 10) {
                 ++i;
                 if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                inForm = inForm && formattedAsSaved(value(i), g.pt[1]);
                 g.dim = 2;
                 if (i + 1 < to && m_g[i + 1].code == r.code + 20) {
                     ++i;
                     if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                    inForm = inForm && formattedAsSaved(value(i), g.pt[2]);
                     g.dim = 3;
                 }
             }
-            out.push_back(g);
+            keepLines(first, i, inForm, g);
+            out.push_back(std::move(g));
             continue;
         }
+        // Whether the value's line is the one a save writes for the value read.
+        bool inForm = true;
         if (type == RTREAL || type == RT3DPOINT) {
             double d;
             if (!parseReal(value(i), d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             g.text = trim(value(i));
+            // Extended data keeps the number, which a save writes in its own digits.
+            inForm = g.text.size() == value(i).size() && (r.code < 1000 || formattedAsSaved(g.text, d));
         } else if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(r.code)) {
             long long v;
             if (!parseInt(value(i), v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             g.text = trim(value(i));
+            inForm = g.text.size() == value(i).size() && (r.code < 1000 || g.text == std::to_string(v));
         } else if (type == RTENAME || r.code == 5 || r.code == 105 || (r.code >= 320 && r.code <= 329) || r.code == 1005) {
             // Handles written as text (5, 105, 320-329, 1005) are escaped like every text when
             // saved, so they are unescaped here; otherwise a stray control character in one
             // would grow a caret at every save.
             g.text = type == RTSTR ? trimmedStr(i) : trim(value(i));
+            inForm = g.text == value(i);
         } else if (type == RTSTR) {
             g.text = str(i);
-            // The file's bytes where a save writing the value anew would write others.
+            // The file's lines where a save writing the value anew would write others.
             const std::string_view raw = value(i);
             const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) {
                 return c >= 0x20 && c < 0x7F && c != '^' && c != '\\';
             });
-            if (!(plain && m_strings.keepsAscii()) && m_strings.encode(g.text) != raw) g.raw = raw;
+            inForm = (plain && m_strings.keepsAscii()) || m_strings.encode(g.text) == raw;
         } else {
             g.text = std::string(value(i));
         }
+        keepLines(i, i, inForm, g);
         out.push_back(std::move(g));
     }
     return true;
@@ -291,8 +359,7 @@ std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
     return out;
 }
 
-// Splits off the extended data (from the first 1001) and reads it into applications.
-std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
+std::vector<vt::arx::XApp> Reader::takeXData(std::vector<DxfGroup>& groups) const
 {
     std::vector<vt::arx::XApp> apps;
     size_t k = 0;
@@ -315,14 +382,18 @@ std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups)
                 it.text += static_cast<char>(std::strtol(g.text.substr(p, 2).c_str(), nullptr, 16));
         } else if (g.dim > 0) {
             for (int d = 0; d < 3; ++d) it.pt[d] = g.pt[d];
+            it.text = g.raw;
         } else if (type == RTSTR) {
             it.text = g.text;
         } else if (type == RTREAL) {
             it.real = std::strtod(g.text.c_str(), nullptr);
+            it.text = g.raw;
         } else if (type == RTSHORT) {
             it.shrt = static_cast<short>(std::strtol(g.text.c_str(), nullptr, 10));
+            it.text = g.raw;
         } else if (type == RTLONG) {
             it.lng = static_cast<int32_t>(std::strtoll(g.text.c_str(), nullptr, 10));
+            it.text = g.raw;
         }
         apps.back().items.push_back(std::move(it));
     }
@@ -354,6 +425,9 @@ void setGroups(std::vector<DxfGroup>& groups, int code, const std::string& text)
         if (g.code == code) g.text = text;
 }
 
+
+// The handle a record gives itself: its first 5 (105 of a dimension style), wherever it stands
+// (a drawing of R12 may name the layer first).
 uint64_t handleOf(const std::vector<DxfGroup>& groups)
 {
     for (const DxfGroup& g : groups)
@@ -489,6 +563,10 @@ bool Reader::readHeader(size_t& i)
         std::vector<DxfGroup> gs;
         bool ok = true;
         if (!toGroups(from, to, gs, ok)) return false;
+        if (!m_db->vtFileVersion().empty()) { // kept as read, to be written back so
+            if (!toGroups(i, from, m_db->vtHeaderRead(), ok)) return false;
+            m_db->vtHeaderRead().insert(m_db->vtHeaderRead().end(), gs.begin(), gs.end());
+        }
         auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
         auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
@@ -555,6 +633,39 @@ bool Reader::readClasses(size_t& i)
     return true;
 }
 
+bool Reader::readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, size_t line)
+{
+    // The group naming the table stands before the head's handle: kept apart, as read.
+    auto name = std::find_if(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 2; });
+    if (name != gs.end()) {
+        table->vtSetNameGroup(*name);
+        gs.erase(name);
+    }
+    std::vector<vt::arx::XApp> xdata = takeXData(gs);
+    const uint64_t h = handleOf(gs);
+    if ((h ? m_db->vtAddWithHandle(table, h) : m_db->addAcDbObject(table)) != Acad::eOk) {
+        const std::string name = table->vtTableName();
+        delete table;
+        return fail(line, "the table " + name + " cannot be added");
+    }
+    // A head is an object as every other: its header read, its groups kept (a drawing saved in
+    // the format read writes them back).
+    AcDbDxfFiler filer(m_db);
+    filer.groups() = std::move(gs);
+    DatabaseAccess::setFilingIn(table, true);
+    table->dxfInFields(&filer);
+    DatabaseAccess::setFilingIn(table, false);
+    if (!m_db->vtFileVersion().empty()) {
+        DatabaseAccess::kept(table) = std::move(filer.groups());
+        DatabaseAccess::setAsRead(table);
+        DatabaseAccess::xdata(table) = std::move(xdata);
+    }
+    if (!table->extensionDictionary().isNull()) m_holders.push_back(table->objectId());
+    DatabaseAccess::closeQuietly(table);
+    m_heads.push_back(table->objectId());
+    return true;
+}
+
 bool Reader::readTables(size_t& i)
 {
     while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "TABLE") {
@@ -579,12 +690,7 @@ bool Reader::readTables(size_t& i)
         else if (name == "APPID") table = new AcDbRegAppTable();
         else if (name == "DIMSTYLE") table = new AcDbDimStyleTable();
         if (table) {
-            uint64_t h = handleOf(gs);
-            if ((h ? m_db->vtAddWithHandle(table, h) : m_db->addAcDbObject(table)) != Acad::eOk) {
-                delete table;
-                return fail(line, "the table " + name + " cannot be added");
-            }
-            DatabaseAccess::closeQuietly(table);
+            if (!readTableHead(table, std::move(gs), line)) return false;
             m_tables[name] = table->objectId();
         }
         while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
@@ -824,6 +930,7 @@ bool Reader::readObjects(size_t& i)
         if (!ok) return false;
         AcDbObject* obj = build(type, std::move(gs), false, line, ok);
         if (!ok) return false;
+        if (obj) m_db->vtObjectOrder().push_back(obj->objectId()); // a save writes them in this order
         if (first && AcDbDictionary::cast(obj)) m_nod = obj->objectId();
         first = false;
     }
@@ -1006,6 +1113,9 @@ bool Reader::run(std::string& error)
     std::string lastSection;
     while (i < m_g.size()) {
         if (m_g[i].code == 999) {
+            // A comment before the first section is kept, to be written back there.
+            bool ok = true;
+            if (lastSection.empty() && !m_db->vtFileVersion().empty() && !toGroups(i, i + 1, m_db->vtComments(), ok)) break;
             ++i;
             continue;
         }
@@ -1064,10 +1174,14 @@ bool Reader::run(std::string& error)
     // drawing's id and every named value are such entries, and a save writes only what an owner
     // holds.
     adoptHeldObjects();
+    for (const AcDbObjectId& id : m_db->vtObjectOrder())
+        if (id.isValid() && id.stub()->obj && id.stub()->obj->ownerId().isNull()) m_db->vtOwnerlessRead().push_back(id);
     // What each table record writes, now that its block and layout are known, is what it
     // wrote when it was read.
     for (const AcDbObjectId& id : m_records)
         if (AcDbSymbolTableRecord* rec = AcDbSymbolTableRecord::cast(id.stub()->obj)) rec->vtRememberRead();
+    for (const AcDbObjectId& id : m_heads)
+        if (AcDbSymbolTable* head = AcDbSymbolTable::cast(id.stub()->obj)) head->vtRememberRead();
     // References read before the block table was set up (those inside block definitions)
     // find their blocks now that every block is known.
     AcDbSymbolTable* blocks = nullptr;
@@ -1222,6 +1336,25 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_convertedFrom.clear();
     m_readsUtf8 = true;
     m_handseed = 1;
+    m_headerRead.clear();
+    m_headerBase.clear();
+    m_objectOrder.clear();
+    m_ownerlessRead.clear();
+    m_comments.clear();
+    m_lineForm = vt::arx::LineForm();
+    if (error.empty()) {
+        // The form of the file's lines: the end of its first line, and how its first code 0
+        // stands (after the comments that may open it).
+        const size_t nl = text.find('\n');
+        m_lineForm.lfOnly = nl != std::string_view::npos && (nl == 0 || text[nl - 1] != '\r');
+        for (const RawGroup& g : groups) {
+            if (g.code != 0) continue;
+            const size_t end = g.at - 1 - (g.at >= 2 && text[g.at - 2] == '\r' ? 1 : 0);
+            const size_t from = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+            m_lineForm.codesAlone = text.substr(from == std::string_view::npos ? 0 : from + 1, 1) == std::string_view("0");
+            break;
+        }
+    }
     if (error.empty()) {
         // A drawing of AC1015 (R2000) or later is saved in its format, and its strings in the
         // form they were read in; an older one (R12) is converted to the current format.
@@ -1232,7 +1365,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_readsUtf8 = strings.readsUtf8();
     }
     if (error.empty()) {
-        Reader r(this, text, std::move(groups), strings);
+        Reader r(this, text, std::move(groups), strings, m_lineForm);
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
         else error.clear();
     }
@@ -1246,6 +1379,11 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_fileVersion.clear();
         m_convertedFrom.clear();
         m_readsUtf8 = true;
+        m_headerRead.clear();
+        m_objectOrder.clear();
+        m_ownerlessRead.clear();
+        m_comments.clear();
+        m_lineForm = vt::arx::LineForm();
         m_lastFileError = error;
         return error == kStopped ? Acad::eUserBreak : Acad::eDwgNeedsRecovery;
     }
@@ -1253,5 +1391,6 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_fileName = shown;
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said
+    if (!m_headerRead.empty()) m_headerBase = vtHeaderVariables(vtSavedVersion(), vtCodePageName());
     return Acad::eOk;
 }

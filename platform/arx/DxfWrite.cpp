@@ -6,8 +6,10 @@
 // failed save leaves the former file whole). Strings are written whole (no length limit) in the
 // form the drawing's file holds them (DrawingText::encode: code page, escapes, carets); a string
 // the program did not change keeps the bytes it was read from. Erased objects and objects no
-// container holds are not written. A save its caller stops (DrawingStop.h) ends with eUserBreak
-// and writes nothing.
+// container holds are not written (but those the file held without an owner: they are written
+// back as read). A drawing read in AC1015 or later keeps its lines' form, its header's order
+// and its OBJECTS' order. A save its caller stops (DrawingStop.h) ends with eUserBreak and
+// writes nothing.
 #include "platform/arx/AcDbDatabase.h"
 
 #include <algorithm>
@@ -25,7 +27,9 @@
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
 #include "platform/arx/DxfFile.h"
+#include "platform/arx/DxfKept.h"
 
+using vt::arx::DxfGroup;
 using vt::arx::dxf::isBuiltin;
 using vt::arx::dxf::live;
 using vt::arx::dxf::mapPath;
@@ -33,6 +37,7 @@ using vt::arx::dxf::registerBuiltins;
 using vt::arx::dxf::writeBlockRecord;
 using vt::arx::dxf::writeEntity;
 using vt::arx::dxf::writeObject;
+using vt::arx::dxf::writeObjectGroups;
 using vt::arx::dxf::Writer;
 
 namespace {
@@ -74,7 +79,7 @@ void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const st
 // `text`, a file that Writer wrote with `strings`, with every string value written again in
 // ASCII alone (DrawingText::encodeAscii), so that it reads the same whichever form a reader
 // takes the file in. Every group is two lines ending CR LF, and no value holds a line feed.
-std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& strings)
+std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& strings, const char* lineEnd)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
@@ -87,7 +92,7 @@ std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& st
         if (isCode) code = std::atoi(std::string(line).c_str());
         if (!isCode && acdbGroupCodeToType(code) == RTSTR) out += strings.encodeAscii(strings.value(line));
         else out += line;
-        out += "\r\n";
+        out += lineEnd;
         isCode = !isCode;
         at = end + 1;
     }
@@ -111,6 +116,114 @@ void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<
     out = m_extraHeader;
 }
 
+std::string AcDbDatabase::vtCodePageName() const
+{
+    for (auto& [name, groups] : m_extraHeader)
+        if (name == "$DWGCODEPAGE" && !groups.empty()) return groups.front().second;
+    return "ANSI_1252";
+}
+
+AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string& version, const std::string& codePage) const
+{
+    HeaderVariables out;
+    auto group = [](int code, std::string text) {
+        DxfGroup g;
+        g.code = code;
+        g.text = std::move(text);
+        return g;
+    };
+    auto point = [](const AcGePoint3d& p) {
+        DxfGroup g;
+        g.code = 10;
+        g.dim = 3;
+        g.pt[0] = p.x, g.pt[1] = p.y, g.pt[2] = p.z;
+        return g;
+    };
+    auto real = [&](double v) { return group(40, AcDbDxfFiler::vtFormatDouble(v)); };
+    auto add = [&](const char* name, DxfGroup g) { out.push_back({name, {std::move(g)}}); };
+    add("$ACADVER", group(1, version));
+    // The header keeps the name of the drawing's own code page (the one it was read in, or
+    // named), as other programs write it, also where the text is UTF-8 (AC1021 and later).
+    add("$DWGCODEPAGE", group(3, codePage));
+    add("$INSBASE", point(m_insbase));
+    add("$EXTMIN", point(m_extmin));
+    add("$EXTMAX", point(m_extmax));
+    add("$TEXTSIZE", real(m_textsize));
+    add("$TEXTSTYLE", group(7, vt::arx::TextStyleName(m_textstyle)));
+    // The current layer: the one the file named (kept with the header's other variables), or 0.
+    std::string layer = "0";
+    for (auto& [name, groups] : m_extraHeader)
+        if (name == "$CLAYER" && !groups.empty()) layer = groups.front().second;
+    add("$CLAYER", group(8, layer));
+    add("$DIMSCALE", real(m_dimscale));
+    add("$DIMTXT", real(m_dimtxt));
+    add("$LUNITS", group(70, std::to_string(m_lunits)));
+    add("$LUPREC", group(70, std::to_string(m_luprec)));
+    add("$OSMODE", group(70, std::to_string(m_osmode)));
+    add("$TILEMODE", group(70, m_tilemode ? "1" : "0"));
+    add("$UCSORG", point(m_ucsorg));
+    add("$UCSXDIR", point(AcGePoint3d(m_ucsx.x, m_ucsx.y, m_ucsx.z)));
+    add("$UCSYDIR", point(AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z)));
+    for (auto& [name, groups] : m_extraHeader) {
+        if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // above
+        std::vector<DxfGroup> gs;
+        for (auto& [code, v] : groups) gs.push_back(group(code, v));
+        out.push_back({name, std::move(gs)});
+    }
+    char seed[32];
+    AcDbHandle(m_handseed).getIntoAsciiBuffer(seed, sizeof seed);
+    add("$HANDSEED", group(5, seed));
+    return out;
+}
+
+void AcDbDatabase::writeHeader(Writer& w, const std::string& version, const std::string& codePage) const
+{
+    const HeaderVariables own = vtHeaderVariables(version, codePage);
+    if (!m_fileVersion.empty()) w.groups(m_comments);
+    w.str(0, "SECTION");
+    w.str(2, "HEADER");
+    auto at = [](const HeaderVariables& vars, const std::string& name) {
+        for (size_t k = 0; k < vars.size(); ++k)
+            if (vars[k].first == name) return k;
+        return vars.size();
+    };
+    // Whether the model's value of variable own[k] is the one it had when the file was read.
+    auto asRead = [&](size_t k) {
+        const size_t b = at(m_headerBase, own[k].first);
+        if (b == m_headerBase.size() || m_headerBase[b].second.size() != own[k].second.size()) return false;
+        for (size_t g = 0; g < own[k].second.size(); ++g)
+            if (!vt::arx::SameGroup(own[k].second[g], m_headerBase[b].second[g])) return false;
+        return true;
+    };
+    std::vector<char> written(own.size(), 0);
+    if (!m_fileVersion.empty()) {
+        // The file's variables in its order, as read where the model's value did not change.
+        for (size_t i = 0; i < m_headerRead.size();) {
+            size_t end = i + 1;
+            while (end < m_headerRead.size() && m_headerRead[end].code != 9) ++end;
+            std::string name = m_headerRead[i].text;
+            name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+            name.erase(name.find_last_not_of(' ') + 1);
+            const size_t k = at(own, name);
+            w.one(m_headerRead[i]);
+            if (k < own.size() && !written[k] && !asRead(k)) {
+                w.groups(own[k].second);
+            } else {
+                for (size_t g = i + 1; g < end; ++g) w.one(m_headerRead[g]);
+            }
+            if (k < own.size()) written[k] = 1;
+            i = end;
+        }
+    }
+    // The model's variables the file did not hold: those whose value the program set.
+    for (size_t k = 0; k < own.size(); ++k) {
+        if (written[k] || (!m_fileVersion.empty() && !m_headerRead.empty() && asRead(k))) continue;
+        w.str(9, own[k].first);
+        w.groups(own[k].second);
+    }
+    w.str(0, "ENDSEC");
+}
+
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
 {
     registerBuiltins();
@@ -128,9 +241,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // form they were read in (an older format's code page); a new one, and one of R12, in the
     // current format.
     const std::string version = vtSavedVersion();
-    std::string codePage = "ANSI_1252";
-    for (auto& [name, groups] : m_extraHeader)
-        if (name == "$DWGCODEPAGE" && !groups.empty()) codePage = groups.front().second;
+    const std::string codePage = vtCodePageName();
     vt::arx::DrawingText strings;
     {
         std::string why;
@@ -139,12 +250,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             return Acad::eFileAccessErr;
         }
     }
-    Writer w(&strings);
-    auto fmtHandle = [](uint64_t h) {
-        char b[32];
-        AcDbHandle(h).getIntoAsciiBuffer(b, sizeof b);
-        return std::string(b);
-    };
+    Writer w(&strings, m_lineForm);
     // Make sure every handle the file will need exists before the seed is written.
     for (const AcDbObjectId& id : {m_modelSpace, m_paperSpace}) (void)id;
     for (auto& [h, stub] : m_stubs) {
@@ -156,63 +262,6 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         if (AcDbBlockReference* br = AcDbBlockReference::cast(stub->obj))
             if (!br->vtSeqendHandle && !br->vtAttributes().empty()) br->vtSeqendHandle = vtNewHandle();
     }
-
-    // HEADER
-    w.str(0, "SECTION");
-    w.str(2, "HEADER");
-    w.str(9, "$ACADVER");
-    w.str(1, version);
-    // The header keeps the name of the drawing's own code page (the one it was read in, or
-    // named), as other programs write it, also where the text is UTF-8 (AC1021 and later).
-    w.str(9, "$DWGCODEPAGE");
-    w.str(3, codePage);
-    w.str(9, "$INSBASE");
-    w.point(10, m_insbase);
-    w.str(9, "$EXTMIN");
-    w.point(10, m_extmin);
-    w.str(9, "$EXTMAX");
-    w.point(10, m_extmax);
-    w.str(9, "$TEXTSIZE");
-    w.real(40, m_textsize);
-    w.str(9, "$TEXTSTYLE");
-    w.str(7, vt::arx::TextStyleName(m_textstyle));
-    // The current layer: the one the file named (kept with the header's other variables), or 0.
-    w.str(9, "$CLAYER");
-    {
-        std::string layer = "0";
-        for (auto& [name, groups] : m_extraHeader)
-            if (name == "$CLAYER" && !groups.empty()) layer = groups.front().second;
-        w.str(8, layer);
-    }
-    w.str(9, "$DIMSCALE");
-    w.real(40, m_dimscale);
-    w.str(9, "$DIMTXT");
-    w.real(40, m_dimtxt);
-    w.str(9, "$LUNITS");
-    w.num(70, m_lunits);
-    w.str(9, "$LUPREC");
-    w.num(70, m_luprec);
-    w.str(9, "$OSMODE");
-    w.num(70, m_osmode);
-    w.str(9, "$TILEMODE");
-    w.num(70, m_tilemode ? 1 : 0);
-    w.str(9, "$UCSORG");
-    w.point(10, m_ucsorg);
-    w.str(9, "$UCSXDIR");
-    w.point(10, AcGePoint3d(m_ucsx.x, m_ucsx.y, m_ucsx.z));
-    w.str(9, "$UCSYDIR");
-    w.point(10, AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z));
-    for (auto& [name, groups] : m_extraHeader) {
-        if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // written above
-        w.str(9, name);
-        for (auto& [code, v] : groups) w.group(code, v);
-    }
-    size_t seedAt = w.text().size();
-    w.str(0, "ENDSEC");
-    // Sections the file held before its header follow it: a reader finds the version and code
-    // page in the header only where it comes first.
-    writeKeptSections(w, m_keptSections, "");
-    writeKeptSections(w, m_keptSections, "HEADER");
 
     // CLASSES
     w.str(0, "SECTION");
@@ -260,10 +309,9 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         if (!tid.isValid()) continue;
         AcDbSymbolTable* t = AcDbSymbolTable::cast(tid.stub()->obj);
         w.str(0, "TABLE");
-        w.str(2, t->vtTableName());
-        AcDbDxfFiler f(this);
-        t->dxfOutFields(&f);
-        w.groups(f.groups());
+        if (t->vtNameGroup().code == 2) w.one(t->vtNameGroup());
+        else w.str(2, t->vtTableName());
+        writeObjectGroups(w, t, this);
         for (const AcDbObjectId& rid : t->vtRecords())
             if (live(rid)) writeObject(w, rid.stub()->obj, this);
         w.str(0, "ENDTAB");
@@ -340,6 +388,15 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     }
     // Each owner chain is walked once: the answer found at its top holds for every object on it.
     std::map<const AcDbObject*, bool> held;
+    // An object the file held with no owner (its owner group names none or 0) and that nothing
+    // adopted is written back as read, in its place: read back, it is the same.
+    for (const AcDbObjectId& id : m_ownerlessRead) {
+        AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
+        if (o && !o->isErased() && o->ownerId().isNull() && o->objectId() != m_nod) {
+            held[o] = true;
+            objects.push_back(o);
+        }
+    }
     for (const AcDbObject* o : w.written()) held[o] = true;
     if (live(m_nod)) held[m_nod.stub()->obj] = true;
     std::set<const AcDbObject*> candidate(objects.begin(), objects.end());
@@ -368,9 +425,14 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         auto it = held.find(o);
         return it != held.end() ? it->second : w.written().count(o) > 0;
     };
+    // The root dictionary, then the objects in the order read, then the others by handle.
     if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
+    for (const AcDbObjectId& id : m_objectOrder) {
+        AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
+        if (o && candidate.count(o) && held[o] && !w.written().count(o)) writeObject(w, o, this);
+    }
     for (AcDbObject* o : objects)
-        if (held[o]) writeObject(w, o, this);
+        if (held[o] && !w.written().count(o)) writeObject(w, o, this);
     w.str(0, "ENDSEC");
     writeKeptSections(w, m_keptSections, "OBJECTS");
     w.str(0, "EOF");
@@ -379,19 +441,22 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         return Acad::eUserBreak;
     }
 
-    // The seed, now that every handle is given.
+    // The header, now that every handle is given (the seed), before the rest.
     {
-        Writer s;
-        s.str(9, "$HANDSEED");
-        s.str(5, fmtHandle(m_handseed));
-        w.text().insert(seedAt, s.text());
+        Writer h(&strings, m_lineForm);
+        writeHeader(h, version, codePage);
+        // Sections the file held before its header follow it: a reader finds the version and
+        // code page in the header only where it comes first.
+        writeKeptSections(h, m_keptSections, "");
+        writeKeptSections(h, m_keptSections, "HEADER");
+        w.text().insert(0, h.text());
     }
 
     // A reader takes an older drawing as UTF-8 where its whole text is UTF-8 holding more than
     // ASCII, else in its code page: where that is not the form its strings were written in (a
     // text in the code page that happens to be UTF-8, a drawing read as UTF-8 whose text is
     // ASCII now), every string is written again in ASCII alone, which reads the same either way.
-    if (!strings.takenAsWritten(w.text())) w.text() = asciiStrings(w.text(), strings);
+    if (!strings.takenAsWritten(w.text())) w.text() = asciiStrings(w.text(), strings, m_lineForm.end());
 
     // Put in place of the drawing's file (see DrawingFile.h).
     std::string why;

@@ -132,6 +132,46 @@ TEST(AcDbTable, ReadingHoldsMemoryInProportionToTheFile)
     }
 }
 
+// A table of many cells each described in the fewest bytes a file can give a cell (a group 1
+// of no text, in a file of LF line ends and codes not aligned: 3 bytes a cell) holds memory in
+// proportion to the file: at most 16 bytes a byte of file, the keynote files' bound, once read
+// and after a save.
+TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
+{
+    vt::testing::TempDir dir;
+    constexpr int kSide = 400;
+    std::string text = WithGroup(WithGroup(SavedTable(dir), "AcDbTable", 91, std::to_string(kSide)), "AcDbTable", 92,
+                                 std::to_string(kSide));
+    {
+        const size_t cols = text.find(" 92\r\n", text.find("AcDbTable\r\n", text.find("ACAD_TABLE")));
+        const size_t after = text.find("\r\n", cols + 5) + 2;
+        std::string cells;
+        for (int k = 0; k < kSide * kSide; ++k) cells += "  1\r\n\r\n";
+        text.insert(after, cells);
+    }
+    // LF line ends, codes not aligned.
+    std::string bytes;
+    bytes.reserve(text.size());
+    bool code = true;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        std::string line = text.substr(at, end - at);
+        if (code) line.erase(0, line.find_first_not_of(' '));
+        bytes += line + "\n";
+        code = !code;
+        at = end + 2;
+    }
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("t.dwg"), bytes));
+    const size_t before = vt::testing::HeapInUse();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("t.dwg").c_str())) << db.vtLastFileError();
+    const size_t kept = vt::testing::HeapInUse() - before;
+    EXPECT_LE(kept, 16 * bytes.size()) << "file " << bytes.size() << " bytes, kept " << kept << " ("
+                                       << static_cast<double>(kept) / static_cast<double>(bytes.size()) << " bytes a file byte)";
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+    EXPECT_EQ(bytes, vt::testing::ReadFileBytes(dir.file("saved.dwg")));
+}
+
 namespace {
 
 using Alignments = std::array<AcDb::CellAlignment, 3>; // title, header and data rows
@@ -360,15 +400,14 @@ std::string Items(const std::string& groups)
 }
 
 // The groups of the record of that type and handle in a saved drawing after its handle, as Items.
-std::string SavedRecord(const std::string& file, const std::string& type, const std::string& handle)
+std::string SavedRecord(std::string file, const std::string& type, const std::string& handle)
 {
-    const std::string head = "  0\r\n" + type + "\r\n  5\r\n" + handle + "\r\n";
+    file.erase(std::remove(file.begin(), file.end(), '\r'), file.end()); // a save keeps the file's line ends
+    const std::string head = "  0\n" + type + "\n  5\n" + handle + "\n";
     const size_t from = file.find(head);
     if (from == std::string::npos) return "(no " + type + " " + handle + ")";
-    const size_t to = file.find("  0\r\n", from + head.size());
-    std::string groups = file.substr(from + head.size(), to - from - head.size());
-    groups.erase(std::remove(groups.begin(), groups.end(), '\r'), groups.end());
-    return Items(groups);
+    const size_t to = file.find("  0\n", from + head.size());
+    return Items(file.substr(from + head.size(), to - from - head.size()));
 }
 
 // `items` with the n-th (from 0) "from" item replaced by "to".

@@ -130,8 +130,14 @@ TEST(DrawingCodePage, OlderDrawingIsReadInItsCodePageAndSavedInItsVersion)
         const std::string saved = ReadFileBytes(dir.file("saved.dwg"));
         const bool own = c.version >= "AC1015";
         EXPECT_NE(std::string::npos, saved.find("$ACADVER\r\n  1\r\n" + (own ? c.version : "AC1021") + "\r\n"));
-        const std::string codePage = c.codePage.empty() ? "ANSI_1252" : c.codePage;
-        EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n"));
+        // The code page the drawing named (a drawing of its version that named none names none
+        // after a save either: it is read in ANSI_1252 again).
+        if (c.codePage.empty() && own) {
+            EXPECT_EQ(std::string::npos, saved.find("$DWGCODEPAGE"));
+        } else {
+            const std::string codePage = c.codePage.empty() ? "ANSI_1252" : c.codePage;
+            EXPECT_NE(std::string::npos, saved.find("$DWGCODEPAGE\r\n  3\r\n" + codePage + "\r\n"));
+        }
         EXPECT_NE(std::string::npos, saved.find("\r\n" + (own ? c.layer : c.wantLayer) + "\r\n"));
         if (own) {
             EXPECT_NE(std::string::npos, saved.find("\r\n" + c.text + "\r\n"));

@@ -223,8 +223,10 @@ TEST(DrawingText, EveryTextReadsAndKeepsItsCharactersThroughTwoSaves)
         // The header keeps the drawing's own code page. A drawing of R2000 or later is saved
         // in its version and its texts, which the program did not change, keep their bytes;
         // an older one is converted to the current version (UTF-8).
-        EXPECT_EQ(c.codePage.empty() ? "ANSI_1252" : c.codePage, headerValue(saved, "$DWGCODEPAGE"));
+        // (A drawing of its version that named none names none after a save either: it reads
+        // in ANSI_1252 again.)
         const bool own = c.version >= "AC1015";
+        EXPECT_EQ(c.codePage.empty() ? (own ? "" : "ANSI_1252") : c.codePage, headerValue(saved, "$DWGCODEPAGE"));
         EXPECT_EQ(own ? c.version : "AC1021", headerValue(saved, "$ACADVER"));
         if (own) {
             EXPECT_NE(std::string::npos, saved.find("\r\n" + c.layer + "\r\n")) << hex(c.layer);

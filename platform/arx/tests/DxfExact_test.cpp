@@ -43,6 +43,26 @@ std::string readText(const std::string& path)
     return s.str();
 }
 
+// "" when two files are the same bytes; else the first line where they differ, in both.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b) return "";
+    size_t at = 0, line = 1;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) {
+        if (a[at] == '\n') ++line;
+        ++at;
+    }
+    auto lineOf = [&](const std::string& s) {
+        const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t start = from == std::string::npos || at == 0 ? 0 : from + 1;
+        std::string l = s.substr(start, s.find('\n', start) - start);
+        for (char& c : l)
+            if (c == '\r') c = '~';
+        return l;
+    };
+    return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" became \"" + lineOf(b) + "\"";
+}
+
 using vt::arx::testing::differences;
 using vt::arx::testing::Records;
 using vt::arx::testing::recordsOf;
@@ -92,7 +112,8 @@ const char* const kVersions[] = {"R2000", "R2004", "R2007", "R2010", "R2013", "R
 
 // Each version's drawing, opened and saved with no change: every record comes back text for
 // text (numbers, dictionary order and codes, long texts split, carets), in the version read,
-// with the sections the system does not read (the modeller data of R2013 and later).
+// with the sections the system does not read (the modeller data of R2013 and later): the file
+// byte for byte.
 TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -106,10 +127,9 @@ TEST(DxfExact, AnUntouchedDrawingIsSavedAsRead)
         ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
         const std::string before = readText(in), after = readText(out);
         EXPECT_EQ("", differences(recordsOf(before), recordsOf(after)));
-        // Saved in the version read, with the current layer read.
-        const std::string read = before.substr(before.find("AC10", before.find("$ACADVER")), 6);
-        EXPECT_NE(std::string::npos, after.find("$ACADVER\r\n  1\r\n" + read + "\r\n")) << read;
-        EXPECT_NE(std::string::npos, after.find("$CLAYER\r\n  8\r\nLINES\r\n"));
+        // Byte for byte: in the version read, with the current layer read, in the file's line
+        // ends (LF).
+        EXPECT_EQ("", firstDifference(before, after));
     }
 }
 
@@ -463,4 +483,102 @@ TEST(DxfExact, ALongTextChangedIsSplitAnew)
     }
     EXPECT_EQ(text, pieces + last);
     EXPECT_EQ(500u, pieces.size());
+}
+
+namespace {
+
+// A drawing in the forms other programs write (see ezdxf_exact.py odd).
+std::string makeOddDrawing(const std::string& path, bool dim71)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_exact.py") +
+                                    "' odd '" + path + "'" + (dim71 ? " dim71" : "") + " 2>&1");
+}
+
+} // namespace
+
+// A drawing another program wrote in its own forms (LF line ends, right-aligned integers, a real
+// in other digits than the shortest of its value, extended-data numbers and a hatch's seed
+// point as written, reactors after the extension dictionary and out of handle order, OBJECTS
+// out of handle order, the LAYER head's extension dictionary of layer states, a DIMSTYLE head
+// with and without its 71 and 340), saved with no change, is the same file byte for byte.
+TEST(DxfExact, AnUntouchedDrawingOfOtherProgramsFormsIsSavedByteForByte)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    for (bool dim71 : {false, true}) {
+        SCOPED_TRACE(dim71 ? "a DIMSTYLE head with 71 and 340" : "a DIMSTYLE head without 71");
+        vt::testing::TempDir dir;
+        const std::string in = dir.file("in.dwg"), out = dir.file("out.dwg"), again = dir.file("again.dwg");
+        ASSERT_EQ("", makeOddDrawing(in, dim71));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        EXPECT_EQ("", firstDifference(readText(in), readText(out)));
+        ASSERT_EQ(Acad::eOk, db.saveAs(again.c_str())) << db.vtLastFileError();
+        EXPECT_EQ("", firstDifference(readText(in), readText(again)));
+    }
+}
+
+// One change to such a drawing differs only in the records and groups it touches: a line moved
+// in its points (its other groups, extended data too, as written), the header in the extents;
+// a layer added in the new record, the LAYER head's count and the seed of handles.
+TEST(DxfExact, OneChangeToADrawingOfOtherProgramsFormsTouchesOnlyItsGroups)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string in = dir.file("in.dwg");
+    ASSERT_EQ("", makeOddDrawing(in, true));
+    const std::string before = readText(in);
+    const Records original = recordsOf(before);
+    const std::string line = firstOf(original, "LINE", "10=91.25601042459312");
+    ASSERT_FALSE(line.empty());
+    // The LAYER table's head: from its name to its first record.
+    auto layerHead = [](const std::string& text) {
+        const size_t at = text.find("TABLE\n  2\nLAYER\n");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("\n  0\n", at) - at);
+    };
+    ASSERT_NE(std::string::npos, layerHead(before).find("{ACAD_XDICTIONARY\n360\nF001\n"));
+    {
+        const std::string out = dir.file("moved.dwg");
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        AcDbLine* l = openAt<AcDbLine>(db, line);
+        ASSERT_NE(nullptr, l);
+        l->transformBy(AcGeMatrix3d::translation(AcGeVector3d(1000, 0, 0)));
+        l->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        const std::string after = readText(out);
+        EXPECT_EQ("LINE " + line + ": -10=91.25601042459312 -20=0.5 -30=0.0 -11=1.0 +10=1091.2560104245931 +20=0.5 +30=0.0 "
+                  "+11=1001.0\n",
+                  differences(original, recordsOf(after)));
+        // The header differs in the extents alone; the seed of handles is as read.
+        auto header = [](const std::string& text) { return text.substr(0, text.find("ENDSEC")); };
+        auto without = [](std::string h, const char* name) {
+            const size_t at = h.find(name), end = h.find("\n  9\n", at + 1);
+            return h.erase(at, end - at);
+        };
+        EXPECT_EQ(without(without(header(before), "$EXTMIN"), "$EXTMAX"), without(without(header(after), "$EXTMIN"), "$EXTMAX"));
+        EXPECT_NE(header(before), header(after));
+    }
+    {
+        const std::string out = dir.file("layer.dwg");
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(in.c_str())) << db.vtLastFileError();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getSymbolTable(layers, AcDb::kForWrite));
+        AcDbLayerTableRecord* rec = new AcDbLayerTableRecord();
+        rec->setName("ADDED");
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, layers->add(id, rec));
+        rec->close();
+        layers->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(out.c_str())) << db.vtLastFileError();
+        const std::string after = readText(out);
+        const Records saved = recordsOf(after);
+        EXPECT_EQ("", differences(original, saved, {hex(id)}));
+        std::string head = layerHead(before);
+        head.replace(head.rfind(" 70\n"), std::string::npos, " 70\n4");
+        EXPECT_EQ(head, layerHead(after));
+        EXPECT_TRUE(saved.byHandle.count(hex(id)));
+        EXPECT_EQ(std::string::npos, after.find('\r'));
+    }
 }

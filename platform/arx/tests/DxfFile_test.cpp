@@ -13,6 +13,7 @@
 #include "platform/arx/tests/SavedRecords.h"
 #include "platform/arx/tests/ScheduleTable.h"
 #include "testing/ForeignDrawings.h"
+#include "testing/HeapInUse.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -1079,9 +1080,10 @@ TEST(DxfFile, NestedAndSelfInsertingBlocksReadWalkAndSaveBackUnchanged)
     }
 }
 
-// A dictionary entry naming an object that a save leaves out (its owner is not written) is
-// left out with it, so that the file names no handle it does not hold and save -> read ->
-// save gives the same bytes.
+// A dictionary entry naming an object that a save leaves out (its owner, erased, is not
+// written) is left out with it, so that the file names no handle it does not hold and save ->
+// read -> save gives the same bytes. (An object the file held without an owner is written
+// back as read: read again, it is the same.)
 TEST(DxfFile, DictionaryEntriesOfObjectsLeftOutAreLeftOutToo)
 {
     vt::testing::TempDir dir;
@@ -1089,8 +1091,8 @@ TEST(DxfFile, DictionaryEntriesOfObjectsLeftOutAreLeftOutToo)
         "  0\nSECTION\n  2\nOBJECTS\n"
         "  0\nDICTIONARY\n  5\nC\n100\nAcDbDictionary\n  3\nHELD\n350\n20\n  3\nORPHANED\n350\n21\n"
         "  0\nDICTIONARY\n  5\n20\n330\nC\n100\nAcDbDictionary\n"
-        "  0\nDICTIONARY\n  5\n21\n330\n22\n100\nAcDbDictionary\n" // held by 22, which nothing holds
-        "  0\nDICTIONARY\n  5\n22\n100\nAcDbDictionary\n"
+        "  0\nDICTIONARY\n  5\n21\n330\n22\n100\nAcDbDictionary\n" // held by 22, which is erased
+        "  0\nDICTIONARY\n  5\n22\n330\nC\n100\nAcDbDictionary\n"
         "  0\nENDSEC\n  0\nEOF\n";
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
     std::string saved[2];
@@ -1102,6 +1104,14 @@ TEST(DxfFile, DictionaryEntriesOfObjectsLeftOutAreLeftOutToo)
         ASSERT_EQ(Acad::eOk, d.db.getNamedObjectsDictionary(nod, AcDb::kForRead));
         EXPECT_TRUE(nod->has("HELD"));
         nod->close();
+        if (round == 0) {
+            AcDbObjectId holder;
+            ASSERT_EQ(Acad::eOk, d.db.getAcDbObjectId(holder, false, AcDbHandle("22")));
+            AcDbObject* o = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(o, holder, AcDb::kForWrite));
+            EXPECT_EQ(Acad::eOk, o->erase());
+            o->close();
+        }
         const std::string file = dir.file(round == 0 ? "first.dwg" : "second.dwg");
         ASSERT_EQ(Acad::eOk, d.db.saveAs(file.c_str()));
         saved[round] = vt::testing::ReadFileBytes(file);
@@ -1482,4 +1492,52 @@ TEST(DxfFile, DeepCloneOfDictionariesThatOwnEachOtherCopiesEachOnce)
     ASSERT_EQ(2u, saved.size());
     EXPECT_NE(std::string::npos, saved[0].find("inside the ring"));
     EXPECT_TRUE(sameBytes(saved[0], saved[1]));
+}
+
+// Every entity of a drawing of 100,000 lines opened for write and moved costs no more memory
+// than its model (what it read stays packed, and what its model wrote when read is kept packed
+// too), and the saved drawing holds every line moved.
+TEST(DxfFile, EntitiesOpenedForWriteCostNoMoreThanTheirModel)
+{
+    constexpr int kLines = 100000;
+    vt::testing::TempDir dir;
+    const std::string path = dir.file("lines.dwg");
+    {
+        AcDbDatabase db;
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+        for (int i = 0; i < kLines; ++i) {
+            AcDbLine* line = new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i + 1.5, 2.25, 0));
+            ms->appendAcDbEntity(line);
+            line->close();
+        }
+        ms->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(path.c_str()));
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(path.c_str())) << db.vtLastFileError();
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+    const std::vector<AcDbObjectId> ids = ms->vtEntities();
+    ms->close();
+    ASSERT_EQ(static_cast<size_t>(kLines), ids.size());
+    const size_t read = vt::testing::HeapInUse();
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
+        e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 10, 0)));
+        e->close();
+    }
+    const size_t moved = vt::testing::HeapInUse();
+    const double perEntity = moved > read ? static_cast<double>(moved - read) / kLines : 0;
+    EXPECT_LE(perEntity, static_cast<double>(sizeof(AcDbLine))) << perEntity << " bytes an entity";
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("moved.dwg").c_str())) << db.vtLastFileError();
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(Acad::eOk, back.readDwgFile(dir.file("moved.dwg").c_str())) << back.vtLastFileError();
+    AcDbObjectId lastId;
+    ASSERT_EQ(Acad::eOk, back.getAcDbObjectId(lastId, false, ids.back().handle()));
+    AcDbLine* last = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(last, lastId, AcDb::kForRead));
+    EXPECT_EQ(AcGePoint3d(kLines - 1 + 1.5, 12.25, 0), last->endPoint());
+    last->close();
 }

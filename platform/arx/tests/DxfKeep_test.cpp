@@ -745,7 +745,7 @@ TEST(DxfKeep, UnknownSectionIsWrittenAsReadBesideTheRecordsOfItsHandles)
     vt::testing::TempDir dir;
     std::vector<std::string> saves;
     ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 2, saves));
-    EXPECT_NE(std::string::npos, saves[0].find("  2\r\nEXTRA\r\n  5\r\n30\r\n100\r\nAcDbLine\r\n  0\r\nENDSEC\r\n"))
+    EXPECT_NE(std::string::npos, saves[0].find("  2\nEXTRA\n  5\n30\n100\nAcDbLine\n  0\nENDSEC\n")) // LF, as read
         << saves[0];
     EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbLine 10=1.0 20=2.0 30=0.0 11=3.0 21=4.0 31=0.0 ",
               vt::arx::testing::RecordBody(saves[0], "LINE", "30"));
@@ -768,8 +768,7 @@ TEST(DxfKeep, TableOfFewerCellsThanItsSizeKeepsEachCellsGroups)
     vt::testing::TempDir dir;
     std::vector<std::string> saves;
     ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 2, saves));
-    for (const char* cell : {"144\r\n0.25\r\n  1\r\nfirst\r\n", "144\r\n0.5\r\n  1\r\nsecond\r\n",
-                             "144\r\n0.75\r\n  1\r\nthird\r\n"})
+    for (const char* cell : {"144\n0.25\n  1\nfirst\n", "144\n0.5\n  1\nsecond\n", "144\n0.75\n  1\nthird\n"}) // LF, as read
         EXPECT_NE(std::string::npos, saves[0].find(cell)) << cell << " is missing:\n" << saves[0];
     EXPECT_EQ(saves[0], saves[1]);
 }

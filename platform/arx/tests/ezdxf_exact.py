@@ -6,6 +6,14 @@
 #                                          the text of its multi-line text ("-" for none)
 #   ezdxf_exact.py grids <file>            lists each MINSERT of model space: point, scales,
 #                                          rows and columns with their spacing
+#   ezdxf_exact.py odd <file> [dim71]      writes an R2000 drawing with LF line ends in the forms
+#                                          other programs write: padded integers, reals of
+#                                          other digits than the shortest, extended-data numbers
+#                                          and a hatch's seed point of their own, reactors after
+#                                          the extension dictionary and out of handle order,
+#                                          OBJECTS out of handle order, the LAYER table's head
+#                                          with an extension dictionary of layer states; with
+#                                          dim71, a DIMSTYLE head with its 71 and 340 groups
 # The drawing holds: every entity kind ezdxf writes in that version; texts, references and
 # multi-line texts turned by angles whose radians do not come back to the same degrees; a long
 # multi-line text (split into 250-character pieces); a caret in texts; attributes of a paper
@@ -13,6 +21,7 @@
 # order, soft and hard owned; 3D solids,
 # regions and bodies with their modeller data; numbers written as other programs write them
 # (trailing zeros, exponents).
+import io
 import sys
 
 import ezdxf
@@ -101,6 +110,78 @@ def make(version, path):
         fp.write("\n".join(lines))
 
 
+def odd(path, dim71):
+    doc = ezdxf.new("R2000")
+    fill(doc, "R2000")
+    msp = doc.modelspace()
+    line = msp.add_line((91.25601042459312, 0.5), (1, 1))
+    line.set_xdata("OTHERAPP", [(1040, 1.5), (1070, 3)])
+    hatch = msp.add_hatch(color=1)
+    hatch.paths.add_polyline_path([(0, 0), (2, 0), (2, 2)], is_closed=True)
+    hatch.set_seed_points([(1, 1)])
+    stream = io.StringIO()
+    doc.write(stream)
+    lines = stream.getvalue().split("\n")
+    pairs = [[lines[i], lines[i + 1]] for i in range(0, len(lines) - 1, 2)]
+    seed = False
+    for k, (code, value) in enumerate(pairs):
+        c = code.strip()
+        if c in ("70", "71", "72") and value.strip().lstrip("-").isdigit():
+            pairs[k][1] = "%6s" % value.strip()  # right-aligned, as other programs write them
+        elif c == "10" and value == "91.25601042459311":
+            pairs[k][1] = "91.25601042459312"  # the same double, other digits
+        elif c == "1040" and value == "1.5":
+            pairs[k][1] = "1.500000"
+        elif c == "98":
+            seed = True
+        elif seed and c in ("10", "20") and value == "1.0":
+            pairs[k][1] = "1"
+            seed = c == "10"
+    def find(code, value, start=0):
+        for k in range(start, len(pairs)):
+            if pairs[k][0].strip() == code and pairs[k][1] == value:
+                return k
+        raise LookupError(code + " " + value)
+    # The LAYER table's head: an extension dictionary holding a layer state.
+    head = find("2", "LAYER")
+    pairs[head + 2:head + 2] = [["102", "{ACAD_XDICTIONARY"], ["360", "F001"], ["102", "}"]]
+    if dim71:
+        at = find("100", "AcDbDimStyleTable")
+        pairs[at + 1:at + 1] = [[" 71", "     1"], ["340", "2B"]]
+    # An object with reactors after its extension dictionary, two reactors out of handle order.
+    at = find("102", "{ACAD_REACTORS", find("2", "OBJECTS"))
+    pairs[at:at] = [["102", "{ACAD_XDICTIONARY"], ["360", "F004"], ["102", "}"]]
+    holder = pairs[at - 1][1]
+    pairs[at + 4:at + 4] = [["330", "F004"]]
+    # OBJECTS after the root dictionary in reverse order, then the new ones.
+    objects = find("2", "OBJECTS") + 1
+    end = find("0", "ENDSEC", objects)
+    records, k = [], objects
+    while k < end:
+        j = k + 1
+        while j < end and pairs[j][0].strip() != "0":
+            j += 1
+        records.append(pairs[k:j])
+        k = j
+    layer_head = pairs[head + 1][1]
+    new = [
+        [["  0", "DICTIONARY"], ["  5", "F001"], ["330", layer_head], ["100", "AcDbDictionary"], ["281", "     1"],
+         ["  3", "ACAD_LAYERSTATES"], ["360", "F002"]],
+        [["  0", "DICTIONARY"], ["  5", "F002"], ["102", "{ACAD_REACTORS"], ["330", "F001"], ["102", "}"],
+         ["330", "F001"], ["100", "AcDbDictionary"], ["281", "     1"], ["  3", "Walls only"], ["350", "F003"]],
+        [["  0", "XRECORD"], ["  5", "F003"], ["102", "{ACAD_REACTORS"], ["330", "F002"], ["102", "}"],
+         ["330", "F002"], ["100", "AcDbXrecord"], ["280", "     1"], ["  1", "Walls only"], ["  2", "Saved for the plan"],
+         [" 91", "        0"], ["  8", "0"], [" 90", "        0"], [" 62", "     7"], ["1070", "     1"]],
+        [["  0", "DICTIONARY"], ["  5", "F004"], ["330", holder], ["100", "AcDbDictionary"], ["281", "     1"]],
+    ]
+    records = records[:1] + records[:0:-1] + new
+    pairs[objects:end] = [p for r in records for p in r]
+    seed_at = next(k for k, p in enumerate(pairs) if p[1] == "$HANDSEED")
+    pairs[seed_at + 1][1] = "F005"
+    with open(path, "wt", encoding="utf-8", errors="surrogateescape", newline="") as fp:
+        fp.write("\n".join(a + "\n" + b for a, b in pairs) + "\n")
+
+
 def attribs(path):
     """Each attribute of model space with the text of its multi-line text where it has one."""
     doc = ezdxf.readfile(path)
@@ -124,6 +205,8 @@ def grids(path):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "odd":
+        odd(sys.argv[2], len(sys.argv) > 3 and sys.argv[3] == "dim71")
     elif sys.argv[1] == "attribs":
         attribs(sys.argv[2])
     elif sys.argv[1] == "grids":
