@@ -78,7 +78,7 @@ void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const st
 
 // `text`, a file that Writer wrote with `strings`, with every string value written again in
 // ASCII alone (DrawingText::encodeAscii), so that it reads the same whichever form a reader
-// takes the file in. Every group is two lines ending CR LF, and no value holds a line feed.
+// takes the file in. Every line ends in `lineEnd` (the file's), and no value holds a line feed.
 std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& strings, const char* lineEnd)
 {
     std::string out;
