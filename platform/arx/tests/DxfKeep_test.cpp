@@ -577,14 +577,15 @@ TEST(DxfKeep, UnknownSectionsAreWrittenOnceEachInTheirPlace)
         ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, c.drawing, 3, saves));
         EXPECT_EQ(saves[0], saves[1]);
         EXPECT_EQ(saves[1], saves[2]);
-        size_t at = saves[0].find("  2\r\nHEADER\r\n");
-        EXPECT_EQ(std::string("  0\r\nSECTION\r\n").size(), at) << "the header comes first";
+        const std::string& first = saves[0]; // in the file's line ends (LF)
+        size_t at = first.find("  2\nHEADER\n");
+        EXPECT_EQ(std::string("  0\nSECTION\n").size(), at) << "the header comes first";
         for (const std::string& value : c.order) {
-            const std::string written = "  1\r\n" + value + "\r\n  0\r\nENDSEC\r\n";
-            const size_t next = saves[0].find(written);
-            EXPECT_NE(std::string::npos, next) << value << " is missing:\n" << saves[0];
+            const std::string written = "  1\n" + value + "\n  0\nENDSEC\n";
+            const size_t next = first.find(written);
+            EXPECT_NE(std::string::npos, next) << value << " is missing:\n" << first;
             EXPECT_LT(at, next) << value << " is out of its place";
-            EXPECT_EQ(std::string::npos, saves[0].find(written, next + 1)) << value << " is written twice";
+            EXPECT_EQ(std::string::npos, first.find(written, next + 1)) << value << " is written twice";
             at = next;
         }
     }
