@@ -5,6 +5,7 @@
 // older drawing naming a code page the reader does not know opens, and the host says so once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/host/tests/HostFixture.h"
@@ -94,8 +95,9 @@ TEST_F(OlderVersions, TheFirstSaveOfAnR12DrawingSaysItConvertsIt)
         EXPECT_EQ(said.find(" was a drawing of "), said.rfind(" was a drawing of ")) << said;
         said = run("LINE 2,2 6,6 \nQSAVE\n");
         EXPECT_EQ(said.find(" was a drawing of "), std::string::npos) << said;
-        const std::string saved = vt::testing::ReadFileBytes(path);
-        EXPECT_NE(saved.find(std::string("$ACADVER\r\n  1\r\n") + (c.told ? "AC1021" : "AC1")), std::string::npos);
+        std::string saved = vt::testing::ReadFileBytes(path);
+        saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end()); // the file's line ends, whichever
+        EXPECT_NE(saved.find(std::string("$ACADVER\n  1\n") + (c.told ? "AC1021" : "AC1")), std::string::npos);
         run("CLOSE\n");
     }
 }
