@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -90,6 +91,13 @@ std::string ReadAndSave(const vt::testing::TempDir& dir, const std::string& draw
     return !why.empty() ? "" : vt::testing::ReadFileBytes(dir.file("out.dwg"));
 }
 
+// A saved file's text with LF line ends alone, whichever the file had (a save keeps them).
+std::string Lf(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 // What the independent reader says of a saved drawing (its strict reader and audit: "ERRORS 0"
 // among the lines when it reads it without complaint, then the entities by layout).
 std::string Peer(const std::string& path)
@@ -131,8 +139,8 @@ TEST(DxfOtherWriters, BoundBlockWithAPathKeepsItsEntities)
     ASSERT_FALSE(saved.empty()) << why;
     EXPECT_EQ(Acad::eOk, acdbResolveCurrentXRefs(&db)); // nothing to read from elsewhere
     ASSERT_EQ(1u, EntitiesOf(db, "WALLS").size());
-    EXPECT_NE(std::string::npos, saved.find("LINE\r\n  5\r\n33\r\n")) << saved;
-    EXPECT_NE(std::string::npos, saved.find("\r\n  1\r\nC:\\plans\\walls.dwg\r\n")) << "the path stays";
+    EXPECT_NE(std::string::npos, Lf(saved).find("LINE\n  5\n33\n")) << saved;
+    EXPECT_NE(std::string::npos, Lf(saved).find("\n  1\nC:\\plans\\walls.dwg\n")) << "the path stays";
     AcDbDatabase again(false, true);
     ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
     EXPECT_EQ(1u, EntitiesOf(again, "WALLS").size());
@@ -223,7 +231,7 @@ TEST(DxfOtherWriters, R12DrawingWithObjectsGetsLayoutsOfItsRecordsAndKeepsThePla
     std::string why;
     const std::string saved = ReadAndSave(dir, drawing, db, why);
     ASSERT_FALSE(saved.empty()) << why;
-    EXPECT_NE(std::string::npos, saved.find("ACDBPLACEHOLDER\r\n  5\r\nF\r\n")) << saved;
+    EXPECT_NE(std::string::npos, Lf(saved).find("ACDBPLACEHOLDER\n  5\nF\n")) << saved;
     const std::string peer = Peer(dir.file("out.dwg"));
     EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
     EXPECT_NE(std::string::npos, peer.find("ENTITY Model LINE")) << peer;
@@ -294,7 +302,7 @@ TEST(DxfOtherWriters, ModelSpaceNamedAsAnAnonymousBlockIsTheModelSpace)
         return std::string(b);
     }());
     EXPECT_NE(std::string::npos, RecordBody(saved, "BLOCK_RECORD", "1F").find(" 2=*Model_Space ")) << RecordBody(saved, "BLOCK_RECORD", "1F");
-    EXPECT_EQ(std::string::npos, saved.find("\r\n*U\r\n")) << saved;
+    EXPECT_EQ(std::string::npos, Lf(saved).find("\n*U\n")) << saved;
     const std::string peer = Peer(dir.file("out.dwg"));
     EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
     EXPECT_NE(std::string::npos, peer.find("ENTITY Model LINE 60")) << peer;
