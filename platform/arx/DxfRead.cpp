@@ -177,6 +177,8 @@ private:
     // (the code aligned as the file aligns codes, each line's end the file's), the last value
     // line's end aside.
     bool linesInForm(size_t first, size_t last) const;
+    // Whether a code's line is the one a save writes for it in the file's form (LineForm::code).
+    bool codeLineInForm(std::string_view line, int code) const;
     // Keeps the file's lines of groups [first, last] in g.raw where a save would write others.
     void keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const;
     // Splits off the extended data (from the first 1001) and reads it into applications; a
@@ -215,6 +217,17 @@ bool formattedAsSaved(std::string_view text, double v)
     return text.size() == s.size() + 2 && text.substr(0, s.size()) == s && text.substr(s.size()) == std::string_view(".0");
 }
 
+bool Reader::codeLineInForm(std::string_view line, int code) const
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, code);
+    const size_t n = static_cast<size_t>(r.ptr - digits), pad = m_form.codesAlone || n >= 3 ? 0 : 3 - n;
+    if (line.size() != pad + n) return false;
+    for (size_t k = 0; k < pad; ++k)
+        if (line[k] != ' ') return false;
+    return line.substr(pad) == std::string_view(digits, n);
+}
+
 bool Reader::linesInForm(size_t first, size_t last) const
 {
     for (size_t k = first; k <= last; ++k) {
@@ -225,9 +238,7 @@ bool Reader::linesInForm(size_t first, size_t last) const
         const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
         const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
         const size_t codeStart = nl == std::string_view::npos ? 0 : nl + 1;
-        const std::string_view code = m_text.substr(codeStart, codeEnd - codeStart);
-        const std::string want = m_form.code(m_g[k].code);
-        if (code != want) return false;
+        if (!codeLineInForm(m_text.substr(codeStart, codeEnd - codeStart), m_g[k].code)) return false;
         if (k < last) {
             const size_t end = at + m_g[k].length;
             if (end >= m_text.size() || (m_text[end] == '\r') == m_form.lfOnly) return false;
