@@ -316,8 +316,9 @@ def geometry(folder, name, transform, how, statuses, reference):
 
 
 def refusals(folder, name):
-    """{handle: status} of the entities the host's transform refused (from the API runs)."""
-    out = {}
+    """{handle: status} of the entities the host's transform refused (from the API runs), and
+    a line naming each with its kind and the transforms."""
+    out, named = {}, {}
     for transform in ("move", "turn", "scale", "mirror"):
         path = os.path.join(folder, "%s-%s-api.txt" % (name, transform))
         if not os.path.exists(path):
@@ -327,7 +328,10 @@ def refusals(folder, name):
                 parts = line.split()
                 if len(parts) >= 3 and parts[2] != "eOk":
                     out.setdefault(parts[0].upper(), parts[2])
-    return out
+                    named.setdefault((parts[1], parts[0].upper(), parts[2]), []).append(transform)
+    lines = ["SKIPPED %s %s %s: the host's transform refuses it (%s: %s)" % (name, kind, handle, status, ",".join(t))
+             for (kind, handle, status), t in sorted(named.items())]
+    return out, lines
 
 
 def check(folder, name):
@@ -351,7 +355,8 @@ def check(folder, name):
             with open(said, encoding="utf-8", errors="replace") as fp:
                 lines = [l.strip() for l in fp if l.strip() and not l.startswith("Command:")]
             notes.append("HOST %s %s ALL: %s" % (name, how.upper(), " / ".join(lines[-3:])))
-    statuses = refusals(folder, name)
+    statuses, refused = refusals(folder, name)
+    notes += refused
     reference = name + "-save1" if ordered else name
     for check_name, transform, how in GEOMETRY:
         out, skipped = geometry(folder, name, transform, how, statuses, reference)
