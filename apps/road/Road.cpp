@@ -82,6 +82,25 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// Removes the pictures the host script writes in the run folder (each line ending in
+// "pictures/<name>.png"): each run writes its own afresh, where the host would ask before
+// replacing an earlier run's, and a picture left by a run stopped midway is never taken for
+// this run's. "" or the reason.
+std::string RemoveScriptPictures(const std::string& run, const std::string& script)
+{
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(line.find_last_of(' ') + 1);
+        if (name.rfind("pictures/", 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+            continue;
+        std::error_code ec;
+        fs::remove(run + "/" + name, ec);
+        if (ec)
+            return "cannot remove the earlier picture " + run + "/" + name + ": " + ec.message();
+    }
+    return "";
+}
+
 // The steps and how each ended, for the report.
 class Steps {
 public:
@@ -355,6 +374,8 @@ struct Road {
         fs::copy_file(share + "/road/road.scr", copy, fs::copy_options::overwrite_existing, ec);
         if (ec)
             return "cannot copy the road's script to " + copy + ": " + ec.message();
+        if (std::string why = RemoveScriptPictures(run, ReadFile(copy)); !why.empty())
+            return why;
         // The host starts on a new drawing with the plug-in loaded; the script opens the road's
         // drawing as a user would, so that the plug-in follows its opening.
         ChildRun r{{bin + "/vellumtide-cad", "--scenario", share + "/road/road.scenario", "--script", copy, "--load",

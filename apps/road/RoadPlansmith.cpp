@@ -44,6 +44,10 @@ const char kProject[] = "Harbour offices";
 // Where the drop lands on the host's screen (over its view), and where the label goes.
 const char kDropPoint[] = "400,300";
 const char kLabelPoint[] = "45,25";
+// The pictures the tray step writes in the run folder: the host's of the dropped label, the
+// tray program's of its keynote dialog.
+const char kHostPicture[] = "pictures/07-tray-program-label.png";
+const char kTrayPicture[] = "pictures/07-tray-program-keynotes.png";
 // How long the host waits for the drop.
 const int kWaitSeconds = 180;
 
@@ -96,7 +100,7 @@ std::string KeynoteMapping(const PlansmithDropRun& r)
 std::string HostScript(const PlansmithDropRun& r)
 {
     return "OPEN " + r.drawing + "\nZOOM E\nVTWAITDROP " + std::to_string(kWaitSeconds) + "\n" + kLabelPoint +
-           "\nZOOM E\nPNGOUT pictures/07-tray-program-label.png\nQSAVE\n";
+           "\nZOOM E\nPNGOUT " + kHostPicture + "\nQSAVE\n";
 }
 
 std::string TrayScenario()
@@ -124,7 +128,7 @@ std::string TrayScript()
                        "drag \"QRV KeyNote-Tree\" 112 \"") +
            kPlansmithKeynote +
            "\" 1500,1100\n"
-           "snap \"QRV KeyNote-Tree\" pictures/07-tray-program-keynotes.png\n";
+           "snap \"QRV KeyNote-Tree\" " + kTrayPicture + "\n";
 }
 
 // The line of a file holding `text`; "" or the reason.
@@ -170,8 +174,10 @@ std::string PlansmithDrop(const PlansmithDropRun& r)
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("XDG_CONFIG_HOME=" + config);
 
+    // The pictures too: each run writes its own afresh, where the host would ask before
+    // replacing an earlier run's.
     const std::string transcript = r.transcript, hostErrors = r.hostErrors, trayOut = r.trayOutput;
-    for (const std::string& file : {transcript, hostErrors, trayOut}) {
+    for (const std::string& file : {transcript, hostErrors, trayOut, r.run + "/" + kHostPicture, r.run + "/" + kTrayPicture}) {
         std::error_code ec;
         fs::remove(file, ec);
         if (ec)
