@@ -680,15 +680,15 @@ bool Host::Impl::mayWrite(AcApDocument* doc, const std::string& posix, std::uniq
     return true;
 }
 
-bool Host::Impl::mayReplace(const std::string& posix)
+bool Host::Impl::mayReplace(const std::string& posix, const char* notDone)
 {
     struct stat st {};
     if (::lstat(posix.c_str(), &st) != 0) return true;
     const std::string shown = EscapeControls(posix);
     bool yes = false;
-    const int rc = askYesNo("\n" + shown + " already exists. Replace it? [Yes/No] <No>: ", false, yes);
+    const int rc = askAtOpen("\n" + shown + " already exists. Replace it? [Yes/No] <No>: ", false, yes);
     if (rc == RTNORM && yes) return true;
-    print("\n" + shown + " was not saved.\n");
+    print("\n" + shown + " was not " + notDone + ".\n");
     return false;
 }
 
@@ -708,9 +708,11 @@ bool Host::Impl::mayWritePicture(const std::string& posix)
     // The file's lock tells whether another host has it open (a lock taken to look is let go
     // at once, its lock file removed).
     const DrawingLock::Result got = DrawingLock::Take(posix);
-    if (got.outcome != DrawingLock::Outcome::kHeld) return true;
-    print("\nCannot write " + shown + ": " + heldBy(got) + ".\n");
-    return false;
+    if (got.outcome == DrawingLock::Outcome::kHeld) {
+        print("\nCannot write " + shown + ": " + heldBy(got) + ".\n");
+        return false;
+    }
+    return mayReplace(posix, "written");
 }
 
 namespace {

@@ -177,18 +177,20 @@ struct Host::Impl {
     // Whether the document may be written to that file (see saveDocument); newLock receives the
     // file's lock when the document does not hold it yet.
     bool mayWrite(AcApDocument* doc, const std::string& posix, std::unique_ptr<DrawingLock>& newLock);
-    // Whether a drawing may be saved at that POSIX path chosen by the user: true when nothing is
-    // there, else the answer to "<path> already exists. Replace it? [Yes/No] <No>" (no, the
-    // default and a question without answer say "<path> was not saved.").
-    bool mayReplace(const std::string& posix);
+    // Whether a file the user named (a drawing saved, a picture) may be written at that POSIX
+    // path: true when nothing is there, else the answer to "<path> already exists. Replace it?
+    // [Yes/No] <No>" asked as askAtOpen does (no, the default and a question without answer say
+    // "<path> was not <notDone>.").
+    bool mayReplace(const std::string& posix, const char* notDone = "saved");
     // Whether a picture (PNGOUT, VTSNAP, VTWINSNAP) may be written at that POSIX path: never
     // over a drawing open in this host or another (its lock), whose file would no longer be a
     // drawing; the refusal is said ("Cannot write <path>: it is open in another host: ...").
+    // Any other file there is replaced only when the user says so (mayReplace).
     bool mayWritePicture(const std::string& posix);
     // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
     int askYesNo(const std::string& text, bool defaultYes, bool& yes);
-    // A question of an opening: as askYesNo, but in a script run only a Yes or No line next
-    // answers it; else it takes its default, says so, and the script's next line stays for the
+    // A question of an opening or of replacing a file: as askYesNo, but in a script run only a
+    // Yes or No line next answers it; else it takes its default, says so, and the script's next line stays for the
     // command it was written for.
     int askAtOpen(const std::string& text, bool defaultYes, bool& yes);
     // Removes this session's automatic save of the document and the copy it was opened from.

@@ -5,6 +5,7 @@
 #include "platform/win32/ui.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -61,8 +62,8 @@ using namespace host_program;
 
 class ReplaceQuestion : public HostFixture {};
 
-// A save to a name chosen by the user onto a file that is there already asks first; no, the
-// default or an unclear answer followed by no leave the file as it was.
+// A save or a picture (PNGOUT, VTSNAP) to a name chosen by the user onto a file that is there
+// already asks first; no, the default or an unclear answer followed by no leave the file as it was.
 TEST_F(ReplaceQuestion, AFileThereAlreadyIsReplacedOnlyWhenTheUserSaysSo)
 {
     struct Case {
@@ -76,6 +77,11 @@ TEST_F(ReplaceQuestion, AFileThereAlreadyIsReplacedOnlyWhenTheUserSaysSo)
         {"SAVEAS, the default is no", "SAVEAS", "\n", 1, false},
         {"SAVEAS, unclear, then yes", "SAVEAS", "J\nY\n", 2, true},
         {"SAVE with a name, yes", "SAVE", "_Y\n", 1, true},
+        {"PNGOUT, no", "PNGOUT", "N\n", 1, false},
+        {"PNGOUT, the default is no", "PNGOUT", "\n", 1, false},
+        {"PNGOUT, yes", "PNGOUT", "Y\n", 1, true},
+        {"VTSNAP, no", "VTSNAP", "No\n", 1, false},
+        {"VTSNAP, yes", "VTSNAP", "Yes\n", 1, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -90,7 +96,8 @@ TEST_F(ReplaceQuestion, AFileThereAlreadyIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(asked, static_cast<size_t>(c.asked)) << t;
         EXPECT_EQ(vt::testing::ReadFileBytes(path) != before, c.replaced) << t;
         if (!c.replaced) {
-            EXPECT_NE(t.find(path + " was not saved."), std::string::npos) << t;
+            const bool save = std::string(c.command).find("SAVE") == 0;
+            EXPECT_NE(t.find(path + (save ? " was not saved." : " was not written.")), std::string::npos) << t;
         }
         run("CLOSE\nN\nNEW\n");
     }
@@ -119,6 +126,44 @@ TEST_F(ReplaceQuestion, AScriptAnswersTheQuestionWithItsNextLine)
     EXPECT_NE(t.find(path + " already exists. Replace it? [Yes/No] <No>: No"), std::string::npos) << t;
     EXPECT_EQ(p.wait(), 0);
     EXPECT_EQ(EntitiesInFile(path), 5);
+}
+
+// In a script run a picture replaces a file only on the script's Yes line; a script whose next
+// line is no answer keeps the file, says the default was taken, and runs that line as written.
+TEST_F(ReplaceQuestion, AScriptReplacesAPictureOnlyOnItsYesLine)
+{
+    struct Case {
+        const char* id;
+        const char* after; // the script's line after the PNGOUT ("": PNGOUT of another picture)
+        bool replaced;
+    } cases[] = {
+        {"yes", "Yes", true},
+        {"no", "N", false},
+        {"a command", "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string folder = tmp.file("script-" + std::to_string(++n));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/plan.png", script = folder + "/pictures.scr";
+        std::ofstream(path) << "a picture of yesterday";
+        const std::string after = *c.after ? c.after : "PNGOUT " + folder + "/next.png";
+        std::ofstream(script) << "LINE 0,0 1,0 \nPNGOUT " << path << "\n" << after << "\nQUIT\nN\n";
+        Program p("", Program::Options{{}, {"--script", script}, false});
+        const std::string t = p.waitFor("Command: QUIT");
+        EXPECT_EQ(p.wait(), 0);
+        EXPECT_EQ(vt::testing::ReadFileBytes(path).compare(0, 4, "\x89PNG") == 0, c.replaced) << t;
+        if (c.replaced) continue;
+        EXPECT_EQ(vt::testing::ReadFileBytes(path), "a picture of yesterday");
+        EXPECT_NE(t.find(path + " was not written."), std::string::npos) << t;
+        if (*c.after) continue;
+        EXPECT_NE(t.find(path + " already exists. Replace it? [Yes/No] <No>: No (the script gives no answer here: "
+                                "the default)"),
+                  std::string::npos)
+            << t;
+        EXPECT_EQ(vt::testing::ReadFileBytes(folder + "/next.png").compare(0, 4, "\x89PNG"), 0) << "the line after ran: " << t;
+    }
 }
 
 } // namespace

@@ -87,7 +87,8 @@ TEST_F(TwoHosts, SecondHostIsToldWhoHasTheDrawingAndGetsItReadOnly)
 
 // A picture (PNGOUT, VTSNAP) is never written over a drawing open in another host or in this
 // one: the command says why and fails, and the drawing keeps its bytes; a picture of another
-// name is written, and written again, with no lock file left beside it.
+// name is written, and written again when the user says to replace it, with no lock file left
+// beside it.
 TEST_F(TwoHosts, APictureIsNeverWrittenOverAnOpenDrawing)
 {
     WriteDrawing(drawing, 2);
@@ -106,7 +107,7 @@ TEST_F(TwoHosts, APictureIsNeverWrittenOverAnOpenDrawing)
     EXPECT_EQ(ReadFileBytes(drawing), before);
     const std::string picture = tmp.file("plan.png");
     for (int time = 0; time < 2; ++time) {
-        const std::string t = run("PNGOUT " + picture + "\n");
+        const std::string t = run("PNGOUT " + picture + "\n" + (time ? "Y\n" : ""));
         EXPECT_EQ(ReadFileBytes(picture).compare(0, 4, "\x89PNG"), 0) << t;
         EXPECT_FALSE(Exists(tmp.file(".plan.png.vtlock")));
     }

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -182,6 +183,7 @@ protected:
     {
         Picture p;
         const std::string path = tmp.file("view.png");
+        std::remove(path.c_str()); // the last picture's: PNGOUT would ask before replacing it
         const std::string said = run("PNGOUT " + path + "\n");
         EXPECT_EQ(said.find("Cannot"), std::string::npos) << said;
         EXPECT_TRUE(ReadPng(path, p)) << path;
