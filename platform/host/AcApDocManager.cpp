@@ -466,9 +466,12 @@ bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
     const std::string folder = self->autosaveFolder();
     const CopiesOfDrawing found = FindCopies(folder, AutosaveDigestOf(posix), sessionTag, ::geteuid());
     const std::string shown = EscapeControls(posix);
-    for (const LeftAlone& l : found.leftAlone)
-        print("\n" + EscapeControls(l.path) + " has the name of an automatic save of " + shown + " but is " + l.why +
-              ": it is left alone.\n");
+    for (const LeftAlone& l : found.leftAlone) {
+        std::string said = "\n";
+        said += EscapeControls(l.path);
+        said += " has the name of an automatic save of " + shown + " but is " + l.why + ": it is left alone.\n";
+        print(said);
+    }
     if (found.copies.empty()) return false;
     struct stat file {};
     const bool fileThere = ::stat(posix.c_str(), &file) == 0;
