@@ -32,15 +32,6 @@ std::string Reference(const std::string& args)
                                     "' " + args + " 2>&1");
 }
 
-std::string HandleOf(const AcDbObject* o)
-{
-    AcDbHandle h;
-    o->getAcDbHandle(h);
-    char buf[32];
-    h.getIntoAsciiBuffer(buf, sizeof buf);
-    return buf;
-}
-
 std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
 {
     AcDbBlockTableRecord* ms = nullptr;
@@ -80,7 +71,7 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
                 AcDbEntity* e = nullptr;
                 ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
                 const Acad::ErrorStatus es = e->transformBy(t.m);
-                out << HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
+                out << vt::arx::testing::HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
                 AcDbExtents ext;
                 if (e->getGeomExtents(ext) == Acad::eOk) {
                     out.precision(17);

@@ -2,9 +2,11 @@
 // ezdxf_geometry.py's TRANSFORMS (move, turn, uniform scale, mirror), by their names there.
 #pragma once
 
+#include "platform/arx/AcDbObject.h"
 #include "platform/arx/AcGeMatrix3d.h"
 
 #include <cmath>
+#include <string>
 
 namespace vt::arx::testing {
 
@@ -29,4 +31,13 @@ inline const ReferenceTransform kReferenceTransforms[] = {
     {"mirror", MirrorInX1()},
 };
 
+// An object's handle as the file writes it (hexadecimal), for reports naming an entity.
+inline std::string HandleOf(const AcDbObject* o)
+{
+    AcDbHandle h;
+    o->getAcDbHandle(h);
+    char buf[32];
+    h.getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
 } // namespace vt::arx::testing

@@ -58,15 +58,6 @@ std::vector<std::string> Listed()
     return out;
 }
 
-std::string HandleOf(const AcDbObject* o)
-{
-    AcDbHandle h;
-    o->getAcDbHandle(h);
-    char buf[32];
-    h.getIntoAsciiBuffer(buf, sizeof buf);
-    return buf;
-}
-
 class RealDrawings : public HostFixture, public ::testing::WithParamInterface<size_t> {
 protected:
     // A copy of the original (as <stem>.dwg in the scratch folder) that the host may write.
@@ -116,7 +107,7 @@ protected:
             AcDbEntity* e = nullptr;
             ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
             const Acad::ErrorStatus es = e->transformBy(t.m);
-            out << HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
+            out << vt::arx::testing::HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
             AcDbExtents ext;
             if (e->getGeomExtents(ext) == Acad::eOk)
                 for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()}) out << " " << p.x << " " << p.y << " " << p.z;
