@@ -425,6 +425,7 @@ void AcDbSymbolTable::vtResetIndex()
 
 void AcDbSymbolTable::vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old)
 {
+    if (!old.empty()) m_formerNames[Folded(old.c_str())] = rec->objectId();
     // A record not indexed yet joins under its new name when it is.
     auto it = m_byName.find(Folded(old.c_str()));
     if (it == m_byName.end()) return;
@@ -439,9 +440,26 @@ void AcDbSymbolTable::vtRenamed(const AcDbSymbolTableRecord* rec, const std::str
     }
 }
 
+const AcDbSymbolTableRecord* AcDbSymbolTable::vtRenamedFrom(const std::string& name) const
+{
+    if (m_formerNames.empty()) return nullptr;
+    auto it = m_formerNames.find(Folded(name.c_str()));
+    if (it == m_formerNames.end()) return nullptr;
+    const AcDbSymbolTableRecord* r = RecordOf(it->second);
+    if (!r || r->isErased() || strcasecmp(r->vtName().c_str(), name.c_str()) == 0) return nullptr;
+    AcDbObjectId holder;
+    if (vtFind(name.c_str(), holder, false) == Acad::eOk) return nullptr;
+    return r;
+}
+
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
 {
     assertReadEnabled();
+    return vtFind(name, recordId, getErasedRecord);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::vtFind(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
+{
     if (!name) return Acad::eInvalidInput;
     vtIndexNew();
     auto it = m_byName.find(Folded(name));

@@ -106,8 +106,15 @@ public:
     virtual const char* vtTableName() const { return ""; }
     const std::vector<AcDbObjectId>& vtRecords() const { return m_records; }
     void vtAdopt(AcDbObjectId id) { m_records.push_back(id); }
-    // A record of this table was renamed from `old` (kept in the name index).
+    // A record of this table was renamed from `old` (kept in the name index, and as a name
+    // the record had: see vtRenamedFrom).
     void vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old);
+    // The live record renamed from `name` since the table was read or made, where no record
+    // holds `name` now (nor the renamed one again): a group another object kept from its file
+    // that names the record by `name` (an entity's layer, a reference's block) names it so. Null
+    // for any other name.
+    const AcDbSymbolTableRecord* vtRenamedFrom(const std::string& name) const;
+    bool vtAnyRenamed() const { return !m_formerNames.empty(); }
     // A table head read from a file keeps its groups as every object does (extension
     // dictionary, extended data, a dimension style table's 71 and 340 groups) and what its
     // model wrote at the end of the read (vtKeptBase, taken by vtRememberRead): a save writes
@@ -132,6 +139,8 @@ private:
     // Brings the name index up to m_records: the records added since the last look-up join it.
     void vtIndexNew() const;
     void vtResetIndex();
+    // getAt without the open check: the record of that name (erased ones where asked).
+    Acad::ErrorStatus vtFind(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const;
 
     std::vector<AcDbObjectId> m_records;
     vt::arx::KeptGroups m_readHead;
@@ -142,6 +151,8 @@ private:
     mutable std::unordered_map<std::string, std::vector<uint32_t>> m_byName;
     mutable std::vector<uint32_t> m_unnamed;
     mutable size_t m_indexed = 0;
+    // The records renamed, by each name they had before (folded to lower case).
+    std::unordered_map<std::string, AcDbObjectId> m_formerNames;
 };
 
 class AcDbSymbolTableIterator {

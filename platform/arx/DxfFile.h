@@ -103,10 +103,18 @@ private:
 bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
 // The same without its first line (0 and its type): a table head's follows the table's name.
 bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
+// The groups of a record of `type` (LINE, INSERT, LAYER ...; `entity`, an entity's) that name
+// another record by its name (an entity's layer and line type, a reference's or a dimension's
+// block, a text's style, a dimension's or leader's style, a layer's line type) name a record
+// renamed since by its name of now, not one it had (AcDbSymbolTable::vtRenamedFrom): a group
+// kept from the file, or written by a model that holds the name as text, is written while it
+// still names its record, and that record's name follows a rename.
+void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs);
 // A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
 // file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
 // and whatever else the block does not hold are the file's; extended data follows as read.
-void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
+void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own,
+                      const AcDbDatabase* db);
 // An entity with the records that follow it and belong to it (a polyline's VERTEX records and
 // SEQEND, a reference's ATTRIBs and SEQEND); nothing for an erased one.
 void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db);

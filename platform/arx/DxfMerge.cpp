@@ -14,6 +14,7 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingStop.h"
 #include "platform/arx/DxfKept.h"
@@ -124,7 +125,84 @@ size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
     return owner == vt::arx::ObjectHeader::kNone ? to : owner;
 }
 
+// Which table's record a group names by its name.
+enum class NamedTable { kLayer, kLinetype, kStyle, kDimStyle, kBlock };
+
+// A group that names a record: the code in the part of its subclass marker, or in a record of
+// the type written without markers.
+struct NameGroup {
+    const char* subclass;
+    const char* type;
+    int code;
+    NamedTable table;
+};
+
+constexpr NameGroup kEntityNames[] = {
+    {"AcDbEntity", "", 8, NamedTable::kLayer},
+    {"AcDbEntity", "", 6, NamedTable::kLinetype},
+};
+
+constexpr NameGroup kClassNames[] = {
+    {"AcDbBlockReference", "INSERT", 2, NamedTable::kBlock},
+    {"AcDbMInsertBlock", "", 2, NamedTable::kBlock},
+    {"AcDbText", "TEXT", 7, NamedTable::kStyle},
+    {"AcDbText", "ATTRIB", 7, NamedTable::kStyle},
+    {"AcDbText", "ATTDEF", 7, NamedTable::kStyle},
+    {"AcDbMText", "MTEXT", 7, NamedTable::kStyle},
+    {"AcDbDimension", "DIMENSION", 2, NamedTable::kBlock},
+    {"AcDbDimension", "DIMENSION", 3, NamedTable::kDimStyle},
+    {"AcDbLeader", "LEADER", 3, NamedTable::kDimStyle},
+    {"AcDbFcf", "TOLERANCE", 3, NamedTable::kDimStyle},
+    {"AcDbLayerTableRecord", "LAYER", 6, NamedTable::kLinetype},
+};
+
+const AcDbSymbolTable* tableOf(const AcDbDatabase* db, NamedTable t)
+{
+    AcDbObjectId id;
+    switch (t) {
+    case NamedTable::kLayer: id = db->layerTableId(); break;
+    case NamedTable::kLinetype: id = db->linetypeTableId(); break;
+    case NamedTable::kStyle: id = db->textStyleTableId(); break;
+    case NamedTable::kDimStyle: id = db->dimStyleTableId(); break;
+    case NamedTable::kBlock: id = db->blockTableId(); break;
+    }
+    return live(id) ? AcDbSymbolTable::cast(id.stub()->obj) : nullptr;
+}
+
 } // namespace
+
+void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs)
+{
+    if (!db) return;
+    const AcDbSymbolTable* tables[5];
+    bool any = false;
+    for (int t = 0; t < 5; ++t) {
+        tables[t] = tableOf(db, static_cast<NamedTable>(t));
+        if (tables[t] && !tables[t]->vtAnyRenamed()) tables[t] = nullptr;
+        any = any || tables[t];
+    }
+    if (!any) return;
+    static const std::string embedded; // an embedded object's part names no record
+    const std::string* subclass = nullptr; // the part's marker; none before the first
+    for (DxfGroup& g : gs) {
+        if (g.code == 100 || g.code == 101) {
+            subclass = g.code == 100 ? &g.text : &embedded;
+            continue;
+        }
+        // In a record without markers, an entity's groups are among its class's.
+        const NameGroup* hit = nullptr;
+        if (entity)
+            for (const NameGroup& n : kEntityNames)
+                if (n.code == g.code && (!subclass || *subclass == n.subclass)) hit = &n;
+        for (const NameGroup& n : kClassNames)
+            if (!hit && n.code == g.code && (subclass ? *subclass == n.subclass : type == n.type)) hit = &n;
+        const AcDbSymbolTable* t = hit ? tables[static_cast<int>(hit->table)] : nullptr;
+        const AcDbSymbolTableRecord* now = t ? t->vtRenamedFrom(g.text) : nullptr;
+        if (!now) continue;
+        g.text = now->vtName();
+        g.raw.clear();
+    }
+}
 
 bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings)
 {
@@ -197,13 +275,15 @@ bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
         DatabaseAccess::setFiling(obj, false);
         gs = vt::arx::MergeKeptGroups(*obj, gs, std::move(head.groups()));
     }
+    followRenames(db, typeName(obj), AcDbEntity::cast(obj) != nullptr, gs);
     w.groups(gs);
     writeXData(w, obj);
     return std::any_of(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66 && std::atoi(g.text.c_str()) == 1; });
 }
 
 // A block's BLOCK or ENDBLK record (see DxfFile.h).
-void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own,
+                      const AcDbDatabase* db)
 {
     w.str(0, type);
     if (kept.empty()) {
@@ -212,7 +292,9 @@ void writeBlockRecord(Writer& w, const char* type, const std::vector<DxfGroup>& 
     }
     auto xdata = std::find_if(kept.begin(), kept.end(), [](const DxfGroup& g) { return g.code == 1001; });
     auto rule = [](const std::string&, int code) { return code == 8 ? vt::arx::KeptRule::kStandIn : vt::arx::KeptRule::kKeep; };
-    w.groups(vt::arx::MergeKeptGroups(rule, std::vector<DxfGroup>(kept.begin(), xdata), std::move(own)));
+    std::vector<DxfGroup> gs = vt::arx::MergeKeptGroups(rule, std::vector<DxfGroup>(kept.begin(), xdata), std::move(own));
+    followRenames(db, type, true, gs);
+    w.groups(gs);
     w.groups(std::vector<DxfGroup>(xdata, kept.end()));
 }
 
@@ -234,12 +316,19 @@ void writeSequence(Writer& w, const AcDbProxyEntity* p)
         while (end < seq.size() && seq[end].code != 0) ++end;
         w.str(0, seq[i].text);
         const size_t at = ownerGroup(seq, i + 1, end);
-        for (size_t k = i + 1; k < end; ++k) {
-            const uint64_t named = k == at ? AcDbHandle(seq[k].text.c_str()).value() : 0;
-            if (named && named == wasSelf && wasSelf != self) w.handle(330, self);
-            else if (named && named == wasOwner && wasOwner != owner) w.handle(330, owner);
-            else w.one(seq[k]);
+        std::vector<DxfGroup> record(seq.begin() + static_cast<std::ptrdiff_t>(i + 1), seq.begin() + static_cast<std::ptrdiff_t>(end));
+        const uint64_t named = at < end ? AcDbHandle(seq[at].text.c_str()).value() : 0;
+        const uint64_t names = named && named == wasSelf && wasSelf != self ? self
+                               : named && named == wasOwner && wasOwner != owner ? owner : 0;
+        if (names) {
+            char buf[32];
+            AcDbHandle(names).getIntoAsciiBuffer(buf, sizeof buf);
+            DxfGroup& g = record[at - i - 1];
+            g.text = buf;
+            g.raw.clear();
         }
+        followRenames(p->database(), seq[i].text, true, record);
+        w.groups(record);
         i = end;
     }
 }
@@ -279,6 +368,7 @@ void writeEntity(Writer& w, const AcDbObjectId& id, AcDbDatabase* db)
                         AcDbHandle(g.code == 5 ? br->vtSeqendHandle : id.handle().value()).getIntoAsciiBuffer(buf, sizeof buf);
                         g.text = buf;
                     }
+                followRenames(db, "SEQEND", true, gs);
                 w.groups(gs);
             }
         }

@@ -343,7 +343,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             const ACHAR* path = "";
             b->pathName(path);
             begin.writeString(1, path);
-            writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()));
+            writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()), this);
             // The entities of model space and of the active paper layout are the ENTITIES
             // section's; every other layout's are its block's. An external reference's entities
             // are its drawing's: they are read from there.
@@ -354,7 +354,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             end.writeString(100, "AcDbEntity");
             end.writeString(8, "0");
             end.writeString(100, "AcDbBlockEnd");
-            writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()));
+            writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()), this);
         }
     w.str(0, "ENDSEC");
     writeKeptSections(w, m_keptSections, "BLOCKS");

@@ -7,6 +7,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -772,4 +774,120 @@ TEST(DxfKeep, TableOfFewerCellsThanItsSizeKeepsEachCellsGroups)
     for (const char* cell : {"144\n0.25\n  1\nfirst\n", "144\n0.5\n  1\nsecond\n", "144\n0.75\n  1\nthird\n"}) // LF, as read
         EXPECT_NE(std::string::npos, saves[0].find(cell)) << cell << " is missing:\n" << saves[0];
     EXPECT_EQ(saves[0], saves[1]);
+}
+
+namespace {
+
+// The names by which the entities of a drawing (of model space, with their attributes and
+// vertices, and of every block) and its layers name records, as ezdxf reads them: "<kind>
+// <key>=<name>", one a line, sorted; then what its audit finds and mends, a line each.
+std::string namesOf(const std::string& path)
+{
+    return peer("names '" + path + "'");
+}
+
+// `names` with every name `from` given as `to`.
+std::string renamed(const std::string& names, const std::string& from, const std::string& to)
+{
+    std::istringstream in(names);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        const size_t eq = l.find('=');
+        if (eq != std::string::npos && l.compare(eq + 1, std::string::npos, from) == 0) l = l.substr(0, eq + 1) + to;
+        lines.push_back(l);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// Every name by which model space's entities name records as this reader reads them: their
+// layer and line type, a reference's block and a text's style.
+std::vector<std::string> modelNames(AcDbDatabase& db)
+{
+    std::vector<std::string> names;
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return names;
+    for (const AcDbObjectId& id : ms->vtEntities()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        names.push_back(e->layer());
+        names.push_back(e->linetype());
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(e)) {
+            AcDbBlockTableRecord* b = nullptr;
+            if (acdbOpenObject(b, br->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
+                names.push_back(b->vtName());
+                b->close();
+            }
+        }
+        if (AcDbText* t = AcDbText::cast(e)) names.push_back(vt::arx::TextStyleName(t->textStyle()));
+        if (AcDbMText* t = AcDbMText::cast(e)) names.push_back(vt::arx::TextStyleName(t->textStyle()));
+        e->close();
+    }
+    ms->close();
+    return names;
+}
+
+} // namespace
+
+// A record renamed (setName) is named by its new name wherever another object names it: in
+// the groups a reference, text, dimension, leader, vertex or layer kept from the file, whether
+// that object was opened for write since or not. The peer reads every such name as the new
+// one (and nothing else changed), its audit finds nothing to mend, and this reader reads the
+// modelled entities' names as the new ones.
+TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string original = dir.file("names.dxf");
+    ASSERT_EQ("", peer("make names '" + original + "'"));
+    const std::string before = namesOf(original);
+    ASSERT_NE(std::string::npos, before.find("DIMENSION geometry=*D1")) << before;
+    struct Case {
+        AcDbObjectId (AcDbDatabase::*table)() const;
+        const char* from;
+        const char* to;
+        bool modelled; // this reader's model of model space's entities holds the name
+    };
+    const Case cases[] = {
+        {&AcDbDatabase::blockTableId, "B1", "B1NEW", true},        {&AcDbDatabase::textStyleTableId, "S1", "S1NEW", true},
+        {&AcDbDatabase::layerTableId, "L1", "L1NEW", true},        {&AcDbDatabase::linetypeTableId, "LT1", "LT1NEW", true},
+        {&AcDbDatabase::dimStyleTableId, "DS1", "DS1NEW", false},  {&AcDbDatabase::blockTableId, "*D1", "*D7", false},
+    };
+    for (const Case& c : cases)
+        for (bool opened : {false, true}) {
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + (opened ? ", every entity opened for write" : ""));
+            const std::string saved = dir.file(std::string(c.to).substr(c.to[0] == '*') + (opened ? "-opened.dwg" : ".dwg"));
+            {
+                AcDbDatabase db(false, true);
+                ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+                AcDbSymbolTable* table = nullptr;
+                ASSERT_EQ(Acad::eOk, acdbOpenObject(table, (db.*c.table)(), AcDb::kForRead));
+                AcDbSymbolTableRecord* rec = nullptr;
+                ASSERT_EQ(Acad::eOk, table->getAt(c.from, rec, AcDb::kForWrite));
+                table->close();
+                EXPECT_EQ(Acad::eOk, rec->setName(c.to));
+                rec->close();
+                if (opened) { // opened for write after the rename, nothing changed
+                    AcDbBlockTableRecord* ms = nullptr;
+                    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+                    for (const AcDbObjectId& id : ms->vtEntities()) {
+                        AcDbEntity* e = nullptr;
+                        ASSERT_EQ(Acad::eOk, acdbOpenAcDbEntity(e, id, AcDb::kForWrite));
+                        e->close();
+                    }
+                    ms->close();
+                }
+                ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+            }
+            EXPECT_EQ(renamed(before, c.from, c.to), namesOf(saved));
+            AcDbDatabase back(false, true);
+            ASSERT_EQ(Acad::eOk, back.readDwgFile(saved.c_str())) << back.vtLastFileError();
+            const std::vector<std::string> names = modelNames(back);
+            EXPECT_EQ(0, std::count(names.begin(), names.end(), c.from));
+            if (c.modelled) {
+                EXPECT_NE(0, std::count(names.begin(), names.end(), c.to));
+            }
+        }
 }

@@ -5,6 +5,11 @@
 #                                      layout and block and every layout object by handle, one
 #                                      attribute a line, in an order that does not depend on the
 #                                      file; a drawing the reader refuses prints "REFUSED <why>"
+#   ezdxf_keep.py names <file>         reads the drawing strictly and lists every name by which an
+#                                      entity (of every layout and block, attributes and vertices
+#                                      too) or a layer names a record, as "<kind> <key>=<name>",
+#                                      then audits it: "AUDIT <message>" for each error found and
+#                                      "FIX <message>" for each fix it makes
 #   ezdxf_keep.py handles <file>       checks the handles of every record the file holds, read
 #                                      by ezdxf's tag loader, then reads the drawing strictly
 #                                      and audits it; prints one line for each fault found
@@ -124,8 +129,28 @@ def groups(doc):
     msp.add_circle((0, 0), 1).set_xdata("OTHERAPP", [(1000, "kept"), (1040, 2.5)])
 
 
+def names(doc):
+    """Records of every table that other objects name by name, each named by entities."""
+    doc.linetypes.add("LT1", pattern=[0.75, 0.5, -0.25])
+    doc.layers.add("L1", linetype="LT1")
+    doc.styles.add("S1", font="romans.shx")
+    doc.dimstyles.new("DS1")
+    block = doc.blocks.new("B1")
+    block.add_line((0, 0), (1, 1))
+    block.add_attdef("TAG", (0, 0), dxfattribs={"height": 0.5, "style": "S1"})
+    msp = doc.modelspace()
+    ref = msp.add_blockref("B1", (0, 0))
+    ref.add_attrib("TAG", "value", (0, 0), dxfattribs={"height": 0.5, "style": "S1"})
+    msp.add_line((0, 0), (5, 0), dxfattribs={"layer": "L1", "linetype": "LT1"})
+    msp.add_polyline2d([(0, 0), (1, 0), (1, 1)], dxfattribs={"layer": "L1"})
+    msp.add_text("note", dxfattribs={"style": "S1", "height": 1})
+    msp.add_mtext("notes", dxfattribs={"style": "S1", "char_height": 1})
+    msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(10, 0), dimstyle="DS1").render()
+    msp.add_leader([(0, 0), (5, 5)], dimstyle="DS1")
+
+
 CASES = {"layouts": ("R2010", layouts), "r12": ("R12", r12), "polylines": ("R2010", polylines),
-         "mirrored": ("R2010", mirrored), "groups": ("R2018", groups)}
+         "mirrored": ("R2010", mirrored), "groups": ("R2018", groups), "names": ("R2010", names)}
 
 
 def make(case, path):
@@ -252,9 +277,47 @@ def handles(path):
         print("AUDIT %s" % error.message)
 
 
+NAMING = ("layer", "linetype", "style", "name", "dimstyle", "geometry")
+
+
+def names_of(path):
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as err:  # the strict reader refuses the file
+        print("REFUSED %s" % err)
+        return
+    lines = []
+
+    def named(e):
+        for key in NAMING:
+            if (key != "name" or e.dxftype() == "INSERT") and e.dxf.hasattr(key):
+                lines.append("%s %s=%s" % (e.dxftype(), key, e.dxf.get(key)))
+        for sub in list(e.attribs if e.dxftype() == "INSERT" else ()) + list(e.vertices if e.dxftype() == "POLYLINE" else ()):
+            named(sub)
+
+    for layout in doc.layouts:
+        for e in layout:
+            named(e)
+    for block in doc.blocks:
+        if not block.name.lower().startswith(("*model_space", "*paper_space")):
+            for e in block:
+                named(e)
+    for layer in doc.layers:
+        lines.append("LAYER linetype=%s" % layer.dxf.linetype)
+    for line in sorted(lines):
+        print(line)
+    auditor = doc.audit()
+    for error in auditor.errors:
+        print("AUDIT %s" % error.message)
+    for fix in auditor.fixes:
+        print("FIX %s" % fix.message)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "names":
+        names_of(sys.argv[2])
     elif sys.argv[1] == "handles":
         handles(sys.argv[2])
     else:
