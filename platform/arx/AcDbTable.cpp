@@ -152,9 +152,30 @@ Acad::ErrorStatus AcDbTable::setNumRows(int n)
 {
     if (n < 0) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    trackResize();
     m_rowHeights.resize(static_cast<size_t>(n), 0.25);
     m_cellAt.resize(static_cast<size_t>(n) * numColumns(), 0);
+    if (m_resized) m_readRows.resize(static_cast<size_t>(n), -1);
     return Acad::eOk;
+}
+
+void AcDbTable::trackResize()
+{
+    if (m_resized || vtKept().empty()) return;
+    m_resized = true;
+    m_columnsRead = numColumns();
+    for (uint32_t r = 0; r < numRows(); ++r) m_readRows.push_back(static_cast<int32_t>(r));
+    for (uint32_t c = 0; c < numColumns(); ++c) m_readColumns.push_back(static_cast<int32_t>(c));
+}
+
+size_t AcDbTable::vtReadCell(size_t index) const
+{
+    if (!m_resized) return index;
+    const size_t cols = numColumns();
+    if (cols == 0) return vtAddedCell;
+    const int32_t r = m_readRows[index / cols], c = m_readColumns[index % cols];
+    if (r < 0 || c < 0) return vtAddedCell;
+    return static_cast<size_t>(r) * m_columnsRead + static_cast<size_t>(c);
 }
 
 Acad::ErrorStatus AcDbTable::setNumColumns(int n)
@@ -165,8 +186,10 @@ Acad::ErrorStatus AcDbTable::setNumColumns(int n)
     for (int r = 0; r < (int)numRows(); ++r)
         for (int c = 0; c < n && c < (int)numColumns(); ++c)
             cells[static_cast<size_t>(r * n + c)] = m_cellAt[static_cast<size_t>(r) * numColumns() + static_cast<size_t>(c)];
+    trackResize();
     m_colWidths.resize(static_cast<size_t>(n), 2.5);
     m_cellAt = std::move(cells);
+    if (m_resized) m_readColumns.resize(static_cast<size_t>(n), -1);
     (void)resizeCells;
     return Acad::eOk;
 }
@@ -516,6 +539,9 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
             m_rowHeights.assign(static_cast<size_t>(rows), 0.25);
             m_colWidths.assign(static_cast<size_t>(cols), 2.5);
             m_cellAt.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
+            m_resized = false; // the size as read
+            m_readRows.clear();
+            m_readColumns.clear();
             break;
         }
         case 141: if (!inCells && hi < m_rowHeights.size()) m_rowHeights[hi++] = rb.resval.rreal; break;

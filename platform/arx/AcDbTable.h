@@ -133,6 +133,13 @@ public:
     // "AcDbTable" begins with group 171, vtKeptItemCode) while the table keeps its size. See
     // DxfKept.h.
     static int vtKeptItemCode(const std::string& subclass) { return subclass == "AcDbTable" ? 171 : 0; }
+    // Whether rows or columns were added or removed since the table was read from a file; then
+    // each cell's place as read (its row and column as read, in row order of the table as
+    // read), or vtAddedCell for a cell of a row or column added since: a save merges each
+    // cell with the file's cell of that place.
+    bool vtResized() const { return m_resized; }
+    static constexpr size_t vtAddedCell = SIZE_MAX;
+    size_t vtReadCell(size_t index) const;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -174,4 +181,10 @@ private:
     // alignment holds row types set without one, and those take the style's.
     bool m_alignmentSet[3] = {false, false, false};
     int m_readCol = 0;
+    // Once resized (m_resized), the row and column as read of each row and column, -1 for one
+    // added since; m_columnsRead, how many columns the table had as read.
+    void trackResize();
+    bool m_resized = false;
+    std::vector<int32_t> m_readRows, m_readColumns;
+    size_t m_columnsRead = 0;
 };

@@ -21,6 +21,10 @@ namespace vt::arx {
 
 namespace {
 
+// The item of the file's list (by its place in the list) that an item of the model's list was
+// when the object was read; SIZE_MAX for an item added since.
+using ItemOrigin = std::function<size_t(size_t)>;
+
 size_t HeaderLength(const std::vector<DxfGroup>& g)
 {
     return ReadObjectHeader(g).end;
@@ -265,6 +269,36 @@ void FollowCellText(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo,
     }
 }
 
+// The items of a list whose places changed since the read (a table resized): the groups before
+// the first item are merged with the file's, then each of the model's items with the file's
+// item of its place as read (origin), where it had one; an item added is the model's alone.
+// ks, os and bs: where the file's, the model's and the base's items begin, each list framed by
+// the start of the groups before the first item and the end of the last.
+template <class Rule>
+void MergeMovedItems(const std::vector<DxfGroup>& kept, const std::vector<size_t>& ks, std::vector<DxfGroup>& own,
+                     const std::vector<size_t>& os, const std::vector<DxfGroup>* base, const std::vector<size_t>& bs,
+                     int itemCode, const Rule& rule, std::vector<DxfGroup>& out, const ItemOrigin& origin)
+{
+    // Base item j (the model's groups of the file's item j when it was read), where the model's
+    // groups have its codes.
+    auto baseOf = [&](size_t o0, size_t o1, size_t j) -> const DxfGroup* {
+        if (!base || j + 1 >= bs.size()) return nullptr;
+        return SameCodes(own, o0, o1, *base, bs[j], bs[j + 1]) ? base->data() + bs[j] : nullptr;
+    };
+    MergePart(kept, ks[0], ks[1], own, os[0], os[1], baseOf(os[0], os[1], 0), rule, out);
+    const size_t fileItems = ks.size() - 2;
+    for (size_t i = 1; i + 1 < os.size(); ++i) {
+        const size_t j = origin(i - 1);
+        if (j >= fileItems) {
+            for (size_t o = os[i]; o < os[i + 1]; ++o) out.push_back(std::move(own[o]));
+            continue;
+        }
+        const size_t at = out.size();
+        MergePart(kept, ks[j + 1], ks[j + 2], own, os[i], os[i + 1], baseOf(os[i], os[i + 1], j + 1), rule, out);
+        if (itemCode == 171) FollowCellText(kept, ks[j + 1], ks[j + 2], out, at); // a cell
+    }
+}
+
 // Where the items of a list begin in [from, to): at each group of `code`.
 std::vector<size_t> ItemStarts(const std::vector<DxfGroup>& g, size_t from, size_t to, int code)
 {
@@ -284,7 +318,7 @@ std::vector<size_t> ItemStarts(const std::vector<DxfGroup>& g, size_t from, size
 template <class Rule>
 void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& own, size_t oFrom,
                 size_t oTo, const std::vector<DxfGroup>* base, size_t bFrom, size_t bTo, int itemCode, const Rule& rule,
-                std::vector<DxfGroup>& out)
+                std::vector<DxfGroup>& out, const ItemOrigin* origin)
 {
     if (!itemCode) { // one item: the whole part
         const bool useBase = base && SameCodes(own, oFrom, oTo, *base, bFrom, bTo);
@@ -296,6 +330,10 @@ void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std
     ks.insert(ks.begin(), kFrom), ks.push_back(kTo);
     os.insert(os.begin(), oFrom), os.push_back(oTo);
     bs.insert(bs.begin(), bFrom), bs.push_back(bTo);
+    if (origin && *origin) {
+        MergeMovedItems(kept, ks, own, os, base, bs, itemCode, rule, out, *origin);
+        return;
+    }
     const bool items = ks.size() == os.size();
     const bool bases = base && bs.size() == os.size();
     // A damaged table holds fewer cells than its rows and columns: while the model holds as
@@ -344,7 +382,7 @@ namespace {
 // The merge, each code of each part ruled by partRule(subclass, code).
 template <class PartRule, class ItemCode>
 std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, const std::vector<DxfGroup>* base,
-                            const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+                            const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own, const ItemOrigin* origin = nullptr)
 {
     std::vector<DxfGroup> out;
     out.reserve(kept.size() + own.size());
@@ -397,7 +435,7 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
             for (size_t i = HeaderLength(*base); i < base->size(); ++i)
                 if ((*base)[i].code != 100) flatBase.push_back((*base)[i]);
         MergeItems(kept, kh, kept.size(), own, oh, own.size(), base ? &flatBase : nullptr, 0, flatBase.size(), 0, rule,
-                   out);
+                   out, nullptr);
         return out;
     }
     std::vector<Part> baseParts;
@@ -482,7 +520,7 @@ std::vector<DxfGroup> Merge(const PartRule& partRule, const ItemCode& itemCode, 
             auto rule = [&](int code) { return partRule(op.name, code); };
             const bool useBase = baseParts.size() == ownParts.size() && baseParts[p].name == op.name;
             MergeItems(kept, kp.from, kp.to, own, op.from, op.to, useBase ? base : nullptr, useBase ? baseParts[p].from : 0,
-                       useBase ? baseParts[p].to : 0, itemCode(op.name), rule, out);
+                       useBase ? baseParts[p].to : 0, itemCode(op.name), rule, out, origin);
         }
         for (size_t p : unmatchedAfter[k + 1])
             if (!placed[p]) emitOwn(p);
@@ -602,7 +640,10 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
     }
     const std::vector<DxfGroup>* base = readBase || obj.vtAsRead() ? &asRead : nullptr;
     // A table's cells are merged cell by cell.
-    if (table) return Merge(rule, AcDbTable::vtKeptItemCode, base, kept, std::move(own));
+    if (table) { // its cells, each with the file's cell of its place as read
+        const ItemOrigin origin = [table](size_t cell) { return table->vtReadCell(cell); };
+        return Merge(rule, AcDbTable::vtKeptItemCode, base, kept, std::move(own), table->vtResized() ? &origin : nullptr);
+    }
     std::vector<DxfGroup> out = Merge(rule, [](const std::string&) { return 0; }, base, kept, std::move(own));
     if (AcDbText::cast(&obj)) FollowEmbeddedText(kept, out); // attributes and definitions of several lines
     return out;

@@ -24,8 +24,9 @@
 //     group in its place, or not at all where the file had none, so only what the program
 //     changed takes a file's place. A table's cells (each begins with group
 //     171) are merged cell by cell while the model and the file have as many cells, or the file
-//     fewer (a damaged table) and the model as many as when it was read; otherwise the model's
-//     cells replace the file's.
+//     fewer (a damaged table) and the model as many as when it was read; a table whose rows or
+//     columns were added or removed since (AcDbTable::vtResized) merges each cell with the
+//     file's cell of its place as read, and writes a cell added as the model's alone.
 //   - a model part that matches no part of the file, where the file holds an unmatched part with
 //     groups of its codes (a misspelled marker, a 101 in place of a 100), is written once: the
 //     model's part in that part's place, or the file's embedded object alone.

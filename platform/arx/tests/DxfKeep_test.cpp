@@ -8,6 +8,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
@@ -866,9 +867,9 @@ TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)
                 ASSERT_EQ(Acad::eOk, acdbOpenObject(table, (db.*c.table)(), AcDb::kForRead));
                 AcDbSymbolTableRecord* rec = nullptr;
                 ASSERT_EQ(Acad::eOk, table->getAt(c.from, rec, AcDb::kForWrite));
-                table->close();
                 EXPECT_EQ(Acad::eOk, rec->setName(c.to));
                 rec->close();
+                table->close();
                 if (opened) { // opened for write after the rename, nothing changed
                     AcDbBlockTableRecord* ms = nullptr;
                     ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
@@ -890,4 +891,62 @@ TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)
                 EXPECT_NE(0, std::count(names.begin(), names.end(), c.to));
             }
         }
+}
+
+namespace {
+
+// The cells of the first table of a saved drawing, in row order, each as "<text>" followed by
+// " 144=<value>" where it holds a group 144.
+std::vector<std::string> tableCells(const std::string& saved)
+{
+    std::vector<std::string> cells;
+    const size_t at = saved.find("\nACAD_TABLE\n", saved.find("\nENTITIES\n"));
+    if (at == std::string::npos) return cells;
+    std::istringstream in(saved.substr(at + 12));
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value) && code != "  0") {
+        if (code == "171") cells.emplace_back();
+        else if (!cells.empty() && code == "  1") cells.back() = value + cells.back();
+        else if (!cells.empty() && code == "144") cells.back() += " 144=" + value;
+    }
+    return cells;
+}
+
+} // namespace
+
+// A table whose size changes keeps each remaining cell's groups the model does not hold (here a
+// 144 in each) with its cell; a cell added has none, and a cell removed takes its own away.
+TEST(DxfKeep, ResizedTableKeepsEachRemainingCellsGroupsWithItsCell)
+{
+    const std::string drawing =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nACAD_TABLE\n  5\n32\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n"
+        "  2\n*T1\n 10\n0\n 20\n0\n 30\n0\n100\nAcDbTable\n280\n0\n 91\n2\n 92\n2\n141\n1\n141\n1\n142\n2\n142\n2\n"
+        "171\n1\n173\n0\n144\n0.25\n  1\na\n171\n1\n173\n0\n144\n0.5\n  1\nb\n171\n1\n173\n0\n144\n0.75\n  1\nc\n"
+        "171\n1\n173\n0\n144\n1.5\n  1\nd\n  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<bool, int>> sizes; // rows (true) or columns, set in turn
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"a row added", {{true, 3}}, {"a 144=0.25", "b 144=0.5", "c 144=0.75", "d 144=1.5", "", ""}},
+        {"a column added", {{false, 3}}, {"a 144=0.25", "b 144=0.5", "", "c 144=0.75", "d 144=1.5", ""}},
+        {"a row removed", {{true, 1}}, {"a 144=0.25", "b 144=0.5"}},
+        {"a column removed and added again", {{false, 1}, {false, 2}}, {"a 144=0.25", "", "c 144=0.75", ""}},
+        {"a row added and a column removed", {{true, 3}, {false, 1}}, {"a 144=0.25", "c 144=0.75", ""}},
+    };
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("table.dwg"), drawing));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("table.dwg").c_str())) << db.vtLastFileError();
+        AcDbTable* table = openAt<AcDbTable>(db, "32");
+        ASSERT_NE(nullptr, table);
+        ASSERT_EQ(Acad::eOk, table->upgradeOpen());
+        for (const auto& [rows, n] : c.sizes) EXPECT_EQ(Acad::eOk, rows ? table->setNumRows(n) : table->setNumColumns(n));
+        table->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ(c.cells, tableCells(vt::testing::ReadFileBytes(dir.file("saved.dwg"))));
+    }
 }
