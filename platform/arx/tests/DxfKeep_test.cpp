@@ -712,8 +712,9 @@ TEST(DxfKeep, BlockNamedAsAnR12SpaceIsABlockOfItsOwnWhereItHasARecord)
 }
 
 // The check that no two records of a saved drawing share a handle: a record's first group 5
-// (105 of a dimension style) is its handle; the header's variables, a section's own groups and a
-// later group 5 of a record are no record's handle.
+// (105 of a dimension style) is its handle; the header's variables, a section's own groups, a
+// later group 5 of a record and the records of a section other than those of objects (which
+// readers keep as groups) are no record's handle.
 TEST(DxfKeep, HandlesAreUniqueTakesOnlyARecordsHandle)
 {
     const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n";
@@ -730,6 +731,20 @@ TEST(DxfKeep, HandlesAreUniqueTakesOnlyARecordsHandle)
         {"a section's groups before its first record",
          "  0\nSECTION\n  2\nEXTRA\n  5\n30\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line, true},
         {"a record's later group 5", line + "  0\nCIRCLE\n  5\n31\n  5\n30\n", true},
+        {"a record of an unknown section of a handle of the entities",
+         "  0\nSECTION\n  2\nEXTRA\n  0\nLINE\n  5\n30\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line +
+             "  0\nENDSEC\n",
+         true},
+        {"two records of one handle in an unknown section",
+         "  0\nSECTION\n  2\nTABLESX\n  0\nBLOCK_RECORD\n  5\n12\n  0\nBLOCK_RECORD\n  5\n12\n  0\nENDSEC\n", true},
+        {"a record of the entities after an unknown section of its handle",
+         "  0\nSECTION\n  2\nEXTRA\n  0\nLINE\n  5\n30\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line +
+             "  0\nCIRCLE\n  5\n30\n  0\nENDSEC\n",
+         false},
+        {"records of one handle in the tables and the objects",
+         "  0\nSECTION\n  2\nTABLES\n  0\nBLOCK_RECORD\n  5\n12\n  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n"
+         "  0\nDICTIONARY\n  5\n12\n  0\nENDSEC\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -737,26 +752,73 @@ TEST(DxfKeep, HandlesAreUniqueTakesOnlyARecordsHandle)
     }
 }
 
-// A section the database does not know is written as it was read, the groups it holds before its
-// first record among them, though one of them is a group 5 of another record's handle: that is
-// no record of its own, and two saves are equal.
+// A section the database does not know is written as it was read, though it gives handles of
+// records of the drawing: in the groups it holds before its first record, in a record that
+// repeats a line's handle, in two block records of one handle (a TABLES section whose name is
+// damaged). Its records are no objects here, nor for ezdxf: two saves are equal, the line is
+// read and written as it was, and a line drawn after the read takes none of the section's
+// handles. Records of one handle in the sections of objects refuse the drawing, with the reason.
 TEST(DxfKeep, UnknownSectionIsWrittenAsReadBesideTheRecordsOfItsHandles)
 {
-    const std::string drawing =
-        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
-        "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 11\n3.0\n"
-        " 21\n4.0\n 31\n0.0\n  0\nENDSEC\n  0\nSECTION\n  2\nEXTRA\n  5\n30\n100\nAcDbLine\n  0\nENDSEC\n  0\nEOF\n";
-    vt::testing::TempDir dir;
-    std::vector<std::string> saves;
-    ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 2, saves));
-    EXPECT_NE(std::string::npos, saves[0].find("  2\nEXTRA\n  5\n30\n100\nAcDbLine\n  0\nENDSEC\n")) // LF, as read
-        << saves[0];
-    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbLine 10=1.0 20=2.0 30=0.0 11=3.0 21=4.0 31=0.0 ",
-              vt::arx::testing::RecordBody(saves[0], "LINE", "30"));
-    EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
-    EXPECT_EQ(saves[0], saves[1]);
-    if (vt::testing::HaveEzdxf()) {
-        EXPECT_EQ("", peer("handles '" + dir.file("1.dwg") + "'"));
+    const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                             " 11\n3.0\n 21\n4.0\n 31\n0.0\n";
+    auto drawing = [&](const std::string& tables, const std::string& entities, const std::string& kept) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n" + tables +
+               "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n" + kept + "  0\nEOF\n";
+    };
+    auto blockRecord = [](const std::string& name) {
+        return "  0\nBLOCK_RECORD\n  5\n12\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\n" + name + "\n";
+    };
+    const std::string twoRecords = "  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n0\n" + blockRecord("PING") +
+                                   blockRecord("PONG") + "  0\nENDTAB\n  0\nENDSEC\n";
+    struct Case {
+        const char* what;
+        std::string kept; // the unknown section, as a save writes it (LF, as read)
+    } cases[] = {
+        {"a group 5 before its first record", "  0\nSECTION\n  2\nEXTRA\n  5\n30\n100\nAcDbLine\n  0\nENDSEC\n"},
+        {"a record of the line's handle",
+         "  0\nSECTION\n  2\nEXTRA\n  0\nLINE\n  5\n30\n102\n{MYAPP\n  0\nnote\n  0\nENDSEC\n"},
+        {"two block records of one handle", "  0\nSECTION\n  2\nTABLESX\n" + twoRecords},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing("", line, c.kept), 2, saves));
+        EXPECT_NE(std::string::npos, saves[0].find(c.kept)) << saves[0];
+        EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbLine 10=1.0 20=2.0 30=0.0 11=3.0 21=4.0 31=0.0 ",
+                  vt::arx::testing::RecordBody(saves[0], "LINE", "30"));
+        EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
+        EXPECT_EQ(saves[0], saves[1]);
+        const std::string drawn = openChangeSave(dir.file("1.dwg"), dir.file("drawn.dwg"));
+        for (const char* kept : {"30", "12", "1"})
+            EXPECT_NE(kept, drawn);
+        if (vt::testing::HaveEzdxf()) {
+            EXPECT_EQ("", peer("handles '" + dir.file("1.dwg") + "'"));
+            EXPECT_EQ("", peer("handles '" + dir.file("drawn.dwg") + "'"));
+        }
+    }
+    // The same records in the sections of objects: the drawing is refused, saying why.
+    struct Refused {
+        const char* what;
+        std::string drawing;
+        const char* error;
+    } refused[] = {
+        {"two block records of one handle", drawing("  0\nSECTION\n  2\nTABLES\n" + twoRecords, line, ""),
+         "the handle of a BLOCK_RECORD record is used twice"},
+        {"a line of a block record's handle",
+         drawing("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n0\n" + blockRecord("PING") +
+                     "  0\nENDTAB\n  0\nENDSEC\n",
+                 "  0\nLINE\n  5\n12\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n", ""),
+         "the handle 12 is used twice"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
+        AcDbDatabase db(false, true);
+        EXPECT_NE(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str()));
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.error)) << db.vtLastFileError();
     }
 }
 

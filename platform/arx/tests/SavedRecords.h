@@ -46,9 +46,11 @@ inline std::string GroupsBody(const std::string& groups)
 
 // Whether every record of a saved drawing has a handle (its first group 5, or 105 of a
 // dimension style) of its own. The groups are pairs of lines. The header's variables are no
-// records, and neither is a section: the groups a section holds before its first record (an
-// unknown section is written as it was read, whatever it holds) belong to no record. A later
-// group 5 of a record is data the record keeps.
+// records, and neither is a section: the groups a section holds before its first record belong
+// to no record. Only the sections of objects (TABLES, BLOCKS, ENTITIES, OBJECTS) hold records
+// that have handles: a section of another name is written as it was read, whatever it holds,
+// and readers keep it as groups (this one, and ezdxf), so that a record in it that repeats a
+// handle names no object. A later group 5 of a record is data the record keeps.
 inline bool HandlesAreUnique(const std::string& text)
 {
     auto trimmed = [](std::string v) {
@@ -57,7 +59,9 @@ inline bool HandlesAreUnique(const std::string& text)
         return v.substr(std::min(v.find_first_not_of(' '), v.size()));
     };
     std::set<std::string> seen;
-    bool head = false; // in a record, before its handle
+    bool head = false;      // in a record, before its handle
+    bool named = false;     // a section's name is next
+    bool ofObjects = true;  // in a section of objects, or outside every section
     size_t at = 0;
     while (at < text.size()) {
         const size_t codeEnd = text.find('\n', at);
@@ -68,8 +72,14 @@ inline bool HandlesAreUnique(const std::string& text)
             break;
         const std::string code = trimmed(text.substr(at, codeEnd - at));
         const std::string value = trimmed(text.substr(codeEnd + 1, valueEnd - codeEnd - 1));
-        if (code == "0" || code == "9") {
-            head = code == "0" && value != "SECTION" && value != "ENDSEC" && value != "EOF";
+        const bool sectionName = named && code == "2";
+        named = code == "0" && value == "SECTION";
+        if (code == "0" && value == "ENDSEC")
+            ofObjects = true;
+        if (sectionName) {
+            ofObjects = value == "TABLES" || value == "BLOCKS" || value == "ENTITIES" || value == "OBJECTS";
+        } else if (code == "0" || code == "9") {
+            head = code == "0" && value != "SECTION" && value != "ENDSEC" && value != "EOF" && ofObjects;
         } else if (head && (code == "5" || code == "105")) {
             head = false;
             if (!seen.insert(value).second)

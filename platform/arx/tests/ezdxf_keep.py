@@ -220,12 +220,12 @@ def dump(path):
 
 
 def handles(path):
-    """Prints "DUPLICATE <handle> <kind> <kind>" for a handle two records give, "OWNER <handle>
-    <kind> <owner>" for a VERTEX, ATTRIB or SEQEND whose owner group names neither the POLYLINE
-    or INSERT it follows nor that one's owner, "SEED <seed> <highest>" when $HANDSEED is not
-    above every handle, then "REFUSED <why>" when the strict reader refuses the file,
-    "LAYOUT <block>" for a paper space block whose block record names no LAYOUT that names it,
-    and "AUDIT <message>" for each error its audit finds."""
+    """Prints "DUPLICATE <handle> <kind> <kind>" for a handle two records of the sections of
+    objects give, "OWNER <handle> <kind> <owner>" for a VERTEX, ATTRIB or SEQEND whose owner
+    group names neither the POLYLINE or INSERT it follows nor that one's owner, "SEED <seed>
+    <highest>" when $HANDSEED is not above every handle, then "REFUSED <why>" when the strict
+    reader refuses the file, "LAYOUT <block>" for a paper space block whose block record names
+    no LAYOUT that names it, and "AUDIT <message>" for each error its audit finds."""
     seen, seed, highest = {}, 0, 0
     kind = handle = owner = section = None
     leader = ()  # the handle and owner of the POLYLINE or INSERT the records follow
@@ -249,6 +249,10 @@ def handles(path):
                 # a section's own groups (before its first record) are no record's handle
                 handle = tag.value.upper()
                 highest = max(highest, int(handle, 16))
+                # a section of another name is kept as groups, by ezdxf too: its records name
+                # no object, whatever handle they repeat
+                if section not in ("TABLES", "BLOCKS", "ENTITIES", "OBJECTS"):
+                    continue
                 if handle in seen:
                     print("DUPLICATE %s %s %s" % (handle, seen[handle], kind))
                 seen[handle] = kind
