@@ -66,9 +66,9 @@ public:
         if (!g.raw.empty() && RawReadsAs(g, m_strings)) { // the group as its file wrote it
             m_out += g.raw;
             m_out += m_form.end();
-        } else if (g.dim > 0) {
+        } else if (g.dim > 0) { // the coordinates the point has (a file may give x alone)
             real(g.code, g.pt[0]);
-            real(g.code + 10, g.pt[1]);
+            if (g.dim > 1) real(g.code + 10, g.pt[1]);
             if (g.dim > 2) real(g.code + 20, g.pt[2]);
         } else {
             group(g.code, g.text);

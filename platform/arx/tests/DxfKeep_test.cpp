@@ -546,6 +546,37 @@ TEST(DxfKeep, DamagedRecordIsWrittenOnceSoTwoSavesAreEqual)
     }
 }
 
+// A point group that gives its x alone (no 20 after a 10) is written so, with nothing added, in
+// a header variable the database does not know (a drawing that names its version, or none, which
+// the first save names) and in a record's group the model does not hold: saved three times, the
+// drawing keeps the group as read and the saves are equal.
+TEST(DxfKeep, PointGroupOfItsXAloneIsWrittenSo)
+{
+    auto drawing = [](const std::string& version, const std::string& entities) {
+        return "  0\nSECTION\n  2\nHEADER\n" + version + "  9\n$VTLONEX\n  6\nnote\n 10\n-0.815\n  9\n$UCSYDIR\n 10\n0.0\n"
+               " 20\n1.0\n 30\n0.0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+    };
+    const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                             " 11\n3.0\n 21\n4.0\n 31\n0.0\n 13\n5.0\n 40\n1.0\n";
+    struct Case {
+        const char* what;
+        std::string drawing;
+    } cases[] = {
+        {"a drawing of AC1021", drawing("  9\n$ACADVER\n  1\nAC1021\n", line)},
+        {"a drawing that names no version", drawing("", line)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, c.drawing, 3, saves));
+        for (const char* lone : {"  9\n$VTLONEX\n  6\nnote\n 10\n-0.815\n  9\n", " 13\n5.0\n 40\n1.0\n"}) // LF, as read
+            EXPECT_NE(std::string::npos, saves[0].find(lone)) << lone << " is missing:\n" << saves[0];
+        EXPECT_EQ(saves[0], saves[1]);
+        EXPECT_EQ(saves[1], saves[2]);
+    }
+}
+
 // Every section the reader does not know is written once, in its place, whatever its name: two
 // sections of one name after the header, sections with no header before them, one before the
 // header (written right after it, where a reader looks for the version first). Saved three
