@@ -332,8 +332,15 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
 
 KeptRule AcDbPolyline::vtKeptRule(const std::string& subclass, int code) const
 {
+    if (subclass == "AcDbPolyline" && code == 91) return KeptRule::kRunItem; // a vertex's identifier
     KeptRule r = PartRule(subclass, "AcDbPolyline", code, {90, 70, 38, 43, 210}, {10, 40, 41, 42});
     return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
+}
+
+size_t AcDbPolyline::vtReadVertex(size_t index) const
+{
+    const int32_t at = index < m_verts.size() ? m_verts[index].readAt : -1;
+    return at < 0 ? SIZE_MAX : static_cast<size_t>(at);
 }
 
 void AcDbPolyline::vtReadGroup(const resbuf& rb)
@@ -349,6 +356,7 @@ void AcDbPolyline::vtReadGroup(const resbuf& rb)
     case 10: {
         Vertex v;
         v.pt = AcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
+        v.readAt = static_cast<int32_t>(m_verts.size());
         m_verts.push_back(v);
         break;
     }

@@ -123,6 +123,10 @@ public:
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
+    // The place among the vertices as read of the vertex at `index`, SIZE_MAX for a vertex
+    // added since: a save writes each vertex's groups the model does not hold (its identifier,
+    // 91) with it.
+    size_t vtReadVertex(size_t index) const;
 
 protected:
     void vtReadGroup(const resbuf& rb) override;
@@ -131,6 +135,7 @@ private:
     struct Vertex {
         AcGePoint2d pt;
         double bulge = 0, startWidth = -1, endWidth = -1;
+        int32_t readAt = -1; // its place among the vertices as read; -1 for one added since
     };
     std::vector<Vertex> m_verts;
     bool m_closed = false;

@@ -118,8 +118,11 @@ ObjectHeader ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from = 0, s
 // does not write are left out; kStandIn, the model's group is a default it writes for an object
 // it made but does not hold: the file's groups are written, not the model's; kRun, the groups of all kRun codes of the part are
 // one run (a list of vertices, a dictionary's entries): written as read while the model's run
-// has the same values, else replaced by the model's whole.
-enum class KeptRule { kKeep, kModel, kStandIn, kRun };
+// has the same values, else replaced by the model's whole; kRunItem, a group the model does not
+// hold that belongs to the item of the run before it (a light-weight polyline's vertex
+// identifier, 91): where the run is replaced, written with the model's item that was that item
+// when the object was read (see DxfKept.h), and not at all where that item is gone.
+enum class KeptRule { kKeep, kModel, kStandIn, kRun, kRunItem };
 // The groups an object kept from its file, packed into one block of bytes: a drawing keeps
 // every record it read for as long as it is open, and a vector of DxfGroup costs some 100 bytes
 // a group before its text. Each group is its code, a byte telling the point's dimension, which

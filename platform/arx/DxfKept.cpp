@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
@@ -129,13 +130,95 @@ std::vector<DxfGroup> MergeEntries(const std::vector<DxfGroup>& kept, size_t kFr
     return groups;
 }
 
+// What a merge does with a kept group. kKept: written as read in the place of a model group that
+// is as it was read.
+enum KeptState : char { kAsRead, kReplaced, kDropped, kKept };
+
+// The groups of a replaced run's items that the model does not hold (KeptRule::kRunItem): each
+// file item's, to be written with the model's item that was that item when read (ItemOrigin;
+// the item of the same place without one), each after the model's group of the code it
+// followed in the file, or at the end of the item. An item begins at the run's first code.
+struct ItemGroups {
+    struct Group {
+        size_t k;   // in the kept part
+        int anchor; // the code of the file's run group before it in its item
+        bool written = false;
+    };
+    int itemCode = 0;
+    std::vector<std::vector<Group>> of; // by the file's item
+    size_t modelItem = SIZE_MAX, fileItem = SIZE_MAX;
+    std::vector<size_t>* list = nullptr; // where the model's run goes
+
+    // Appends model run group o to `to`, with the groups of the file's item that follow it.
+    void add(const std::vector<DxfGroup>& kept, size_t kFrom, std::vector<DxfGroup>& own, size_t o,
+             const ItemOrigin* origin, std::vector<size_t>& to)
+    {
+        if (of.empty()) {
+            to.push_back(o);
+            return;
+        }
+        if (own[o].code == itemCode) {
+            finish(kept, kFrom, own);
+            modelItem = modelItem == SIZE_MAX ? 0 : modelItem + 1;
+            fileItem = origin && *origin ? (*origin)(modelItem) : modelItem;
+            if (fileItem >= of.size()) fileItem = SIZE_MAX;
+        }
+        list = &to;
+        to.push_back(o);
+        if (fileItem != SIZE_MAX)
+            for (Group& g : of[fileItem])
+                if (!g.written && g.anchor == own[o].code) write(kept, kFrom, own, g);
+    }
+    // Writes what is left of the current item's groups.
+    void finish(const std::vector<DxfGroup>& kept, size_t kFrom, std::vector<DxfGroup>& own)
+    {
+        if (fileItem == SIZE_MAX || !list) return;
+        for (Group& g : of[fileItem])
+            if (!g.written) write(kept, kFrom, own, g);
+    }
+    void write(const std::vector<DxfGroup>& kept, size_t kFrom, std::vector<DxfGroup>& own, Group& g)
+    {
+        own.push_back(kept[kFrom + g.k]);
+        list->push_back(own.size() - 1);
+        g.written = true;
+    }
+};
+
+// The kRunItem groups of a file's run that the model replaces, taken out of their places
+// (kDropped there) to go with their items; those before the first item stay.
+template <class Rule>
+ItemGroups TakeItemGroups(const std::vector<DxfGroup>& kept, size_t kFrom, const std::vector<size_t>& keptRun,
+                          const Rule& rule, std::vector<char>& state)
+{
+    ItemGroups items;
+    if (keptRun.empty()) return items;
+    items.itemCode = kept[kFrom + keptRun.front()].code;
+    size_t item = SIZE_MAX;
+    int lastRunCode = 0;
+    for (size_t k = keptRun.front(); k < state.size(); ++k) {
+        const int code = kept[kFrom + k].code;
+        const KeptRule r = rule(code);
+        if (r == KeptRule::kRun) {
+            if (code == items.itemCode) item = item == SIZE_MAX ? 0 : item + 1;
+            lastRunCode = code;
+        } else if (r == KeptRule::kRunItem && item != SIZE_MAX) {
+            if (items.of.size() <= item) items.of.resize(item + 1);
+            items.of[item].push_back({k, lastRunCode});
+            state[k] = kDropped;
+        }
+    }
+    if (items.of.empty()) items.itemCode = 0;
+    return items;
+}
+
 // Merges the kept groups [kFrom, kTo) with the model's own groups [oFrom, oTo) into out. `base`,
 // when given, is what the model wrote for these groups when the object was read, group for
 // group: a group the model writes as then keeps the file's in its place (or is left out where
 // the file had none).
 template <class Rule>
 void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std::vector<DxfGroup>& own, size_t oFrom,
-               size_t oTo, const DxfGroup* base, const Rule& rule, std::vector<DxfGroup>& out)
+               size_t oTo, const DxfGroup* base, const Rule& rule, std::vector<DxfGroup>& out,
+               const ItemOrigin* origin = nullptr)
 {
     const size_t nk = kTo - kFrom;
     // The kept groups of each code, in order: the first not yet replaced, and each one's next.
@@ -170,8 +253,6 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
     if (entries)
         for (DxfGroup& g : MergeEntries(kept, kFrom, keptRun, own, ownRun)) own.push_back(std::move(g));
 
-    // kKept: written as read in the place of a model group that is as it was read.
-    enum : char { kAsRead, kReplaced, kDropped, kKept };
     std::vector<char> state(nk, kAsRead);
     std::vector<size_t> replacement(nk, SIZE_MAX);
     std::vector<std::vector<size_t>> after(nk + 1); // [0]: first; [k + 1]: after kept k
@@ -179,16 +260,17 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
     if (!runSame)
         for (size_t k : keptRun) state[k] = kDropped;
     const size_t runAt = keptRun.empty() ? SIZE_MAX : keptRun.front();
+    ItemGroups items = runSame || entries ? ItemGroups() : TakeItemGroups(kept, kFrom, keptRun, rule, state);
     for (size_t o = oFrom; o < oTo; ++o) {
         const int code = own[o].code;
         const KeptRule r = rule(code);
         if (r == KeptRule::kRun) {
             if (runSame || entries) continue; // the file's run is written as read, or the merged one
             if (runAt != SIZE_MAX) { // the model's run stands where the file's began
-                after[runAt].push_back(o);
+                items.add(kept, kFrom, own, o, origin, after[runAt]);
                 anchor = runAt;
             } else {
-                after[anchor].push_back(o);
+                items.add(kept, kFrom, own, o, origin, after[anchor]);
             }
             continue;
         }
@@ -224,6 +306,7 @@ void MergePart(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std:
             state[k] = kDropped;
     if (entries)
         for (size_t o = merged; o < own.size(); ++o) after[runAt].push_back(o);
+    items.finish(kept, kFrom, own);
     for (size_t o : after[0]) out.push_back(std::move(own[o]));
     for (size_t k = 0; k < nk; ++k) {
         if (state[k] == kReplaced) out.push_back(std::move(own[replacement[k]]));
@@ -320,9 +403,9 @@ void MergeItems(const std::vector<DxfGroup>& kept, size_t kFrom, size_t kTo, std
                 size_t oTo, const std::vector<DxfGroup>* base, size_t bFrom, size_t bTo, int itemCode, const Rule& rule,
                 std::vector<DxfGroup>& out, const ItemOrigin* origin)
 {
-    if (!itemCode) { // one item: the whole part
+    if (!itemCode) { // one item: the whole part (its run's items placed by origin)
         const bool useBase = base && SameCodes(own, oFrom, oTo, *base, bFrom, bTo);
-        MergePart(kept, kFrom, kTo, own, oFrom, oTo, useBase ? base->data() + bFrom : nullptr, rule, out);
+        MergePart(kept, kFrom, kTo, own, oFrom, oTo, useBase ? base->data() + bFrom : nullptr, rule, out, origin);
         return;
     }
     std::vector<size_t> ks = ItemStarts(kept, kFrom, kTo, itemCode), os = ItemStarts(own, oFrom, oTo, itemCode);
@@ -644,7 +727,11 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
         const ItemOrigin origin = [table](size_t cell) { return table->vtReadCell(cell); };
         return Merge(rule, AcDbTable::vtKeptItemCode, base, kept, std::move(own), table->vtResized() ? &origin : nullptr);
     }
-    std::vector<DxfGroup> out = Merge(rule, [](const std::string&) { return 0; }, base, kept, std::move(own));
+    // A light-weight polyline's vertices, each with the groups of its vertex as read.
+    const AcDbPolyline* polyline = AcDbPolyline::cast(&obj);
+    const ItemOrigin vertexOrigin = [polyline](size_t v) { return polyline->vtReadVertex(v); };
+    std::vector<DxfGroup> out =
+        Merge(rule, [](const std::string&) { return 0; }, base, kept, std::move(own), polyline ? &vertexOrigin : nullptr);
     if (AcDbText::cast(&obj)) FollowEmbeddedText(kept, out); // attributes and definitions of several lines
     return out;
 }

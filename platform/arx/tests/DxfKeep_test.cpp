@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1041,5 +1042,79 @@ TEST(DxfKeep, ResizedTableKeepsEachRemainingCellsGroupsWithItsCell)
         table->close();
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
         EXPECT_EQ(c.cells, tableCells(vt::testing::ReadFileBytes(dir.file("saved.dwg"))));
+    }
+}
+
+namespace {
+
+// The vertices of the first light-weight polyline of a saved drawing's ENTITIES, each as "x,y"
+// followed by " #<id>" for each vertex identifier (91) written after it.
+std::vector<std::string> polylineVertices(const std::string& saved)
+{
+    std::vector<std::string> vertices;
+    const size_t at = saved.find("\nLWPOLYLINE\n", saved.find("\nENTITIES\n"));
+    if (at == std::string::npos) return vertices;
+    std::istringstream in(saved.substr(at + 12));
+    std::string code, value;
+    char xy[64];
+    while (std::getline(in, code) && std::getline(in, value) && std::atoi(code.c_str()) != 0) {
+        const int c = std::atoi(code.c_str());
+        if (c == 10) vertices.push_back(value);
+        else if (c == 20 && !vertices.empty()) {
+            std::snprintf(xy, sizeof xy, "%g,%g", std::atof(vertices.back().c_str()), std::atof(value.c_str()));
+            vertices.back() = xy;
+        } else if (c == 91 && !vertices.empty()) {
+            vertices.back() += " #" + value;
+        }
+    }
+    return vertices;
+}
+
+} // namespace
+
+// A light-weight polyline's vertex identifiers (91), which the model does not hold, stay with
+// their vertices when the vertices change: a vertex removed takes its own away, a vertex added
+// has none, and a vertex moved or given a bulge keeps its own. The peer reads every save.
+TEST(DxfKeep, VertexIdentifiersStayWithTheirVertices)
+{
+    const std::string drawing =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n  5\n40\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n3\n"
+        " 70\n0\n 10\n0\n 20\n0\n 91\n11\n 10\n1\n 20\n0\n 91\n12\n 40\n0.5\n 41\n0.5\n 10\n1\n 20\n1\n 91\n13\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        const char* what;
+        std::function<Acad::ErrorStatus(AcDbPolyline*)> change;
+        std::vector<std::string> vertices;
+    };
+    const Case cases[] = {
+        {"the middle vertex removed", [](AcDbPolyline* p) { return p->removeVertexAt(1); }, {"0,0 #11", "1,1 #13"}},
+        {"a vertex added first", [](AcDbPolyline* p) { return p->addVertexAt(0, AcGePoint2d(-1, 0)); },
+         {"-1,0", "0,0 #11", "1,0 #12", "1,1 #13"}},
+        {"a vertex added last", [](AcDbPolyline* p) { return p->addVertexAt(3, AcGePoint2d(0, 1)); },
+         {"0,0 #11", "1,0 #12", "1,1 #13", "0,1"}},
+        {"moved", [](AcDbPolyline* p) { return p->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0))); },
+         {"5,0 #11", "6,0 #12", "6,1 #13"}},
+        {"a bulge set", [](AcDbPolyline* p) { return p->setBulgeAt(0, 0.5); }, {"0,0 #11", "1,0 #12", "1,1 #13"}},
+    };
+    vt::testing::TempDir dir;
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("polyline.dwg"), drawing));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("polyline.dwg").c_str())) << db.vtLastFileError();
+        AcDbPolyline* pl = openAt<AcDbPolyline>(db, "40");
+        ASSERT_NE(nullptr, pl);
+        ASSERT_EQ(Acad::eOk, pl->upgradeOpen());
+        EXPECT_EQ(Acad::eOk, c.change(pl));
+        pl->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_EQ(c.vertices, polylineVertices(vt::testing::ReadFileBytes(dir.file("saved.dwg"))));
+        if (vt::testing::HaveEzdxf()) {
+            const std::string dump = peer("dump '" + dir.file("saved.dwg") + "'");
+            const size_t points = dump.find("LWPOLYLINE Model points=");
+            ASSERT_NE(std::string::npos, points) << dump;
+            const std::string line = dump.substr(points, dump.find('\n', points) - points);
+            EXPECT_EQ(c.vertices.size(), static_cast<size_t>(std::count(line.begin(), line.end(), '('))) << line;
+        }
     }
 }
