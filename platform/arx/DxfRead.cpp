@@ -669,8 +669,10 @@ bool Reader::readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, siz
     if (!m_db->vtFileVersion().empty()) {
         DatabaseAccess::kept(table) = std::move(filer.groups());
         DatabaseAccess::setAsRead(table);
-        DatabaseAccess::xdata(table) = std::move(xdata);
     }
+    // Its extended data is kept whatever the version, as every object's is (a conversion too
+    // writes it).
+    DatabaseAccess::xdata(table) = std::move(xdata);
     if (!table->extensionDictionary().isNull()) m_holders.push_back(table->objectId());
     DatabaseAccess::closeQuietly(table);
     m_heads.push_back(table->objectId());

@@ -338,3 +338,48 @@ TEST(DxfOtherWriters, PointsWrittenXsFirstReadEachCoordinate)
         EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
     }
 }
+
+// A drawing older than R2000 is converted at a save: its table heads keep their extended data
+// and extension dictionaries, as every other object of it does (an R14 writer puts its save
+// version on the viewport table's head).
+TEST(DxfOtherWriters, ConvertedTableHeadsKeepTheirExtendedData)
+{
+    const std::string tables =
+        "  0\nTABLE\n  2\nVPORT\n  5\n8\n102\n{ACAD_XDICTIONARY\n360\nDBA\n102\n}\n330\n0\n100\nAcDbSymbolTable\n 70\n     0\n"
+        "1001\nACAD\n1000\nDbSaveVer\n1071\n       30\n  0\nENDTAB\n"
+        "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     1\n1001\nACAD\n1000\nLayerNote\n1040\n2.5\n"
+        "  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n 70\n     0\n 62\n     7\n  6\nCONTINUOUS\n"
+        "  0\nENDTAB\n";
+    const std::string objects = "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n  3\nACAD_GROUP\n350\nD\n"
+                                "  0\nDICTIONARY\n  5\nD\n330\nC\n100\nAcDbDictionary\n"
+                                "  0\nDICTIONARY\n  5\nDBA\n330\n8\n100\nAcDbDictionary\n";
+    for (const char* version : {"AC1014", "AC1012"}) {
+        SCOPED_TRACE(version);
+        const std::string drawing = Header(version, "  9\n$HANDSEED\n  5\nE00\n") + Section("TABLES", tables) + Section("ENTITIES", "") +
+                                    Section("OBJECTS", objects) + "  0\nEOF\n";
+        vt::testing::TempDir dir;
+        AcDbDatabase db(false, true);
+        std::string why;
+        const std::string saved = ReadAndSave(dir, drawing, db, why);
+        ASSERT_FALSE(saved.empty()) << why;
+        // A head's groups after its table's name (2), as "code=value " items.
+        auto head = [&](const std::string& table) {
+            const std::string text = Lf(saved), start = "  0\nTABLE\n  2\n" + table + "\n";
+            const size_t at = text.find(start);
+            if (at == std::string::npos) return "(no " + table + " head)";
+            const size_t from = at + start.size();
+            return vt::arx::testing::GroupsBody(text.substr(from, text.find("  0\n", from) - from));
+        };
+        const std::string vport = head("VPORT"), layer = head("LAYER");
+        EXPECT_NE(std::string::npos, vport.find("360=DBA ")) << vport;
+        EXPECT_NE(std::string::npos, vport.find("1001=ACAD 1000=DbSaveVer 1071=       30 ")) << vport;
+        EXPECT_NE(std::string::npos, layer.find("1001=ACAD 1000=LayerNote 1040=2.5")) << layer;
+        const std::string peer = Peer(dir.file("out.dwg"));
+        EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
+        // What a second save of the converted drawing writes is what it read.
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, again.saveAs(dir.file("out2.dwg").c_str())) << again.vtLastFileError();
+        EXPECT_EQ(saved, vt::testing::ReadFileBytes(dir.file("out2.dwg")));
+    }
+}
