@@ -260,6 +260,13 @@ public:
     // The objects of the OBJECTS section that no owner held at the end of the read: a save
     // writes each back, in its place, while it still has none.
     std::vector<AcDbObjectId>& vtOwnerlessRead() { return m_ownerlessRead; }
+    // The records whose file named an owner other than the one the reader placed them in (a
+    // record of another table, a block record that does not hold them) or none, each (by
+    // handle) with the owner it was placed in. While a record has that owner, a save in the
+    // format read writes its owner group as the file had it: read again, here or by another
+    // reader, the record lands where it did (see KeepFileOwner).
+    std::map<uint64_t, AcDbObjectId>& vtPlacedOwners() { return m_placedOwners; }
+    const std::map<uint64_t, AcDbObjectId>& vtPlacedOwners() const { return m_placedOwners; }
     // The comments (999) a drawing read in AC1015 or later opens with, written back before it.
     std::vector<vt::arx::DxfGroup>& vtComments() { return m_comments; }
     // The header variables the model writes (name, groups), in the order a new drawing has them.
@@ -303,6 +310,7 @@ private:
     HeaderVariables m_headerBase; // what vtHeaderVariables gave at the end of the read
     std::vector<AcDbObjectId> m_objectOrder;
     std::vector<AcDbObjectId> m_ownerlessRead;
+    std::map<uint64_t, AcDbObjectId> m_placedOwners;
     std::vector<vt::arx::DxfGroup> m_comments;
     // Writes the HEADER section: the file's, merged with what the model changed, or (a new or
     // converted drawing) the model's.

@@ -187,7 +187,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
     // A header that holds what the file's holds is the file's, as read.
     if (!m_keptHead.empty()) {
         std::vector<DxfGroup>& groups = filer->groups();
-        const std::vector<DxfGroup> own(groups.begin() + static_cast<std::ptrdiff_t>(head), groups.end());
+        std::vector<DxfGroup> own(groups.begin() + static_cast<std::ptrdiff_t>(head), groups.end());
+        vt::arx::KeepFileOwner(*this, m_keptHead, own);
         if (vt::arx::SameHeader(m_keptHead, own)) {
             groups.resize(head);
             groups.insert(groups.end(), m_keptHead.begin(), m_keptHead.end());

@@ -695,6 +695,7 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
             std::strtoull(kept[kh.owner].text.c_str(), nullptr, 16) == r->ownerId().handle().value())
             own[oh.owner] = kept[kh.owner];
     }
+    KeepFileOwner(obj, kept, own);
     // An object whose model is as it was read, in a drawing saved in the format it was read in,
     // is its record as read: every group, in its order, with its text (a dictionary writes
     // its entries of objects the save writes, which the merge decides).
@@ -739,6 +740,22 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
 {
     return Merge(rule, [](const std::string&) { return 0; }, nullptr, kept, std::move(own));
+}
+
+void KeepFileOwner(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own)
+{
+    const ObjectHeader kh = ReadObjectHeader(kept), oh = ReadObjectHeader(own);
+    if (kh.handle == ObjectHeader::kNone || oh.owner == ObjectHeader::kNone) return;
+    if (kh.owner != ObjectHeader::kNone) own[oh.owner] = kept[kh.owner];
+    else own.erase(own.begin() + static_cast<std::ptrdiff_t>(oh.owner));
+}
+
+void KeepFileOwner(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own)
+{
+    const AcDbDatabase* db = obj.database();
+    if (!db || db->vtFileVersion().empty()) return;
+    const auto placed = db->vtPlacedOwners().find(obj.objectId().handle().value());
+    if (placed != db->vtPlacedOwners().end() && placed->second == obj.ownerId()) KeepFileOwner(kept, own);
 }
 
 void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, KeptGroups& base)

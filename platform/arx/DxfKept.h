@@ -55,6 +55,13 @@ void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
 // Sets `base` to the groups obj's model writes now (its dxfOutFields): tables, table styles and
 // symbol table heads keep them when they are read (their vtKeptBase), packed.
 void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, KeptGroups& base);
+// The owner group of a record's header as its file had it (another owner, or none) in place of
+// the model's in `own`, where the save writes the format read and the record still has the owner
+// the reader placed it in (AcDbDatabase::vtPlacedOwners).
+void KeepFileOwner(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own);
+// The same for a block's BLOCK or ENDBLK record, which always belongs to its block record: the
+// file's owner group (or none) wherever the file had one that named another.
+void KeepFileOwner(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own);
 // Whether two records' headers (the groups before their own, see ReadObjectHeader) hold the same
 // handle, owner, extension dictionary and persistent reactors (in any order).
 bool SameHeader(const std::vector<DxfGroup>& a, const std::vector<DxfGroup>& b);

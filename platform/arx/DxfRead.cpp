@@ -135,6 +135,9 @@ private:
     bool readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, size_t line);
     bool readBlocks(size_t& i);
     bool readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType);
+    // Gives a record read the owner that holds it; where its file named another or none, the
+    // database remembers where it was placed (vtPlacedOwners).
+    void placeIn(AcDbObject* obj, AcDbObjectId owner);
     // Every handle the file gives a record is kept from new objects, those of records that are
     // no objects here too (a block's BLOCK and ENDBLK, VERTEX records, a SEQEND), and those of
     // records read after objects this reader makes (the block records an R12 drawing lacks):
@@ -759,7 +762,7 @@ bool Reader::readTables(size_t& i)
                 DatabaseAccess::closeQuietly(rec);
                 return fail(line, "the " + type + " name \"" + rec->vtName() + "\" is given twice");
             }
-            DatabaseAccess::setOwner(rec, table->objectId());
+            placeIn(rec, table->objectId());
             m_records.push_back(rec->objectId());
             if (!rec->extensionDictionary().isNull()) m_holders.push_back(rec->objectId());
             DatabaseAccess::xdata(rec) = std::move(xdata);
@@ -771,6 +774,12 @@ bool Reader::readTables(size_t& i)
         while (i < m_g.size() && m_g[i].code != 0) ++i;
     }
     return true;
+}
+
+void Reader::placeIn(AcDbObject* obj, AcDbObjectId owner)
+{
+    if (obj->ownerId() != owner) m_db->vtPlacedOwners()[obj->objectId().handle().value()] = owner;
+    DatabaseAccess::setOwner(obj, owner);
 }
 
 bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endType)
@@ -823,7 +832,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
             // sign of it in a file that names no owners).
             if (ent && inPaper && !defaultOwner.isNull() && defaultOwner == m_db->modelSpaceId()) owner = m_db->paperSpaceId();
             btr = owner.isValid() ? AcDbBlockTableRecord::cast(owner.stub()->obj) : nullptr;
-            DatabaseAccess::setOwner(obj, owner);
+            placeIn(obj, owner);
         }
         if (btr) btr->vtAdoptEntity(obj->objectId());
         m_lastInsert = AcDbBlockReference::cast(obj) && attributesFollow ? obj->objectId() : AcDbObjectId::kNull;
@@ -1353,6 +1362,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_headerBase.clear();
     m_objectOrder.clear();
     m_ownerlessRead.clear();
+    m_placedOwners.clear();
     m_comments.clear();
     m_lineForm = vt::arx::LineForm();
     if (error.empty()) {
@@ -1395,6 +1405,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_headerRead.clear();
         m_objectOrder.clear();
         m_ownerlessRead.clear();
+        m_placedOwners.clear();
         m_comments.clear();
         m_lineForm = vt::arx::LineForm();
         m_lastFileError = error;

@@ -343,6 +343,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             const ACHAR* path = "";
             b->pathName(path);
             begin.writeString(1, path);
+            if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtBeginGroups, begin.groups());
             writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()), this);
             // The entities of model space and of the active paper layout are the ENTITIES
             // section's; every other layout's are its block's. An external reference's entities
@@ -354,6 +355,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             end.writeString(100, "AcDbEntity");
             end.writeString(8, "0");
             end.writeString(100, "AcDbBlockEnd");
+            if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtEndGroups, end.groups());
             writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()), this);
         }
     w.str(0, "ENDSEC");

@@ -383,3 +383,70 @@ TEST(DxfOtherWriters, ConvertedTableHeadsKeepTheirExtendedData)
         EXPECT_EQ(saved, vt::testing::ReadFileBytes(dir.file("out2.dwg")));
     }
 }
+
+// Some writers name owners that are not the records' (a record of another table, a block
+// record that does not exist or holds another block) or none (an entity of the ENTITIES
+// section). The reader places each where it stands; a save in the format read writes the owner
+// group as the file had it, while the record is where the reader placed it: read again, here
+// or by another reader, it lands in the same place.
+TEST(DxfOtherWriters, OwnersNamedWronglyAreWrittenAsReadWhileTheRecordStaysWhereItWasRead)
+{
+    auto record = [](const std::string& file, const std::string& type, const std::string& handle) {
+        const std::string text = Lf(file), start = "  0\n" + type + "\n  5\n" + handle + "\n";
+        const size_t at = text.find(start);
+        return at == std::string::npos ? "(no " + type + " " + handle + ")" : text.substr(at, text.find("  0\n", at + 4) - at);
+    };
+    const std::string tables =
+        "  0\nTABLE\n  2\nVPORT\n  5\n8\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
+        "  0\nVPORT\n  5\n31\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbViewportTableRecord\n  2\n*Active\n 70\n0\n"
+        "  0\nENDTAB\n"
+        "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
+        "  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n 70\n0\n 62\n7\n  6\nContinuous\n"
+        "  0\nENDTAB\n"
+        "  0\nTABLE\n  2\nSTYLE\n  5\n3\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
+        "  0\nSTYLE\n  5\n45\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n  2\nStandard\n 70\n0\n"
+        " 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n0\n 42\n2.5\n  3\ntxt\n  4\n\n"
+        "  0\nENDTAB\n";
+    const std::string paper = "  0\nBLOCK\n  5\n1C\n330\n1B\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\n*Paper_Space\n 70\n0\n"
+                              " 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n*Paper_Space\n  1\n\n"
+                              "  0\nENDBLK\n  5\n1D\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
+    const std::string line = "  0\nLINE\n  5\n47\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                             " 11\n5.0\n 21\n2.0\n 31\n0.0\n";
+    const std::string drawing = Header("AC1015") + Section("TABLES", tables + BlockRecords({{"1F", "*Model_Space"}, {"1E", "*Paper_Space"}})) +
+                                Section("BLOCKS", Block("1F", 0x20, "*Model_Space", "") + paper) + Section("ENTITIES", line) + "  0\nEOF\n";
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the line moved" : "untouched");
+        vt::testing::TempDir dir;
+        AcDbDatabase db(false, true);
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        if (moved) {
+            AcDbObjectId id;
+            ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle("47")));
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
+            EXPECT_EQ(Acad::eOk, e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))));
+            e->close();
+        }
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        const std::string saved = vt::testing::ReadFileBytes(dir.file("out.dwg"));
+        for (const auto& [type, handle] : std::vector<std::pair<std::string, std::string>>{
+                 {"VPORT", "31"}, {"STYLE", "45"}, {"BLOCK", "1C"}, {"ENDBLK", "1D"}})
+            EXPECT_EQ(record(drawing, type, handle), record(saved, type, handle));
+        const std::string moved47 = record(saved, "LINE", "47");
+        if (moved) EXPECT_NE(std::string::npos, moved47.find(" 10\n3.0\n")) << moved47;
+        else EXPECT_EQ(record(drawing, "LINE", "47"), moved47);
+        EXPECT_EQ(std::string::npos, moved47.find("330\n")) << moved47;
+        // Read again, each record stands where it stood.
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
+        EXPECT_EQ(1u, EntitiesOf(again, ACDB_MODEL_SPACE).size());
+        AcDbViewportTable* vports = nullptr;
+        ASSERT_EQ(Acad::eOk, again.getViewportTable(vports, AcDb::kForRead));
+        EXPECT_TRUE(vports->has("*Active"));
+        vports->close();
+        const std::string peer = Peer(dir.file("out.dwg"));
+        EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
+        EXPECT_NE(std::string::npos, peer.find("ENTITY Model LINE 47")) << peer;
+    }
+}
