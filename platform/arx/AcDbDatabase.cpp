@@ -12,8 +12,10 @@
 #include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbLayout.h"
+#include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/DrawingLinks.h"
 
 using vt::arx::DatabaseAccess;
 
@@ -504,16 +506,27 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
         if (child == src->extensionDictionary()) DatabaseAccess::setXdict(copy, c->objectId());
         else if (AcDbBlockReference* br = AcDbBlockReference::cast(copy)) br->vtAdoptAttribute(c->objectId());
     }
+    // A multi-column text's column texts are its parts, though its owner holds them: they are
+    // copied into the copy's owner with it (once, whether the selection held them too or not).
+    for (const AcDbObjectId& column : vt::arx::LinkedColumns(*src)) {
+        AcDbIdPair done(column, AcDbObjectId::kNull, false);
+        if (column.isErased() || column.database() != src->database() || (map.compute(done) && done.isCloned())) continue;
+        if (column.stub()->obj->ownerId() == src->ownerId()) cloneOne(db, column.stub()->obj, owner, map, primary, made);
+    }
     return copy;
 }
 
-// Maps the ids of the copies that the filers carry (dictionary entries) to the copies. Ids of
-// `from` (the drawing copied from, when it is another one) that were not copied become null.
+// Maps the ids of the copies that the filers carry (dictionary entries) and the handles their
+// groups and extended data hold (DrawingLinks.h) to the copies. Ids of `from` (the drawing
+// copied from, when it is another one) that were not copied become null. A persistent reactor
+// that was not copied stays, unless it is a proxy: a proxy is never told of the copy, so it
+// would name the copy's source and not the copy.
 void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map,
                const AcDbDatabase* from = nullptr)
 {
     for (auto& [src, copy] : made) {
         (void)src;
+        vt::arx::TranslateHandles(copy, map, from);
         if (AcDbEntity::cast(copy)) continue; // entities carry handles of what they point at
         AcDbDwgFiler f(AcDb::kIdXlateFiler);
         DatabaseAccess::setFiling(copy, true);
@@ -533,6 +546,8 @@ void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, con
             AcDbIdPair p(id, AcDbObjectId::kNull, false);
             if (map.compute(p) && !p.value().isNull()) id = p.value();
             else if (from && id.database() == from) id = AcDbObjectId::kNull;
+            else if (id.isValid() && (AcDbProxyObject::cast(id.stub()->obj) || AcDbProxyEntity::cast(id.stub()->obj)))
+                id = AcDbObjectId::kNull;
         }
         rs.erase(std::remove(rs.begin(), rs.end(), AcDbObjectId::kNull), rs.end());
     }

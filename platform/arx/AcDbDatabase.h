@@ -168,8 +168,9 @@ public:
     // drawing. From another drawing, the blocks that copied references insert (with their
     // entities), the layers and the registered applications the copies name come along unless
     // this database has records of those names, which are kept; pointers to anything else of
-    // the other drawing, persistent reactors among them, are dropped. Objects of two databases
-    // answer eWrongDatabase.
+    // the other drawing, persistent reactors among them, are dropped. Every handle a copy holds
+    // to an object copied with it names that object's copy (DrawingLinks.h). Objects of two
+    // databases answer eWrongDatabase.
     Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& objectIds, AcDbObjectId& owner,
                                        AcDbIdMapping& idMap, bool deferXlation = false);
     // The same within this database, asking `stop` before each object it copies: once it answers

@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/DrawingLinks.h"
 #include "platform/arx/DxfKept.h"
 #include "platform/arx/EntityGeometry.h"
 #include "platform/arx/AcDbProxyObject.h"
@@ -398,7 +399,11 @@ Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
     const vt::arx::Refusal r = vt::arx::RefusalFor(*p, xform);
     if (r != vt::arx::Refusal::kNone) return vt::arx::RefusalStatus(r);
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
-    return vt::arx::TransformKept(*p, xform);
+    const Acad::ErrorStatus es = vt::arx::TransformKept(*p, xform);
+    // A hatch moved away from its boundary objects is associative to them no more.
+    if (es == Acad::eOk && vt::arx::IsAssociativeHatch(*p) && !vt::arx::MovedTogether::Holds(vt::arx::HatchBoundaries(*p)))
+        vt::arx::DropHatchAssociation(*p);
+    return es;
 }
 
 void AcDbEntity::vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const char* marker, const vt::arx::KeptGeometry& what)

@@ -515,9 +515,11 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const
     AcDbHandle h;
     getAcDbHandle(h);
     filer->writeAcDbHandle(std::strcmp(dxf, "DIMSTYLE") == 0 ? 105 : 5, h);
-    if (!m_reactors.empty()) {
+    // An erased reactor is not written (it names the object again once it is unerased).
+    if (std::any_of(m_reactors.begin(), m_reactors.end(), [](const AcDbObjectId& id) { return !id.isErased(); })) {
         filer->writeString(102, "{ACAD_REACTORS");
-        for (const AcDbObjectId& id : m_reactors) filer->writeObjectId(330, id);
+        for (const AcDbObjectId& id : m_reactors)
+            if (!id.isErased()) filer->writeObjectId(330, id);
         filer->writeString(102, "}");
     }
     if (!m_xdict.isNull() && !m_xdict.isErased()) {

@@ -1,7 +1,10 @@
 // AcDbProxyObject.cpp: objects of unknown classes, kept as their DXF groups.
 #include "platform/arx/AcDbProxyObject.h"
 
+#include <algorithm>
+
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/DrawingLinks.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject, "ACAD_PROXY_OBJECT", new AcDbProxyObject())
 VT_ARX_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, "ACAD_PROXY_ENTITY", new AcDbProxyEntity())
@@ -56,7 +59,16 @@ void AcDbProxyObject::vtSetRaw(const std::string& type, std::vector<vt::arx::Dxf
 Acad::ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) { return readRaw<AcDbObject>(this, m_groups, filer); }
 Acad::ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const
 {
-    writeRaw(m_groups, filer);
+    if (m_type != "GROUP") {
+        writeRaw(m_groups, filer);
+        return filer->filerStatus();
+    }
+    // A group's entries (340 after its header) that name erased objects are not written: an
+    // object erased leaves its group, and comes back to it when it is unerased.
+    const size_t header = vt::arx::ReadObjectHeader(m_groups).end;
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        if (i < header || m_groups[i].code != 340 || !vt::arx::NamesErased(database(), m_groups[i].text))
+            filer->vtAppend(m_groups[i]);
     return filer->filerStatus();
 }
 Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* f) const { return outRaw(m_type, m_groups, f); }
@@ -73,6 +85,18 @@ Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const
     writeRaw(m_groups, filer);
     return filer->filerStatus();
 }
+// A hatch whose boundary object is erased is associative no more.
+void AcDbProxyEntity::erased(const AcDbObject* dbObj, bool erasing)
+{
+    if (!erasing || !dbObj || !vt::arx::IsAssociativeHatch(*this)) return;
+    const std::vector<AcDbObjectId> boundaries = vt::arx::HatchBoundaries(*this);
+    if (std::find(boundaries.begin(), boundaries.end(), dbObj->objectId()) == boundaries.end()) return;
+    bool wasWritable = false;
+    if (upgradeFromNotify(wasWritable) != Acad::eOk) return;
+    vt::arx::DropHatchAssociation(*this);
+    downgradeToNotify(wasWritable);
+}
+
 Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* f) const
 {
     outRaw(m_type, m_groups, f);

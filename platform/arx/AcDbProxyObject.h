@@ -41,6 +41,9 @@ public:
     // Set on a copy made by deep cloning: the block the entity shows (a dimension's picture) is
     // still its original's, and the copy takes a block of its own before it moves.
     bool vtBlockOfOriginal = false;
+    // A hatch told that one of its boundary objects is erased drops its association to them
+    // all (DrawingLinks.h).
+    void erased(const AcDbObject* dbObj, bool erasing = true) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -12,6 +12,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingLinks.h"
 #include "platform/arx/EntityGeometry.h"
 #include "platform/host/AcApStatusBar.h"
 #include "platform/host/AcEdUIContext.h"
@@ -212,6 +213,8 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
     // by its kind and the reason, counted: "2 objects not moved: 2 3DSOLID (no body geometry)".
     size_t done = 0, refused = 0;
     std::map<std::string, size_t> why;
+    // The selection moves as one: a hatch moved with its boundary objects stays associative.
+    const vt::arx::MovedTogether together(targets);
     for (const AcDbObjectId& id : targets) {
         // The copies made are all moved: a copy left on its original would be no copy.
         if (!copy && (stopped = StopRequested())) break;

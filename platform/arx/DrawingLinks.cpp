@@ -1,0 +1,215 @@
+// DrawingLinks.cpp: the links objects of a drawing hold to one another (see DrawingLinks.h).
+#include "platform/arx/DrawingLinks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/arx/AcDbCurve.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbText.h"
+
+namespace vt::arx {
+
+namespace {
+
+// Codes of groups that point at another object and follow it when it is copied: soft and hard
+// pointers and owners. 320-329 are handles taken as they are, never translated.
+bool IsPointerCode(int code)
+{
+    return (code >= 330 && code <= 369) || (code >= 390 && code <= 399) || code == 480 || code == 481;
+}
+
+AcDbObjectId IdOf(const AcDbDatabase* db, const std::string& handle)
+{
+    const uint64_t h = std::strtoull(handle.c_str(), nullptr, 16);
+    if (!db || !h) return AcDbObjectId::kNull;
+    auto it = db->vtStubs().find(h);
+    return it == db->vtStubs().end() ? AcDbObjectId::kNull : AcDbObjectId(it->second);
+}
+
+std::string HandleText(const AcDbObjectId& id)
+{
+    char buf[32];
+    id.handle().getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
+// The handle of the copy of the object `handle` names in `db`; "" where the clone copied none.
+std::string CopyOf(const std::string& handle, const AcDbDatabase* db, const AcDbIdMapping& map)
+{
+    const AcDbObjectId id = IdOf(db, handle);
+    if (id.isNull()) return {};
+    AcDbIdPair p(id, AcDbObjectId::kNull, false);
+    if (!map.compute(p) || p.value().isNull()) return {};
+    return HandleText(p.value());
+}
+
+// Translates the pointer groups after the header; true when one changed.
+bool TranslateGroups(std::vector<DxfGroup>& g, const AcDbDatabase* db, const AcDbIdMapping& map)
+{
+    bool changed = false;
+    for (size_t i = ReadObjectHeader(g).end; i < g.size(); ++i) {
+        if (!IsPointerCode(g[i].code)) continue;
+        const std::string to = CopyOf(g[i].text, db, map);
+        if (to.empty() || to == g[i].text) continue;
+        g[i].text = to;
+        g[i].raw.clear();
+        changed = true;
+    }
+    return changed;
+}
+
+// The part of a hatch's groups after its subclass marker [from, end of groups); g.size() when
+// the groups have none.
+size_t HatchPart(const std::vector<DxfGroup>& g)
+{
+    for (size_t i = 0; i < g.size(); ++i)
+        if (g[i].code == 100 && g[i].text == "AcDbHatch") return i + 1;
+    return g.size();
+}
+
+// The associativity flag (71) of a hatch's groups; g.size() when there is none.
+size_t AssociativityFlag(const std::vector<DxfGroup>& g)
+{
+    for (size_t i = HatchPart(g); i < g.size(); ++i)
+        if (g[i].code == 71) return i;
+    return g.size();
+}
+
+const AcDbProxyEntity* AsHatch(const AcDbObject& obj)
+{
+    const AcDbProxyEntity* p = AcDbProxyEntity::cast(&obj);
+    return p && p->originalDxfName() == "HATCH" ? p : nullptr;
+}
+
+// Removes the hatch from the reactors of a boundary object: through a write-open where it can
+// be had; an object the caller has open for write (the boundary being erased) or for read
+// loses the reactor in place.
+void ForgetReactor(const AcDbObjectId& boundary, const AcDbObjectId& hatch)
+{
+    if (!boundary.isValid() || !boundary.stub()->obj->hasPersistentReactor(hatch)) return;
+    AcDbObject* o = nullptr;
+    if (acdbOpenObject(o, boundary, AcDb::kForWrite, true) == Acad::eOk) {
+        o->removePersistentReactor(hatch);
+        o->close();
+        return;
+    }
+    std::vector<AcDbObjectId>& rs = DatabaseAccess::reactorIds(boundary.stub()->obj);
+    rs.erase(std::remove(rs.begin(), rs.end(), hatch), rs.end());
+}
+
+const MovedTogether* g_together = nullptr;
+
+} // namespace
+
+void TranslateHandles(AcDbObject* copy, const AcDbIdMapping& map, const AcDbDatabase* from)
+{
+    const AcDbDatabase* db = from ? from : copy->database();
+    if (!copy->vtKept().empty()) {
+        std::vector<DxfGroup> g = copy->vtKept().groups();
+        if (TranslateGroups(g, db, map)) DatabaseAccess::kept(copy) = g;
+    }
+    if (AcDbProxyObject* p = AcDbProxyObject::cast(copy)) {
+        std::vector<DxfGroup> g = p->vtRaw();
+        if (TranslateGroups(g, db, map)) p->vtSetRaw(p->originalDxfName(), std::move(g));
+    } else if (AcDbProxyEntity* e = AcDbProxyEntity::cast(copy)) {
+        std::vector<DxfGroup> g = e->vtRaw();
+        if (TranslateGroups(g, db, map)) e->vtSetRaw(e->originalDxfName(), std::move(g));
+    } else if (AcDbLeader* l = AcDbLeader::cast(copy)) {
+        AcDbIdPair p(l->annotationObjId(), AcDbObjectId::kNull, false);
+        if (!p.key().isNull() && map.compute(p) && !p.value().isNull()) l->attachAnnotation(p.value());
+    }
+    for (XApp& app : DatabaseAccess::xdata(copy))
+        for (XItem& it : app.items) {
+            if (it.code != 1005) continue;
+            const std::string to = CopyOf(it.text, db, map);
+            if (!to.empty()) it.text = to;
+        }
+}
+
+std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj)
+{
+    std::vector<AcDbObjectId> out;
+    if (!AcDbMText::cast(&obj)) return out;
+    for (const XApp& app : obj.vtXData()) {
+        if (app.name != "ACAD") continue;
+        bool in = false;
+        for (const XItem& it : app.items) {
+            if (it.code == 1000) in = it.text == "ACAD_MTEXT_COLUMNS_BEGIN";
+            else if (in && it.code == 1005) {
+                const AcDbObjectId id = IdOf(obj.database(), it.text);
+                if (id.isValid() && id != obj.objectId() && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+            }
+        }
+    }
+    return out;
+}
+
+bool NamesErased(const AcDbDatabase* db, const std::string& handle)
+{
+    return IdOf(db, handle).isErased();
+}
+
+bool IsAssociativeHatch(const AcDbObject& obj)
+{
+    const AcDbProxyEntity* h = AsHatch(obj);
+    if (!h) return false;
+    const std::vector<DxfGroup>& g = h->vtRaw();
+    const size_t flag = AssociativityFlag(g);
+    return flag < g.size() && std::atoi(g[flag].text.c_str()) != 0;
+}
+
+std::vector<AcDbObjectId> HatchBoundaries(const AcDbProxyEntity& hatch)
+{
+    std::vector<AcDbObjectId> out;
+    const std::vector<DxfGroup>& g = hatch.vtRaw();
+    bool inPath = false; // after a path's count of boundary objects (97)
+    for (size_t i = HatchPart(g); i < g.size(); ++i) {
+        if (g[i].code == 97) inPath = true;
+        else if (g[i].code != 330) inPath = false;
+        else if (inPath) {
+            const AcDbObjectId id = IdOf(hatch.database(), g[i].text);
+            if (!id.isNull() && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        }
+    }
+    return out;
+}
+
+void DropHatchAssociation(AcDbProxyEntity& hatch)
+{
+    const std::vector<AcDbObjectId> boundaries = HatchBoundaries(hatch);
+    std::vector<DxfGroup> g = hatch.vtRaw();
+    const size_t part = HatchPart(g), flag = AssociativityFlag(g);
+    std::vector<DxfGroup> out(g.begin(), g.begin() + static_cast<std::ptrdiff_t>(part));
+    bool inPath = false;
+    for (size_t i = part; i < g.size(); ++i) {
+        if (inPath && g[i].code == 330) continue;
+        inPath = g[i].code == 97;
+        if (inPath || i == flag) {
+            g[i].text = "0";
+            g[i].raw.clear();
+        }
+        out.push_back(std::move(g[i]));
+    }
+    hatch.vtSetRaw(hatch.originalDxfName(), std::move(out));
+    for (const AcDbObjectId& b : boundaries) ForgetReactor(b, hatch.objectId());
+}
+
+MovedTogether::MovedTogether(const std::vector<AcDbObjectId>& ids) : m_ids(ids), m_outer(g_together)
+{
+    std::sort(m_ids.begin(), m_ids.end());
+    g_together = this;
+}
+
+MovedTogether::~MovedTogether() { g_together = m_outer; }
+
+bool MovedTogether::Holds(const std::vector<AcDbObjectId>& ids)
+{
+    if (!g_together) return false;
+    const std::vector<AcDbObjectId>& moved = g_together->m_ids;
+    return std::all_of(ids.begin(), ids.end(), [&](const AcDbObjectId& id) { return std::binary_search(moved.begin(), moved.end(), id); });
+}
+
+} // namespace vt::arx

@@ -1,0 +1,63 @@
+// DrawingLinks.h: the links objects of a drawing hold to one another, kept true through copies,
+// erasures and moves: the handles a copy holds, a multi-column text's column texts, a group's
+// entries and an associative hatch's boundary.
+//
+// - A deep clone gives every handle a copy holds to an object the same clone copied the handle
+//   of that object's copy: pointer groups (330-369, 390-399, 480, 481) of its kept groups or a
+//   proxy's groups after the header, 1005 items of its extended data (the header's owner and
+//   reactors are the model's). A handle of an object not copied stays as it was; arbitrary
+//   handles (320-329) are never translated.
+// - A multi-column text's column texts (ACAD_MTEXT_COLUMNS_BEGIN ... 1005 ... of its ACAD extended
+//   data) are parts of it: a copy of the text copies them with it, into the same owner.
+// - A group's entries naming erased objects are not written (an unerased object is in its
+//   group again); nor is a persistent reactor that is erased.
+// - An associative hatch whose boundary object is erased, or that is transformed without each
+//   of its boundary objects moving with it (MovedTogether), is associative no more: its flag
+//   (71) is 0, its paths name no boundary objects (97 0, the 330 groups dropped) and the
+//   boundary objects no longer name it as a reactor.
+#pragma once
+
+#include <vector>
+
+#include "platform/arx/AcDbObject.h"
+
+class AcDbProxyEntity;
+
+namespace vt::arx {
+
+// Gives each handle the copy holds to an object the clone copied (or, from another drawing,
+// mapped to one of this drawing) the handle of that copy. `from` is the drawing copied from;
+// null when it is the copy's own.
+void TranslateHandles(AcDbObject* copy, const AcDbIdMapping& map, const AcDbDatabase* from);
+
+// The column texts a multi-column text links to, in order (none for another object).
+std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj);
+
+// Whether a group entry's handle names an object of db that is erased.
+bool NamesErased(const AcDbDatabase* db, const std::string& handle);
+
+// Whether obj is a hatch associative to its boundary objects.
+bool IsAssociativeHatch(const AcDbObject& obj);
+// The boundary objects an associative hatch names (its paths' 330 groups), each once.
+std::vector<AcDbObjectId> HatchBoundaries(const AcDbProxyEntity& hatch);
+// Makes the hatch associative no more (see above). The hatch is open for write.
+void DropHatchAssociation(AcDbProxyEntity& hatch);
+
+// While one lives, the objects it names are moved together by one matrix (a command's
+// selection): a hatch transformed meanwhile stays associative where each of its boundary objects
+// is among them. Scopes nest; the innermost counts.
+class MovedTogether {
+public:
+    explicit MovedTogether(const std::vector<AcDbObjectId>& ids);
+    ~MovedTogether();
+    MovedTogether(const MovedTogether&) = delete;
+    MovedTogether& operator=(const MovedTogether&) = delete;
+    // Whether every one of the ids moves with the objects of the innermost living scope.
+    static bool Holds(const std::vector<AcDbObjectId>& ids);
+
+private:
+    std::vector<AcDbObjectId> m_ids; // sorted
+    const MovedTogether* m_outer;
+};
+
+} // namespace vt::arx

@@ -1,0 +1,322 @@
+// DrawingLinks_test.cpp: the links objects hold to one another through a deep clone, an erasure
+// and a move, on drawings an independent writer made (ezdxf, platform/arx/tests/ezdxf_links.py):
+// a copy names the copies of what was copied with it and nothing else changes; an erased object
+// leaves its group and an associative hatch; a hatch moved alone is associative no more. Each
+// save is read back by ezdxf (audited) and by this reader.
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/DrawingLinks.h"
+#include "platform/arx/EntityGeometry.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Links(const std::string& args)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_links.py") + "' " +
+                                    args + " 2>&1");
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+bool Has(const std::string& report, const std::string& line)
+{
+    for (const std::string& l : LinesOf(report))
+        if (l == line) return true;
+    return false;
+}
+
+std::string HandleText(const AcDbObjectId& id)
+{
+    char buf[32];
+    id.handle().getIntoAsciiBuffer(buf, sizeof buf);
+    return buf;
+}
+
+// A drawing of one kind the independent writer made, open in a database of its own, its model
+// space's entities known by their kind ("LINE", "HATCH" ...; each kind once in these drawings).
+class Linked {
+public:
+    explicit Linked(const std::string& kind)
+    {
+        const std::string made = Links("make " + kind + " '" + dir.file("in.dwg") + "'");
+        if (!made.empty()) why = made;
+        else if (db.readDwgFile(dir.file("in.dwg").c_str()) != Acad::eOk) why = std::string("read: ") + db.vtLastFileError();
+        AcDbBlockTableRecord* ms = nullptr;
+        if (why.empty() && acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) == Acad::eOk) {
+            for (const AcDbObjectId& id : ms->vtEntities()) byKind[vt::arx::KindOf(AcDbEntity::cast(id.stub()->obj))] = id;
+            ms->close();
+        }
+    }
+    AcDbObjectId operator[](const std::string& kind) { return byKind[kind]; }
+    std::string handle(const std::string& kind) { return HandleText(byKind[kind]); }
+    AcDbObjectId byHandle(const std::string& handle) { return AcDbObjectId(db.vtStub(std::strtoull(handle.c_str(), nullptr, 16), false)); }
+    // Saves the drawing and answers what the independent reader finds in the save.
+    std::string saved()
+    {
+        if (db.saveAs(dir.file("out.dwg").c_str()) != Acad::eOk) return std::string("save: ") + db.vtLastFileError();
+        return Links("read '" + dir.file("out.dwg") + "'");
+    }
+    // Copies the entities of the kinds into model space; answers each source's copy by kind.
+    std::map<std::string, std::string> copy(const std::vector<std::string>& kinds)
+    {
+        AcDbObjectIdArray ids;
+        for (const std::string& k : kinds) ids.append(byKind[k]);
+        AcDbIdMapping map;
+        AcDbObjectId owner = db.currentSpaceId();
+        std::map<std::string, std::string> copies;
+        if (db.deepCloneObjects(ids, owner, map) != Acad::eOk) return copies;
+        for (const auto& [kind, id] : byKind) {
+            AcDbIdPair p(id, AcDbObjectId::kNull, false);
+            if (map.compute(p) && p.isCloned()) copies[kind] = HandleText(p.value());
+        }
+        return copies;
+    }
+    bool erase(const std::string& kind, bool erasing = true)
+    {
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, byKind[kind], AcDb::kForWrite, true) != Acad::eOk) return false;
+        const bool done = o->erase(erasing) == Acad::eOk;
+        o->close();
+        return done;
+    }
+    Acad::ErrorStatus move(const std::string& kind, const AcGeMatrix3d& m)
+    {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, byKind[kind], AcDb::kForWrite) != Acad::eOk) return Acad::eNotOpenForWrite;
+        const Acad::ErrorStatus es = e->transformBy(m);
+        e->close();
+        return es;
+    }
+
+    vt::testing::TempDir dir;
+    AcDbDatabase db{false, true};
+    std::string why;
+    std::map<std::string, AcDbObjectId> byKind;
+};
+
+// What this reader finds of the hatch and the group in a saved drawing: "HATCH 1 <boundary
+// handles>" and "GROUP <entry handles, by commas>".
+std::string ReadBack(const std::string& path)
+{
+    AcDbDatabase db(false, true);
+    if (db.readDwgFile(path.c_str()) != Acad::eOk) return std::string("read: ") + db.vtLastFileError();
+    std::string out;
+    for (const auto& [handle, stub] : db.vtStubs()) {
+        (void)handle;
+        if (!stub->obj || stub->obj->isErased()) continue;
+        if (const AcDbProxyEntity* h = AcDbProxyEntity::cast(stub->obj); h && h->originalDxfName() == "HATCH") {
+            out += std::string("HATCH ") + (vt::arx::IsAssociativeHatch(*h) ? "1" : "0");
+            for (const AcDbObjectId& b : vt::arx::HatchBoundaries(*h)) out += " " + HandleText(b);
+            out += "\n";
+        }
+        if (const AcDbProxyObject* g = AcDbProxyObject::cast(stub->obj); g && g->originalDxfName() == "GROUP") {
+            std::string entries;
+            for (size_t i = vt::arx::ReadObjectHeader(g->vtRaw()).end; i < g->vtRaw().size(); ++i)
+                if (g->vtRaw()[i].code == 340) entries += (entries.empty() ? "" : ",") + g->vtRaw()[i].text;
+            out += "GROUP " + entries + "\n";
+        }
+    }
+    return out;
+}
+
+// "{LINE}" in an expected line is the fixture's line's handle, "{LINE'}" its copy's.
+std::string Expand(std::string text, Linked& d, const std::map<std::string, std::string>& copies)
+{
+    for (size_t at; (at = text.find('{')) != std::string::npos;) {
+        const size_t end = text.find('}', at);
+        std::string kind = text.substr(at + 1, end - at - 1);
+        const bool copy = !kind.empty() && kind.back() == '\'';
+        if (copy) kind.pop_back();
+        auto it = copies.find(kind);
+        text.replace(at, end - at + 1, copy ? (it == copies.end() ? "<not copied>" : it->second) : d.handle(kind));
+    }
+    return text;
+}
+
+} // namespace
+
+// A deep clone translates each handle a copy holds to an object copied with it, of every kind
+// of link, and leaves a handle of an object not copied as it was. The fixture: a polyline and a
+// hatch associative to it (330 in the hatch's path, the hatch a reactor of the polyline), a
+// leader naming its text (340; the leader a reactor of the text), a circle, and a line whose
+// extended data names the polyline, the text and the circle (1005).
+TEST(DrawingLinks, ACopyNamesTheCopiesOfWhatWasCopiedWithIt)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    struct Case {
+        std::vector<std::string> copied;
+        std::vector<std::string> expected; // lines the reader lists of the save
+        std::vector<std::string> absent;   // lines it must not list
+    } cases[] = {
+        // 1005 of extended data: to copies where copied, else as they were.
+        {{"LINE", "LWPOLYLINE", "MTEXT"}, {"XLINK {LINE'} {LWPOLYLINE'},{MTEXT'},{CIRCLE}", "XLINK {LINE} {LWPOLYLINE},{MTEXT},{CIRCLE}"}, {}},
+        {{"LINE"}, {"XLINK {LINE'} {LWPOLYLINE},{MTEXT},{CIRCLE}"}, {}},
+        // A pointer in the groups (330 of a hatch's path) and a reactor (330 in {ACAD_REACTORS).
+        {{"HATCH", "LWPOLYLINE"},
+         {"HATCH {HATCH'} 1 {LWPOLYLINE'}", "REACTORS {LWPOLYLINE'} {HATCH'}", "HATCH {HATCH} 1 {LWPOLYLINE}",
+          "REACTORS {LWPOLYLINE} {HATCH}"},
+         {}},
+        // A hatch copied alone still names the boundary it had; the boundary does not name it.
+        {{"HATCH"}, {"HATCH {HATCH'} 1 {LWPOLYLINE}", "REACTORS {LWPOLYLINE} {HATCH}"}, {}},
+        // A boundary copied alone is no hatch's boundary: the hatch never names the copy.
+        {{"LWPOLYLINE"}, {"ENTITY LWPOLYLINE {LWPOLYLINE'}", "REACTORS {LWPOLYLINE} {HATCH}"}, {"REACTORS {LWPOLYLINE'} {HATCH}"}},
+        // A leader's annotation (340) and the text's reactor naming the leader.
+        {{"LEADER", "MTEXT"}, {"LEADER {LEADER'} {MTEXT'}", "REACTORS {MTEXT'} {LEADER'}", "LEADER {LEADER} {MTEXT}"}, {}},
+        {{"LEADER"}, {"LEADER {LEADER'} {MTEXT}", "LEADER {LEADER} {MTEXT}"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& k : c.copied) what += k + " ";
+        SCOPED_TRACE("copied: " + what);
+        Linked d("handles");
+        ASSERT_TRUE(d.why.empty()) << d.why;
+        const std::map<std::string, std::string> copies = d.copy(c.copied);
+        ASSERT_EQ(copies.size(), c.copied.size());
+        const std::string report = d.saved();
+        EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+        for (const std::string& e : c.expected) EXPECT_TRUE(Has(report, Expand(e, d, copies))) << Expand(e, d, copies) << "\n" << report;
+        for (const std::string& e : c.absent) EXPECT_FALSE(Has(report, Expand(e, d, copies))) << Expand(e, d, copies) << "\n" << report;
+    }
+}
+
+// A multi-column text copied: its column texts come with it, and the copy's links (1005) name
+// the copy's columns; the reader links each text to its own columns.
+TEST(DrawingLinks, AMultiColumnTextIsCopiedWithItsColumns)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    Linked d("columns");
+    ASSERT_TRUE(d.why.empty()) << d.why;
+    const std::string before = d.saved();
+    std::string main, columns;
+    for (const std::string& l : LinesOf(before))
+        if (l.rfind("COLUMNS ", 0) == 0) {
+            std::istringstream in(l.substr(8));
+            in >> main >> columns;
+        }
+    ASSERT_FALSE(columns.empty()) << before;
+    AcDbObjectIdArray ids;
+    ids.append(d.byHandle(main));
+    AcDbIdMapping map;
+    AcDbObjectId owner = d.db.currentSpaceId();
+    ASSERT_EQ(d.db.deepCloneObjects(ids, owner, map), Acad::eOk);
+    std::map<std::string, std::string> copyOf;
+    for (const AcDbIdPair& p : map.pairs()) copyOf[HandleText(p.key())] = HandleText(p.value());
+    std::string copiedColumns;
+    for (size_t at = 0; at < columns.size();) {
+        const size_t end = std::min(columns.find(',', at), columns.size());
+        copiedColumns += (copiedColumns.empty() ? "" : ",") + copyOf[columns.substr(at, end - at)];
+        at = end + 1;
+    }
+    const std::string report = d.saved();
+    EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+    EXPECT_TRUE(Has(report, "COLUMNS " + main + " " + columns)) << report;
+    EXPECT_TRUE(Has(report, "COLUMNS " + copyOf[main] + " " + copiedColumns)) << report;
+    EXPECT_TRUE(Has(report, "XLINK " + copyOf[main] + " " + copiedColumns)) << report;
+}
+
+// An erased line leaves its group, in the save; unerased, it is in it again.
+TEST(DrawingLinks, AnErasedEntityLeavesItsGroupUntilItIsUnerased)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    Linked d("group");
+    ASSERT_TRUE(d.why.empty()) << d.why;
+    d.saved();
+    const std::string read = ReadBack(d.dir.file("out.dwg")); // "GROUP a,b" in the file's order
+    const size_t comma = read.find(',');
+    ASSERT_NE(comma, std::string::npos) << read;
+    const std::string a = read.substr(6, comma - 6), b = read.substr(comma + 1, read.size() - comma - 2);
+    const std::string both = a < b ? a + "," + b : b + "," + a; // as the independent reader lists them
+    d.byKind["A"] = d.byHandle(a);
+    ASSERT_TRUE(d.erase("A"));
+    std::string erased = d.saved();
+    EXPECT_TRUE(Has(erased, "ERRORS 0") && Has(erased, "FIXES 0")) << erased;
+    EXPECT_TRUE(Has(erased, "GROUP PAIR " + b)) << erased;
+    EXPECT_EQ(ReadBack(d.dir.file("out.dwg")), "GROUP " + b + "\n");
+    ASSERT_TRUE(d.erase("A", false));
+    const std::string back = d.saved();
+    EXPECT_TRUE(Has(back, "GROUP PAIR " + both)) << back;
+    EXPECT_EQ(ReadBack(d.dir.file("out.dwg")), read);
+}
+
+// An associative hatch and its boundary: what an erasure or a move of either leaves.
+TEST(DrawingLinks, AHatchLosesItsAssociationToAnErasedOrUnmovedBoundary)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const AcGeMatrix3d shift = AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0));
+    struct Case {
+        const char* what;
+        void (*act)(Linked& d, const AcGeMatrix3d& m);
+        bool associative;        // the hatch stays associative
+        bool boundaryNamesHatch; // the boundary keeps the hatch as a reactor
+    } cases[] = {
+        {"boundary erased", [](Linked& d, const AcGeMatrix3d&) { d.erase("LWPOLYLINE"); }, false, false},
+        {"boundary erased and unerased",
+         [](Linked& d, const AcGeMatrix3d&) {
+             d.erase("LWPOLYLINE");
+             d.erase("LWPOLYLINE", false);
+         },
+         false, false},
+        {"hatch moved alone", [](Linked& d, const AcGeMatrix3d& m) { d.move("HATCH", m); }, false, false},
+        {"hatch moved with its boundary",
+         [](Linked& d, const AcGeMatrix3d& m) {
+             const vt::arx::MovedTogether together({d["HATCH"], d["LWPOLYLINE"]});
+             d.move("HATCH", m);
+             d.move("LWPOLYLINE", m);
+         },
+         true, true},
+        {"hatch moved in a selection without its boundary",
+         [](Linked& d, const AcGeMatrix3d& m) {
+             const vt::arx::MovedTogether together({d["HATCH"]});
+             d.move("HATCH", m);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Linked d("hatch");
+        ASSERT_TRUE(d.why.empty()) << d.why;
+        c.act(d, shift);
+        const std::string report = d.saved();
+        EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+        const std::string h = d.handle("HATCH"), p = d.handle("LWPOLYLINE");
+        EXPECT_TRUE(Has(report, "HATCH " + h + (c.associative ? " 1 " + p : " 0 -"))) << report;
+        EXPECT_EQ(Has(report, "REACTORS " + p + " " + h), c.boundaryNamesHatch) << report;
+        EXPECT_EQ(ReadBack(d.dir.file("out.dwg")), c.associative ? "HATCH 1 " + p + "\n" : "HATCH 0\n");
+    }
+}
+
+// An erased hatch is no reactor of its boundary in the save; unerased, it is again.
+TEST(DrawingLinks, AnErasedReactorIsNotWrittenUntilItIsUnerased)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    Linked d("hatch");
+    ASSERT_TRUE(d.why.empty()) << d.why;
+    const std::string h = d.handle("HATCH"), p = d.handle("LWPOLYLINE");
+    ASSERT_TRUE(d.erase("HATCH"));
+    const std::string erased = d.saved();
+    EXPECT_TRUE(Has(erased, "ERRORS 0") && Has(erased, "FIXES 0")) << erased;
+    EXPECT_TRUE(Has(erased, "ENTITY LWPOLYLINE " + p)) << erased;
+    EXPECT_FALSE(Has(erased, "REACTORS " + p + " " + h)) << erased;
+    ASSERT_TRUE(d.erase("HATCH", false));
+    const std::string back = d.saved();
+    EXPECT_TRUE(Has(back, "REACTORS " + p + " " + h)) << back;
+    EXPECT_TRUE(Has(back, "HATCH " + h + " 1 " + p)) << back;
+}
