@@ -140,7 +140,9 @@ std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj)
             if (it.code == 1000) in = it.text == "ACAD_MTEXT_COLUMNS_BEGIN";
             else if (in && it.code == 1005) {
                 const AcDbObjectId id = IdOf(obj.database(), it.text);
-                if (id.isValid() && id != obj.objectId() && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+                if (id.isValid() && id != obj.objectId() && AcDbMText::cast(id.stub()->obj) &&
+                    std::find(out.begin(), out.end(), id) == out.end())
+                    out.push_back(id);
             }
         }
     }

@@ -30,7 +30,8 @@ namespace vt::arx {
 // null when it is the copy's own.
 void TranslateHandles(AcDbObject* copy, const AcDbIdMapping& map, const AcDbDatabase* from);
 
-// The column texts a multi-column text links to, in order (none for another object).
+// The column texts (multi-line texts) a multi-column text links to, in order (none for another
+// object).
 std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj);
 
 // Whether a group entry's handle names an object of db that is erased.

@@ -54,11 +54,15 @@ std::string HandleText(const AcDbObjectId& id)
 // space's entities known by their kind ("LINE", "HATCH" ...; each kind once in these drawings).
 class Linked {
 public:
-    explicit Linked(const std::string& kind)
+    // The drawing `made` (a file the writer made before) or, where none is given, one it makes.
+    explicit Linked(const std::string& kind, const std::string& made = "")
     {
-        const std::string made = Links("make " + kind + " '" + dir.file("in.dwg") + "'");
-        if (!made.empty()) why = made;
-        else if (db.readDwgFile(dir.file("in.dwg").c_str()) != Acad::eOk) why = std::string("read: ") + db.vtLastFileError();
+        if (!made.empty()) {
+            if (!vt::testing::WriteFileBytes(dir.file("in.dwg"), vt::testing::ReadFileBytes(made))) why = "cannot copy " + made;
+        } else if (const std::string said = Links("make " + kind + " '" + dir.file("in.dwg") + "'"); !said.empty()) {
+            why = said;
+        }
+        if (why.empty() && db.readDwgFile(dir.file("in.dwg").c_str()) != Acad::eOk) why = std::string("read: ") + db.vtLastFileError();
         AcDbBlockTableRecord* ms = nullptr;
         if (why.empty() && acdbOpenObject(ms, db.currentSpaceId(), AcDb::kForRead) == Acad::eOk) {
             for (const AcDbObjectId& id : ms->vtEntities()) byKind[vt::arx::KindOf(AcDbEntity::cast(id.stub()->obj))] = id;
@@ -69,20 +73,22 @@ public:
     std::string handle(const std::string& kind) { return HandleText(byKind[kind]); }
     AcDbObjectId byHandle(const std::string& handle) { return AcDbObjectId(db.vtStub(std::strtoull(handle.c_str(), nullptr, 16), false)); }
     // Saves the drawing and answers what the independent reader finds in the save.
-    std::string saved()
+    std::string saved() { return saved(db); }
+    std::string saved(AcDbDatabase& which)
     {
-        if (db.saveAs(dir.file("out.dwg").c_str()) != Acad::eOk) return std::string("save: ") + db.vtLastFileError();
+        if (which.saveAs(dir.file("out.dwg").c_str()) != Acad::eOk) return std::string("save: ") + which.vtLastFileError();
         return Links("read '" + dir.file("out.dwg") + "'");
     }
-    // Copies the entities of the kinds into model space; answers each source's copy by kind.
-    std::map<std::string, std::string> copy(const std::vector<std::string>& kinds)
+    // Copies the entities of the kinds into the model space of `into` (this drawing, or another
+    // one); answers each source's copy by kind.
+    std::map<std::string, std::string> copy(const std::vector<std::string>& kinds, AcDbDatabase& into)
     {
         AcDbObjectIdArray ids;
         for (const std::string& k : kinds) ids.append(byKind[k]);
         AcDbIdMapping map;
-        AcDbObjectId owner = db.currentSpaceId();
+        AcDbObjectId owner = into.currentSpaceId();
         std::map<std::string, std::string> copies;
-        if (db.deepCloneObjects(ids, owner, map) != Acad::eOk) return copies;
+        if (into.deepCloneObjects(ids, owner, map) != Acad::eOk) return copies;
         for (const auto& [kind, id] : byKind) {
             AcDbIdPair p(id, AcDbObjectId::kNull, false);
             if (map.compute(p) && p.isCloned()) copies[kind] = HandleText(p.value());
@@ -165,6 +171,7 @@ TEST(DrawingLinks, ACopyNamesTheCopiesOfWhatWasCopiedWithIt)
         std::vector<std::string> copied;
         std::vector<std::string> expected; // lines the reader lists of the save
         std::vector<std::string> absent;   // lines it must not list
+        bool intoNew = false;              // copied into a new drawing (the save is of that one)
     } cases[] = {
         // 1005 of extended data: to copies where copied, else as they were.
         {{"LINE", "LWPOLYLINE", "MTEXT"}, {"XLINK {LINE'} {LWPOLYLINE'},{MTEXT'},{CIRCLE}", "XLINK {LINE} {LWPOLYLINE},{MTEXT},{CIRCLE}"}, {}},
@@ -181,16 +188,27 @@ TEST(DrawingLinks, ACopyNamesTheCopiesOfWhatWasCopiedWithIt)
         // A leader's annotation (340) and the text's reactor naming the leader.
         {{"LEADER", "MTEXT"}, {"LEADER {LEADER'} {MTEXT'}", "REACTORS {MTEXT'} {LEADER'}", "LEADER {LEADER} {MTEXT}"}, {}},
         {{"LEADER"}, {"LEADER {LEADER'} {MTEXT}", "LEADER {LEADER} {MTEXT}"}, {}},
+        // From another drawing (an insertion of a drawing): the same links between the copies.
+        {{"HATCH", "LWPOLYLINE", "LEADER", "MTEXT", "LINE"},
+         {"HATCH {HATCH'} 1 {LWPOLYLINE'}", "REACTORS {LWPOLYLINE'} {HATCH'}", "LEADER {LEADER'} {MTEXT'}",
+          "REACTORS {MTEXT'} {LEADER'}"},
+         {},
+         true},
     };
+    vt::testing::TempDir fixture;
+    const std::string made = Links("make handles '" + fixture.file("handles.dwg") + "'");
+    ASSERT_TRUE(made.empty()) << made;
     for (const Case& c : cases) {
         std::string what;
         for (const std::string& k : c.copied) what += k + " ";
         SCOPED_TRACE("copied: " + what);
-        Linked d("handles");
+        Linked d("handles", fixture.file("handles.dwg"));
         ASSERT_TRUE(d.why.empty()) << d.why;
-        const std::map<std::string, std::string> copies = d.copy(c.copied);
+        AcDbDatabase other;
+        AcDbDatabase& into = c.intoNew ? other : d.db;
+        const std::map<std::string, std::string> copies = d.copy(c.copied, into);
         ASSERT_EQ(copies.size(), c.copied.size());
-        const std::string report = d.saved();
+        const std::string report = d.saved(into);
         EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
         for (const std::string& e : c.expected) EXPECT_TRUE(Has(report, Expand(e, d, copies))) << Expand(e, d, copies) << "\n" << report;
         for (const std::string& e : c.absent) EXPECT_FALSE(Has(report, Expand(e, d, copies))) << Expand(e, d, copies) << "\n" << report;
@@ -289,9 +307,12 @@ TEST(DrawingLinks, AHatchLosesItsAssociationToAnErasedOrUnmovedBoundary)
          },
          false, false},
     };
+    vt::testing::TempDir fixture;
+    const std::string made = Links("make hatch '" + fixture.file("hatch.dwg") + "'");
+    ASSERT_TRUE(made.empty()) << made;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Linked d("hatch");
+        Linked d("hatch", fixture.file("hatch.dwg"));
         ASSERT_TRUE(d.why.empty()) << d.why;
         c.act(d, shift);
         const std::string report = d.saved();
