@@ -231,13 +231,21 @@ public:
     // The CLASS entries of a read file, written back as read (see saveAs).
     std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
     void vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups);
-    // The format ($ACADVER) a save writes the drawing in: the one it was read in, from AC1015
-    // (R2000) on, its strings in the form they were read in (the code page of one before
-    // AC1021); "" for a new drawing and one of an older format, which a save converts to the
-    // current format (AC1021, UTF-8).
+    // The format ($ACADVER) the drawing was read in, from AC1015 (R2000) on, which a save
+    // keeps (but see vtSavedVersion), its strings in the form they were read in (the code page
+    // of one before AC1021); "" for a new drawing and one of an older format, which a save
+    // converts to the current format (AC1021, UTF-8).
     const std::string& vtFileVersion() const { return m_fileVersion; }
-    // The format a save writes: vtFileVersion, or the current one.
-    std::string vtSavedVersion() const { return m_fileVersion.empty() ? "AC1021" : m_fileVersion; }
+    // The format a save writes: vtFileVersion, or the current one (AC1021) for a new drawing;
+    // where the drawing holds an object made since the read that its format cannot hold (a
+    // table or a table style, from AC1018 on), the first format that holds every such object.
+    std::string vtSavedVersion() const;
+    // What a save in a later format than the drawing was read in is for ("a table", "a table
+    // style"): "" where the save keeps the format read (or converts an older one).
+    std::string vtUpgradedFor() const;
+    // The handle seed when the drawing was read (0 for a new one): an object of that handle or
+    // above was made since.
+    uint64_t vtSeedAtRead() const { return m_seedAtRead; }
     // The format of a drawing read that a save converts to the current one (an R12 drawing,
     // "AC1009"); "" when a save keeps the format read, and for a new drawing.
     const std::string& vtConvertedFrom() const { return m_convertedFrom; }
@@ -288,6 +296,7 @@ private:
     std::pmr::unsynchronized_pool_resource m_stubPool;
     std::pmr::map<uint64_t, vt::arx::Stub*> m_stubs{&m_stubPool};
     uint64_t m_handseed = 1;
+    uint64_t m_seedAtRead = 0;
     uint64_t m_freeFrom = 1; // where the search for a free handle goes on, once the seed is at the top
     uint64_t m_changeCount = 0;
     std::vector<AcDbDatabaseReactor*> m_reactors;

@@ -1415,6 +1415,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_fileName = shown;
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said
+    m_seedAtRead = m_handseed;
     if (!m_headerRead.empty()) m_headerBase = vtHeaderVariables(vtSavedVersion(), vtCodePageName());
     return Acad::eOk;
 }

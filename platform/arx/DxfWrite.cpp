@@ -23,6 +23,7 @@
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
@@ -121,6 +122,97 @@ std::string AcDbDatabase::vtCodePageName() const
     for (auto& [name, groups] : m_extraHeader)
         if (name == "$DWGCODEPAGE" && !groups.empty()) return groups.front().second;
     return "ANSI_1252";
+}
+
+namespace {
+
+// Kinds of object that formats before `version` cannot hold, each with the CLASS entry that
+// declares it in a drawing (its DXF name, class name, application, proxy flags, and whether it
+// is an entity). A drawing that holds one made since the read is saved in `version` at least.
+struct LaterKind {
+    bool (*is)(const AcDbObject*);
+    const char* version;
+    const char* what;
+    const char* dxfName;
+    const char* className;
+    int proxyFlags;
+    bool entity;
+};
+
+const LaterKind kLaterKinds[] = {
+    {[](const AcDbObject* o) { return AcDbTable::cast(o) != nullptr; }, "AC1018", "a table", "ACAD_TABLE", "AcDbTable",
+     1025, true},
+    {[](const AcDbObject* o) { return AcDbTableStyle::cast(o) != nullptr; }, "AC1018", "a table style", "TABLESTYLE",
+     "AcDbTableStyle", 4095, false},
+};
+
+// Whether o is a live object made since the drawing was read.
+bool madeHere(const AcDbDatabase& db, const AcDbObject* o)
+{
+    return o && !o->isErased() && o->objectId().handle().value() >= db.vtSeedAtRead();
+}
+
+// The kind of a later format than `version` that the objects made since the read need most (the
+// latest format, the first such kind of the list); null where none does.
+const LaterKind* latestKindMade(const AcDbDatabase& db, const std::string& version)
+{
+    std::string newest;
+    for (const LaterKind& k : kLaterKinds) newest = std::max(newest, std::string(k.version));
+    if (version >= newest) return nullptr;
+    const LaterKind* latest = nullptr;
+    for (const auto& [h, stub] : db.vtStubs()) {
+        (void)h;
+        const AcDbObject* o = stub->obj;
+        if (!madeHere(db, o)) continue;
+        for (const LaterKind& k : kLaterKinds)
+            if (k.version > version && k.is(o) &&
+                (!latest || std::string(k.version) > latest->version || (k.version == std::string(latest->version) && &k < latest)))
+                latest = &k;
+    }
+    return latest;
+}
+
+// The CLASS entries of the later kinds that the drawing holds one of made here and that the
+// file's classes (`named`) do not declare, each with its count of objects from AC1018 on.
+void writeLaterClasses(Writer& w, const AcDbDatabase& db, const std::string& version, const std::set<std::string>& named)
+{
+    for (const LaterKind& k : kLaterKinds) {
+        if (named.count(k.dxfName)) continue;
+        int count = 0;
+        bool made = false;
+        for (const auto& [h, stub] : db.vtStubs()) {
+            (void)h;
+            const AcDbObject* o = stub->obj;
+            if (!o || o->isErased() || !k.is(o)) continue;
+            ++count;
+            made = made || madeHere(db, o);
+        }
+        if (!made) continue;
+        w.str(0, "CLASS");
+        w.str(1, k.dxfName);
+        w.str(2, k.className);
+        w.str(3, "ObjectDBX Classes");
+        w.num(90, k.proxyFlags);
+        if (version >= "AC1018") w.num(91, count); // the instance count came with AC1018
+        w.num(280, 0);
+        w.num(281, k.entity ? 1 : 0);
+    }
+}
+
+} // namespace
+
+std::string AcDbDatabase::vtSavedVersion() const
+{
+    if (m_fileVersion.empty()) return "AC1021";
+    const LaterKind* k = latestKindMade(*this, m_fileVersion);
+    return k ? k->version : m_fileVersion;
+}
+
+std::string AcDbDatabase::vtUpgradedFor() const
+{
+    if (m_fileVersion.empty()) return "";
+    const LaterKind* k = latestKindMade(*this, m_fileVersion);
+    return k ? k->what : "";
 }
 
 AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string& version, const std::string& codePage) const
@@ -266,10 +358,12 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     // CLASSES
     w.str(0, "SECTION");
     w.str(2, "CLASSES");
-    std::map<const AcRxClass*, int> used;
+    std::map<const AcRxClass*, int> used, counts; // of this system's classes; of every class
     for (auto& [h, stub] : m_stubs) {
         (void)h;
-        if (stub->obj && !stub->obj->isErased() && !isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
+        if (!stub->obj || stub->obj->isErased()) continue;
+        ++counts[stub->obj->isA()];
+        if (!isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
     }
     // The file's classes as read (the instance count of a class of this system's objects
     // brought up to date), then those of this system's objects the file did not name.
@@ -282,10 +376,15 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
                 cls = vtAcrxClassByDxfName(v.c_str());
             }
         auto count = cls ? used.find(cls) : used.end();
+        // An entry of a format before AC1018 saved in a later one gets the count that came then.
+        const bool counted = m_fileVersion >= "AC1018" ||
+                             std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.first == 91; });
         w.str(0, "CLASS");
-        for (auto& [code, v] : groups)
+        for (auto& [code, v] : groups) {
             if (code == 91 && count != used.end() && std::atoi(v.c_str()) != count->second) w.num(91, count->second);
             else w.group(code, v);
+            if (code == 90 && !counted && version >= "AC1018") w.num(91, cls && counts.count(cls) ? counts[cls] : 0);
+        }
     }
     for (auto& [cls, count] : used) {
         if (named.count(cls->dxfName())) continue;
@@ -298,6 +397,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.num(280, 0);
         w.num(281, cls->isDerivedFrom(AcDbEntity::desc()) ? 1 : 0);
     }
+    writeLaterClasses(w, *this, version, named);
     w.str(0, "ENDSEC");
     writeKeptSections(w, m_keptSections, "CLASSES");
 

@@ -779,6 +779,13 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
                   FormatName(db->vtConvertedFrom()) + ": it is saved as one of " + FormatName(db->vtSavedVersion()) + ".\n");
             doc->vtSetConversionTold();
         }
+        // A drawing saved in a later format than it was read in, for objects its format
+        // cannot hold: said once.
+        if (const std::string why = db->vtUpgradedFor(); !why.empty() && !doc->vtUpgradeTold()) {
+            print("\n" + EscapeControls(vt::win32::PathForUser(windowsPath)) + " is saved as one of " +
+                  FormatName(db->vtSavedVersion()) + ": it now holds " + why + ".\n");
+            doc->vtSetUpgradeTold();
+        }
     }
     for (AcEditorReactor* r : editor->vtReactors()) r->saveComplete(db, windowsPath.c_str());
     // The file as it stands once the save is complete, applications' own writes of it included:

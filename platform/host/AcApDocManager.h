@@ -128,6 +128,10 @@ public:
     // Whether the transcript has said that the drawing's saves convert it (an R12 drawing).
     bool vtConversionTold() const { return m_conversionTold; }
     void vtSetConversionTold() { m_conversionTold = true; }
+    // Whether the transcript has said that the drawing's saves are of a later format than it
+    // was read in, for what it now holds (a table).
+    bool vtUpgradeTold() const { return m_upgradeTold; }
+    void vtSetUpgradeTold() { m_upgradeTold = true; }
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;
@@ -146,6 +150,7 @@ private:
     std::string m_autosaveCopy;
     std::string m_recoveredFrom;
     bool m_conversionTold = false;
+    bool m_upgradeTold = false;
 };
 
 class AcApDocumentIterator {

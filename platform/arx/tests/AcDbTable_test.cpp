@@ -44,12 +44,12 @@ std::string SavedTable(const vt::testing::TempDir& dir, int rows = 2)
     return vt::testing::ReadFileBytes(dir.file("table.dwg"));
 }
 
-// Replaces the value of the first group `code` after `after` in a saved drawing.
+// Replaces the value of the first group `code` after `after` in the entities of a saved drawing.
 std::string WithGroup(std::string text, const std::string& after, int code, const std::string& value)
 {
     char head[16];
     std::snprintf(head, sizeof head, "%3d\r\n", code);
-    size_t at = text.find(head, text.find(after));
+    size_t at = text.find(head, text.find(after, text.find("ENTITIES")));
     EXPECT_NE(std::string::npos, at) << code;
     size_t from = at + std::string(head).size();
     size_t to = text.find("\r\n", from);
@@ -62,7 +62,7 @@ TEST(AcDbTable, SizesFromTheFileAreCheckedBeforeAnythingIsMade)
 {
     vt::testing::TempDir dir;
     const std::string good = SavedTable(dir);
-    const size_t entity = good.find("ACAD_TABLE\r\n");
+    const size_t entity = good.find("ACAD_TABLE\r\n", good.find("ENTITIES"));
     ASSERT_NE(std::string::npos, entity);
     const int line = static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(entity), '\n'));
     struct Case {

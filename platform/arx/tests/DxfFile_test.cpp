@@ -1541,3 +1541,106 @@ TEST(DxfFile, EntitiesOpenedForWriteCostNoMoreThanTheirModel)
     EXPECT_EQ(AcGePoint3d(kLines - 1 + 1.5, 12.25, 0), last->endPoint());
     last->close();
 }
+
+namespace {
+
+// The value of a header variable of a saved drawing ("" where it has none).
+std::string headerValue(const std::string& saved, const std::string& name)
+{
+    std::istringstream in(saved.substr(0, saved.find("ENDSEC")));
+    for (std::string l; std::getline(in, l);)
+        if (l == name) {
+            std::string code, value;
+            std::getline(in, code);
+            std::getline(in, value);
+            return value;
+        }
+    return "";
+}
+
+// The CLASS entries of a saved drawing, each as "<name> <instance count>" (no count before
+// AC1018).
+std::vector<std::string> classesOf(const std::string& saved)
+{
+    std::vector<std::string> out;
+    const size_t from = saved.find("\nCLASSES\n");
+    std::istringstream in(saved.substr(from, saved.find("ENDSEC", from) - from));
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (code == "  1") out.push_back(value);
+        else if (code == " 91" && !out.empty()) out.back() += " " + value;
+    }
+    return out;
+}
+
+} // namespace
+
+// An R2000 drawing that gains a table or a table style (a schedule drawn into it), which its
+// format cannot hold, is saved in the first format that holds them (AC1018) with their classes
+// declared, and says why; one that holds none at the save (those made are erased) stays as it
+// was read. The peer reads every save without a fault, and this reader reads it back.
+TEST(DxfFile, DrawingThatGainsATableIsSavedInTheFirstFormatThatHoldsTables)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string original = dir.file("r2000.dwg");
+    ASSERT_EQ("", vt::testing::ShellOutput("/usr/bin/python3 '" + script() + "' make '" + original + "' R2000 2>&1"));
+    struct Case {
+        const char* what;
+        bool table, erase;
+        const char* version;
+        const char* why;
+        std::vector<std::string> classes; // of the two kinds: the file's first (it declares TABLESTYLE)
+    };
+    const Case cases[] = {
+        {"a table drawn", true, false, "AC1018", "a table", {"TABLESTYLE 1", "ACAD_TABLE 1"}},
+        {"a table style made", false, false, "AC1018", "a table style", {"TABLESTYLE 1"}},
+        {"a table drawn and erased", true, true, "AC1015", "", {"TABLESTYLE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string saved = dir.file("saved.dwg");
+        {
+            AcDbDatabase db(false, true);
+            ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+            AcDbTable* table = NewScheduleTable(db);
+            ASSERT_NE(nullptr, table);
+            const AcDbObjectId style = table->tableStyle();
+            AcDbBlockTableRecord* ms = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+            AcDbObjectId id;
+            if (c.table) {
+                ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(id, table));
+                table->close();
+            } else {
+                delete table;
+            }
+            ms->close();
+            if (c.erase) {
+                for (AcDbObjectId erased : {id, style}) {
+                    AcDbObject* o = nullptr;
+                    ASSERT_EQ(Acad::eOk, acdbOpenObject(o, erased, AcDb::kForWrite));
+                    EXPECT_EQ(Acad::eOk, o->erase());
+                    o->close();
+                }
+            }
+            EXPECT_EQ(c.version, db.vtSavedVersion());
+            EXPECT_EQ(c.why, db.vtUpgradedFor());
+            ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+        }
+        const std::string text = vt::testing::ReadFileBytes(saved);
+        EXPECT_EQ(c.version, headerValue(text, "$ACADVER"));
+        std::vector<std::string> classes;
+        for (const std::string& k : classesOf(text))
+            if (k.rfind("ACAD_TABLE", 0) == 0 || k.rfind("TABLESTYLE", 0) == 0) classes.push_back(k);
+        EXPECT_EQ(c.classes, classes);
+        const std::string out = run("read", saved);
+        EXPECT_TRUE(hasLine(out, "ERRORS 0")) << out;
+        EXPECT_TRUE(hasLine(out, "FIXES 0")) << out;
+        EXPECT_EQ(c.table && !c.erase, out.find("ENTITY Model ACAD_TABLE") != std::string::npos) << out;
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(saved.c_str())) << back.vtLastFileError();
+        EXPECT_EQ(c.version, back.vtFileVersion());
+        EXPECT_EQ("", back.vtUpgradedFor()); // what it holds now it held when read
+    }
+}

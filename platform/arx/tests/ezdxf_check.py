@@ -1,8 +1,9 @@
 # ezdxf_check.py: an independent reader and writer of DXF drawings for the CAD database tests.
 #   ezdxf_check.py read <file>   audits the drawing and lists what it holds, one fact a line
 #                                (a table's alignment per row type among them)
-#   ezdxf_check.py make <file>   writes a drawing with lines, text, a block with attributes
-#                                and extended data
+#   ezdxf_check.py make <file> [<version>]
+#                                writes a drawing with lines, text, a block with attributes
+#                                and extended data, of R2010 or the version given (R2000 ...)
 import sys
 
 import ezdxf
@@ -56,8 +57,8 @@ def read(path):
             print("BLOCK %s %s" % (block.name, ",".join(tags)))
 
 
-def make(path):
-    doc = ezdxf.new("R2010")
+def make(path, version="R2010"):
+    doc = ezdxf.new(version)
     doc.appids.new("Tessaplan")
     msp = doc.modelspace()
     line = msp.add_line((0, 0), (10, 5))
@@ -75,4 +76,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "read":
         read(sys.argv[2])
     else:
-        make(sys.argv[2])
+        make(*sys.argv[2:4])

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/arx/tests/ScheduleTable.h"
 #include "platform/host/tests/HostFixture.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/TempDir.h"
@@ -100,6 +101,54 @@ TEST_F(OlderVersions, TheFirstSaveOfAnR12DrawingSaysItConvertsIt)
         EXPECT_NE(saved.find(std::string("$ACADVER\n  1\n") + (c.told ? "AC1021" : "AC1")), std::string::npos);
         run("CLOSE\n");
     }
+}
+
+// Draws a table of a table style of its own into model space of the current drawing, as a
+// schedule is drawn.
+void drawTable()
+{
+    AcDbDatabase* db = acDocManager->curDocument()->database();
+    AcDbTable* table = NewScheduleTable(*db);
+    AcDbBlockTableRecord* ms = nullptr;
+    if (!table || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete table;
+        return;
+    }
+    AcDbObjectId id;
+    if (ms->appendAcDbEntity(id, table) == Acad::eOk) table->close();
+    else delete table;
+    ms->close();
+}
+
+// An R2000 drawing that gains a table is saved as one of the first format that holds tables,
+// and its first such save says so in one line; later saves say it no more.
+TEST_F(OlderVersions, AnR2000DrawingThatGainsATableSaysOnceItIsSavedInALaterFormat)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_TRUE(loadPlugin());
+    ASSERT_EQ(acedRegCmds->addCommand("VTTESTS", "VTTABLE", "VTTABLE", ACRX_CMD_MODAL, drawTable), Acad::eOk);
+    std::filesystem::create_directory(tmp.file("made"));
+    std::string why;
+    const std::string original = vt::testing::MakeForeignDrawing(tmp.file("made"), "R2000", why);
+    ASSERT_FALSE(original.empty()) << why;
+    const std::string path = tmp.file("R2000.dwg");
+    std::filesystem::copy_file(original, path);
+    std::string said = run("OPEN " + path + "\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    said = run("LINE 1,1 5,5 \nQSAVE\n");
+    EXPECT_EQ(said.find(" is saved as one of "), std::string::npos) << said; // a line: R2000 holds it
+    const std::string told = "\n" + path + " is saved as one of R2004 (AC1018): it now holds a table.\n";
+    said = run("VTTABLE\nQSAVE\n");
+    EXPECT_NE(said.find(told), std::string::npos) << said;
+    EXPECT_EQ(said.find(" is saved as one of "), said.rfind(" is saved as one of ")) << said;
+    said = run("LINE 2,2 6,6 \nQSAVE\n");
+    EXPECT_EQ(said.find(" is saved as one of "), std::string::npos) << said;
+    std::string saved = vt::testing::ReadFileBytes(path);
+    saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end()); // the file's line ends, whichever
+    EXPECT_NE(saved.find("$ACADVER\n  1\nAC1018\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n  0\nCLASS\n  1\nACAD_TABLE\n"), std::string::npos);
+    run("CLOSE\n");
 }
 
 } // namespace
