@@ -242,11 +242,19 @@ AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string&
     add("$EXTMAX", point(m_extmax));
     add("$TEXTSIZE", real(m_textsize));
     add("$TEXTSTYLE", group(7, vt::arx::TextStyleName(m_textstyle)));
+    // A variable that names a record by a name it had before a rename names it by its new one.
+    auto named = [&](const AcDbObjectId& table, const std::string& name) {
+        const AcDbSymbolTable* t = live(table) ? AcDbSymbolTable::cast(table.stub()->obj) : nullptr;
+        const AcDbSymbolTableRecord* r = t ? t->vtRenamedFrom(name) : nullptr;
+        return r ? r->vtName() : name;
+    };
+    const std::pair<const char*, AcDbObjectId> namesRecord[] = {
+        {"$CELTYPE", m_linetypeTable}, {"$DIMSTYLE", m_dimStyleTable}, {"$DIMTXSTY", m_textStyleTable}};
     // The current layer: the one the file named (kept with the header's other variables), or 0.
     std::string layer = "0";
     for (auto& [name, groups] : m_extraHeader)
         if (name == "$CLAYER" && !groups.empty()) layer = groups.front().second;
-    add("$CLAYER", group(8, layer));
+    add("$CLAYER", group(8, named(m_layerTable, layer)));
     add("$DIMSCALE", real(m_dimscale));
     add("$DIMTXT", real(m_dimtxt));
     add("$LUNITS", group(70, std::to_string(m_lunits)));
@@ -260,6 +268,8 @@ AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string&
         if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // above
         std::vector<DxfGroup> gs;
         for (auto& [code, v] : groups) gs.push_back(group(code, v));
+        for (const auto& [variable, table] : namesRecord)
+            if (name == variable && gs.size() == 1) gs.front().text = named(table, gs.front().text);
         out.push_back({name, std::move(gs)});
     }
     char seed[32];

@@ -874,8 +874,8 @@ TEST(DxfKeep, TableOfFewerCellsThanItsSizeKeepsEachCellsGroups)
 namespace {
 
 // The names by which the entities of a drawing (of model space, with their attributes and
-// vertices, and of every block) and its layers name records, as ezdxf reads them: "<kind>
-// <key>=<name>", one a line, sorted; then what its audit finds and mends, a line each.
+// vertices, and of every block), its layers and its header name records, as ezdxf reads them:
+// "<kind> <key>=<name>", one a line, sorted; then what its audit finds and mends, a line each.
 std::string namesOf(const std::string& path)
 {
     return peer("names '" + path + "'");
@@ -928,7 +928,7 @@ std::vector<std::string> modelNames(AcDbDatabase& db)
 
 // A record renamed (setName) is named by its new name wherever another object names it: in
 // the groups a reference, text, dimension, leader, vertex or layer kept from the file, whether
-// that object was opened for write since or not. The peer reads every such name as the new
+// that object was opened for write since or not, and in the header ($CLAYER, $CELTYPE ...). The peer reads every such name as the new
 // one (and nothing else changed), its audit finds nothing to mend, and this reader reads the
 // modelled entities' names as the new ones.
 TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)

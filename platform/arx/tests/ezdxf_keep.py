@@ -7,9 +7,9 @@
 #                                      file; a drawing the reader refuses prints "REFUSED <why>"
 #   ezdxf_keep.py names <file>         reads the drawing strictly and lists every name by which an
 #                                      entity (of every layout and block, attributes and vertices
-#                                      too) or a layer names a record, as "<kind> <key>=<name>",
-#                                      then audits it: "AUDIT <message>" for each error found and
-#                                      "FIX <message>" for each fix it makes
+#                                      too), a layer or the header names a record, as "<kind>
+#                                      <key>=<name>", then audits it: "AUDIT <message>" for each
+#                                      error found and "FIX <message>" for each fix it makes
 #   ezdxf_keep.py handles <file>       checks the handles of every record the file holds, read
 #                                      by ezdxf's tag loader, then reads the drawing strictly
 #                                      and audits it; prints one line for each fault found
@@ -147,6 +147,8 @@ def names(doc):
     msp.add_mtext("notes", dxfattribs={"style": "S1", "char_height": 1})
     msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(10, 0), dimstyle="DS1").render()
     msp.add_leader([(0, 0), (5, 5)], dimstyle="DS1")
+    for variable, name in (("$CLAYER", "L1"), ("$CELTYPE", "LT1"), ("$TEXTSTYLE", "S1"), ("$DIMSTYLE", "DS1")):
+        doc.header[variable] = name
 
 
 CASES = {"layouts": ("R2010", layouts), "r12": ("R12", r12), "polylines": ("R2010", polylines),
@@ -308,6 +310,8 @@ def names_of(path):
                 named(e)
     for layer in doc.layers:
         lines.append("LAYER linetype=%s" % layer.dxf.linetype)
+    for variable in ("$CLAYER", "$CELTYPE", "$TEXTSTYLE", "$DIMSTYLE"):
+        lines.append("HEADER %s=%s" % (variable, doc.header.get(variable, "")))
     for line in sorted(lines):
         print(line)
     auditor = doc.audit()
