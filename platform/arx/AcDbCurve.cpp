@@ -400,6 +400,14 @@ Acad::ErrorStatus AcDbLeader::detachAnnotation()
     m_annotation.setNull();
     return Acad::eOk;
 }
+void AcDbLeader::erased(const AcDbObject* dbObj, bool erasing)
+{
+    if (!erasing || !dbObj || m_annotation.isNull() || dbObj->objectId() != m_annotation) return;
+    bool wasWritable = false;
+    if (upgradeFromNotify(wasWritable) != Acad::eOk) return;
+    detachAnnotation();
+    downgradeToNotify(wasWritable);
+}
 Acad::ErrorStatus AcDbLeader::evaluateLeader() { return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite; }
 
 Acad::ErrorStatus AcDbLeader::getGeomExtents(AcDbExtents& e) const

@@ -155,6 +155,9 @@ public:
     Acad::ErrorStatus attachAnnotation(const AcDbObjectId& annoId);
     Acad::ErrorStatus detachAnnotation();
     AcDbObjectId annotationObjId() const { return m_annotation; }
+    // A leader told that its annotation is erased (it is a persistent reactor of its text, as
+    // files have it) is detached from it.
+    void erased(const AcDbObject* dbObj, bool erasing = true) override;
     // Re-evaluates the leader against its annotation (nothing to lay out in this stand-in).
     Acad::ErrorStatus evaluateLeader();
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;

@@ -4,6 +4,7 @@
 // leaves its group and an associative hatch; a hatch moved alone is associative no more. Each
 // save is read back by ezdxf (audited) and by this reader.
 #include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/DrawingLinks.h"
@@ -340,4 +341,24 @@ TEST(DrawingLinks, AnErasedReactorIsNotWrittenUntilItIsUnerased)
     const std::string back = d.saved();
     EXPECT_TRUE(Has(back, "REACTORS " + p + " " + h)) << back;
     EXPECT_TRUE(Has(back, "HATCH " + h + " 1 " + p)) << back;
+}
+
+// A leader's text erased: the leader names it no more (340 gone, 73 "no annotation"), in the
+// save and in this reader's model.
+TEST(DrawingLinks, AnErasedAnnotationLeavesItsLeader)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    Linked d("handles");
+    ASSERT_TRUE(d.why.empty()) << d.why;
+    const std::string leader = d.handle("LEADER");
+    ASSERT_TRUE(d.erase("MTEXT"));
+    const std::string report = d.saved();
+    EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+    EXPECT_TRUE(Has(report, "LEADER " + leader + " -")) << report;
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(back.readDwgFile(d.dir.file("out.dwg").c_str()), Acad::eOk);
+    AcDbLeader* l = nullptr;
+    ASSERT_EQ(acdbOpenObject(l, AcDbObjectId(back.vtStub(std::strtoull(leader.c_str(), nullptr, 16), false)), AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(l->annotationObjId().isNull());
+    l->close();
 }
