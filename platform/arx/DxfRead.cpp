@@ -128,7 +128,9 @@ private:
     // the groups there are not so.
     size_t xsFirst(size_t i, size_t to) const;
     AcDbObject* build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok);
-    bool readHeader(size_t& i);
+    // `first`: the header is the file's first section, the one whose version and code page the
+    // strings were read in (headerEncoding).
+    bool readHeader(size_t& i, bool first);
     bool readClasses(size_t& i);
     bool readTables(size_t& i);
     // A table's head (its TABLE record): the table added with its handle, header and groups.
@@ -562,7 +564,7 @@ bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& ty
     return true;
 }
 
-bool Reader::readHeader(size_t& i)
+bool Reader::readHeader(size_t& i, bool first)
 {
     // i at "0 SECTION 2 HEADER" + 2
     static const std::set<std::string> handled = {"$ACADVER", "$HANDSEED", "$INSBASE", "$EXTMIN",
@@ -584,7 +586,11 @@ bool Reader::readHeader(size_t& i)
         auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
         auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
-        if (!handled.count(name)) {
+        if (name == "$DWGCODEPAGE" && (!first || from == to || m_g[from].code != 3)) {
+            // Not the code page the strings were read in (its group is 3, in the first
+            // section): a save writes them in the one they were read in, which the file names
+            // elsewhere or is ANSI_1252 (a file of AC1015 or later keeps the variable as read).
+        } else if (!handled.count(name)) {
             std::vector<std::pair<int, std::string>> raw;
             for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
             m_db->vtSetHeader(name, raw);
@@ -1161,7 +1167,7 @@ bool Reader::run(std::string& error)
         std::string name = trim(value(i + 1));
         i += 2;
         bool ok = true;
-        if (name == "HEADER") ok = readHeader(i);
+        if (name == "HEADER") ok = readHeader(i, lastSection.empty());
         else if (name == "CLASSES") ok = readClasses(i);
         else if (name == "TABLES") ok = readTables(i);
         else if (name == "BLOCKS") ok = readBlocks(i);

@@ -120,7 +120,7 @@ void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<
 std::string AcDbDatabase::vtCodePageName() const
 {
     for (auto& [name, groups] : m_extraHeader)
-        if (name == "$DWGCODEPAGE" && !groups.empty()) return groups.front().second;
+        if (name == "$DWGCODEPAGE" && !groups.empty() && groups.front().first == 3) return groups.front().second;
     return "ANSI_1252";
 }
 

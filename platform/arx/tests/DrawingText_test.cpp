@@ -404,6 +404,42 @@ TEST(DrawingText, DoubleByteEscapeOfNoSingleCharacterIsKeptAsWritten)
     EXPECT_EQ((std::vector<std::string>{"あ한 on L"}), read.texts);
 }
 
+// The code page the strings are read in is the one a save writes them in: a drawing whose header
+// gives its code page's name in a group other than 3, or in a header that is not the file's
+// first section, is read in ANSI_1252 (or as UTF-8, a drawing whose version is not read either)
+// and saved so; before, the save wrote its strings in the code page so named, and they read
+// back as other characters at each save.
+TEST(DrawingText, ACodePageNamedWhereNoReaderTakesItIsNotTheOneASaveWritesIn)
+{
+    auto namedIn4 = [](std::string bytes) {
+        const size_t at = bytes.find("  3\r\nANSI_949\r\n");
+        EXPECT_NE(std::string::npos, at);
+        return bytes.replace(at, 3, "  4");
+    };
+    auto headerSecond = [](std::string bytes) {
+        return "  0\r\nSECTION\r\n  2\r\nEXTRA\r\n  1\r\nfirst\r\n  0\r\nENDSEC\r\n" + bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* text; // as read, "" where only its reading back matters
+    } cases[] = {
+        {"AC1015, named in a group 4", namedIn4(drawing("AC1015", "ANSI_949", "L", "a\x93" "b")), "a\u201C" "b"},
+        {"AC1009, named in a group 4", namedIn4(drawing("AC1009", "ANSI_949", "L", "a\x93" "b")), "a\u201C" "b"},
+        {"AC1015, a header after another section", headerSecond(drawing("AC1015", "ANSI_949", "L", "a\x93" "b")), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Strings read;
+        std::string saved;
+        readSaveReadSave(c.bytes, read, saved);
+        ASSERT_EQ(1u, read.texts.size());
+        if (*c.text) {
+            EXPECT_EQ(std::string(c.text) + " on L", read.texts[0]);
+        }
+    }
+}
+
 // Drawings the peer writes in each Windows code page, their layer and text holding every byte
 // above ASCII (bytes the code page lacks among them): read, saved and read again, every string
 // is what the peer shows for the original, and the peer reads the saved drawing.
