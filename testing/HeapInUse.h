@@ -19,7 +19,9 @@ inline size_t HeapInUse()
 #if defined(__SANITIZE_ADDRESS__)
     return __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    // Blocks malloc maps on their own (large ones) are counted apart from the heap's.
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 #endif
 }
 

@@ -241,8 +241,7 @@ Acad::ErrorStatus AcDbDxfFiler::readItem(resbuf* pItem)
     }
     switch (type) {
     case RTSTR:
-        m_texts.push_back(g.text);
-        pItem->resval.rstring = m_texts.back().data();
+        pItem->resval.rstring = const_cast<char*>(g.text.c_str());
         break;
     case RTREAL:
         pItem->resval.rreal = std::strtod(g.text.c_str(), nullptr);
@@ -264,8 +263,7 @@ Acad::ErrorStatus AcDbDxfFiler::readItem(resbuf* pItem)
         if (vtGroupCodeIsInt64(g.code)) {
             pItem->resval.mnInt64 = std::strtoll(g.text.c_str(), nullptr, 10);
         } else {
-            m_texts.push_back(g.text);
-            pItem->resval.rstring = m_texts.back().data();
+            pItem->resval.rstring = const_cast<char*>(g.text.c_str());
         }
         break;
     }

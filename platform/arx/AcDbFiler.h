@@ -8,13 +8,13 @@
 //
 // AcDbDxfFiler is the DXF group filer: a list of (group code, value) items. Writing appends
 // items; reading hands them out in order (readItem), one can be pushed back (pushBackItem), and
-// atSubclassData(name) consumes a "100 name" marker when it is next. Texts handed out by
-// readItem stay owned by the filer (valid as long as the filer). Reading past the last item
-// answers eEndOfFile.
+// atSubclassData(name) consumes a "100 name" marker when it is next. A text handed out by
+// readItem is the filer's item itself, not a copy (a record of a million texts is not held
+// twice while it is read): valid while the filer's items are left as they are. Reading past
+// the last item answers eEndOfFile.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -179,7 +179,6 @@ private:
     Acad::ErrorStatus m_status = Acad::eOk;
     std::vector<vt::arx::DxfGroup> m_groups;
     size_t m_pos = 0;
-    std::deque<std::string> m_texts;
     std::string m_refusal;
     std::function<bool(const AcDbObjectId&)> m_writes;
 };

@@ -71,9 +71,9 @@ struct XApp {
 // coordinates in pt, text empty).
 struct DxfGroup {
     int code = 0;
+    int dim = 0; // a point's dimension (its coordinates in pt), 0 for a group of one value
     std::string text;
     double pt[3] = {0, 0, 0};
-    int dim = 0;
     // The group's lines as its file wrote them (from its code to its last value, with the line
     // ends between them; a point's coordinates too), where writing the group anew would give
     // other bytes (a padded number, a real of other digits, a bare caret, an escape of a

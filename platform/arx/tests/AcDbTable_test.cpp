@@ -5,10 +5,13 @@
 #include "platform/arx/AcDbTable.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/ScheduleTable.h"
+#include "testing/ChildProcess.h"
 #include "testing/HeapInUse.h"
+#include "testing/HeapPeak.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -132,21 +135,20 @@ TEST(AcDbTable, ReadingHoldsMemoryInProportionToTheFile)
     }
 }
 
-// A table of many cells each described in the fewest bytes a file can give a cell (a group 1
-// of no text, in a file of LF line ends and codes not aligned: 3 bytes a cell) holds memory in
-// proportion to the file: at most 16 bytes a byte of file, the keynote files' bound, once read
-// and after a save.
-TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
+namespace {
+
+// A drawing of one table of `side` x `side` cells, each described in the fewest bytes a file can
+// give a cell (a group 1 of no text, in a file of LF line ends and codes not aligned: 3 bytes a
+// cell).
+std::string TableOfFewBytesACell(const vt::testing::TempDir& dir, int side)
 {
-    vt::testing::TempDir dir;
-    constexpr int kSide = 400;
-    std::string text = WithGroup(WithGroup(SavedTable(dir), "AcDbTable", 91, std::to_string(kSide)), "AcDbTable", 92,
-                                 std::to_string(kSide));
+    std::string text = WithGroup(WithGroup(SavedTable(dir), "AcDbTable", 91, std::to_string(side)), "AcDbTable", 92,
+                                 std::to_string(side));
     {
         const size_t cols = text.find(" 92\r\n", text.find("AcDbTable\r\n", text.find("ACAD_TABLE")));
         const size_t after = text.find("\r\n", cols + 5) + 2;
         std::string cells;
-        for (int k = 0; k < kSide * kSide; ++k) cells += "  1\r\n\r\n";
+        for (int k = 0; k < side * side; ++k) cells += "  1\r\n\r\n";
         text.insert(after, cells);
     }
     // LF line ends, codes not aligned.
@@ -161,6 +163,34 @@ TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
         code = !code;
         at = end + 2;
     }
+    return bytes;
+}
+
+// A drawing of `count` lines in model space, as saved.
+std::string SavedLines(const vt::testing::TempDir& dir, int count)
+{
+    AcDbDatabase db;
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
+    for (int i = 0; i < count; ++i) {
+        AcDbLine* line = new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i + 1.5, 2.25, 0));
+        ms->appendAcDbEntity(line);
+        line->close();
+    }
+    ms->close();
+    EXPECT_EQ(Acad::eOk, db.saveAs(dir.file("lines.dwg").c_str()));
+    return vt::testing::ReadFileBytes(dir.file("lines.dwg"));
+}
+
+} // namespace
+
+// A table of many cells each described in the fewest bytes a file can give a cell holds memory
+// in proportion to the file: at most 16 bytes a byte of file, the keynote files' bound, once
+// read and after a save.
+TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
+{
+    vt::testing::TempDir dir;
+    const std::string bytes = TableOfFewBytesACell(dir, 400);
     ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("t.dwg"), bytes));
     const size_t before = vt::testing::HeapInUse();
     AcDbDatabase db(false, true);
@@ -170,6 +200,50 @@ TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
                                        << static_cast<double>(kept) / static_cast<double>(bytes.size()) << " bytes a file byte)";
     ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("saved.dwg").c_str())) << db.vtLastFileError();
     EXPECT_EQ(bytes, vt::testing::ReadFileBytes(dir.file("saved.dwg")));
+}
+
+// While a drawing is read, the memory held at once stays in proportion to the file too: at most
+// 48 bytes a byte of file (a record is held unpacked while it is read, some 100 bytes a group,
+// which a table of cells of 3 bytes makes the most of), for a table of many cells of few bytes
+// and for a drawing of many lines. Measured in a child process of its own, which reads the
+// drawing and nothing else.
+TEST(AcDbTable, ReadingPeaksInProportionToTheFile)
+{
+    vt::testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a table of 600 x 600 cells of 3 bytes", TableOfFewBytesACell(dir, 600)},
+        {"a drawing of 20,000 lines", SavedLines(dir, 20000)},
+    };
+    const std::string small = dir.file("small.dwg");
+    ASSERT_TRUE(vt::testing::WriteFileBytes(small, TableOfFewBytesACell(dir, 3)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("t.dwg"), c.bytes));
+        const std::string path = dir.file("t.dwg");
+        vt::testing::ChildProcess child([&](vt::testing::ChildProcess& self) {
+            { // what the first read of a process sets up once is not the drawing's
+                AcDbDatabase first(false, true);
+                if (first.readDwgFile(small.c_str()) != Acad::eOk) return 1;
+            }
+            vt::testing::HeapPeak peak;
+            AcDbDatabase* db = new AcDbDatabase(false, true);
+            if (db->readDwgFile(path.c_str()) != Acad::eOk) return 1;
+            self.Send(std::to_string(peak.Bytes()));
+            return 0; // the database is left to the child's end: only the read is measured
+        });
+        ASSERT_TRUE(child.started());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child did not read the drawing";
+        EXPECT_EQ(0, child.Wait());
+        const long long peak = std::atoll(line.c_str());
+        ASSERT_GE(peak, 0) << "the peak cannot be measured here";
+        EXPECT_LE(static_cast<size_t>(peak), 48 * c.bytes.size())
+            << "file " << c.bytes.size() << " bytes, peak " << peak << " ("
+            << static_cast<double>(peak) / static_cast<double>(c.bytes.size()) << " bytes a file byte)";
+    }
 }
 
 namespace {
