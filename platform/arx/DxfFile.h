@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/arx/AcDbFiler.h"
@@ -42,8 +43,16 @@ public:
     {
         m_out += m_form.code(code);
         m_out += m_form.end();
-        if (acdbGroupCodeToType(code) == RTSTR) m_out += m_strings ? m_strings->encode(value) : vt::arx::EncodeCarets(value);
-        else m_out += value;
+        if (acdbGroupCodeToType(code) == RTSTR) {
+            m_out += m_strings ? m_strings->encode(value) : vt::arx::EncodeCarets(value);
+        } else {
+            // A carriage return ending a value (a handle read from a line that ended in two)
+            // would end the line with the line feed after it in a file of LF line ends, and
+            // read back without it: the value is written as it reads back.
+            std::string_view v = value;
+            while (m_form.lfOnly && !v.empty() && v.back() == '\r') v.remove_suffix(1);
+            m_out += v;
+        }
         m_out += m_form.end();
     }
     void str(int code, const std::string& v) { group(code, v); }

@@ -578,6 +578,30 @@ TEST(DxfKeep, PointGroupOfItsXAloneIsWrittenSo)
     }
 }
 
+// A handle whose line ends in a carriage return before the file's line end (a value "2A\r") is
+// written without it in a file of LF line ends, where it would end the line: in a header
+// variable the database does not know (a drawing that names its version, or none) and in an
+// entity's group. Saved three times, the drawing keeps its LF line ends and the saves are equal.
+TEST(DxfKeep, HandleEndingInACarriageReturnIsWrittenAsItReadsBack)
+{
+    auto drawing = [](const std::string& version) {
+        return "  0\nSECTION\n  2\nHEADER\n" + version + "  9\n$VTHANDLE\n360\n240\r\r\n  0\nENDSEC\n  0\nSECTION\n  2\n"
+               "ENTITIES\n  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+               " 11\n3.0\n 21\n4.0\n 31\n0.0\n340\n2A\r\r\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    for (const std::string version : {"  9\n$ACADVER\n  1\nAC1021\n", ""}) {
+        SCOPED_TRACE(version.empty() ? "a drawing that names no version" : "a drawing of AC1021");
+        vt::testing::TempDir dir;
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing(version), 3, saves));
+        EXPECT_EQ(std::string::npos, saves[0].find('\r')) << saves[0];
+        for (const char* handle : {"360\n240\n", "340\n2A\n"})
+            EXPECT_NE(std::string::npos, saves[0].find(handle)) << handle << " is missing:\n" << saves[0];
+        EXPECT_EQ(saves[0], saves[1]);
+        EXPECT_EQ(saves[1], saves[2]);
+    }
+}
+
 // Every section the reader does not know is written once, in its place, whatever its name: two
 // sections of one name after the header, sections with no header before them, one before the
 // header (written right after it, where a reader looks for the version first). Saved three
