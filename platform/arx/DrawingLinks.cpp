@@ -190,7 +190,9 @@ void DropHatchAssociation(AcDbProxyEntity& hatch)
         if (inPath && g[i].code == 330) continue;
         inPath = g[i].code == 97;
         if (inPath || i == flag) {
-            g[i].text = "0";
+            // Built as a string first: GCC 12 at -O3 takes the assignment of the literal to
+            // this element for an overlapping copy (-Wrestrict) and refuses the release build.
+            g[i].text = std::string(1, '0');
             g[i].raw.clear();
         }
         out.push_back(std::move(g[i]));
