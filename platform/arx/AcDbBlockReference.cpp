@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/EntityGeometry.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", new AcDbBlockReference())
 
@@ -212,25 +213,51 @@ void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
 
 // The insertion point moves with the matrix, and so do the reference's attributes. The block's
 // axes turn with it: a mirror turns the extrusion over (the block's x and y axes stay as the
-// mirror shows them) and its z scale changes sign; a scaling scales the reference.
+// mirror shows them) and its z scale changes sign; a scaling scales the reference. A reference
+// places its block along three axes at right angles (scaled each its own way): a matrix that
+// would lean them (a non-uniform scale of a turned reference) is refused, as is one an attribute
+// cannot follow. The axes' moved lengths along the new ones are the new scales and spacings.
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
 {
-    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     // In world coordinates, then back to the object coordinates of the moved extrusion.
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
+    const AcGeVector3d ax = toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
+    const AcGeVector3d ay = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
+    const AcGeVector3d az = m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal.normal();
+    const AcGeVector3d mx = xform * ax, my = xform * ay, mz = xform * az;
+    const bool uniform = vt::arx::IsUniform(xform);
+    if (!uniform) {
+        const double tol = 1e-10;
+        if (mx.isZeroLength() || my.isZeroLength() || mz.isZeroLength() ||
+            std::fabs(mx.dotProduct(my)) > tol * mx.length() * my.length() ||
+            std::fabs(mx.dotProduct(mz)) > tol * mx.length() * mz.length() ||
+            std::fabs(my.dotProduct(mz)) > tol * my.length() * mz.length())
+            return Acad::eCannotScaleNonUniformly;
+        for (const AcDbObjectId& id : m_attributes) {
+            AcDbAttribute* att = nullptr;
+            if (acdbOpenObject(att, id, AcDb::kForRead) != Acad::eOk) continue;
+            const bool follows = att->vtCanTransformBy(xform);
+            att->close();
+            if (!follows) return Acad::eCannotScaleNonUniformly;
+        }
+    }
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     if (!vt::arx::IsTranslation(xform)) {
-        const AcGeVector3d ax = toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
-        const AcGeVector3d ay = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
-        const AcGeVector3d x = toPlane * (xform * ax);
+        const AcGeVector3d x = toPlane * mx;
         if (!x.isZeroLength()) m_rotation = std::atan2(x.y, x.x);
+        // The moved axes measured along the new ones (a mirror's turned-over y axis is the moved
+        // one: the new extrusion is turned over with it).
+        const AcGeVector3d newX = mx.normal(), newY = normal.crossProduct(newX).normal();
+        const double kx = uniform ? vt::arx::StretchOf(xform, ax) : mx.length();
+        const double ky = uniform ? vt::arx::StretchOf(xform, ay) : my.dotProduct(newY);
         // A multiple insert's array stretches with its block.
-        m_colSpacing *= vt::arx::StretchOf(xform, ax);
-        m_rowSpacing *= vt::arx::StretchOf(xform, ay);
-        m_scale.sx *= vt::arx::StretchOf(xform, ax);
-        m_scale.sy *= vt::arx::StretchOf(xform, ay);
-        const double z = (xform * (toWorld * AcGeVector3d::kZAxis)).dotProduct(normal);
+        m_colSpacing *= kx;
+        m_rowSpacing *= ky;
+        m_scale.sx *= kx;
+        m_scale.sy *= ky;
+        const double z = mz.dotProduct(normal);
         if (std::fabs(z - 1) >= 1e-12) m_scale.sz *= z;
     }
     m_position = toPlane * (xform * (toWorld * m_position));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "", nullptr)
@@ -454,11 +455,24 @@ void AcDbLeader::vtReadGroup(const resbuf& rb)
 
 // ---- transforms: points move with the matrix, directions turn with it -------------------------
 
+// Whether the thickness the file gave (kept as read, group 39) stays a thickness along the
+// extrusion the matrix gives the entity (see vt::arx::ExtrudesAlong): a record without one has
+// nothing to follow.
+static bool thicknessFollows(AcDbEntity* e, const AcGeMatrix3d& xform, const AcGeVector3d& normal)
+{
+    return !vt::arx::DatabaseAccess::kept(e).has(39) || vt::arx::ExtrudesAlong(xform, normal);
+}
+
 // A thickness (39) the file gave is extruded along the extrusion direction (210): both are
 // kept as read, and turn with the line.
 Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    std::vector<vt::arx::DxfGroup> groups = vt::arx::DatabaseAccess::kept(this).groups();
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    for (const vt::arx::DxfGroup& g : groups)
+        if (g.code == 210 && g.dim) normal = AcGeVector3d(g.pt[0], g.pt[1], g.pt[2]);
+    if (!thicknessFollows(this, xform, normal)) return Acad::eCannotScaleNonUniformly;
     m_start = xform * m_start;
     m_end = xform * m_end;
     vt::arx::KeptGeometry kept;
@@ -482,8 +496,9 @@ static vt::arx::KeptGeometry thicknessAlong(const AcGeVector3d& normal)
 // object coordinates of its moved extrusion direction.
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
 {
-    // A circle under a non-uniform scale would be an ellipse.
-    if (!vt::arx::IsUniform(xform)) return Acad::eCannotScaleNonUniformly;
+    // A circle whose plane the matrix does not keep in shape would be an ellipse.
+    if (!vt::arx::KeepsShapeIn(xform, m_normal) || !thicknessFollows(this, xform, m_normal))
+        return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGePoint3d center = xform * (toWorld * m_center);
@@ -495,32 +510,78 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-// Centre and major axis are in world coordinates; the normal turns (over, with a mirror) so that
-// the minor axis, normal x major axis, is the image of the one it was and the arc runs between
-// the same parameters.
+// The angle in [0, 2 pi).
+static double normalizedRadians(double a)
+{
+    a = std::fmod(a, 2 * M_PI);
+    return a < 0 ? a + 2 * M_PI : a;
+}
+
+// The image of an ellipse by a matrix that does not flatten it is an ellipse: the moved major
+// and minor axes are two conjugate half-diameters of it, c + a cos t + b sin t. Its principal
+// axes are those at the parameter t0 where they are orthogonal (tan 2 t0 = 2 a.b / (a.a - b.b)):
+// u = a cos t0 + b sin t0, v = -a sin t0 + b cos t0, and the point of parameter t is the one of
+// parameter t - t0 on them (t - t0 - pi/2 where v is the longer, the major axis). The normal is
+// a x b (turned over by a mirror), so that the arc runs the same way between the moved ends.
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 {
+    const AcGeVector3d a = xform * m_major, b = xform * minorAxis();
+    const AcGeVector3d n = a.crossProduct(b);
+    if (n.length() <= 1e-12 * a.length() * b.length() || a.isZeroLength() || b.isZeroLength())
+        return Acad::eCannotScaleNonUniformly; // flattened into a line
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    const double ab = a.dotProduct(b), aa = a.dotProduct(a), bb = b.dotProduct(b);
+    const double t0 = std::fabs(ab) <= 1e-14 * std::sqrt(aa * bb) ? 0.0 : 0.5 * std::atan2(2 * ab, aa - bb);
+    AcGeVector3d u = t0 == 0 ? a : a * std::cos(t0) + b * std::sin(t0);
+    AcGeVector3d v = t0 == 0 ? b : b * std::cos(t0) - a * std::sin(t0);
+    double shift = t0;
+    if (v.length() > u.length()) {
+        const AcGeVector3d major = v;
+        v = -u;
+        u = major;
+        shift += M_PI / 2;
+    }
+    const bool whole = std::fabs(m_end - m_start) >= 2 * M_PI - 1e-12;
+    const double span = m_end - m_start;
     m_center = xform * m_center;
-    m_major = xform * m_major;
-    m_normal = vt::arx::MovedNormal(xform, m_normal);
+    m_major = u;
+    m_ratio = std::min(1.0, v.length() / u.length());
+    m_normal = n.normal();
+    if (shift != 0 && !whole) {
+        m_start = normalizedRadians(m_start - shift);
+        const double end = m_start + span;
+        m_end = std::fmod(span, 2 * M_PI) == 0 ? end : normalizedRadians(end);
+    }
     return Acad::eOk;
 }
 
+// A non-uniform scale in the polyline's plane would make its arcs elliptic and its widths
+// uneven: a polyline with bulges or widths is refused under one. Widths stretch as its plane does.
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::KeepsShapeIn(xform, m_normal)) {
+        bool curvedOrWide = m_constWidth != 0;
+        for (const Vertex& v : m_verts) curvedOrWide = curvedOrWide || v.bulge != 0 || v.startWidth > 0 || v.endWidth > 0;
+        if (curvedOrWide) return Acad::eCannotScaleNonUniformly;
+    }
+    if (!thicknessFollows(this, xform, m_normal)) return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
+    const double stretch = vt::arx::StretchOf(xform, toWorld * AcGeVector3d::kXAxis);
     double elevation = m_elevation;
     for (size_t i = 0; i < m_verts.size(); ++i) {
-        AcGePoint3d p = toPlane * (xform * (toWorld * AcGePoint3d(m_verts[i].pt.x, m_verts[i].pt.y, m_elevation)));
-        m_verts[i].pt = AcGePoint2d(p.x, p.y);
+        Vertex& v = m_verts[i];
+        AcGePoint3d p = toPlane * (xform * (toWorld * AcGePoint3d(v.pt.x, v.pt.y, m_elevation)));
+        v.pt = AcGePoint2d(p.x, p.y);
         if (i == 0) elevation = p.z;
+        if (stretch != 1 && v.startWidth > 0) v.startWidth *= stretch;
+        if (stretch != 1 && v.endWidth > 0) v.endWidth *= stretch;
     }
     if (m_verts.empty()) elevation = (toPlane * (xform * (toWorld * AcGePoint3d(0, 0, m_elevation)))).z;
     m_elevation = elevation;
+    if (stretch != 1) m_constWidth *= stretch;
     vtMoveKept(xform, 100, nullptr, thicknessAlong(m_normal));
     m_normal = normal;
     return Acad::eOk;

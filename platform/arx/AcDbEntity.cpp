@@ -279,6 +279,21 @@ double StretchOf(const AcGeMatrix3d& xform, const AcGeVector3d& direction)
     return std::fabs(k - 1) < 1e-12 ? 1 : k;
 }
 
+bool KeepsShapeIn(const AcGeMatrix3d& xform, const AcGeVector3d& normal)
+{
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal);
+    const AcGeVector3d x = xform * (toWorld * AcGeVector3d::kXAxis), y = xform * (toWorld * AcGeVector3d::kYAxis);
+    const double xx = x.dotProduct(x), yy = y.dotProduct(y), tol = 1e-10 * std::max(xx, yy);
+    return xx > 0 && std::fabs(xx - yy) <= tol && std::fabs(x.dotProduct(y)) <= tol;
+}
+
+bool ExtrudesAlong(const AcGeMatrix3d& xform, const AcGeVector3d& normal)
+{
+    const AcGeVector3d n = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
+    const AcGeVector3d z = xform * n;
+    return z.crossProduct(MovedNormal(xform, n)).length() <= 1e-10 * z.length();
+}
+
 namespace {
 
 bool Holds(const std::vector<int>& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }

@@ -143,6 +143,12 @@ AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
 // How far the matrix stretches a direction (1 for a move, turn or mirror; values within 1e-12
 // of 1 are 1, so that a turn leaves sizes as they were).
 double StretchOf(const AcGeMatrix3d& xform, const AcGeVector3d& direction);
+// Whether the matrix keeps shapes in the plane of `normal`: every direction of the plane
+// stretches alike and angles stay (a circle of the plane stays a circle, a width stays a width).
+bool KeepsShapeIn(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
+// Whether a thickness along `normal` stays along the moved extrusion (MovedNormal): it does
+// unless the matrix shears the extrusion off its plane's normal.
+bool ExtrudesAlong(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
 // The groups of a record that hold geometry in world coordinates the model does not hold, and
 // how a transformation moves them (vtMoveKept): points move with the matrix, offsets turn and
 // stretch with it, directions turn (their length kept); the extrusion of code `normal` turns as

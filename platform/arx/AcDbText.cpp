@@ -1,6 +1,7 @@
 // AcDbText.cpp: text entities, their DXF groups and their extents.
 #include "platform/arx/AcDbText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +77,7 @@ VT_SET(AcDbText, setPosition(const AcGePoint3d& p), m_position = p, true)
 VT_SET(AcDbText, setHeight(double h), m_height = h, h > 0)
 VT_SET(AcDbText, setRotation(double r), m_rotation = r, true)
 VT_SET(AcDbText, setWidthFactor(double f), m_widthFactor = f, f > 0)
+VT_SET(AcDbText, setOblique(double a), m_oblique = a, std::fabs(a) < M_PI / 2)
 VT_SET(AcDbText, setTextString(const ACHAR* t), m_text = t ? t : "", true)
 VT_SET(AcDbText, setTextStyle(AcDbObjectId id), m_style = id, true)
 
@@ -120,7 +122,7 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const
 
 KeptRule AcDbText::vtKeptRule(const std::string& subclass, int code) const
 {
-    KeptRule r = PartRule(subclass, "AcDbText", code, {10, 11, 40, 1, 50, 41, 7, 72, 73, 210});
+    KeptRule r = PartRule(subclass, "AcDbText", code, {10, 11, 40, 1, 50, 41, 51, 7, 72, 73, 210});
     return r != KeptRule::kKeep ? r : AcDbEntity::vtKeptRule(subclass, code);
 }
 
@@ -132,6 +134,7 @@ void AcDbText::vtWriteTextGroups(AcDbDxfFiler* filer) const
     filer->writeString(1, m_text.c_str());
     if (m_rotation != 0) filer->writeDouble(50, m_rotation * 180.0 / M_PI);
     if (m_widthFactor != 1) filer->writeDouble(41, m_widthFactor);
+    if (m_oblique != 0 || vtWritesDefault(51)) filer->writeDouble(51, m_oblique * 180.0 / M_PI);
     // The style a file left out is the default one: it is left out again.
     // A style not found when the text was read (a text of a block is read before the styles
     // are linked, or the file names a style it lacks) keeps the name the file gave.
@@ -159,6 +162,7 @@ void AcDbText::vtReadGroup(const resbuf& rb)
     case 1: m_text = rb.resval.rstring ? rb.resval.rstring : ""; break;
     case 50: m_rotation = rb.resval.rreal * M_PI / 180.0; break;
     case 41: m_widthFactor = rb.resval.rreal; break;
+    case 51: m_oblique = rb.resval.rreal * M_PI / 180.0; break;
     case 7: m_styleName = rb.resval.rstring ? rb.resval.rstring : ""; break;
     case 11:
         m_alignPt = AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
@@ -231,6 +235,7 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_height = def->height();
     m_rotation = def->rotation();
     m_widthFactor = def->widthFactor();
+    m_oblique = def->oblique();
     m_style = def->textStyle();
     m_flags = def->isInvisible() ? 1 : 0;
     m_position = def->position();
@@ -507,33 +512,102 @@ void MoveEmbeddedText(std::vector<DxfGroup>& g, size_t from, size_t to, const Ac
     }
     if (!turned) return;
     if (directionAt != SIZE_MAX && !moved.isZeroLength()) g[directionAt] = VectorGroup(11, moved.normal());
+    // A text with neither direction nor rotation reads along its plane's x axis: it is given
+    // the moved direction (after its location), which every reader takes before a rotation.
+    const bool hasRotation = std::any_of(g.begin() + static_cast<std::ptrdiff_t>(from), g.begin() + static_cast<std::ptrdiff_t>(to),
+                                         [](const DxfGroup& d) { return d.code == 50 && !d.dim; });
+    if (directionAt == SIZE_MAX && !hasRotation && !moved.isZeroLength()) {
+        size_t at = from;
+        while (at < to && !(g[at].code == 10 && g[at].dim)) ++at;
+        at = at < to ? at + 1 : to;
+        g.insert(g.begin() + static_cast<std::ptrdiff_t>(at), VectorGroup(11, moved.normal()));
+        directionAt = at;
+        ++to;
+        if (normalAt != SIZE_MAX && normalAt >= at) ++normalAt;
+    }
     if (normalAt != SIZE_MAX) g[normalAt] = VectorGroup(210, movedNormal);
     else if (!movedNormal.isEqualTo(AcGeVector3d::kZAxis, 1e-12))
         g.insert(g.begin() + static_cast<std::ptrdiff_t>(directionAt != SIZE_MAX ? directionAt : to), VectorGroup(210, movedNormal));
+}
+
+// The normal of a multi-line attribute's text kept in groups [from, to) (+z when it gives none).
+AcGeVector3d EmbeddedNormal(const std::vector<DxfGroup>& g, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (g[i].code == 210 && g[i].dim && !VectorOf(g[i]).isZeroLength()) return VectorOf(g[i]).normal();
+    return AcGeVector3d::kZAxis;
+}
+
+// The groups [from, to) of the text embedded in a record's kept groups; from == to when none.
+std::pair<size_t, size_t> EmbeddedText(const std::vector<DxfGroup>& kept)
+{
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].code != 101) continue;
+        size_t end = i + 1;
+        while (end < kept.size() && kept[end].code != 100 && kept[end].code != 101) ++end;
+        return {i + 1, end};
+    }
+    return {0, 0};
 }
 
 } // namespace
 
 // Moved in world coordinates: position and alignment point go to the object coordinates of the
 // moved extrusion direction, the rotation turns with the text's baseline, and height and width
-// stretch as the matrix stretches the directions across and along it. What the record keeps
-// of an attribute's text of several lines moves with it.
-Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
+// stretch as the matrix stretches the directions across and along it. Under a matrix that does
+// not keep the text's plane in shape, its characters' frame (the baseline, and the upright slanted
+// by the oblique angle) is moved as it is: the moved upright's part across the moved baseline is
+// the height, its part along it the slant; a slant past 85 degrees, which no text has, is refused.
+// What the record keeps of an attribute's text of several lines moves with it; that text has no
+// slant or width of its own, so a matrix that does not keep its plane in shape is refused.
+Acad::ErrorStatus AcDbText::vtMovedFrame(const AcGeMatrix3d& xform, double& high, double& wide, double& oblique)
 {
-    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d along = toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
     const AcGeVector3d up = toWorld * AcGeVector3d(-std::sin(m_rotation), std::cos(m_rotation), 0);
-    const AcGeVector3d baseline = xform * along;
+    high = vt::arx::StretchOf(xform, up), wide = vt::arx::StretchOf(xform, along), oblique = m_oblique;
+    if (!vt::arx::KeepsShapeIn(xform, m_normal)) {
+        const AcGeVector3d baseline = xform * along;
+        if (baseline.isZeroLength()) return Acad::eCannotScaleNonUniformly;
+        const AcGeVector3d upright = xform * (along * std::tan(m_oblique) + up);
+        const AcGeVector3d x = baseline.normal(), y = vt::arx::MovedNormal(xform, m_normal).crossProduct(x).normal();
+        high = upright.dotProduct(y);
+        wide = baseline.length();
+        oblique = std::atan2(upright.dotProduct(x), high);
+        if (high <= 0 || std::fabs(oblique) > 85.0 * M_PI / 180.0 + 1e-12) return Acad::eCannotScaleNonUniformly;
+    }
+    vt::arx::KeptGroups& keptGroups = vt::arx::DatabaseAccess::kept(this);
+    if (keptGroups.empty()) return Acad::eOk;
+    const std::vector<DxfGroup> read = keptGroups.groups();
+    const auto [from, to] = EmbeddedText(read);
+    if (from < to && !vt::arx::KeepsShapeIn(xform, EmbeddedNormal(read, from, to))) return Acad::eCannotScaleNonUniformly;
+    if (keptGroups.has(39) && !vt::arx::ExtrudesAlong(xform, m_normal)) return Acad::eCannotScaleNonUniformly;
+    return Acad::eOk;
+}
+
+bool AcDbText::vtCanTransformBy(const AcGeMatrix3d& xform)
+{
+    double high = 1, wide = 1, oblique = 0;
+    return vtMovedFrame(xform, high, wide, oblique) == Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
+{
+    double high = 1, wide = 1, oblique = 0;
+    const Acad::ErrorStatus es = vtMovedFrame(xform, high, wide, oblique);
+    if (es != Acad::eOk) return es;
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const AcGeVector3d baseline = xform * (toWorld * AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0));
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
     m_position = toPlane * (xform * (toWorld * m_position));
     m_alignPt = toPlane * (xform * (toWorld * m_alignPt));
     const AcGeVector3d b = toPlane * baseline;
     if (!vt::arx::IsTranslation(xform) && !b.isZeroLength()) m_rotation = std::atan2(b.y, b.x);
-    const double high = vt::arx::StretchOf(xform, up), wide = vt::arx::StretchOf(xform, along);
     m_height *= high;
     m_widthFactor *= wide / high;
+    m_oblique = oblique;
     vt::arx::KeptGeometry thick;
     thick.thickness = 39;
     thick.extrusion = m_normal;
@@ -547,21 +621,21 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
         if (kept[i].code == 100 && (kept[i].text == "AcDbAttribute" || kept[i].text == "AcDbAttributeDefinition"))
             for (size_t j = i + 1; j < kept.size() && kept[j].code != 100 && kept[j].code != 101; ++j)
                 if (kept[j].code == 11 && kept[j].dim) kept[j] = VectorGroup(11, m_alignPt.asVector());
-        if (kept[i].code != 101) continue;
-        size_t end = i + 1;
-        while (end < kept.size() && kept[end].code != 100 && kept[end].code != 101) ++end;
-        MoveEmbeddedText(kept, i + 1, end, xform);
-        break; // the text is the record's one embedded object
     }
+    const auto [from, to] = EmbeddedText(kept);
+    if (from < to) MoveEmbeddedText(kept, from, to, xform); // the text is the record's one embedded object
     keptGroups = kept;
     return Acad::eOk;
 }
 
 // The location and direction are in world coordinates: they move and turn with the matrix; the
 // normal turns over with a mirror, so that the text reads mirrored; height and width stretch as
-// the matrix stretches the directions across and along the lines.
+// the matrix stretches the directions across and along the lines. A multi-line text has no slant
+// or width factor: a matrix that does not keep its plane in shape is refused.
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::KeepsShapeIn(xform, m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal))
+        return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_location = xform * m_location;
     // A text of several columns repeats its direction (10) and location (11) in an embedded object.

@@ -18,6 +18,8 @@ public:
     Acad::ErrorStatus setRotation(double r);
     double widthFactor() const { return m_widthFactor; }
     Acad::ErrorStatus setWidthFactor(double f);
+    double oblique() const { return m_oblique; }
+    Acad::ErrorStatus setOblique(double a);
     const ACHAR* textStringConst() const { return m_text.c_str(); }
     ACHAR* textString() const { return acutNewString(m_text.c_str()); } // heap copy (acutDelString)
     Acad::ErrorStatus setTextString(const ACHAR* text);
@@ -37,6 +39,8 @@ public:
     void setDatabaseDefaults(AcDbDatabase* db = nullptr) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+    // Whether transformBy can follow the matrix exactly (else it refuses it, the text unchanged).
+    bool vtCanTransformBy(const AcGeMatrix3d& xform);
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     vt::arx::KeptRule vtKeptRule(const std::string& subclass, int code) const override;
@@ -44,6 +48,9 @@ public:
 protected:
     void vtReadGroup(const resbuf& rb) override;
     void vtWriteTextGroups(AcDbDxfFiler* filer) const;
+    // How the matrix stretches the text's height and width and its new slant; a refusal where
+    // it cannot follow the matrix exactly.
+    Acad::ErrorStatus vtMovedFrame(const AcGeMatrix3d& xform, double& high, double& wide, double& oblique);
     // Whether the alignment point, not the position, places the text.
     bool vtPlacedByAlignment() const { return m_hasAlign && (m_halign != 0 || m_valign != 0); }
     AcGePoint3d m_position, m_alignPt;
@@ -51,6 +58,7 @@ protected:
     int m_halign = 0, m_valign = 0;
     AcGeVector3d m_normal{0, 0, 1};
     double m_height = 0.2, m_rotation = 0, m_widthFactor = 1;
+    double m_oblique = 0; // the slant of its characters from upright, radians (clockwise)
     std::string m_text;
     AcDbObjectId m_style;
     std::string m_styleName; // as read, until resolved

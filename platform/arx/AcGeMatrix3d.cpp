@@ -185,11 +185,14 @@ AcGeMatrix3d AcGeMatrix3d::scaling(double scale, const AcGePoint3d& center)
     return AcGeMatrix3d().setToScaling(scale, center);
 }
 
+// A coordinate that comes out as -0 (a zero turned over by a plane's axis) is +0: a point moved
+// within a turned-over plane keeps the zeros it had (adding +0 turns -0 into +0, nothing else);
+// a vector likewise.
 AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p)
 {
     double v[3];
     for (int r = 0; r < 3; ++r)
-        v[r] = m.entry[r][0] * p.x + m.entry[r][1] * p.y + m.entry[r][2] * p.z + m.entry[r][3];
+        v[r] = m.entry[r][0] * p.x + m.entry[r][1] * p.y + m.entry[r][2] * p.z + m.entry[r][3] + 0.0;
     double w = m.entry[3][0] * p.x + m.entry[3][1] * p.y + m.entry[3][2] * p.z + m.entry[3][3];
     if (w != 0 && w != 1) return AcGePoint3d(v[0] / w, v[1] / w, v[2] / w);
     return AcGePoint3d(v[0], v[1], v[2]);
@@ -197,9 +200,9 @@ AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p)
 
 AcGeVector3d operator*(const AcGeMatrix3d& m, const AcGeVector3d& p)
 {
-    return AcGeVector3d(m.entry[0][0] * p.x + m.entry[0][1] * p.y + m.entry[0][2] * p.z,
-                        m.entry[1][0] * p.x + m.entry[1][1] * p.y + m.entry[1][2] * p.z,
-                        m.entry[2][0] * p.x + m.entry[2][1] * p.y + m.entry[2][2] * p.z);
+    return AcGeVector3d(m.entry[0][0] * p.x + m.entry[0][1] * p.y + m.entry[0][2] * p.z + 0.0,
+                        m.entry[1][0] * p.x + m.entry[1][1] * p.y + m.entry[1][2] * p.z + 0.0,
+                        m.entry[2][0] * p.x + m.entry[2][1] * p.y + m.entry[2][2] * p.z + 0.0);
 }
 
 AcGePoint3d& AcGePoint3d::transformBy(const AcGeMatrix3d& m) { *this = m * *this; return *this; }

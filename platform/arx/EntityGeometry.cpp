@@ -56,6 +56,9 @@ struct Kind {
     // Whether a non-uniform scale is refused (arcs, angles, lengths), or any turn or scale.
     bool uniformOnly = false, moveOnly = false;
     Refusal refusal = Refusal::kNone;
+    // A frame of text along an x axis (group 11, world x when none) in the plane of its
+    // extrusion: a matrix that does not keep that plane in shape would distort it.
+    bool textFrame = false;
 };
 
 const std::vector<Kind>& Kinds()
@@ -82,7 +85,10 @@ const std::vector<Kind>& Kinds()
         {"WIPEOUT", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kVector}, {12, R::kVector}}},
         {"MESH", Reader::kFlat, {{10, R::kWorldPoint}}},
         {"LIGHT", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kWorldPoint}}},
-        {"TOLERANCE", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kVector}, {210, R::kDirection}}, true},
+        // Its extrusion turns over with a mirror, as ezdxf turns it: its text reads along the
+        // mirrored x axis seen from the other side.
+        {"TOLERANCE", Reader::kFlat, {{10, R::kWorldPoint}, {11, R::kVector}, {210, R::kNormal}}, true, false,
+         Refusal::kNone, true},
         // A shape's insertion point is in world coordinates, its turn in its plane.
         {"SHAPE", Reader::kFlat,
          {{10, R::kWorldPoint}, {40, R::kLength}, {50, R::kAngle}, {39, R::kThickness}, {210, R::kNormal}}, true},
@@ -501,12 +507,17 @@ void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move&
     }
 }
 
-bool NeedsUniform(const std::vector<DxfGroup>& g, const std::vector<Role>& roles)
+// Whether the groups hold what the (non-uniform) matrix cannot carry: angles and lengths, and a
+// thickness the matrix shears off the moved extrusion.
+bool NeedsUniform(const std::vector<DxfGroup>& g, const std::vector<Role>& roles, const AcGeMatrix3d& m)
 {
     for (size_t i = 0; i < g.size(); ++i) switch (roles[i]) {
         case Role::kAngle: case Role::kAngleEnd: case Role::kAngleCw: case Role::kAngleCwEnd: case Role::kAngleRadians:
-        case Role::kLength: case Role::kThickness:
+        case Role::kLength:
             if (Real(g[i]) != 0) return true;
+            break;
+        case Role::kThickness:
+            if (Real(g[i]) != 0 && !ExtrudesAlong(m, NormalOf(g, roles))) return true;
             break;
         default: break;
         }
@@ -1190,6 +1201,26 @@ void GiveNormal(const Kind& kind, std::vector<DxfGroup>& g, const std::vector<Ro
     g.insert(g.begin() + static_cast<std::ptrdiff_t>(at), n);
 }
 
+// A text frame that gave no x axis reads along world x: where the matrix turns that, the moved
+// axis is written after the frame's other groups (and its extrusion, when given one).
+void GiveAxis(const Kind& kind, std::vector<DxfGroup>& g, const AcGeMatrix3d& m)
+{
+    if (!kind.textFrame) return;
+    const size_t to = OwnGroupsTo(g);
+    for (size_t i = OwnGroupsFrom(g); i < to; ++i)
+        if (g[i].code == 11 && g[i].dim) return;
+    const AcGeVector3d x = m * AcGeVector3d::kXAxis;
+    if (x.isEqualTo(AcGeVector3d::kXAxis)) return;
+    size_t at = OwnGroupsFrom(g);
+    if (at < to && g[at].code == 100) ++at;
+    while (at < to && g[at].code != 100) ++at;
+    DxfGroup d;
+    d.code = 11;
+    d.dim = 3;
+    d.pt[0] = x.x, d.pt[1] = x.y, d.pt[2] = x.z;
+    g.insert(g.begin() + static_cast<std::ptrdiff_t>(at), d);
+}
+
 } // namespace
 
 Outline OutlineOfKept(const AcDbProxyEntity& e) { return ShapeOf(e).outline; }
@@ -1277,7 +1308,8 @@ Refusal RefusalFor(const AcDbProxyEntity& e, const AcGeMatrix3d& m)
     if (IsUniform(m)) return Refusal::kNone;
     if (kind->reader == Reader::kHatch || IsDimension(kind->name)) return Refusal::kNonUniformScale;
     const std::vector<DxfGroup>& g = e.vtRaw();
-    if (NeedsUniform(g, RolesOf(*kind, g))) return Refusal::kNonUniformScale;
+    if (kind->textFrame && !KeepsShapeIn(m, NormalOf(g, RolesOf(*kind, g)))) return Refusal::kNonUniformScale;
+    if (NeedsUniform(g, RolesOf(*kind, g), m)) return Refusal::kNonUniformScale;
     if (kind->reader == Reader::kPolyline &&
         SequenceNeedsUniform(e.vtSequence(), SequenceRoles(g, e.vtSequence())))
         return Refusal::kNonUniformScale;
@@ -1305,6 +1337,7 @@ Acad::ErrorStatus TransformKept(AcDbProxyEntity& e, const AcGeMatrix3d& m)
     const Move mv(m, NormalOf(g, roles), ElevationOf(g, roles));
     Apply(g, roles, mv);
     GiveNormal(kind, g, roles, mv.moved);
+    GiveAxis(kind, g, m);
     std::vector<DxfGroup> seq = e.vtSequence();
     if (kind.reader == Reader::kPolyline && !seq.empty()) Apply(seq, SequenceRoles(e.vtRaw(), seq), mv);
     // A dimension's picture is its block: it moves with the dimension unless a clone's

@@ -1,8 +1,9 @@
 // KindGeometry_test.cpp: every entity kind of drawings another program wrote (R12, R2000, R2018;
-// plain and turned over, extrusion (0,0,-1)) moved, turned, scaled and mirrored through
-// transformBy is where an independent library (ezdxf, platform/arx/tests/ezdxf_geometry.py) puts
-// it, in the saved file, and measures as that library measures it; what a matrix cannot carry
-// is refused, named and left as it was.
+// plain and turned over, extrusion (0,0,-1)) moved, turned (about z, and out of its plane about
+// x), scaled, mirrored and scaled non-uniformly through transformBy is where an independent
+// library (ezdxf, platform/arx/tests/ezdxf_geometry.py) puts it, in the saved file (where that
+// library's transform is not exact, where the matrix puts the entity's frame), and measures as
+// that library measures it; what a matrix cannot carry is refused, named and left as it was.
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,7 +63,11 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
     for (const char* version : {"R12", "R2000", "R2018"}) {
         const std::string original = dir.file(std::string(version) + ".dwg");
         ASSERT_TRUE(std::filesystem::exists(original)) << made;
-        for (const vt::arx::testing::ReferenceTransform& t : vt::arx::testing::kReferenceTransforms) {
+        std::vector<vt::arx::testing::ReferenceTransform> transforms(std::begin(vt::arx::testing::kReferenceTransforms),
+                                                                     std::end(vt::arx::testing::kReferenceTransforms));
+        transforms.insert(transforms.end(), std::begin(vt::arx::testing::kFurtherTransforms),
+                          std::end(vt::arx::testing::kFurtherTransforms));
+        for (const vt::arx::testing::ReferenceTransform& t : transforms) {
             SCOPED_TRACE(std::string(version) + " " + t.name);
             AcDbDatabase db(false, true);
             ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
@@ -165,8 +171,8 @@ TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
     }
 }
 
-// What a matrix cannot carry exactly is refused whole: the groups stay as read, and the reason
-// names the kind's trouble.
+// What a matrix cannot carry exactly is refused whole: the entity (its attributes too) is saved
+// as it was read, and the reason names the kind's trouble.
 TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
 {
     struct Case {
@@ -180,8 +186,46 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
     stretch.entry[0][0] = 2;
     const std::string arc = "ARC\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
                             " 40\n3.0\n100\nAcDbArc\n 50\n10.0\n 51\n80.0\n";
+    // A shear of the xy plane: x stays, y leans towards x.
+    AcGeMatrix3d shear;
+    shear.entry[0][1] = 1;
+    const std::string text = "TEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                             " 40\n1.0\n  1\nA\n";
+    const std::string insert = "INSERT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\n*Model_Space\n"
+                               " 10\n1.0\n 20\n2.0\n 30\n0.0\n";
+    const std::string attribute = "  0\nATTRIB\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1.0\n 20\n2.0\n"
+                                  " 30\n0.0\n 40\n0.5\n  1\nFIRST\\PSECOND\n100\nAcDbAttribute\n  2\nNOTE\n 70\n0\n"
+                                  "101\nEmbedded Object\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n0.5\n 41\n6.0\n"
+                                  "  1\nFIRST\\PSECOND\n  0\nSEQEND\n  5\n32\n100\nAcDbEntity\n  8\n0\n";
     const Case cases[] = {
         {"an arc under a non-uniform scale", arc, stretch, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        // A circle, a polyline's arcs and widths, a multi-line text: the scale would distort them.
+        {"a circle", "CIRCLE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+                     " 40\n3.0\n", stretch, Acad::eCannotScaleNonUniformly, vt::arx::Refusal::kNonUniformScale},
+        {"a light-weight polyline with an arc", "LWPOLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n"
+                                                " 70\n0\n 10\n0.0\n 20\n0.0\n 42\n0.5\n 10\n4.0\n 20\n0.0\n",
+         stretch, Acad::eCannotScaleNonUniformly, vt::arx::Refusal::kNonUniformScale},
+        {"a light-weight polyline with widths", "LWPOLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n"
+                                                " 90\n2\n 70\n0\n 10\n0.0\n 20\n0.0\n 40\n0.5\n 41\n0.5\n"
+                                                " 10\n4.0\n 20\n0.0\n",
+         shear, Acad::eCannotScaleNonUniformly, vt::arx::Refusal::kNonUniformScale},
+        {"a multi-line text", "MTEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n 10\n1.0\n 20\n2.0\n"
+                              " 30\n0.0\n 40\n0.5\n  1\nNOTE\n", stretch, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        // A text leant past 85 degrees; a reference turned so that its block's axes would lean; a
+        // reference whose multi-line attribute cannot follow the scale.
+        {"a text leant too far", text, [] { AcGeMatrix3d m; m.entry[0][1] = 20; return m; }(),
+         Acad::eCannotScaleNonUniformly, vt::arx::Refusal::kNonUniformScale},
+        {"a turned reference", insert + " 50\n30.0\n", stretch, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        {"a reference with a multi-line attribute", insert + " 66\n1\n" + attribute, stretch,
+         Acad::eCannotScaleNonUniformly, vt::arx::Refusal::kNonUniformScale},
+        // An ellipse flattened into a line.
+        {"an ellipse flattened", "ELLIPSE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n 10\n1.0\n 20\n2.0\n"
+                                 " 30\n0.0\n 11\n3.0\n 21\n0.0\n 31\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n 40\n0.5\n"
+                                 " 41\n0.0\n 42\n6.283185307179586\n",
+         [] { AcGeMatrix3d m; m.entry[1][1] = 0; return m; }(), Acad::eCannotScaleNonUniformly,
          vt::arx::Refusal::kNonUniformScale},
         {"a body", "3DSOLID\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbModelerGeometry\n 70\n1\n",
          AcGeMatrix3d::translation(AcGeVector3d(1, 0, 0)), Acad::eNotApplicable, vt::arx::Refusal::kNoBodyGeometry},
@@ -199,19 +243,23 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
         if (HasFatalFailure()) return;
         const std::vector<AcDbObjectId> ids = ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("before.dwg").c_str())) << db.vtLastFileError();
         AcDbEntity* e = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
-        const std::vector<vt::arx::DxfGroup> before = AcDbProxyEntity::cast(e)->vtRaw();
         const Acad::ErrorStatus es = e->transformBy(c.m);
         EXPECT_EQ(c.status, es);
         EXPECT_EQ(c.refusal, vt::arx::RefusalOf(e, c.m, es));
-        const std::vector<vt::arx::DxfGroup>& after = AcDbProxyEntity::cast(e)->vtRaw();
-        ASSERT_EQ(before.size(), after.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_EQ(before[i].text, after[i].text) << "group " << i;
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(before[i].pt[k], after[i].pt[k]) << "group " << i;
-        }
         e->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("after.dwg").c_str())) << db.vtLastFileError();
+        auto saved = [&](const char* name) {
+            std::ifstream in(dir.file(name));
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string all = text.str();
+            const size_t from = all.find("ENTITIES");
+            return from == std::string::npos ? all : all.substr(from);
+        };
+        EXPECT_EQ(saved("before.dwg"), saved("after.dwg"));
     }
 }
 
@@ -257,5 +305,45 @@ TEST(KindGeometry, CopyOfAnObjectOfAnR12DrawingKeepsItsGroups)
             }
             c->close();
         }
+    }
+}
+
+// An entity of a turned-over plane (extrusion 0,0,-1) moved within its plane keeps the zeros it
+// had: no coordinate that did not change is written as -0.0.
+TEST(KindGeometry, MovedInATurnedOverPlaneWritesNoNegativeZero)
+{
+    const std::string below = "210\n0.0\n220\n0.0\n230\n-1.0\n";
+    const char* records[] = {
+        "CIRCLE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n-1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n",
+        "ARC\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n-1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n",
+        "LWPOLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n 10\n-1.0\n 20\n2.0\n"
+        " 10\n4.0\n 20\n-5.0\n",
+        "TEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n-1.0\n 20\n2.0\n 30\n0.0\n 40\n1.0\n  1\nA\n",
+        "INSERT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\n*Model_Space\n 10\n-1.0\n 20\n2.0\n 30\n0.0\n",
+    };
+    for (const char* record : records) {
+        std::string r = record;
+        // The extrusion ends the entity's own part (an arc's before its AcDbArc part).
+        r += below;
+        if (r.rfind("ARC", 0) == 0) r += "100\nAcDbArc\n 50\n10.0\n 51\n80.0\n";
+        SCOPED_TRACE(r.substr(0, r.find('\n')));
+        vt::testing::TempDir dir;
+        AcDbDatabase db(false, true);
+        ReadOneEntityDrawing(dir, r, db);
+        if (HasFatalFailure()) return;
+        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        ASSERT_EQ(1u, ids.size());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))));
+        e->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+        std::ifstream in(dir.file("out.dwg"));
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string saved = text.str();
+        const size_t at = saved.find("ENTITIES");
+        ASSERT_NE(std::string::npos, at);
+        EXPECT_EQ(std::string::npos, saved.find("\n-0.0", at)) << saved.substr(at, 600);
     }
 }

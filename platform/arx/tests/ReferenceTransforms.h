@@ -1,5 +1,6 @@
 // ReferenceTransforms.h: the matrices the geometry tests move entities by, the same as
-// ezdxf_geometry.py's TRANSFORMS (move, turn, uniform scale, mirror), by their names there.
+// ezdxf_geometry.py's TRANSFORMS (move, turn, uniform scale, mirror; a turn out of the plane and a
+// non-uniform scale), by their names there.
 #pragma once
 
 #include "platform/arx/AcDbObject.h"
@@ -24,11 +25,28 @@ inline AcGeMatrix3d MirrorInX1()
     return m;
 }
 
+// A scale by 2, 0.75 and 1.5 along x, y and z.
+inline AcGeMatrix3d Stretch()
+{
+    AcGeMatrix3d m;
+    m.entry[0][0] = 2;
+    m.entry[1][1] = 0.75;
+    m.entry[2][2] = 1.5;
+    return m;
+}
+
 inline const ReferenceTransform kReferenceTransforms[] = {
     {"move", AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))},
     {"turn", AcGeMatrix3d::rotation(M_PI / 6, AcGeVector3d::kZAxis, AcGePoint3d(1, 2, 0))},
     {"scale", AcGeMatrix3d::scaling(2.5)},
     {"mirror", MirrorInX1()},
+};
+
+// Matrices out of the drawing's plane and of its shapes: a quarter turn about the line y = 2 in
+// the xy plane (the xy plane stood upright), and a non-uniform scale.
+inline const ReferenceTransform kFurtherTransforms[] = {
+    {"turnx", AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kXAxis, AcGePoint3d(0, 2, 0))},
+    {"stretch", Stretch()},
 };
 
 // An object's handle as the file writes it (hexadecimal), for reports naming an entity.

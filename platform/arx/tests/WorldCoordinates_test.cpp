@@ -228,11 +228,14 @@ TEST(WorldCoordinates, EntitiesMoveTurnAndMirrorAsTheUserSeesThem)
 }
 
 // An attribute's text of several lines (an embedded object after its record, kept as read)
-// moves, turns and turns over with the attribute, whether the attribute or its reference moves.
+// moves, turns and turns over with the attribute, whether the attribute or its reference moves,
+// and whether or not the text gives a direction of its own (without one it reads along its
+// plane's x axis: a turned one is given the turned direction).
 TEST(WorldCoordinates, AttributeTextOfSeveralLinesMovesWithTheAttribute)
 {
-    const std::string embedded = "101\nEmbedded Object\n 10\n4.0\n 20\n3.0\n 30\n0.0\n 40\n0.5\n 41\n6.0\n 46\n0.0\n"
-                                 " 71\n1\n 72\n5\n  1\nFIRST\\PSECOND\n  7\nStandard\n 11\n1.0\n 21\n0.0\n 31\n0.0\n";
+    const std::string undirected = "101\nEmbedded Object\n 10\n4.0\n 20\n3.0\n 30\n0.0\n 40\n0.5\n 41\n6.0\n 46\n0.0\n"
+                                   " 71\n1\n 72\n5\n  1\nFIRST\\PSECOND\n  7\nStandard\n";
+    const std::string embedded = undirected + " 11\n1.0\n 21\n0.0\n 31\n0.0\n";
     const std::string text = "100\nAcDbText\n 10\n4.0\n 20\n3.0\n 30\n0.0\n 40\n0.5\n  1\nFIRST\\PSECOND\n";
     struct Case {
         const char* id;
@@ -243,6 +246,9 @@ TEST(WorldCoordinates, AttributeTextOfSeveralLinesMovesWithTheAttribute)
     const Case cases[] = {
         {"definition", "  0\nATTDEF\n  5\n30\n100\nAcDbEntity\n  8\n0\n" + text +
                            "100\nAcDbAttributeDefinition\n  3\nNote\n  2\nNOTE\n 70\n0\n" + embedded,
+         "30", "30"},
+        {"definition whose text gives no direction", "  0\nATTDEF\n  5\n30\n100\nAcDbEntity\n  8\n0\n" + text +
+                           "100\nAcDbAttributeDefinition\n  3\nNote\n  2\nNOTE\n 70\n0\n" + undirected,
          "30", "30"},
         {"attribute of a reference", "  0\nINSERT\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n 66\n1\n"
                                      "  2\nB\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
@@ -260,6 +266,7 @@ TEST(WorldCoordinates, AttributeTextOfSeveralLinesMovesWithTheAttribute)
         {"turn a quarter", AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis, AcGePoint3d(1, 2, 0))},
         {"mirror in the y axis", MirrorInYAxis()},
         {"scale by 2", AcGeMatrix3d::scaling(2)},
+        {"turn a quarter about x", AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kXAxis, AcGePoint3d(0, 2, 0))},
     };
     for (const Case& c : cases)
         for (const Transform& t : transforms) {
@@ -289,6 +296,8 @@ TEST(WorldCoordinates, AttributeTextOfSeveralLinesMovesWithTheAttribute)
                 if (g.code == 40) height = std::strtod(g.text.c_str(), nullptr);
             }
             ASSERT_TRUE(inside) << "the embedded text is kept";
+            // (Without a direction: its plane's x axis.)
+            if (direction.isZeroLength()) direction = AcGeMatrix3d::planeToWorld(normal) * AcGeVector3d::kXAxis;
             EXPECT_TRUE(Near(at, t.m * AcGePoint3d(4, 3, 0))) << "its location moved with the attribute";
             EXPECT_TRUE(Near(at, attr->vtWorldPosition())) << "it starts where the attribute does";
             const AcGeVector3d along = (t.m * AcGeVector3d::kXAxis).normal(), up = (t.m * AcGeVector3d::kYAxis).normal();

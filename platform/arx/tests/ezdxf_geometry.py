@@ -32,7 +32,11 @@ TRANSFORMS = {
     "turn": Matrix44.translate(-1, -2, 0) @ Matrix44.z_rotate(math.radians(30)) @ Matrix44.translate(1, 2, 0),
     "scale": Matrix44.scale(2.5),
     "mirror": Matrix44.scale(-1, 1, 1) @ Matrix44.translate(2, 0, 0),
+    "turnx": Matrix44.translate(0, -2, 0) @ Matrix44.x_rotate(math.radians(90)) @ Matrix44.translate(0, 2, 0),
+    "stretch": Matrix44.scale(2, 0.75, 1.5),
 }
+# What ezdxf raises for a matrix an entity cannot follow exactly (else it cannot move the kind).
+INEXACT = (ezdxf.math.transformtools.NonUniformScalingError, ezdxf.math.transformtools.InsertTransformationError)
 # Kinds whose geometry a matrix cannot carry here: they are refused and stay as they were.
 REFUSED = {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY"}
 # Kinds measured with their texts, which the host measures by its own model of text (no fonts):
@@ -47,6 +51,9 @@ FLATTENING = 0.01
 # their rotation from the world's x axis, the host from their plane's (as for every kind in its
 # own coordinates), so their directions are not compared.
 AMBIGUOUS = set()
+# The matrices that do not keep shapes, and the (version, matrix, kind) the host refused under one.
+NON_UNIFORM = {"stretch"}
+REFUSALS = set()
 
 
 def further_kinds(doc, msp):
@@ -64,6 +71,16 @@ def further_kinds(doc, msp):
         mp.paths.add_polyline_path([(70, 80), (75, 80), (75, 84, 0.4), (70, 84)], is_closed=True)
     for dim in dims:
         dim.render()
+    # A slanted turned text; straight and wide light-weight polylines; a tolerance that gives no
+    # extrusion of its own.
+    msp.add_text("Slanted", dxfattribs={"insert": (80, 80), "height": 0.5, "rotation": 20, "oblique": 15, "width": 0.8})
+    if doc.dxfversion >= "AC1015":
+        msp.add_lwpolyline([(80, 84), (84, 84), (84, 86)], dxfattribs={"elevation": 0.5})
+        msp.add_lwpolyline([(80, 88, 0.2, 0.4), (84, 88, 0.4, 0.1), (84, 90, 0, 0)], format="xyse",
+                           dxfattribs={"const_width": 0.0})
+        msp.add_lwpolyline([(86, 88), (90, 88), (90, 90)], dxfattribs={"const_width": 0.25})
+        msp.new_entity("TOLERANCE", dxfattribs={"dimstyle": "Standard", "insert": (86, 80, 0), "content": "{\\Fgdt;j}%%v0.1",
+                                                "x_axis_vector": (0.6, 0.8, 0)})
 
 
 def make(folder, versions):
@@ -102,7 +119,8 @@ def thickness(e):
 def features(e):
     """The geometry of an entity in world coordinates: (label, how, value) with how "p" a point
     or vector, "s" a number, "set" points in any order, "seq" points in order or reversed,
-    "axis" a direction of either sense."""
+    "axis" a direction of either sense; "pt" a point and "v" a vector of a frame the matrix
+    moves as it is (see image)."""
     f = []
     t = e.dxftype()
     d = e.dxf
@@ -160,6 +178,10 @@ def features(e):
     elif t == "LWPOLYLINE" or (t == "POLYLINE" and (e.is_2d_polyline or e.is_3d_polyline)):
         f.append(("path", "seq", list(path.make_path(e).control_vertices())))
         p("thickness", thickness(e))
+        if t == "LWPOLYLINE":
+            s("constant width", d.const_width)
+            for i, (start, end) in enumerate(e.get_points("se")):
+                s("width %d" % i, start), s("end width %d" % i, end)
     elif t == "POLYLINE":
         for i, v in enumerate(e.vertices):
             if not v.is_face_record:
@@ -192,19 +214,28 @@ def features(e):
             f.append(("elements %d" % i, "set", points))
         s("scale", d.scale_factor)
     elif t in ("TEXT", "ATTDEF", "ATTRIB"):
-        p("insert", wcs(e, d.insert))
+        # Where it stands, and its characters' frame: the baseline as long as a character is wide
+        # and the upright, slanted, as high as a character (ezdxf's transform keeps the frame but
+        # for the height of a slanted text: the reference is the frame moved by the matrix).
+        f.append(("insert", "pt", wcs(e, d.insert)))
         if d.get("halign", 0) or d.get("valign", 0):
-            p("align point", wcs(e, d.get("align_point", d.insert)))
-        s("height", d.height)
-        p("direction", e.ocs().to_wcs(Vec3.from_deg_angle(d.get("rotation", 0))))
+            f.append(("align point", "pt", wcs(e, d.get("align_point", d.insert))))
+        rotation, height = d.get("rotation", 0), d.height
+        along, up = Vec3.from_deg_angle(rotation), Vec3.from_deg_angle(rotation + 90)
+        slant = along * math.tan(math.radians(d.get("oblique", 0))) + up
+        f.append(("glyph x", "v", e.ocs().to_wcs(along * height * d.get("width", 1))))
+        f.append(("glyph up", "v", e.ocs().to_wcs(slant * height)))
     elif t == "MTEXT":
         p("insert", d.insert), s("height", d.char_height)
         if d.handle not in AMBIGUOUS:
             p("direction", e.ucs().ux.normalize())
     elif t == "INSERT":
+        # The block's frame (ezdxf's transform of a turned reference under a non-uniform scale
+        # gives it other axes: the reference is the frame moved by the matrix).
         m = e.matrix44()
-        for name, v in (("origin", (0, 0, 0)), ("x", (1, 0, 0)), ("y", (0, 1, 0)), ("z", (0, 0, 1))):
-            p("block " + name, m.transform(v))
+        f.append(("block origin", "pt", m.transform((0, 0, 0))))
+        for name, v in (("x", (1, 0, 0)), ("y", (0, 1, 0)), ("z", (0, 0, 1))):
+            f.append(("block " + name, "v", m.transform_direction(v)))
         for i, a in enumerate(e.attribs):
             for label, how, value in features(a):
                 f.append(("attribute %d %s" % (i, label), how, value))
@@ -213,6 +244,7 @@ def features(e):
             p("vertex %d" % i, v)
     elif t == "TOLERANCE":
         p("insert", d.insert), p("x axis", Vec3(d.x_axis_vector).normalize())
+        p("extrusion", Vec3(d.get("extrusion", (0, 0, 1))).normalize())
     elif t == "SHAPE":
         p("insert", d.insert), s("size", d.size)
         p("direction", e.ocs().to_wcs(Vec3.from_deg_angle(d.get("rotation", 0))))
@@ -262,7 +294,7 @@ def differences(got, want, tol):
     if [g[0] for g in got] != [w[0] for w in want]:
         return ["features %s, expected %s" % ([g[0] for g in got], [w[0] for w in want])]
     for (label, how, a), (_, _, b) in zip(got, want):
-        if how == "p":
+        if how in ("p", "pt", "v"):
             ok = close(a, b, tol)
         elif how == "s":
             ok = abs(a - b) <= tol
@@ -277,8 +309,17 @@ def differences(got, want, tol):
     return out
 
 
+def image(before, m):
+    """The features moved by the matrix, where every one is a point ("pt") or a vector ("v") of
+    the entity's frame; None for the kinds described otherwise."""
+    if not before or any(how not in ("pt", "v") for _, how, _ in before):
+        return None
+    return [(label, how, m.transform(v) if how == "pt" else m.transform_direction(v)) for label, how, v in before]
+
+
 def moved(entity, m):
-    """Moves the entity by ezdxf (a dimension's block too); False when ezdxf cannot move it."""
+    """Moves the entity by ezdxf (a dimension's block too): True, False when ezdxf cannot move the
+    kind, "inexact" when it refuses the matrix as one the entity cannot follow exactly."""
     try:
         seeds = []
         if entity.dxftype() == "HATCH":
@@ -290,7 +331,9 @@ def moved(entity, m):
             ocs = entity.ocs()
             entity.seeds = [tuple(ocs.from_wcs(m.transform(p)))[:2] for p in seeds]
         return True
-    except Exception:  # ezdxf's own refusals: non-uniform scale, kinds it cannot move
+    except INEXACT:
+        return "inexact"
+    except Exception:  # ezdxf's own refusals: kinds it cannot move
         return False
 
 
@@ -389,8 +432,20 @@ def check(folder, case, faults):
                 faults.append(where + ": moved, but its geometry is not known")
             continue
         before = features(e)
+        exact = image(before, m)
         cells = cells_box(e, m) if kind == "INSERT" and e.mcount > 1 else None
-        if not moved(e, m):
+        how_moved = moved(e, m)
+        if how == "api" and status == "eCannotScaleNonUniformly" and name in NON_UNIFORM:
+            # Refused whole: it stays as it was.
+            for text in differences(features(h), before, tol):
+                faults.append(where + ": refused, but changed: " + text)
+            REFUSALS.add((version, name, kind))
+            continue
+        if how_moved == "inexact" and exact is None:
+            if how == "api":
+                faults.append(where + ": moved, but ezdxf finds it cannot follow the matrix exactly")
+            continue
+        if not how_moved and exact is None:
             # The reference cannot move it (ezdxf refuses a shape of R12, an underlay): the
             # host's copy of it is not compared.
             twin = next((c for c in copies if c.dxftype() == kind), None)
@@ -405,7 +460,7 @@ def check(folder, case, faults):
             # The original stays; one copy of its kind stands where ezdxf moves it.
             for text in differences(features(h), before, tol):
                 faults.append(where + ": the original changed: " + text)
-            want = features(ref)
+            want = exact or features(ref)
             labels = {w[0] for w in want}
 
             def alike(c):
@@ -420,7 +475,7 @@ def check(folder, case, faults):
                 copies.remove(match)
             checked += 1
             continue
-        want = features(ref)
+        want = exact or features(ref)
         if kind == "MLINE":
             # ezdxf lays a moved multi-line's elements out anew from its style, on the side its
             # justification says: a mirror image is the original's elements mirrored.
@@ -429,7 +484,7 @@ def check(folder, case, faults):
         for text in differences(features(h), want, tol):
             faults.append(where + ": " + text)
         checked += 1
-        if how == "api":
+        if how == "api" and how_moved is True:
             box = cells or reference_box(ref)
             if kind == "MLINE":
                 box = ezdxf.math.BoundingBox([v for label, how, value in want if how == "set" for v in value])
@@ -503,6 +558,8 @@ def main(argv):
     checked = 0
     for case in argv[3:]:
         checked += check(argv[2], case, faults)
+    for version, name, kind in sorted(REFUSALS):
+        print("REFUSED %s %s %s" % (version, name, kind))
     for fault in faults:
         print("FAULT " + fault)
     print("%d entities compared, %d faults" % (checked, len(faults)))
