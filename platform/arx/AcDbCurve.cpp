@@ -141,23 +141,31 @@ Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d
     return Acad::eOk;
 }
 
+// Adds to the extents the elliptic arc c + a cos t + b sin t, t from `start` over `span` radians:
+// its ends and, within it, the points furthest along each axis (where the axis's coordinate
+// a_i cos t + b_i sin t turns, at atan2(b_i, a_i) + k pi), which make its box exact.
+static void addEllipticArc(AcDbExtents& e, const AcGePoint3d& c, const AcGeVector3d& a, const AcGeVector3d& b,
+                           double start, double span)
+{
+    auto at = [&](double t) { return c + a * std::cos(t) + b * std::sin(t); };
+    e.addPoint(at(start));
+    e.addPoint(at(start + span));
+    const double as[3] = {a.x, a.y, a.z}, bs[3] = {b.x, b.y, b.z};
+    for (int i = 0; i < 3; ++i) {
+        const double base = std::atan2(bs[i], as[i]);
+        for (int k = -6; k <= 6; ++k) {
+            const double t = base + k * M_PI;
+            if (t > start && t < start + span) e.addPoint(at(t));
+        }
+    }
+}
+
 Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& e) const
 {
     e = AcDbExtents();
-    AcGeVector3d a = m_major, b = minorAxis();
     double span = m_end - m_start;
     while (span <= 0) span += 2 * M_PI;
-    if (span >= 2 * M_PI - 1e-12) {
-        AcGeVector3d r(std::hypot(a.x, b.x), std::hypot(a.y, b.y), std::hypot(a.z, b.z));
-        e.addPoint(m_center - r);
-        e.addPoint(m_center + r);
-        return Acad::eOk;
-    }
-    int steps = static_cast<int>(std::ceil(span / (M_PI / 180)));
-    for (int i = 0; i <= steps; ++i) {
-        double t = m_start + span * i / steps;
-        e.addPoint(m_center + a * std::cos(t) + b * std::sin(t));
-    }
+    addEllipticArc(e, m_center, m_major, minorAxis(), m_start, std::min(span, 2 * M_PI));
     return Acad::eOk;
 }
 
@@ -270,26 +278,13 @@ Acad::ErrorStatus AcDbPolyline::vtWorldPointAt(unsigned int i, AcGePoint3d& pt) 
 
 Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& world) const
 {
-    // Measured in the polyline's own plane, then taken to world coordinates.
-    AcDbExtents e;
+    // The vertices and each arc's exact box points, in world coordinates.
+    AcDbExtents arcs;
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
-    struct Done {
-        AcDbExtents& from;
-        AcDbExtents& to;
-        const AcGeMatrix3d& m;
-        ~Done()
-        {
-            to = AcDbExtents();
-            if (from.isEmpty()) return;
-            const AcGePoint3d& a = from.minPoint();
-            const AcGePoint3d& b = from.maxPoint();
-            for (int i = 0; i < 8; ++i) to.addPoint(m * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-        }
-    } done{e, world, toWorld};
     size_t n = m_verts.size();
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = m_verts[i];
-        e.addPoint(AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
+        arcs.addPoint(toWorld * AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
         if (v.bulge == 0 || (i + 1 == n && !m_closed)) continue;
         // The arc to the next vertex: included angle 4 atan(bulge).
         AcGePoint2d p0 = v.pt, p1 = m_verts[(i + 1) % n].pt;
@@ -302,12 +297,13 @@ Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& world) const
         double h = r * std::cos(theta / 2) * (theta > 0 ? 1 : -1);
         double cx = mx - h * d.y / chord, cy = my + h * d.x / chord;
         double a0 = std::atan2(p0.y - cy, p0.x - cx);
-        int steps = static_cast<int>(std::ceil(std::fabs(theta) / (M_PI / 180)));
-        for (int k = 1; k < steps; ++k) {
-            double a = a0 + theta * k / steps;
-            e.addPoint(AcGePoint3d(cx + r * std::cos(a), cy + r * std::sin(a), m_elevation));
-        }
+        // The arc's points in world coordinates (its box there, not the plane's, is the exact one).
+        const AcGeVector3d ax = toWorld * AcGeVector3d(r, 0, 0), ay = toWorld * AcGeVector3d(0, r, 0);
+        const AcGePoint3d c = toWorld * AcGePoint3d(cx, cy, m_elevation);
+        if (theta > 0) addEllipticArc(arcs, c, ax, ay, a0, theta);
+        else addEllipticArc(arcs, c, ax, ay, a0 + theta, -theta);
     }
+    world = arcs;
     return n ? Acad::eOk : Acad::eNotApplicable;
 }
 

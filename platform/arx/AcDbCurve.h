@@ -1,7 +1,7 @@
 // AcDbCurve.h: lines, circles, ellipses, light-weight polylines (bulges, widths, closed) and
-// leaders (vertices and an annotation). Extents are exact for lines, circles and full ellipses;
-// arcs of ellipses and polyline bulges are measured at 1-degree steps plus their end points;
-// polyline widths are not counted.
+// leaders (vertices and an annotation). Extents are exact for lines, circles, ellipses and their
+// arcs and polyline bulges (their ends and the points furthest along each axis); polyline widths
+// are not counted.
 #pragma once
 
 #include <vector>

@@ -648,11 +648,43 @@ std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& kno
             }
         return w[p] == 0 ? cps[span] : AcGePoint3d(x[p] / w[p], y[p] / w[p], z[p] / w[p]);
     };
+    // Each span at 24 points, and where a coordinate turns (at a sample higher or lower than its
+    // neighbours, or between a span's end and the sample next to it) the point where it turns,
+    // found by golden-section search: the box of the points is the curve's.
     const int perSpan = 24;
     for (size_t span = p; span < n; ++span) {
         const double t0 = knots[span], t1 = knots[span + 1];
         if (t1 <= t0) continue;
-        for (int k = out.empty() ? 0 : 1; k <= perSpan; ++k) out.push_back(at(span, t0 + (t1 - t0) * k / perSpan));
+        std::vector<std::pair<double, AcGePoint3d>> pts;
+        for (int k = 0; k <= perSpan; ++k) {
+            const double t = t0 + (t1 - t0) * k / perSpan;
+            pts.emplace_back(t, at(span, t));
+        }
+        auto coord = [](const AcGePoint3d& q, int axis) { return axis == 0 ? q.x : axis == 1 ? q.y : q.z; };
+        auto turning = [&](double lo, double hi, int axis, double sense) {
+            const double g = (std::sqrt(5.0) - 1) / 2;
+            double a = lo, b = hi, c = b - g * (b - a), d = a + g * (b - a);
+            for (int it = 0; it < 80 && b - a > 1e-15 * (std::fabs(a) + std::fabs(b) + 1); ++it) {
+                if (sense * coord(at(span, c), axis) > sense * coord(at(span, d), axis)) b = d;
+                else a = c;
+                c = b - g * (b - a), d = a + g * (b - a);
+            }
+            const double t = (a + b) / 2;
+            return std::make_pair(t, at(span, t));
+        };
+        std::vector<std::pair<double, AcGePoint3d>> turns;
+        for (int axis = 0; axis < 3; ++axis)
+            for (size_t k = 0; k < pts.size(); ++k) {
+                const double here = coord(pts[k].second, axis);
+                const double before = k > 0 ? coord(pts[k - 1].second, axis) : here;
+                const double after = k + 1 < pts.size() ? coord(pts[k + 1].second, axis) : here;
+                const double lo = pts[k > 0 ? k - 1 : k].first, hi = pts[k + 1 < pts.size() ? k + 1 : k].first;
+                if (here >= before && here >= after && (here > before || here > after)) turns.push_back(turning(lo, hi, axis, 1));
+                if (here <= before && here <= after && (here < before || here < after)) turns.push_back(turning(lo, hi, axis, -1));
+            }
+        pts.insert(pts.end(), turns.begin(), turns.end());
+        std::sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = out.empty() ? 0 : 1; k < pts.size(); ++k) out.push_back(pts[k].second);
     }
     return out;
 }
@@ -893,18 +925,24 @@ void PolylinePaths(const std::vector<DxfGroup>& g, const std::vector<DxfGroup>& 
         std::vector<AcGePoint3d> places;
         for (const V& v : vs)
             if (v.flags & 64) places.push_back(v.p);
+        // A vertex no face names is not drawn (nor measured); a mesh without faces shows them all.
+        std::vector<bool> named(places.size(), false);
+        bool faces = false;
         for (const V& v : vs) {
             if (!(v.flags & 128) || (v.flags & 64)) continue;
+            faces = true;
             std::vector<long> idx;
             for (long k : v.index)
                 if (k != 0) idx.push_back(k);
             for (size_t k = 0; k < idx.size(); ++k) {
-                if (idx[k] < 0) continue;
                 const size_t a = static_cast<size_t>(std::labs(idx[k])) - 1, b = static_cast<size_t>(std::labs(idx[(k + 1) % idx.size()])) - 1;
+                if (a < places.size()) named[a] = true;
+                if (idx[k] < 0) continue;
                 if (a < places.size() && b < places.size()) out.paths.push_back({places[a], places[b]});
             }
         }
-        for (const AcGePoint3d& p : places) out.marks.push_back(p);
+        for (size_t k = 0; k < places.size(); ++k)
+            if (named[k] || !faces) out.marks.push_back(places[k]);
         return;
     }
     if (flags & 16) { // a mesh of m x n vertices

@@ -347,3 +347,62 @@ TEST(KindGeometry, MovedInATurnedOverPlaneWritesNoNegativeZero)
         EXPECT_EQ(std::string::npos, saved.find("\n-0.0", at)) << saved.substr(at, 600);
     }
 }
+
+// The extents of a curve are its exact box: an arc's, an elliptic arc's and a spline's points
+// furthest along each axis count wherever they fall between the points a view draws, and a
+// polyface mesh's vertex no face names is not part of it.
+TEST(KindGeometry, ExtentsOfCurvesAreTheirExactBox)
+{
+    // A cubic Bezier span (0,0) (0,1000) (300,600) (1000,0): y = 3t(1-t)(1000 - 400t), highest
+    // where 3600t^2 - 8400t + 3000 = 0.
+    const double top = (8400 - std::sqrt(8400.0 * 8400 - 4 * 3600.0 * 3000)) / 7200;
+    struct Case {
+        const char* id;
+        std::string record; // after "  0\n", handle 30
+        AcGePoint3d min, max;
+    };
+    const Case cases[] = {
+        // A bulge of 0.3 over a chord of 1000 sags 150 below it.
+        {"a polyline's arc", "LWPOLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n"
+                             " 10\n0.0\n 20\n0.0\n 42\n0.3\n 10\n1000.0\n 20\n0.0\n",
+         AcGePoint3d(0, -150, 0), AcGePoint3d(1000, 0, 0)},
+        {"an elliptic arc", "ELLIPSE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                            " 11\n1000.0\n 21\n0.0\n 31\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n 40\n0.5\n 41\n0.1\n 42\n3.0\n",
+         AcGePoint3d(1000 * std::cos(3.0), 500 * std::sin(0.1), 0), AcGePoint3d(1000 * std::cos(0.1), 500, 0)},
+        {"a spline", "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 74\n0\n"
+                     " 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n1.0\n 40\n1.0\n 40\n1.0\n 40\n1.0\n"
+                     " 10\n0.0\n 20\n0.0\n 30\n0.0\n 10\n0.0\n 20\n1000.0\n 30\n0.0\n 10\n300.0\n 20\n600.0\n 30\n0.0\n"
+                     " 10\n1000.0\n 20\n0.0\n 30\n0.0\n",
+         AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 3 * top * (1 - top) * (1000 - 400 * top), 0)},
+        {"a polyface mesh", "POLYLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyFaceMesh\n 66\n1\n 10\n0.0\n 20\n0.0\n"
+                            " 30\n0.0\n 70\n64\n 71\n3\n 72\n1\n"
+                            "  0\nVERTEX\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDbPolyFaceMeshVertex\n"
+                            " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n192\n"
+                            "  0\nVERTEX\n  5\n32\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDbPolyFaceMeshVertex\n"
+                            " 10\n10.0\n 20\n0.0\n 30\n0.0\n 70\n192\n"
+                            "  0\nVERTEX\n  5\n33\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDbPolyFaceMeshVertex\n"
+                            " 10\n500.0\n 20\n500.0\n 30\n0.0\n 70\n192\n"
+                            "  0\nVERTEX\n  5\n34\n100\nAcDbEntity\n  8\n0\n100\nAcDbFaceRecord\n 10\n0.0\n 20\n0.0\n"
+                            " 30\n0.0\n 70\n128\n 71\n1\n 72\n2\n"
+                            "  0\nSEQEND\n  5\n35\n100\nAcDbEntity\n  8\n0\n",
+         AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        vt::testing::TempDir dir;
+        AcDbDatabase db(false, true);
+        ReadOneEntityDrawing(dir, c.record, db);
+        if (HasFatalFailure()) return;
+        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        ASSERT_EQ(1u, ids.size());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForRead));
+        AcDbExtents ext;
+        ASSERT_EQ(Acad::eOk, e->getGeomExtents(ext));
+        e->close();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c.min[k], ext.minPoint()[k], 1e-9 * 1000) << "min " << k;
+            EXPECT_NEAR(c.max[k], ext.maxPoint()[k], 1e-9 * 1000) << "max " << k;
+        }
+    }
+}

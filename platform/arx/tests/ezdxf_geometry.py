@@ -20,7 +20,7 @@ import sys
 
 import ezdxf
 from ezdxf import bbox, path
-from ezdxf.math import Matrix44, Vec3
+from ezdxf.math import Matrix44, Vec2, Vec3
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ezdxf_drawings  # noqa: E402
@@ -41,7 +41,7 @@ INEXACT = (ezdxf.math.transformtools.NonUniformScalingError, ezdxf.math.transfor
 REFUSED = {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY"}
 # Kinds measured with their texts, which the host measures by its own model of text (no fonts):
 # their extents need only hold the reference's geometry other than text.
-WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "ARC_DIMENSION", "TOLERANCE", "SHAPE"}
+WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "TOLERANCE", "SHAPE"}
 # Kinds with curves: extents within the reference's flattening distance.
 CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "ARC_DIMENSION",
           "MPOLYGON"}
@@ -116,6 +116,49 @@ def thickness(e):
     return Vec3(d.get("extrusion", (0, 0, 1))).normalize() * d.thickness
 
 
+def boundary_points(e, hp):
+    """The points of a hatch's boundary path in the order it runs: its vertices, and the middle of
+    each arc (the same for the same curve, whatever numbers give it; a path's Bezier control
+    points are not: ezdxf makes a quarter circle of one or two curves as its span rounds)."""
+    from ezdxf.entities.boundary_paths import EdgeType, PolylinePath
+    ocs, z = e.ocs(), Vec3(e.dxf.elevation).z
+
+    def w(v):
+        return ocs.to_wcs(Vec3(v[0], v[1], z))
+
+    points = []
+    if isinstance(hp, PolylinePath):
+        vs = [tuple(v) for v in hp.vertices]
+        segments = len(vs) if hp.is_closed else len(vs) - 1
+        for k, (x, y, bulge) in enumerate(vs):
+            points.append(w((x, y)))
+            if k < segments and bulge:
+                x1, y1 = vs[(k + 1) % len(vs)][:2]
+                center, start, end, radius = ezdxf.math.bulge_to_arc((x, y), (x1, y1), bulge)
+                middle = start + ((end - start) % math.tau) / 2
+                points.append(w(center + Vec2.from_angle(middle, radius)))
+        return points
+    for edge in hp.edges:
+        if edge.type == EdgeType.LINE:
+            run = [edge.start, edge.end]
+        elif edge.type == EdgeType.ARC:
+            span = (edge.end_angle - edge.start_angle) % 360 or 360
+            run = [Vec2(edge.center) + Vec2.from_deg_angle(edge.start_angle + k * span / 2, edge.radius) for k in range(3)]
+        elif edge.type == EdgeType.ELLIPSE:
+            tool = edge.construction_tool()
+            span = (tool.end_param - tool.start_param) % math.tau or math.tau
+            run = list(tool.vertices([tool.start_param + k * span / 2 for k in range(3)]))
+        else:
+            run = list(edge.control_points)
+        if edge.type in (EdgeType.ARC, EdgeType.ELLIPSE) and not edge.ccw:
+            run.reverse()  # (a clockwise edge's angles are read counter-clockwise: it runs end to start)
+        for q in run:
+            v = w(q)
+            if not points or not close(points[-1], v, 1e-12):
+                points.append(v)
+    return points
+
+
 def features(e):
     """The geometry of an entity in world coordinates: (label, how, value) with how "p" a point
     or vector, "s" a number, "set" points in any order, "seq" points in order or reversed,
@@ -187,8 +230,8 @@ def features(e):
             if not v.is_face_record:
                 p("vertex %d" % i, v.dxf.location)
     elif t in ("HATCH", "MPOLYGON"):
-        for i, hp in enumerate(path.from_hatch(e)):
-            f.append(("boundary %d" % i, "seq", list(hp.control_vertices())))
+        for i, hp in enumerate(e.paths):
+            f.append(("boundary %d" % i, "seq", boundary_points(e, hp)))
         for i, seed in enumerate(getattr(e, "seeds", None) or []):
             p("seed %d" % i, wcs(e, Vec3(seed).replace(z=d.elevation.z)))
     elif t in ("DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"):
@@ -360,6 +403,67 @@ def cells_box(entity, m):
     return bbox.extents(x for x in parts if x.dxftype() not in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"))
 
 
+def arc_points(center, a, b, start, span):
+    """The ends of the elliptic arc center + a cos t + b sin t (t from start over span radians)
+    and its points furthest along each axis: what its exact box holds."""
+    ts = [start, start + span]
+    for i in range(3):
+        base = math.atan2(b[i], a[i])
+        ts += [base + k * math.pi for k in range(-6, 7) if 0 < base + k * math.pi - start < span]
+    return [center + a * math.cos(t) + b * math.sin(t) for t in ts]
+
+
+def bulge_points(ocs, elevation, vertices, closed):
+    """A polyline's vertices (x, y, bulge) with its arcs' exact box points, in world coordinates."""
+    points = [ocs.to_wcs(Vec3(x, y, elevation)) for x, y, _ in vertices]
+    count = len(vertices) if closed else len(vertices) - 1
+    for i in range(max(count, 0)):
+        (x0, y0, bulge), (x1, y1, _) = vertices[i], vertices[(i + 1) % len(vertices)]
+        if not bulge or (x0, y0) == (x1, y1):
+            continue
+        center, start, end, radius = ezdxf.math.bulge_to_arc((x0, y0), (x1, y1), bulge)
+        span = (end - start) % math.tau
+        c = ocs.to_wcs(Vec3(center.x, center.y, elevation))
+        points += arc_points(c, ocs.to_wcs(Vec3(radius, 0, 0)), ocs.to_wcs(Vec3(0, radius, 0)), start, span)
+    return points
+
+
+def exact_points(e):
+    """Points whose box is the exact box of a curve (circle, arc, ellipse, polyline with bulges),
+    where ezdxf's bbox measures its approximation by Bezier curves (off by up to 3e-4 of a radius);
+    None for the other kinds."""
+    t, d = e.dxftype(), e.dxf
+    if t in ("CIRCLE", "ARC"):
+        ocs = e.ocs()
+        start = math.radians(d.start_angle) if t == "ARC" else 0.0
+        span = math.radians((d.end_angle - d.start_angle) % 360 or 360) if t == "ARC" else math.tau
+        return arc_points(ocs.to_wcs(d.center), ocs.to_wcs(Vec3(d.radius, 0, 0)), ocs.to_wcs(Vec3(0, d.radius, 0)),
+                          start, span)
+    if t == "ELLIPSE":
+        span = (d.end_param - d.start_param) % math.tau or math.tau
+        return arc_points(Vec3(d.center), Vec3(d.major_axis), Vec3(e.minor_axis), d.start_param, span)
+    if t == "LWPOLYLINE":
+        return bulge_points(e.ocs(), d.get("elevation", 0), [(x, y, b) for x, y, b in e.get_points("xyb")], e.closed)
+    if t == "POLYLINE" and e.is_2d_polyline:
+        vs = [(v.dxf.location.x, v.dxf.location.y, v.dxf.get("bulge", 0)) for v in e.vertices]
+        return bulge_points(e.ocs(), Vec3(d.get("elevation", (0, 0, 0))).z, vs, e.is_closed) if vs else None
+    return None
+
+
+def parts_box(parts):
+    """The box of the parts: curves exact, the rest as ezdxf measures them."""
+    box = ezdxf.math.BoundingBox()
+    for x in parts:
+        points = exact_points(x)
+        if points:
+            box.extend(points)
+            continue
+        measured = bbox.extents([x])
+        if measured.has_data:
+            box.extend([measured.extmin, measured.extmax])
+    return box
+
+
 def reference_box(entity):
     t = entity.dxftype()
     # The host measures a leader by its vertices (ezdxf adds its arrowhead and hook line) and a
@@ -374,16 +478,10 @@ def reference_box(entity):
             points += [end, end + Vec3(leader.dogleg_vector).normalize(leader.dogleg_length)]
             points += [v for line in leader.lines for v in line.vertices]
         return ezdxf.math.BoundingBox(points)
-    if has_width(entity):
-        return path.bbox([path.make_path(entity)])
     parts = list(ezdxf.disassemble.recursive_decompose([entity]))
     if entity.dxftype() in WITH_TEXT:
         parts = [x for x in parts if x.dxftype() not in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF")]
-    box = bbox.extents(x for x in parts if not has_width(x))
-    for x in parts:
-        if has_width(x):
-            box.extend(path.bbox([path.make_path(x)]))
-    return box
+    return parts_box(parts)
 
 
 def drawing_size(doc):
