@@ -190,7 +190,7 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
     AcGeMatrix3d shear;
     shear.entry[0][1] = 1;
     const std::string text = "TEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
-                             " 40\n1.0\n  1\nA\n";
+                             " 40\n1.0\n  1\nA\n100\nAcDbText\n";
     const std::string insert = "INSERT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\n*Model_Space\n"
                                " 10\n1.0\n 20\n2.0\n 30\n0.0\n";
     const std::string attribute = "  0\nATTRIB\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1.0\n 20\n2.0\n"
