@@ -100,13 +100,25 @@ vt::arx::KeptRule AcDbEntity::vtKeptRule(const std::string& subclass, int code) 
     return vt::arx::KeptRule::kKeep;
 }
 
+const ACHAR* AcDbEntity::layer() const
+{
+    const AcDbDatabase* db = database();
+    return db ? AcDbSymbolTable::vtNameNow(db->layerTableId(), m_layer).c_str() : m_layer.c_str();
+}
+
+const ACHAR* AcDbEntity::linetype() const
+{
+    const AcDbDatabase* db = database();
+    return db ? AcDbSymbolTable::vtNameNow(db->linetypeTableId(), m_linetype).c_str() : m_linetype.c_str();
+}
+
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
 {
     AcDbObject::dxfOutFields(filer);
     filer->writeString(100, "AcDbEntity");
     if (vtInPaperLayout()) filer->writeInt16(67, 1);
-    filer->writeString(8, m_layer.c_str());
-    if (m_linetype != "ByLayer") filer->writeString(6, m_linetype.c_str());
+    filer->writeString(8, layer());
+    if (m_linetype != "ByLayer") filer->writeString(6, linetype());
     if (m_color.colorIndex() != 256) filer->writeInt16(62, static_cast<int16_t>(m_color.colorIndex()));
     return filer->filerStatus();
 }

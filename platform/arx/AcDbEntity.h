@@ -54,13 +54,15 @@ class AcDbEntity : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbEntity)
 public:
     AcDbObjectId blockId() const { return ownerId(); }
-    const ACHAR* layer() const { return m_layer.c_str(); }
+    // The layer's and line type's names of now: a record renamed since they were set is named
+    // by its new name.
+    const ACHAR* layer() const;
     Acad::ErrorStatus setLayer(const ACHAR* name);
     uint16_t colorIndex() const { return m_color.colorIndex(); }
     Acad::ErrorStatus setColorIndex(uint16_t index);
     AcCmColor color() const { return m_color; }
     Acad::ErrorStatus setColor(const AcCmColor& c);
-    const ACHAR* linetype() const { return m_linetype.c_str(); }
+    const ACHAR* linetype() const;
     Acad::ErrorStatus setLinetype(const ACHAR* name);
     // Layer "0", colour by layer, line type by layer (and subclasses' own defaults, such as the
     // text style and height of text) from the database (the working one when null).

@@ -453,6 +453,13 @@ const AcDbSymbolTableRecord* AcDbSymbolTable::vtRenamedFrom(const std::string& n
     return r;
 }
 
+const std::string& AcDbSymbolTable::vtNameNow(const AcDbObjectId& table, const std::string& name)
+{
+    const AcDbSymbolTable* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->obj) : nullptr;
+    const AcDbSymbolTableRecord* r = t ? t->vtRenamedFrom(name) : nullptr;
+    return r ? r->vtName() : name;
+}
+
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
 {
     assertReadEnabled();

@@ -115,6 +115,9 @@ public:
     // for any other name.
     const AcDbSymbolTableRecord* vtRenamedFrom(const std::string& name) const;
     bool vtAnyRenamed() const { return !m_formerNames.empty(); }
+    // `name` as a record of `table` is named now: the name of the record renamed from it
+    // (vtRenamedFrom), else `name` itself.
+    static const std::string& vtNameNow(const AcDbObjectId& table, const std::string& name);
     // A table head read from a file keeps its groups as every object does (extension
     // dictionary, extended data, a dimension style table's 71 and 340 groups) and what its
     // model wrote at the end of the read (vtKeptBase, taken by vtRememberRead): a save writes

@@ -953,8 +953,8 @@ std::vector<std::string> modelNames(AcDbDatabase& db)
 // A record renamed (setName) is named by its new name wherever another object names it: in
 // the groups a reference, text, dimension, leader, vertex or layer kept from the file, whether
 // that object was opened for write since or not, and in the header ($CLAYER, $CELTYPE ...). The peer reads every such name as the new
-// one (and nothing else changed), its audit finds nothing to mend, and this reader reads the
-// modelled entities' names as the new ones.
+// one (and nothing else changed), its audit finds nothing to mend, and this reader's model
+// gives the modelled entities' names as the new ones, before the save and read back.
 TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -988,6 +988,8 @@ TEST(DxfKeep, RenamedRecordIsNamedByItsNewNameInEveryObjectThatNamesIt)
                 EXPECT_EQ(Acad::eOk, rec->setName(c.to));
                 rec->close();
                 table->close();
+                const std::vector<std::string> now = modelNames(db); // the model follows the rename
+                EXPECT_EQ(0, std::count(now.begin(), now.end(), c.from));
                 if (opened) { // opened for write after the rename, nothing changed
                     AcDbBlockTableRecord* ms = nullptr;
                     ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
