@@ -198,6 +198,14 @@ private:
     std::vector<AcDbObjectId> m_inserts; // every block reference read
     std::vector<AcDbObjectId> m_records; // every table record read
     std::vector<AcDbObjectId> m_heads;   // every table head read
+    // The handles of the records read that are no objects (a block's BLOCK and ENDBLK, VERTEX
+    // records, SEQENDs): a save writes each of them, so no other record may give one again.
+    std::set<uint64_t> m_recordHandles;
+    // Fails the read by `line`: the handle `h` is given twice.
+    bool handleTwice(uint64_t h, size_t line);
+    // Takes the handle `h` (0: none) of a record that is no object; false (the read failed)
+    // where a record read before gave it.
+    bool takeRecordHandle(uint64_t h, size_t line);
     // Every object read that names others it holds: dictionaries (their entries), objects of
     // classes not known here (their owner pointers) and objects with an extension dictionary.
     std::vector<AcDbObjectId> m_holders;
@@ -501,12 +509,12 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         }
     }
     uint64_t h = handleOf(groups);
-    Acad::ErrorStatus es = h ? m_db->vtAddWithHandle(obj, h) : m_db->addAcDbObject(obj);
+    Acad::ErrorStatus es = h && m_recordHandles.count(h) ? Acad::eHandleInUse
+                           : h                           ? m_db->vtAddWithHandle(obj, h)
+                                                         : m_db->addAcDbObject(obj);
     if (es == Acad::eHandleInUse) {
         delete obj;
-        char buf[32];
-        AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
-        ok = fail(line, std::string("the handle ") + buf + " is used twice");
+        ok = handleTwice(h, line);
         return nullptr;
     }
     if (es != Acad::eOk) {
@@ -538,6 +546,21 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     ok = keepsZeroBytes(obj, line, type);
     DatabaseAccess::closeQuietly(obj);
     return ok ? obj : nullptr;
+}
+
+bool Reader::handleTwice(uint64_t h, size_t line)
+{
+    char buf[32];
+    AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
+    return fail(line, std::string("the handle ") + buf + " is used twice");
+}
+
+bool Reader::takeRecordHandle(uint64_t h, size_t line)
+{
+    if (!h) return true;
+    const vt::arx::Stub* stub = m_db->vtStub(h, false);
+    if ((stub && stub->obj) || !m_recordHandles.insert(h).second) return handleTwice(h, line);
+    return true;
 }
 
 bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& type)
@@ -663,6 +686,10 @@ bool Reader::readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, siz
     }
     std::vector<vt::arx::XApp> xdata = takeXData(gs);
     const uint64_t h = handleOf(gs);
+    if (h && m_recordHandles.count(h)) {
+        delete table;
+        return handleTwice(h, line);
+    }
     if ((h ? m_db->vtAddWithHandle(table, h) : m_db->addAcDbObject(table)) != Acad::eOk) {
         const std::string name = table->vtTableName();
         delete table;
@@ -742,7 +769,7 @@ bool Reader::readTables(size_t& i)
                 if (!space.empty() && recordNamed(table->objectId(), space).isNull()) setGroups(rg, 2, space);
             }
             uint64_t h = handleOf(rg);
-            if ((h ? m_db->vtAddWithHandle(rec, h) : m_db->addAcDbObject(rec)) != Acad::eOk) {
+            if ((h && m_recordHandles.count(h)) || (h ? m_db->vtAddWithHandle(rec, h) : m_db->addAcDbObject(rec)) != Acad::eOk) {
                 delete rec;
                 return fail(line, "the handle of a " + type + " record is used twice");
             }
@@ -809,6 +836,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
             if (m_lastInsert.isValid())
                 if (AcDbBlockReference* br = AcDbBlockReference::cast(m_lastInsert.stub()->obj)) {
                     ownRecord(gs, m_lastInsert);
+                    if (!takeRecordHandle(handleOf(gs), line)) return false;
                     br->vtSeqendHandle = handleOf(gs);
                     br->vtSeqendGroups = std::move(gs);
                 }
@@ -861,6 +889,7 @@ bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
         // Handles the sequence holds are never given to new objects.
         if (uint64_t h = handleOf(rg)) m_db->vtSetHandseed(h + 1);
         ownRecord(rg, owner->objectId());
+        if (!takeRecordHandle(handleOf(rg), line)) return false;
         DxfGroup head;
         head.text = type;
         seq.push_back(std::move(head));
@@ -924,6 +953,7 @@ bool Reader::readBlocks(size_t& i)
         }
         if (btrId.isNull() && !name.empty()) btrId = makeBlockRecord(name);
         AcDbBlockTableRecord* btr = btrId.isValid() ? AcDbBlockTableRecord::cast(btrId.stub()->obj) : nullptr;
+        if (!takeRecordHandle(handleOf(gs), line)) return false;
         if (btr) {
             btr->vtBeginHandle = handleOf(gs);
             btr->vtBeginGroups = gs;
@@ -937,6 +967,7 @@ bool Reader::readBlocks(size_t& i)
         if (i >= m_g.size() || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
         std::vector<DxfGroup> eg = record(i, line, ok);
         if (!ok) return false;
+        if (!takeRecordHandle(handleOf(eg), line)) return false;
         if (btr) {
             btr->vtEndHandle = handleOf(eg);
             btr->vtEndGroups = std::move(eg);

@@ -602,6 +602,60 @@ TEST(DxfKeep, HandleEndingInACarriageReturnIsWrittenAsItReadsBack)
     }
 }
 
+// The records that are no objects (a block's BLOCK and ENDBLK, an old-style polyline's VERTEX
+// records and SEQEND) are written with their handles too: a handle one of them gives that a
+// record read before gave, or that an object read after gives, refuses the drawing by the line
+// of the second record, saying which handle is used twice (a save would write it twice).
+TEST(DxfKeep, RecordsThatAreNoObjectsGiveNoHandleTwice)
+{
+    auto block = [](const std::string& name, const std::string& begin, const std::string& end) {
+        return "  0\nBLOCK\n  5\n" + begin + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\n" + name +
+               "\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n" + name + "\n  0\nENDBLK\n  5\n" + end +
+               "\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
+    };
+    auto line = [](const std::string& handle) {
+        return "  0\nLINE\n  5\n" + handle + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+               " 11\n1.0\n 21\n0.0\n 31\n0.0\n";
+    };
+    auto polyline = [](const std::string& vertex) {
+        return "  0\nPOLYLINE\n  5\n40\n100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n"
+               " 30\n0.0\n  0\nVERTEX\n  5\n" + vertex + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n"
+               " 10\n1.0\n 20\n0.0\n 30\n0.0\n  0\nSEQEND\n  5\n42\n100\nAcDbEntity\n  8\n0\n";
+    };
+    auto drawing = [](const std::string& blocks, const std::string& entities) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n" + blocks +
+               "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+    };
+    struct Case {
+        const char* what;
+        std::string drawing;
+        const char* error;
+    } cases[] = {
+        {"a block's BLOCK of the ENDBLK's handle before it", drawing(block("PING", "100", "101") + block("PONG", "101", "103"), ""),
+         "line 47: the handle 101 is used twice"},
+        {"two ENDBLK records of one handle", drawing(block("PING", "100", "22") + block("PONG", "102", "22"), ""),
+         "line 69: the handle 22 is used twice"},
+        {"a line of an ENDBLK's handle", drawing(block("PING", "100", "101"), line("101")), "the handle 101 is used twice"},
+        {"a VERTEX of a line's handle", drawing("", line("41") + polyline("41")), "the handle 41 is used twice"},
+        {"a line of a VERTEX's handle", drawing("", polyline("41") + line("41")), "the handle 41 is used twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(Acad::eDwgNeedsRecovery, db.readDwgFile(dir.file("in.dwg").c_str()));
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.error)) << db.vtLastFileError();
+    }
+    // Each handle once: the drawing reads, and its save gives each once.
+    vt::testing::TempDir dir;
+    std::vector<std::string> saves;
+    ASSERT_NO_FATAL_FAILURE(
+        SaveOverAndOver(dir, drawing(block("PING", "100", "101") + block("PONG", "102", "103"), line("30") + polyline("41")), 2, saves));
+    EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
+    EXPECT_EQ(saves[0], saves[1]);
+}
+
 // Every section the reader does not know is written once, in its place, whatever its name: two
 // sections of one name after the header, sections with no header before them, one before the
 // header (written right after it, where a reader looks for the version first). Saved three
