@@ -452,7 +452,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             begin.writeString(3, b->vtName().c_str());
             const ACHAR* path = "";
             b->pathName(path);
-            begin.writeString(1, path);
+            // A record read without a path (group 1) is written without one while it has none.
+            const bool pathRead = b->vtBeginGroups.empty() ||
+                                  std::any_of(b->vtBeginGroups.begin(), b->vtBeginGroups.end(), [](const DxfGroup& g) { return g.code == 1; });
+            if (pathRead || *path) begin.writeString(1, path);
             if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtBeginGroups, begin.groups());
             writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()), this);
             // The entities of model space and of the active paper layout are the ENTITIES

@@ -803,7 +803,7 @@ TEST(DxfKeep, BlockNamedAsAnR12SpaceIsABlockOfItsOwnWhereItHasARecord)
     ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, drawing, 3, saves));
     EXPECT_EQ(saves[0], saves[1]);
     EXPECT_EQ(saves[1], saves[2]);
-    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbBlockBegin 2=$Model_Space 70=0 10=0 20=0 30=0 3=$Model_Space 1= ", // as the file wrote them
+    EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbBlockBegin 2=$Model_Space 70=0 10=0 20=0 30=0 3=$Model_Space ", // as the file wrote them
               vt::arx::testing::RecordBody(saves[0], "BLOCK", "21"));
     EXPECT_EQ("100=AcDbEntity 8=0 100=AcDbBlockEnd ", vt::arx::testing::RecordBody(saves[0], "ENDBLK", "22"));
     AcDbDatabase db(false, true);

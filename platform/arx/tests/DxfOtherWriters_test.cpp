@@ -450,3 +450,49 @@ TEST(DxfOtherWriters, OwnersNamedWronglyAreWrittenAsReadWhileTheRecordStaysWhere
         EXPECT_NE(std::string::npos, peer.find("ENTITY Model LINE 47")) << peer;
     }
 }
+
+// A block whose BLOCK record gives no path (group 1) is written without one, as read; one that
+// gives an empty path keeps it. A block made here writes its empty path.
+TEST(DxfOtherWriters, BlockWithoutAPathGroupIsWrittenWithout)
+{
+    const std::string noPath = "  0\nBLOCK\n  5\n31\n330\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nMARK\n 70\n0\n"
+                               " 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nMARK\n" +
+                               Line("33", "30") + "  0\nENDBLK\n  5\n32\n330\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
+    struct Case {
+        const char* name;
+        std::string blocks;
+        bool path;
+    } const cases[] = {
+        {"no path", noPath, false},
+        {"an empty path", Block("30", 0x31, "MARK", Line("33", "30")), true},
+    };
+    for (const Case& c : cases)
+        for (const char* version : {"AC1015", "AC1027"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + version);
+            vt::testing::TempDir dir;
+            AcDbDatabase db(false, true);
+            std::string why;
+            const std::string saved = ReadAndSave(dir, Drawing(version, "", {{"30", "MARK"}}, c.blocks, ""), db, why);
+            ASSERT_FALSE(saved.empty()) << why;
+            const std::string block = " " + RecordBody(saved, "BLOCK", "31");
+            EXPECT_EQ(c.path, block.find(" 1= ") != std::string::npos) << block;
+            const std::string peer = Peer(dir.file("out.dwg"));
+            EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
+        }
+    // A block made here.
+    vt::testing::TempDir dir;
+    AcDbDatabase db(true, true);
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(Acad::eOk, db.getBlockTable(bt, AcDb::kForWrite));
+    auto* rec = new AcDbBlockTableRecord();
+    rec->setName("NEW");
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, bt->add(id, rec));
+    rec->close();
+    bt->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("new.dwg").c_str())) << db.vtLastFileError();
+    const std::string text = Lf(vt::testing::ReadFileBytes(dir.file("new.dwg")));
+    const size_t at = text.find("AcDbBlockBegin\n  2\nNEW\n");
+    ASSERT_NE(std::string::npos, at) << text;
+    EXPECT_NE(std::string::npos, text.substr(at, text.find("  0\n", at) - at).find("\n  1\n\n")) << text.substr(at, 200);
+}
