@@ -5,6 +5,7 @@
 // as its default, a handle after the layer, a line of the oldest kind, the insertion base, a
 // model space named as an anonymous block, and points written x's first. Each drawing opens,
 // keeps what it held, and its save is read by an independent reader (ezdxf) without complaint.
+#include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -172,37 +173,78 @@ TEST(DxfOtherWriters, ShapeFileStylesWithoutNamesAreKeptEach)
 }
 
 // A reference that says attributes follow (66 = 1) and has none still ends with its SEQEND, as
-// read and after a move, so that every reader reads the save.
+// read and after a move, so that every reader reads the save: whether the file gave the SEQEND
+// or not (another entity, the section's or the block's end right after the reference), with
+// handles or without (R12), in a block, as a multiple insert, and converted from R14.
 TEST(DxfOtherWriters, ReferenceSayingAttributesFollowWithoutAnyKeepsItsSequenceEnd)
 {
-    const std::string insert = "  0\nINSERT\n  5\n40\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n 66\n1\n  2\nMARK\n"
-                               " 10\n1.0\n 20\n1.0\n 30\n0.0\n  0\nSEQEND\n  5\n41\n330\n40\n100\nAcDbEntity\n  8\n0\n";
-    // The same in an R12 drawing, whose records have no markers.
-    const std::string r12 = Header("AC1009") +
-                            Section("BLOCKS", "  0\nBLOCK\n  8\n0\n  2\nMARK\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nMARK\n"
-                                              "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDBLK\n  8\n0\n") +
-                            Section("ENTITIES", "  0\nINSERT\n  5\n40\n  8\n0\n 66\n1\n  2\nMARK\n 10\n1.0\n 20\n1.0\n 30\n0.0\n"
-                                                "  0\nSEQEND\n  5\n41\n  8\n0\n") +
-                            "  0\nEOF\n";
-    for (const std::string& drawing : {Drawing("AC1015", "", {{"30", "MARK"}}, Block("30", 0x31, "MARK", Line("33", "30")), insert), r12})
+    auto insert = [](const std::string& owner, const std::string& marker = "AcDbBlockReference", const std::string& more = "") {
+        return "  0\nINSERT\n  5\n40\n330\n" + owner + "\n100\nAcDbEntity\n  8\n0\n100\n" + marker + "\n 66\n1\n  2\nMARK\n" +
+               " 10\n1.0\n 20\n1.0\n 30\n0.0\n" + more;
+    };
+    const std::string seqend = "  0\nSEQEND\n  5\n41\n330\n40\n100\nAcDbEntity\n  8\n0\n";
+    const std::string mark = Block("30", 0x31, "MARK", Line("33", "30"));
+    // The same in an R12 drawing, whose records have no markers (and maybe no handles).
+    auto r12 = [](const std::string& entities) {
+        return Header("AC1009") +
+               Section("BLOCKS", "  0\nBLOCK\n  8\n0\n  2\nMARK\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nMARK\n"
+                                 "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDBLK\n  8\n0\n") +
+               Section("ENTITIES", entities) + "  0\nEOF\n";
+    };
+    const std::string r12Insert = "  0\nINSERT\n  8\n0\n 66\n1\n  2\nMARK\n 10\n1.0\n 20\n1.0\n 30\n0.0\n";
+    const std::string r12Line = "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n";
+    struct Case {
+        const char* name;
+        std::string drawing;
+        const char* handle; // the reference's in model space, where it has one
+    } const cases[] = {
+        {"R2000 with its SEQEND", Drawing("AC1015", "", {{"30", "MARK"}}, mark, insert("1F") + seqend), "40"},
+        {"R2000, a line next", Drawing("AC1015", "", {{"30", "MARK"}}, mark, insert("1F") + Line("42", "1F")), "40"},
+        {"R2000, the section's end next", Drawing("AC1015", "", {{"30", "MARK"}}, mark, Line("42", "1F") + insert("1F")), "40"},
+        {"R2000, in a block, its end next", Drawing("AC1015", "", {{"30", "MARK"}, {"50", "OUTER"}}, mark + Block("50", 0x51, "OUTER", insert("50")), ""), ""},
+        {"R2000 multiple insert",
+         Drawing("AC1015", "", {{"30", "MARK"}}, mark, insert("1F", "AcDbMInsertBlock", " 70\n2\n 71\n2\n 44\n3.0\n 45\n3.0\n") + Line("42", "1F")), "40"},
+        {"R14 converted", Drawing("AC1014", "", {{"30", "MARK"}}, mark, insert("1F") + seqend), "40"},
+        {"R12 with its SEQEND", r12("  0\nINSERT\n  5\n40\n  8\n0\n 66\n1\n  2\nMARK\n 10\n1.0\n 20\n1.0\n 30\n0.0\n  0\nSEQEND\n  5\n41\n  8\n0\n"), "40"},
+        {"R12 without handles, a line next", r12(r12Insert + r12Line), ""},
+        {"R12 without handles, the section's end next", r12(r12Line + r12Insert), ""},
+    };
+    for (const Case& c : cases)
         for (const bool moved : {false, true}) {
-            SCOPED_TRACE(std::string(drawing == r12 ? "R12 " : "R2000 ") + (moved ? "moved" : "untouched"));
+            SCOPED_TRACE(std::string(c.name) + (moved ? ", moved" : ", untouched"));
             vt::testing::TempDir dir;
             AcDbDatabase db(false, true);
-            ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), drawing));
+            ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
             ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
-            if (moved) {
-                AcDbObjectId id;
-                ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(id, false, AcDbHandle("40")));
-                AcDbEntity* e = nullptr;
-                ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
-                EXPECT_EQ(Acad::eOk, e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))));
-                e->close();
-            }
+            if (moved)
+                for (const char* space : {ACDB_MODEL_SPACE, "OUTER"})
+                    for (const AcDbObjectId& id : EntitiesOf(db, space)) {
+                        AcDbEntity* e = nullptr;
+                        ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
+                        EXPECT_EQ(Acad::eOk, e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0))));
+                        e->close();
+                    }
             ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dwg").c_str())) << db.vtLastFileError();
+            // Every reference that says attributes follow is followed by its SEQEND.
+            const std::string text = Lf(vt::testing::ReadFileBytes(dir.file("out.dwg")));
+            size_t says = 0, ends = 0;
+            for (size_t at = text.find("\n 66\n1\n"); at != std::string::npos; at = text.find("\n 66\n1\n", at + 1)) ++says;
+            for (size_t at = text.find("\nSEQEND\n"); at != std::string::npos; at = text.find("\nSEQEND\n", at + 1)) ++ends;
+            EXPECT_EQ(1u, says) << text;
+            EXPECT_EQ(says, ends) << text;
             const std::string peer = Peer(dir.file("out.dwg"));
             EXPECT_NE(std::string::npos, peer.find("ERRORS 0")) << peer;
-            EXPECT_NE(std::string::npos, peer.find("ENTITY Model INSERT 40")) << peer;
+            if (*c.handle) {
+                EXPECT_NE(std::string::npos, peer.find(std::string("ENTITY Model INSERT ") + c.handle)) << peer;
+            }
+            // Read back here, the reference is where it was.
+            AcDbDatabase again(false, true);
+            ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("out.dwg").c_str())) << again.vtLastFileError();
+            size_t references = 0;
+            for (const char* space : {ACDB_MODEL_SPACE, "OUTER"})
+                for (const AcDbObjectId& id : EntitiesOf(again, space))
+                    if (AcDbBlockReference::cast(id.stub()->obj)) ++references;
+            EXPECT_EQ(1u, references);
         }
 }
 
