@@ -337,12 +337,14 @@ def added_entities(sdoc, stated):
     return counts
 
 
-def compare(original, saved, expected_added=None):
+def compare(original, saved, expected_added=None, odoc=None):
     """The differences: (kind, attribute, handle, detail) tuples; expected_added maps
-    (kind, place) to the number of such entities the saved file should hold in addition."""
+    (kind, place) to the number of such entities the saved file should hold in addition. odoc
+    is the original as ezdxf read it, where the caller has it (it is only looked at)."""
     out = []
     stated, owned = stated_handles(original)
-    odoc = ezdxf.readfile(original)
+    if odoc is None:
+        odoc = ezdxf.readfile(original)
     faults = []
     sdoc, strict = read_saved(saved, faults)
     places_o = Places(odoc, stated, owned)

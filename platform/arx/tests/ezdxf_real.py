@@ -251,12 +251,13 @@ def keep_by_order(original, saved, faults):
     return out
 
 
-def keep(folder, name, save, old, ordered):
-    """keep differences of one save: (what, detail)."""
+def keep(folder, name, save, old, ordered, odoc=None):
+    """keep differences of one save: (what, detail). odoc: the original as ezdxf's strict reader
+    read it, where the caller has it."""
     original, saved = os.path.join(folder, name + ".dwg"), os.path.join(folder, name + save)
     out = []
     if not ordered:
-        found = ezdxf_compare.compare(original, saved)
+        found = ezdxf_compare.compare(original, saved, odoc=odoc)
     else:
         faults = []
         found = keep_by_order(original, saved, faults)
@@ -275,6 +276,11 @@ def keep(folder, name, save, old, ordered):
         if errors:
             out.append(("FILE:audit-errors-converted", "; ".join(getattr(e, "message", str(e)) for e in errors[:3])))
     return out
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
 
 
 def feature(detail):
@@ -345,7 +351,11 @@ def check(folder, name):
     version = Text.version(os.path.join(folder, name + ".dwg"))
     old = not (version >= "AC1015")
     ordered = by_order(os.path.join(folder, name + ".dwg"), old)
-    found["keep"] = keep(folder, name, "-save1.dwg", old, ordered) + keep(folder, name, "-save2.dwg", old, ordered)
+    odoc = None if ordered else ezdxf.readfile(os.path.join(folder, name + ".dwg"))
+    first = keep(folder, name, "-save1.dwg", old, ordered, odoc)
+    # A second save of the same bytes as the first has the same differences: it is read once.
+    same = same_bytes(os.path.join(folder, name + "-save1.dwg"), os.path.join(folder, name + "-save2.dwg"))
+    found["keep"] = first + (list(first) if same else keep(folder, name, "-save2.dwg", old, ordered, odoc))
     if not old:
         found["exact"] = text_differences(Text(os.path.join(folder, name + ".dwg")), Text(os.path.join(folder, name + "-save1.dwg")))
     found["second"] = text_differences(Text(os.path.join(folder, name + "-save1.dwg")), Text(os.path.join(folder, name + "-save2.dwg")))

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The drawings are checked in this many batches, each a test of its own (CTest runs them side
-// by side), balanced by size.
+// by side), balanced by size (see InBatch).
 constexpr size_t kBatches = 12;
 
 std::string Folder()
@@ -55,6 +55,22 @@ std::vector<std::string> Listed()
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     std::vector<std::string> out;
     for (const auto& s : sized) out.push_back(s.second);
+    return out;
+}
+
+// The drawings of one batch: each drawing, largest first, goes to the batch of the fewest bytes
+// so far (the first such), so that no batch waits long for others.
+std::vector<std::string> InBatch(size_t batch)
+{
+    std::vector<uintmax_t> bytes(kBatches, 0);
+    std::vector<std::string> out;
+    for (const std::string& file : Listed()) {
+        const size_t to = static_cast<size_t>(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(Folder() + "/" + file, ec);
+        bytes[to] += ec ? 0 : std::max<uintmax_t>(size, 1);
+        if (to == batch) out.push_back(file);
+    }
     return out;
 }
 
@@ -159,12 +175,12 @@ TEST_P(RealDrawings, OpenSaveMoveCopyAndTransformAsTheReferenceDoes)
 {
     ASSERT_TRUE(fs::is_directory(Folder())) << Folder() << " is missing";
     ASSERT_TRUE(vt::testing::HaveEzdxf()) << "python3-ezdxf is not installed";
-    const std::vector<std::string> listed = Listed();
-    ASSERT_FALSE(listed.empty());
+    const std::vector<std::string> batch = InBatch(GetParam());
+    ASSERT_FALSE(batch.empty());
     std::string names;
-    for (size_t i = GetParam(); i < listed.size(); i += kBatches) {
-        take(listed[i]);
-        names += " '" + listed[i].substr(0, listed[i].size() - 4) + "'";
+    for (const std::string& file : batch) {
+        take(file);
+        names += " '" + file.substr(0, file.size() - 4) + "'";
     }
     const std::string report = vt::testing::ShellOutput(
         "/usr/bin/python3 '" + vt::testing::SourceFile("platform/arx/tests/ezdxf_real.py") + "' '" + tmp.path() + "' '" +
