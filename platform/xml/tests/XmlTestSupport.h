@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include "testing/HeapPeak.h"
+
 namespace vt::xml::test {
 
 // Ten levels of entities, each referring ten times to the one below: a billion "lol"s.
@@ -59,41 +61,15 @@ inline double CpuSeconds()
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address checker the resident size also holds its shadow memory, the red zones
 // around every block and the freed blocks it keeps in quarantine, so the peak of what the
-// program holds allocated is counted through the allocator's hooks instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
-
-inline std::atomic<long long> g_liveBytes{0};
-inline std::atomic<long long> g_peakBytes{0};
-
-inline void OnMalloc(const volatile void*, size_t size)
-{
-    const long long live = g_liveBytes += static_cast<long long>(size);
-    long long peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-}
-
-inline void OnFree(const volatile void* p)
-{
-    g_liveBytes -= static_cast<long long>(__sanitizer_get_allocated_size(p));
-}
-
+// program holds allocated is counted through the allocator's hooks instead (HeapPeak).
 // How far the peak of memory in use grew while it lived, in MB.
 class PeakGrowth {
 public:
-    PeakGrowth()
-    {
-        static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-        EXPECT_TRUE(hooked);
-        m_start = g_liveBytes.load();
-        g_peakBytes = m_start;
-    }
-    long Mb() const { return static_cast<long>((g_peakBytes.load() - m_start) >> 20); }
+    PeakGrowth() { EXPECT_GE(m_peak.Bytes(), 0) << "the allocator's hooks could not be installed"; }
+    long Mb() const { return static_cast<long>(m_peak.Bytes() >> 20); }
 
 private:
-    long long m_start = 0;
+    vt::testing::HeapPeak m_peak;
 };
 #else
 inline long MaxRssKb()
