@@ -29,6 +29,12 @@ bool isBuiltin(const AcRxClass* c);
 std::string mapPath(const char* path);
 inline bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
 
+// A value's text without the blanks and tabs around it, and a number read whole from it (false
+// where the text is none), as the reader takes a group's value.
+std::string_view trimView(std::string_view s);
+bool parseInt(std::string_view s, long long& v);
+bool parseReal(std::string_view s, double& v);
+
 // Whether a group's raw lines (DxfGroup::raw) still read as its code and value: a save writes
 // them in place of the group only then.
 bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings);

@@ -26,30 +26,6 @@ namespace vt::arx::dxf {
 
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
-
-// A number's text read whole (leading and trailing blanks aside); false where it is none.
-bool wholeReal(std::string_view s, double& v)
-{
-    const std::string t(trimmed(s));
-    char* end = nullptr;
-    v = std::strtod(t.c_str(), &end);
-    return !t.empty() && end == t.c_str() + t.size();
-}
-
-bool wholeInteger(std::string_view s, long long& v)
-{
-    const std::string t(trimmed(s));
-    char* end = nullptr;
-    v = std::strtoll(t.c_str(), &end, 10);
-    return !t.empty() && end == t.c_str() + t.size();
-}
-
 bool isHandleCode(int code)
 {
     return code == 5 || code == 105 || (code >= 320 && code <= 329) || code == 1005 || acdbGroupCodeToType(code) == RTENAME;
@@ -222,25 +198,25 @@ bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings)
     if (n != want) return false;
     long long code = 0;
     for (size_t k = 0; k < n; k += 2)
-        if (!wholeInteger(lines[k], code) || code != g.code + 5 * static_cast<long long>(k)) return false;
+        if (!parseInt(lines[k], code) || code != g.code + 5 * static_cast<long long>(k)) return false;
     if (g.dim > 0) {
         for (size_t k = 0; k < n / 2; ++k) {
             double v = 0;
-            if (!wholeReal(lines[2 * k + 1], v) || v != g.pt[k]) return false;
+            if (!parseReal(lines[2 * k + 1], v) || v != g.pt[k]) return false;
         }
         return true;
     }
     const std::string_view v = lines[1];
     const int type = acdbGroupCodeToType(g.code);
-    if (isHandleCode(g.code)) return (type == RTSTR && strings ? strings->value(trimmed(v)) : std::string(trimmed(v))) == g.text;
+    if (isHandleCode(g.code)) return (type == RTSTR && strings ? strings->value(trimView(v)) : std::string(trimView(v))) == g.text;
     if (type == RTSTR) return strings && strings->value(v) == g.text;
     if (type == RTREAL) {
         double a = 0, b = 0;
-        return wholeReal(v, a) && wholeReal(g.text, b) && a == b;
+        return parseReal(v, a) && parseReal(g.text, b) && a == b;
     }
     if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(g.code)) {
         long long a = 0, b = 0;
-        return wholeInteger(v, a) && wholeInteger(g.text, b) && a == b;
+        return parseInt(v, a) && parseInt(g.text, b) && a == b;
     }
     return v == g.text;
 }

@@ -45,7 +45,41 @@ using vt::arx::DxfGroup;
 using vt::arx::dxf::isBuiltin;
 using vt::arx::dxf::live;
 using vt::arx::dxf::mapPath;
+using vt::arx::dxf::parseInt;
+using vt::arx::dxf::parseReal;
+using vt::arx::dxf::trimView;
 using vt::arx::dxf::registerBuiltins;
+
+namespace vt::arx::dxf {
+
+std::string_view trimView(std::string_view s)
+{
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool parseInt(std::string_view s, long long& v)
+{
+    const std::string t(trimView(s));
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(t.c_str(), &end, 10);
+    return errno == 0 && end == t.c_str() + t.size(); // all of it, a zero byte included
+}
+
+bool parseReal(std::string_view s, double& v)
+{
+    const std::string t(trimView(s));
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size();
+}
+
+} // namespace vt::arx::dxf
 
 namespace {
 
@@ -65,36 +99,9 @@ bool isPointStart(int code)
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-std::string_view trimView(std::string_view s)
-{
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 std::string trim(std::string_view s)
 {
     return std::string(trimView(s));
-}
-
-bool parseInt(std::string_view s, long long& v)
-{
-    std::string t = trim(s);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtoll(t.c_str(), &end, 10);
-    return errno == 0 && end == t.c_str() + t.size(); // all of it, a zero byte included
-}
-
-bool parseReal(std::string_view s, double& v)
-{
-    std::string t = trim(s);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size();
 }
 
 struct Damaged {
