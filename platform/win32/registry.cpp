@@ -5,7 +5,8 @@
 // inode cannot be reused by a later version. Every change runs as one transaction: take the
 // process mutex and an exclusive flock on "<hive>.lock", read the hive file afresh, apply
 // the change, write "<hive>.tmp", fsync it and rename it over the hive. A failure at any
-// step leaves the hive file as it was and is returned.
+// step leaves the hive file as it was and is returned. A hive that was not read whole is
+// copied beside itself first, so that nothing the reader left out is lost by the write.
 #include "platform/win32/registry.h"
 
 #include "platform/win32/path_map.h"
@@ -145,13 +146,69 @@ void SayOnce(const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// A line as it may be shown: the data of a value whose name speaks of a password is masked.
+// A line as it may be shown: the data of a value whose name speaks of a password is masked,
+// and control bytes, which a terminal would act on, are written as \xNN.
 std::string Shown(const std::string& line)
 {
     const size_t eq = line.find('=');
-    if (eq == std::string::npos || vt::win32::RegFoldCase(line.substr(0, eq)).find("password") == std::string::npos)
-        return line;
-    return line.substr(0, eq + 1) + "***";
+    std::string shown = line;
+    if (eq != std::string::npos && vt::win32::RegFoldCase(line.substr(0, eq)).find("password") != std::string::npos)
+        shown = line.substr(0, eq + 1) + "***";
+    std::string out;
+    for (const char c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// "<file>.unreadable-<date>", with a number added when that name is taken.
+std::string AsideName(const HiveRef& ref)
+{
+    char stamp[32] = {};
+    const time_t t = time(nullptr);
+    struct tm local {};
+    localtime_r(&t, &local);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = ref.file + ".unreadable-" + stamp;
+    struct stat taken {};
+    for (int n = 2; regos::Stat(aside.c_str(), &taken) == 0; ++n)
+        aside = ref.file + ".unreadable-" + stamp + "-" + std::to_string(n);
+    return aside;
+}
+
+// Keeps a hive file that was not read whole, as it was (`text`), beside itself before the
+// first write replaces it (the caller holds the hive's lock): the lines left out of the
+// settings stay in that copy. Says once where it is.
+LONG KeepOriginal(const HiveRef& ref, const std::string& text)
+{
+    const std::string aside = AsideName(ref);
+    int fd = regos::Open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return FromErrno(errno, ERROR_WRITE_FAULT);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = regos::Write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    if (done < text.size() || regos::Fsync(fd) != 0) {
+        LONG e = FromErrno(errno, ERROR_WRITE_FAULT);
+        regos::Close(fd);
+        regos::Unlink(aside.c_str());
+        return e;
+    }
+    regos::Close(fd);
+    SayOnce("The settings file " + ref.file + " could not be read whole: it is kept as it was as " + aside +
+            " before its settings are written again without the lines left out.");
+    return ERROR_SUCCESS;
 }
 
 // Moves a hive file that is no settings file aside, as "<file>.unreadable-<date>" (a number
@@ -173,15 +230,7 @@ void SetAside(const HiveRef& ref, const struct stat& st, bool locked)
     if (!locked && lockFd < 0) {
         why = std::strerror(errno);
     } else if (regos::Stat(ref.file.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
-        char stamp[32] = {};
-        const time_t t = time(nullptr);
-        struct tm local {};
-        localtime_r(&t, &local);
-        strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-        aside = ref.file + ".unreadable-" + stamp;
-        struct stat taken {};
-        for (int n = 2; regos::Stat(aside.c_str(), &taken) == 0; ++n)
-            aside = ref.file + ".unreadable-" + stamp + "-" + std::to_string(n);
+        aside = AsideName(ref);
         if (regos::Rename(ref.file.c_str(), aside.c_str()) != 0) {
             why = std::strerror(errno);
             aside.clear();
@@ -203,9 +252,13 @@ void SetAside(const HiveRef& ref, const struct stat& st, bool locked)
 // Reads a hive file into `root`. A missing file is an empty hive, and so is a file that is no
 // settings file at all, which is moved aside (SetAside); lines that cannot be read are left out
 // and told once each. On success `fdOut` (if given) receives the open file, or -1 when there was
-// none. `locked`: the caller holds the hive's lock.
-LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut, bool locked)
+// none, and `partial` (if given) the file's text when it was not read whole, else "".
+// `locked`: the caller holds the hive's lock.
+LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut, bool locked,
+              std::string* partial = nullptr)
 {
+    if (partial)
+        partial->clear();
     int fd = regos::Open(ref.file.c_str(), O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -235,6 +288,11 @@ LONG ReadHive(const HiveRef& ref, RegKey& root, int* fdOut, struct stat* stOut, 
     for (const auto& [line, content] : report.dropped)
         SayOnce("The settings file " + ref.file + " line " + std::to_string(line) +
                 " could not be read and is left out: " + Shown(content));
+    for (const auto& [line, content] : report.unclosed)
+        SayOnce("The settings file " + ref.file + " line " + std::to_string(line) +
+                " lacks its closing ']' and is read as the key it names: " + Shown(content));
+    if (partial && !report.whole())
+        *partial = std::move(text);
     if (stOut)
         *stOut = st;
     if (fdOut)
@@ -323,13 +381,18 @@ LONG Transact(const HiveRef& ref, const std::function<LONG(RegKey&, bool&)>& cha
         return FromErrno(errno, ERROR_WRITE_FAULT);
 
     auto root = std::make_unique<RegKey>();
-    if (LONG e = ReadHive(ref, *root, nullptr, nullptr, true))
+    std::string partial;
+    if (LONG e = ReadHive(ref, *root, nullptr, nullptr, true, &partial))
         return e;
     bool changed = false;
     if (LONG e = change(*root, changed))
         return e;
     if (!changed)
         return ERROR_SUCCESS;
+    // What could not be read is not written back: the file as it was is kept first.
+    if (!partial.empty())
+        if (LONG e = KeepOriginal(ref, partial))
+            return e;
 
     std::string text = vt::win32::FormatRegText(*root, ref.name);
     std::string tmp = ref.file + ".tmp";

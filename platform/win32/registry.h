@@ -4,6 +4,12 @@
 // safe for two threads and two processes: each change takes a file lock, re-reads the hive,
 // writes a temporary file and renames it over the hive.
 //
+// A hive file is read line by line: a line that cannot be read is left out (told once on
+// standard error) and every other value is read; a section line missing its closing ']' is
+// read as the key it names. Before a change is written over a hive that was not read whole,
+// the file as it was is kept beside it as "<hive>.unreadable-<date>" (told once); a file that
+// is no REGEDIT4 text at all is moved there when it is read, and the settings start empty.
+//
 // Error contract: every call returns ERROR_SUCCESS or a Win32 error code
 // (ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_MORE_DATA when the caller's buffer
 // is too small, ERROR_NO_MORE_ITEMS at the end of an enumeration, ERROR_INVALID_HANDLE for

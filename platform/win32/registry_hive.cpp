@@ -201,6 +201,18 @@ bool ContinuesOnNextLine(const std::string& line)
     return data != std::string::npos && RegFoldCase(line.substr(data, 3)) == "hex";
 }
 
+// Whether a line can be the continuation of a hex value: a blank line, a comment, a section
+// or another value cannot, so that a stray '\' at the end of a value does not swallow the
+// line after it.
+bool CanContinue(const std::string& next)
+{
+    size_t start = next.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    char c = next[start];
+    return c != '"' && c != '@' && c != '[' && c != ';';
+}
+
 bool ParseValueLine(const std::string& line, RegKey& key)
 {
     std::string name;
@@ -390,6 +402,7 @@ std::vector<std::string> RegSplitPath(const char* path)
 void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root, RegReadReport* report)
 {
     RegKey* current = nullptr;
+    bool inSection = false; // a section line was seen (read or left out)
     bool sawHeader = false;
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -407,13 +420,15 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         while (ContinuesOnNextLine(line) && pos < text.size()) {
-            line.pop_back();
             size_t nl2 = text.find('\n', pos);
             std::string next = text.substr(pos, nl2 == std::string::npos ? std::string::npos : nl2 - pos);
-            pos = nl2 == std::string::npos ? text.size() : nl2 + 1;
-            ++lineNo;
             if (!next.empty() && next.back() == '\r')
                 next.pop_back();
+            if (!CanContinue(next))
+                break; // the value ends with its '\', which makes it unreadable; the next line is read
+            line.pop_back();
+            pos = nl2 == std::string::npos ? text.size() : nl2 + 1;
+            ++lineNo;
             size_t start = next.find_first_not_of(" \t");
             line += start == std::string::npos ? "" : next.substr(start);
         }
@@ -433,8 +448,15 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
             continue;
         if (line[0] == '[') {
             current = nullptr;
+            inSection = true;
             size_t close = line.rfind(']');
-            if (close == std::string::npos || close < 2 || line[1] == '-') {
+            // A section line that lost its closing ']' (a slip of a hand edit) still names its
+            // key up to the line's end: it is read so, and told, so that the values under it
+            // are not lost with it.
+            const bool unclosed = close == std::string::npos;
+            if (unclosed)
+                close = line.find_last_not_of(" \t") + 1;
+            if (close < 2 || line[1] == '-') {
                 drop(at, line);
                 continue;
             }
@@ -446,15 +468,19 @@ void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& 
             current = &root;
             for (size_t i = 1; i < parts.size(); ++i)
                 current = current->addChild(parts[i]);
+            if (unclosed && report)
+                report->unclosed.emplace_back(at, line);
             continue;
         }
-        // A value outside a section belongs to a section that was left out (said once) or
-        // to none.
+        // A value under a section that was left out is told with that section; one before any
+        // section belongs to no key and is told itself.
         if ((line[0] == '"' || line[0] == '@') && current) {
             if (!ParseValueLine(line, *current))
                 drop(at, line);
-        } else if (current || (line[0] != '"' && line[0] != '@')) {
+        } else if (current || !inSection || (line[0] != '"' && line[0] != '@')) {
             drop(at, line);
+        } else if (report) {
+            report->skipped = true;
         }
     }
 }

@@ -58,14 +58,22 @@ std::vector<std::string> RegSplitPath(const char* path);
 
 // Reads REGEDIT4 text into `root` (which starts empty). `hiveName` is the name the sections
 // start with ("HKEY_CURRENT_USER"); sections of another hive and lines that cannot be read are
-// skipped, so that one bad hand edit does not lose the rest of the hive. Accepts LF or CR LF
-// line ends, ';' comments, and hex values continued over several lines with a final '\'.
+// skipped, so that one bad hand edit does not lose the rest of the hive. A section line
+// without its closing ']' is read as the key it names up to the line's end. Accepts LF or
+// CR LF line ends, ';' comments, and hex values continued over several lines with a final '\'
+// (a value, section, comment or blank line is never taken as such a continuation).
 // When `report` is given it tells whether the text starts with the REGEDIT4 header (an
-// optional UTF-8 byte-order mark and blank lines before it) and which lines were left out,
-// each with its number (the first line of a continued value) and its text.
+// optional UTF-8 byte-order mark and blank lines before it), which lines were left out, each
+// with its number (the first line of a continued value) and its text, which section lines
+// were read without their ']', and whether values under a section left out were skipped with
+// it (told with that section's line).
 struct RegReadReport {
     bool header = false;
     std::vector<std::pair<int, std::string>> dropped;
+    std::vector<std::pair<int, std::string>> unclosed;
+    bool skipped = false;
+    // Whether every line of the text was read as it was written.
+    bool whole() const { return dropped.empty() && unclosed.empty() && !skipped; }
 };
 void ParseRegText(const std::string& text, const std::string& hiveName, RegKey& root, RegReadReport* report = nullptr);
 

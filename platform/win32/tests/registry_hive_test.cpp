@@ -74,7 +74,11 @@ TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
     EXPECT_EQ(a->values()[0].name, "good");
     EXPECT_EQ(a->values()[1].name, "again");
     EXPECT_EQ(root.find({"Software", "Other"}), nullptr);
-    EXPECT_EQ(root.find({"Software", "B"}), nullptr);
+    // A section line that lost its ']' still names its key, and the values under it are read.
+    const RegKey* b = root.find({"Software", "B"});
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->value("lost section"), nullptr);
+    EXPECT_EQ(b->value("lost section")->data, std::string("3", 2));
     // Each line left out is told with its number; the values of a section left out go with it.
     EXPECT_TRUE(report.header);
     const std::vector<std::pair<int, std::string>> dropped = {
@@ -82,9 +86,54 @@ TEST(RegistryHive, LinesThatCannotBeReadAreSkippedAndTheRestIsKept)
         {5, "\"no equals\""},
         {6, "garbage line"},
         {7, "[HKEY_LOCAL_MACHINE\\Software\\Other]"},
-        {9, "[HKEY_CURRENT_USER\\Software\\B"},
     };
     EXPECT_EQ(report.dropped, dropped);
+    const std::vector<std::pair<int, std::string>> unclosed = {{9, "[HKEY_CURRENT_USER\\Software\\B"}};
+    EXPECT_EQ(report.unclosed, unclosed);
+    EXPECT_TRUE(report.skipped);
+    EXPECT_FALSE(report.whole());
+}
+
+// One damaged line loses that line alone: every value before and after it is read into its key.
+TEST(RegistryHive, OneDamagedLineLosesNothingElse)
+{
+    struct Case {
+        const char* id;
+        const char* damaged; // the line between "before" and "after"
+        bool keyLine;        // the line stands in place of the key's section line
+    } cases[] = {
+        {"a section line without its ']'", "[HKEY_LOCAL_MACHINE\\Software\\Qorvane\\TESSAPLAN", true},
+        {"... with blanks after it", "[HKEY_LOCAL_MACHINE\\Software\\Qorvane\\TESSAPLAN  \t", true},
+        {"a value ending in a stray '\\'", "\"odd\"=hex:01,02,\\", false},
+        {"an unclosed string", "\"DBFile\"=\"C:\\\\Keys\\Office.mdb", false},
+        {"a line of garbage", "\x01\x02 %%% not a setting", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text = "REGEDIT4\n\n";
+        if (!c.keyLine)
+            text += "[HKEY_LOCAL_MACHINE\\Software\\Qorvane\\TESSAPLAN]\n\"before\"=\"1\"\n";
+        text += std::string(c.damaged) + "\n";
+        text += "\"version\"=\"3.1\"\n\"lastproject\"=\"Tower\"\n\"updateTime\"=dword:0000a8c0\n\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Qorvane\\TESSAPLAN\\Next]\n\"after\"=\"2\"\n";
+        RegKey root;
+        RegReadReport report;
+        ParseRegText(text, "HKEY_LOCAL_MACHINE", root, &report);
+        EXPECT_FALSE(report.whole());
+        const RegKey* key = root.find({"Software", "Qorvane", "TESSAPLAN"});
+        ASSERT_NE(key, nullptr);
+        for (const char* name : {"version", "lastproject", "updateTime"})
+            EXPECT_NE(key->value(name), nullptr) << name;
+        EXPECT_EQ(key->value("before") != nullptr, !c.keyLine);
+        const RegKey* next = root.find({"Software", "Qorvane", "TESSAPLAN", "Next"});
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next->value("after"), nullptr);
+        EXPECT_EQ(report.dropped.size() + report.unclosed.size(), 1u);
+    }
+    RegKey root;
+    RegReadReport report;
+    ParseRegText("REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"b\"=hex:01,\\\n  02\n", "HKEY_CURRENT_USER", root, &report);
+    EXPECT_TRUE(report.whole()) << "a value continued over two lines is read whole";
 }
 
 TEST(RegistryHive, TheHeaderTellsASettingsFileFromAnyOtherText)

@@ -407,6 +407,99 @@ TEST_F(Registry, ALineThatCannotBeReadIsToldWithItsNumber)
                     "The settings file " + hive + " line 6 could not be read and is left out: \"PortalPassword\"=***\n");
 }
 
+// A hive that was not read whole is kept beside itself, byte for byte, before the first write
+// replaces it; the write keeps every value that was read, and a later write keeps no second copy.
+TEST_F(Registry, AHiveNotReadWholeIsKeptAsItWasBeforeItIsWritten)
+{
+    struct Case {
+        const char* id;
+        std::string text;
+        std::vector<const char*> kept; // values of Software\Vellumtide read and written back
+    } cases[] = {
+        {"a section line without its ']'",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vellumtide\n\"Database\"=\"C:\\\\P.qrvprj\"\n\"Portal\"=\"x\"\n",
+         {"Database", "Portal"}},
+        {"a bad line between two values",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vellumtide]\n\"Database\"=\"C:\\\\P.qrvprj\"\n"
+         "\"Width\"=dword:zz\n\"Portal\"=\"x\"\n",
+         {"Database", "Portal"}},
+        {"garbage under a settings header", "REGEDIT4\n\x01\x02\x03 garbage\n\xff\xfe more\n", {}},
+    };
+    const std::string hive = dir.file("HKEY_CURRENT_USER.reg");
+    auto copies = [&] {
+        std::vector<std::string> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("HKEY_CURRENT_USER.reg.unreadable-", 0) == 0)
+                aside.push_back(e.path().string());
+        return aside;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const std::string& f : copies())
+            std::filesystem::remove(f);
+        ASSERT_TRUE(vt::testing::WriteFileBytes(hive, c.text));
+        vt::win32::RegistryDropCache();
+        ::testing::internal::CaptureStderr();
+        HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+        ASSERT_EQ(SetString(k, "Written", "now"), ERROR_SUCCESS);
+        ASSERT_EQ(SetString(k, "Written", "again"), ERROR_SUCCESS);
+        RegCloseKey(k);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        const std::vector<std::string> aside = copies();
+        ASSERT_EQ(aside.size(), 1u) << said;
+        EXPECT_EQ(vt::testing::ReadFileBytes(aside[0]), c.text);
+        // Later cases may make a copy of the same name in the same second, said once.
+        if (&c == &cases[0]) {
+            EXPECT_NE(said.find("is kept as it was as " + aside[0]), std::string::npos) << said;
+        }
+        EXPECT_EQ(said.find_first_of("\x01\x02\x03"), std::string::npos) << "control bytes are shown escaped";
+        vt::win32::RegistryDropCache();
+        HKEY m = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+        for (const char* name : c.kept)
+            EXPECT_NE(GetString(m, name), "<missing>") << name;
+        EXPECT_EQ(GetString(m, "Written"), "again");
+        RegCloseKey(m);
+    }
+}
+
+// The copy of a hive not read whole is made through the same seam as the write: when it fails,
+// the hive is not written and the failure is returned.
+TEST_F(Registry, AHiveThatCannotBeKeptIsNotWritten)
+{
+    const std::string hive = dir.file("HKEY_CURRENT_USER.reg");
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vellumtide]\n\"Width\"=dword:zz\n\"A\"=\"1\"\n";
+    bool passed = false;
+    for (long n = 1; n < 40 && !passed; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        ASSERT_TRUE(vt::testing::WriteFileBytes(hive, text));
+        vt::win32::RegistryDropCache();
+        HKEY k = Create(HKEY_CURRENT_USER, "Software\\Vellumtide");
+        ::testing::internal::CaptureStderr();
+        vt::win32::regos::FailAt(n, EIO);
+        const LONG r = SetString(k, "New", "v");
+        vt::win32::regos::FailAt(0, 0);
+        ::testing::internal::GetCapturedStderr();
+        RegCloseKey(k);
+        bool copied = false;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("HKEY_CURRENT_USER.reg.unreadable-", 0) == 0) {
+                EXPECT_EQ(vt::testing::ReadFileBytes(e.path().string()), text) << "a copy is whole or none";
+                copied = true;
+                std::filesystem::remove(e.path());
+            }
+        }
+        if (r == ERROR_SUCCESS) {
+            passed = true;
+            EXPECT_TRUE(copied);
+        } else {
+            EXPECT_EQ(vt::testing::ReadFileBytes(hive), text);
+        }
+    }
+    EXPECT_TRUE(passed);
+}
+
 TEST(RegistryRoot, ComesFromTheEnvironmentElseTheUsersConfigFolder)
 {
     struct Case {
