@@ -122,8 +122,10 @@ CPlansmithApp::~CPlansmithApp()
 BOOL CPlansmithApp::InitInstance()
 {
     m_hInstanceMutex = CreateMutex(nullptr, TRUE, "Plansmith Host");
-    if (GetLastError() == ERROR_ALREADY_EXISTS)
-        return FALSE; // a copy runs already: end silently
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        m_bAlreadyRunning = TRUE; // a copy runs already: this one ends, writing nothing
+        return FALSE;
+    }
     if (!AfxOleInit()) {
         AfxMessageBox(100);
         return FALSE;

@@ -107,6 +107,8 @@ public:
     // second copy, or one that ends after registering, must not write its defaults over the
     // settings of the copy that runs).
     BOOL m_bSettingsLoaded = FALSE;
+    // TRUE when InitInstance found another copy of the program running for this user.
+    BOOL m_bAlreadyRunning = FALSE;
 
     // The update host (registry value updateHost) and the trusted key and extra authorities.
     CString m_updateHost = PLANSMITH_DEFAULT_UPDATE_HOST;

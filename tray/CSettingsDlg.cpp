@@ -28,10 +28,10 @@ BOOL CSettingsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CPlansmithApp* app = ThePlansmithApp();
     m_picker.SubclassDlgItem(1136, this);
-    if (static_cast<int>(app->m_updateTime) <= 0)
-        app->m_updateTime = 43200;
-    const int hours = static_cast<int>(app->m_updateTime / 3600);
-    const int minutes = static_cast<int>((app->m_updateTime - hours * 3600) / 60);
+    // No time set yet shows as noon; the application's setting changes only on OK.
+    m_updateTime = static_cast<int>(app->m_updateTime) <= 0 ? 43200 : app->m_updateTime;
+    const int hours = static_cast<int>(m_updateTime / 3600);
+    const int minutes = static_cast<int>((m_updateTime - hours * 3600) / 60);
     COleDateTime time;
     time.SetTime(hours % 24, minutes, 0);
     m_picker.SetTime(time);
@@ -45,8 +45,7 @@ void CSettingsDlg::OnTimeChange(NMHDR*, LRESULT* result)
 {
     COleDateTime time;
     if (m_picker.GetTime(time))
-        ThePlansmithApp()->m_updateTime =
-            static_cast<DWORD>(time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond());
+        m_updateTime = static_cast<DWORD>(time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond());
     if (result)
         *result = 0;
 }
@@ -57,25 +56,28 @@ void CSettingsDlg::OnBrowse()
     CFileDialog dlg(TRUE, "*.MDB", "*.MDB", OFN_HIDEREADONLY, "QRV Keynote Database (*.mdb)|*.mdb||", this);
     const CString folder = app->m_location;
     dlg.m_ofn.lpstrInitialDir = folder;
-    if (dlg.DoModal() == IDOK) {
-        app->m_keynoteDb = dlg.GetPathName();
-        SetDlgItemText(116, app->m_keynoteDb);
-    }
+    if (dlg.DoModal() == IDOK)
+        SetDlgItemText(116, dlg.GetPathName());
+}
+
+// Takes the dialog's path and time into the application's settings and saves them.
+void CSettingsDlg::Take()
+{
+    CPlansmithApp* app = ThePlansmithApp();
+    GetDlgItemText(116, app->m_keynoteDb);
+    app->m_updateTime = m_updateTime;
+    app->SaveSettings();
 }
 
 void CSettingsDlg::OnOK()
 {
-    CPlansmithApp* app = ThePlansmithApp();
-    GetDlgItemText(116, app->m_keynoteDb);
-    app->SaveSettings();
+    Take();
     EndDialog(IDOK);
 }
 
 void CSettingsDlg::OnAdminCorner()
 {
-    CPlansmithApp* app = ThePlansmithApp();
-    GetDlgItemText(116, app->m_keynoteDb);
-    app->SaveSettings();
+    Take();
     m_bOpenAdmin = TRUE;
     EndDialog(IDCANCEL);
 }

@@ -2,8 +2,8 @@
 // update check, and the hidden corner (button 119) whose double-click opens the administrator
 // dialog (template 130) with the update addresses.
 //
-// The picker's changes and a browsed database path are taken over at once; OK takes the edit
-// and saves, Cancel keeps what was already taken (saved at the next save).
+// The picker's changes and a browsed database path stay in the dialog until OK (or the hidden
+// corner) takes the edit and the time and saves them; Cancel changes nothing.
 #pragma once
 
 #include "platform/mfc/CDateTimeCtrl.h"
@@ -23,10 +23,13 @@ public:
     // Set when the corner was double-clicked: the caller's DoModal then shows the
     // administrator dialog.
     BOOL m_bOpenAdmin = FALSE;
+    // The update time the picker shows (seconds after midnight).
+    DWORD m_updateTime = 0;
 
     INT_PTR DoModal() override;
 
 protected:
+    void Take();
     DECLARE_MESSAGE_MAP()
 };
 

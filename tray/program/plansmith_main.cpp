@@ -176,8 +176,14 @@ int main(int argc, char** argv)
     }
     vt::win32::SetUiBackend(ui);
     theApp.SetCommandLine(static_cast<int>(args.size()), args.data());
-    if (!theApp.InitInstance())
+    if (!theApp.InitInstance()) {
+        if (theApp.m_bAlreadyRunning) {
+            // The running copy keeps the tray; a script meant for this one cannot run.
+            std::fputs("plansmith: the tray program runs already for this user; this copy ends\n", stderr);
+            return script.empty() ? 0 : 1;
+        }
         return theApp.m_bSettingsLoaded ? theApp.ExitInstance() : 0;
+    }
     if (!theApp.m_pMainWnd)
         return theApp.ExitInstance();
     // The script's actions, or typed clicks on the icon from standard input (the icon's tip is

@@ -118,7 +118,7 @@ TEST_F(PlansmithStartTest, AClassRegisteredAtStartIsRemembered)
     EXPECT_TRUE(app->m_bClassRegistered);
 }
 
-TEST_F(PlansmithStartTest, ASecondCopyEndsSilentlyAndLeavesNoTrace)
+TEST_F(PlansmithStartTest, ASecondCopyEndsAtOnceAndLeavesNoTrace)
 {
     // This process holds the single-instance lock, as a running copy does.
     HANDLE running = CreateMutex(nullptr, TRUE, "Plansmith Host");
@@ -126,13 +126,14 @@ TEST_F(PlansmithStartTest, ASecondCopyEndsSilentlyAndLeavesNoTrace)
     std::string out;
     int code = vt::installer_testing::RunProgram({VT_PLANSMITH_PROGRAM}, {}, &out);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "plansmith: the tray program runs already for this user; this copy ends\n");
     EXPECT_FALSE(HasKey(HKEY_LOCAL_MACHINE, PLANSMITH_REG_KEY));
     EXPECT_FALSE(HasKey(HKEY_CLASSES_ROOT, "Plansmith.Application"));
 
     // In this process, too, a second start ends at once without writing anything.
     EXPECT_FALSE(Start());
     EXPECT_EQ(app->m_pFrame, nullptr);
+    EXPECT_TRUE(app->m_bAlreadyRunning);
     End();
     EXPECT_FALSE(HasKey(HKEY_LOCAL_MACHINE, PLANSMITH_REG_KEY));
     CloseHandle(running);

@@ -43,14 +43,15 @@ protected:
     }
 };
 
-TEST_F(SettingsDialogTest, TheUpdateTimeShowsAsNoonAndAPickerChangeIsTakenAtOnce)
+TEST_F(SettingsDialogTest, TheUpdateTimeShowsAsNoonAndCancelKeepsItAsItWas)
 {
     ASSERT_EQ(app->m_updateTime, 0u);
     UiScript ui;
     std::string shown;
     DWORD afterChange = 0;
     ui.dialogAs<CSettingsDlg>(129, "Qorvane", [&](CSettingsDlg& d) {
-        EXPECT_EQ(app->m_updateTime, 43200u) << "0 becomes 12:00 as the dialog opens";
+        EXPECT_EQ(d.m_updateTime, 43200u) << "0 shows as 12:00 as the dialog opens";
+        EXPECT_EQ(app->m_updateTime, 0u);
         HWND picker = ::GetDlgItem(d.m_hWnd, 1136);
         shown = vt::win32::DateTimePickText(picker);
         SYSTEMTIME st{};
@@ -62,23 +63,44 @@ TEST_F(SettingsDialogTest, TheUpdateTimeShowsAsNoonAndAPickerChangeIsTakenAtOnce
         st.wHour = 13;
         st.wMinute = 44;
         ::SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
-        EXPECT_EQ(app->m_updateTime, 43200u);
+        EXPECT_EQ(d.m_updateTime, 43200u);
         PickerUp(picker, 1);
-        afterChange = app->m_updateTime;
+        afterChange = d.m_updateTime;
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
     });
     CSettingsDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(shown, "12:00:00");
     EXPECT_EQ(afterChange, 49500u);
-    // Cancel keeps what was taken; nothing is written until the next save.
-    EXPECT_EQ(app->m_updateTime, 49500u);
+    // Cancel takes nothing: the next save writes the time as it was.
+    EXPECT_EQ(app->m_updateTime, 0u);
     EXPECT_EQ(RegTime(), 0u);
     app->SaveSettings();
-    EXPECT_EQ(RegTime(), 49500u);
+    EXPECT_EQ(RegTime(), 0u);
 }
 
-TEST_F(SettingsDialogTest, BrowseTakesThePathAtOnceAndOkSavesTheEdit)
+TEST_F(SettingsDialogTest, APathBrowsedAndATimePickedAreTakenByOkAlone)
+{
+    const CString before = app->m_keynoteDb;
+    for (const int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        UiScript ui;
+        ui.dialogAs<CSettingsDlg>(129, "", [&](CSettingsDlg& d) {
+            d.SendDlgItemMessage(115, BM_CLICK);
+            PickerUp(::GetDlgItem(d.m_hWnd, 1136), 2);
+            EXPECT_STREQ(app->m_keynoteDb, before) << "nothing is taken before OK";
+            d.SendDlgItemMessage(button, BM_CLICK);
+        });
+        ui.fileDialog("", "Z:\\keys\\Chosen.mdb");
+        CSettingsDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), button);
+        app->SaveSettings(); // as the program's end does
+        EXPECT_STREQ(RegText("DBFile"), button == IDOK ? "Z:\\keys\\Chosen.mdb" : static_cast<const char*>(before));
+        EXPECT_EQ(RegTime(), button == IDOK ? 43320u : 0u);
+    }
+}
+
+TEST_F(SettingsDialogTest, BrowseShowsThePathAndOkSavesTheEdit)
 {
     UiScript ui;
     ui.dialogAs<CSettingsDlg>(129, "", [&](CSettingsDlg& d) {
@@ -88,7 +110,6 @@ TEST_F(SettingsDialogTest, BrowseTakesThePathAtOnceAndOkSavesTheEdit)
         d.SendDlgItemMessage(115, BM_CLICK);
         d.GetDlgItemText(116, text);
         EXPECT_STREQ(text, "Z:\\keys\\Chosen.mdb");
-        EXPECT_STREQ(app->m_keynoteDb, "Z:\\keys\\Chosen.mdb");
         d.SetDlgItemText(116, "Z:\\keys\\Typed.mdb");
         d.SendDlgItemMessage(IDOK, BM_CLICK);
     });
