@@ -8,6 +8,9 @@
 #include "platform/com/bstr.h"
 #include "platform/win32/ui.h"
 
+#include <map>
+#include <string>
+
 namespace {
 
 const char* const kSourceName = "QrvCSI";
@@ -17,6 +20,93 @@ const int kLoadLine = 189;
 
 // The text every reporter formats into before it is shown.
 CString g_reportText;
+
+// A text literal of the query language: in single quotes, inner quotes doubled, so that a
+// division read from the file stays a value of the query.
+CString SqlText(const CString& value)
+{
+    CString quoted = "'";
+    for (int i = 0; i < value.GetLength(); ++i) {
+        if (value[i] == '\'')
+            quoted += '\'';
+        quoted += value[i];
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+// The rows a load leaves out of the tree, named once by the caller.
+struct LeftOut {
+    int noDivision = 0;    // rows whose division is empty
+    int otherDivision = 0; // key-prefix rows whose prefix names no division read
+    std::vector<CString> noKey;   // titles of keynotes without a number
+    std::vector<CString> noTitle; // numbers of keynotes without a title
+
+    static void Name(CString& text, const std::vector<CString>& names)
+    {
+        const size_t shown = names.size() < 5 ? names.size() : 5;
+        text += " (";
+        for (size_t i = 0; i < shown; ++i) {
+            if (i)
+                text += ", ";
+            text += "\"" + names[i] + "\"";
+        }
+        if (shown < names.size())
+            text += ", ...";
+        text += ")";
+    }
+    CString Text(const CString& path) const
+    {
+        std::vector<CString> parts;
+        CString part;
+        if (noDivision) {
+            part.Format("%d without a division", noDivision);
+            parts.push_back(part);
+        }
+        if (otherDivision) {
+            part.Format("%d whose key names no division from 02 to 14", otherDivision);
+            parts.push_back(part);
+        }
+        if (!noKey.empty()) {
+            part.Format("%d without a number", static_cast<int>(noKey.size()));
+            Name(part, noKey);
+            parts.push_back(part);
+        }
+        if (!noTitle.empty()) {
+            part.Format("%d without a title", static_cast<int>(noTitle.size()));
+            Name(part, noTitle);
+            parts.push_back(part);
+        }
+        if (parts.empty())
+            return CString();
+        CString text = "Keynotes of " + path + " that cannot be shown: ";
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i)
+                text += "; ";
+            text += parts[i];
+        }
+        return text + ".";
+    }
+};
+
+// Takes the keynotes without a number or a title out of a division's records (a keynote is
+// dragged and labelled by both), naming them; answers the records left.
+int DropUnreadable(std::vector<KeynoteRecord>& records, LeftOut& left)
+{
+    std::vector<KeynoteRecord> kept;
+    kept.reserve(records.size());
+    for (KeynoteRecord& r : records) {
+        if (r.Level() == 2 && r.key.IsEmpty()) {
+            left.noKey.push_back(r.title);
+        } else if (r.Level() == 2 && r.title.IsEmpty()) {
+            left.noTitle.push_back(r.key);
+        } else {
+            kept.push_back(std::move(r));
+        }
+    }
+    records = std::move(kept);
+    return static_cast<int>(records.size());
+}
 
 // A connection-string value in double quotes, inner quotes doubled.
 CString QuotedValue(const CString& value)
@@ -264,25 +354,69 @@ int CKeynoteDb::Load()
         int total = 0;
         int first = keyPrefixLayout ? 2 : 1;
         int last = keyPrefixLayout ? 14 : 49;
+        std::vector<CString> queried;
         for (int number = first; number <= last; ++number) {
             CString division;
             division.Format("%02d", number);
+            queried.push_back(division);
+        }
+        int rowsRead = 0;  // rows of the file read into divisions (made-up headings not counted)
+        bool whole = true; // every query ran
+        LeftOut left;
+        auto readDivision = [&](const CString& division) {
             CString sql;
             if (keyPrefixLayout)
                 sql.Format("SELECT [keyprefix]+[keyseparator]+[keysuffix] AS MFORMAT, 0 as ROOT, 0 as NODE,[keynote] AS "
                            "TITLE, '%s' AS div FROM keynotes WHERE [keyprefix] like '%s%%'",
                            division.GetString(), division.GetString());
             else
-                sql.Format("SELECT * FROM KEYNOTES WHERE DIV='%s' ORDER BY MFORMAT", division.GetString());
+                sql.Format("SELECT * FROM KEYNOTES WHERE DIV=%s ORDER BY MFORMAT", SqlText(division).GetString());
             std::vector<KeynoteRecord> records;
             int count = QueryDivision(connection, sql, records);
             if (count < 0)
-                break;
+                return false;
+            rowsRead += keyPrefixLayout && count > 0 ? count - 2 : count;
+            count = DropUnreadable(records, left);
             if (count > 0) {
                 total += count;
                 divisions.push_back(std::move(records));
             }
+            return true;
+        };
+        for (const CString& division : queried)
+            if (!(whole = readDivision(division)))
+                break;
+        if (whole) {
+            // The divisions a file holds besides the ones queried above ("00", "8", "50" ...) are
+            // read after them; rows without a division, and in the key-prefix layout rows whose
+            // prefix names no division queried, are counted and named.
+            std::vector<CString> values;
+            int nulls = 0;
+            const char* column = keyPrefixLayout ? "keyprefix" : "DIV";
+            CString sql;
+            sql.Format("SELECT [%s] FROM %s", column, keyPrefixLayout ? "keynotes" : "KEYNOTES");
+            if (QueryTexts(connection, sql, column, values, nulls)) {
+                left.noDivision = nulls;
+                if (!keyPrefixLayout) {
+                    std::map<std::string, CString> others; // by the text folded as Jet compares it
+                    for (const CString& v : values) {
+                        CString folded = v;
+                        folded.MakeUpper();
+                        bool seen = false;
+                        for (const CString& q : queried)
+                            seen = seen || q == folded;
+                        if (!seen)
+                            others.emplace(folded.GetString(), v);
+                    }
+                    for (const auto& [folded, division] : others)
+                        if (!readDivision(division))
+                            break;
+                }
+                if (keyPrefixLayout && static_cast<int>(values.size()) > rowsRead)
+                    left.otherDivision = static_cast<int>(values.size()) - rowsRead;
+            }
         }
+        leftOut = left.Text(path);
         return total;
     } catch (const _com_error& e) {
         ReportComError(e, kSourceName, kLoadLine);
@@ -294,6 +428,57 @@ int CKeynoteDb::Load()
         e->Delete();
     }
     return 0;
+}
+
+bool CKeynoteDb::QueryTexts(_Connection* conn, const char* sql, const char* column, std::vector<CString>& values,
+                            int& nulls)
+{
+    try {
+        _RecordsetPtr rs(CreateObject<_Recordset>(CLSID_Recordset, IID__Recordset), false);
+        try {
+            if (!rs)
+                _com_issue_error(E_POINTER);
+            rs->PutCursorLocation(adUseClient);
+            rs->Open(_variant_t(sql), _variant_t(static_cast<IDispatch*>(conn), true), adOpenDynamic, adLockReadOnly,
+                     adCmdText);
+            FieldPtr field;
+            FieldUtf8* utf8 = nullptr;
+            struct Release {
+                FieldUtf8*& r;
+                ~Release()
+                {
+                    if (r)
+                        r->Release();
+                }
+            } release{utf8};
+            while (!rs->GetEndOfFile()) {
+                if (!field) {
+                    field = rs->GetFields()->GetItem(column);
+                    utf8 = Utf8Of(field);
+                }
+                CString text;
+                if (ReadText(field, utf8, text))
+                    values.push_back(text);
+                else
+                    ++nulls;
+                rs->MoveNext();
+            }
+        } catch (const _com_error& e) {
+            AfxMessageBox(e.ErrorMessage(), MB_OK, 0);
+            return false;
+        }
+        rs->Close();
+        return true;
+    } catch (const _com_error& e) {
+        ReportComError(e, kSourceName, kQueryLine);
+    } catch (COleException* e) {
+        ReportOleError(e);
+        e->Delete();
+    } catch (COleDispatchException* e) {
+        ReportDispatchError(e);
+        e->Delete();
+    }
+    return false;
 }
 
 void CKeynoteDb::AddDivisionHeaders(const CString& division, std::vector<KeynoteRecord>& records)

@@ -3,9 +3,11 @@
 // reporters of COM and OLE exceptions that the keynote code and the tray program share.
 //
 // Two layouts: the standard one (table KEYNOTES with DIV, MFORMAT, ROOT, NODE, TITLE; divisions
-// "01" to "49", each read in MFORMAT order) and, for a file named "BrackwellSpec.mdb" in any
-// case, the key-prefix one (table keynotes with keyprefix, keyseparator, keysuffix, keynote;
-// divisions "02" to "14", each given two made-up heading records).
+// "01" to "49", then every other division the file holds, each read in MFORMAT order) and, for
+// a file named "BrackwellSpec.mdb" in any case, the key-prefix one (table keynotes with
+// keyprefix, keyseparator, keysuffix, keynote; divisions "02" to "14", each given two made-up
+// heading records). Rows without a division, key-prefix rows of no division read, and
+// keynotes without a number or a title are left out and named in `leftOut`.
 #pragma once
 
 #include "platform/ado/adodb.h"
@@ -42,11 +44,17 @@ public:
     // Runs one query and appends its rows; answers the number of records in `records` then,
     // or -1 when the query failed (its message shown).
     int QueryDivision(_Connection* connection, const char* sql, std::vector<KeynoteRecord>& records);
+    // Runs one query and appends the texts of its column `column`, counting its NULLs; false
+    // when the query failed (its message shown).
+    bool QueryTexts(_Connection* connection, const char* sql, const char* column, std::vector<CString>& values,
+                    int& nulls);
     // Appends the division heading and the section heading of a key-prefix division.
     void AddDivisionHeaders(const CString& division, std::vector<KeynoteRecord>& records);
 
     std::vector<std::vector<KeynoteRecord>> divisions; // one per division that had rows
     bool keyPrefixLayout = false;
+    // What the last Load left out, as one sentence for the user; empty when nothing was.
+    CString leftOut;
     _Connection* connection = nullptr;
     CString path;
 };

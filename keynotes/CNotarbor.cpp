@@ -2,6 +2,7 @@
 #include "keynotes/CNotarbor.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "keynotes/CKeynoteDb.h"
 #include "platform/host/AcApDocManager.h"
@@ -9,6 +10,7 @@
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/win32/path_map.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui.h"
 #include "plugin/CRegVal.h"
@@ -17,6 +19,19 @@ NotarborMappingTestFn g_pfnNotarborMappingTest = nullptr;
 NotarborDragDataFn g_pfnNotarborDragData = nullptr;
 
 namespace {
+
+// The size and modification time of a file named by its Windows path; false when it cannot be
+// found.
+bool StatFile(const CString& path, long long& size, timespec& time)
+{
+    std::string posix;
+    struct stat st {};
+    if (!vt::win32::MapWindowsPath(static_cast<const char*>(path), posix) || ::stat(posix.c_str(), &st) != 0)
+        return false;
+    size = static_cast<long long>(st.st_size);
+    time = st.st_mtim;
+    return true;
+}
 
 // The tree's click notice goes to the plug-in's drag data when it is bound.
 void TellDragData(const char* description, const char* key, int kind)
@@ -102,6 +117,8 @@ BOOL CNotarbor::LoadTree()
         m_tree.ForgetLastItems();
         CPreferences prefs;
         m_dbPath = prefs.DBFile;
+        // Taken before the file is read: a change while it is read is seen at the next show.
+        m_dbStamped = StatFile(m_dbPath, m_dbSize, m_dbTime);
         CFileFind find;
         if (!find.FindFile(m_dbPath)) {
             CString text;
@@ -117,6 +134,8 @@ BOOL CNotarbor::LoadTree()
         if (!db.Open(false)) return FALSE;
         db.Load();
         acutPrintf("Reading Database %s\n", m_dbPath.GetString());
+        if (!db.leftOut.IsEmpty())
+            acutPrintf("%s\n", db.leftOut.GetString());
         for (const auto& division : db.divisions)
             for (const KeynoteRecord& r : division) {
                 const int level = r.Level();
@@ -136,4 +155,16 @@ BOOL CNotarbor::LoadTree()
         e->Delete();
     }
     return FALSE;
+}
+
+bool CNotarbor::DatabaseChanged(const CString& path) const
+{
+    // A byte-wise comparison: a path differing only in letter case loads the tree again.
+    if (path != m_dbPath || !m_dbStamped)
+        return true;
+    long long size = 0;
+    timespec time{};
+    if (!StatFile(m_dbPath, size, time))
+        return true;
+    return size != m_dbSize || time.tv_sec != m_dbTime.tv_sec || time.tv_nsec != m_dbTime.tv_nsec;
 }

@@ -8,6 +8,8 @@
 // keynote while the tree fills, the drag data is told of every click on an item.
 #pragma once
 
+#include <ctime>
+
 #include "keynotes/CChildResizer.h"
 #include "keynotes/CMyTreeCtrl.h"
 #include "keynotes/CQRVDockingWindow.h"
@@ -47,10 +49,19 @@ public:
 
     CMyTreeCtrl m_tree;
     CString m_dbPath; // the path the tree was last loaded from
+    // Whether the tree should be loaded again before it is shown: the settings name another
+    // file, or the file it was loaded from changed on disk (its time or size) or is gone.
+    bool DatabaseChanged(const CString& path) const;
     CChildResizer m_resizer;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+
+    // The file's size and time when the tree was last loaded; m_dbStamped is false when that
+    // load did not find the file.
+    bool m_dbStamped = false;
+    long long m_dbSize = 0;
+    timespec m_dbTime{};
 };

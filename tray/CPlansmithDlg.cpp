@@ -119,6 +119,11 @@ BOOL CPlansmithDlg::LoadTree(BOOL quiet)
     if (!db.Open(quiet ? true : false))
         return FALSE;
     db.Load();
+    if (!quiet) {
+        if (!db.leftOut.IsEmpty() && db.leftOut != m_strLeftOutSaid)
+            AfxMessageBox(db.leftOut);
+        m_strLeftOutSaid = db.leftOut;
+    }
     for (const std::vector<KeynoteRecord>& division : db.divisions)
         for (const KeynoteRecord& record : division) {
             const int level = record.Level();

@@ -41,6 +41,8 @@ public:
     afx_msg void OnShowOnTop();
 
     CString m_strDbPath;
+    // What the last load said it left out of the tree: said again only when it changes.
+    CString m_strLeftOutSaid;
     CMyTreeCtrl m_tree;
     HICON m_hIcon = nullptr;
     CChildResizer m_resizer;

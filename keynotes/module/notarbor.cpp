@@ -150,8 +150,8 @@ NOTARBOR_EXPORT void showDockingTreeWindow(int show)
     if (!frame) return;
     if (show) {
         CPreferences prefs;
-        // A byte-wise comparison: a path differing only in letter case loads the tree again.
-        if (prefs.DBFile != g_app->m_pWindow->m_dbPath) g_app->m_pWindow->LoadTree();
+        // Another file, or the same file changed on disk since the tree read it.
+        if (g_app->m_pWindow->DatabaseChanged(prefs.DBFile)) g_app->m_pWindow->LoadTree();
     }
     frame->ShowControlBar(g_app->m_pWindow, show, FALSE);
 }

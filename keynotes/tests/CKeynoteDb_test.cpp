@@ -96,53 +96,72 @@ TEST_F(Keynotes, ALoadStartsTheFileReaderOnce)
     }
 }
 
+// Divisions "01" to "49" come first, in order, then every other division the file holds ("00",
+// "1", "8", "50", "7A" ...), in the order Jet sorts their texts; rows without a division, and
+// keynotes without a number or a title, are left out and named once.
 TEST_F(Keynotes, AStandardFileIsReadByDivisionInKeyOrder)
 {
     std::string path = Write("Office.mdb", Standard({
                                                {Null(), "09", "09 91 00.A", "0", "0", "Paint - two coats", "x"},
                                                {Null(), "01", "01 20 00.A", "0", "0", "Cast-in-place - footing", Null()},
-                                               {Null(), "1", "1", "1", "0", "one digit: never read", Null()},
+                                               {Null(), "1", "1", "1", "0", "one digit", Null()},
                                                {Null(), "01", "01 00 00", "1", "0", "GENERAL", Null()},
                                                {Null(), "49", "49 00 00", "1", "0", "Root only", Null()},
                                                {Null(), "01", "01 20 00.B", "0", "0", Null(), Null()},
-                                               {Null(), "50", "50 00 00", "1", "0", "fifty: never read", Null()},
+                                               {Null(), "50", "50 00 00", "1", "0", "fifty", Null()},
                                                {Null(), "09", "09 00 00", "1", "0", "FINISHES", Null()},
-                                               {Null(), Null(), "00", "0", "0", "no division: never read", Null()},
+                                               {Null(), Null(), "00", "0", "0", "no division", Null()},
                                                {Null(), "01", "01 20 00", "0", "1", "Cast concrete", Null()},
+                                               {Null(), "00", "00 00 00", "1", "0", "PROCUREMENT", Null()},
+                                               {Null(), "8", "8 10", "0", "0", "Door (one digit)", Null()},
+                                               {Null(), "8", "8 00", "1", "0", "OPENINGS", Null()},
+                                               {Null(), "7a", "7A 1", "0", "0", "Lower case", Null()},
+                                               {Null(), "7A", "7A 0", "1", "0", "Upper case", Null()},
+                                               {Null(), "09", Null(), "0", "0", "no number", Null()},
                                            }));
     CKeynoteDb db(path.c_str());
     EXPECT_FALSE(db.keyPrefixLayout);
     ASSERT_TRUE(db.Open(false));
-    EXPECT_EQ(db.Load(), 7);
+    const int before = vt::ado::JetFile::ReaderStarts();
+    EXPECT_EQ(db.Load(), 13);
+    EXPECT_EQ(vt::ado::JetFile::ReaderStarts() - before, 0) << "the open started the file's reader";
     EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{
-                                 {"0|01 00 00|01|GENERAL", "1|01 20 00|01|Cast concrete", "2|01 20 00.A|01|Cast-in-place - footing",
-                                  "2|01 20 00.B|01|"},
+                                 {"0|01 00 00|01|GENERAL", "1|01 20 00|01|Cast concrete", "2|01 20 00.A|01|Cast-in-place - footing"},
                                  {"0|09 00 00|09|FINISHES", "2|09 91 00.A|09|Paint - two coats"},
                                  {"0|49 00 00|49|Root only"},
+                                 {"0|00 00 00|00|PROCUREMENT"},
+                                 {"0|1|1|one digit"},
+                                 {"0|50 00 00|50|fifty"},
+                                 {"0|7A 0|7A|Upper case", "2|7A 1|7a|Lower case"},
+                                 {"0|8 00|8|OPENINGS", "2|8 10|8|Door (one digit)"},
                              }));
+    EXPECT_EQ(db.leftOut.str(), "Keynotes of " + path + " that cannot be shown: 1 without a division; 1 without a "
+                                "number (\"no number\"); 1 without a title (\"01 20 00.B\").");
 }
 
-TEST_F(Keynotes, AKeynoteWithoutANumberSortsFirst)
+// A division read from the file goes into its query as a value: a quote in it is data.
+TEST_F(Keynotes, ADivisionHoldingAQuoteIsReadAsItIs)
 {
-    std::string path = Write("nulls.mdb", Standard({
-                                              {Null(), "02", "02 10 00", "0", "0", "numbered", Null()},
-                                              {Null(), "02", Null(), "0", "0", "no number", Null()},
-                                          }));
+    std::string path = Write("quotes.mdb", Standard({
+                                               {Null(), "0'", "0' 00", "1", "0", "Quoted", Null()},
+                                               {Null(), "'", "' 1", "1", "0", "Only a quote", Null()},
+                                           }));
     CKeynoteDb db(path.c_str());
     ASSERT_TRUE(db.Open(false));
     EXPECT_EQ(db.Load(), 2);
-    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{{"2||02|no number", "2|02 10 00|02|numbered"}}));
+    EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{{"0|' 1|'|Only a quote"}, {"0|0' 00|0'|Quoted"}}));
+    EXPECT_EQ(db.leftOut.str(), "");
 }
 
 JetTable BrackwellContent()
 {
     return KeyPrefix({
         {"02", ".", "100", "Site"},
-        {"01", ".", "1", "division 01: never read"},
+        {"01", ".", "1", "division 01: not read"},
         {"02", ".", "050", "Demolition"},
         {"14", ".", "1", "Elevators"},
         {"021", "-", "1", "Odd prefix, read with 02"},
-        {"15", ".", "1", "division 15: never read"},
+        {"15", ".", "1", "division 15: not read"},
         {"02", Null(), "9", "No separator"},
         {"02", ".", "200", "Paving"},
     });
@@ -156,12 +175,14 @@ TEST_F(Keynotes, TheKeyPrefixLayoutMakesUpTwoHeadingsPerDivision)
         CKeynoteDb db(path.c_str());
         EXPECT_TRUE(db.keyPrefixLayout);
         ASSERT_TRUE(db.Open(false));
-        EXPECT_EQ(db.Load(), 10);
+        EXPECT_EQ(db.Load(), 9);
         EXPECT_EQ(Divisions(db), (std::vector<std::vector<std::string>>{
                                      {"0|02|02|", "1|02|02|", "2|02.100|02|Site", "2|02.050|02|Demolition",
-                                      "2|021-1|02|Odd prefix, read with 02", "2||02|No separator", "2|02.200|02|Paving"},
+                                      "2|021-1|02|Odd prefix, read with 02", "2|02.200|02|Paving"},
                                      {"0|14|14|", "1|14|14|", "2|14.1|14|Elevators"},
                                  }));
+        EXPECT_EQ(db.leftOut.str(), "Keynotes of " + path + " that cannot be shown: 2 whose key names no division "
+                                    "from 02 to 14; 1 without a number (\"No separator\").");
     }
 }
 

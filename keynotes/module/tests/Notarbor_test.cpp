@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -207,6 +209,72 @@ TEST_F(Notarbor, ShowsHidesAndReloadsOnlyWhenTheDatabaseSettingChanged)
     said = host.takeTranscript();
     EXPECT_NE(said.find("Reading Database " + upper), std::string::npos) << said;
     EXPECT_TRUE(Bar()->IsVisible());
+}
+
+// The keynote file replaced on disk while the host runs (another text for one keynote): the tree
+// turned off and on again reads it, and shows the new text; a file left as it was is not read
+// again.
+TEST_F(Notarbor, AKeynoteFileReplacedOnDiskIsReadAgainWhenTheTreeIsShownAgain)
+{
+    const std::string path = Keynotes();
+    SetKeynoteDatabase(path);
+    Load();
+    Show(1);
+    ASSERT_EQ(TreeLines(Tree()).size(), 4u);
+    Show(0);
+    host.takeTranscript();
+    Show(1);
+    EXPECT_EQ(host.takeTranscript().find("Reading Database"), std::string::npos) << "the file did not change";
+
+    // Written beside it and moved over it, as a copy from another machine would be: the same
+    // size is possible, the time differs.
+    Show(0);
+    vt::testing::WriteKeynoteFile(dir, "New.mdb",
+                                  {{"01", "01 00 00", true, false, "GENERAL REQUIREMENTS"},
+                                   {"01", "01 10 00", false, true, "SUMMARY"},
+                                   {"01", "01 10 00.A1", false, false, "Check dimensions"},
+                                   {"01", "01 10 00.A2", false, false, "Protect existing work"}});
+    struct stat old {};
+    ASSERT_EQ(::stat(dir.file("Office.mdb").c_str(), &old), 0);
+    // A replacement in the same second as the first file keeps its size and may keep its time:
+    // its time is set one second on.
+    const timespec times[2] = {{old.st_mtim.tv_sec + 1, 0}, {old.st_mtim.tv_sec + 1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("New.mdb").c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(dir.file("New.mdb").c_str(), dir.file("Office.mdb").c_str()), 0);
+    Show(1);
+    EXPECT_NE(host.takeTranscript().find("Reading Database " + path), std::string::npos);
+    const std::vector<std::string> lines = TreeLines(Tree());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "2|01 10 00.A1 - Check dimensions|2|3");
+}
+
+// Every division the file holds is in the tree ("00", "8" and "50" besides "01" to "49"); a
+// keynote without a number or a title is left out and named on the command line.
+TEST_F(Notarbor, EveryDivisionOfTheFileIsShownAndUnreadableKeynotesAreNamed)
+{
+    SetKeynoteDatabase(vt::testing::WriteKeynoteFile(dir, "Office.mdb",
+                                                     {{"00", "00 00 00", true, false, "PROCUREMENT"},
+                                                      {"00", "00 10 00", false, true, "BIDDING"},
+                                                      {"00", "00 10 00.A1", false, false, "Bid form"},
+                                                      {"08", "08 00 00", true, false, "OPENINGS"},
+                                                      {"8", "8 00 00", true, false, "OLD OPENINGS"},
+                                                      {"8", "8 10 00", false, true, "OLD DOORS"},
+                                                      {"8", "8 10 00.A1", false, false, "Hollow metal door"},
+                                                      {"8", "8 10 00.A2", false, false, ""},
+                                                      {"50", "50 00 00", true, false, "SPECIAL"},
+                                                      {"50", "50 10 00", false, true, "SECTION"},
+                                                      {"50", "", false, false, "No number"},
+                                                      {"50", "50 10 00.A1", false, false, "Fifty"}}));
+    const std::string said = Load();
+    EXPECT_NE(said.find("that cannot be shown: 1 without a number (\"No number\"); 1 without a title (\"8 10 00.A2\")."),
+              std::string::npos)
+        << said;
+    const std::vector<std::string> lines = TreeLines(Tree());
+    EXPECT_EQ(lines, (std::vector<std::string>{"0|00 - PROCUREMENT|0|0", "1|00 10 00 - BIDDING|1|1",
+                                               "2|00 10 00.A1 - Bid form|2|3", "0|08 - OPENINGS|0|0",
+                                               "0|50 - SPECIAL|0|0", "1|50 10 00 - SECTION|1|1",
+                                               "2|50 10 00.A1 - Fifty|2|3", "0|8 - OLD OPENINGS|0|0",
+                                               "1|8 10 00 - OLD DOORS|1|1", "2|8 10 00.A1 - Hollow metal door|2|3"}));
 }
 
 // Both commands are transparent: they run inside another command's prompt, which goes on.
