@@ -8,8 +8,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +59,24 @@ int CompareVersions(const std::vector<unsigned long>& a, const std::vector<unsig
     }
     return 0;
 }
+
+namespace {
+
+// The signal that asked the install to stop (StopOnSignals), 0 while none did.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void NoteStop(int signal)
+{
+    g_stopSignal = signal;
+}
+
+// The reason an install stopped by a signal gives.
+std::string Stopped()
+{
+    return "the install was stopped by signal " + std::to_string(static_cast<int>(g_stopSignal));
+}
+
+} // namespace
 
 namespace {
 
@@ -160,6 +181,11 @@ bool WriteFile(archive* a, int folder, const std::string& name, std::string& err
     bool ok = true;
     char buf[64 * 1024];
     for (;;) {
+        if (g_stopSignal) {
+            error = Stopped();
+            ok = false;
+            break;
+        }
         la_ssize_t n = archive_read_data(a, buf, sizeof buf);
         if (n == 0)
             break;
@@ -324,6 +350,29 @@ private:
     std::string path_;
 };
 
+// Removes the staging folders an install that was killed left in the install folder (the
+// caller holds the folder's lock, so no other install is under way there).
+void RemoveLeftStaging(const std::string& installFolder)
+{
+    DIR* d = ::opendir(installFolder.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> left;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == sizeof kStagingPrefix - 1 + 6 && name.compare(0, sizeof kStagingPrefix - 1, kStagingPrefix) == 0)
+            left.push_back(installFolder + "/" + name);
+    }
+    ::closedir(d);
+    for (const std::string& path : left) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue; // only a folder the installer made: never a link or a file of that name
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
 } // namespace
 
 bool InstallPackage(const std::string& packagePath, const std::string& installFolder,
@@ -412,6 +461,32 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         return false;
     }
 
+    // One install at a time in a folder: the folder itself is locked while it runs. Holding
+    // it, any staging folder found there was left by an install that was killed.
+    struct Fd {
+        int fd;
+        ~Fd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    Fd folderLock{::open(installFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folderLock.fd >= 0 && ::flock(folderLock.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            error = "another install into \"" + installFolder + "\" is under way";
+            return false;
+        }
+        ::close(folderLock.fd); // a file system without locks: nothing is known of other installs
+        folderLock.fd = -1;
+    }
+    if (folderLock.fd >= 0)
+        RemoveLeftStaging(installFolder);
+    if (g_stopSignal) {
+        error = Stopped();
+        return false;
+    }
+
     // Pass 2: write every file into the staging folder inside the install folder.
     Staging staging(installFolder);
     if (staging.path().empty()) {
@@ -423,14 +498,7 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         error = "cannot open the staging folder \"" + staging.path() + "\"";
         return false;
     }
-    struct Fd {
-        int fd;
-        ~Fd()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } stagedFd{stagedRoot};
+    Fd stagedFd{stagedRoot};
     std::string ignored;
     const std::vector<std::string> newPart{"new"}, oldPart{"old"};
     Fd staged{OpenFolder(stagedRoot, newPart, 1, ignored)}, old{OpenFolder(stagedRoot, oldPart, 1, ignored)};
@@ -472,10 +540,15 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
         error = "the package changed while it was installed";
         ok = false;
     }
+    if (ok && g_stopSignal) {
+        error = Stopped();
+        ok = false;
+    }
     if (!ok)
         return false;
 
-    // Pass 3: move the staged files into place, all or nothing.
+    // Pass 3: move the staged files into place, all or nothing. A signal now is not heeded:
+    // the moves are quick, and ending halfway would need them undone.
     Fd root{::open(installFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (root.fd < 0) {
         error = "cannot open the install folder \"" + installFolder + "\"";
@@ -499,6 +572,21 @@ bool InstallPackage(const std::string& packagePath, const std::string& installFo
     installRoot.keep = true;
     newVersion = versionText;
     return true;
+}
+
+void StopOnSignals()
+{
+    struct sigaction sa {};
+    sa.sa_handler = NoteStop;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &sa, nullptr);
+}
+
+int StopSignal()
+{
+    return g_stopSignal;
 }
 
 } // namespace vt::installer

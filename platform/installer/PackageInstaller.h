@@ -13,6 +13,10 @@
 // own file system, even where it is a mount point) and moved into place one by one; each file
 // they replace is kept there until the last move has succeeded, and the staging folder is
 // removed when the install ends. Folders are made as needed and never followed through a link.
+// One install runs in a folder at a time (the folder is locked while it runs); an install
+// removes the staging folders a killed one left there. After StopOnSignals, SIGTERM, SIGINT
+// or SIGHUP while the files are checked or staged ends the install as a failure (the staging
+// folder removed, the product as it was); during the final moves it is heeded after them.
 //
 // Error contract: InstallPackage answers false with the reason in `error`; a package refused
 // by the check writes nothing, and a package that fails later leaves the install folder as it
@@ -42,5 +46,10 @@ int CompareVersions(const std::vector<unsigned long>& a, const std::vector<unsig
 bool InstallPackage(const std::string& packagePath, const std::string& installFolder,
                     const std::string& installedVersion, std::string& newVersion, std::string& error,
                     const InstallLimits& limits = InstallLimits());
+
+// Makes SIGTERM, SIGINT and SIGHUP stop an install under way instead of ending the process
+// (for the installer program); StopSignal then tells which came, 0 while none did.
+void StopOnSignals();
+int StopSignal();
 
 } // namespace vt::installer

@@ -4,6 +4,7 @@
 // install folder (registry value location) and writes the new version to the registry value
 // version. Exits 0; on any failure shows a message and exits 1, leaving the installed product
 // as it was.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,11 +93,24 @@ int main(int argc, char** argv)
     std::string error;
     if (!vt::installer::VerifyPackage(package, package + ".sig", Posix(keyFile), &error))
         return Fail(error);
+    // A log-out or a Ctrl-C while the files are staged ends the install cleanly: the staging
+    // folder removed, the product as it was; the program then ends by that signal.
+    vt::installer::StopOnSignals();
     std::string version;
-    if (!vt::installer::InstallPackage(package, folder, installed, version, error))
+    const bool installedNow = vt::installer::InstallPackage(package, folder, installed, version, error);
+    if (installedNow) {
+        if (!WriteText("version", version))
+            return Fail("the new version could not be written to the registry");
+        std::printf("Installed version %s into %s\n", version.c_str(), folder.c_str());
+        std::fflush(stdout);
+    }
+    if (const int signal = vt::installer::StopSignal()) {
+        std::fprintf(stderr, "vellumtide-install: %s\n",
+                     installedNow ? "the install was completed before the signal was heeded" : error.c_str());
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+    if (!installedNow)
         return Fail(error);
-    if (!WriteText("version", version))
-        return Fail("the new version could not be written to the registry");
-    std::printf("Installed version %s into %s\n", version.c_str(), folder.c_str());
     return 0;
 }

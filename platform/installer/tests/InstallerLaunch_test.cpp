@@ -3,11 +3,18 @@
 #include "platform/installer/InstallerLaunch.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "platform/installer/testserver/UpdateServer.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/registry.h"
+#include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -120,6 +127,76 @@ TEST_F(InstallProgramTest, TamperedOrUnsafePackagesAreRefusedAndNothingIsWritten
     }
     EXPECT_NE(::access("/tmp/vt-install-evil", F_OK), 0);
     EXPECT_EQ(GetText("version"), "5.0");
+}
+
+// The staging folders in the product folder.
+std::vector<std::string> StagingFolders(const std::string& folder)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind(".vellumtide-staging-", 0) == 0)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// The installer ended by a signal while it stages a large package: SIGTERM (a log-out) ends it
+// cleanly, its staging folder removed; after SIGKILL the folder stays, and the next install
+// removes it. The product stays as it was until an install succeeds.
+TEST_F(InstallProgramTest, AnInstallEndedBySignalLeavesNoStagingFolderBehind)
+{
+    ASSERT_EQ(::mkdir(dir.file("product").c_str(), 0755), 0);
+    ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("product/Plansmith.exe"), "old program"));
+    const std::string big = dir.file("Large.msi");
+    {
+        // Many files: each is written and synced on its own, so staging them takes a while after
+        // the first one is seen.
+        std::vector<PackageEntry> entries{{"VERSION", "5.1"}, {"files/Plansmith.exe", "new program"}};
+        for (int i = 0; i < 4000; ++i)
+            entries.push_back({"files/data/part" + std::to_string(i), std::string(2048, static_cast<char>('a' + i % 26))});
+        ASSERT_TRUE(WritePackage(big, entries));
+        ASSERT_TRUE(SignFile(SharedTestKeys().signingKey, big, big + ".sig"));
+    }
+    struct Case {
+        int signal;
+        bool staysAfter; // the staging folder is left
+    } cases[] = {{SIGTERM, false}, {SIGKILL, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        int out = -1;
+        const int pid = vt::testing::SpawnChild({InstallProgram(), "/i", big, "REINSTALLMODE=omusa"}, {}, nullptr, &out,
+                                                nullptr, true);
+        ASSERT_GT(pid, 0);
+        // Waits for the staging to be under way: its first file written.
+        bool staging = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!staging && std::chrono::steady_clock::now() < until) {
+            for (const std::string& f : StagingFolders(dir.file("product"))) {
+                std::error_code ec;
+                staging = staging || std::filesystem::exists(f + "/new/data", ec);
+            }
+            if (!staging)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(staging);
+        ::kill(pid, c.signal);
+        const std::string said = vt::testing::ReadAll(out);
+        ::close(out);
+        EXPECT_EQ(vt::testing::WaitChild(pid, 120), 128 + c.signal) << said;
+        EXPECT_EQ(StagingFolders(dir.file("product")).size(), c.staysAfter ? 1u : 0u) << said;
+        EXPECT_EQ(ReadFileBytes(dir.file("product/Plansmith.exe")), "old program");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("product/data")));
+        EXPECT_EQ(GetText("version"), "5.0");
+    }
+
+    const std::string pkg = dir.file("Setup2005.msi");
+    ASSERT_TRUE(WritePackage(pkg, {{"VERSION", "5.1"}, {"files/Plansmith.exe", "new program"}}));
+    ASSERT_TRUE(SignFile(SharedTestKeys().signingKey, pkg, pkg + ".sig"));
+    std::string said;
+    ASSERT_EQ(Run(pkg, &said), 0) << said;
+    EXPECT_EQ(ReadFileBytes(dir.file("product/Plansmith.exe")), "new program");
+    EXPECT_TRUE(StagingFolders(dir.file("product")).empty()) << "the killed install's folder is removed";
+    EXPECT_EQ(GetText("version"), "5.1");
 }
 
 } // namespace
