@@ -101,9 +101,40 @@ void CQrvInterfaceX::TellLeftOff(const char* why)
     CRTraceLog::Get()->Printf("The data manager stays off: %s.\n", why);
 }
 
+BOOL CQrvInterfaceX::KeepsUnattachedId(CString& why)
+{
+    why = m_keptWhy;
+    if (!why.IsEmpty())
+        return TRUE;
+    CString id;
+    if (!ReadDwgDBID(id) || id.IsEmpty())
+        return FALSE;
+    why.Format("this drawing holds the QRV information %s, which is not attached", id.GetString());
+    return TRUE;
+}
+
 void CQrvInterfaceX::DoCommand(int command)
 {
     CQrvResourceGuard guard(GetResourceModule());
+    // A drawing that keeps an id it could not be attached by is not switched on, by the on
+    // button or by any command that turns the data manager on: a project chosen now (in a
+    // database standing in for a missing one, say) would write a new id over its own.
+    CString kept, id;
+    if (command == cmdOnOff && m_on && !m_project && m_keptWhy.IsEmpty() && ReadDwgDBID(id) && !id.IsEmpty()) {
+        // Not opened yet, or its open could not reach the portal: attached by its own id first.
+        m_opened = FALSE;
+        OnDwgOpen(nullptr);
+    }
+    if (!m_project && KeepsUnattachedId(kept)) {
+        const BOOL wasOn = m_on;
+        m_on = 0;
+        if (m_factory)
+            m_factory->SetButtonState(cmdOnOff, 1, 0);
+        if (command == cmdOnOff && wasOn)
+            TellLeftOff(kept);
+        if (command == cmdOnOff)
+            return;
+    }
     switch (command) {
     case cmdOnOff:
         if (m_on) {

@@ -40,6 +40,8 @@ public:
     // Says on the host's command line and in the trace log that the data manager the user
     // turned on stays off, and why.
     void TellLeftOff(const char* why);
+    // TRUE while the drawing is not attached but holds an id (see m_keptWhy); `why` says why.
+    BOOL KeepsUnattachedId(CString& why);
 
     // OnDwgOpen of a drawing whose id the project database has no record of: TRUE (attached to
     // the id's project, the record to be written at its save) when the drawing was opened from
@@ -77,6 +79,11 @@ public:
     // project database yet.
     void GetPendingEntities(CStringArray& out);
 
+    // Why the drawing keeps an id it could not be attached by (its project database missing or
+    // unread, its record held for another file, its project not loaded); empty otherwise. While
+    // it is kept, nothing switches the data manager on for it, so that no other database's
+    // project gives it a new id in place of its own.
+    CString m_keptWhy;
     int m_newDwg = 0;     // registered as new until the next save writes its record
     BOOL m_opened = FALSE;
     CString m_dwgDBID;

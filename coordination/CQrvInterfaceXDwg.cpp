@@ -19,6 +19,7 @@
 #include "datastore/CQrvProjInfo.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRTraceLog.h"
+#include "platform/win32/files.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/ui.h"
 #include "portal/CQrvSpecMgr.h"
@@ -32,8 +33,9 @@ const char kNotWritten[] = "Some changes could not be written to the project dat
 
 // The project database could not tell whether it holds the drawing (it did not open, or the
 // search failed): the drawing keeps its id and the data manager stays off for it; the user
-// learns which file could not be read and why.
-void TellUnread(const CString& dwgDBID)
+// learns which file could not be read and why. `kept` receives why the id is kept, for the on
+// button to say.
+void TellUnread(const CString& dwgDBID, CString& kept)
 {
     CString path, why;
     ProjDBaseGet()->FailureGet(path, why);
@@ -46,13 +48,16 @@ void TellUnread(const CString& dwgDBID)
                 file.GetString(), why.GetString(), dwgDBID.GetString());
     CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" unread, drawing %s kept: %s\n", file.GetString(),
                               dwgDBID.GetString(), why.GetString());
+    kept.Format("the project database %s that holds this drawing (%s) could not be read", file.GetString(),
+                dwgDBID.GetString());
     AfxMessageBox(text, MB_OK);
 }
 
 // The project database open is one chosen in place of the named one, which was missing: that it
 // lacks the drawing or its project says nothing about them. The drawing keeps its id and the
-// data manager stays off for it; the user learns why. FALSE for the database the user named.
-BOOL KeptForMissing(const CString& dwgDBID)
+// data manager stays off for it; the user learns why (`kept` receives it, for the on button to
+// say). FALSE for the database the user named.
+BOOL KeptForMissing(const CString& dwgDBID, CString& kept)
 {
     CString missing;
     if (!ProjDBaseGet()->StandsInFor(&missing))
@@ -72,8 +77,31 @@ BOOL KeptForMissing(const CString& dwgDBID)
                     named.c_str(), open.c_str(), dwgDBID.GetString());
     CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - \"%s\" stands in for missing \"%s\", drawing %s kept\n",
                               open.c_str(), named.c_str(), dwgDBID.GetString());
+    kept.Format("the project database %s that holds this drawing (%s) is missing", named.c_str(),
+                dwgDBID.GetString());
     AfxMessageBox(text, MB_OK);
     return TRUE;
+}
+
+// The record of drawing `id` names `other`, and the drawing opened as `name` is to take it
+// (moved or renamed). TRUE when `other` is gone, or when the user, told that `other` is still
+// there and loses the information, says to take it all the same (No is the default).
+BOOL TakenFromExistingFile(const CString& id, const CString& name, const CString& other)
+{
+    if (GetFileAttributes(other) == INVALID_FILE_ATTRIBUTES)
+        return TRUE;
+    const std::string from = vt::win32::PathForUser(other.str());
+    const std::string to = vt::win32::PathForUser(name.str());
+    CString text;
+    text.Format("The QRV information for this drawing (%s) is recorded for\n%s\nwhich is still there.\n\n"
+                "Moved to\n%s\nit is taken from that file: %s loses its pages and assignments.\n\n"
+                "Move the QRV information to this drawing?\n(No, the default: it stays with %s, and the data "
+                "manager stays off for this drawing.)",
+                id.GetString(), from.c_str(), to.c_str(), from.c_str(), from.c_str());
+    const BOOL take = AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - record %s of existing \"%s\" %s \"%s\"\n",
+                              id.GetString(), from.c_str(), take ? "moved to" : "not given to", to.c_str());
+    return take;
 }
 
 // After a save's writes: the database file itself holds every change stored, so that the file
@@ -155,10 +183,10 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
     BOOL unread = FALSE;
     if (!ProjDBaseGet()->DwgGet(id, &dwg, &unread)) {
         if (unread) {
-            TellUnread(id);
+            TellUnread(id, m_keptWhy);
             return FALSE;
         }
-        if (KeptForMissing(id))
+        if (KeptForMissing(id, m_keptWhy))
             return FALSE;
         if (RecoveredBeforeItsFirstSave(id))
             return m_project ? TRUE : FALSE;
@@ -193,6 +221,14 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
                 // Escape (no cancel button) is no answer, whatever was preselected.
                 QrvUi()->RunDwgFile(name, m_dwgPath, choice);
             }
+            // "Moved" takes the record from the file it names: while that file is still there
+            // (a copy made by hand, or another drawing that got the same id), the user learns
+            // which file loses its information before it is taken.
+            if (choice == 0 && !TakenFromExistingFile(id, name, m_dwgPath)) {
+                m_keptWhy.Format("its QRV information (%s) is recorded for %s, which was not given it",
+                                 id.GetString(), vt::win32::PathForUser(m_dwgPath.str()).c_str());
+                return FALSE;
+            }
             switch (choice) {
             case 0: // moved or renamed: the record follows the file
                 m_dwgPath = name;
@@ -204,6 +240,8 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
                     m_factory->DataDelete(kQrvDwgDBIDKey);
                 return FALSE;
             default:
+                m_keptWhy.Format("whether its QRV information (%s), recorded for %s, is its own was not answered",
+                                 id.GetString(), vt::win32::PathForUser(m_dwgPath.str()).c_str());
                 return FALSE;
             }
         }
@@ -222,9 +260,10 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
         if (ProjDBaseGet()->ProjGet(projId, &info, &unread)) {
             // The project is there but could not be loaded: nothing is deleted.
             CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgOpen - project \"%s\" not loaded\n", projId.GetString());
+            m_keptWhy.Format("the project of this drawing (%s) could not be loaded", m_dwgDBID.GetString());
         } else if (unread) {
-            TellUnread(m_dwgDBID);
-        } else if (KeptForMissing(m_dwgDBID)) {
+            TellUnread(m_dwgDBID, m_keptWhy);
+        } else if (KeptForMissing(m_dwgDBID, m_keptWhy)) {
             // nothing is deleted
         } else {
             AfxMessageBox("The project this drawing was\nassociated has been deleted.", MB_OK);

@@ -156,10 +156,13 @@ BOOL CQrvDBaseProj::Open()
         m_standsInFor = missing;
         if (path.Compare(missing) != 0) {
             CString question;
+            // For this session only unless the user says otherwise: the missing file is usually
+            // one whose folder is away for a while, and it holds the drawings' records.
             question.Format("The project database\n%s\nis missing.\n\nUse\n%s\nas the project database from now on?\n"
-                            "(No: it is used until the program ends, and the missing one is looked for at the next start.)",
+                            "(No, the default: it is used for this session only, and the missing one is looked for "
+                            "at the next start.)",
                             vt::win32::PathForUser(missing.str()).c_str(), vt::win32::PathForUser(path.str()).c_str());
-            if (AfxMessageBox(question, MB_YESNO) == IDYES)
+            if (AfxMessageBox(question, MB_YESNO | MB_DEFBUTTON2) == IDYES)
                 prefs->Write(kPrefDBaseProject, path);
         }
     }

@@ -151,7 +151,7 @@ protected:
         const std::string file = run.file("host.scr");
         std::ofstream(file, std::ios::binary) << script;
         int out = -1, err = -1;
-        m_pid = vt::testing::SpawnChild({kHost, "--scenario", kShare + "/road/road.scenario", "--script", file,
+        m_pid = vt::testing::SpawnChild({kHost, "--scenario", scenario, "--script", file,
                                          "--load", kPlugins + "/libtessaplan.so"},
                                         {}, nullptr, &out, &err);
         ASSERT_GT(m_pid, 0);
@@ -230,6 +230,9 @@ protected:
     }
 
     vt::testing::TempDir run; // the drawings, the script, the trace log
+    // The scenario answering the host's and the plug-in's dialogs: the road's, unless a test
+    // names its own.
+    std::string scenario = kShare + "/road/road.scenario";
     std::unique_ptr<vt::testing::PortalServer> portal;
 
 private:

@@ -1,0 +1,198 @@
+// ProjectData_test.cpp: the data manager's own data as a user meets it in the CAD host with the
+// plug-in, run as the road runs it (PluginHost.h): a project database away for a session and two
+// drawing files that claim one record.
+#include "apps/road/tests/PluginHost.h"
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "platform/arx/AcDbBlockReference.h"
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbText.h"
+
+namespace {
+
+using namespace road_host;
+
+// A drawing of `doors` door references and `windows` window references (one block each, with
+// the attributes MARK and WIDTH), written in the run folder.
+std::string DoorsAndWindows(const vt::testing::TempDir& run, const std::string& name, int doors, int windows)
+{
+    const std::string path = run.file(name);
+    AcDbDatabase db(true, false);
+    AcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db.getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+    if (!table)
+        return path;
+    std::map<std::string, AcDbObjectId> blocks;
+    for (const char* block : {"DOOR", "WINDOW"}) {
+        auto* rec = new AcDbBlockTableRecord();
+        rec->setName(block);
+        EXPECT_EQ(table->add(blocks[block], rec), Acad::eOk);
+        rec->close();
+    }
+    table->close();
+    AcDbBlockTableRecord* model = nullptr;
+    EXPECT_EQ(acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    if (!model)
+        return path;
+    for (int i = 0; i < doors + windows; ++i) {
+        auto* ref = new AcDbBlockReference(AcGePoint3d(i, 0, 0), blocks[i < doors ? "DOOR" : "WINDOW"]);
+        AcDbObjectId id;
+        EXPECT_EQ(model->appendAcDbEntity(id, ref), Acad::eOk);
+        for (const auto& [tag, value] : {std::pair<const char*, const char*>{"MARK", "D"}, {"WIDTH", "36"}}) {
+            auto* attr = new AcDbAttribute();
+            attr->setTag(tag);
+            attr->setTextString(value);
+            AcDbObjectId attrId;
+            EXPECT_EQ(ref->appendAttribute(attrId, attr), Acad::eOk);
+            attr->close();
+        }
+        ref->close();
+    }
+    model->close();
+    EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
+    return path;
+}
+
+// The scenario file of the road with `rules` before its own (the first rule that matches answers).
+std::string ScenarioWith(const vt::testing::TempDir& run, const std::string& rules)
+{
+    const std::string path = run.file("test.scenario");
+    std::ofstream(path, std::ios::binary) << rules << "\n"
+                                          << vt::testing::ReadFileBytes(kShare + "/road/road.scenario");
+    return path;
+}
+
+// The drawing id QRVDUMP printed last in the transcript ("" when none).
+std::string DumpedId(const std::string& transcript)
+{
+    const std::string said = "QrvDwgDBID is: ";
+    const size_t at = transcript.rfind(said);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + said.size();
+    return transcript.substr(from, transcript.find_first_of("\r\n", from) - from);
+}
+
+std::string ProjectDatabase() { return vt::win32::DriveFolder('C') + "/Vellumtide/Projects.qrvprj"; }
+
+// Moves the project database file (and the engine's files beside it) from one path to another.
+void MoveDatabase(const std::string& from, const std::string& to)
+{
+    for (const char* part : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(from + part))
+            std::filesystem::rename(from + part, to + part, ec);
+        ASSERT_FALSE(ec) << from << part << ": " << ec.message();
+    }
+}
+
+std::string NamedDatabase()
+{
+    CString named;
+    PrefsGet()->Read(kPrefDBaseProject, named);
+    PrefsFree(); // read again from the file the next time
+    return named.str();
+}
+
+// A posted drawing copied by hand (the file manager) and the copy opened: its record names the
+// other file, still there. The answer "moved or renamed" to "Drawing Filename Conflict" would
+// take that file's record: the user is told which file loses it, and the default keeps it with
+// that file (the copy stays off, its id untouched); Yes moves it, as asked.
+TEST_F(PluginHost, AConflictSaysWhichExistingFileLosesItsRecord)
+{
+    const std::string original = DoorsAndWindows(run, "plan.dwg", 3, 0);
+    Start("OPEN " + original + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    const std::string id = DumpedId(Transcript());
+    ASSERT_FALSE(id.empty()) << Transcript();
+    const std::string copy = run.file("plan-copy.dwg");
+    std::filesystem::copy_file(original, copy);
+
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "moved all the same" : "kept with the other file (the default)");
+        scenario = ScenarioWith(run, take ? "message box \"Move the QRV information to this drawing?\" -> IDYES\n" : "");
+        Start("OPEN " + copy + "\nQRVDUMP\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
+        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        const std::string t = Transcript();
+        ASSERT_NE(t.find("scenario: dialog \"Drawing Filename Conflict\""), std::string::npos) << t;
+        EXPECT_NE(t.find(original + " loses its pages and assignments."), std::string::npos) << t;
+        EXPECT_EQ(DumpedId(t), id) << t;
+        const std::string report = vt::road::ProjectReport();
+        EXPECT_NE(report.find((take ? "plan-copy.dwg" : "plan.dwg") + std::string(": 3 assignment(s)")),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(Count(report, "Drawing "), 1) << report;
+        if (!take) {
+            EXPECT_NE(t.find("The data manager stays off: its QRV information (" + id + ") is recorded for " +
+                             vt::win32::PathForUser(vt::win32::PosixToWindowsPath(original))),
+                      std::string::npos)
+                << t;
+            EXPECT_EQ(t.find("scenario: dialog \"Project"), std::string::npos) << "no project is chosen or made\n" << t;
+        }
+    }
+}
+
+// The project database is away for a session (its network folder is gone) and the user picks
+// another file in its place, for this session only (the question's default) or from now on.
+// The drawing keeps its id and its pages: the master pane's click leaves the data manager off
+// and says why, a post posts nothing, a save writes no other id into the drawing, and nothing
+// is made in the stand-in. Once the database is back, the drawing opens attached to its own
+// record, with its doors' assignments, and asks nothing.
+TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
+{
+    const std::string drawing = DoorsAndWindows(run, "plan.dwg", 3, 0);
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    const std::string id = DumpedId(Transcript());
+    ASSERT_FALSE(id.empty()) << Transcript();
+    ASSERT_EQ(Count(Transcript(), "QRV Worksheet item Added for DOOR/"), 3) << Transcript();
+    const std::string named = NamedDatabase();
+    const std::string away = run.file("away.qrvprj");
+
+    for (const bool fromNowOn : {false, true}) {
+        SCOPED_TRACE(fromNowOn ? "the stand-in from now on" : "the stand-in for this session (the default)");
+        const std::string standIn = run.file(fromNowOn ? "standin-kept.qrvprj" : "standin.qrvprj");
+        MoveDatabase(ProjectDatabase(), away);
+        scenario = ScenarioWith(run, "file dialog \"Open/Create a project information file\" -> " + standIn + "\n" +
+                                         (fromNowOn ? "message box \"as the project database from now on?\" -> IDYES\n"
+                                                    : ""));
+        const std::string before = vt::testing::ReadFileBytes(drawing);
+        Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nLINE 0,0 5,5 \nQSAVE\nQRVDUMP\n");
+        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        std::string t = Transcript();
+        EXPECT_NE(t.find("as the project database from now on?"), std::string::npos) << t;
+        if (!fromNowOn) {
+            EXPECT_NE(t.find("-> IDNO (not in the scenario: the default)"), std::string::npos) << t;
+        }
+        EXPECT_NE(t.find("The data manager stays off: the project database " + vt::win32::PathForUser(named) +
+                         " that holds this drawing (" + id + ") is missing."),
+                  std::string::npos)
+            << t;
+        EXPECT_EQ(t.find("scenario: dialog \"Project"), std::string::npos) << "no project is chosen or made\n" << t;
+        EXPECT_EQ(Count(t, "QRV Worksheet item Added"), 0) << t;
+        EXPECT_EQ(DumpedId(t), id) << t;
+        EXPECT_NE(vt::testing::ReadFileBytes(drawing), before) << "the drawing itself was saved";
+        EXPECT_EQ(NamedDatabase(), fromNowOn ? vt::win32::PosixToWindowsPath(standIn) : named);
+
+        // The database is back (and named again, where the stand-in was taken from now on).
+        MoveDatabase(away, ProjectDatabase());
+        PrefsGet()->Write(kPrefDBaseProject, named.c_str());
+        PrefsFree();
+        Start("OPEN " + drawing + "\nQRVDUMP\nQRVPostAll\nQSAVE\n");
+        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        t = Transcript();
+        EXPECT_EQ(DumpedId(t), id) << t;
+        EXPECT_EQ(t.find("has been deleted"), std::string::npos) << t;
+        EXPECT_EQ(t.find("Drawing Filename Conflict"), std::string::npos) << t;
+        EXPECT_EQ(t.find("scenario: file dialog"), std::string::npos) << t;
+        const std::string report = vt::road::ProjectReport();
+        EXPECT_NE(report.find("plan.dwg: 3 assignment(s)"), std::string::npos) << report;
+        EXPECT_EQ(Count(report, "Drawing "), 1) << report;
+    }
+}
+
+} // namespace
