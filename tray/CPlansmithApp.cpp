@@ -15,6 +15,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/install_layout.h"
 #include "platform/win32/dialog.h"
+#include "platform/win32/display.h"
 #include "platform/win32/mutex.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/shellnotify.h"
@@ -309,6 +310,15 @@ BOOL CPlansmithApp::GetNoticeAnchor(POINT& point) const
 
 void CPlansmithApp::ShowNotice(LPCTSTR text, LPCTSTR title)
 {
+    if (text && vt::win32::DisplayIsHeadless()) {
+        // No balloon can be seen: the notice goes on one line of the terminal.
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        std::fprintf(stderr, "%s: %s\n", title ? title : "Qorvane", line.c_str());
+        std::fflush(stderr);
+    }
     POINT anchor{};
     if (!text || !GetNoticeAnchor(anchor))
         return;

@@ -73,8 +73,14 @@ public:
     // The update folder: location + "Updates", or the private folder when not installed
     // (Windows form, no trailing backslash).
     CString UpdateFolder() const;
+    // Posts the next step of an update (the comparison or the installer's download) to this
+    // thread; while one is posted or a download runs, an update is under way.
+    void PostUpdateStep(UINT message);
+    BOOL UpdateUnderWay() const;
+    int m_updateStepsPosted = 0;
 
-    // Notices at the tray icon: shown only when the icon is found.
+    // Notices at the tray icon: shown only when the icon is found; without a display they are
+    // written on standard error.
     BOOL GetNoticeAnchor(POINT& point) const;
     void ShowNotice(LPCTSTR text, LPCTSTR title = "Qorvane");
 

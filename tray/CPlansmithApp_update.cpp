@@ -3,11 +3,14 @@
 // newer package fetched with its signature, verified, put in place and handed to the installer
 // program; the program quits only once the installer has started. Every result of the worker
 // arrives typed, in order, through the update state's queue; only this thread shows messages.
+#include <cstdio>
+
 #include "platform/installer/InstallerLaunch.h"
 #include "platform/installer/PackageInstaller.h"
 #include "platform/installer/PackageSignature.h"
 #include "platform/installer/UpdateFiles.h"
 #include "platform/mfc/CFileFind.h"
+#include "platform/win32/display.h"
 #include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/shellnotify.h"
@@ -31,7 +34,27 @@ std::string Posix(const CString& path)
 
 bool IsHttps(const CString& url) { return CString(url).Left(8).CompareNoCase("https://") == 0; }
 
+// An outcome that a display shows no notice for, written on the terminal when there is none.
+void TellWithoutDisplay(const std::string& text)
+{
+    if (!vt::win32::DisplayIsHeadless())
+        return;
+    std::fprintf(stderr, "%s: %s\n", kNoticeTitle, text.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
+
+void CPlansmithApp::PostUpdateStep(UINT message)
+{
+    ++m_updateStepsPosted;
+    ::PostThreadMessage(GetCurrentThreadId(), message, 0, 0);
+}
+
+BOOL CPlansmithApp::UpdateUnderWay() const
+{
+    return g_bDownloading || m_updateStepsPosted > 0;
+}
 
 CString CPlansmithApp::UpdateFolder() const
 {
@@ -114,36 +137,50 @@ void CPlansmithApp::CheckForUpdates(BOOL force)
 
 void CPlansmithApp::OnCompareVersions(WPARAM, LPARAM)
 {
+    if (m_updateStepsPosted > 0)
+        --m_updateStepsPosted;
     UpdateState& st = TheUpdateState();
     st.lock.Lock();
     const std::string path = Posix(st.versionFilePath);
     st.lock.Unlock();
+    // Without a display the user's check says why it ends here; on a display it ends silently.
+    auto noVersion = [this] {
+        if (m_bUserCheck)
+            TellWithoutDisplay("The version file " + std::string(static_cast<const char*>(m_versionUrl)) +
+                               " names no version: no update was fetched.");
+    };
     // Read without following a link planted at the name.
     std::string first;
-    if (!vt::installer::ReadFirstLine(path, first))
+    if (!vt::installer::ReadFirstLine(path, first)) {
+        noVersion();
         return;
+    }
     std::vector<unsigned long> server, installed;
-    if (!vt::installer::ParseVersion(first, server))
-        return; // an empty or non-numeric version file does nothing
+    if (!vt::installer::ParseVersion(first, server)) {
+        noVersion(); // an empty or non-numeric version file does nothing more
+        return;
+    }
     bool allZero = true;
     for (unsigned long v : server)
         allZero = allZero && v == 0;
-    if (allZero)
+    if (allZero) {
+        noVersion();
         return;
+    }
     if (!vt::installer::ParseVersion(static_cast<const char*>(m_version), installed))
         installed.clear();
     if (vt::installer::CompareVersions(server, installed) > 0) {
-        ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_FETCH_MSI, 0, 0);
-    } else {
-        POINT anchor;
-        if (m_bUserCheck && GetNoticeAnchor(anchor))
-            ShowNotice("No Updates available at this time");
+        PostUpdateStep(WM_PLANSMITH_FETCH_MSI);
+    } else if (m_bUserCheck) {
+        ShowNotice("No Updates available at this time"); // at the icon when it is found
     }
     m_bUserCheck = FALSE;
 }
 
 void CPlansmithApp::OnFetchInstaller(WPARAM, LPARAM)
 {
+    if (m_updateStepsPosted > 0)
+        --m_updateStepsPosted;
     if (!IsHttps(m_setupUrl)) {
         ShowNotice("Updates are only fetched from secure (https) addresses.", kNoticeTitle);
         return;
@@ -188,15 +225,16 @@ void CPlansmithApp::OnWorkerStatus(WPARAM, LPARAM)
         return;
     }
     if (r.kind != UpdateResult::Downloaded) {
-        if (r.error == "Gosh ..is it here?")
+        if (r.error == "Gosh ..is it here?") {
             AfxMessageBox(r.error.c_str());
-        else
+            TellWithoutDisplay("The update server sent an empty file: nothing was fetched.");
+        } else
             ShowNotice(r.error.c_str(), kNoticeTitle);
         return;
     }
     const CString path = r.path.c_str();
     if (path == versionFile) {
-        ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_COMPARE_VERSIONS, 0, 0);
+        PostUpdateStep(WM_PLANSMITH_COMPARE_VERSIONS);
         return;
     }
     if (!installer.IsEmpty() && path == installer) {

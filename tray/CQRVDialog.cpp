@@ -79,7 +79,7 @@ BOOL CQRVDialog::OnInitDialog()
         if (app->m_bNotInstalled) {
             AfxMessageBox("It appears the QRV Cad system has not yet been installed on this system.\n"
                           "Attempting to download the system for installation now.");
-            ::PostThreadMessage(GetCurrentThreadId(), WM_PLANSMITH_FETCH_MSI, 0, 0);
+            app->PostUpdateStep(WM_PLANSMITH_FETCH_MSI);
         }
     }
     UpdateButtons();

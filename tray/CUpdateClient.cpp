@@ -3,6 +3,8 @@
 // when whole).
 #include "tray/CUpdateClient.h"
 
+#include <openssl/crypto.h>
+
 #include <memory>
 
 #include "platform/inet/afxinet.h"
@@ -184,6 +186,10 @@ int CFtpTheThread::ExitInstance()
     if (m_window.m_hWnd)
         m_window.DestroyWindow();
     m_pMainWnd = nullptr;
+    // The TLS library's state of this thread (its error queue after a failed transfer) is freed
+    // here, before the thread is seen as ended: left to the thread's own end it raced with the
+    // library's clean-up at the program's exit (freed twice, or not at all).
+    OPENSSL_thread_stop();
     return 0;
 }
 

@@ -71,8 +71,17 @@ std::vector<PlansmithAction> g_script;
 PlansmithScriptUi* g_scriptUi = nullptr;
 bool g_scriptFailed = false;
 
+// Ends the program through the tray menu's exit once no update is under way.
+void CALLBACK UpdateEndTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (theApp.UpdateUnderWay())
+        return;
+    KillTimer(nullptr, id);
+    theApp.EndThroughExit();
+}
+
 // Runs the script once the message loop runs; without a display its end ends the program
-// through the tray menu's exit.
+// through the tray menu's exit (after an update it started).
 void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
@@ -86,6 +95,12 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR id, DWORD)
     std::cout.flush();
     if (!quit && !vt::win32::DisplayIsHeadless())
         return;
+    if (!quit && !g_scriptFailed && theApp.UpdateUnderWay()) {
+        // An update the script started runs to its end first, as it does when its command is
+        // typed at the terminal.
+        SetTimer(nullptr, 0, 100, UpdateEndTimer);
+        return;
+    }
     theApp.EndThroughExit();
 }
 
