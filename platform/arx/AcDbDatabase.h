@@ -190,6 +190,8 @@ public:
     // copies the host writes of it; originalFileName still names the file read.
     void vtSetFileName(const std::string& fileName) { m_fileName = fileName; }
     const ACHAR* vtLastFileError() const { return m_lastFileError.c_str(); }
+    // The same reason whole: the bytes of a damaged file it quotes may hold a NUL.
+    const std::string& vtLastFileErrorText() const { return m_lastFileError; }
     // What the user is to be told of the last file read, though it was read ("" when nothing):
     // the code page it names is not known and its texts were read as ANSI_1252.
     const ACHAR* vtLastFileNote() const { return m_lastFileNote.c_str(); }

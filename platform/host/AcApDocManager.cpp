@@ -247,25 +247,6 @@ void Host::Impl::activate(AcApDocument* doc, bool tellActivated)
         for (AcApDocManagerReactor* r : docs->vtReactors()) r->documentActivated(doc);
 }
 
-namespace {
-// Text as it may reach a terminal: control bytes as \xNN (a damaged file's bytes may be in it).
-std::string EscapeControls(const std::string& text)
-{
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-} // namespace
-
 void Host::Impl::failScript(const std::string& why)
 {
     if (!opts.script) return;
@@ -309,7 +290,7 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
             print("\n*Cancel* " + EscapeControls(mapped ? vt::win32::PathForUser(windowsPath) : path) + " was not opened.\n");
             return nullptr;
         } else if (es != Acad::eOk) {
-            reason = db->vtLastFileError(); // the reason alone: the file is named here
+            reason = db->vtLastFileErrorText(); // the reason alone (bytes of the file in it kept whole)
         } else if (*db->vtLastFileNote()) {
             print("\n" + EscapeControls(db->vtLastFileNote()) + "\n"); // what the reading says of the drawing
         }
@@ -452,6 +433,7 @@ std::string copyOrigin(const FoundCopy& c)
     std::string text = localTime(c.written.tv_sec);
     if (c.session.process > 0) text += ", process " + std::to_string(c.session.process);
     text += " on " + (c.session.machine.empty() ? std::string("a machine not named") : EscapeControls(c.session.machine));
+    if (c.session.window > 1) text += ", its window " + std::to_string(c.session.window) + " of the drawing";
     return text;
 }
 
@@ -484,18 +466,47 @@ bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
     // others are kept for the next opening.
     const std::string keptThere = "; they stay in " + EscapeControls(folder) + ", and the next OPEN of " + shown +
                                   " offers them again.\n";
+    // A script (or piped input) answers every offer of this OPEN with its one Yes or No line
+    // right after the OPEN; without one, each offer takes its own default.
+    char scripted = 0; // 'Y', 'N', 'D' (no answer), 0 until the first offer
+    bool kept = false; // a copy kept by its default
     for (size_t k = 0; k < found.copies.size(); ++k) {
         const FoundCopy& c = found.copies[k];
         const std::string copyShown = EscapeControls(c.path);
+        // A copy the file was written after may hold less than the file (another user's work
+        // saved since): it replaces the file's contents only when the user says so.
         const bool older = fileThere && writtenAfter(file.st_mtim, c.written);
-        bool yes = true;
-        const int rc = askAtOpen("\nAn automatic save of " + shown + " is kept in " + copyShown + " (" + copyOrigin(c) + ")" +
-                                     (older ? "; the file was written after it" : "") +
-                                     ". Open the automatic save instead? [Yes/No] <Yes>: ",
-                                 true, yes);
+        const bool defaultYes = !older;
+        const std::string question = "\nAn automatic save of " + shown + " is kept in " + copyShown + " (" + copyOrigin(c) +
+                                     ")" + (older ? "; the file was written after it" : "") +
+                                     ". Open the automatic save instead? [Yes/No] <" + (defaultYes ? "Yes" : "No") + ">: ";
+        bool yes = defaultYes, byDefault = false;
+        int rc = RTNORM;
+        if (opts.script && !EndSignal()) {
+            if (!scripted) {
+                const char given = scriptAnswer();
+                scripted = given ? given : 'D';
+            }
+            if (scripted == 'D') {
+                byDefault = true;
+                print(question + (defaultYes ? "Yes" : "No") + " (the script gives no answer here: the default)\n");
+            } else if (k == 0) {
+                rc = askYesNo(question, defaultYes, yes); // the script's line, read and echoed
+            } else {
+                yes = scripted == 'Y';
+                print(question + (yes ? "Yes" : "No") + " (the script's answer to this OPEN)\n");
+            }
+        } else {
+            rc = askYesNo(question, defaultYes, yes, &byDefault);
+        }
         if (rc != RTNORM) {
             print("\n" + shown + " is opened as it is on disk. Its automatic saves are kept" + keptThere);
             return false;
+        }
+        if (!yes && byDefault) {
+            kept = true;
+            print("\nThe automatic save " + copyShown + " is kept.\n");
+            continue;
         }
         if (!yes) {
             std::remove(c.path.c_str());
@@ -504,8 +515,9 @@ bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
         }
         auto db = std::make_unique<AcDbDatabase>(false, true);
         if (db->readDwgFile(vt::win32::PosixToWindowsPath(c.path).c_str()) != Acad::eOk) {
-            print("\nCannot open the automatic save " + copyShown + ": " + EscapeControls(db->vtLastFileError()) +
+            print("\nCannot open the automatic save " + copyShown + ": " + EscapeControls(db->vtLastFileErrorText()) +
                   "; it is kept.\n");
+            kept = true;
             continue;
         }
         if (acdbResolveCurrentXRefs(db.get()) != Acad::eOk) print("\nSome external references could not be read.\n");
@@ -519,6 +531,7 @@ bool Host::Impl::offerAutosave(AcApDocument* doc, const std::string& posix)
         if (k + 1 < found.copies.size()) print("\nIts other automatic saves are kept" + keptThere);
         return true;
     }
+    if (kept) print("\n" + shown + " is opened as it is on disk. The automatic saves not declined are kept" + keptThere);
     return false;
 }
 
@@ -560,14 +573,17 @@ char YesOrNo(const std::string& answer)
     return 0;
 }
 
-int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes)
+int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes, bool* tookDefault)
 {
+    if (tookDefault) *tookDefault = false;
     for (;;) {
         std::string answer;
-        const int rc = prompt(text, answer);
+        // Blanks before the answer are no empty answer: " Yes" is yes.
+        const int rc = prompt(text, answer, true, vt::win32::CommandPromptKind::Keyword, true);
         if (rc == RTCAN) return RTCAN;
         if (rc == RTNONE) {
             yes = defaultYes;
+            if (tookDefault) *tookDefault = true;
             return RTNORM;
         }
         if (const char k = YesOrNo(answer)) {
@@ -578,14 +594,20 @@ int Host::Impl::askYesNo(const std::string& text, bool defaultYes, bool& yes)
     }
 }
 
+char Host::Impl::scriptAnswer()
+{
+    std::string line;
+    if (!nextLine(line)) return 0;
+    const size_t from = line.find_first_not_of(" \t");
+    const size_t to = line.find_last_not_of(" \t");
+    return from == std::string::npos ? 0 : YesOrNo(line.substr(from, to + 1 - from));
+}
+
 int Host::Impl::askAtOpen(const std::string& text, bool defaultYes, bool& yes)
 {
     // A script answers only with a Yes or No line: its other lines are commands, written for
     // the drawing, not for a question it could not know would be asked.
-    std::string line;
-    const bool given = nextLine(line);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back(); // as the answer is read
-    if (opts.script && !EndSignal() && !(given && YesOrNo(line))) {
+    if (opts.script && !EndSignal() && !scriptAnswer()) {
         yes = defaultYes;
         print(text + (defaultYes ? "Yes" : "No") + " (the script gives no answer here: the default)\n");
         return RTNORM;
@@ -759,7 +781,7 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
     if (es != Acad::eOk) {
         for (AcEditorReactor* r : editor->vtReactors()) r->abortSave(db);
         print("\nCannot save " + EscapeControls(vt::win32::PathForUser(windowsPath)) + ": " +
-              EscapeControls(db->vtLastFileError()) + "\n");
+              EscapeControls(db->vtLastFileErrorText()) + "\n");
         return false;
     }
     if (!autosave) {

@@ -32,6 +32,10 @@ std::string notACopy(const struct stat& st, uid_t user, off_t maxBytes)
     if (S_ISDIR(st.st_mode)) return "a folder";
     if (!S_ISREG(st.st_mode)) return "not a regular file";
     if (st.st_uid != user) return "a file of another user (uid " + std::to_string(static_cast<unsigned long>(st.st_uid)) + ")";
+    // A second name of another file (a hard link made in the folder): opening it as a copy
+    // would take that file's contents for the drawing's.
+    if (st.st_nlink != 1)
+        return "a hard link (one of " + std::to_string(static_cast<unsigned long long>(st.st_nlink)) + " names of a file)";
     if (st.st_size > maxBytes)
         return std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than an automatic save holds (" +
                std::to_string(static_cast<long long>(maxBytes)) + ")";
@@ -66,6 +70,11 @@ std::string AutosaveSessionTag(const std::string& startUtc, long process, int ru
     return startUtc + "-" + std::to_string(process) + "-" + std::to_string(run) + "@" + name;
 }
 
+std::string AutosaveWindowTag(const std::string& session, int window)
+{
+    return window <= 1 ? session : session + "+" + std::to_string(window);
+}
+
 bool ParseCopyName(const std::string& entry, const std::string& digest, CopySession& out)
 {
     if (entry.size() < kExtensionSize || entry.compare(entry.size() - kExtensionSize, kExtensionSize, kExtension) != 0)
@@ -78,6 +87,15 @@ bool ParseCopyName(const std::string& entry, const std::string& digest, CopySess
     out = CopySession();
     out.tag = entry.substr(from, entry.size() - kExtensionSize - from);
     if (out.tag.find('_') != std::string::npos || out.tag.find('/') != std::string::npos) return false;
+    // "+<n>": the n-th window of the drawing in that session (a machine's name has no '+').
+    if (const size_t plus = out.tag.rfind('+'); plus != std::string::npos) {
+        const std::string n = out.tag.substr(plus + 1);
+        if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6) return false;
+        out.window = std::atoi(n.c_str());
+        if (out.window < 2) return false;
+        out.tag.erase(plus);
+        if (out.tag.empty()) return false;
+    }
     const size_t machineAt = out.tag.find('@');
     if (machineAt != std::string::npos) out.machine = out.tag.substr(machineAt + 1);
     // "<start>-<process>-<run>": the process is the second field.

@@ -3,12 +3,15 @@
 //
 // A copy is named "<stem>_<digest>_<session>.sv$": the drawing's title without its extension,
 // the digest of the drawing's full path (a new drawing's name), and the session that wrote it
-// ("<UTC start>-<process>-<run>@<machine>"). The digest says which drawing a copy is of; the
+// ("<UTC start>-<process>-<run>@<machine>"), followed by "+<n>" for the n-th window of one
+// drawing in that session (a second window keeps a copy of its own; the first has no suffix).
+// The digest says which drawing a copy is of; the
 // stem is there for a person and is cut (and marked with a hash of the whole stem) where the
 // name would not fit the folder, so that every drawing name the file system takes gets a copy.
-// The folder's entries are the user's own regular files of a bounded size when the host writes
-// them: anything else found under a copy's name (a symbolic link, a directory, another user's
-// file, a file too large to be a copy) is left alone, never read nor removed.
+// The folder's entries are the user's own regular files of one link and a bounded size when the
+// host writes them: anything else found under a copy's name (a symbolic link, a hard link to
+// another file, a directory, another user's file, a file too large to be a copy) is left alone,
+// never read nor removed.
 #pragma once
 
 #include <sys/types.h>
@@ -31,12 +34,17 @@ std::string AutosaveFileName(const std::string& stem, const std::string& digest,
 // machine's name made fit for a file name).
 std::string AutosaveSessionTag(const std::string& startUtc, long process, int run, const std::string& machine);
 
+// The session and window as a copy's name gives them: the session's tag for the first window,
+// "<tag>+<n>" for the n-th.
+std::string AutosaveWindowTag(const std::string& session, int window);
+
 // What a copy's name says of the session that wrote it; false for a name that is not a copy of
 // the drawing with that digest.
 struct CopySession {
     std::string tag;     // "<UTC start>-<process>-<run>@<machine>"
     long process = 0;    // 0 when the name does not say
     std::string machine; // "" when the name does not say (copies of earlier versions)
+    int window = 1;      // the window of the drawing in that session ("+<n>"; 1 without)
 };
 bool ParseCopyName(const std::string& entry, const std::string& digest, CopySession& out);
 
@@ -59,8 +67,9 @@ struct CopiesOfDrawing {
     std::vector<FoundCopy> copies; // the newest first
     std::vector<LeftAlone> leftAlone;
 };
-// The copies of the drawing with that digest written by sessions other than `ownSession`: the
-// user's own regular files of at most `maxBytes`, looked at without following a link.
+// The copies of the drawing with that digest written by sessions other than `ownSession` (any
+// window of it): the user's own regular files of one link and at most `maxBytes`, looked at
+// without following a link.
 CopiesOfDrawing FindCopies(const std::string& folder, const std::string& digest, const std::string& ownSession,
                            uid_t user, off_t maxBytes = kAutosaveMaxBytes);
 

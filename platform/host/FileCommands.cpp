@@ -85,8 +85,23 @@ bool Autosave(Host::Impl& h, AcApDocument* doc, std::string* written)
     const std::string path = doc->cDoc()->GetPathName().GetString();
     const std::string digest = !path.empty() && vt::win32::MapWindowsPath(path, posix) ? AutosaveDigestOf(posix)
                                                                                        : AutosaveDigest(doc->fileName());
-    const std::string file =
-        folder + "/" + AutosaveFileName(stemOf(doc->docTitle()), digest, h.sessionTag, vt::arx::FileNameLimit(folder));
+    // One copy per window: a second window of the drawing in this host (opened read-only) keeps
+    // its own, numbered, never the first window's, nor one a closed window kept its changes in.
+    const size_t limit = vt::arx::FileNameLimit(folder);
+    std::string file;
+    for (int window = 1; file.empty(); ++window) {
+        const std::string name = folder + "/" + AutosaveFileName(stemOf(doc->docTitle()), digest,
+                                                                 AutosaveWindowTag(h.sessionTag, window), limit);
+        if (name == doc->vtAutosaveCopy()) {
+            file = name;
+            break;
+        }
+        bool taken = false;
+        for (const auto& other : h.docs->vtDocuments())
+            taken = taken || (other.get() != doc && other->vtAutosaveCopy() == name);
+        struct stat st {};
+        if (!taken && ::lstat(name.c_str(), &st) != 0) file = name;
+    }
     bool wasModified = doc->vtModified();
     // A copy is no save of the drawing: the database stands for the drawing's file still.
     const ACHAR* before = nullptr;

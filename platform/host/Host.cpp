@@ -102,6 +102,22 @@ std::string Upper(std::string s)
     return s;
 }
 
+std::string EscapeControls(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 namespace {
 // One coordinate: the whole part must be a number as strtod reads it. Plain decimals ("-12.5")
 // are read by from_chars, which gives the same value without strtod's locale and format work.
@@ -212,20 +228,24 @@ void Host::Impl::print(const std::string& text)
 namespace {
 // Reads one token from text at pos: up to a blank (when blanksEnd) or a line end, or the end.
 // False when nothing is left.
-bool takeToken(const std::string& text, size_t& pos, bool blanksEnd, bool endsAtEnd, std::string& token)
+bool takeToken(const std::string& text, size_t& pos, bool blanksEnd, bool endsAtEnd, std::string& token,
+               bool skipBlanks = false)
 {
     if (pos >= text.size()) return false;
-    size_t end = pos;
+    size_t start = pos;
+    if (skipBlanks)
+        while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    size_t end = start;
     while (end < text.size() && text[end] != '\n' && !(blanksEnd && text[end] == ' ')) ++end;
     if (end == text.size() && !endsAtEnd) return false;
-    token = text.substr(pos, end - pos);
+    token = text.substr(start, end - start);
     if (!token.empty() && token.back() == '\r') token.pop_back();
     pos = end < text.size() ? end + 1 : end;
     return true;
 }
 } // namespace
 
-bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo)
+bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo, bool skipBlanks)
 {
     echo = true;
     if (!injected.empty()) {
@@ -241,11 +261,11 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
         }
         if (a.pos < a.text.size()) {
             echo = a.echo;
-            return takeToken(a.text, a.pos, blanksEnd, true, token);
+            return takeToken(a.text, a.pos, blanksEnd, true, token, skipBlanks);
         }
     }
     for (;;) {
-        if (takeToken(main, mainPos, blanksEnd, false, token)) return true;
+        if (takeToken(main, mainPos, blanksEnd, false, token, skipBlanks)) return true;
         std::string more_;
         if (more && more(more_)) {
             main.erase(0, mainPos);
@@ -254,7 +274,7 @@ bool Host::Impl::readToken(std::string& token, bool blanksEnd, bool commandLevel
             continue;
         }
         // The last token of the input ends at its end.
-        return takeToken(main, mainPos, blanksEnd, true, token);
+        return takeToken(main, mainPos, blanksEnd, true, token, skipBlanks);
     }
 }
 
@@ -282,10 +302,21 @@ bool Host::Impl::nextLine(std::string& line)
         return true;
     };
     if (AcApDocument* d = cur(); d && lineAt(d->vtActive().text, d->vtActive().pos)) return true;
+    // A script whose lines come as they are read (a pipe): the next one is waited for, so that
+    // a question asked before it came is not answered by the line after it, nor by none.
+    if (opts.script && more) {
+        std::string more_;
+        while (main.find('\n', mainPos) == std::string::npos && more(more_)) {
+            main.erase(0, mainPos);
+            mainPos = 0;
+            main += more_;
+        }
+    }
     return lineAt(main, mainPos);
 }
 
-int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind)
+int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanksEnd, vt::win32::CommandPromptKind kind,
+                       bool skipBlanks)
 {
     for (;;) {
         // The host is ending on a signal: the command gets no more answers, and the loop keeps
@@ -301,7 +332,7 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
         // Typed input that is not there yet is waited for with the question on the screen.
         const bool shownFirst = more && !inputWaiting();
         if (shownFirst) print(text);
-        if (!readToken(token, blanksEnd, false, echo)) {
+        if (!readToken(token, blanksEnd, false, echo, skipBlanks)) {
             // The wait ended because the host is ending on a signal: no answer, no decision.
             if (EndSignal()) {
                 if (!shownFirst) print(text);
@@ -340,7 +371,7 @@ int Host::Impl::prompt(const std::string& text, std::string& answer, bool blanks
             return RTCAN;
         }
         if (!shownFirst) print(text);
-        if (echo) print(token);
+        if (echo) print(EscapeControls(token));
         print("\n");
         if (token == "^C") {
             print("*Cancel*\n");
@@ -375,8 +406,10 @@ void Host::Impl::runLoop()
             actOnEndSignal(); // the input may have ended because a signal came
             break;
         }
-        if (shownFirst) print((echo ? token : std::string()) + "\n");
-        else if (echo) print("Command: " + token + "\n");
+        // Control bytes of the input are echoed as \xNN: a script's escape sequences never
+        // reach the terminal as such.
+        if (shownFirst) print((echo ? EscapeControls(token) : std::string()) + "\n");
+        else if (echo) print("Command: " + EscapeControls(token) + "\n");
         if (token.empty() || token == "^C") continue;
         execute(token, false);
         AutosaveWhenDue(*this);
@@ -456,7 +489,7 @@ void Host::Impl::execute(const std::string& input, bool transparentOnly)
         }
     }
     if (runBuiltin(name, transparentOnly, false)) return;
-    print("Unknown command \"" + Upper(name) + "\".\n");
+    print("Unknown command \"" + EscapeControls(Upper(name)) + "\".\n");
     if (editor) {
         for (AcEditorReactor* r : editor->vtReactors()) r->unknownCommand(Upper(name).c_str(), nullptr);
     }

@@ -124,19 +124,21 @@ struct Host::Impl {
     // Output.
     void print(const std::string& text);
     // Reads one token for a prompt; false when no input is left. echo: whether to echo it.
-    bool readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo);
+    bool readToken(std::string& token, bool blanksEnd, bool commandLevel, bool& echo, bool skipBlanks = false);
     // Whether a whole line of input is there already (injected, queued for the document, or in
     // the input fed), so that the next command needs no wait.
     bool inputWaiting();
     // The line the next prompt would read its answer from, without taking it (an injected
     // token, the current document's queued text, or the main input); false when none is there.
+    // In a script run whose input comes as it is read (a pipe), the next line is waited for.
     bool nextLine(std::string& line);
     // Prompts and reads one answer: RTNORM, RTNONE (empty), RTCAN ("^C" or no input).
     // "'NAME" runs a transparent command and asks again. When no typed input is left, the
     // user-interface layer is asked for the answer (the tests' script answers there); a
     // prompt it cannot answer is cancelled and listed in `unanswered`.
+    // skipBlanks: blanks before the answer are skipped (a Yes/No answer).
     int prompt(const std::string& text, std::string& answer, bool blanksEnd = true,
-               vt::win32::CommandPromptKind kind = vt::win32::CommandPromptKind::Keyword);
+               vt::win32::CommandPromptKind kind = vt::win32::CommandPromptKind::Keyword, bool skipBlanks = false);
 
     // Commands.
     void runLoop();
@@ -187,8 +189,12 @@ struct Host::Impl {
     // drawing; the refusal is said ("Cannot write <path>: it is open in another host: ...").
     // Any other file there is replaced only when the user says so (mayReplace).
     bool mayWritePicture(const std::string& posix);
-    // Asks until the answer is yes or no (empty: the default): RTNORM with `yes`, or RTCAN.
-    int askYesNo(const std::string& text, bool defaultYes, bool& yes);
+    // Asks until the answer is yes or no (empty: the default, and tookDefault set): RTNORM with
+    // `yes`, or RTCAN. Blanks before the answer are skipped.
+    int askYesNo(const std::string& text, bool defaultYes, bool& yes, bool* tookDefault = nullptr);
+    // In a script run (or piped input): 'Y' or 'N' when the input's next line is a Yes or No
+    // answer (blanks around it aside), else 0. Piped input is waited for until that line is whole.
+    char scriptAnswer();
     // A question of an opening or of replacing a file: as askYesNo, but in a script run only a
     // Yes or No line next answers it; else it takes its default, says so, and the script's next line stays for the
     // command it was written for.
@@ -198,8 +204,10 @@ struct Host::Impl {
     // Opening the drawing at that POSIX path: every automatic save of it that another session
     // left (whatever its age against the file) is listed and offered in turn, the newest first;
     // yes puts that copy's contents in the document (true) and keeps the others, no removes
-    // that copy and offers the next, a question without answer keeps them all. Entries under a
-    // copy's name that are no copy the host wrote are left alone and said.
+    // that copy and offers the next, a question without answer keeps them all. The default is
+    // yes for a copy newer than the file, and for one the file was written after it is no,
+    // which keeps that copy. A script's one answer (or its absence) is taken for every offer.
+    // Entries under a copy's name that are no copy the host wrote are left alone and said.
     bool offerAutosave(AcApDocument* doc, const std::string& posix);
     // Keeps the changes of a document whose save question found no answer in an automatic
     // save and says so (or says they are lost when no copy can be written).
@@ -232,6 +240,9 @@ std::string OfferedAgain(bool savedDrawing);
 
 // Text helpers.
 std::string Upper(std::string s);
+// Text as it may reach a terminal: control bytes as \xNN (a damaged file's bytes, a script's
+// escape sequences may be in it).
+std::string EscapeControls(const std::string& text);
 // 'Y' or 'N' for an answer that is yes or no (a keyword or its abbreviation, any case, also in
 // its global form "_Y"); 0 for any other answer.
 char YesOrNo(const std::string& answer);

@@ -1,6 +1,7 @@
 // vellumtide-cad.cpp: the CAD host program. Opens the drawing given (or a new one), loads the
 // applications named with --load, then reads commands from the script (QUIT at its end) or the
-// terminal; the transcript goes to standard output. Exits 1 when an application or the script
+// terminal (input that is no terminal, a pipe, is a script too); the transcript goes to standard
+// output. Exits 1 when an application or the script
 // cannot be loaded, when the drawing named cannot be opened or an OPEN of the script fails, and
 // 3 when the input ended while a drawing with unsaved changes was being
 // closed (its changes are kept in an automatic save, and the transcript says where). SIGTERM and
@@ -67,6 +68,19 @@ vt::win32::TerminalRead readTerminalLine(std::string& line)
     }
 }
 
+// Lines as the host reads them: a line may end in CR LF, LF or a CR alone (a script saved by an
+// old editor), each one line; the host splits at LF.
+std::string LfLineEnds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+    }
+    return out;
+}
+
 int usage(FILE* to = stderr, int rc = 2)
 {
     std::fprintf(to, "usage: vellumtide-cad [--script FILE] [--scenario FILE] [--load PLUGIN.so]... [--aec] [--display] [--] [drawing.dwg]\n"
@@ -119,7 +133,7 @@ int main(int argc, char** argv)
         }
         std::ostringstream all;
         all << in.rdbuf();
-        scriptText = all.str();
+        scriptText = LfLineEnds(all.str());
     }
     // The scenario's backend (or the terminal's) answers for the whole run, and is taken back
     // on every way out.
@@ -142,7 +156,10 @@ int main(int argc, char** argv)
         answers.backend = std::make_unique<vt::win32::ScenarioUiBackend>(std::move(rules), answers.transcript);
         vt::win32::SetUiBackend(answers.backend.get());
     }
-    options.script = !script.empty();
+    // Input that is no terminal (a pipe, a file) is a script too: nobody sees the questions it
+    // meets, so they take only a Yes or No line written for them, and a failed OPEN ends it.
+    const bool typed = script.empty() && ::isatty(0);
+    options.script = !typed;
     // SIGTERM and SIGHUP are noticed by the host's loop and waits; the input is read a byte at a
     // time so that those waits can poll it (see readTerminalLine).
     std::setvbuf(stdin, nullptr, _IONBF, 0);
@@ -151,8 +168,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     // Ctrl-C cancels the command when the commands are typed at a terminal; a script, or input
     // from a pipe, has nobody to type the next one: there SIGINT ends the host as SIGTERM does.
-    const bool interactive = script.empty() && ::isatty(0);
-    if (!vt::host::InstallEndSignals(interactive))
+    if (!vt::host::InstallEndSignals(typed))
         std::fprintf(stderr, "vellumtide-cad: SIGTERM, SIGHUP and SIGINT cannot be handled: %s\n", std::strerror(errno));
     // A dialog's loop ends (as cancelled) when the host must end or Ctrl-C cancels the command.
     vt::win32::SetModalBreak([] { return vt::host::StopRequested(); });
@@ -182,7 +198,8 @@ int main(int argc, char** argv)
                 break;
             case vt::win32::TerminalRead::Ended: return false;
             }
-            line += '\n';
+            if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF
+            line = LfLineEnds(line) + '\n';
             return true;
         });
     }
@@ -204,20 +221,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!script.empty()) {
-        host.run();
-        if (!host.failure().empty()) {
-            host.stop();
-            std::fprintf(stderr, "vellumtide-cad: the script %s failed: %s\n", script.c_str(), host.failure().c_str());
-            return 1;
-        }
-        if (!host.quitRequested()) host.feed("QUIT\n");
-    } else {
-        host.run();
-        // The input ended without QUIT: as at the end of a script, QUIT closes the drawings, so
-        // that changes are saved or kept instead of being dropped with the host.
-        if (!host.quitRequested()) host.feed("QUIT\n");
+    host.run();
+    if (!host.failure().empty()) {
+        host.stop();
+        std::fprintf(stderr, "vellumtide-cad: the script %s failed: %s\n", script.empty() ? "(standard input)" : script.c_str(),
+                     host.failure().c_str());
+        return 1;
     }
+    // The input ended without QUIT: QUIT closes the drawings, so that changes are saved or kept
+    // instead of being dropped with the host.
+    if (!host.quitRequested()) host.feed("QUIT\n");
     if (const int sig = host.endedBySignal()) {
         const char* name = vt::host::EndSignalName(sig);
         // Every drawing whose changes were kept in a copy is named: those a close kept before

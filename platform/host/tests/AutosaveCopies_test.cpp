@@ -58,9 +58,13 @@ TEST(AutosaveCopies, ACopysNameSaysItsDrawingAndSession)
         bool copy;
         long process;
         const char* machine;
+        int window = 1;
     } cases[] = {
         {"this version's", "plan_" + kDigest + "_" + kSession + ".sv$", true, 4242, "ws-3"},
         {"an earlier version's", "plan_" + kDigest + "_20261216T050929Z-77-2.sv$", true, 77, ""},
+        {"a second window's", "plan_" + kDigest + "_" + AutosaveWindowTag(kSession, 2) + ".sv$", true, 4242, "ws-3", 2},
+        {"a window of no number", "plan_" + kDigest + "_" + kSession + "+.sv$", false, 0, ""},
+        {"a window of text", "plan_" + kDigest + "_" + kSession + "+x.sv$", false, 0, ""},
         {"a stem with underscores", "my_plan_" + kDigest + "_" + kSession + ".sv$", true, 4242, "ws-3"},
         {"another drawing's", "plan_" + AutosaveDigest("/home/a/other.dwg") + "_" + kSession + ".sv$", false, 0, ""},
         {"not a copy", "plan_" + kDigest + "_" + kSession + ".dwg", false, 0, ""},
@@ -74,6 +78,8 @@ TEST(AutosaveCopies, ACopysNameSaysItsDrawingAndSession)
         if (!c.copy) continue;
         EXPECT_EQ(s.process, c.process);
         EXPECT_EQ(s.machine, c.machine);
+        EXPECT_EQ(s.window, c.window);
+        EXPECT_EQ(s.tag, c.window > 1 ? kSession : s.tag) << "the window is no part of the session";
     }
     EXPECT_EQ(AutosaveSessionTag("20261217T013000Z", 9, 3, "odd_host/x\n"), "20261217T013000Z-9-3@odd-host-x-")
         << "a machine's name never breaks the copy's name";
@@ -81,7 +87,7 @@ TEST(AutosaveCopies, ACopysNameSaysItsDrawingAndSession)
 
 // A folder with copies of three sessions written at different times, this session's own, a copy
 // of another drawing, and entries under a copy's name that are no copy: a symbolic link to a
-// drawing outside the folder, a sparse file larger than any copy, a folder, and (as root)
+// drawing outside the folder, a hard link to it, a sparse file larger than any copy, a folder, and (as root)
 // another user's file. The copies come newest first; the rest is left alone and named.
 TEST(AutosaveCopies, TheFolderGivesTheDrawingsCopiesNewestFirstAndLeavesTheRestAlone)
 {
@@ -112,6 +118,9 @@ TEST(AutosaveCopies, TheFolderGivesTheDrawingsCopiesNewestFirstAndLeavesTheRestA
         ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
         ::close(fd);
     }
+    // A second name of a file kept elsewhere.
+    const std::string hardLink = folder + "/" + copyName("hardlink");
+    ASSERT_EQ(::link(tmp.file("outside.dwg").c_str(), hardLink.c_str()), 0);
     const std::string dir = folder + "/" + copyName("dir");
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     const bool root = ::geteuid() == 0;
@@ -131,6 +140,7 @@ TEST(AutosaveCopies, TheFolderGivesTheDrawingsCopiesNewestFirstAndLeavesTheRestA
     for (const LeftAlone& l : found.leftAlone) left.emplace_back(l.path, l.why);
     std::vector<std::pair<std::string, std::string>> expected = {
         {dir, "a folder"},
+        {hardLink, "a hard link (one of 2 names of a file)"},
         {huge, "1073741824 bytes, more than an automatic save holds (536870912)"},
         {link, "a symbolic link"},
     };

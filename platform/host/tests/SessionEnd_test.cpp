@@ -293,8 +293,9 @@ TEST_F(Autosaves, ACopyDeclinedIsRemovedAndOneUnansweredIsKept)
         EXPECT_EQ(acDocManager->curDocument()->vtModified(), c.entities == 2);
         next.stop();
     }
-    // The program whose input ends before the question is answered opens the file and keeps
-    // the copy for a later session.
+    // Piped input that ends before the question is answered is a script without an answer: the
+    // copy, newer than the file, is opened by default, and the save question that then finds
+    // no answer keeps its work in a copy again (exit 3); the file is not written.
     const std::string drawing = tmp.file("unanswered.dwg");
     WriteDrawing(drawing, 1);
     {
@@ -305,8 +306,10 @@ TEST_F(Autosaves, ACopyDeclinedIsRemovedAndOneUnansweredIsKept)
     }
     ASSERT_EQ(copiesOf("unanswered").size(), 1u);
     Program p(drawing);
-    EXPECT_EQ(p.end(), 0);
-    EXPECT_EQ(copiesOf("unanswered").size(), 1u);
+    EXPECT_EQ(p.end(), 3);
+    const std::vector<std::string> copies = copiesOf("unanswered");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
     EXPECT_EQ(EntitiesInFile(drawing), 1);
 }
 
@@ -519,6 +522,7 @@ TEST_F(Autosaves, AScriptAnswersTheOfferAtOpenOnlyWithAYesOrNoLine)
         {"yes", "Yes\n", "Yes\n", 3},
         {"yes, a blank after it", "y \n", "y\n", 3},
         {"no", "No\n", "No\n", 2},
+        {"no, blanks before it", "  no\n", "no\n", 2},
     };
     int n = 0;
     for (const Case& c : cases) {
