@@ -227,8 +227,63 @@ void CQrvInterfaceX::EditEntityMapping(UINT id)
     }
 }
 
+void CQrvInterfaceX::CountUnmapped(const CString& mapId)
+{
+    m_lastAddUnmapped = TRUE;
+    for (auto& [id, count] : m_unmapped) {
+        if (id.Compare(mapId) == 0) {
+            ++count;
+            return;
+        }
+    }
+    m_unmapped.emplace_back(mapId, 1);
+}
+
+void CQrvInterfaceX::PostBegin()
+{
+    m_posting = TRUE;
+    m_unmapped.clear();
+}
+
+void CQrvInterfaceX::PostEnd()
+{
+    m_posting = FALSE;
+    if (m_unmapped.empty())
+        return;
+    // One line a mapping id on the command line; the message box lists the first few, so that
+    // a drawing of many kinds of blocks still gives one box of a readable size.
+    constexpr size_t kListed = 20;
+    CString list;
+    for (size_t i = 0; i < m_unmapped.size(); ++i) {
+        const auto& [id, count] = m_unmapped[i];
+        const CString shown = id.IsEmpty() ? CString("(no mapping id)") : id;
+        CString line;
+        line.Format("No map found for %s: %d %s", shown.GetString(), count, count == 1 ? "entity" : "entities");
+        if (m_factory)
+            m_factory->Printf("\n%s", line.GetString());
+        CRTraceLog::Get()->Printf("CQrvInterface::OnEntityAdd - %s\n", line.GetString());
+        if (i < kListed) {
+            line.Format("\nno map for \"%s\": %d %s", shown.GetString(), count, count == 1 ? "entity" : "entities");
+            list += line;
+        }
+    }
+    if (m_unmapped.size() > kListed) {
+        CString more;
+        more.Format("\n... and %d more mapping ids (listed on the command line)",
+                    static_cast<int>(m_unmapped.size() - kListed));
+        list += more;
+    }
+    m_unmapped.clear();
+    CString text;
+    text.Format("These entities were not posted: no entity mapping was found for their mapping ids.%s",
+                list.GetString());
+    CQrvResourceGuard guard(GetResourceModule());
+    AfxMessageBox(text);
+}
+
 int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
 {
+    m_lastAddUnmapped = FALSE;
     if (!entity || !m_project)
         return 0;
     CString handle;
@@ -238,26 +293,43 @@ int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
     if (ProjDBaseGet()->EntityAsnExists(m_dwgDBID, handle))
         return 0; // a known entity, for instance an erase that was undone
     entity->owner = this;
-    if (!newPage)
+    if (!newPage) {
+        if (m_workUnmapped && m_posting) {
+            // Of the mapping id the last new page found no mapping for.
+            CString mapId;
+            entity->GetMapId(mapId);
+            CountUnmapped(mapId);
+            return 0;
+        }
         return m_project->AddEntityToPages(entity, m_workPages);
+    }
 
     CQrvResourceGuard guard(GetResourceModule());
     m_workPages.RemoveAll();
+    m_workUnmapped = TRUE;
     CString mapId;
     if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
         const char text[] = "CQrvInterface::OnEntityAdd - null MapID\n";
         CRTraceLog::Get()->Printf("%s", text);
-        AfxMessageBox(text);
+        if (m_posting)
+            CountUnmapped(CString());
+        else
+            AfxMessageBox(text);
         return 0;
     }
     CQrvEntMap* map = EntMapFileGet()->MapGet(mapId);
     if (!map) {
         CString text;
         text.Format("CQrvInterface::OnEntityAdd - no map for \"%s\"\n", mapId.GetString());
-        CRTraceLog::Get()->Printf("%s", text.GetString());
-        AfxMessageBox(text);
+        if (m_posting) {
+            CountUnmapped(mapId);
+        } else {
+            CRTraceLog::Get()->Printf("%s", text.GetString());
+            AfxMessageBox(text);
+        }
         return 0;
     }
+    m_workUnmapped = FALSE;
     int n = m_project->OnEntityAdd(map, entity, m_workPages);
     delete map;
     return n;

@@ -7,6 +7,9 @@
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CString.h"
 
+#include <utility>
+#include <vector>
+
 class CQrvSheetPage;
 
 class CQrvInterfaceX : public CQrvInterface {
@@ -40,6 +43,16 @@ public:
     // Says on the host's command line and in the trace log that the data manager the user
     // turned on stays off, and why.
     void TellLeftOff(const char* why);
+    // A post (many entities handed over in one batch) begins and ends: meanwhile an entity whose
+    // mapping id has no entity mapping is not told in a message box of its own; the end tells
+    // each such mapping id once, with how many entities it had, on the command line and in one
+    // message box.
+    void PostBegin();
+    void PostEnd();
+    // TRUE when the last OnEntityAdd took nothing because the entity's mapping id has no entity
+    // mapping (or it has none).
+    BOOL LastAddUnmapped() const { return m_lastAddUnmapped; }
+    void CountUnmapped(const CString& mapId);
     // TRUE while the drawing is not attached but holds an id (see m_keptWhy); `why` says why.
     BOOL KeepsUnattachedId(CString& why);
 
@@ -90,6 +103,10 @@ public:
     CString m_dwgPath;
     CQrvProject* m_project = nullptr; // not owned
     CTypedPtrArray<CPtrArray, CQrvSheetPage*> m_workPages; // not owned
+    BOOL m_posting = FALSE;        // between PostBegin and PostEnd
+    BOOL m_lastAddUnmapped = FALSE;
+    BOOL m_workUnmapped = FALSE;   // the last new page's entity had no mapping
+    std::vector<std::pair<CString, int>> m_unmapped; // mapping id, entities, in order of first sight
     CString m_saveBegun;          // the path of a save whose changes OnDwgSaveBegin wrote
     BOOL m_saveBegunWritten = TRUE; // and whether all of them were stored
 };

@@ -171,6 +171,12 @@ int DocumentState::ProcessQueue()
     }
     CommandEventsOff quiet;
     Suspend();
+    // Entities without a mapping are told once a mapping id at the batch's end, not one by one.
+    struct Posting {
+        CQrvInterfaceX* iface;
+        explicit Posting(CQrvInterfaceX* i) : iface(i) { iface->PostBegin(); }
+        ~Posting() { iface->PostEnd(); }
+    } posting(iface);
     const int length = static_cast<int>(list->queue.Compact());
     // The batch leaves the queue before it is handed over: what the interface writes back is
     // not queued (tracking is suspended), and the queue is empty whatever it does.
@@ -232,7 +238,8 @@ int DocumentState::ProcessQueue()
                 acutPrintf("\nQRV Worksheet item modified for %s/%s", m.GetString(), h.GetString());
         } else if (base && base->IsKeynoteLabelWrapper()) {
             if (iface->OnEntityAddNewPage(wrapper.get()) < 1) {
-                acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
+                if (!iface->LastAddUnmapped()) // else counted for the batch's end
+                    acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
             } else {
                 base->MarkPosted(nullptr);
                 acutPrintf("\nQRV KeyNote added for Worksheet - %s/%s", m.GetString(), h.GetString());
@@ -255,7 +262,8 @@ int DocumentState::ProcessQueue()
                     m_pendingXrefs.Add(xref);
                 else
                     delete xref;
-                acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
+                if (!iface->LastAddUnmapped()) // else counted for the batch's end
+                    acutPrintf("\nNo map found for %s/%s", m.GetString(), h.GetString());
             }
         }
     }

@@ -1,6 +1,6 @@
 // ProjectData_test.cpp: the data manager's own data as a user meets it in the CAD host with the
-// plug-in, run as the road runs it (PluginHost.h): a project database away for a session and two
-// drawing files that claim one record.
+// plug-in, run as the road runs it (PluginHost.h): a project database away for a session, two
+// drawing files that claim one record, a post of many blocks no entity mapping knows.
 #include "apps/road/tests/PluginHost.h"
 
 #include <filesystem>
@@ -16,9 +16,9 @@ namespace {
 
 using namespace road_host;
 
-// A drawing of `doors` door references and `windows` window references (one block each, with
-// the attributes MARK and WIDTH), written in the run folder.
-std::string DoorsAndWindows(const vt::testing::TempDir& run, const std::string& name, int doors, int windows)
+// A drawing of block references, one to the block named by each entry of `refs` in turn (one
+// block definition a name), each with the attributes MARK and WIDTH, written in the run folder.
+std::string BlockDrawing(const vt::testing::TempDir& run, const std::string& name, const std::vector<std::string>& refs)
 {
     const std::string path = run.file(name);
     AcDbDatabase db(true, false);
@@ -27,9 +27,11 @@ std::string DoorsAndWindows(const vt::testing::TempDir& run, const std::string& 
     if (!table)
         return path;
     std::map<std::string, AcDbObjectId> blocks;
-    for (const char* block : {"DOOR", "WINDOW"}) {
+    for (const std::string& block : refs) {
+        if (blocks.count(block))
+            continue;
         auto* rec = new AcDbBlockTableRecord();
-        rec->setName(block);
+        rec->setName(block.c_str());
         EXPECT_EQ(table->add(blocks[block], rec), Acad::eOk);
         rec->close();
     }
@@ -38,8 +40,8 @@ std::string DoorsAndWindows(const vt::testing::TempDir& run, const std::string& 
     EXPECT_EQ(acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
     if (!model)
         return path;
-    for (int i = 0; i < doors + windows; ++i) {
-        auto* ref = new AcDbBlockReference(AcGePoint3d(i, 0, 0), blocks[i < doors ? "DOOR" : "WINDOW"]);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        auto* ref = new AcDbBlockReference(AcGePoint3d(static_cast<double>(i), 0, 0), blocks[refs[i]]);
         AcDbObjectId id;
         EXPECT_EQ(model->appendAcDbEntity(id, ref), Acad::eOk);
         for (const auto& [tag, value] : {std::pair<const char*, const char*>{"MARK", "D"}, {"WIDTH", "36"}}) {
@@ -55,6 +57,11 @@ std::string DoorsAndWindows(const vt::testing::TempDir& run, const std::string& 
     model->close();
     EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
     return path;
+}
+
+std::string Doors(const vt::testing::TempDir& run, const std::string& name, int doors)
+{
+    return BlockDrawing(run, name, std::vector<std::string>(static_cast<size_t>(doors), "DOOR"));
 }
 
 // The scenario file of the road with `rules` before its own (the first rule that matches answers).
@@ -104,7 +111,7 @@ std::string NamedDatabase()
 // that file (the copy stays off, its id untouched); Yes moves it, as asked.
 TEST_F(PluginHost, AConflictSaysWhichExistingFileLosesItsRecord)
 {
-    const std::string original = DoorsAndWindows(run, "plan.dwg", 3, 0);
+    const std::string original = Doors(run, "plan.dwg", 3);
     Start("OPEN " + original + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
     ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
     const std::string id = DumpedId(Transcript());
@@ -144,7 +151,7 @@ TEST_F(PluginHost, AConflictSaysWhichExistingFileLosesItsRecord)
 // record, with its doors' assignments, and asks nothing.
 TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
 {
-    const std::string drawing = DoorsAndWindows(run, "plan.dwg", 3, 0);
+    const std::string drawing = Doors(run, "plan.dwg", 3);
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
     ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
     const std::string id = DumpedId(Transcript());
@@ -192,6 +199,40 @@ TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
         const std::string report = vt::road::ProjectReport();
         EXPECT_NE(report.find("plan.dwg: 3 assignment(s)"), std::string::npos) << report;
         EXPECT_EQ(Count(report, "Drawing "), 1) << report;
+    }
+}
+
+// A post of thousands of blocks that no entity mapping knows (windows and skylights, one after
+// the other, where only doors are mapped) says so once for each block's name, with how many
+// references it holds, in one message box: the user is not made to press OK once a block. The
+// doors beside them are posted as ever.
+TEST_F(PluginHost, UnmappedBlocksAreToldOncePerNameWithTheirCount)
+{
+    constexpr int kEach = 5000;
+    std::vector<std::string> refs{"DOOR", "DOOR"};
+    for (int i = 0; i < kEach; ++i) {
+        refs.push_back("WINDOW");
+        refs.push_back("SKYLIGHT");
+    }
+    const std::string drawing = BlockDrawing(run, "windows.dwg", refs);
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(600), 0) << Errors();
+    const std::string transcript = Transcript();
+    const size_t post = transcript.find("Command: QRVPostAll");
+    ASSERT_NE(post, std::string::npos) << transcript.substr(0, 4000);
+    const std::string posting = transcript.substr(post, transcript.find("Command: QSAVE", post) - post);
+    const std::string start = posting.substr(0, 4000);
+    EXPECT_EQ(Count(posting, "QRV Worksheet item Added for DOOR/"), 2) << start;
+    EXPECT_EQ(Count(posting, "scenario: message box "), 1) << start;
+    for (const std::string name : {"WINDOW", "SKYLIGHT"}) {
+        EXPECT_EQ(Count(posting, "No map found for " + name), 1) << start;
+        EXPECT_NE(posting.find("No map found for " + name + ": " + std::to_string(kEach) + " entities"),
+                  std::string::npos)
+            << start;
+        EXPECT_NE(posting.find("no map for \"" + name + "\": " + std::to_string(kEach) + " entities"),
+                  std::string::npos)
+            << "in the message box\n"
+            << start;
     }
 }
 
