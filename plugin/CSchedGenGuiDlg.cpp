@@ -91,9 +91,16 @@ void CSchedGenGuiDlg::OnOK()
     if (vt::win32::MapWindowsPath(m_path.GetString(), posix)) {
         vt::host::DrawingLock::Result got = vt::host::DrawingLock::Take(posix);
         if (got.outcome == vt::host::DrawingLock::Outcome::kHeld) {
+            CString text;
+            // This host's own lock: the drawing is open here under another name of the file
+            // (a link, another spelling of its path).
+            if (got.owner.isThisProcess() && !got.otherName) {
+                text.Format("%s is open in this host: close it before generating the schedule into it", shown.c_str());
+                AfxMessageBox(text);
+                return;
+            }
             const std::string who = got.otherName ? std::string("another host has it open under another name")
                                                   : "it is open in another host: " + got.owner.describe();
-            CString text;
             text.Format("%s cannot be written: %s", shown.c_str(), who.c_str());
             AfxMessageBox(text);
             return;

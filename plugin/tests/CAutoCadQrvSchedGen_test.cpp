@@ -517,7 +517,8 @@ struct RefusalCase {
     const char* id;
     std::string name;    // in the test folder (a sub-folder that does not exist fails the write)
     bool exists;         // the file is there before
-    int open;            // the file is open: 1 in this host, 2 in another host
+    int open;            // the file is open: 1 in this host, 2 in another host, 3 in this host by
+                         // another name (the dialog is given a symbolic link to it)
     const char* message; // the message shown (a part of it)
     int answer;          // its answer
     bool written;        // the file was (re)written
@@ -536,6 +537,8 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         {"a folder that is not there", "none/doors.dwg", false, false, "Error saving to ", IDOK, false, IDCANCEL, true},
         {"open in the host", "open.dwg", true, 1, "is open: close it before generating the schedule into it", IDOK,
          false, IDCANCEL, false},
+        {"open in the host by another name", "alias.dwg", true, 3, "alias.dwg is open in this host: close it before "
+         "generating the schedule into it", IDOK, false, IDCANCEL, false},
         {"open in another host", "theirs.dwg", true, 2, "theirs.dwg cannot be written: it is open in another host: ", IDOK,
          false, IDCANCEL, false},
     };
@@ -543,7 +546,7 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         SCOPED_TRACE(c.id);
         FixedTable doors = Doors();
         const std::string posix = dir.path() + "/" + c.name;
-        if (c.exists) {
+        if (c.exists && c.open != 3) {
             std::ofstream(posix) << "old";
         }
         // Another host: a process that holds the drawing's lock until the dialog is done.
@@ -566,12 +569,17 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
             ASSERT_TRUE(other->ReadLine(line));
             ASSERT_EQ(line, "taken");
         }
-        if (c.open == 1) {
-            Record(Windows(c.name).c_str()); // the drawing's interface, so that opening asks nothing
+        const std::string opened = c.open == 3 ? dir.path() + "/aliased.dwg" : posix;
+        if (c.open == 1 || c.open == 3) {
+            Record(Windows(opened.substr(dir.path().size() + 1)).c_str()); // its interface: opening asks nothing
             AcDbDatabase blank(true, true);
-            ASSERT_EQ(blank.saveAs(posix.c_str()), Acad::eOk);
-            Run("OPEN " + posix + "\n");
-            ASSERT_NE(app->GetOpenDatabase(Windows(c.name).c_str()), nullptr);
+            ASSERT_EQ(blank.saveAs(opened.c_str()), Acad::eOk);
+            Run("OPEN " + opened + "\n");
+            ASSERT_NE(app->GetOpenDatabase(Windows(opened.substr(dir.path().size() + 1)).c_str()), nullptr);
+        }
+        if (c.open == 3) {
+            ASSERT_EQ(::symlink(opened.c_str(), posix.c_str()), 0);
+            ASSERT_EQ(app->GetOpenDatabase(Windows(c.name).c_str()), nullptr) << "another name of the file";
         }
         const auto before = fs::exists(posix) ? fs::last_write_time(posix) : fs::file_time_type();
         ui.dialogAs<CSchedGenGuiDlg>(IDD_SCHEDGEN, "", [&](CSchedGenGuiDlg& d) {
@@ -588,7 +596,7 @@ TEST_F(Schedule, OkRefusesOrAsksAndKeepsTheDialogOpen)
         const bool written = fs::exists(posix) && (!c.exists || fs::last_write_time(posix) != before);
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(doors.file.empty(), !c.kept);
-        if (c.open == 1)
+        if (c.open == 1 || c.open == 3)
             Run("CLOSE\nN\n");
         if (other) {
             EXPECT_EQ(::write(release, "x", 1), 1);
