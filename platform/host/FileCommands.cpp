@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbCurve.h"
@@ -251,6 +257,64 @@ BuiltinResult AppAppload(Host::Impl& h)
 
 namespace {
 const int kWidth = 1024, kHeight = 768;
+
+// Writes a picture (`write` makes a PNG file at the path it is given) to the POSIX path: into a
+// new file beside it first, which then takes the target's place, so that a write that fails (a
+// full disk) leaves the target as it was and no empty or cut file behind; the reason is said
+// ("Cannot write <path>: No space left on device."). A device (not a regular file) is written
+// as it is; a symbolic link's file is replaced, the link kept.
+bool writePicture(Host::Impl& h, const std::string& shown, const std::string& posix,
+                  const std::function<bool(const std::string&)>& write)
+{
+    auto refuse = [&](int err) {
+        std::string why = err ? std::strerror(err) : "the picture could not be written";
+        h.print("Cannot write " + shown + ": " + why + ".\n");
+        return false;
+    };
+    struct stat st {};
+    if (::stat(posix.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = 0;
+        return write(posix) || refuse(errno);
+    }
+    std::string target = posix;
+    if (::lstat(posix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(posix.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static int written = 0;
+    const std::string part = folder + "/" +
+                             vt::arx::FileNameWithin("." + name, ".vtpng-" + std::to_string(::getpid()) + "-" +
+                                                                     std::to_string(++written),
+                                                     vt::arx::FileNameLimit(folder));
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return refuse(errno);
+    ::close(fd);
+    errno = 0;
+    bool ok = write(part);
+    int err = errno;
+    if (ok) {
+        // What a write left in a buffer reaches the disk before the file takes the target's place.
+        const int check = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = check >= 0 && ::fsync(check) == 0;
+        if (!ok) err = errno;
+        if (check >= 0) ::close(check);
+    }
+    if (ok && ::rename(part.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) return true;
+    ::unlink(part.c_str());
+    // A write that ran out of room does not always leave its errno: the folder says so.
+    struct statvfs fs {};
+    if (!err && ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) err = ENOSPC;
+    return refuse(err);
+}
 } // namespace
 
 // VTSNAP file: the frame window (menu bar, view, status bar) as a PNG file; on an X11 display
@@ -263,10 +327,13 @@ BuiltinResult ViewSnap(Host::Impl& h)
     std::string posix = path;
     if (!path.empty() && path[0] != '/' && !vt::win32::MapWindowsPath(path, posix)) return BuiltinResult::kFailed;
     if (!h.mayWritePicture(posix)) return BuiltinResult::kFailed;
-    if (!h.mainFrame || !h.mainFrame->Snapshot(posix)) {
-        h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
+    if (!h.mainFrame) {
+        h.print("Cannot write " + vt::win32::PathForUser(path) + ": there is no frame.\n");
         return BuiltinResult::kFailed;
     }
+    if (!writePicture(h, vt::win32::PathForUser(path), posix,
+                      [&h](const std::string& file) { return h.mainFrame->Snapshot(file); }))
+        return BuiltinResult::kFailed;
     // On a real display, the screen as it shows the frame too.
     if (h.displayOpen && !vt::win32::SaveScreenPng(posix + ".screen.png")) h.print("Cannot take the screen picture.\n");
     return BuiltinResult::kOk;
@@ -288,13 +355,10 @@ BuiltinResult ViewPngout(Host::Impl& h)
     DrawView(dc, all, h.cur(), v.center, v.size);
     SelectObject(dc, oldBmp);
     DeleteDC(dc);
-    bool ok = vt::win32::SaveBitmapPng(bmp, posix);
+    const bool ok = writePicture(h, vt::win32::PathForUser(path), posix,
+                                 [bmp](const std::string& file) { return vt::win32::SaveBitmapPng(bmp, file); });
     DeleteObject(bmp);
-    if (!ok) {
-        h.print("Cannot write " + vt::win32::PathForUser(path) + ".\n");
-        return BuiltinResult::kFailed;
-    }
-    return BuiltinResult::kOk;
+    return ok ? BuiltinResult::kOk : BuiltinResult::kFailed;
 }
 
 } // namespace vt::host
