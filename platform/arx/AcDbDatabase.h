@@ -23,6 +23,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/arx/AcDbObject.h"
@@ -39,6 +40,7 @@ class AcDbUCSTable;
 class AcDbViewportTable;
 class AcDbRegAppTable;
 class AcDbDimStyleTable;
+class AcDbBlockTableRecord;
 class AcDbEntity;
 namespace vt::arx::dxf {
 class Writer;
@@ -228,11 +230,15 @@ public:
     // table styles.
     void vtAddStandardObjects();
     void vtSetSpaces(AcDbObjectId model, AcDbObjectId paper) { m_modelSpace = model; m_paperSpace = paper; }
-    // Unknown header variables read from a file, written back as they came (name -> groups).
-    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& vtExtraHeader() { return m_extraHeader; }
     // The CLASS entries of a read file, written back as read (see saveAs).
     std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
+    // A header variable the model does not hold, read from a file of a format before AC1015 (or
+    // none), written back by a save as it came (name -> groups); a later one's stand in
+    // vtHeaderRead, where vtIndexHeader finds them. Each is found by name in constant time.
     void vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups);
+    // Names the header variable whose name group is vtHeaderRead()[at] as one the model does not
+    // hold (the latest of a name given twice).
+    void vtIndexHeader(const std::string& name, size_t at) { m_headerAt[name] = at; }
     // The format ($ACADVER) the drawing was read in, from AC1015 (R2000) on, which a save
     // keeps (but see vtSavedVersion), its strings in the form they were read in (the code page
     // of one before AC1021); "" for a new drawing and one of an older format, which a save
@@ -258,7 +264,6 @@ public:
         std::vector<std::pair<int, std::string>> groups; // from the section's name on
     };
     std::vector<KeptSection>& vtKeptSections() { return m_keptSections; }
-    void vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const;
     // How the file read writes its lines (a save writes them so too); CR LF for a new drawing.
     const vt::arx::LineForm& vtLineForm() const { return m_lineForm; }
     // The HEADER section of a drawing read in AC1015 or later, every group as read (each
@@ -282,7 +287,10 @@ public:
     std::vector<vt::arx::DxfGroup>& vtComments() { return m_comments; }
     // The header variables the model writes (name, groups), in the order a new drawing has them.
     using HeaderVariables = std::vector<std::pair<std::string, std::vector<vt::arx::DxfGroup>>>;
-    HeaderVariables vtHeaderVariables(const std::string& version, const std::string& codePage) const;
+    // `allOthers`: with every variable the model does not hold (vtSetHeader's, written so by a
+    // drawing that keeps no header as read); else only those that name a record ($CELTYPE,
+    // $DIMSTYLE, $DIMTXSTY), whose value follows a rename.
+    HeaderVariables vtHeaderVariables(const std::string& version, const std::string& codePage, bool allOthers) const;
     // The code page name the header gives ($DWGCODEPAGE; ANSI_1252 where it gives none).
     std::string vtCodePageName() const;
 
@@ -313,13 +321,18 @@ private:
     AcGeVector3d m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
     std::string m_fileName, m_originalFileName, m_lastFileError, m_lastFileNote, m_xrefSource;
     std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> m_extraHeader;
+    // The header variables the model does not hold by name: their place in m_extraHeader, or
+    // (a drawing read in AC1015 or later) of their name group in m_headerRead.
+    std::unordered_map<std::string, size_t> m_headerAt;
+    // The groups of such a variable by name (none where the drawing has none).
+    std::vector<vt::arx::DxfGroup> otherHeader(const std::string& name) const;
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
     std::string m_fileVersion, m_convertedFrom;
     bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
     std::vector<KeptSection> m_keptSections;
     vt::arx::LineForm m_lineForm;
     std::vector<vt::arx::DxfGroup> m_headerRead;
-    HeaderVariables m_headerBase; // what vtHeaderVariables gave at the end of the read
+    HeaderVariables m_headerBase; // what vtHeaderVariables gave at the end of the read (not all others)
     std::vector<AcDbObjectId> m_objectOrder;
     std::vector<AcDbObjectId> m_ownerlessRead;
     std::map<uint64_t, AcDbObjectId> m_placedOwners;
@@ -327,6 +340,17 @@ private:
     // Writes the HEADER section: the file's, merged with what the model changed, or (a new or
     // converted drawing) the model's.
     void writeHeader(vt::arx::dxf::Writer& w, const std::string& version, const std::string& codePage) const;
+    // The steps of a save (DxfWrite.cpp): the handles the file needs given first, then each
+    // section; writeDrawing writes them all in their order with the kept sections between them.
+    void giveSaveHandles();
+    bool writeDrawing(vt::arx::dxf::Writer& w, const std::string& version, const std::string& codePage);
+    void writeClasses(vt::arx::dxf::Writer& w, const std::string& version) const;
+    void writeTables(vt::arx::dxf::Writer& w);
+    void writeBlocks(vt::arx::dxf::Writer& w);
+    void writeBlockBegin(vt::arx::dxf::Writer& w, AcDbBlockTableRecord* b);
+    void writeBlockEnd(vt::arx::dxf::Writer& w, AcDbBlockTableRecord* b);
+    void writeEntities(vt::arx::dxf::Writer& w);
+    void writeObjects(vt::arx::dxf::Writer& w);
 };
 
 namespace vt::arx {

@@ -399,7 +399,7 @@ std::string DrawingText::encodeAscii(std::string_view s) const
 
 bool DrawingText::takenAsWritten(std::string_view file) const
 {
-    return !m_escapes || m_pageIsUtf8 || m_utf8 == IsUtf8BeyondAscii(file);
+    return takenAsWritten(IsUtf8BeyondAscii(file));
 }
 
 // `ascii`: every character beyond ASCII, and every one the code page reads as another, as an

@@ -88,6 +88,8 @@ public:
     // written in: an older drawing is read as UTF-8 where its whole text is well-formed UTF-8
     // holding a character beyond ASCII, else in its code page, whatever it was written in.
     bool takenAsWritten(std::string_view file) const;
+    // The same, told whether the whole text is well-formed UTF-8 holding a character beyond ASCII.
+    bool takenAsWritten(bool fileIsUtf8BeyondAscii) const { return !m_escapes || m_pageIsUtf8 || m_utf8 == fileIsUtf8BeyondAscii; }
 
 private:
     bool openAs(const std::string& version, const std::string& dwgCodePage, std::string_view text, int utf8,

@@ -189,12 +189,17 @@ const char* SavingInfix()
     return kInfix;
 }
 
-Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error)
+DrawingFileWriter::~DrawingFileWriter()
 {
-    std::string target;
-    if (!followLinks(posixPath, target, error)) return Acad::eFileAccessErr;
+    abandon();
+}
+
+Acad::ErrorStatus DrawingFileWriter::open(const std::string& posixPath, std::string& error)
+{
+    abandon();
+    if (!followLinks(posixPath, m_target, error)) return Acad::eFileAccessErr;
     struct stat was {};
-    const bool exists = ::stat(target.c_str(), &was) == 0;
+    const bool exists = ::stat(m_target.c_str(), &was) == 0;
     if (exists) {
         if (S_ISDIR(was.st_mode)) {
             error = std::strerror(EISDIR);
@@ -204,69 +209,105 @@ Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::stri
             error = "the file is read-only";
             return Acad::eFileAccessErr;
         }
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
             error = std::strerror(errno);
             return Acad::eFileAccessErr;
         }
     }
-    const std::string folder = folderOf(target);
-    removeLeftovers(folder, nameOf(target));
+    const std::string folder = folderOf(m_target);
+    removeLeftovers(folder, nameOf(m_target));
 
-    std::string tmpl = folder + "/" + temporaryPrefix(nameOf(target), FileNameLimit(folder)) + std::string(kRandom, 'X');
+    std::string tmpl = folder + "/" + temporaryPrefix(nameOf(m_target), FileNameLimit(folder)) + std::string(kRandom, 'X');
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    m_fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (m_fd < 0) {
         error = "cannot write in " + folder + ": " + std::strerror(errno);
         return Acad::eFileAccessErr;
     }
-    ::flock(fd, LOCK_EX); // a new file: nobody else holds it; a later save's clean-up leaves it
+    m_temporary = tmp.data();
+    ::flock(m_fd, LOCK_EX); // a new file: nobody else holds it; a later save's clean-up leaves it
     // The drawing's owner and group where this user may give them (chown first: it clears
     // the set-id bits that the mode then puts back), then its mode.
     if (exists && (was.st_uid != ::geteuid() || was.st_gid != ::getegid()))
-        if (::fchown(fd, was.st_uid, was.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), was.st_gid);
-    ::fchmod(fd, exists ? (was.st_mode & 07777) : (0666 & ~currentUmask()));
+        if (::fchown(m_fd, was.st_uid, was.st_gid) != 0) (void)::fchown(m_fd, static_cast<uid_t>(-1), was.st_gid);
+    ::fchmod(m_fd, exists ? (was.st_mode & 07777) : (0666 & ~currentUmask()));
+    m_why = 0;
+    m_stopped = false;
+    return Acad::eOk;
+}
 
+bool DrawingFileWriter::write(std::string_view bytes)
+{
+    if (m_fd < 0 || m_why || m_stopped) return false;
     DrawingSaveCalls& calls = SaveCalls();
-    size_t done = 0;
-    bool ok = true, stopped = false;
-    int why = 0;
     // A megabyte at a time, so that a caller's request to stop (DrawingStop.h) is not left
-    // waiting for the whole file.
+    // waiting for a long piece.
     constexpr size_t kPiece = size_t(1) << 20;
+    size_t done = 0;
     while (done < bytes.size()) {
         if (vt::arx::DrawingStopRequested()) {
-            ok = false;
-            stopped = true;
-            break;
+            m_stopped = true;
+            return false;
         }
-        ssize_t n = calls.write(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
+        ssize_t n = calls.write(m_fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = false;
-            why = n < 0 ? errno : ENOSPC;
-            break;
+            m_why = n < 0 ? errno : ENOSPC;
+            return false;
         }
         done += static_cast<size_t>(n);
     }
-    if (ok && calls.fsync(fd) != 0) {
-        ok = false;
-        why = errno;
+    return true;
+}
+
+bool DrawingFileWriter::restart()
+{
+    if (m_fd < 0 || m_why || m_stopped) return false;
+    if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
+        m_why = errno;
+        return false;
     }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = errno;
+    return true;
+}
+
+Acad::ErrorStatus DrawingFileWriter::commit(std::string& error)
+{
+    if (m_fd < 0) {
+        error = std::strerror(EBADF);
+        return Acad::eFileAccessErr;
     }
-    if (ok && std::rename(tmp.data(), target.c_str()) != 0) {
-        ok = false;
-        why = errno;
+    if (!m_why && !m_stopped && SaveCalls().fsync(m_fd) != 0) m_why = errno;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && !m_why && !m_stopped) m_why = errno;
+    if (!m_why && !m_stopped && std::rename(m_temporary.c_str(), m_target.c_str()) != 0) m_why = errno;
+    if (m_why || m_stopped) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        error = m_stopped ? "stopped" : std::strerror(m_why);
+        return m_stopped ? Acad::eUserBreak : Acad::eFileAccessErr;
     }
-    if (!ok) {
-        ::unlink(tmp.data());
-        error = stopped ? "stopped" : std::strerror(why);
-        return stopped ? Acad::eUserBreak : Acad::eFileAccessErr;
-    }
+    m_temporary.clear();
     return Acad::eOk;
+}
+
+void DrawingFileWriter::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error)
+{
+    DrawingFileWriter file;
+    if (const Acad::ErrorStatus es = file.open(posixPath, error); es != Acad::eOk) return es;
+    file.write(bytes);
+    return file.commit(error);
 }
 
 } // namespace vt::arx

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 #include "platform/arx/AcadErrorStatus.h"
@@ -34,6 +35,37 @@ struct DrawingSaveCalls {
 };
 DrawingSaveCalls& SaveCalls();
 
+// A drawing's file written a piece at a time: open() makes the temporary file beside it (the
+// drawing's checks and the removal of leftovers first), write() adds bytes, commit() flushes it
+// to disk and renames it over the drawing. A writer abandoned (or destroyed) before its commit
+// removes the temporary file and leaves the drawing as it was.
+class DrawingFileWriter {
+public:
+    DrawingFileWriter() = default;
+    ~DrawingFileWriter();
+    DrawingFileWriter(const DrawingFileWriter&) = delete;
+    DrawingFileWriter& operator=(const DrawingFileWriter&) = delete;
+
+    Acad::ErrorStatus open(const std::string& posixPath, std::string& error);
+    // False once a write failed or the caller asked the save to stop: commit() then says why.
+    bool write(std::string_view bytes);
+    // Empties the temporary file, to write the drawing again from its start.
+    bool restart();
+    // Marks the save stopped by its caller: commit() removes the temporary file.
+    void stop() { m_stopped = true; }
+    // Whether it is open and no write failed or stopped.
+    bool ok() const { return m_fd >= 0 && !m_why && !m_stopped; }
+    Acad::ErrorStatus commit(std::string& error);
+    void abandon();
+
+private:
+    int m_fd = -1;
+    std::string m_target, m_temporary;
+    int m_why = 0; // the errno of a failed write
+    bool m_stopped = false;
+};
+
+// The whole of a drawing's bytes put in place of its file (a DrawingFileWriter's steps).
 Acad::ErrorStatus WriteDrawingFile(const std::string& posixPath, const std::string& bytes, std::string& error);
 
 // A file name made of `name` and `suffix` that fits in `limit` bytes: the two joined when they

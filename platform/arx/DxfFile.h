@@ -5,12 +5,14 @@
 // DxfKept.h). The declarations here are internal to those files.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/arx/AcDbFiler.h"
@@ -39,31 +41,57 @@ bool parseReal(std::string_view s, double& v);
 // them in place of the group only then.
 bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings);
 
+// Writes a drawing's lines as they are made: each group's code and value formatted in place
+// (numbers by std::to_chars, strings encoded for the drawing's file as they are written), a piece
+// at a time to a sink (the drawing's file) once a megabyte is held, so that a save never holds
+// the whole file's text. Without a sink the text is kept (text()).
 class Writer {
 public:
+    // Where the text goes, a piece at a time; false when the piece could not be written (a full
+    // disk, a stop): nothing more is written then.
+    using Sink = std::function<bool(std::string_view)>;
     // Strings are written as `strings` holds them (the form of the drawing's file: its code
-    // page, escapes, carets); without it, in UTF-8 with carets. Lines are written in `form`.
-    explicit Writer(const vt::arx::DrawingText* strings = nullptr, LineForm form = {}) : m_strings(strings), m_form(form) {}
-
-    void group(int code, const std::string& value)
+    // page, escapes, carets); without it, in UTF-8 with carets. `ascii`: in ASCII alone
+    // (DrawingText::encodeAscii), which reads the same whichever form a reader takes the file
+    // in. Lines are written in `form`.
+    explicit Writer(const vt::arx::DrawingText* strings = nullptr, LineForm form = {}, bool ascii = false, Sink sink = {})
+        : m_strings(strings), m_form(form), m_ascii(ascii && strings), m_sink(std::move(sink))
     {
-        m_out += m_form.code(code);
-        m_out += m_form.end();
+    }
+
+    void group(int code, std::string_view value)
+    {
+        codeLine(code);
         if (acdbGroupCodeToType(code) == RTSTR) {
-            m_out += m_strings ? m_strings->encode(value) : vt::arx::EncodeCarets(value);
+            string(value);
         } else {
             // A carriage return ending a value (a handle read from a line that ended in two)
             // would end the line with the line feed after it in a file of LF line ends, and
             // read back without it: the value is written as it reads back.
-            std::string_view v = value;
-            while (m_form.lfOnly && !v.empty() && v.back() == '\r') v.remove_suffix(1);
-            m_out += v;
+            while (m_form.lfOnly && !value.empty() && value.back() == '\r') value.remove_suffix(1);
+            m_out += value;
         }
-        m_out += m_form.end();
+        endLine();
     }
-    void str(int code, const std::string& v) { group(code, v); }
-    void num(int code, long long v) { group(code, std::to_string(v)); }
-    void real(int code, double v) { group(code, AcDbDxfFiler::vtFormatDouble(v)); }
+    void str(int code, std::string_view v) { group(code, v); }
+    void num(int code, long long v)
+    {
+        codeLine(code);
+        char buf[24];
+        m_out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+        endLine();
+    }
+    void real(int code, double v)
+    {
+        codeLine(code);
+        char buf[32];
+        const char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        m_out.append(buf, static_cast<size_t>(end - buf));
+        // The shortest form that reads back as the value, with ".0" where it would read as an
+        // integer (AcDbDxfFiler::vtFormatDouble).
+        if (std::string_view(buf, static_cast<size_t>(end - buf)).find_first_of(".eEn") == std::string_view::npos) m_out += ".0";
+        endLine();
+    }
     void point(int code, const AcGePoint3d& p)
     {
         real(code, p.x);
@@ -79,8 +107,9 @@ public:
     void one(const DxfGroup& g)
     {
         if (!g.raw.empty() && RawReadsAs(g, m_strings)) { // the group as its file wrote it
-            m_out += g.raw;
-            m_out += m_form.end();
+            if (m_ascii) rawAscii(g.raw);
+            else m_out += g.raw;
+            endLine();
         } else if (g.dim > 0) { // the coordinates the point has (a file may give x alone)
             real(g.code, g.pt[0]);
             if (g.dim > 1) real(g.code + 10, g.pt[1]);
@@ -93,23 +122,60 @@ public:
     {
         for (const DxfGroup& g : gs) one(g);
     }
+    // The text not yet given to the sink (all of it without one).
     std::string& text() { return m_out; }
     const LineForm& form() const { return m_form; }
+    // Gives the text held to the sink; false when the sink refused it (then or before).
+    bool flush();
+    // Whether the whole text written is well-formed UTF-8 holding a character beyond ASCII
+    // (IsUtf8BeyondAscii), told as it is written.
+    bool utf8BeyondAscii() const { return m_utf8.valid && m_utf8.beyond && m_utf8.need == 0; }
     // What the filers of the objects written from now on are told about the objects that
     // references name (see AcDbDxfFiler::vtWritesObject).
     std::function<bool(const AcDbObjectId&)> writes;
     // Objects already written: an object of the OBJECTS section is written only when its
     // owner is, so that what is written reads back the same.
-    std::set<const AcDbObject*>& written() { return m_written; }
-    // The caller asked the save to stop (DrawingStop.h): nothing more is written, the text is
-    // thrown away.
+    std::unordered_set<const AcDbObject*>& written() { return m_written; }
+    // The caller asked the save to stop (DrawingStop.h), or the sink refused a piece: nothing
+    // more is written, the text is thrown away.
     bool stopped = false;
 
 private:
+    static constexpr size_t kPiece = size_t(1) << 20;
+    void codeLine(int code)
+    {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+        const size_t n = static_cast<size_t>(end - digits);
+        if (!m_form.codesAlone && n < 3) m_out.append(3 - n, ' ');
+        m_out.append(digits, n);
+        m_out += m_form.end();
+    }
+    void endLine()
+    {
+        m_out += m_form.end();
+        if (m_out.size() >= kPiece && m_sink) flush();
+    }
+    // A string value encoded for the file as it is written: a value of printable ASCII
+    // without a caret or backslash is itself in every code page that reads ASCII as itself.
+    void string(std::string_view value);
+    // The lines of a group as its file wrote them, its string values in ASCII alone.
+    void rawAscii(std::string_view raw);
+    // A UTF-8 check of the text as it goes to the sink.
+    struct Utf8State {
+        bool valid = true, beyond = false;
+        int need = 0;                         // continuation bytes still expected
+        unsigned char low = 0x80, high = 0xBF; // the range of the next continuation byte
+        void feed(std::string_view bytes);
+    };
+
     const vt::arx::DrawingText* m_strings;
     LineForm m_form;
+    bool m_ascii;
+    Sink m_sink;
     std::string m_out;
-    std::set<const AcDbObject*> m_written;
+    Utf8State m_utf8;
+    std::unordered_set<const AcDbObject*> m_written;
 };
 
 // An object's record: its groups merged with those it kept (DxfKept.h), then its extended data.

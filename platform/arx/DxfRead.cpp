@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 #include <strings.h>
@@ -601,18 +602,26 @@ bool Reader::readHeader(size_t& i, bool first)
                                                   "$EXTMAX", "$TEXTSIZE", "$TEXTSTYLE", "$DIMSCALE",
                                                   "$DIMTXT", "$LUNITS", "$LUPREC", "$OSMODE", "$TILEMODE",
                                                   "$UCSORG", "$UCSXDIR", "$UCSYDIR"};
-    while (i < m_g.size() && m_g[i].code != 0) {
+    // A drawing of AC1015 or later keeps its header as read, to be written back so; the
+    // variables the model holds are read from there, the others found there by name.
+    const bool keeps = !m_db->vtFileVersion().empty();
+    std::vector<DxfGroup>& kept = m_db->vtHeaderRead();
+    std::vector<DxfGroup> values;
+    for (size_t count = 1; i < m_g.size() && m_g[i].code != 0; ++count) {
         if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
+        // A header of very many variables is still one the caller can stop.
+        if (count % 4096 == 0 && vt::arx::DrawingStopRequested()) {
+            m_error = kStopped;
+            return false;
+        }
         std::string name = trimmedStr(i); // written escaped, as every text
         size_t from = i + 1, to = from;
         while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
-        std::vector<DxfGroup> gs;
         bool ok = true;
-        if (!toGroups(from, to, gs, ok)) return false;
-        if (!m_db->vtFileVersion().empty()) { // kept as read, to be written back so
-            if (!toGroups(i, from, m_db->vtHeaderRead(), ok)) return false;
-            m_db->vtHeaderRead().insert(m_db->vtHeaderRead().end(), gs.begin(), gs.end());
-        }
+        const size_t nameAt = kept.size();
+        values.clear();
+        if (!toGroups(keeps ? i : from, to, keeps ? kept : values, ok)) return false;
+        const std::span<const DxfGroup> gs = keeps ? std::span<const DxfGroup>(kept).subspan(nameAt + 1) : std::span<const DxfGroup>(values);
         auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
         auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
@@ -620,6 +629,8 @@ bool Reader::readHeader(size_t& i, bool first)
             // Not the code page the strings were read in (its group is 3, in the first
             // section): a save writes them in the one they were read in, which the file names
             // elsewhere or is ANSI_1252 (a file of AC1015 or later keeps the variable as read).
+        } else if (!handled.count(name) && keeps) {
+            m_db->vtIndexHeader(name, nameAt);
         } else if (!handled.count(name)) {
             std::vector<std::pair<int, std::string>> raw;
             for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
@@ -1147,6 +1158,10 @@ bool Reader::reserveHandles()
     uint64_t top = 0;
     std::vector<uint64_t> handles;
     for (size_t i = 0; i < m_g.size(); ++i) {
+        if (i % 65536 == 65535 && vt::arx::DrawingStopRequested()) {
+            m_error = kStopped;
+            return false;
+        }
         const int code = m_g[i].code;
         if (code == 0 || code == 9) { // a record begins; a header variable is none
             head = code == 0;
@@ -1396,6 +1411,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_modelSpace.setNull();
     m_paperSpace.setNull();
     m_extraHeader.clear();
+    m_headerAt.clear();
     m_proxyClasses.clear();
     m_keptSections.clear();
     m_fileVersion.clear();
@@ -1446,6 +1462,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_fileVersion.clear();
         m_convertedFrom.clear();
         m_readsUtf8 = true;
+        m_extraHeader.clear();
+        m_headerAt.clear();
         m_headerRead.clear();
         m_objectOrder.clear();
         m_ownerlessRead.clear();
@@ -1460,6 +1478,6 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said
     m_seedAtRead = m_handseed;
-    if (!m_headerRead.empty()) m_headerBase = vtHeaderVariables(vtSavedVersion(), vtCodePageName());
+    if (!m_headerRead.empty()) m_headerBase = vtHeaderVariables(vtSavedVersion(), vtCodePageName(), false);
     return Acad::eOk;
 }

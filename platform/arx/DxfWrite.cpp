@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 
 #include "platform/arx/AcDbBlockReference.h"
@@ -27,6 +29,7 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
+#include "platform/arx/DrawingStop.h"
 #include "platform/arx/DxfFile.h"
 #include "platform/arx/DxfKept.h"
 
@@ -77,50 +80,37 @@ void writeKeptSections(Writer& w, const std::vector<KeptSection>& kept, const st
     }
 }
 
-// `text`, a file that Writer wrote with `strings`, with every string value written again in
-// ASCII alone (DrawingText::encodeAscii), so that it reads the same whichever form a reader
-// takes the file in. Every line ends in `lineEnd` (the file's), and no value holds a line feed.
-std::string asciiStrings(const std::string& text, const vt::arx::DrawingText& strings, const char* lineEnd)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    int code = 0;
-    bool isCode = true;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line(text.data() + at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (isCode) code = std::atoi(std::string(line).c_str());
-        if (!isCode && acdbGroupCodeToType(code) == RTSTR) out += strings.encodeAscii(strings.value(line));
-        else out += line;
-        out += lineEnd;
-        isCode = !isCode;
-        at = end + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 void AcDbDatabase::vtSetHeader(const std::string& name, const std::vector<std::pair<int, std::string>>& groups)
 {
-    for (auto& [n, g] : m_extraHeader)
-        if (n == name) {
-            g = groups;
-            return;
-        }
-    m_extraHeader.emplace_back(name, groups);
+    const auto [at, added] = m_headerAt.emplace(name, m_extraHeader.size());
+    if (added) m_extraHeader.emplace_back(name, groups);
+    else m_extraHeader[at->second].second = groups;
 }
 
-void AcDbDatabase::vtWriteHeader(std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& out) const
+std::vector<DxfGroup> AcDbDatabase::otherHeader(const std::string& name) const
 {
-    out = m_extraHeader;
+    std::vector<DxfGroup> out;
+    const auto at = m_headerAt.find(name);
+    if (at == m_headerAt.end()) return out;
+    if (!m_fileVersion.empty()) { // its groups as read, up to the next variable's name
+        for (size_t k = at->second + 1; k < m_headerRead.size() && m_headerRead[k].code != 9; ++k) out.push_back(m_headerRead[k]);
+        return out;
+    }
+    for (const auto& [code, text] : m_extraHeader[at->second].second) {
+        DxfGroup g;
+        g.code = code;
+        g.text = text;
+        out.push_back(std::move(g));
+    }
+    return out;
 }
 
 std::string AcDbDatabase::vtCodePageName() const
 {
-    for (auto& [name, groups] : m_extraHeader)
-        if (name == "$DWGCODEPAGE" && !groups.empty() && groups.front().first == 3) return groups.front().second;
+    const std::vector<DxfGroup> groups = otherHeader("$DWGCODEPAGE");
+    if (!groups.empty() && groups.front().code == 3) return groups.front().text;
     return "ANSI_1252";
 }
 
@@ -215,7 +205,8 @@ std::string AcDbDatabase::vtUpgradedFor() const
     return k ? k->what : "";
 }
 
-AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string& version, const std::string& codePage) const
+AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string& version, const std::string& codePage,
+                                                              bool allOthers) const
 {
     HeaderVariables out;
     auto group = [](int code, std::string text) {
@@ -252,8 +243,7 @@ AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string&
         {"$CELTYPE", m_linetypeTable}, {"$DIMSTYLE", m_dimStyleTable}, {"$DIMTXSTY", m_textStyleTable}};
     // The current layer: the one the file named (kept with the header's other variables), or 0.
     std::string layer = "0";
-    for (auto& [name, groups] : m_extraHeader)
-        if (name == "$CLAYER" && !groups.empty()) layer = groups.front().second;
+    if (const std::vector<DxfGroup> clayer = otherHeader("$CLAYER"); !clayer.empty()) layer = clayer.front().text;
     add("$CLAYER", group(8, named(m_layerTable, layer)));
     add("$DIMSCALE", real(m_dimscale));
     add("$DIMTXT", real(m_dimtxt));
@@ -264,13 +254,24 @@ AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string&
     add("$UCSORG", point(m_ucsorg));
     add("$UCSXDIR", point(AcGePoint3d(m_ucsx.x, m_ucsx.y, m_ucsx.z)));
     add("$UCSYDIR", point(AcGePoint3d(m_ucsy.x, m_ucsy.y, m_ucsy.z)));
-    for (auto& [name, groups] : m_extraHeader) {
-        if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // above
-        std::vector<DxfGroup> gs;
-        for (auto& [code, v] : groups) gs.push_back(group(code, v));
+    auto other = [&](const std::string& name, std::vector<DxfGroup> gs) {
         for (const auto& [variable, table] : namesRecord)
-            if (name == variable && gs.size() == 1) gs.front().text = named(table, gs.front().text);
+            if (name == variable && gs.size() == 1 && named(table, gs.front().text) != gs.front().text) {
+                gs.front().text = named(table, gs.front().text);
+                gs.front().raw.clear();
+            }
         out.push_back({name, std::move(gs)});
+    };
+    if (allOthers) {
+        for (auto& [name, groups] : m_extraHeader) {
+            if (name == "$DWGCODEPAGE" || name == "$CLAYER") continue; // above
+            std::vector<DxfGroup> gs;
+            for (auto& [code, v] : groups) gs.push_back(group(code, v));
+            other(name, std::move(gs));
+        }
+    } else {
+        for (const auto& [variable, table] : namesRecord)
+            if (m_headerAt.count(variable)) other(variable, otherHeader(variable));
     }
     char seed[32];
     AcDbHandle(m_handseed).getIntoAsciiBuffer(seed, sizeof seed);
@@ -278,35 +279,116 @@ AcDbDatabase::HeaderVariables AcDbDatabase::vtHeaderVariables(const std::string&
     return out;
 }
 
+namespace vt::arx::dxf {
+
+void Writer::string(std::string_view value)
+{
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '^' && c != '\\'; });
+    if (!m_strings) {
+        if (plain) m_out += value;
+        else m_out += vt::arx::EncodeCarets(value);
+    } else if (m_ascii) {
+        m_out += m_strings->encodeAscii(value);
+    } else if (plain && m_strings->keepsAscii()) {
+        m_out += value;
+    } else {
+        m_out += m_strings->encode(value);
+    }
+}
+
+void Writer::rawAscii(std::string_view raw)
+{
+    int code = 0;
+    bool isCode = true;
+    for (size_t at = 0; at <= raw.size();) {
+        const size_t nl = std::min(raw.find('\n', at), raw.size());
+        std::string_view line = raw.substr(at, nl - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (at > 0) m_out += m_form.end();
+        if (isCode) {
+            long long c = 0;
+            code = parseInt(line, c) ? static_cast<int>(c) : 0;
+            m_out += line;
+        } else if (acdbGroupCodeToType(code) == RTSTR) {
+            m_out += m_strings->encodeAscii(m_strings->value(line));
+        } else {
+            m_out += line;
+        }
+        isCode = !isCode;
+        at = nl + 1;
+    }
+}
+
+void Writer::Utf8State::feed(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size() && valid; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (need > 0) {
+            if (c < low || c > high) valid = false;
+            --need;
+            low = 0x80, high = 0xBF;
+            continue;
+        }
+        if (c < 0x80) continue;
+        beyond = true;
+        if (c >= 0xC2 && c <= 0xDF) need = 1;
+        else if (c == 0xE0) need = 2, low = 0xA0;
+        else if (c == 0xED) need = 2, high = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) need = 2;
+        else if (c == 0xF0) need = 3, low = 0x90;
+        else if (c == 0xF4) need = 3, high = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) need = 3;
+        else valid = false;
+    }
+}
+
+bool Writer::flush()
+{
+    if (!m_sink) return !stopped;
+    if (!stopped) {
+        m_utf8.feed(m_out);
+        if (!m_sink(m_out)) stopped = true;
+    }
+    m_out.clear();
+    return !stopped;
+}
+
+} // namespace vt::arx::dxf
+
 void AcDbDatabase::writeHeader(Writer& w, const std::string& version, const std::string& codePage) const
 {
-    const HeaderVariables own = vtHeaderVariables(version, codePage);
+    // A drawing that keeps its header as read writes the variables the model does not hold
+    // from there; the others write them all.
+    const bool keepsHeader = !m_fileVersion.empty() && !m_headerRead.empty();
+    const HeaderVariables own = vtHeaderVariables(version, codePage, !keepsHeader);
     if (!m_fileVersion.empty()) w.groups(m_comments);
     w.str(0, "SECTION");
     w.str(2, "HEADER");
-    auto at = [](const HeaderVariables& vars, const std::string& name) {
-        for (size_t k = 0; k < vars.size(); ++k)
-            if (vars[k].first == name) return k;
-        return vars.size();
-    };
+    // Variables found by name in constant time: a header of many variables is written in time
+    // in proportion to its size.
+    std::unordered_map<std::string_view, size_t> ownAt, baseAt;
+    ownAt.reserve(own.size());
+    for (size_t k = 0; k < own.size(); ++k) ownAt.emplace(own[k].first, k);
+    baseAt.reserve(m_headerBase.size());
+    for (size_t k = 0; k < m_headerBase.size(); ++k) baseAt.emplace(m_headerBase[k].first, k);
     // Whether the model's value of variable own[k] is the one it had when the file was read.
     auto asRead = [&](size_t k) {
-        const size_t b = at(m_headerBase, own[k].first);
-        if (b == m_headerBase.size() || m_headerBase[b].second.size() != own[k].second.size()) return false;
+        const auto b = baseAt.find(own[k].first);
+        if (b == baseAt.end() || m_headerBase[b->second].second.size() != own[k].second.size()) return false;
         for (size_t g = 0; g < own[k].second.size(); ++g)
-            if (!vt::arx::SameGroup(own[k].second[g], m_headerBase[b].second[g])) return false;
+            if (!vt::arx::SameGroup(own[k].second[g], m_headerBase[b->second].second[g])) return false;
         return true;
     };
     std::vector<char> written(own.size(), 0);
     if (!m_fileVersion.empty()) {
         // The file's variables in its order, as read where the model's value did not change.
-        for (size_t i = 0; i < m_headerRead.size();) {
+        size_t count = 0;
+        for (size_t i = 0; i < m_headerRead.size() && !w.stopped;) {
             size_t end = i + 1;
             while (end < m_headerRead.size() && m_headerRead[end].code != 9) ++end;
-            std::string name = m_headerRead[i].text;
-            name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
-            name.erase(name.find_last_not_of(' ') + 1);
-            const size_t k = at(own, name);
+            const std::string_view name = vt::arx::dxf::trimView(m_headerRead[i].text);
+            const auto found = ownAt.find(name);
+            const size_t k = found == ownAt.end() ? own.size() : found->second;
             w.one(m_headerRead[i]);
             if (k < own.size() && !written[k] && !asRead(k)) {
                 w.groups(own[k].second);
@@ -315,57 +397,40 @@ void AcDbDatabase::writeHeader(Writer& w, const std::string& version, const std:
             }
             if (k < own.size()) written[k] = 1;
             i = end;
+            if (++count % 4096 == 0 && vt::arx::DrawingStopRequested()) w.stopped = true;
         }
     }
     // The model's variables the file did not hold: those whose value the program set.
     for (size_t k = 0; k < own.size(); ++k) {
-        if (written[k] || (!m_fileVersion.empty() && !m_headerRead.empty() && asRead(k))) continue;
+        if (written[k] || (keepsHeader && asRead(k))) continue;
         w.str(9, own[k].first);
         w.groups(own[k].second);
     }
     w.str(0, "ENDSEC");
 }
 
-Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
+void AcDbDatabase::giveSaveHandles()
 {
-    registerBuiltins();
-    std::string posix = mapPath(fileName);
-    if (posix.empty()) {
-        m_lastFileError = "the path names no folder of this machine";
-        return Acad::eFileAccessErr;
-    }
-    if (!m_xrefSource.empty() && sameFile(posix, m_xrefSource)) {
-        m_lastFileError = "the drawing of an external reference is never saved into its own file";
-        return Acad::eNotApplicable;
-    }
-    updateExt();
-    // A drawing read in AC1015 (R2000) or later is written in its format, its strings in the
-    // form they were read in (an older format's code page); a new one, and one of R12, in the
-    // current format.
-    const std::string version = vtSavedVersion();
-    const std::string codePage = vtCodePageName();
-    vt::arx::DrawingText strings;
-    {
-        std::string why;
-        if (!strings.open(version, codePage, m_fileVersion.empty() || m_readsUtf8, why)) {
-            m_lastFileError = why;
-            return Acad::eFileAccessErr;
-        }
-    }
-    Writer w(&strings, m_lineForm);
-    // Make sure every handle the file will need exists before the seed is written.
-    for (const AcDbObjectId& id : {m_modelSpace, m_paperSpace}) (void)id;
     for (auto& [h, stub] : m_stubs) {
         (void)h;
         if (AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(stub->obj)) {
             if (!b->vtBeginHandle) b->vtBeginHandle = vtNewHandle();
             if (!b->vtEndHandle) b->vtEndHandle = vtNewHandle();
         }
-        if (AcDbBlockReference* br = AcDbBlockReference::cast(stub->obj))
-            if (!br->vtSeqendHandle && !br->vtAttributes().empty()) br->vtSeqendHandle = vtNewHandle();
+        // A reference with attributes, or whose file said attributes follow (66 1), ends them
+        // with a SEQEND (writeEntity).
+        if (AcDbBlockReference* br = AcDbBlockReference::cast(stub->obj); br && !br->vtSeqendHandle) {
+            bool follow = !br->vtAttributes().empty();
+            if (!follow && br->vtKept().has(66))
+                for (const DxfGroup& g : br->vtKept().groups())
+                    if (g.code == 66) follow = follow || std::atoi(g.text.c_str()) == 1;
+            if (follow) br->vtSeqendHandle = vtNewHandle();
+        }
     }
+}
 
-    // CLASSES
+void AcDbDatabase::writeClasses(Writer& w, const std::string& version) const
+{
     w.str(0, "SECTION");
     w.str(2, "CLASSES");
     std::map<const AcRxClass*, int> used, counts; // of this system's classes; of every class
@@ -409,9 +474,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     }
     writeLaterClasses(w, *this, version, named);
     w.str(0, "ENDSEC");
-    writeKeptSections(w, m_keptSections, "CLASSES");
+}
 
-    // TABLES
+void AcDbDatabase::writeTables(Writer& w)
+{
     w.str(0, "SECTION");
     w.str(2, "TABLES");
     for (AcDbObjectId tid : {m_viewportTable, m_linetypeTable, m_layerTable, m_textStyleTable, m_viewTable,
@@ -427,69 +493,80 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         w.str(0, "ENDTAB");
     }
     w.str(0, "ENDSEC");
-    writeKeptSections(w, m_keptSections, "TABLES");
+}
 
-    // BLOCKS
-    AcDbBlockTableRecord* bt = nullptr;
+void AcDbDatabase::writeBlockBegin(Writer& w, AcDbBlockTableRecord* b)
+{
+    AcDbDxfFiler begin(this);
+    begin.writeAcDbHandle(5, AcDbHandle(b->vtBeginHandle));
+    begin.writeAcDbHandle(330, b->objectId().handle());
+    begin.writeString(100, "AcDbEntity");
+    begin.writeString(8, "0");
+    begin.writeString(100, "AcDbBlockBegin");
+    begin.writeString(2, b->vtName().c_str());
+    begin.writeInt16(70, static_cast<int16_t>(b->vtFlags()));
+    begin.writePoint3d(10, b->origin());
+    begin.writeString(3, b->vtName().c_str());
+    const ACHAR* path = "";
+    b->pathName(path);
+    // A record read without a path (group 1) is written without one while it has none.
+    const bool pathRead = b->vtBeginGroups.empty() ||
+                          std::any_of(b->vtBeginGroups.begin(), b->vtBeginGroups.end(), [](const DxfGroup& g) { return g.code == 1; });
+    if (pathRead || *path) begin.writeString(1, path);
+    if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtBeginGroups, begin.groups());
+    writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()), this);
+}
+
+void AcDbDatabase::writeBlockEnd(Writer& w, AcDbBlockTableRecord* b)
+{
+    AcDbDxfFiler end(this);
+    end.writeAcDbHandle(5, AcDbHandle(b->vtEndHandle));
+    end.writeAcDbHandle(330, b->objectId().handle());
+    end.writeString(100, "AcDbEntity");
+    end.writeString(8, "0");
+    end.writeString(100, "AcDbBlockEnd");
+    if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtEndGroups, end.groups());
+    writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()), this);
+}
+
+void AcDbDatabase::writeBlocks(Writer& w)
+{
     AcDbSymbolTable* blockTable = m_blockTable.isValid() ? AcDbSymbolTable::cast(m_blockTable.stub()->obj) : nullptr;
-    (void)bt;
     w.str(0, "SECTION");
     w.str(2, "BLOCKS");
     if (blockTable)
         for (const AcDbObjectId& rid : blockTable->vtRecords()) {
-            if (!live(rid)) continue;
-            AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(rid.stub()->obj);
+            AcDbBlockTableRecord* b = live(rid) ? AcDbBlockTableRecord::cast(rid.stub()->obj) : nullptr;
             if (!b) continue;
-            AcDbDxfFiler begin(this), end(this);
-            begin.writeAcDbHandle(5, AcDbHandle(b->vtBeginHandle));
-            begin.writeAcDbHandle(330, rid.handle());
-            begin.writeString(100, "AcDbEntity");
-            begin.writeString(8, "0");
-            begin.writeString(100, "AcDbBlockBegin");
-            begin.writeString(2, b->vtName().c_str());
-            begin.writeInt16(70, static_cast<int16_t>(b->vtFlags()));
-            begin.writePoint3d(10, b->origin());
-            begin.writeString(3, b->vtName().c_str());
-            const ACHAR* path = "";
-            b->pathName(path);
-            // A record read without a path (group 1) is written without one while it has none.
-            const bool pathRead = b->vtBeginGroups.empty() ||
-                                  std::any_of(b->vtBeginGroups.begin(), b->vtBeginGroups.end(), [](const DxfGroup& g) { return g.code == 1; });
-            if (pathRead || *path) begin.writeString(1, path);
-            if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtBeginGroups, begin.groups());
-            writeBlockRecord(w, "BLOCK", b->vtBeginGroups, std::move(begin.groups()), this);
+            writeBlockBegin(w, b);
             // The entities of model space and of the active paper layout are the ENTITIES
             // section's; every other layout's are its block's. An external reference's entities
             // are its drawing's: they are read from there.
             if (rid != m_modelSpace && rid != m_paperSpace && !b->isFromExternalReference())
                 for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
-            end.writeAcDbHandle(5, AcDbHandle(b->vtEndHandle));
-            end.writeAcDbHandle(330, rid.handle());
-            end.writeString(100, "AcDbEntity");
-            end.writeString(8, "0");
-            end.writeString(100, "AcDbBlockEnd");
-            if (!m_fileVersion.empty()) vt::arx::KeepFileOwner(b->vtEndGroups, end.groups());
-            writeBlockRecord(w, "ENDBLK", b->vtEndGroups, std::move(end.groups()), this);
+            writeBlockEnd(w, b);
         }
     w.str(0, "ENDSEC");
-    writeKeptSections(w, m_keptSections, "BLOCKS");
+}
 
-    // ENTITIES
+void AcDbDatabase::writeEntities(Writer& w)
+{
     w.str(0, "SECTION");
     w.str(2, "ENTITIES");
     for (AcDbObjectId space : {m_modelSpace, m_paperSpace}) {
-        if (!space.isValid()) continue;
-        AcDbBlockTableRecord* b = AcDbBlockTableRecord::cast(space.stub()->obj);
+        AcDbBlockTableRecord* b = space.isValid() ? AcDbBlockTableRecord::cast(space.stub()->obj) : nullptr;
         if (b)
             for (const AcDbObjectId& eid : b->vtEntities()) writeEntity(w, eid, this);
     }
     w.str(0, "ENDSEC");
-    writeKeptSections(w, m_keptSections, "ENTITIES");
+}
 
-    // OBJECTS: the root dictionary first, then every other object that a written container
-    // holds, directly or through other objects. An object whose owner is not written (an
-    // orphan, or one held by such an object) is left out: read back, it would have no owner
-    // and be left out then, so the file would not read back as it was written.
+void AcDbDatabase::writeObjects(Writer& w)
+{
+    // The root dictionary first, then every other object that a written container holds,
+    // directly or through other objects. An object whose owner is not written (an orphan, or
+    // one held by such an object) is left out: read back, it would have no owner and be left
+    // out then, so the file would not read back as it was written.
     w.str(0, "SECTION");
     w.str(2, "OBJECTS");
     std::vector<AcDbObject*> objects;
@@ -501,8 +578,11 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         if (!live(o->ownerId())) continue;
         objects.push_back(o);
     }
-    // Each owner chain is walked once: the answer found at its top holds for every object on it.
-    std::map<const AcDbObject*, bool> held;
+    // Whether each object of the section is held by a written container. Each owner chain is
+    // walked once: the answer found at its top holds for every object on it. What was written
+    // before (tables, blocks, entities) and the root dictionary are held.
+    std::unordered_map<const AcDbObject*, bool> held;
+    const AcDbObject* root = live(m_nod) ? m_nod.stub()->obj : nullptr;
     // An object the file held with no owner (its owner group names none or 0) and that nothing
     // adopted is written back as read, in its place: read back, it is the same.
     for (const AcDbObjectId& id : m_ownerlessRead) {
@@ -512,70 +592,121 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
             objects.push_back(o);
         }
     }
-    for (const AcDbObject* o : w.written()) held[o] = true;
-    if (live(m_nod)) held[m_nod.stub()->obj] = true;
-    std::set<const AcDbObject*> candidate(objects.begin(), objects.end());
+    auto known = [&](const AcDbObject* o, bool& answer) {
+        if (o == root || w.written().count(o)) return answer = true;
+        const auto it = held.find(o);
+        if (it == held.end()) return false;
+        answer = it->second;
+        return true;
+    };
+    std::unordered_set<const AcDbObject*> candidate(objects.begin(), objects.end());
     for (AcDbObject* o : objects) {
         std::vector<const AcDbObject*> chain;
-        std::set<const AcDbObject*> onChain;
+        std::unordered_set<const AcDbObject*> onChain;
         const AcDbObject* at = o;
         bool answer = false;
-        while (true) {
-            auto known = held.find(at);
-            if (known != held.end()) {
-                answer = known->second;
-                break;
-            }
+        while (!known(at, answer)) {
             if (!candidate.count(at) || !onChain.insert(at).second) break; // not written, or a cycle
             chain.push_back(at);
             at = at->ownerId().stub()->obj;
         }
         for (const AcDbObject* c : chain) held[c] = answer;
     }
+    auto isHeld = [&](const AcDbObject* o) {
+        bool answer = false;
+        return known(o, answer) && answer;
+    };
     // Which objects the file holds is known now, before any of them is written: a reference
     // from one of them (a dictionary's entry) to an object left out is left out too.
     w.writes = [&](const AcDbObjectId& id) {
         const AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
-        if (!o) return false;
-        auto it = held.find(o);
-        return it != held.end() ? it->second : w.written().count(o) > 0;
+        return o && isHeld(o);
     };
     // The root dictionary, then the objects in the order read, then the others by handle.
-    if (live(m_nod)) writeObject(w, m_nod.stub()->obj, this);
+    if (root) writeObject(w, root, this);
     for (const AcDbObjectId& id : m_objectOrder) {
         AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
-        if (o && candidate.count(o) && held[o] && !w.written().count(o)) writeObject(w, o, this);
+        if (o && candidate.count(o) && isHeld(o) && !w.written().count(o)) writeObject(w, o, this);
     }
     for (AcDbObject* o : objects)
-        if (held[o] && !w.written().count(o)) writeObject(w, o, this);
+        if (isHeld(o) && !w.written().count(o)) writeObject(w, o, this);
+    w.writes = nullptr;
     w.str(0, "ENDSEC");
+}
+
+bool AcDbDatabase::writeDrawing(Writer& w, const std::string& version, const std::string& codePage)
+{
+    writeHeader(w, version, codePage);
+    // Sections the file held before its header follow it: a reader finds the version and code
+    // page in the header only where it comes first.
+    writeKeptSections(w, m_keptSections, "");
+    writeKeptSections(w, m_keptSections, "HEADER");
+    writeClasses(w, version);
+    writeKeptSections(w, m_keptSections, "CLASSES");
+    writeTables(w);
+    writeKeptSections(w, m_keptSections, "TABLES");
+    writeBlocks(w);
+    writeKeptSections(w, m_keptSections, "BLOCKS");
+    writeEntities(w);
+    writeKeptSections(w, m_keptSections, "ENTITIES");
+    writeObjects(w);
     writeKeptSections(w, m_keptSections, "OBJECTS");
     w.str(0, "EOF");
-    if (w.stopped) {
-        m_lastFileError = "stopped";
-        return Acad::eUserBreak;
+    return w.flush();
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
+{
+    registerBuiltins();
+    std::string posix = mapPath(fileName);
+    if (posix.empty()) {
+        m_lastFileError = "the path names no folder of this machine";
+        return Acad::eFileAccessErr;
     }
-
-    // The header, now that every handle is given (the seed), before the rest.
-    {
-        Writer h(&strings, m_lineForm);
-        writeHeader(h, version, codePage);
-        // Sections the file held before its header follow it: a reader finds the version and
-        // code page in the header only where it comes first.
-        writeKeptSections(h, m_keptSections, "");
-        writeKeptSections(h, m_keptSections, "HEADER");
-        w.text().insert(0, h.text());
+    if (!m_xrefSource.empty() && sameFile(posix, m_xrefSource)) {
+        m_lastFileError = "the drawing of an external reference is never saved into its own file";
+        return Acad::eNotApplicable;
     }
-
-    // A reader takes an older drawing as UTF-8 where its whole text is UTF-8 holding more than
-    // ASCII, else in its code page: where that is not the form its strings were written in (a
-    // text in the code page that happens to be UTF-8, a drawing read as UTF-8 whose text is
-    // ASCII now), every string is written again in ASCII alone, which reads the same either way.
-    if (!strings.takenAsWritten(w.text())) w.text() = asciiStrings(w.text(), strings, m_lineForm.end());
-
-    // Put in place of the drawing's file (see DrawingFile.h).
+    updateExt();
+    // A drawing read in AC1015 (R2000) or later is written in its format, its strings in the
+    // form they were read in (an older format's code page); a new one, and one of R12, in the
+    // current format.
+    const std::string version = vtSavedVersion();
+    const std::string codePage = vtCodePageName();
+    vt::arx::DrawingText strings;
     std::string why;
-    if (const Acad::ErrorStatus es = vt::arx::WriteDrawingFile(posix, w.text(), why); es != Acad::eOk) {
+    if (!strings.open(version, codePage, m_fileVersion.empty() || m_readsUtf8, why)) {
+        m_lastFileError = why;
+        return Acad::eFileAccessErr;
+    }
+    // Every handle the file will need is given before the header (its seed) is written.
+    giveSaveHandles();
+    vt::arx::DrawingFileWriter file;
+    if (const Acad::ErrorStatus es = file.open(posix, why); es != Acad::eOk) {
+        m_lastFileError = why;
+        return es;
+    }
+    // The drawing goes to its file as it is written. A reader takes an older drawing as UTF-8
+    // where its whole text is UTF-8 holding more than ASCII, else in its code page: where that
+    // is not the form its strings were written in (a text in the code page that happens to be
+    // UTF-8, a drawing read as UTF-8 whose text is ASCII now), the drawing is written again
+    // with every string in ASCII alone, which reads the same either way.
+    bool ascii = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        const uint64_t seed = m_handseed;
+        Writer w(&strings, m_lineForm, ascii, [&file](std::string_view piece) { return file.write(piece); });
+        if (!writeDrawing(w, version, codePage)) {
+            if (file.ok()) file.stop(); // the caller asked the save to stop; else the file said why
+            break;
+        }
+        // A handle given while writing (none should be) is above the seed the header wrote.
+        const bool seedKept = m_handseed == seed;
+        const bool formKept = ascii || strings.takenAsWritten(w.utf8BeyondAscii());
+        if (seedKept && formKept) break;
+        ascii = !formKept || ascii;
+        if (!file.restart()) break;
+    }
+    if (const Acad::ErrorStatus es = file.commit(why); es != Acad::eOk) {
         m_lastFileError = why;
         return es;
     }
