@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <map>
 #include <set>
@@ -95,6 +96,69 @@ struct RawGroup {
 // What a read that its caller stopped (DrawingStop.h) answers in place of the reason of a failure.
 const char kStopped[] = "stopped";
 
+// The line at `pos` (without its end: LF, or CR LF), `pos` moved past it.
+std::string_view takeLine(std::string_view text, size_t& pos)
+{
+    const size_t nl = text.find('\n', pos);
+    std::string_view l = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    return l;
+}
+
+// The group whose code line begins at `pos` (`line` lines before it), `pos` and `line` moved
+// past its value line. False at the end of the text (a blank last line ends it too), or where
+// the text is damaged or the caller asked the read to stop (`askStop`: every 65,536 lines):
+// `error` then names the line, or is "stopped".
+bool nextGroup(std::string_view text, size_t& pos, size_t& line, RawGroup& g, std::string& error, bool askStop)
+{
+    if (pos >= text.size()) return false;
+    std::string_view l = takeLine(text, pos);
+    ++line;
+    if (askStop && line % 65536 == 0 && vt::arx::DrawingStopRequested()) {
+        error = kStopped;
+        return false;
+    }
+    if (trimView(l).empty() && pos >= text.size()) return false;
+    long long code;
+    if (!parseInt(l, code) || code < 0 || code > 1071) {
+        error = "line " + std::to_string(line) + ": a group code is expected, found \"" + std::string(l.substr(0, 40)) + "\"";
+        return false;
+    }
+    g.code = static_cast<int>(code);
+    if (pos >= text.size()) {
+        error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(code) + " is missing";
+        return false;
+    }
+    const size_t at = pos;
+    l = takeLine(text, pos);
+    ++line;
+    if (askStop && line % 65536 == 0 && vt::arx::DrawingStopRequested()) {
+        error = kStopped;
+        return false;
+    }
+    if (l.size() > UINT32_MAX) {
+        error = "line " + std::to_string(line) + ": the value is too long";
+        return false;
+    }
+    g.at = at;
+    g.length = static_cast<uint32_t>(l.size());
+    return true;
+}
+
+// What the first pass over a drawing's text finds, before any object is read: how many groups
+// it holds, the version and code page its header names ("" where it names none), how its first
+// code 0 stands, and every handle a record gives itself (see Reader::reserveHandles).
+struct TextScan {
+    size_t groups = 0;
+    std::string version, codePage;
+    bool codesAlone = false;
+    uint64_t top = 0;
+    std::vector<uint64_t> handles;
+    size_t topHandleAt = SIZE_MAX; // the group of a handle that leaves none above it
+    std::string topHandle;
+};
+
 bool isPointStart(int code)
 {
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
@@ -111,9 +175,10 @@ struct Damaged {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, std::string_view text, std::vector<RawGroup> groups, const vt::arx::DrawingText& strings,
+    // `scan`: what the first pass over the text found (scanText), its framing checked whole.
+    Reader(AcDbDatabase* db, std::string_view text, const TextScan& scan, const vt::arx::DrawingText& strings,
            vt::arx::LineForm form)
-        : m_db(db), m_text(text), m_g(std::move(groups)), m_strings(strings), m_form(form)
+        : m_db(db), m_text(text), m_scan(scan), m_count(scan.groups), m_strings(strings), m_form(form)
     {
         m_zeroBytes = text.find('\0') != std::string_view::npos || text.find("^@") != std::string_view::npos;
     }
@@ -121,10 +186,29 @@ public:
     bool run(std::string& error);
 
 private:
-    const RawGroup& at(size_t i) const { return m_g[i]; }
+    // Group i of the file (below m_count), split from the text when it is first reached: the
+    // reader holds the groups from the record it reads on, not the whole file's.
+    const RawGroup& grp(size_t i) const
+    {
+        while (i >= m_base + m_window.size()) {
+            RawGroup g;
+            std::string error;
+            nextGroup(m_text, m_pos, m_line, g, error, false); // checked whole by scanText
+            m_window.push_back(g);
+        }
+        return m_window[i - m_base];
+    }
+    // Forgets the groups before group i: nothing reads them again.
+    void release(size_t i) const
+    {
+        while (m_base < i && !m_window.empty()) {
+            m_window.pop_front();
+            ++m_base;
+        }
+    }
     bool fail(size_t i, const std::string& what, bool valueLine = false)
     {
-        size_t line = 2 * std::min(i, m_g.size()) + 1 + (valueLine && i < m_g.size() ? 1 : 0);
+        size_t line = 2 * std::min(i, m_count) + 1 + (valueLine && i < m_count ? 1 : 0);
         m_error = "line " + std::to_string(line) + ": " + what;
         return false;
     }
@@ -177,13 +261,20 @@ private:
     static AcDbObjectId recordNamed(AcDbObjectId table, const std::string& name);
 
     AcDbDatabase* m_db;
-    std::string_view value(size_t i) const { return m_text.substr(m_g[i].at, m_g[i].length); }
+    std::string_view value(size_t i) const
+    {
+        const RawGroup& g = grp(i);
+        return m_text.substr(g.at, g.length);
+    }
     // The value of group i read as a string (see DrawingCodePage.h), whole or trimmed.
     std::string str(size_t i) const { return m_strings.value(value(i)); }
     std::string trimmedStr(size_t i) const { return m_strings.value(trimView(value(i))); }
 
     std::string_view m_text;
-    std::vector<RawGroup> m_g;
+    const TextScan& m_scan;
+    size_t m_count; // the groups of the file
+    mutable std::deque<RawGroup> m_window; // groups m_base on
+    mutable size_t m_base = 0, m_pos = 0, m_line = 0; // where the split goes on: text position, lines
     const vt::arx::DrawingText& m_strings;
     vt::arx::LineForm m_form;
     // Whether the lines of groups [first, last] stand as a save writes them in the file's form
@@ -252,16 +343,16 @@ bool Reader::codeLineInForm(std::string_view line, int code) const
 bool Reader::linesInForm(size_t first, size_t last) const
 {
     for (size_t k = first; k <= last; ++k) {
-        const size_t at = m_g[k].at;
+        const size_t at = grp(k).at;
         if (at < 1) return false;
         const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
         if (codeCr == m_form.lfOnly) return false;
         const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
         const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
         const size_t codeStart = nl == std::string_view::npos ? 0 : nl + 1;
-        if (!codeLineInForm(m_text.substr(codeStart, codeEnd - codeStart), m_g[k].code)) return false;
+        if (!codeLineInForm(m_text.substr(codeStart, codeEnd - codeStart), grp(k).code)) return false;
         if (k < last) {
-            const size_t end = at + m_g[k].length;
+            const size_t end = at + grp(k).length;
             if (end >= m_text.size() || (m_text[end] == '\r') == m_form.lfOnly) return false;
         }
     }
@@ -271,32 +362,32 @@ bool Reader::linesInForm(size_t first, size_t last) const
 void Reader::keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const
 {
     if (valuesInForm && linesInForm(first, last)) return;
-    const size_t at = m_g[first].at;
+    const size_t at = grp(first).at;
     const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
     const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
     const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
     const size_t from = nl == std::string_view::npos ? 0 : nl + 1;
-    g.raw = m_text.substr(from, m_g[last].at + m_g[last].length - from);
+    g.raw = m_text.substr(from, grp(last).at + grp(last).length - from);
 }
 
 bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok)
 {
     for (size_t i = from; i < to; ++i) {
-        const RawGroup& r = m_g[i];
+        const RawGroup& r = grp(i);
         DxfGroup g;
         g.code = r.code;
         int type = acdbGroupCodeToType(r.code);
         if (size_t n = xsFirst(i, to)) { // points of a very old writer: x's first, then y's, then z's
             size_t dims = i + 3 * n <= to ? 3 : 2;
             for (size_t k = 0; dims == 3 && k < n; ++k)
-                if (m_g[i + 2 * n + k].code != m_g[i + k].code + 20) dims = 2;
+                if (grp(i + 2 * n + k).code != grp(i + k).code + 20) dims = 2;
             for (size_t k = 0; k < n; ++k) {
                 DxfGroup p;
-                p.code = m_g[i + k].code;
+                p.code = grp(i + k).code;
                 p.dim = static_cast<int>(dims);
                 for (size_t d = 0; d < dims; ++d) {
                     const size_t at = i + d * n + k;
-                    if (!parseReal(value(at), p.pt[d])) return ok = fail(at, "a number is expected for group code " + std::to_string(m_g[at].code) + ", found \"" + std::string(value(at)) + "\"", true);
+                    if (!parseReal(value(at), p.pt[d])) return ok = fail(at, "a number is expected for group code " + std::to_string(grp(at).code) + ", found \"" + std::string(value(at)) + "\"", true);
                 }
                 out.push_back(p);
             }
@@ -308,14 +399,14 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             g.dim = 1;
             if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             bool inForm = formattedAsSaved(value(i), g.pt[0]);
-            if (i + 1 < to && m_g[i + 1].code == r.code + 10) {
+            if (i + 1 < to && grp(i + 1).code == r.code + 10) {
                 ++i;
-                if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(grp(i).code) + ", found \"" + std::string(value(i)) + "\"", true);
                 inForm = inForm && formattedAsSaved(value(i), g.pt[1]);
                 g.dim = 2;
-                if (i + 1 < to && m_g[i + 1].code == r.code + 20) {
+                if (i + 1 < to && grp(i + 1).code == r.code + 20) {
                     ++i;
-                    if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(m_g[i].code) + ", found \"" + std::string(value(i)) + "\"", true);
+                    if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(grp(i).code) + ", found \"" + std::string(value(i)) + "\"", true);
                     inForm = inForm && formattedAsSaved(value(i), g.pt[2]);
                     g.dim = 3;
                 }
@@ -364,16 +455,17 @@ size_t Reader::xsFirst(size_t i, size_t to) const
 {
     auto x = [](int code) { return code >= 10 && code <= 18; };
     size_t n = 0;
-    while (i + n < to && x(m_g[i + n].code) && (n == 0 || m_g[i + n].code > m_g[i + n - 1].code)) ++n;
+    while (i + n < to && x(grp(i + n).code) && (n == 0 || grp(i + n).code > grp(i + n - 1).code)) ++n;
     if (n < 2 || i + 2 * n > to) return 0;
     for (size_t k = 0; k < n; ++k)
-        if (m_g[i + n + k].code != m_g[i + k].code + 10) return 0;
+        if (grp(i + n + k).code != grp(i + k).code + 10) return 0;
     return n;
 }
 
 std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
 {
     firstLine = i;
+    release(i);
     // Every record is read through here: the caller's request to stop is asked once a record.
     if (vt::arx::DrawingStopRequested()) {
         m_error = kStopped;
@@ -382,7 +474,7 @@ std::vector<DxfGroup> Reader::record(size_t& i, size_t& firstLine, bool& ok)
     }
     size_t start = i + 1;
     size_t end = start;
-    while (end < m_g.size() && m_g[end].code != 0) ++end;
+    while (end < m_count && grp(end).code != 0) ++end;
     std::vector<DxfGroup> out;
     out.reserve(end - start);
     ok = true;
@@ -575,9 +667,9 @@ bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& ty
 {
     if (!m_zeroBytes) return true;
     std::vector<std::pair<size_t, std::string>> held; // group, text
-    for (size_t k = first + 1; k < m_g.size() && m_g[k].code != 0; ++k) {
+    for (size_t k = first + 1; k < m_count && grp(k).code != 0; ++k) {
         // Extended data is kept as read, whole.
-        if (m_g[k].code >= 1000 || acdbGroupCodeToType(m_g[k].code) != RTSTR) continue;
+        if (grp(k).code >= 1000 || acdbGroupCodeToType(grp(k).code) != RTSTR) continue;
         std::string t = str(k);
         if (t.find('\0') != std::string::npos) held.emplace_back(k, std::move(t));
     }
@@ -587,7 +679,7 @@ bool Reader::keepsZeroBytes(AcDbObject* obj, size_t first, const std::string& ty
     obj->dxfOutFields(&f);
     DatabaseAccess::setFiling(obj, false);
     for (const auto& [k, t] : held) {
-        const int code = m_g[k].code;
+        const int code = grp(k).code;
         const std::string& text = t; // clang before 16 lets no lambda capture a structured binding
         if (std::none_of(f.groups().begin(), f.groups().end(), [&](const DxfGroup& g) { return g.code == code && g.text == text; }))
             return fail(k, "the text of group code " + std::to_string(code) + " holds a zero byte, which a " + type + " cannot keep", true);
@@ -607,16 +699,17 @@ bool Reader::readHeader(size_t& i, bool first)
     const bool keeps = !m_db->vtFileVersion().empty();
     std::vector<DxfGroup>& kept = m_db->vtHeaderRead();
     std::vector<DxfGroup> values;
-    for (size_t count = 1; i < m_g.size() && m_g[i].code != 0; ++count) {
-        if (m_g[i].code != 9) return fail(i, "a header variable name (group 9) is expected");
+    for (size_t count = 1; i < m_count && grp(i).code != 0; ++count) {
+        if (grp(i).code != 9) return fail(i, "a header variable name (group 9) is expected");
         // A header of very many variables is still one the caller can stop.
         if (count % 4096 == 0 && vt::arx::DrawingStopRequested()) {
             m_error = kStopped;
             return false;
         }
+        release(i);
         std::string name = trimmedStr(i); // written escaped, as every text
         size_t from = i + 1, to = from;
-        while (to < m_g.size() && m_g[to].code != 9 && m_g[to].code != 0) ++to;
+        while (to < m_count && grp(to).code != 9 && grp(to).code != 0) ++to;
         bool ok = true;
         const size_t nameAt = kept.size();
         values.clear();
@@ -625,7 +718,7 @@ bool Reader::readHeader(size_t& i, bool first)
         auto real = [&](double& out) { if (!gs.empty()) out = gs[0].dim ? gs[0].pt[0] : std::strtod(gs[0].text.c_str(), nullptr); };
         auto pt = [&]() { return gs.empty() ? AcGePoint3d() : AcGePoint3d(gs[0].pt[0], gs[0].pt[1], gs[0].pt[2]); };
         auto integer = [&]() { return gs.empty() ? 0 : static_cast<int>(std::strtol(gs[0].text.c_str(), nullptr, 10)); };
-        if (name == "$DWGCODEPAGE" && (!first || from == to || m_g[from].code != 3)) {
+        if (name == "$DWGCODEPAGE" && (!first || from == to || grp(from).code != 3)) {
             // Not the code page the strings were read in (its group is 3, in the first
             // section): a save writes them in the one they were read in, which the file names
             // elsewhere or is ANSI_1252 (a file of AC1015 or later keeps the variable as read).
@@ -633,7 +726,7 @@ bool Reader::readHeader(size_t& i, bool first)
             m_db->vtIndexHeader(name, nameAt);
         } else if (!handled.count(name)) {
             std::vector<std::pair<int, std::string>> raw;
-            for (size_t k = from; k < to; ++k) raw.emplace_back(m_g[k].code, m_g[k].code < 10 || acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : trim(value(k)));
+            for (size_t k = from; k < to; ++k) raw.emplace_back(grp(k).code, grp(k).code < 10 || acdbGroupCodeToType(grp(k).code) == RTSTR ? str(k) : trim(value(k)));
             m_db->vtSetHeader(name, raw);
         } else if (name == "$HANDSEED" && !gs.empty()) {
             // A seed near the top of the range is left for the one above every handle the file
@@ -678,7 +771,7 @@ bool Reader::readHeader(size_t& i, bool first)
 
 bool Reader::readClasses(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "CLASS") {
+    while (i < m_count && grp(i).code == 0 && trim(value(i)) == "CLASS") {
         size_t line;
         bool ok;
         size_t start = i;
@@ -688,7 +781,7 @@ bool Reader::readClasses(size_t& i)
         for (const DxfGroup& g : gs)
             if (g.code == 1) dxf = g.text;
         std::vector<std::pair<int, std::string>> raw;
-        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
+        for (size_t k = start + 1; k < i; ++k) raw.emplace_back(grp(k).code, acdbGroupCodeToType(grp(k).code) == RTSTR ? str(k) : std::string(value(k)));
         m_db->vtProxyClasses().push_back(raw);
     }
     return true;
@@ -735,7 +828,7 @@ bool Reader::readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, siz
 
 bool Reader::readTables(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "TABLE") {
+    while (i < m_count && grp(i).code == 0 && trim(value(i)) == "TABLE") {
         size_t line;
         bool ok;
         std::vector<DxfGroup> gs = record(i, line, ok);
@@ -760,7 +853,7 @@ bool Reader::readTables(size_t& i)
             if (!readTableHead(table, std::move(gs), line)) return false;
             m_tables[name] = table->objectId();
         }
-        while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) != "ENDTAB") {
+        while (i < m_count && grp(i).code == 0 && trim(value(i)) != "ENDTAB") {
             std::string type = trimmedStr(i);
             if (type == "ENDSEC" || type == "EOF" || type == "TABLE") return fail(i, "ENDTAB is missing before " + type);
             std::vector<DxfGroup> rg = record(i, line, ok);
@@ -820,9 +913,9 @@ bool Reader::readTables(size_t& i)
             DatabaseAccess::closeQuietly(rec);
             table->vtAdopt(rec->objectId());
         }
-        if (i >= m_g.size()) return fail(i, "ENDTAB is missing");
+        if (i >= m_count) return fail(i, "ENDTAB is missing");
         ++i; // ENDTAB
-        while (i < m_g.size() && m_g[i].code != 0) ++i;
+        while (i < m_count && grp(i).code != 0) ++i;
     }
     return true;
 }
@@ -840,7 +933,7 @@ bool Reader::readEntities(size_t& i, AcDbObjectId defaultOwner, const char* endT
     // an ATTRIB standing alone would be taken by whichever INSERT a save happens to write
     // before it (the last one of a block before, or of an ENTITIES section before).
     m_lastInsert.setNull();
-    while (i < m_g.size() && m_g[i].code == 0) {
+    while (i < m_count && grp(i).code == 0) {
         std::string type = trimmedStr(i);
         if (type == endType || type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, std::string(endType) + " is missing before " + type);
@@ -896,7 +989,7 @@ bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
 {
     std::vector<DxfGroup> seq;
     bool ended = false;
-    while (!ended && i < m_g.size() && m_g[i].code == 0) {
+    while (!ended && i < m_count && grp(i).code == 0) {
         std::string type = trimmedStr(i);
         if (type != "VERTEX" && type != "SEQEND") break;
         ended = type == "SEQEND";
@@ -933,7 +1026,7 @@ bool Reader::takeSequence(size_t& i, AcDbProxyEntity* owner)
 
 bool Reader::readBlocks(size_t& i)
 {
-    while (i < m_g.size() && m_g[i].code == 0 && trim(value(i)) == "BLOCK") {
+    while (i < m_count && grp(i).code == 0 && trim(value(i)) == "BLOCK") {
         size_t line;
         bool ok;
         std::vector<DxfGroup> gs = record(i, line, ok);
@@ -949,8 +1042,8 @@ bool Reader::readBlocks(size_t& i)
         }
         // The block's name and path are held as C strings: one with a zero byte is refused.
         for (size_t k = line + 1; k < i; ++k)
-            if ((m_g[k].code == 1 || m_g[k].code == 2) && str(k).find('\0') != std::string::npos)
-                return fail(k, "the text of group code " + std::to_string(m_g[k].code) + " holds a zero byte, which a BLOCK cannot keep", true);
+            if ((grp(k).code == 1 || grp(k).code == 2) && str(k).find('\0') != std::string::npos)
+                return fail(k, "the text of group code " + std::to_string(grp(k).code) + " holds a zero byte, which a BLOCK cannot keep", true);
         // Drawings of R12 have no block records and name the spaces' blocks $MODEL_SPACE and
         // $PAPER_SPACE: each block gets a record made for it, so that its entities are kept
         // and the references to it find it. A block of a record of its own name is that
@@ -982,7 +1075,7 @@ bool Reader::readBlocks(size_t& i)
             DatabaseAccess::setFilingIn(btr, false);
         }
         if (!readEntities(i, btrId, "ENDBLK")) return false;
-        if (i >= m_g.size() || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
+        if (i >= m_count || trim(value(i)) != "ENDBLK") return fail(i, "ENDBLK is missing for block " + name);
         std::vector<DxfGroup> eg = record(i, line, ok);
         if (!ok) return false;
         if (!takeRecordHandle(handleOf(eg), line)) return false;
@@ -997,7 +1090,7 @@ bool Reader::readBlocks(size_t& i)
 bool Reader::readObjects(size_t& i)
 {
     bool first = true;
-    while (i < m_g.size() && m_g[i].code == 0) {
+    while (i < m_count && grp(i).code == 0) {
         std::string type = trimmedStr(i);
         if (type == "ENDSEC") return true;
         if (type == "EOF" || type == "SECTION") return fail(i, "ENDSEC is missing before " + type);
@@ -1154,32 +1247,11 @@ void Reader::finish(bool final)
 
 bool Reader::reserveHandles()
 {
-    bool head = false; // in a record, before its handle
-    uint64_t top = 0;
-    std::vector<uint64_t> handles;
-    for (size_t i = 0; i < m_g.size(); ++i) {
-        if (i % 65536 == 65535 && vt::arx::DrawingStopRequested()) {
-            m_error = kStopped;
-            return false;
-        }
-        const int code = m_g[i].code;
-        if (code == 0 || code == 9) { // a record begins; a header variable is none
-            head = code == 0;
-            continue;
-        }
-        if (!head || (code != 5 && code != 105)) continue;
-        head = false;
-        const std::string_view v = trimView(value(i));
-        uint64_t h = 0;
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), h, 16);
-        if (ec != std::errc() || end != v.data() + v.size() || h == 0) continue; // no handle: the record gets a new one
-        if (h == UINT64_MAX) return fail(i, "the handle " + std::string(v) + " leaves no handle above it for new objects", true);
-        handles.push_back(h);
-        top = std::max(top, h);
-    }
-    m_db->vtSetHandseed(top + 1);
-    if (top >= AcDbDatabase::vtHandlesNearTop)
-        for (uint64_t h : handles) m_db->vtStub(h, true);
+    if (m_scan.topHandleAt != SIZE_MAX)
+        return fail(m_scan.topHandleAt, "the handle " + m_scan.topHandle + " leaves no handle above it for new objects", true);
+    m_db->vtSetHandseed(m_scan.top + 1);
+    if (m_scan.top >= AcDbDatabase::vtHandlesNearTop)
+        for (uint64_t h : m_scan.handles) m_db->vtStub(h, true);
     return true;
 }
 
@@ -1192,16 +1264,16 @@ bool Reader::run(std::string& error)
     size_t i = 0;
     bool sawEof = false;
     std::string lastSection;
-    while (i < m_g.size()) {
-        if (m_g[i].code == 999) {
+    while (i < m_count) {
+        if (grp(i).code == 999) {
             // A comment before the first section is kept, to be written back there.
             bool ok = true;
             if (lastSection.empty() && !m_db->vtFileVersion().empty() && !toGroups(i, i + 1, m_db->vtComments(), ok)) break;
             ++i;
             continue;
         }
-        if (m_g[i].code != 0) {
-            fail(i, "group code 0 is expected, found " + std::to_string(m_g[i].code));
+        if (grp(i).code != 0) {
+            fail(i, "group code 0 is expected, found " + std::to_string(grp(i).code));
             break;
         }
         std::string v = trim(value(i));
@@ -1213,7 +1285,7 @@ bool Reader::run(std::string& error)
             fail(i, "SECTION is expected, found \"" + v + "\"");
             break;
         }
-        if (i + 1 >= m_g.size() || m_g[i + 1].code != 2) {
+        if (i + 1 >= m_count || grp(i + 1).code != 2) {
             fail(i + 1, "a section name (group 2) is expected");
             break;
         }
@@ -1231,20 +1303,20 @@ bool Reader::run(std::string& error)
         else { // kept as read, to be written back after the section before it
             AcDbDatabase::KeptSection kept;
             kept.after = lastSection;
-            for (size_t k = i - 1; k < m_g.size() && !(m_g[k].code == 0 && trim(value(k)) == "ENDSEC"); ++k)
-                kept.groups.emplace_back(m_g[k].code, acdbGroupCodeToType(m_g[k].code) == RTSTR ? str(k) : std::string(value(k)));
-            while (i < m_g.size() && !(m_g[i].code == 0 && trim(value(i)) == "ENDSEC")) ++i;
+            for (size_t k = i - 1; k < m_count && !(grp(k).code == 0 && trim(value(k)) == "ENDSEC"); ++k)
+                kept.groups.emplace_back(grp(k).code, acdbGroupCodeToType(grp(k).code) == RTSTR ? str(k) : std::string(value(k)));
+            while (i < m_count && !(grp(i).code == 0 && trim(value(i)) == "ENDSEC")) ++i;
             m_db->vtKeptSections().push_back(std::move(kept));
         }
         lastSection = name;
         if (!ok) break;
-        if (i >= m_g.size() || m_g[i].code != 0 || trim(value(i)) != "ENDSEC") {
+        if (i >= m_count || grp(i).code != 0 || trim(value(i)) != "ENDSEC") {
             fail(i, "ENDSEC is missing for section " + name);
             break;
         }
         ++i;
     }
-    if (m_error.empty() && !sawEof) fail(m_g.size(), "EOF is missing");
+    if (m_error.empty() && !sawEof) fail(m_count, "EOF is missing");
     if (!m_error.empty()) {
         error = m_error;
         return false;
@@ -1284,63 +1356,57 @@ bool Reader::run(std::string& error)
     return true;
 }
 
-// Splits the file's text into groups (lines: CR LF or LF; a lone CR at the end of a line is
-// dropped). Answers "" or what is wrong, naming the line.
-std::string splitGroups(std::string_view text, std::vector<RawGroup>& groups)
+// Checks the whole text's framing (lines: CR LF or LF; a lone CR at the end of a line is
+// dropped) and gathers what TextScan holds, asking the stop every 65,536 lines. Answers "" or
+// what is wrong, naming the line. No group is kept: the reader splits them again as it reaches
+// them.
+std::string scanText(std::string_view text, TextScan& out)
 {
-    size_t pos = 0;
-    size_t line = 0;
-    bool haveCode = false;
+    size_t pos = 0, line = 0;
     std::string error;
-    // One group takes two lines: counting the line ends first lets the vector be made once, at
-    // its size, instead of growing (and copying) by doubling, which also held up to three times
-    // its size at a time.
-    groups.reserve((static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 2) / 2);
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        const size_t at = pos;
-        std::string_view l = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        ++line;
-        if (line % 65536 == 0 && vt::arx::DrawingStopRequested()) {
-            error = kStopped;
-            break;
+    RawGroup g;
+    enum { kStart, kSection, kHeader, kAfter } header = kStart; // where the header's variables are
+    std::string variable; // the header variable the group before named
+    bool head = false;    // in a record, before its handle
+    bool codeZeroSeen = false;
+    for (size_t i = 0;; ++i) {
+        size_t codeStart = pos;
+        if (!nextGroup(text, pos, line, g, error, true)) break;
+        ++out.groups;
+        const std::string_view v = text.substr(g.at, g.length);
+        if (g.code == 0 && !codeZeroSeen) {
+            codeZeroSeen = true;
+            out.codesAlone = text.substr(codeStart, 1) == std::string_view("0");
         }
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        if (!haveCode) {
-            if (trimView(l).empty() && pos >= text.size()) break;
-            long long code;
-            if (!parseInt(l, code) || code < 0 || code > 1071) {
-                error = "line " + std::to_string(line) + ": a group code is expected, found \"" + std::string(l.substr(0, 40)) + "\"";
-                break;
-            }
-            groups.push_back({0, 0, static_cast<int>(code)});
-            haveCode = true;
-        } else if (l.size() > UINT32_MAX) {
-            error = "line " + std::to_string(line) + ": the value is too long";
-            break;
-        } else {
-            groups.back().at = at;
-            groups.back().length = static_cast<uint32_t>(l.size());
-            haveCode = false;
+        // The version and code page: the first section (after the comments that may open the
+        // file) is the header, whose variables end at its first code 0.
+        if (header == kStart && g.code != 999) header = g.code == 0 && trimView(v) == std::string_view("SECTION") ? kSection : kAfter;
+        else if (header == kSection) header = g.code == 2 && trimView(v) == std::string_view("HEADER") ? kHeader : kAfter;
+        else if (header == kHeader) {
+            if (g.code == 0) header = kAfter;
+            else if (g.code == 1 && variable == "$ACADVER") out.version = std::string(trimView(v));
+            else if (g.code == 3 && variable == "$DWGCODEPAGE") out.codePage = std::string(trimView(v));
+            variable = g.code == 9 ? std::string(trimView(v)) : std::string();
         }
+        // Every handle a record gives itself: its first 5 or 105 after its code 0.
+        if (g.code == 0 || g.code == 9) { // a record begins; a header variable is none
+            head = g.code == 0;
+            continue;
+        }
+        if (!head || (g.code != 5 && g.code != 105)) continue;
+        head = false;
+        const std::string_view hv = trimView(v);
+        uint64_t h = 0;
+        auto [end, ec] = std::from_chars(hv.data(), hv.data() + hv.size(), h, 16);
+        if (ec != std::errc() || end != hv.data() + hv.size() || h == 0) continue; // no handle: the record gets a new one
+        if (h == UINT64_MAX && out.topHandleAt == SIZE_MAX) {
+            out.topHandleAt = i;
+            out.topHandle = std::string(hv);
+        }
+        out.handles.push_back(h);
+        out.top = std::max(out.top, h);
     }
-    if (error.empty() && haveCode) error = "line " + std::to_string(line + 1) + ": the value of group code " + std::to_string(groups.back().code) + " is missing";
     return error;
-}
-
-// The version and code page a drawing's header names ("" where it names none).
-void headerEncoding(std::string_view text, const std::vector<RawGroup>& g, std::string& version, std::string& codePage)
-{
-    auto value = [&](size_t i) { return trim(text.substr(g[i].at, g[i].length)); };
-    size_t i = 0;
-    while (i < g.size() && g[i].code == 999) ++i;
-    if (i + 1 >= g.size() || g[i].code != 0 || value(i) != "SECTION" || g[i + 1].code != 2 || value(i + 1) != "HEADER") return;
-    for (i += 2; i + 1 < g.size() && g[i].code != 0; ++i) {
-        if (g[i].code != 9) continue;
-        if (value(i) == "$ACADVER" && g[i + 1].code == 1) version = value(i + 1);
-        else if (value(i) == "$DWGCODEPAGE" && g[i + 1].code == 3) codePage = value(i + 1);
-    }
 }
 
 } // namespace
@@ -1390,17 +1456,17 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileError = "the file is a binary DXF drawing; only ASCII DXF drawings can be read";
         return Acad::eDwgNotSupported;
     }
-    std::vector<RawGroup> groups;
     std::string_view text(data);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-    std::string error = splitGroups(text, groups);
+    // A first pass checks the file's framing and finds its version, code page and handles; the
+    // reader then splits the groups again as it reads them, holding a record's at a time.
+    TextScan scan;
+    std::string error = scanText(text, scan);
     // Each string value is read on its own after the split, in the code page of an older
     // drawing (see DrawingCodePage.h).
     vt::arx::DrawingText strings;
     if (error.empty()) {
-        std::string version, codePage;
-        headerEncoding(text, groups, version, codePage);
-        if (!strings.open(text, version, codePage, error)) {
+        if (!strings.open(text, scan.version, scan.codePage, error)) {
             m_lastFileError = error;
             return Acad::eDwgNotSupported;
         }
@@ -1430,25 +1496,18 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         // stands (after the comments that may open it).
         const size_t nl = text.find('\n');
         m_lineForm.lfOnly = nl != std::string_view::npos && (nl == 0 || text[nl - 1] != '\r');
-        for (const RawGroup& g : groups) {
-            if (g.code != 0) continue;
-            const size_t end = g.at - 1 - (g.at >= 2 && text[g.at - 2] == '\r' ? 1 : 0);
-            const size_t from = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-            m_lineForm.codesAlone = text.substr(from == std::string_view::npos ? 0 : from + 1, 1) == std::string_view("0");
-            break;
-        }
+        m_lineForm.codesAlone = scan.codesAlone;
     }
     if (error.empty()) {
         // A drawing of AC1015 (R2000) or later is saved in its format, and its strings in the
         // form they were read in; an older one (R12) is converted to the current format.
-        std::string version, codePage;
-        headerEncoding(text, groups, version, codePage);
+        const std::string& version = scan.version;
         if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1015") m_fileVersion = version;
         else if (!version.empty()) m_convertedFrom = version;
         m_readsUtf8 = strings.readsUtf8();
     }
     if (error.empty()) {
-        Reader r(this, text, std::move(groups), strings, m_lineForm);
+        Reader r(this, text, scan, strings, m_lineForm);
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
         else error.clear();
     }
