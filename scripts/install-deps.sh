@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev
   libcurl4-openssl-dev ca-certificates
   python3-ezdxf
+  libdxflib-dev
   tzdata
   libcairo2-dev libpango1.0-dev libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxfixes-dev
   libjpeg-dev libpng-dev libgif-dev libtiff-dev
