@@ -322,7 +322,13 @@ BOOL CtessacomApp::Mapper(const char* mapId, const char* display)
 
 BOOL CtessacomApp::IsItemMapped(const char* mapId)
 {
-    EnsureInitialized();
+    // The answer comes from the entity-mapping file whether or not the start succeeds; a start
+    // that failed is not tried again for every keynote of the same tree.
+    const bool sameRun =
+        m_mapCheckFailed && std::chrono::steady_clock::now() - m_lastMapCheck < m_mapCheckRunGap;
+    if (!sameRun)
+        m_mapCheckFailed = !EnsureInitialized();
+    m_lastMapCheck = std::chrono::steady_clock::now();
     return ProjMgrGet()->MapExists(mapId ? mapId : "") ? TRUE : FALSE;
 }
 

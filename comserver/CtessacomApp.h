@@ -14,6 +14,8 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win32/types.h"
 
+#include <chrono>
+
 class CFactory;
 class CMyDwgMgr;
 class CQrvInterfaceX;
@@ -91,8 +93,15 @@ public:
     CQrvProject* m_project = nullptr;             // not owned (the project manager's)
     CSpecInterfaceBase* m_specInterface = nullptr; // the specification client, made by EnsureInitialized
     BOOL m_initialized = FALSE;
+    // The mapping test of a whole keynote tree comes as one run of calls: when the data manager
+    // could not be started for the first of them (the portal cannot be reached, or the user
+    // declined), the calls that follow within this gap of one another do not ask again.
+    std::chrono::milliseconds m_mapCheckRunGap{30000};
 
 private:
+    bool m_mapCheckFailed = false;
+    std::chrono::steady_clock::time_point m_lastMapCheck{};
+
     // Binds the drawing kept under the project name as the current one.
     void BindDrawing();
     // Gives the open project the specification interface and the talk-back window.

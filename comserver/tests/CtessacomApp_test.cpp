@@ -473,6 +473,36 @@ TEST_F(TessacomApp, IsItemMappedInitialisesWithoutResetting)
     EXPECT_EQ(open, app->m_project);
 }
 
+// The portal cannot be reached while a keynote tree asks whether each of its keynotes is mapped:
+// the portal is asked once for the whole tree, and every keynote still gets its answer from the
+// entity-mapping file. A tree shown later asks again.
+TEST_F(TessacomApp, APortalThatCannotBeReachedIsAskedOncePerTree)
+{
+    StoredDoorProject();
+    server.reset(); // nothing answers at the portal's address now
+    auto asked = [this] {
+        size_t n = 0;
+        for (const vt::testing::UiCall& call : ui.calls())
+            n += call.text.find("Retrieving information from web site") != std::string::npos;
+        return n;
+    };
+    CloseWhenFailed();
+    ui.messageBox("could not be reached", IDOK);
+    size_t mapped = 0;
+    for (int i = 0; i < 2000; ++i)
+        mapped += app->IsItemMapped(i % 100 == 0 ? "DOOR" : ("08 71 00.B" + std::to_string(i)).c_str()) ? 1 : 0;
+    EXPECT_EQ(mapped, 20u);
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_FALSE(app->IsInitialized());
+
+    // The next tree, after a pause (made none here), asks again.
+    app->m_mapCheckRunGap = std::chrono::milliseconds(0);
+    CloseWhenFailed();
+    ui.messageBox("could not be reached", IDOK);
+    EXPECT_TRUE(app->IsItemMapped("DOOR"));
+    EXPECT_EQ(asked(), 2u);
+}
+
 } // namespace
 
 namespace {
