@@ -270,6 +270,21 @@ void MorvDoorLabelCmd::QRVPostAll()
         app->QueueChange(handle, kEntityModified);
     }
     app->ProcessChangeQueue();
+    // A drawing left in its layout (a sheet, as after plotting) shows paper space, and the walk
+    // takes the current space's entities: those of model space, the doors and windows, were not
+    // looked at. The user learns so, and how to get there.
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db && ArxDbgUtils::isPaperSpaceActive(db)) {
+        CString layout("its layout");
+        resbuf rb{};
+        if (acedGetVar("CTAB", &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
+            layout.Format("the layout \"%s\"", rb.resval.rstring);
+            acad_free(rb.resval.rstring);
+        }
+        acutPrintf("\nQRVPostAll looked at %s (paper space) only: nothing of model space was posted. "
+                   "Type MODEL (or TILEMODE 1) to go to model space, then QRVPostAll again.",
+                   layout.GetString());
+    }
 }
 
 void MorvDoorLabelCmd::QRVWORKSHEET()

@@ -46,6 +46,9 @@ BuiltinResult WindowType(Host::Impl& h);
 BuiltinResult WindowKey(Host::Impl& h);
 BuiltinResult WindowSnap(Host::Impl& h);
 BuiltinResult WindowWaitDrop(Host::Impl& h);
+BuiltinResult SpaceTilemode(Host::Impl& h);
+BuiltinResult SpaceModel(Host::Impl& h);
+BuiltinResult SpaceLayout(Host::Impl& h);
 
 namespace {
 
@@ -667,6 +670,7 @@ const std::vector<Builtin>& Builtins()
         {"VTSNAP", ViewSnap, false},      {"XATTACH", cmdXattach, false},
         {"VTCLICK", WindowClick, false},  {"VTTYPE", WindowType, false},  {"VTKEY", WindowKey, false},
         {"VTWINSNAP", WindowSnap, false}, {"VTWAITDROP", WindowWaitDrop, false},
+        {"TILEMODE", SpaceTilemode, false}, {"MODEL", SpaceModel, false},  {"LAYOUT", SpaceLayout, false},
     };
     return list;
 }

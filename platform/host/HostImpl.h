@@ -253,6 +253,8 @@ std::string FormatNumber(double v);
 AcDbObjectId EntityByHandle(AcApDocument* doc, const std::string& text);
 // The entities of the current space, in handle order.
 std::vector<AcDbObjectId> CurrentSpaceEntities(AcApDocument* doc);
+// "Model" while model space is current, else the name of the current layout (CTAB).
+std::string CurrentLayoutName(AcDbDatabase* db);
 
 // A text dropped on the view: an MText at the drawing point, appended to the current space
 // while DropInProgress() answers true. False when it could not be appended.

@@ -26,6 +26,7 @@ struct VarDef {
 };
 const VarDef kVars[] = {
     {"DBMOD", VarKind::kShort, true},     {"DWGNAME", VarKind::kText, true},    {"DWGPREFIX", VarKind::kText, true},
+    {"CTAB", VarKind::kText, true},
     {"SAVETIME", VarKind::kShort, false}, {"VIEWCTR", VarKind::kPoint, true},   {"VIEWSIZE", VarKind::kReal, true},
     {"OSMODE", VarKind::kShort, false},   {"DIMTXT", VarKind::kReal, false},    {"DIMSCALE", VarKind::kReal, false},
     {"TEXTSIZE", VarKind::kReal, false},  {"LUNITS", VarKind::kShort, false},   {"LUPREC", VarKind::kShort, false},
@@ -91,6 +92,8 @@ int acedGetVar(const ACHAR* sym, resbuf* result)
         std::string value;
         if (name == "DWGNAME") {
             value = doc->docTitle();
+        } else if (name == "CTAB") {
+            value = CurrentLayoutName(db);
         } else {
             std::string path = doc->cDoc()->GetPathName().GetString();
             size_t slash = path.find_last_of('\\');

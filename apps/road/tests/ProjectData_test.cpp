@@ -1,6 +1,7 @@
 // ProjectData_test.cpp: the data manager's own data as a user meets it in the CAD host with the
 // plug-in, run as the road runs it (PluginHost.h): a project database away for a session, two
-// drawing files that claim one record, a post of many blocks no entity mapping knows.
+// drawing files that claim one record, a drawing saved with its sheet current, a post of many
+// blocks no entity mapping knows.
 #include "apps/road/tests/PluginHost.h"
 
 #include <filesystem>
@@ -16,9 +17,12 @@ namespace {
 
 using namespace road_host;
 
-// A drawing of block references, one to the block named by each entry of `refs` in turn (one
-// block definition a name), each with the attributes MARK and WIDTH, written in the run folder.
-std::string BlockDrawing(const vt::testing::TempDir& run, const std::string& name, const std::vector<std::string>& refs)
+// A drawing of block references in model space, one to the block named by each entry of
+// `refs` in turn (one block definition a name), each with the attributes MARK and WIDTH, and of
+// `sheet` in the paper space of its layout, written in the run folder; with `sheet` given, saved
+// with its layout current (as after plotting).
+std::string BlockDrawing(const vt::testing::TempDir& run, const std::string& name, const std::vector<std::string>& refs,
+                         const std::vector<std::string>& sheet = {})
 {
     const std::string path = run.file(name);
     AcDbDatabase db(true, false);
@@ -27,34 +31,40 @@ std::string BlockDrawing(const vt::testing::TempDir& run, const std::string& nam
     if (!table)
         return path;
     std::map<std::string, AcDbObjectId> blocks;
-    for (const std::string& block : refs) {
-        if (blocks.count(block))
-            continue;
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(block.c_str());
-        EXPECT_EQ(table->add(blocks[block], rec), Acad::eOk);
-        rec->close();
+    for (const auto* list : {&refs, &sheet}) {
+        for (const std::string& block : *list) {
+            if (blocks.count(block))
+                continue;
+            auto* rec = new AcDbBlockTableRecord();
+            rec->setName(block.c_str());
+            EXPECT_EQ(table->add(blocks[block], rec), Acad::eOk);
+            rec->close();
+        }
     }
     table->close();
-    AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    if (!model)
-        return path;
-    for (size_t i = 0; i < refs.size(); ++i) {
-        auto* ref = new AcDbBlockReference(AcGePoint3d(static_cast<double>(i), 0, 0), blocks[refs[i]]);
-        AcDbObjectId id;
-        EXPECT_EQ(model->appendAcDbEntity(id, ref), Acad::eOk);
-        for (const auto& [tag, value] : {std::pair<const char*, const char*>{"MARK", "D"}, {"WIDTH", "36"}}) {
-            auto* attr = new AcDbAttribute();
-            attr->setTag(tag);
-            attr->setTextString(value);
-            AcDbObjectId attrId;
-            EXPECT_EQ(ref->appendAttribute(attrId, attr), Acad::eOk);
-            attr->close();
+    for (const auto& [space, list] : {std::pair{db.modelSpaceId(), &refs}, std::pair{db.paperSpaceId(), &sheet}}) {
+        AcDbBlockTableRecord* owner = nullptr;
+        EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
+        if (!owner)
+            return path;
+        for (size_t i = 0; i < list->size(); ++i) {
+            auto* ref = new AcDbBlockReference(AcGePoint3d(static_cast<double>(i), 0, 0), blocks[(*list)[i]]);
+            AcDbObjectId id;
+            EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
+            for (const auto& [tag, value] : {std::pair<const char*, const char*>{"MARK", "D"}, {"WIDTH", "36"}}) {
+                auto* attr = new AcDbAttribute();
+                attr->setTag(tag);
+                attr->setTextString(value);
+                AcDbObjectId attrId;
+                EXPECT_EQ(ref->appendAttribute(attrId, attr), Acad::eOk);
+                attr->close();
+            }
+            ref->close();
         }
-        ref->close();
+        owner->close();
     }
-    model->close();
+    if (!sheet.empty())
+        db.setTilemode(false);
     EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
     return path;
 }
@@ -200,6 +210,33 @@ TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
         EXPECT_NE(report.find("plan.dwg: 3 assignment(s)"), std::string::npos) << report;
         EXPECT_EQ(Count(report, "Drawing "), 1) << report;
     }
+}
+
+// A drawing saved with its sheet (layout) current, as after plotting, opens in paper space:
+// QRVPostAll there says that it looked at the layout only and how to reach model space, where
+// MODEL takes the user; the doors are posted there. LAYOUT Set brings the sheet back.
+TEST_F(PluginHost, APostOnASheetSaysSoAndModelSpaceIsReached)
+{
+    const std::string drawing =
+        BlockDrawing(run, "sheet.dwg", std::vector<std::string>(3, "DOOR"), std::vector<std::string>{"TITLEBLOCK"});
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nMODEL\nQRVPostAll\nLAYOUT\nS\nLayout1\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    const std::string t = Transcript();
+    const size_t first = t.find("Command: QRVPostAll"), model = t.find("Command: MODEL");
+    ASSERT_NE(first, std::string::npos) << t;
+    ASSERT_NE(model, std::string::npos) << t;
+    const std::string onSheet = t.substr(first, model - first), inModel = t.substr(model);
+    EXPECT_NE(onSheet.find("QRVPostAll looked at the layout \"Layout1\" (paper space) only: nothing of model space "
+                           "was posted. Type MODEL (or TILEMODE 1) to go to model space, then QRVPostAll again."),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(Count(onSheet, "QRV Worksheet item Added for DOOR/"), 0) << t;
+    EXPECT_NE(inModel.find("Model space is current."), std::string::npos) << t;
+    EXPECT_EQ(Count(inModel, "QRV Worksheet item Added for DOOR/"), 3) << t;
+    EXPECT_EQ(inModel.find("looked at the layout"), std::string::npos) << t;
+    EXPECT_NE(inModel.find("Layout \"Layout1\" is current (paper space)."), std::string::npos) << t;
+    const std::string report = vt::road::ProjectReport();
+    EXPECT_NE(report.find("sheet.dwg: 3 assignment(s)"), std::string::npos) << report;
 }
 
 // A post of thousands of blocks that no entity mapping knows (windows and skylights, one after
