@@ -120,13 +120,14 @@ TEST_F(PlansmithProgramSettings, ADamagedKeyLineLosesNoValueToTheHostOrTheTrayPr
                              "\"UserMasterURL\"=\"http://127.0.0.1:9/portal\"", "\"DlgPortalCnfg\"=\"1;2;3\""})
         EXPECT_NE(userNow.find(kept), std::string::npos) << kept << "\n" << userNow;
 
-    // The machine settings were written (the version the host writes at its start): the file as
-    // it was lies beside them, once.
-    const std::vector<std::string> copies = Copies("HKEY_LOCAL_MACHINE");
-    ASSERT_EQ(copies.size(), 1u) << host.said << tray.said;
-    EXPECT_EQ(vt::testing::ReadFileBytes(copies[0]), machine);
-    for (const std::string& copy : Copies("HKEY_CURRENT_USER"))
-        EXPECT_EQ(vt::testing::ReadFileBytes(copy), user);
+    // Both files were written (the version the host writes at its start, the preferences the
+    // data manager writes): each file as it was lies beside it, once.
+    for (const auto& [hive, text] : {std::pair<const char*, std::string>{"HKEY_LOCAL_MACHINE", machine},
+                                     std::pair<const char*, std::string>{"HKEY_CURRENT_USER", user}}) {
+        const std::vector<std::string> copies = Copies(hive);
+        ASSERT_EQ(copies.size(), 1u) << hive << "\n" << host.said << tray.said;
+        EXPECT_EQ(vt::testing::ReadFileBytes(copies[0]), text);
+    }
 }
 
 // Cancel in the settings dialog: the program ends without having written the update time the
