@@ -48,8 +48,9 @@ const char kUsage[] =
     "    drag \"TITLE\" TREE \"ITEM\" X,Y          the item of tree control TREE starting ITEM\n"
     "                                           dragged and released at screen point X,Y\n"
     "    wait MS | snap \"TITLE\" FILE.png | quit\n"
-    "  Without a display the program ends at the end of the script; exit code 1 when an action\n"
-    "  of the script cannot be done.\n";
+    "  Without a display the program ends at the end of the script, once an update the script\n"
+    "  started has ended; exit code 1 when an action of the script cannot be done. A second copy\n"
+    "  for the same user says that one runs already and ends (exit code 1 with a script).\n";
 
 // A flag the application object reads (with '/' or '-', any case).
 bool AppFlag(const char* arg)
