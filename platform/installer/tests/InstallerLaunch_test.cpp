@@ -152,8 +152,8 @@ TEST_F(InstallProgramTest, AnInstallEndedBySignalLeavesNoStagingFolderBehind)
         // Many files: each is written and synced on its own, so staging them takes a while after
         // the first one is seen.
         std::vector<PackageEntry> entries{{"VERSION", "5.1"}, {"files/Plansmith.exe", "new program"}};
-        for (int i = 0; i < 4000; ++i)
-            entries.push_back({"files/data/part" + std::to_string(i), std::string(2048, static_cast<char>('a' + i % 26))});
+        for (int i = 0; i < 16000; ++i)
+            entries.push_back({"files/data/part" + std::to_string(i), std::string(1024, static_cast<char>('a' + i % 26))});
         ASSERT_TRUE(WritePackage(big, entries));
         ASSERT_TRUE(SignFile(SharedTestKeys().signingKey, big, big + ".sig"));
     }
