@@ -64,21 +64,29 @@ std::string_view trimView(std::string_view s)
 
 bool parseInt(std::string_view s, long long& v)
 {
-    const std::string t(trimView(s));
+    const std::string_view t = trimView(s);
     if (t.empty()) return false;
+    // Most numbers read whole by from_chars, without a copy; the rest (a sign '+', a zero byte,
+    // a number out of range) as strtoll reads them.
+    if (const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v); ec == std::errc() && end == t.data() + t.size())
+        return true;
+    const std::string c(t);
     char* end = nullptr;
     errno = 0;
-    v = std::strtoll(t.c_str(), &end, 10);
-    return errno == 0 && end == t.c_str() + t.size(); // all of it, a zero byte included
+    v = std::strtoll(c.c_str(), &end, 10);
+    return errno == 0 && end == c.c_str() + c.size(); // all of it, a zero byte included
 }
 
 bool parseReal(std::string_view s, double& v)
 {
-    const std::string t(trimView(s));
+    const std::string_view t = trimView(s);
     if (t.empty()) return false;
+    if (const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v); ec == std::errc() && end == t.data() + t.size())
+        return true;
+    const std::string c(t);
     char* end = nullptr;
-    v = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size();
+    v = std::strtod(c.c_str(), &end);
+    return end == c.c_str() + c.size();
 }
 
 } // namespace vt::arx::dxf
