@@ -4,6 +4,7 @@
 // limits.
 #include "tray/CMainFrame.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/mfc/CDC.h"
@@ -114,6 +115,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    if (lParam == 0 && HIWORD(wParam) == 0)
+        std::fprintf(stderr, "[tray] the menu has no command %u\n", static_cast<unsigned>(LOWORD(wParam)));
+    return FALSE;
 }
 
 BOOL CMainFrame::ShowTrayMenu()

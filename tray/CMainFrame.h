@@ -29,6 +29,9 @@ public:
     ~CMainFrame() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A menu command no handler takes (a typed "command N" of a number the menu does not have)
+    // is said on standard error instead of being dropped.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Shows the tray menu at the cursor; its choice comes back as WM_COMMAND. FALSE (with
     // ERROR_RESOURCE_NAME_NOT_FOUND) when the resources hold no such menu.
     BOOL ShowTrayMenu();

@@ -87,6 +87,11 @@ struct Notice {
 // it the thread's message loop is ended (WM_QUIT). The end of the input without `quitAtEnd`
 // only stops the typing.
 void StartTerminalNotifyInput(bool quitAtEnd = false, std::function<void()> end = nullptr);
+// The next line typed at the terminal for a question asked meanwhile (a menu the typed "right"
+// opened): lines typed ahead come first, in order, then the wait is for a new one. True with a
+// line (its line end taken off), false at the end of the input. Shares its input with the
+// typed clicks, so that no line is taken by one reader while the other waits for it.
+bool ReadTypedLine(std::string& line);
 
 // Shows a notice (returns at once).
 void LaunchNotice(const Notice& notice);

@@ -178,19 +178,21 @@ UINT TerminalUiBackend::popupMenu(const std::vector<MenuItem>& items)
         m_out << "  " << choosable.size() << ". " << MenuItemLabel(item.text) << (item.checked ? " [x]" : "")
               << "\n";
     }
-    m_out << "Choose (empty line for none) > ";
-    std::string line;
-    if (readLine(line) != TerminalRead::Line || line.empty()) {
-        m_out << "none\n";
-        return 0;
-    }
-    try {
-        size_t n = std::stoul(line);
+    for (;;) {
+        m_out << "Choose (empty line for none) > ";
+        std::string line;
+        if (readLine(line) != TerminalRead::Line || line.empty()) {
+            m_out << "none\n";
+            return 0;
+        }
+        // Only the number of an item chooses it: any other line is said and the menu asks again.
+        const bool digits = line.find_first_not_of("0123456789") == std::string::npos && line.size() <= 9;
+        const size_t n = digits ? std::stoul(line) : 0;
         if (n >= 1 && n <= choosable.size())
             return choosable[n - 1];
-    } catch (...) {
+        m_out << "\"" << line << "\" is no item of the menu: type a number from 1 to " << choosable.size()
+              << ", or an empty line for none.\n";
     }
-    return 0;
 }
 
 void TerminalUiBackend::waitCursor(bool)

@@ -206,8 +206,14 @@ int main(int argc, char** argv)
     // shown on a terminal); without a display, the end of either ends the program.
     if (!script.empty())
         SetTimer(nullptr, 0, 0, ScriptTimer);
-    else
+    else {
         vt::win32::StartTerminalNotifyInput(vt::win32::DisplayIsHeadless(), [] { theApp.EndThroughExit(); });
+        // A menu that a typed click opens takes its choice from the same typed lines, those
+        // typed ahead first.
+        terminalUi.setLineReader([](std::string& line) {
+            return vt::win32::ReadTypedLine(line) ? vt::win32::TerminalRead::Line : vt::win32::TerminalRead::Ended;
+        });
+    }
     if (!screenshot.empty() || exitAfterGiven) {
         g_screenshot = screenshot;
         g_screenshotSaved = screenshot.empty();

@@ -382,6 +382,7 @@ TEST(TerminalUi, AnswersAreReadFromTheTerminalOrDefaultWhenThereIsNone)
         {"first", true, "1\n", 1},
         {"numbers skip what cannot be chosen", true, "2\n", 3},
         {"out of range", true, "9\n", 0},
+        {"no item's number, then one", true, "9\nTwo\n2\n", 3},
         {"empty", true, "\n", 0},
         {"not a terminal", false, "1\n", 0},
     };
