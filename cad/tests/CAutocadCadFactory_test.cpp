@@ -5,6 +5,7 @@
 // the drawing registry as the maker of factories.
 #include "cad/CAutocadCadFactory.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "cad/XqrvAcDbStringObject.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/tests/DrawingHost.h"
+#include "platform/host/EndSignals.h"
 #include "platform/win32/path_map.h"
 #include "testing/RecordingAppServices.h"
 #include "testing/UiScript.h"
@@ -210,6 +212,31 @@ TEST_F(FactoryTest, AChangedClosedDrawingIsWrittenBackAndReadsBack)
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->GetPropValue("WIDTH", width));
     EXPECT_STREQ(width, "1200");
+}
+
+// A stop asked of the host (a signal that ends it, a Ctrl-C) is asked of its documents' reads and
+// saves and its own commands, never of a drawing the data manager reads and writes back beside
+// them: a closed drawing read and changed while the stop is pending is read whole and written
+// back whole, the change in its file and no temporary drawing left.
+TEST_F(FactoryTest, AStopAskedOfTheHostLetsASideReadAndWriteBackFinish)
+{
+    std::string path = WriteDrawing("Closed.dwg");
+    ASSERT_TRUE(vt::host::InstallEndSignals(true));
+    ::raise(SIGINT); // a Ctrl-C: the host is asked to stop
+    ASSERT_TRUE(vt::host::StopRequested());
+    std::string out = printed([&] {
+        CAutocadCadFactory f(path.c_str());
+        ASSERT_NE(f.Database(), nullptr) << "the read ran whole";
+        EXPECT_EQ(f.DataSet(kQrvDwgDBIDKey, "P1-D3"), 1);
+    });
+    vt::host::TakeInterrupt();
+    vt::host::RestoreEndSignals();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_TRUE(Leftovers().empty());
+    CAutocadCadFactory again(path.c_str());
+    CString id;
+    EXPECT_EQ(again.DataGet(kQrvDwgDBIDKey, id), 1) << "the write-back is in the file";
+    EXPECT_STREQ(id, "P1-D3");
 }
 
 TEST_F(FactoryTest, ADrawingChangedOnDiskMeanwhileIsNotOverwritten)

@@ -1421,6 +1421,7 @@ std::string scanText(std::string_view text, TextScan& out)
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*)
 {
+    const vt::arx::DrawingWork work(this); // whose stop the read asks (DrawingStop.h)
     registerBuiltins();
     m_lastFileError.clear();
     m_lastFileNote.clear();

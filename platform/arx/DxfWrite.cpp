@@ -657,6 +657,7 @@ bool AcDbDatabase::writeDrawing(Writer& w, const std::string& version, const std
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
 {
+    const vt::arx::DrawingWork work(this); // whose stop the save asks (DrawingStop.h)
     registerBuiltins();
     std::string posix = mapPath(fileName);
     if (posix.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/host/AcApDocManager.h"
 
 #include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/DrawingStop.h"
 
 #include <algorithm>
 #include <ctime>
@@ -258,6 +259,16 @@ void Host::Impl::failScript(const std::string& why)
     quit = true;
 }
 
+namespace {
+// A document's read, which a signal or a Ctrl-C stops part-way (DrawingStop.h): the half-read
+// drawing holds nothing to keep.
+Acad::ErrorStatus readDocument(AcDbDatabase& db, const std::string& windowsPath)
+{
+    const vt::arx::StoppableWork stoppable(&db);
+    return db.readDwgFile(windowsPath.c_str());
+}
+} // namespace
+
 AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
 {
     std::string windowsPath;
@@ -285,7 +296,7 @@ AcApDocument* Host::Impl::openDocument(const std::string& path, bool isNew)
         Acad::ErrorStatus es = Acad::eOk;
         if (mapped && ::stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
             reason = "the file is empty";
-        } else if ((es = db->readDwgFile(windowsPath.c_str())) == Acad::eUserBreak) {
+        } else if ((es = readDocument(*db, windowsPath)) == Acad::eUserBreak) {
             // A signal or a Ctrl-C stopped the read: the half-read drawing is dropped.
             print("\n*Cancel* " + EscapeControls(mapped ? vt::win32::PathForUser(windowsPath) : path) + " was not opened.\n");
             return nullptr;
@@ -766,10 +777,14 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
     std::vector<AcEditorReactor*> rs = editor ? editor->vtReactors() : std::vector<AcEditorReactor*>();
     for (AcEditorReactor* r : rs) r->beginSave(db, windowsPath.c_str());
     Acad::ErrorStatus es = Acad::eOk;
-    {
+    if (autosave) {
         // An automatic save is never stopped: it is what keeps the changes when the host ends.
-        std::optional<KeepingChanges> keeping;
-        if (autosave) keeping.emplace();
+        es = db->saveAs(windowsPath.c_str());
+    } else {
+        // A Ctrl-C stops the drawing's own save; a signal that ends the host lets it finish,
+        // which is sooner done than the automatic save that would keep its changes instead.
+        const vt::arx::StoppableWork stoppable(db);
+        const SaveUnderWay saving;
         es = db->saveAs(windowsPath.c_str());
     }
     if (es == Acad::eUserBreak) {

@@ -18,7 +18,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only 
 int g_pipe[2] = {-1, -1};
 int g_intPipe[2] = {-1, -1};
 bool g_installed = false;
-int g_keeping = 0; // KeepingChanges alive (the host's thread alone makes them)
+int g_saving = 0; // SaveUnderWay alive (the host's thread alone makes them)
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void wake(int fd)
@@ -109,17 +109,17 @@ bool StopRequested()
 
 bool DrawingWorkStops()
 {
-    return StopRequested() && g_keeping == 0;
+    return g_interrupt.load() != 0 || (g_signal.load() != 0 && g_saving == 0);
 }
 
-KeepingChanges::KeepingChanges()
+SaveUnderWay::SaveUnderWay()
 {
-    ++g_keeping;
+    ++g_saving;
 }
 
-KeepingChanges::~KeepingChanges()
+SaveUnderWay::~SaveUnderWay()
 {
-    --g_keeping;
+    --g_saving;
 }
 
 int EndSignal()

@@ -2,8 +2,8 @@
 // without losing work. The handlers only record the signal and wake whoever waits on
 // EndSignalFd(); the host's command loop and its waits (prompts, the terminal, VTWAITDROP)
 // notice it, keep every changed drawing in an automatic save, and end. A drawing being read is
-// dropped and a save under way is abandoned (the file stays as it was) at their next check of
-// the stop (DrawingWorkStops); an automatic save always finishes. SIGINT (Ctrl-C) at a terminal
+// dropped at its next check of the stop (DrawingWorkStops); a save under way and an automatic
+// save finish. SIGINT (Ctrl-C) at a terminal
 // cancels the command in progress, as Esc does: a prompt waiting for typed input answers "^C", a
 // long command stops at its next safe point (StopRequested), and the session goes on. Without a terminal (a script, input from a pipe)
 // nobody can type the next command: SIGINT ends the host as SIGTERM does.
@@ -34,16 +34,19 @@ bool TakeInterrupt();
 // signal, or a Ctrl-C asks to cancel the command.
 bool StopRequested();
 
-// The check the host gives the drawing layer (platform/arx/DrawingStop.h): a drawing's read or
-// save stops part-way as StopRequested says, except while a KeepingChanges lives: an automatic
-// save is what keeps the changes when the host must end, so it always finishes.
+// The check the host gives the drawing layer (platform/arx/DrawingStop.h), which asks it only
+// of the reads and saves of its documents (each in a StoppableWork the host opens; an automatic
+// save, an application's drawings beside the documents are never stopped): a read stops
+// part-way as StopRequested says; a document's save (while a SaveUnderWay lives) only on a
+// Ctrl-C that cancels it: on a signal that ends the host it finishes, sooner than the automatic
+// save that would otherwise have to write the drawing whole.
 bool DrawingWorkStops();
-class KeepingChanges {
+class SaveUnderWay {
 public:
-    KeepingChanges();
-    ~KeepingChanges();
-    KeepingChanges(const KeepingChanges&) = delete;
-    KeepingChanges& operator=(const KeepingChanges&) = delete;
+    SaveUnderWay();
+    ~SaveUnderWay();
+    SaveUnderWay(const SaveUnderWay&) = delete;
+    SaveUnderWay& operator=(const SaveUnderWay&) = delete;
 };
 
 } // namespace vt::host

@@ -609,7 +609,8 @@ bool Host::start(const HostOptions& options)
         m->sessionTag = AutosaveSessionTag(stamp, static_cast<long>(::getpid()), ++sessions, machine);
     }
     vt::arx::SetWriteOpenCheck(&checkWriteLock);
-    // A signal or a Ctrl-C stops a drawing's read or save part-way (automatic saves excepted).
+    // A signal or a Ctrl-C stops the read of a document part-way, a Ctrl-C its save (the
+    // documents' reads and saves alone: see DrawingWorkStops).
     vt::arx::SetDrawingStopCheck(&DrawingWorkStops);
     if (options.aec) vt::aec::RegisterClasses();
     if (options.display) {

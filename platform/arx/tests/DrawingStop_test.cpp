@@ -1,7 +1,8 @@
 // DrawingStop_test.cpp: a read or save that its caller stops part-way (DrawingStop.h): the check
 // is asked at least once a record, a stopped read leaves the database empty and usable, a stopped
 // save leaves the drawing's file exactly as it was and no temporary file beside it, wherever in
-// the work the stop comes.
+// the work the stop comes; and the stop reaches only the database its caller named, never a
+// drawing read or saved beside it.
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
@@ -96,6 +97,7 @@ TEST_F(DrawingStop, AStoppedReadLeavesTheDatabaseEmptyAndUsable)
     {
         CountingStop never(0);
         AcDbDatabase db(false, true);
+        const vt::arx::StoppableWork stoppable(&db);
         ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
         EXPECT_EQ(kLines, linesIn(db));
         checks = CountingStop::asked;
@@ -106,6 +108,7 @@ TEST_F(DrawingStop, AStoppedReadLeavesTheDatabaseEmptyAndUsable)
         AcDbDatabase db(false, true);
         {
             CountingStop stop(at);
+            const vt::arx::StoppableWork stoppable(&db);
             EXPECT_EQ(Acad::eUserBreak, db.readDwgFile(plan.c_str()));
             EXPECT_EQ(at, CountingStop::asked) << "nothing read after the stop asked for it";
         }
@@ -128,6 +131,7 @@ TEST_F(DrawingStop, AStoppedSaveLeavesTheFileAsItWas)
     long checks = 0;
     {
         CountingStop never(0);
+        const vt::arx::StoppableWork stoppable(&db);
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("counted.dwg").c_str()));
         checks = CountingStop::asked;
         EXPECT_GE(checks, kLines) << "asked once an object";
@@ -140,6 +144,7 @@ TEST_F(DrawingStop, AStoppedSaveLeavesTheFileAsItWas)
         SCOPED_TRACE("stopped at question " + std::to_string(at) + " of " + std::to_string(checks));
         {
             CountingStop stop(at);
+            const vt::arx::StoppableWork stoppable(&db);
             EXPECT_EQ(Acad::eUserBreak, db.saveAs(plan.c_str()));
             EXPECT_EQ(at, CountingStop::asked) << "nothing written after the stop asked for it";
         }
@@ -154,6 +159,48 @@ TEST_F(DrawingStop, AStoppedSaveLeavesTheFileAsItWas)
     AcDbDatabase back(false, true);
     ASSERT_EQ(Acad::eOk, back.readDwgFile(plan.c_str()));
     EXPECT_EQ(kLines + 1, linesIn(back));
+}
+
+// The stop is asked only of the work of the database the innermost scope names: a drawing read
+// or saved beside it (an application's own drawing, written back while the host is ending), and
+// every read or save without a scope, runs to its end whatever the check says; the document's
+// own read and save stop.
+TEST_F(DrawingStop, ADrawingBesideTheDocumentIsNeverStopped)
+{
+    CountingStop always(1);
+    AcDbDatabase document(false, true), side(false, true);
+    const std::string written = dir.file("written-back.dwg");
+    {
+        SCOPED_TRACE("no scope");
+        ASSERT_EQ(Acad::eOk, side.readDwgFile(plan.c_str()));
+        fill(side, 1);
+        ASSERT_EQ(Acad::eOk, side.saveAs(written.c_str()));
+        EXPECT_EQ(0, CountingStop::asked);
+    }
+    const vt::arx::StoppableWork stoppable(&document);
+    {
+        SCOPED_TRACE("a scope naming another database");
+        AcDbDatabase beside(false, true);
+        ASSERT_EQ(Acad::eOk, beside.readDwgFile(written.c_str()));
+        EXPECT_EQ(kLines + 1, linesIn(beside));
+        fill(beside, 1);
+        ASSERT_EQ(Acad::eOk, beside.saveAs(written.c_str()));
+        EXPECT_EQ(0, CountingStop::asked);
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(Acad::eOk, back.readDwgFile(written.c_str()));
+        EXPECT_EQ(kLines + 2, linesIn(back)) << "the write-back is whole";
+    }
+    {
+        SCOPED_TRACE("a nested scope of another database, then the document's again");
+        {
+            const vt::arx::StoppableWork inner(&side);
+            ASSERT_EQ(Acad::eOk, document.readDwgFile(plan.c_str()));
+        }
+        EXPECT_EQ(0, CountingStop::asked);
+        EXPECT_EQ(Acad::eUserBreak, document.readDwgFile(plan.c_str()));
+        EXPECT_EQ(Acad::eUserBreak, document.saveAs(dir.file("other.dwg").c_str()));
+        EXPECT_EQ(2, CountingStop::asked);
+    }
 }
 
 // A copy within the drawing asks its stop before each object it copies: stopped at the k-th

@@ -145,6 +145,7 @@ TEST(DxfHeader, AReadOfManyVariablesStopsSoonAfterItIsAsked)
     std::chrono::steady_clock::time_point ended;
     {
         StopAfter stop(splitQuestions);
+        const vt::arx::StoppableWork stoppable(&db); // the stop is asked of this database's read
         es = db.readDwgFile(path.c_str());
         ended = std::chrono::steady_clock::now();
         ASSERT_GT(StopAfter::asked.load(), splitQuestions) << "the read asked again after the split";

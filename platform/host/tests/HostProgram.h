@@ -25,6 +25,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/win32/path_map.h"
+#include "testing/Guard.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
@@ -116,10 +117,11 @@ inline int EzdxfModelLines(const std::string& posixPath)
     return lines;
 }
 
-// Waits until the file is there (a state the program reaches), at most `seconds` as a guard.
-inline bool WaitForFile(const std::string& path, int seconds = 60)
+// Waits until the file is there (a state the program reaches; the guard of Guard.h against a
+// hang).
+inline bool WaitForFile(const std::string& path)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto until = vt::testing::GuardDeadline();
     while (!Exists(path)) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -174,7 +176,7 @@ public:
     ~Program()
     {
         if (m_in >= 0 && m_in != m_out) ::close(m_in);
-        if (m_pid > 0) vt::testing::WaitChild(m_pid, 30);
+        if (m_pid > 0) vt::testing::WaitChild(m_pid, vt::testing::GuardSeconds());
         if (m_out >= 0) ::close(m_out);
         if (m_err >= 0) ::close(m_err);
     }
@@ -184,11 +186,11 @@ public:
     int pid() const { return m_pid; }
     void type(const std::string& text) { ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
     // Reads the transcript until `text` has come: what came up to its end ("" when the program
-    // ended first, or did not write it within a minute: a guard against a hanging test only).
+    // ended first, or did not write it within the guard of Guard.h: a hanging test only).
     std::string waitFor(const std::string& text)
     {
         char buf[4096];
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = vt::testing::GuardDeadline();
         for (;;) {
             const size_t at = m_seen.find(text);
             if (at != std::string::npos) {
@@ -225,8 +227,12 @@ public:
         m_in = -1;
         return wait();
     }
-    // The exit status, -1 when the program had not ended within `seconds` (it is killed then).
-    int wait(int seconds = 60)
+    // The exit status; -1 when the program had not ended within the guard of Guard.h (it is
+    // killed then).
+    int wait() { return waitOrKill(vt::testing::GuardSeconds()); }
+    // The exit status; -1 when the program had not ended `seconds` from now and was killed
+    // then (SIGKILL, as at the end of a log-out's grace).
+    int waitOrKill(int seconds)
     {
         const int status = vt::testing::WaitChild(m_pid, seconds);
         m_pid = -1;

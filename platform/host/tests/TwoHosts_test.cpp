@@ -1,8 +1,9 @@
 // TwoHosts_test.cpp: one drawing and two hosts (the program run as real processes beside the
 // test's own host): the lock beside an open drawing, read-only opening, taking over a lock left
 // by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
-// the program on SIGTERM and SIGHUP, its changes kept: a read or save under way stopped, a long
-// command stopped at its next safe point, within two seconds of the signal.
+// the program on SIGTERM and SIGHUP, its changes kept: a read under way stopped, a save under way
+// finished, a long command stopped at its next safe point, within two seconds of the signal.
+#include "testing/Guard.h"
 #include "platform/host/tests/HostFixture.h"
 #include "platform/host/tests/HostProgram.h"
 
@@ -26,6 +27,8 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <fstream>
 #include <thread>
 
@@ -223,7 +226,7 @@ TEST_F(TwoHosts, ASecondMountOfTheDrawingIsSeen)
     ASSERT_GT(pid, 0);
     const std::string t = vt::testing::ReadAll(out);
     ::close(out);
-    const int status = vt::testing::WaitChild(pid, 60);
+    const int status = vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
     if (status == 77 || t.find("unshare: ") != std::string::npos) GTEST_SKIP() << "no second mount can be made here: " << t;
     EXPECT_EQ(status, 0) << t;
     EXPECT_NE(t.find(second + " is open in another host under another name of the same file. It is opened read-only"),
@@ -443,60 +446,121 @@ TEST_F(EndSignals, AnIgnoredHangupStaysIgnored)
     EXPECT_EQ(p.end(), 0);
 }
 
-// A signal that comes while a drawing's bytes are being written (the test application sends
-// it from inside the write): the save is abandoned at its next check of the stop (the file keeps
-// its bytes and its inode, and no temporary file is left beside it), and the automatic save
-// holds the changes the save would have written.
-TEST_F(EndSignals, ASignalDuringASaveAbandonsItAndKeepsTheChanges)
+// A signal that ends the host while a drawing's bytes are being written (the test application
+// sends it from inside the write) lets the save finish: finishing is sooner done than the
+// automatic save that would otherwise have to write the drawing whole. The file holds the
+// changes, no automatic save is left for them, the lock goes with the host, and nothing typed
+// after the save runs. A Ctrl-C at a terminal abandons the save instead (the file keeps its bytes
+// and its inode, no temporary file is left beside it) and the session goes on.
+TEST_F(EndSignals, ASaveUnderWayFinishesAtASignalAndAbandonsAtACtrlC)
 {
-    const std::string drawing = tmp.file("saving.dwg");
-    WriteDrawing(drawing, 1);
-    const std::string before = ReadFileBytes(drawing);
-    struct stat was {};
-    ASSERT_EQ(::stat(drawing.c_str(), &was), 0);
-    DefaultAction defaultAction(SIGTERM);
-    Program p(drawing, {"VT_TEST_PLUGIN_SIGNAL_IN_SAVE=" + std::to_string(SIGTERM)}, {"--load", VT_HOST_TEST_PLUGIN});
-    p.type("LINE 0,0 1,0 \nLINE 0,0 1,1 \nQSAVE\nLINE 0,0 5,5 \n");
-    EXPECT_NE(p.waitFor("*Cancel* " + drawing + " was not saved; the file is as it was.\n"), "");
-    EXPECT_EQ(p.wait(), 128 + SIGTERM);
-    const std::string err = p.errors();
-    EXPECT_EQ(ReadFileBytes(drawing), before) << "the save was abandoned: " << err;
-    struct stat now {};
-    ASSERT_EQ(::stat(drawing.c_str(), &now), 0);
-    EXPECT_EQ(now.st_ino, was.st_ino);
-    EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
-    EXPECT_NE(err.find("SIGTERM: changes not saved: " + drawing + " (kept in "), std::string::npos) << err;
-    const std::vector<std::string> copies = FilesHolding(autosaves(), "saving_");
-    ASSERT_EQ(copies.size(), 1u) << err;
-    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 3) << "the line after the QSAVE was never drawn";
+    struct Case {
+        int signal;
+        bool terminal;
+    } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        const std::string stem = "saving-" + std::to_string(c.signal), drawing = tmp.file(stem + ".dwg");
+        WriteDrawing(drawing, 1);
+        const std::string before = ReadFileBytes(drawing);
+        struct stat was {};
+        ASSERT_EQ(::stat(drawing.c_str(), &was), 0);
+        DefaultAction defaultAction(c.signal);
+        Program p(drawing, Program::Options{{"VT_TEST_PLUGIN_SIGNAL_IN_SAVE=" + std::to_string(c.signal)},
+                                            {"--load", VT_HOST_TEST_PLUGIN},
+                                            c.terminal});
+        p.type("LINE 0,0 1,0 \nLINE 0,0 1,1 \nQSAVE\nLINE 0,0 5,5 \n");
+        if (!c.terminal) {
+            EXPECT_EQ(p.wait(), 128 + c.signal);
+            const std::string err = p.errors();
+            EXPECT_EQ(Occurrences(ReadFileBytes(drawing), "  0\r\nLINE\r\n"), 3u) << "the save finished: " << err;
+            EXPECT_TRUE(FilesHolding(autosaves(), stem + "_").empty()) << "nothing was left to keep: " << err;
+            EXPECT_FALSE(Exists(vt::host::LockFileOf(drawing)));
+        } else {
+            // (The terminal ends its lines with "\r\n".)
+            EXPECT_NE(p.waitFor("*Cancel* " + drawing + " was not saved; the file is as it was."), "");
+            ASSERT_NE(p.ready(), "") << "the session goes on";
+            EXPECT_EQ(ReadFileBytes(drawing), before);
+            struct stat now {};
+            ASSERT_EQ(::stat(drawing.c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, was.st_ino);
+            p.type("QUIT\nN\n");
+            EXPECT_EQ(p.wait(), 0);
+        }
+        EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
+    }
 }
 
 // ---- signals during long work --------------------------------------------------------------
 
-// How far into a long read, save or command a signal comes (as a log-out would): the test waits
-// for the work to have begun, then this long.
-constexpr auto kIntoTheWork = std::chrono::seconds(1);
-// Within this many seconds of a signal the host acts on it: the work stops (and where that
-// leaves no large drawing to keep, the host has ended).
+// The work a signal comes into: drawings large enough that a read, a save or a MOVE ALL of them
+// is work of many steps (the drawing layer asks its stop once a record or object), paused by
+// the test application at a step in their middle (VT_TEST_PLUGIN_PAUSE_IN) until the signal
+// came. So the signal comes while the work is under way whatever the machine's speed, and what
+// follows is timed from the test's own sending of it. How often a read or save asks its stop is
+// the drawing layer's own test (DrawingStop_test.cpp).
+constexpr int kLarge = 20000;
+constexpr int kPauseAt = kLarge / 2;
+// Within this many seconds of a signal the host acts on it: the work stops.
 constexpr double kActedOnWithin = 2.0;
+// Within this many seconds of a signal that ends it the host has kept the work and ended: a
+// desktop's log-out gives a few seconds before SIGKILL. What the host does in them (the rest of
+// a save, the automatic saves, its end) is work whose length depends on the machine: under the
+// address checker, on a busy machine, it may take longer than the grace without any fault, so
+// there the grace is not timed (the work kept, and nothing written twice, is checked all the
+// same); builds without the checker (scripts/stress-tests.sh's RelWithDebInfo folder) kill the
+// host at the end of the grace, as a log-out does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGraceTimed = false;
+#else
+constexpr bool kGraceTimed = true;
+#endif
+constexpr int kGraceSeconds = 5;
+int GraceOrGuard()
+{
+    return kGraceTimed ? kGraceSeconds : vt::testing::GuardSeconds();
+}
+
+// The program on `drawing` with the test application loaded, paused at the kPauseAt-th step of
+// `command`'s work; its log is `log`.
+Program::Options PausedIn(const std::string& command, const std::string& log, bool terminal = false)
+{
+    return Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=" + command + " " + std::to_string(kPauseAt), "VT_TEST_PLUGIN_LOG=" + log},
+                            {"--load", VT_HOST_TEST_PLUGIN},
+                            terminal};
+}
+
+// Waits until the test application says that the work is paused (a guard only against a hang).
+bool WaitForThePause(const std::string& log)
+{
+    const std::string line = "paused at " + std::to_string(kPauseAt) + "\n";
+    const auto until = vt::testing::GuardDeadline();
+    while (Slurp(log).find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 // A signal sent now, and what followed: the rest of the transcript's "*Cancel*" line (what the
-// stop says), the seconds until it came and until the program ended, and its exit status.
+// stop says), the seconds until it came and until the program ended, and its exit status (-1
+// when it had not ended `killAfter` seconds after the signal and was killed).
 struct AfterSignal {
     std::string stopLine;
     double stopped = 0, ended = 0;
     int status = 0;
 };
-AfterSignal SignalAndWait(Program& p, int sig, int guardSeconds = 60)
+AfterSignal SignalAndWait(Program& p, int sig, bool stops, int killAfter)
 {
     using Clock = std::chrono::steady_clock;
     const auto sent = Clock::now();
     ::kill(p.pid(), sig);
     AfterSignal a;
-    const bool said = p.waitFor("*Cancel*") != "";
-    a.stopped = std::chrono::duration<double>(Clock::now() - sent).count();
-    if (said) a.stopLine = p.waitFor("\n");
-    a.status = p.wait(guardSeconds);
+    if (stops && p.waitFor("*Cancel*") != "") {
+        a.stopped = std::chrono::duration<double>(Clock::now() - sent).count();
+        a.stopLine = p.waitFor("\n");
+    }
+    a.status = p.waitOrKill(killAfter);
     a.ended = std::chrono::duration<double>(Clock::now() - sent).count();
     return a;
 }
@@ -512,26 +576,27 @@ struct FileState {
     bool operator==(const FileState& o) const { return bytes == o.bytes && inode == o.inode; }
 };
 
-// SIGTERM a second into the OPEN of a drawing large enough to take seconds to read (200,000
-// lines, a read of several seconds in an unoptimised build): the read stops and the half-read
+// SIGTERM into the OPEN of a large drawing: the read stops within two seconds and the half-read
 // drawing is dropped, the drawing open before keeps its change in its automatic save, and the
-// host has ended within two seconds of the signal.
-TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsWithinTwoSeconds)
+// host has ended within a log-out's grace.
+TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsAtOnce)
 {
-    const std::string changed = tmp.file("changed.dwg"), large = tmp.file("large.dwg");
+    const std::string changed = tmp.file("changed.dwg"), large = tmp.file("large.dwg"), log = tmp.file("plugin.log");
     WriteDrawing(changed, 1);
-    WriteLargeDrawing(large, 200000);
+    WriteLargeDrawing(large, kLarge);
     const FileState largeBefore(large);
     DefaultAction defaultAction(SIGTERM);
-    Program p(changed);
+    Program p(changed, PausedIn("OPEN", log));
     p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\n");
-    ASSERT_NE(p.waitFor("Enter name of drawing to open: " + large + "\n"), "");
-    std::this_thread::sleep_for(kIntoTheWork);
-    const AfterSignal a = SignalAndWait(p, SIGTERM);
+    ASSERT_TRUE(WaitForThePause(log)) << Slurp(log);
+    const AfterSignal a = SignalAndWait(p, SIGTERM, true, vt::testing::GuardSeconds());
     const std::string err = p.errors();
     EXPECT_EQ(a.stopLine, " " + large + " was not opened.\n") << "the read was under way at the signal";
+    EXPECT_LE(a.stopped, kActedOnWithin);
     EXPECT_EQ(a.status, 128 + SIGTERM) << err;
-    EXPECT_LE(a.ended, kActedOnWithin);
+    if (kGraceTimed) {
+        EXPECT_LE(a.ended, kGraceSeconds);
+    }
     const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
     ASSERT_EQ(copies.size(), 1u) << err;
     EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
@@ -540,84 +605,109 @@ TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsWithinTwoSec
     EXPECT_FALSE(Exists(vt::host::LockFileOf(large)));
 }
 
-// SIGTERM a second into the QSAVE of a drawing large enough to take seconds to save (100,000
-// lines): the save is abandoned (the file keeps its bytes and its inode, no temporary file is
-// left), the other drawing keeps its change in its automatic save, and the host has ended within
-// two seconds of the signal. (A drawing whose save is abandoned with changes of its own keeps
-// them in its automatic save: ASignalDuringASaveAbandonsItAndKeepsTheChanges.)
-TEST_F(EndSignals, ASignalDuringASaveOfALargeDrawingAbandonsItWithinTwoSeconds)
+// A signal that ends the host into the save of a large drawing with a change (QSAVE, SAVEAS,
+// CLOSE's save): the save finishes instead of being abandoned and written again whole as an
+// automatic save, and within a log-out's grace (SIGKILL after it; see kGraceTimed) the host has
+// ended by the signal, the change in the file saved, no automatic save of it, its lock gone with
+// the host, nothing half-written left, and the other drawing's change in its automatic save.
+TEST_F(EndSignals, ASignalDuringASaveOfALargeDrawingKeepsTheChangeWithinTheGrace)
 {
-    const std::string changed = tmp.file("changed.dwg"), large = tmp.file("large.dwg");
-    WriteDrawing(changed, 1);
-    WriteLargeDrawing(large, 100000);
-    const FileState largeBefore(large);
-    DefaultAction defaultAction(SIGTERM);
-    Program p(changed);
-    p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\n");
-    ASSERT_NE(p.ready(), "");
-    p.type("QSAVE\n");
-    ASSERT_NE(p.waitFor("Command: QSAVE\n"), "");
-    std::this_thread::sleep_for(kIntoTheWork);
-    const AfterSignal a = SignalAndWait(p, SIGTERM);
-    const std::string err = p.errors();
-    EXPECT_EQ(a.stopLine, " " + large + " was not saved; the file is as it was.\n") << "the save was under way at the signal";
-    EXPECT_EQ(a.status, 128 + SIGTERM) << err;
-    EXPECT_LE(a.ended, kActedOnWithin);
-    EXPECT_TRUE(FileState(large) == largeBefore);
-    EXPECT_TRUE(FilesHolding(tmp.path(), vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
-    const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
-    ASSERT_EQ(copies.size(), 1u) << err;
-    EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
-    EXPECT_TRUE(FilesHolding(autosaves(), "large_").empty()) << "the large drawing held no changes";
+    struct Case {
+        const char* command;
+        int signal;
+        const char* answers; // after the command, before the pause
+        bool newName;
+    } cases[] = {
+        {"QSAVE", SIGTERM, "", false},
+        {"SAVEAS", SIGHUP, "saved-as.dwg\n", true},
+        {"CLOSE", SIGTERM, "Y\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string folder = tmp.file(c.command);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string changed = folder + "/changed.dwg", large = folder + "/large.dwg", log = folder + "/plugin.log";
+        const std::string saved = c.newName ? folder + "/saved-as.dwg" : large;
+        WriteDrawing(changed, 1);
+        WriteLargeDrawing(large, kLarge);
+        DefaultAction defaultAction(c.signal);
+        Program p(changed, PausedIn(c.command, log));
+        p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\nLINE 0,0 777,0 \n" + c.command + "\n" +
+               (c.newName ? folder + "/" + c.answers : c.answers));
+        ASSERT_TRUE(WaitForThePause(log)) << Slurp(log);
+        const AfterSignal a = SignalAndWait(p, c.signal, false, GraceOrGuard());
+        const std::string err = p.errors();
+        EXPECT_EQ(a.status, 128 + c.signal) << "ended by the signal, not killed at the end of the grace: " << err;
+        const std::string bytes = ReadFileBytes(saved);
+        EXPECT_EQ(Occurrences(bytes, "  0\r\nLINE\r\n"), static_cast<size_t>(kLarge) + 1) << err;
+        EXPECT_EQ(Occurrences(bytes, " 11\r\n777.0\r\n"), 1u) << "the change is in the file saved";
+        EXPECT_TRUE(FilesHolding(autosaves(), "large_").empty()) << "nothing of it was left to keep";
+        EXPECT_TRUE(FilesHolding(folder, vt::arx::SavingInfix()).empty()) << "nothing half-written is left";
+        EXPECT_FALSE(Exists(vt::host::LockFileOf(large)));
+        EXPECT_FALSE(Exists(vt::host::LockFileOf(saved)));
+        const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
+        ASSERT_EQ(copies.size(), 1u) << err;
+        EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
+        ::unlink((autosaves() + "/" + copies[0]).c_str());
+    }
 }
 
-// SIGTERM a second into COPY ALL of 100,000 lines: the copy stops at its next safe point within
-// two seconds of the signal ("*Cancel* <n> of 100001 copied"), the drawing's file is left as it
-// was, and its automatic save holds the line drawn before and the n copies, each whole (moved by
-// the copy's displacement). The host ends once that automatic save is written: a drawing of
-// 100,000 lines is written as long as a save of it takes, seconds in an unoptimised build.
-TEST_F(EndSignals, ASignalDuringACopyStopsItWithEachCopyWhole)
+// SIGTERM into MOVE ALL of a large drawing: the move stops at its next safe point within two
+// seconds of the signal ("*Cancel* <n> of <all> moved"), the drawing's file is left as it was,
+// and its automatic save holds the n objects moved, each whole (by the move's displacement), and
+// the others where they were. (COPY stops between two objects it copies:
+// AcDbDatabase::vtDeepCloneObjects and its test, DrawingStop_test.cpp.)
+TEST_F(EndSignals, ASignalDuringAMoveStopsItWithEachObjectWhole)
 {
-    const std::string drawing = tmp.file("copying.dwg");
-    WriteLargeDrawing(drawing, 100000);
+    const std::string drawing = tmp.file("moving.dwg"), log = tmp.file("plugin.log");
+    WriteLargeDrawing(drawing, kLarge);
     const FileState before(drawing);
     DefaultAction defaultAction(SIGTERM);
-    Program p(drawing);
-    p.type("LINE 0,0 777,0 \nCOPY ALL \n0,0 1,1\n");
-    ASSERT_NE(p.waitFor("Specify second point: 1,1\n"), "");
-    std::this_thread::sleep_for(kIntoTheWork);
-    const AfterSignal a = SignalAndWait(p, SIGTERM, 600);
+    Program p(drawing, PausedIn("MOVE", log));
+    p.type("LINE 0,0 777,0 \nMOVE ALL \n0,0 1,1\n");
+    ASSERT_TRUE(WaitForThePause(log)) << Slurp(log);
+    const AfterSignal a = SignalAndWait(p, SIGTERM, true, vt::testing::GuardSeconds());
     const std::string err = p.errors();
-    EXPECT_LE(a.stopped, kActedOnWithin) << "the copy stopped";
-    int copied = -1;
-    ASSERT_EQ(std::sscanf(a.stopLine.c_str(), " %d of 100001 copied", &copied), 1) << a.stopLine;
-    EXPECT_LT(copied, 100001) << "the copy was under way at the signal";
+    EXPECT_LE(a.stopped, kActedOnWithin) << "the move stopped";
+    const std::string all = std::to_string(kLarge + 1);
+    int moved = -1;
+    ASSERT_EQ(std::sscanf(a.stopLine.c_str(), (" %d of " + all + " moved").c_str(), &moved), 1) << a.stopLine;
+    EXPECT_GE(moved, kPauseAt);
+    EXPECT_LT(moved, kLarge) << "the move was under way at the signal";
     EXPECT_EQ(a.status, 128 + SIGTERM) << err;
     EXPECT_TRUE(FileState(drawing) == before);
-    const std::vector<std::string> copies = FilesHolding(autosaves(), "copying_");
+    const std::vector<std::string> copies = FilesHolding(autosaves(), "moving_");
     ASSERT_EQ(copies.size(), 1u) << err;
+    // Each line by where its ends lie along x: drawn from 0 to 1 (or 777), moved from 1 to 2.
+    std::map<std::string, size_t> lines;
     const std::string kept = ReadFileBytes(autosaves() + "/" + copies[0]);
-    EXPECT_EQ(Occurrences(kept, "  0\r\nLINE\r\n"), 100001u + static_cast<size_t>(copied));
-    EXPECT_EQ(Occurrences(kept, " 11\r\n777.0\r\n"), 1u) << "the line drawn before";
-    EXPECT_EQ(Occurrences(kept, " 10\r\n1.0\r\n 20\r\n1.0\r\n 30\r\n0.0\r\n 11\r\n2.0\r\n 21\r\n1.0\r\n"), static_cast<size_t>(copied))
-        << "each copy moved whole";
+    for (size_t at = kept.find("  0\r\nLINE\r\n"); at != std::string::npos; at = kept.find("  0\r\nLINE\r\n", at + 1)) {
+        auto x = [&](const char* code) {
+            const size_t from = kept.find(code, at) + std::strlen(code);
+            return kept.substr(from, kept.find("\r\n", from) - from);
+        };
+        ++lines[x(" 10\r\n") + " to " + x(" 11\r\n")];
+    }
+    const std::map<std::string, size_t> expected = {
+        {"0.0 to 1.0", static_cast<size_t>(kLarge - moved)}, {"1.0 to 2.0", static_cast<size_t>(moved)}, {"0.0 to 777.0", 1}};
+    EXPECT_EQ(lines, expected) << "each line moved whole or not at all; the one drawn last not at all";
 }
 
-// Ctrl-C at a terminal a second into COPY ALL of 100,000 lines cancels the command at its next
-// safe point ("*Cancel* <n> of 100000 copied", each copy whole) and the session goes on.
-TEST_F(EndSignals, CtrlCDuringACopyCancelsItAndTheSessionGoesOn)
+// Ctrl-C typed at a terminal into MOVE ALL of a large drawing cancels the command at its next
+// safe point ("*Cancel* <n> of <all> moved") and the session goes on.
+TEST_F(EndSignals, CtrlCDuringAMoveCancelsItAndTheSessionGoesOn)
 {
-    const std::string drawing = tmp.file("typed.dwg");
-    WriteLargeDrawing(drawing, 100000);
-    Program p(drawing, Program::Options{{}, {}, true});
-    p.type("COPY ALL \n0,0 1,1\n");
-    ASSERT_NE(p.waitFor("Specify second point: "), "");
-    std::this_thread::sleep_for(kIntoTheWork);
+    const std::string drawing = tmp.file("typed.dwg"), log = tmp.file("plugin.log");
+    WriteLargeDrawing(drawing, kLarge);
+    Program p(drawing, PausedIn("MOVE", log, true));
+    p.type("MOVE ALL \n0,0 1,1\n");
+    ASSERT_TRUE(WaitForThePause(log)) << Slurp(log);
     p.type("\x03"); // Ctrl-C: the terminal sends SIGINT to the program
     ASSERT_NE(p.waitFor("*Cancel* "), "");
-    int copied = -1;
-    ASSERT_EQ(std::sscanf(p.waitFor("copied").c_str(), "%d of 100000 copied", &copied), 1);
-    EXPECT_LT(copied, 100000);
+    int moved = -1;
+    ASSERT_EQ(std::sscanf(p.waitFor("moved").c_str(), ("%d of " + std::to_string(kLarge) + " moved").c_str(), &moved), 1);
+    EXPECT_GE(moved, kPauseAt);
+    EXPECT_LT(moved, kLarge);
     p.type("QUIT\nN\n");
     EXPECT_EQ(p.wait(), 0) << "the session went on to its QUIT";
 }

@@ -6,7 +6,8 @@
 // Switches (environment): VT_TEST_PLUGIN_LOCKED keeps the application locked;
 // VT_TEST_PLUGIN_LEAK leaves a command and its editor reactor registered at unload;
 // VT_TEST_PLUGIN_SIGNAL_IN_SAVE=N sends the process signal N halfway through writing the bytes
-// of each save of a drawing (not of an automatic save).
+// of each save of a drawing (not of an automatic save); VT_TEST_PLUGIN_PAUSE_IN="<COMMAND> <n>"
+// pauses the command's long work at its n-th step until a stop is asked (see pauseStep).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/DrawingFile.h"
+#include "platform/arx/DrawingStop.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/Host.h"
 #include "platform/host/AcApDocManager.h"
 #include "platform/host/AcApStatusBar.h"
@@ -68,17 +71,88 @@ void signalInSave(const std::string& target)
     vt::arx::SaveCalls().write = writeHalfThenSignal;
 }
 
+// VT_TEST_PLUGIN_PAUSE_IN="<COMMAND> <n>": the n-th step of the command's work, counted from
+// its start (a question of the drawing layer's stop check, asked by a document's read or save;
+// an object appended to a drawing or modified, as MOVE's are), logs "paused at <n>" and waits there
+// until the host is asked to stop (a signal, a Ctrl-C), then the work goes on. A test so sends
+// its signal while the work is under way whatever the machine's speed, and times what follows
+// from its own sending.
+struct PauseIn {
+    std::string command;
+    long at = 0;
+    long seen = -1; // -1: the command is not running
+};
+PauseIn g_pause;
+vt::arx::DrawingStopCheck g_hostCheck = nullptr;
+
+void pauseStep()
+{
+    if (g_pause.seen < 0 || ++g_pause.seen != g_pause.at) return;
+    logLine("paused at " + std::to_string(g_pause.at));
+    // A guard against a test that never asks: the work goes on after ten minutes.
+    for (int i = 0; i < 600000 && !vt::host::StopRequested(); ++i) ::usleep(1000);
+}
+
+bool checkWithPause()
+{
+    pauseStep();
+    return g_hostCheck && g_hostCheck();
+}
+
+void pauseInstall()
+{
+    const char* spec = std::getenv("VT_TEST_PLUGIN_PAUSE_IN");
+    char command[64] = "";
+    long at = 0;
+    if (!spec || std::sscanf(spec, "%63s %ld", command, &at) != 2 || at <= 0) return;
+    g_pause.command = command;
+    g_pause.at = at;
+    g_hostCheck = vt::arx::SetDrawingStopCheck(&checkWithPause);
+}
+
+void pauseUninstall()
+{
+    if (g_pause.command.empty()) return;
+    // The host's check goes back, unless the host has put in another meanwhile.
+    const vt::arx::DrawingStopCheck now = vt::arx::SetDrawingStopCheck(g_hostCheck);
+    if (now != &checkWithPause) vt::arx::SetDrawingStopCheck(now);
+    g_pause = PauseIn();
+}
+
+void commandBegins(const ACHAR* c)
+{
+    if (!g_pause.command.empty() && g_pause.command == c) g_pause.seen = 0;
+}
+
+void commandOver(const ACHAR* c)
+{
+    if (g_pause.command == c) g_pause.seen = -1;
+}
+
 class LogEditorReactor : public AcEditorReactor {
 public:
-    void commandWillStart(const ACHAR* c) override { logLine(std::string("commandWillStart ") + c); }
+    void commandWillStart(const ACHAR* c) override
+    {
+        logLine(std::string("commandWillStart ") + c);
+        commandBegins(c);
+    }
     void commandEnded(const ACHAR* c) override
     {
+        commandOver(c);
         logLine(std::string("commandEnded ") + c);
         if (std::strcmp(c, "TESTQUEUE") == 0)
             acDocManager->sendStringToExecute(acDocManager->curDocument(), "TESTECHO fromreactor\n", false, false, false);
     }
-    void commandCancelled(const ACHAR* c) override { logLine(std::string("commandCancelled ") + c); }
-    void commandFailed(const ACHAR* c) override { logLine(std::string("commandFailed ") + c); }
+    void commandCancelled(const ACHAR* c) override
+    {
+        commandOver(c);
+        logLine(std::string("commandCancelled ") + c);
+    }
+    void commandFailed(const ACHAR* c) override
+    {
+        commandOver(c);
+        logLine(std::string("commandFailed ") + c);
+    }
     void unknownCommand(const ACHAR* c, AcDbVoidPtrArray*) override { logLine(std::string("unknownCommand ") + c); }
     void beginSave(AcDbDatabase*, const ACHAR* n) override
     {
@@ -146,7 +220,9 @@ public:
     void objectAppended(const AcDbDatabase*, const AcDbObject* obj) override
     {
         if (AcDbMText::cast(obj)) logLine(std::string("appended MText drop=") + (vt::host::DropInProgress() ? "1" : "0"));
+        pauseStep();
     }
+    void objectModified(const AcDbDatabase*, const AcDbObject*) override { pauseStep(); }
 };
 
 LogEditorReactor* g_editorReactor = nullptr;
@@ -323,9 +399,11 @@ EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt)
         VtTestReactor::rxInit();
         acrxBuildClassHierarchy();
         g_dbReactor = new LogDbReactor();
+        pauseInstall();
         break;
     case AcRx::kUnloadAppMsg:
         logLine("kUnloadAppMsg");
+        pauseUninstall();
         acedRegCmds->removeGroup("VTTEST");
         acedRemoveObjectContextMenu(AcDbEntity::desc(), g_menu);
         delete g_menu;
