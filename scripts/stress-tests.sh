@@ -11,7 +11,8 @@
 #                 every processor (default twice the number of processors; 0: none)
 #   -R REGEX      only the CTest tests whose names match (as ctest -R), e.g. 'vt_ui_tests'
 #   --jobs N      tests run at once (ctest --parallel; default VT_JOBS, else the processors)
-#   --timeout S   the limit of one CTest test in seconds (default 600, as scripts/test.sh)
+#   --timeout S   the limit of one CTest test in seconds (default 600 times VT_TEST_GUARD_FACTOR,
+#                 as scripts/test.sh)
 #   --out DIR     where the logs and the report go (default stress-<UTC time> in the first
 #                 build folder)
 #
@@ -42,7 +43,7 @@ cpus=$(nproc)
 load=$((2 * cpus))
 regex=""
 jobs=${VT_JOBS:-$cpus}
-timeout=600
+timeout=$((600 * ${VT_TEST_GUARD_FACTOR:-1}))
 out=""
 builds=()
 number() { [[ ${2-} =~ ^[0-9]+$ ]] || { echo "stress-tests: $1 needs a number" >&2; usage >&2; exit 2; }; }

@@ -1,6 +1,10 @@
 // ChildProcess.cpp: fork, a line pipe from child to parent, wait and kill.
 #include "testing/ChildProcess.h"
 
+#include "testing/Guard.h"
+
+#include <algorithm>
+
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,8 +31,9 @@ ChildProcess::ChildProcess(const std::function<int(ChildProcess&)>& body, unsign
         close(fds[0]);
         m_write = fds[1];
         if (timeLimitSeconds > 0) {
+            // A guard against a child that hangs, never the time its work is given (Guard.h).
             signal(SIGALRM, SIG_DFL);
-            alarm(timeLimitSeconds);
+            alarm(static_cast<unsigned>(GuardSeconds(static_cast<int>(std::max<unsigned>(timeLimitSeconds, kGuardSeconds)))));
         }
         int rc = body(*this);
         _exit(rc);

@@ -14,7 +14,8 @@ class ChildProcess {
 public:
     // Forks; the child runs body (whose answer becomes its exit code) and ends without running
     // the parent's exit handlers or test framework. With a time limit the child is ended by
-    // SIGALRM (Wait answers 128 + 14) when it runs longer, e.g. blocked on a lock.
+    // SIGALRM (Wait answers 128 + 14) when it runs longer, e.g. blocked on a lock for good: a
+    // guard against a hang, so never less than the guard of Guard.h (scaled as it says).
     explicit ChildProcess(const std::function<int(ChildProcess&)>& body, unsigned timeLimitSeconds = 0);
     ~ChildProcess();  // kills and reaps a child still running
     ChildProcess(const ChildProcess&) = delete;

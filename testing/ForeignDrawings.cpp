@@ -2,6 +2,7 @@
 // child programs of the test, their output read through a pipe.
 #include "testing/ForeignDrawings.h"
 
+#include "testing/Guard.h"
 #include <unistd.h>
 
 #include "testing/SourceTree.h"
@@ -24,7 +25,7 @@ int Run(const std::vector<std::string>& args, std::string& output)
     }
     output = ReadAll(out);
     ::close(out);
-    return WaitChild(pid, 300);
+    return WaitChild(pid, GuardSeconds(600));
 }
 
 } // namespace

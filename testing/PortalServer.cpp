@@ -3,6 +3,7 @@
 // raw socket, so that tests of the client never check the client with itself.
 #include "testing/PortalServer.h"
 
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 
 #include <arpa/inet.h>
@@ -42,13 +43,13 @@ int RunPortalServer(const std::vector<std::string>& args, std::string* errorOutp
     ::close(out);
     if (errorOutput)
         *errorOutput = text;
-    return WaitChild(pid, 10);
+    return WaitChild(pid, GuardSeconds());
 }
 
 int ReadServerPort(int out)
 {
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = GuardDeadline();
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd p{out, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
@@ -90,7 +91,7 @@ int PortalServer::Stop()
     }
     if (m_pid <= 0)
         return -1;
-    int code = WaitChild(m_pid, 10);
+    int code = WaitChild(m_pid, GuardSeconds());
     m_pid = -1;
     return code;
 }
@@ -187,7 +188,7 @@ std::vector<std::string> PortalServer::Log() const
 
 std::vector<std::string> PortalServer::WaitForLog(size_t n) const
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = GuardDeadline();
     std::vector<std::string> lines = Log();
     while (lines.size() < n && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

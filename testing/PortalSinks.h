@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "platform/win32/message.h"
 #include "portal/CQrvMem.h"
 #include "portal/CQrvWebDlg.h"
@@ -31,11 +32,11 @@ public:
             m_ended = true;
         m_cv.notify_all();
     }
-    // True when the request ended within the time.
-    bool WaitEnd(int seconds = 20)
+    // True when the request ended (the bound is a guard against a hang, see Guard.h).
+    bool WaitEnd(int seconds = kGuardSeconds)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_ended; });
+        return m_cv.wait_for(lock, std::chrono::seconds(GuardSeconds(seconds)), [&] { return m_ended; });
     }
     std::vector<std::string> Statuses()
     {
@@ -67,10 +68,11 @@ public:
     std::function<void(CQrvMemRoot*)> onLoaded;
 };
 
-// Dispatches this thread's messages until done() is true or the time is up; answers done().
-inline bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
+// Dispatches this thread's messages until done() is true or the time is up (by default a guard
+// against a hang, see Guard.h; 0: the messages waiting now); answers done().
+inline bool PumpUntil(const std::function<bool()>& done, int seconds = kGuardSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto deadline = GuardDeadline(seconds);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         MSG msg;
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))

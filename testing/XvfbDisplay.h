@@ -2,6 +2,7 @@
 // (it reports the number it took, so two tests never collide), stopped when the object goes.
 #pragma once
 
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 
 #include <poll.h>
@@ -68,7 +69,7 @@ public:
     {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGTERM);
-        WaitChild(m_pid, 10);
+        WaitChild(m_pid, GuardSeconds());
         m_pid = -1;
     }
 

@@ -236,12 +236,12 @@ TEST_F(ProjMgr, ATemplateDownloadNotCompletedLeavesTheProjectAsFarAsItGot)
         const bool waitForClose = c.waitForClose;
         ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [&status, &button, waitForClose](CQrvWebDlgTmplt& d) {
             if (waitForClose)
-                EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }, 10));
+                EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }));
             else
                 EXPECT_TRUE(PumpUntil([&] {
                     return d.m_step == CQrvWebDlgTmplt::STEP_TEMPLATE &&
                            d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS;
-                }, 10));
+                }));
             status = Text(d, IDC_WEBDLG_STATUS);
             button = Text(d, IDCANCEL);
             d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
@@ -625,7 +625,7 @@ TEST_F(ProjMgr, TheUserCheck)
             case Progress: ExpectProgress(); break;
             case ProgressFails:
                 ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [&error](CQrvWebDlg& d) {
-                    EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }, 10));
+                    EXPECT_TRUE(PumpUntil([&] { return Text(d, IDCANCEL) == "Close"; }));
                     error = Text(d, IDC_WEBDLG_STATUS);
                     d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
                 });

@@ -215,7 +215,7 @@ protected:
             EXPECT_TRUE(PumpUntil([&] {
                 const int status = d.GetStatusCode();
                 return status == CQrvWebDlg::STATUS_COMPLETE || status == CQrvWebDlg::STATUS_ERROR;
-            }, 10));
+            }));
             if (code)
                 *code = d.GetStatusCode();
             if (text)

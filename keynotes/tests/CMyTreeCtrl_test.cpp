@@ -2,6 +2,7 @@
 // variants: splitting item texts, which items drag, the drop highlight, the OLE drag of the
 // keynote's text to a drop target, cancelling, the beeps, the mapping request, the command ids,
 // the per-level memory and the double-buffered picture.
+#include "testing/Guard.h"
 #include "keynotes/CMyTreeCtrl.h"
 
 #include "platform/win32/display.h"
@@ -42,14 +43,14 @@ std::string DragFromChild(const std::vector<std::string>& args, const std::vecto
     EXPECT_GT(pid, 0);
     if (pid <= 0)
         return "";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = vt::testing::GuardDeadline();
     while (sink.drops.empty() && std::chrono::steady_clock::now() < until) {
         vt::win32::test::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const std::string said = vt::testing::ReadAll(out);
     close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0) << said;
+    EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 0) << said;
     return said;
 }
 
@@ -573,7 +574,7 @@ TEST(KeynoteTreeDrops, OnAnXDisplayTheDropFindsTheProgramWhoseWindowIsUnderThePo
     ASSERT_GT(stray, 0);
     const std::string strayed = vt::testing::ReadAll(out);
     close(out);
-    EXPECT_EQ(vt::testing::WaitChild(stray, 30), 0) << strayed;
+    EXPECT_EQ(vt::testing::WaitChild(stray, vt::testing::GuardSeconds()), 0) << strayed;
     vt::win32::test::PumpMessages();
     EXPECT_EQ(sink.drops.size(), 1u) << strayed;
     vt::win32::RevokeDropTarget(drawing.m_hWnd);

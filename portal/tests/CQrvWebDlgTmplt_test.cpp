@@ -100,7 +100,7 @@ TEST_F(WebDlgTmplt, AFailedWorksheetAnsweredNoLeavesTheDialogToBeClosed)
     ASSERT_TRUE(server->Control("/_control/rule?path=/portal/ARCH/fetch.do&action=status&status=500"));
     std::string button;
     ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [&](CQrvWebDlgTmplt& d) {
-        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }));
         button = ItemText(d, IDCANCEL);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
     });
@@ -117,7 +117,7 @@ TEST_F(WebDlgTmplt, AnUnknownTemplateEndsWithCloseAndNothingMerged)
     project.info.ProjNum = "NO-SUCH";
     std::string status;
     ui.dialogAs<CQrvWebDlgTmplt>(IDD_QRV_WEBDLG, "", [&](CQrvWebDlgTmplt& d) {
-        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }));
         status = ItemText(d, IDC_WEBDLG_STATUS);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
     });

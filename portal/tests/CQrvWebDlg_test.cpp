@@ -141,7 +141,7 @@ TEST_F(WebDlg, AnErrorTurnsCancelIntoCloseAndCloseCancelsNothing)
     std::string button, status;
     long long pendingAtClose = -1;
     ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [&](CQrvWebDlg& d) {
-        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }));
         button = ItemText(d, IDCANCEL);
         status = ItemText(d, IDC_WEBDLG_STATUS);
         pendingAtClose = d.GetRequest();
@@ -166,8 +166,8 @@ TEST_F(WebDlg, CancelDuringASlowReplyEndsWithCancelAndTheLateResultIsFreed)
     ui.dialogAs<ShowingWebDlg>(IDD_QRV_WEBDLG, "", [&](ShowingWebDlg& d) {
         // The request is at the portal (the log-on went first), its reply held, when the user
         // cancels.
-        EXPECT_TRUE(PumpUntil([&] { return d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS; }, 10));
-        EXPECT_TRUE(PumpUntil([&] { return server->Arrived(fetch) > arrived; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS; }));
+        EXPECT_TRUE(PumpUntil([&] { return server->Arrived(fetch) > arrived; }));
         EXPECT_NE(d.GetRequest(), 0);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
     });
@@ -200,7 +200,7 @@ TEST_F(WebDlg, WithoutAQueueTheDialogSaysSoAndWaitsToBeClosed)
 {
     std::string status, button;
     ui.dialogAs<QueuelessWebDlg>(IDD_QRV_WEBDLG, "", [&](QueuelessWebDlg& d) {
-        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }, 5));
+        EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }));
         status = ItemText(d, IDC_WEBDLG_STATUS);
         button = ItemText(d, IDCANCEL);
         d.SendDlgItemMessage(IDCANCEL, BM_CLICK);

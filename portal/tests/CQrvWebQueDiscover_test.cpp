@@ -230,7 +230,7 @@ TEST_F(UserDiscover, ABrokenPortalIsNamedAndTheUserInformationIsNotQuestioned)
         UserMasterURLSet(url.c_str());
         std::string status;
         ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "Retrieving information from web site", [&](CQrvWebDlg& d) {
-            EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }, 20));
+            EXPECT_TRUE(PumpUntil([&] { return ItemText(d, IDCANCEL) == "Close"; }));
             status = ItemText(d, IDC_WEBDLG_STATUS);
             d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
         });

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
@@ -77,12 +78,12 @@ Program RunPlansmith(const std::vector<std::string>& args, const std::vector<std
         p.said = vt::testing::ReadAll(out);
         ended = true;
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto until = vt::testing::GuardDeadline();
     while (!ended && std::chrono::steady_clock::now() < until) {
         vt::win32::test::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    p.code = vt::testing::WaitChild(pid, 30);
+    p.code = vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
     reader.join();
     close(out);
     return p;

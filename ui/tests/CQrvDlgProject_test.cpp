@@ -319,7 +319,7 @@ TEST_F(ProjectDialog, AStalledOrFailedDownloadLeavesEmptyListsAndNoNumberCheck)
         const bool stall = std::string(c.rule) == "action=stall";
         if (stall) {
             ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [](CQrvWebDlg& d) {
-                EXPECT_TRUE(PumpUntil([&] { return d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS; }, 10));
+                EXPECT_TRUE(PumpUntil([&] { return d.GetStatusCode() == CQrvWebDlg::STATUS_PROGRESS; }));
                 d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
             });
         } else {

@@ -97,7 +97,7 @@ protected:
     {
         RowOf("P-MFG")->m_value->Value = mfg;
         ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [](CQrvWebDlg& d) {
-            EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }, 10));
+            EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }));
             PumpMessages();
         });
         Form()->ViewCatalog(RowOf("P-MFG")); // the button may lie under a product view

@@ -144,7 +144,7 @@ protected:
     // Waits (up to 10 s, handling messages) until n fetch.do requests reached the portal.
     bool WaitForArrivals(int n)
     {
-        return vt::testing::PumpUntil([&] { return server->Arrived(kFetch) >= n; }, 10);
+        return vt::testing::PumpUntil([&] { return server->Arrived(kFetch) >= n; });
     }
     static constexpr const char* kFetch = "/portal/ARCH/fetch.do";
     CRGuiEdDropProp* MfgEditor() { return dynamic_cast<CRGuiEdDropProp*>(RowOf("P-FR-MFG")->EditorGet()); }
@@ -179,7 +179,7 @@ TEST_F(ListPropPortal, RowsLoadThenTakeTheirListsOnTheUserInterfaceThread)
     ASSERT_TRUE(WaitForFetches(1));
     EXPECT_EQ(counting->replies, 0);
     EXPECT_TRUE(RowOf("P-FR-MFG")->IsLoading());
-    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }, 10));
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }));
     PumpMessages();
     EXPECT_EQ(list->RequestGet(), 0) << "a finished request is forgotten";
     EXPECT_FALSE(RowOf("P-FR-MFG")->IsLoading());
@@ -197,7 +197,7 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     auto* counting = new CountingList(project);
     MakeWindow(700, 260, counting);
     list->SetPage(framePage, frames);
-    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }, 10));
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies == 1; }));
     PumpMessages();
     // A first re-request held at the portal, then a second one before it answers.
     const int arrived = server->Arrived(kFetch);
@@ -237,7 +237,7 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     EXPECT_NE(list->RequestGet(), first);
     ASSERT_TRUE(server->Release(kFetch));
     ASSERT_TRUE(WaitForFetches(fetches + 2)) << "the portal answered both";
-    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies >= 2; }, 10));
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the first reply, were it delivered, has had its time
     PumpMessages();
     EXPECT_EQ(counting->replies, 2) << "the cancelled reply never reached the list";
@@ -268,7 +268,7 @@ TEST_F(ListPropPortal, ViewCatalogChecksTheManufacturerThenDownloadsIt)
 {
     MakeWindow(700, 260);
     list->SetPage(framePage, frames);
-    ASSERT_TRUE(vt::testing::PumpUntil([&] { return !RowOf("P-FR-MFG")->IsLoading(); }, 10));
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return !RowOf("P-FR-MFG")->IsLoading(); }));
     CRGuiLRowProp* mfg = RowOf("P-FR-MFG");
     // No manufacturer yet.
     ui.messageBox("You must select a manufacturer first", IDOK);
@@ -289,7 +289,7 @@ TEST_F(ListPropPortal, ViewCatalogChecksTheManufacturerThenDownloadsIt)
     for (bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "closed");
         ui.dialogAs<CQrvWebDlg>(IDD_QRV_WEBDLG, "", [](CQrvWebDlg& d) {
-            EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }, 10));
+            EXPECT_TRUE(vt::testing::PumpUntil([&] { return d.GetStatusCode() >= CQrvWebDlg::STATUS_COMPLETE; }));
             PumpMessages();
         });
         ui.dialogAs<CQrvDlgCatalog>(IDD_QRV_CATALOG, "Product Catalog", [&](CQrvDlgCatalog& d) {

@@ -178,7 +178,7 @@ TEST_F(ListPropTest, AFailedListRequestLeavesTheRowsLoadingAndIsForgotten)
     list->SetPage(page, sheet); // no system discovered: the request fails
     EXPECT_NE(list->RequestGet(), 0);
     EXPECT_TRUE(RowOf("P-MFG")->IsLoading());
-    ASSERT_TRUE(vt::testing::PumpUntil([&] { return list->RequestGet() == 0; }, 10));
+    ASSERT_TRUE(vt::testing::PumpUntil([&] { return list->RequestGet() == 0; }));
     EXPECT_TRUE(RowOf("P-MFG")->IsLoading());
     EXPECT_TRUE(RowOf("P-PRODUCT")->IsLoading());
     EXPECT_FALSE(RowOf("P-WIDTH")->IsLoading());

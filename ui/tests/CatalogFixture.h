@@ -4,6 +4,7 @@
 // the user-interface thread handles its messages.
 #pragma once
 
+#include "testing/Guard.h"
 #include "ui/tests/UiCoordFixture.h"
 
 #include "coordination/CQrvResourceGuard.h"
@@ -103,10 +104,11 @@ protected:
     {
         std::ofstream(data->path() + "/images/" + name, std::ios::binary | std::ios::trunc) << bytes;
     }
-    // Handles the user-interface thread's messages until done() holds (10 s at most).
+    // Handles the user-interface thread's messages until done() holds (the guard of Guard.h at
+    // most).
     static bool WaitUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (const auto until = vt::testing::GuardDeadline(); std::chrono::steady_clock::now() < until;) {
             PumpMessages();
             if (done())
                 return true;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "apps/road/RoadReport.h"
 #include "apps/road/RoadSettings.h"
 #include "datastore/PrefKeys.h"
@@ -112,7 +113,7 @@ protected:
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
-            vt::testing::WaitChild(m_pid, 30);
+            vt::testing::WaitChild(m_pid, vt::testing::GuardSeconds());
             m_pid = -1;
         }
         JoinReaders();
@@ -166,7 +167,7 @@ protected:
     bool WaitFor(const std::function<bool(const std::string&)>& reached)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = vt::testing::GuardDeadline();
         while (!reached(m_transcript)) {
             if (m_outputsEnded == 2 || std::chrono::steady_clock::now() > until)
                 return reached(m_transcript);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "datastore/CQrvEntMap.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
@@ -425,14 +426,14 @@ TEST_F(Notarbor, AKeynoteDraggedFromAnotherProgramOntoTheViewBecomesAFramedLabel
         said = vt::testing::ReadAll(out);
         ended = true;
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = vt::testing::GuardDeadline();
     while (!ended && std::chrono::steady_clock::now() < until) {
         vt::win32::test::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     reader.join();
     close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 30), 0);
+    EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 0);
     EXPECT_EQ(said, "done=1 beeps=1 dragging=0\n");
 
     const std::string ran = Run("6,6\n"); // the plug-in queued its drop command; the label's point

@@ -1,5 +1,6 @@
 // CInternetSession_test.cpp: URLs opened against a local server: replies, the error codes the
 // system branches on, caps, time-outs, cancelling, cookies, redirects, proxies, certificates.
+#include "testing/Guard.h"
 #include "platform/inet/CInternetSession.h"
 
 #include <chrono>
@@ -258,7 +259,7 @@ TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsAnOpenWaitingForHeaders)
     // (the open is then waiting for the headers).
     std::thread canceller([this, &session] {
         CInternetSession asking;
-        const auto until = Clock::now() + std::chrono::seconds(30);
+        const auto until = vt::testing::GuardDeadline();
         while (Clock::now() < until) {
             std::unique_ptr<CStdioFile> count(asking.OpenURL(server.Url("/arrived?path=/stallheaders").c_str()));
             if (count && ReadAll(count.get()) != "0")

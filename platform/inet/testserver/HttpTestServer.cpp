@@ -2,6 +2,8 @@
 // its standard input held open as its lifeline), and the socket helpers.
 #include "platform/inet/testserver/HttpTestServer.h"
 
+#include "testing/Guard.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -93,7 +95,7 @@ void HttpTestServer::Start(const std::vector<std::string>& extra)
 
     // The first line is "PORT <n>"; a loaded machine may need a long while to start python.
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = vt::testing::GuardDeadline();
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd p {out[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)

@@ -3,6 +3,7 @@
 // packages written with libarchive.
 #include "platform/installer/testserver/UpdateServer.h"
 
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/PortalServer.h"
 
@@ -138,7 +139,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     ::close(out);
     if (output)
         *output = text;
-    return vt::testing::WaitChild(pid, 60);
+    return vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
 }
 
 UpdateServer::UpdateServer(const std::string& root, const std::vector<std::string>& extraArgs, bool plainHttp)
@@ -177,7 +178,7 @@ int UpdateServer::Stop()
     }
     if (m_pid <= 0)
         return -1;
-    int code = vt::testing::WaitChild(m_pid, 10);
+    int code = vt::testing::WaitChild(m_pid, vt::testing::GuardSeconds());
     m_pid = -1;
     return code;
 }

@@ -2,6 +2,7 @@
 // under Xvfb by hand:
 // `xvfb-run -a build/platform/win32/vt_platform_win32_tests --gtest_filter='X11*'`); skipped
 // where no display can be opened.
+#include "testing/Guard.h"
 #include "WindowFixture.h"
 
 #include "platform/win32/sysparams.h"
@@ -28,11 +29,11 @@ COLORREF ScreenPixel(const std::string& shot, int x, int y)
     return SaveScreenPng(shot) ? PngPixel(shot, x, y) : CLR_INVALID;
 }
 
-// Dispatches messages until `done` holds; false when it still does not after `limitMs` (a bound
+// Dispatches messages until `done` holds; false when it still does not after the guard (a bound
 // for a broken display, not a pause: the wait ends as soon as the state is there).
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000)
+bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto end = vt::testing::GuardDeadline();
     for (;;) {
         test::PumpMessages();
         if (done())

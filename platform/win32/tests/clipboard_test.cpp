@@ -1,6 +1,7 @@
 // clipboard_test.cpp: open/empty/set/get, ownership of the data, and registered formats; text
 // copied in one process and pasted in another, through the per-user channel (its private
 // folder, whole texts only) and through the CLIPBOARD selection of a private X server.
+#include "testing/Guard.h"
 #include "platform/win32/clipboard.h"
 
 #include "ClipboardText.h"
@@ -131,10 +132,10 @@ namespace {
 
 using vt::testing::ChildProcess;
 
-// Pastes until the paste is not `old` any more (or 5 seconds passed); answers the last paste.
+// Pastes until the paste is not `old` any more (or the guard of Guard.h passed); answers the last paste.
 std::string PasteOnceChanged(const std::string& old)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = vt::testing::GuardDeadline();
     std::string text = Paste();
     while (text == old && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -228,7 +229,7 @@ TEST_F(ClipboardTest, APasteFindsAWholeCopyWhileAnotherProgramCopiesAgainAndAgai
     }, 60);
     // Pastes until 50 of them found one of the child's copies (each one whole).
     int whole = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = vt::testing::GuardDeadline();
     for (int i = 0; whole < 50 && std::chrono::steady_clock::now() < until; ++i) {
         const std::string text = Paste();
         if (text == a || text == b)

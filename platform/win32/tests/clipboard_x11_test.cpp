@@ -2,6 +2,7 @@
 // the test plays on a private X server with a connection of its own: its text pasted here in
 // each form such a program may offer it (UTF8_STRING, Latin-1 STRING only, in pieces), and this
 // process's copy read by it (TARGETS, UTF8_STRING, text/plain;charset=utf-8).
+#include "testing/Guard.h"
 #include "platform/win32/clipboard.h"
 
 #include "ClipboardText.h"
@@ -156,7 +157,7 @@ private:
     template <class Wanted>
     bool Next(XEvent& e, Wanted wanted)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = vt::testing::GuardDeadline();
         while (std::chrono::steady_clock::now() < until && !m_stop) {
             while (XPending(m_display)) {
                 XNextEvent(m_display, &e);
@@ -456,7 +457,7 @@ TEST_F(ClipboardX11, AWaitOnAnotherProgramHoldsNoOtherThreadUp)
         pasted = true;
     });
     // The paster waits on the other program once that program has the request.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = vt::testing::GuardDeadline();
     while (other.textRequests() == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(other.textRequests(), 1);

@@ -2,6 +2,7 @@
 // folder, a drop arriving from a child process as an in-process release would, the sender's
 // drag getting the receiver's effect, the refusals (another user's peer, a text over the cap,
 // no drop target there) and a sender that stops waiting.
+#include "testing/Guard.h"
 #include "platform/win32/dropchannel.h"
 
 #include "platform/win32/clipboard.h"
@@ -118,7 +119,7 @@ protected:
             child.ReadLine(line);
             read = true;
         });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = vt::testing::GuardDeadline();
         while (!read && std::chrono::steady_clock::now() < until) {
             vt::win32::test::PumpMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

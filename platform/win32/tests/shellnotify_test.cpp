@@ -3,6 +3,7 @@
 // `xvfb-run -a build-test/platform/win32/vt_platform_win32_tests --gtest_filter='*X11*'`,
 // skipped where no display opens) the icon as a window showing its image, and a notice as a
 // top-most pop-up by the icon that closes itself.
+#include "testing/Guard.h"
 #include "WindowFixture.h"
 
 #include "platform/win32/guid.h"
@@ -146,11 +147,11 @@ COLORREF ScreenPixel(const std::string& shot, int x, int y)
     return PngPixel(shot, x, y);
 }
 
-// Calls `step` until it answers true; false when it still does not after `limitMs` (a bound for
+// Calls `step` until it answers true; false when it still does not after the guard (a bound for
 // a broken display, not a pause: the wait ends as soon as the state is there).
-bool WaitUntil(const std::function<bool()>& step, int limitMs = 20000)
+bool WaitUntil(const std::function<bool()>& step)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto end = vt::testing::GuardDeadline();
     for (;;) {
         if (step())
             return true;
