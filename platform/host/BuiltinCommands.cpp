@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingLinks.h"
@@ -182,6 +183,39 @@ BuiltinResult cmdOops(Host::Impl& h)
     return BuiltinResult::kOk;
 }
 
+// The parts a MOVE of `ids` is made of, in their order, between which it may stop: each object
+// alone, except that an associative hatch and the boundary objects of it the selection holds
+// (and any other hatch sharing one of them) move as one part. So a stopped MOVE never leaves a
+// hatch moved away from its boundary, or a boundary away from its hatch, while the hatch is still
+// associative to it.
+std::vector<std::vector<AcDbObjectId>> moveParts(const std::vector<AcDbObjectId>& ids)
+{
+    std::map<AcDbObjectId, size_t> at;
+    for (size_t i = 0; i < ids.size(); ++i) at.emplace(ids[i], i);
+    std::vector<size_t> parent(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, ids[i], AcDb::kForRead) != Acad::eOk) continue;
+        if (const AcDbProxyEntity* hatch = AcDbProxyEntity::cast(o); hatch && vt::arx::IsAssociativeHatch(*hatch))
+            for (const AcDbObjectId& b : vt::arx::HatchBoundaries(*hatch))
+                if (auto f = at.find(b); f != at.end()) parent[root(f->second)] = root(i);
+        o->close();
+    }
+    std::vector<std::vector<AcDbObjectId>> parts;
+    std::map<size_t, size_t> partOf; // by root
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto [it, added] = partOf.emplace(root(i), parts.size());
+        if (added) parts.emplace_back();
+        parts[it->second].push_back(ids[i]);
+    }
+    return parts;
+}
+
 // COPY and MOVE: a selection, a base point and a second point.
 BuiltinResult copyOrMove(Host::Impl& h, bool copy)
 {
@@ -218,21 +252,25 @@ BuiltinResult copyOrMove(Host::Impl& h, bool copy)
     std::map<std::string, size_t> why;
     // The selection moves as one: a hatch moved with its boundary objects stays associative.
     const vt::arx::MovedTogether together(targets);
-    for (const AcDbObjectId& id : targets) {
-        // The copies made are all moved: a copy left on its original would be no copy.
+    // The copies made are all moved (a copy left on its original would be no copy): one part.
+    const std::vector<std::vector<AcDbObjectId>> parts =
+        copy ? std::vector<std::vector<AcDbObjectId>>{targets} : moveParts(targets);
+    for (const std::vector<AcDbObjectId>& part : parts) {
         if (!copy && (stopped = StopRequested())) break;
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-        const Acad::ErrorStatus es = e->transformBy(m);
-        if (es == Acad::eOk) {
-            ++done;
-        } else {
-            const vt::arx::Refusal r = vt::arx::RefusalOf(e, m, es);
-            ++why[vt::arx::KindOf(e) + " " + (r == vt::arx::Refusal::kNone ? acadErrorStatusText(es) : vt::arx::RefusalText(r))];
-            ++refused;
-            if (copy) e->erase();
+        for (const AcDbObjectId& id : part) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
+            const Acad::ErrorStatus es = e->transformBy(m);
+            if (es == Acad::eOk) {
+                ++done;
+            } else {
+                const vt::arx::Refusal r = vt::arx::RefusalOf(e, m, es);
+                ++why[vt::arx::KindOf(e) + " " + (r == vt::arx::Refusal::kNone ? acadErrorStatusText(es) : vt::arx::RefusalText(r))];
+                ++refused;
+                if (copy) e->erase();
+            }
+            e->close();
         }
-        e->close();
     }
     const char* verb = copy ? "copied" : "moved";
     if (stopped) stoppedAfter(h, done, ids.size(), verb);

@@ -11,6 +11,10 @@
 #include "platform/host/AcadWinApp.h"
 #include "platform/host/EndSignals.h"
 #include "platform/host/aced.h"
+#include "platform/arx/EntityGeometry.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win32/display.h"
 #include "platform/win32/clipboard.h"
@@ -20,6 +24,7 @@
 #include "platform/win32/globalmem.h"
 
 #include <chrono>
+#include <map>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -623,6 +628,60 @@ TEST_F(SafePoints, ALongCommandStopsBetweenTwoObjects)
         }
         run("LINE 0,200 1,200 \n");
         EXPECT_EQ(LinesFrom(200, whole), 1u) << "the session goes on";
+    }
+}
+
+// What ezdxf reads of a drawing of "hatch" (platform/arx/tests/ezdxf_links.py) with a line: where
+// the hatch's path, the polyline and the line begin, and the hatch's flag and boundary objects.
+const char kWhereTheyAre[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "HATCH":
+        path = e.paths[0]
+        print("HATCH %g,%g %d %s" % (path.vertices[0][0], path.vertices[0][1], e.dxf.associative,
+                                     ",".join(path.source_boundary_objects) or "-"))
+    elif e.dxftype() == "LWPOLYLINE":
+        print("LWPOLYLINE %g,%g" % tuple(e.get_points("xy")[0]))
+    elif e.dxftype() == "LINE":
+        print("LINE %g,%g" % (e.dxf.start.x, e.dxf.start.y))
+)";
+
+// A MOVE stopped part-way moves an associative hatch and the boundary objects of it the selection
+// holds as one, whichever of them comes first: stopped (a Ctrl-C) at the first object it moves,
+// the hatch and its boundary have both moved and the hatch is associative to it still, the line
+// selected after them has not moved, and the command says so.
+TEST_F(SafePoints, AStoppedMoveLeavesEveryHatchTrueToWhatMoved)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const std::string script = tmp.file("where.py");
+    std::ofstream(script) << kWhereTheyAre;
+    for (bool hatchFirst : {true, false}) {
+        SCOPED_TRACE(hatchFirst ? "the hatch first" : "the boundary first");
+        const std::string path = tmp.file(hatchFirst ? "hatch-first.dwg" : "boundary-first.dwg");
+        const std::string made = vt::testing::ShellOutput("/usr/bin/python3 '" +
+                                                          vt::testing::SourceFile("platform/arx/tests/ezdxf_links.py") +
+                                                          "' make hatch '" + path + "' 2>&1");
+        ASSERT_EQ(made, "");
+        run("OPEN " + path + "\nLINE 20,0 30,0 \n");
+        std::map<std::string, std::string> handleOf;
+        for (const AcDbObjectId& id : vt::host::CurrentSpaceEntities(acDocManager->curDocument())) {
+            char h[32];
+            id.handle().getIntoAsciiBuffer(h, sizeof h);
+            handleOf.emplace(vt::arx::KindOf(AcDbEntity::cast(id.stub()->obj)), h);
+        }
+        const std::string hatch = "#" + handleOf["HATCH"], boundary = "#" + handleOf["LWPOLYLINE"], line = "#" + handleOf["LINE"];
+        std::string said;
+        {
+            CtrlCAtObject ctrlC(acDocManager->curDocument()->database(), 1);
+            said = run("MOVE " + (hatchFirst ? hatch + " " + boundary : boundary + " " + hatch) + " " + line + "  0,0 5,5\n");
+        }
+        EXPECT_NE(said.find("*Cancel* 2 of 3 moved\n"), std::string::npos) << said;
+        run("QSAVE\n");
+        const std::string where = vt::testing::ShellOutput("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1");
+        EXPECT_NE(where.find("HATCH 5,5 1 " + handleOf["LWPOLYLINE"] + "\n"), std::string::npos) << where;
+        EXPECT_NE(where.find("LWPOLYLINE 5,5\n"), std::string::npos) << where;
+        EXPECT_NE(where.find("LINE 20,0\n"), std::string::npos) << where;
+        run("CLOSE\n");
     }
 }
 
