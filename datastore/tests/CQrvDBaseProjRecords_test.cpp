@@ -21,6 +21,7 @@
 #include "datastore/tests/ProjDBaseFixture.h"
 #include "foundation/CRStrmOut.h"
 #include "portal/CQrvMemNode.h"
+#include "testing/Guard.h"
 #include "testing/ChildProcess.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
         n.ReqdCnt = reqd;
         ASSERT_TRUE(db->MenuNodePut(&n));
     }
-    // Whether a second process can take the lock of a record of a table at once.
+    // Whether a second process can take the lock of a record of a table (nobody holds it).
     bool OtherProcessLocks(int table, const char* key)
     {
         std::string k = key;
@@ -89,7 +90,9 @@ protected:
                 CString payload;
                 return d->IsOpen() && d->TblGet(table)->Read(k.c_str(), &payload, 0, TRUE);
             });
-            if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            // A record nobody holds is read however long the machine takes; the bound is a guard
+            // against a lock that is wrongly held (the read would wait for it for good).
+            if (done.wait_for(std::chrono::seconds(vt::testing::GuardSeconds())) != std::future_status::ready)
                 return 9; // still waiting on the lock
             return done.get() ? 0 : 3;
         });

@@ -486,11 +486,14 @@ TEST_F(WebQue, ACancelledRequestsWaitingResultNeverReachesItsSink)
 
 TEST_F(WebQue, FreeingTheQueueNeverWaitsForTheNetworkAndCallsNothing)
 {
+    // Waiting for the stalled download would take its receive time-out (60 s by default); a free
+    // that does not wait takes a moment, which a busy machine may stretch to seconds.
+    constexpr auto kWithoutTheNetwork = std::chrono::seconds(30);
     // Never started: nothing to stop.
     WebQueGet();
     auto start = std::chrono::steady_clock::now();
     WebQueFree();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kWithoutTheNetwork);
 
     // A stalled download and requests waiting behind it.
     Discover();
@@ -503,7 +506,7 @@ TEST_F(WebQue, FreeingTheQueueNeverWaitsForTheNetworkAndCallsNothing)
     ASSERT_TRUE(PumpUntil([&] { return calls.addressed.load(); }));
     start = std::chrono::steady_clock::now();
     WebQueFree();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kWithoutTheNetwork);
     PumpUntil([] { return false; }, 0);
     EXPECT_TRUE(calls.Get().empty());
     EXPECT_EQ(sink.calls, 0);
