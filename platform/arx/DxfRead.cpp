@@ -181,12 +181,87 @@ struct Damaged {
     std::string message;
 };
 
+// The lines of a drawing's file against those a save writes for the same values in the file's
+// form (LineForm: codes aligned as the file aligns them, each line's end the file's, numbers in
+// the shortest digits that read back as them): a group whose lines differ keeps them
+// (DxfGroup::raw), so that a save of it untouched gives them back. Every group read is kept so
+// through here.
+class FileLines {
+public:
+    FileLines(std::string_view text, vt::arx::LineForm form) : m_text(text), m_form(form) {}
+
+    // Whether a number's text is the one a save writes for its value (AcDbDxfFiler::vtFormatDouble).
+    static bool realAsSaved(std::string_view text, double v)
+    {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+        if (s.find_first_of(".eEn") != std::string_view::npos) return text == s;
+        return text.size() == s.size() + 2 && text.substr(0, s.size()) == s && text.substr(s.size()) == std::string_view(".0");
+    }
+
+    // Keeps the file's lines of groups [first, last] (`group(k)` gives each) in g.raw, from the
+    // first's code to the last's value, where a save would write others: where the values are
+    // not written as a save writes them (`valuesAsSaved`), or a code or a line's end is not.
+    template <class Group> void keep(const Group& group, size_t first, size_t last, bool valuesAsSaved, DxfGroup& g) const
+    {
+        if (valuesAsSaved && inForm(group, first, last)) return;
+        const size_t from = codeLine(group(first).at).start;
+        g.raw = m_text.substr(from, group(last).at + group(last).length - from);
+    }
+
+private:
+    // The code line of the group whose value line begins at `valueAt`.
+    struct CodeLine {
+        size_t start, end; // `end` before its line end
+        bool crlf;
+    };
+    CodeLine codeLine(size_t valueAt) const
+    {
+        const bool crlf = valueAt >= 2 && m_text[valueAt - 2] == '\r';
+        const size_t end = valueAt - 1 - (crlf ? 1 : 0);
+        const size_t nl = end == 0 ? std::string_view::npos : m_text.rfind('\n', end - 1);
+        return {nl == std::string_view::npos ? 0 : nl + 1, end, crlf};
+    }
+    // Whether a code's line is the one a save writes for it in the file's form (LineForm::code).
+    bool codeAsSaved(std::string_view line, int code) const
+    {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, code);
+        const size_t n = static_cast<size_t>(r.ptr - digits), pad = m_form.codesAlone || n >= 3 ? 0 : 3 - n;
+        if (line.size() != pad + n) return false;
+        for (size_t k = 0; k < pad; ++k)
+            if (line[k] != ' ') return false;
+        return line.substr(pad) == std::string_view(digits, n);
+    }
+    // Whether the lines of groups [first, last] stand as a save writes them in the file's form,
+    // the last value line's end aside.
+    template <class Group> bool inForm(const Group& group, size_t first, size_t last) const
+    {
+        for (size_t k = first; k <= last; ++k) {
+            const size_t at = group(k).at;
+            if (at < 1) return false;
+            const CodeLine c = codeLine(at);
+            if (c.crlf == m_form.lfOnly) return false;
+            if (!codeAsSaved(m_text.substr(c.start, c.end - c.start), group(k).code)) return false;
+            if (k < last) {
+                const size_t end = at + group(k).length;
+                if (end >= m_text.size() || (m_text[end] == '\r') == m_form.lfOnly) return false;
+            }
+        }
+        return true;
+    }
+
+    std::string_view m_text;
+    vt::arx::LineForm m_form;
+};
+
 class Reader {
 public:
     // `scan`: what the first pass over the text found (scanText), its framing checked whole.
     Reader(AcDbDatabase* db, std::string_view text, const TextScan& scan, const vt::arx::DrawingText& strings,
            vt::arx::LineForm form)
-        : m_db(db), m_text(text), m_scan(scan), m_count(scan.groups), m_strings(strings), m_form(form)
+        : m_db(db), m_text(text), m_scan(scan), m_count(scan.groups), m_strings(strings), m_lines(text, form)
     {
         m_zeroBytes = text.find('\0') != std::string_view::npos || text.find("^@") != std::string_view::npos;
     }
@@ -284,15 +359,12 @@ private:
     mutable std::deque<RawGroup> m_window; // groups m_base on
     mutable size_t m_base = 0, m_pos = 0, m_line = 0; // where the split goes on: text position, lines
     const vt::arx::DrawingText& m_strings;
-    vt::arx::LineForm m_form;
-    // Whether the lines of groups [first, last] stand as a save writes them in the file's form
-    // (the code aligned as the file aligns codes, each line's end the file's), the last value
-    // line's end aside.
-    bool linesInForm(size_t first, size_t last) const;
-    // Whether a code's line is the one a save writes for it in the file's form (LineForm::code).
-    bool codeLineInForm(std::string_view line, int code) const;
+    FileLines m_lines;
     // Keeps the file's lines of groups [first, last] in g.raw where a save would write others.
-    void keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const;
+    void keepLines(size_t first, size_t last, bool valuesAsSaved, DxfGroup& g) const
+    {
+        m_lines.keep([this](size_t k) -> const RawGroup& { return grp(k); }, first, last, valuesAsSaved, g);
+    }
     // Splits off the extended data (from the first 1001) and reads it into applications; a
     // number whose lines a save would write otherwise keeps them.
     std::vector<vt::arx::XApp> takeXData(std::vector<DxfGroup>& groups) const;
@@ -327,57 +399,6 @@ private:
     AcGePoint3d m_ucsorg, m_ucsx{1, 0, 0}, m_ucsy{0, 1, 0};
 };
 
-// Whether a number's text is the one a save writes for its value (AcDbDxfFiler::vtFormatDouble).
-bool formattedAsSaved(std::string_view text, double v)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-    if (s.find_first_of(".eEn") != std::string_view::npos) return text == s;
-    return text.size() == s.size() + 2 && text.substr(0, s.size()) == s && text.substr(s.size()) == std::string_view(".0");
-}
-
-bool Reader::codeLineInForm(std::string_view line, int code) const
-{
-    char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, code);
-    const size_t n = static_cast<size_t>(r.ptr - digits), pad = m_form.codesAlone || n >= 3 ? 0 : 3 - n;
-    if (line.size() != pad + n) return false;
-    for (size_t k = 0; k < pad; ++k)
-        if (line[k] != ' ') return false;
-    return line.substr(pad) == std::string_view(digits, n);
-}
-
-bool Reader::linesInForm(size_t first, size_t last) const
-{
-    for (size_t k = first; k <= last; ++k) {
-        const size_t at = grp(k).at;
-        if (at < 1) return false;
-        const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
-        if (codeCr == m_form.lfOnly) return false;
-        const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
-        const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
-        const size_t codeStart = nl == std::string_view::npos ? 0 : nl + 1;
-        if (!codeLineInForm(m_text.substr(codeStart, codeEnd - codeStart), grp(k).code)) return false;
-        if (k < last) {
-            const size_t end = at + grp(k).length;
-            if (end >= m_text.size() || (m_text[end] == '\r') == m_form.lfOnly) return false;
-        }
-    }
-    return true;
-}
-
-void Reader::keepLines(size_t first, size_t last, bool valuesInForm, DxfGroup& g) const
-{
-    if (valuesInForm && linesInForm(first, last)) return;
-    const size_t at = grp(first).at;
-    const bool codeCr = at >= 2 && m_text[at - 2] == '\r';
-    const size_t codeEnd = at - 1 - (codeCr ? 1 : 0);
-    const size_t nl = codeEnd == 0 ? std::string_view::npos : m_text.rfind('\n', codeEnd - 1);
-    const size_t from = nl == std::string_view::npos ? 0 : nl + 1;
-    g.raw = m_text.substr(from, grp(last).at + grp(last).length - from);
-}
-
 bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& ok)
 {
     for (size_t i = from; i < to; ++i) {
@@ -406,16 +427,16 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             const size_t first = i;
             g.dim = 1;
             if (!parseReal(value(i), g.pt[0])) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
-            bool inForm = formattedAsSaved(value(i), g.pt[0]);
+            bool inForm = FileLines::realAsSaved(value(i), g.pt[0]);
             if (i + 1 < to && grp(i + 1).code == r.code + 10) {
                 ++i;
                 if (!parseReal(value(i), g.pt[1])) return ok = fail(i, "a number is expected for group code " + std::to_string(grp(i).code) + ", found \"" + std::string(value(i)) + "\"", true);
-                inForm = inForm && formattedAsSaved(value(i), g.pt[1]);
+                inForm = inForm && FileLines::realAsSaved(value(i), g.pt[1]);
                 g.dim = 2;
                 if (i + 1 < to && grp(i + 1).code == r.code + 20) {
                     ++i;
                     if (!parseReal(value(i), g.pt[2])) return ok = fail(i, "a number is expected for group code " + std::to_string(grp(i).code) + ", found \"" + std::string(value(i)) + "\"", true);
-                    inForm = inForm && formattedAsSaved(value(i), g.pt[2]);
+                    inForm = inForm && FileLines::realAsSaved(value(i), g.pt[2]);
                     g.dim = 3;
                 }
             }
@@ -430,7 +451,7 @@ bool Reader::toGroups(size_t from, size_t to, std::vector<DxfGroup>& out, bool& 
             if (!parseReal(value(i), d)) return ok = fail(i, "a number is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
             g.text = trim(value(i));
             // Extended data keeps the number, which a save writes in its own digits.
-            inForm = g.text.size() == value(i).size() && (r.code < 1000 || formattedAsSaved(g.text, d));
+            inForm = g.text.size() == value(i).size() && (r.code < 1000 || FileLines::realAsSaved(g.text, d));
         } else if (type == RTSHORT || type == RTLONG || vtGroupCodeIsInt64(r.code)) {
             long long v;
             if (!parseInt(value(i), v)) return ok = fail(i, "an integer is expected for group code " + std::to_string(r.code) + ", found \"" + std::string(value(i)) + "\"", true);
