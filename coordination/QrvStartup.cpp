@@ -10,7 +10,6 @@
 #include "datastore/CQrvDBaseProj.h"
 #include "datastore/CQrvEntMapFile.h"
 #include "datastore/PrefKeys.h"
-#include "foundation/CRKeyword.h"
 #include "foundation/CRPrefs.h"
 #include "foundation/CRTraceLog.h"
 #include "portal/CQrvWebQue.h"
@@ -53,9 +52,6 @@ void QrvShutdown()
     WebQueFree();
     CQrvDBaseEngineClose();
     CRTraceLog::Release();
-    // The readers' keyword indexes live as long as the process unless released; the worker,
-    // which also reads portal replies, has ended. A module unloaded after this leaves none.
-    ReleaseKeywordIndexes();
 }
 
 CQrvInterfaceX* CCadDwgMgr::GetInterface(const char* name)

@@ -3,6 +3,7 @@
 // these are exported; the system's libraries stay inside the module.
 #include "coordination/CQrvProjMgr.h"
 #include "coordination/CQrvResourceGuard.h"
+#include "foundation/CRKeyword.h"
 #include "platform/mfc/AfxExtensionModule.h"
 #include "platform/host/AcRxArxApp.h"
 #include "platform/win32/modules.h"
@@ -29,6 +30,10 @@ TESSAPLAN_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     } else if (reason == DLL_PROCESS_DETACH) {
         AfxTermExtensionModule(g_extension);
         delete TessaplanGet();
+        // The readers' keyword indexes live as long as the module: freed here, when nothing of
+        // it runs any more, so that an unloaded module leaves none behind. The data manager's
+        // shutdown cannot free them: readers of a later start in the same process still use them.
+        ReleaseKeywordIndexes();
         g_instance = nullptr;
     }
     return TRUE;
