@@ -243,11 +243,22 @@ void CQrvInterfaceX::PostBegin()
 {
     m_posting = TRUE;
     m_unmapped.clear();
+    m_mapFileShut = 0;
 }
 
 void CQrvInterfaceX::PostEnd()
 {
     m_posting = FALSE;
+    if (m_mapFileShut > 0) {
+        // The mappings could not be read at all (the file's open said why): no entity's mapping
+        // is known missing, so none is reported as such.
+        if (m_factory)
+            m_factory->Printf("\n%d %s not posted: the entity-mapping file could not be opened.", m_mapFileShut,
+                              m_mapFileShut == 1 ? "entity was" : "entities were");
+        CRTraceLog::Get()->Printf("CQrvInterface::OnEntityAdd - %d entities not posted: no entity-mapping file\n",
+                                  m_mapFileShut);
+        m_mapFileShut = 0;
+    }
     if (m_unmapped.empty())
         return;
     // One line a mapping id on the command line; the message box lists the first few, so that
@@ -298,7 +309,12 @@ int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
             // Of the mapping id the last new page found no mapping for.
             CString mapId;
             entity->GetMapId(mapId);
-            CountUnmapped(mapId);
+            if (m_workUnmapped == kMapFileShut) {
+                m_lastAddUnmapped = TRUE;
+                ++m_mapFileShut;
+            } else {
+                CountUnmapped(mapId);
+            }
             return 0;
         }
         return m_project->AddEntityToPages(entity, m_workPages);
@@ -306,7 +322,7 @@ int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
 
     CQrvResourceGuard guard(GetResourceModule());
     m_workPages.RemoveAll();
-    m_workUnmapped = TRUE;
+    m_workUnmapped = kNoMapping;
     CString mapId;
     if (!entity->GetMapId(mapId) || mapId.IsEmpty()) {
         const char text[] = "CQrvInterface::OnEntityAdd - null MapID\n";
@@ -318,6 +334,14 @@ int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
         return 0;
     }
     CQrvEntMap* map = EntMapFileGet()->MapGet(mapId);
+    if (!map && m_posting && !EntMapFileGet()->IsOpen()) {
+        // No mapping can be read (the file's open told why, a full disk say): the post says how
+        // many entities that left out, not that their mappings are missing.
+        m_workUnmapped = kMapFileShut;
+        m_lastAddUnmapped = TRUE;
+        ++m_mapFileShut;
+        return 0;
+    }
     if (!map) {
         CString text;
         text.Format("CQrvInterface::OnEntityAdd - no map for \"%s\"\n", mapId.GetString());
@@ -329,7 +353,7 @@ int CQrvInterfaceX::OnEntityAdd(CCadEntity* entity, BOOL newPage)
         }
         return 0;
     }
-    m_workUnmapped = FALSE;
+    m_workUnmapped = kMapped;
     int n = m_project->OnEntityAdd(map, entity, m_workPages);
     delete map;
     return n;

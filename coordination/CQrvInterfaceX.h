@@ -105,7 +105,10 @@ public:
     CTypedPtrArray<CPtrArray, CQrvSheetPage*> m_workPages; // not owned
     BOOL m_posting = FALSE;        // between PostBegin and PostEnd
     BOOL m_lastAddUnmapped = FALSE;
-    BOOL m_workUnmapped = FALSE;   // the last new page's entity had no mapping
+    // Whether the last new page's entity had a mapping.
+    enum { kMapped, kNoMapping, kMapFileShut };
+    int m_workUnmapped = kMapped;
+    int m_mapFileShut = 0;         // entities of the post left out: no entity-mapping file open
     std::vector<std::pair<CString, int>> m_unmapped; // mapping id, entities, in order of first sight
     CString m_saveBegun;          // the path of a save whose changes OnDwgSaveBegin wrote
     BOOL m_saveBegunWritten = TRUE; // and whether all of them were stored

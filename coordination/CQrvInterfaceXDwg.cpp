@@ -118,14 +118,22 @@ void FileHoldsTheSave(BOOL told)
     if (!db || db->Checkpoint(&why))
         return;
     const std::string file = vt::win32::PathForUser(db->PathGet().str());
+    const CString trouble = QrvDBaseWriteTrouble(QrvDBaseSystemError());
+    if (!trouble.IsEmpty() && why.Compare("busy") != 0)
+        why = trouble;
     CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - \"%s\" holds changes in its log %s-wal only: %s\n",
                               file.c_str(), file.c_str(), why.GetString());
     if (told || why.Compare("busy") == 0)
         return;
+    // A copy into the file that stopped part-way leaves the file readable only with its log:
+    // the file and its -wal are one database until the copy is done.
     CString text;
-    text.Format("The project database could not be written (%s)\n%s\nThe changes saved are stored in its log, "
-                "%s-wal,\nnot yet in the file itself: a copy of the file alone would lack them.\n"
-                "They go into the file at a later save, or when the database is closed.",
+    text.Format("The project database could not be written: %s\n%s\nThe changes saved are in its log\n%s-wal\n"
+                "beside it, not yet in the file itself. Until they are, the file is whole only together with "
+                "that log: copy, move or back up the two together, never the file alone (alone it may not even "
+                "open), and do not delete the -wal file.\n"
+                "The changes go into the file at a later save, or when the database is closed, once it can be "
+                "written.",
                 why.GetString(), file.c_str(), file.c_str());
     AfxMessageBox(text, MB_OK);
 }
@@ -304,6 +312,7 @@ BOOL CQrvInterfaceX::OnDwgSaveBegin(const char* path)
     const CString saved(path ? path : "");
     if (!m_project || saved.IsEmpty() || (!m_newDwg && saved.Compare(m_dwgPath) != 0))
         return FALSE;
+    QrvDBaseSystemErrorClear(); // so that a failure's reason is this save's
     m_saveBegunWritten = m_project->GetTrxMgr()->OnDwgSave(m_dwgDBID);
     m_saveBegun = saved;
     return TRUE;
@@ -320,6 +329,8 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
     m_saveBegun.Empty();
     if (!m_project)
         return;
+    if (!begun)
+        QrvDBaseSystemErrorClear(); // so that a failure's reason is this save's
     const CString saved(path ? path : "");
     CQrvTrxMgr* trx = m_project->GetTrxMgr();
     // The changes, unless the save wrote them before the file (OnDwgSaveBegin).
@@ -378,10 +389,22 @@ void CQrvInterfaceX::OnDwgSave(const char* path)
             break;
         }
     }
+    // Why the writes failed, taken before the file's checkpoint below meets errors of its own.
+    const CString trouble = written ? CString() : QrvDBaseWriteTrouble(QrvDBaseSystemError());
     FileHoldsTheSave(!written);
     if (!written) {
-        CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - changes of \"%s\" kept pending\n", m_dwgDBID.GetString());
-        AfxMessageBox(kNotWritten, MB_OK);
+        CRTraceLog::Get()->Printf("CQrvInterfaceX::OnDwgSave - changes of \"%s\" kept pending: %s\n",
+                                  m_dwgDBID.GetString(), trouble.GetString());
+        if (trouble.IsEmpty()) {
+            AfxMessageBox(kNotWritten, MB_OK);
+        } else {
+            CQrvDBase* db = ProjDBaseGet()->DBaseGet();
+            CString text;
+            text.Format("Some changes could not be written to the project database.\n%s:\n%s.\n"
+                        "They are kept and written when the drawing is saved again.",
+                        db ? vt::win32::PathForUser(db->PathGet().str()).c_str() : "", trouble.GetString());
+            AfxMessageBox(text, MB_OK);
+        }
     }
 
     if (!m_project || !PrefUpldDwgSaveGet() || !m_project->IsSaved())

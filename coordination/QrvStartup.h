@@ -19,3 +19,8 @@ void QrvStartup();
 void QrvShutdown();
 // Whether QrvStartup ran in this process.
 BOOL QrvStarted();
+// The folders of the project database and of the entity-mapping file the settings name: one
+// that is there as something other than a folder (a plain file in its place) is said at once,
+// through `print` (the host's command line) and in a message box, so that the user learns it
+// when the program starts, not when the work can no longer be kept. FALSE when one was told.
+BOOL QrvTellDataFolderTrouble(void (*print)(const char* text));

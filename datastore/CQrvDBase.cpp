@@ -52,6 +52,29 @@ CString QrvDBaseReason(int rc)
     return CString();
 }
 
+int QrvDBaseSystemError()
+{
+    int error = 0;
+    return isam::LastSystemError(error) ? error : 0;
+}
+
+void QrvDBaseSystemErrorClear()
+{
+    isam::LastSystemErrorClear();
+}
+
+CString QrvDBaseWriteTrouble(int systemError)
+{
+    if (systemError == 0)
+        return CString();
+    CString text;
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        text.Format("the disk holding it is full (%s)", std::strerror(systemError));
+    else
+        text = std::strerror(systemError);
+    return text;
+}
+
 void CQrvDBaseEngineClose()
 {
     if (g_engineInitialised) {

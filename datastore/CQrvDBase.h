@@ -108,6 +108,13 @@ private:
 // opening, creating or reading the file, or that the file is not one of the engine's (or is
 // damaged); "" when there is nothing more to say than the code.
 CString QrvDBaseReason(int rc);
+// The system's error the record engine last met (0 when none: a write refused for a full disk
+// is ENOSPC), and forgetting it, so that a caller can tell why the writes it made failed.
+int QrvDBaseSystemError();
+void QrvDBaseSystemErrorClear();
+// Words for a write that failed with that error: "the disk holding it is full" for a full disk
+// (or a quota met), else the system's text; empty for 0.
+CString QrvDBaseWriteTrouble(int systemError);
 
 // Shuts the engine down when a CQrvDBase initialised it, and clears that mark (called once at
 // unload, after every database object was deleted).

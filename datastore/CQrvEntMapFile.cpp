@@ -1,6 +1,8 @@
 // CQrvEntMapFile.cpp: the entity-mapping file: opening it, its records, export and import.
 #include "datastore/CQrvEntMapFile.h"
 
+#include <cerrno>
+
 #include "datastore/CQrvDBase.h"
 #include "datastore/CQrvDTbl.h"
 #include "datastore/CQrvEntMap.h"
@@ -97,13 +99,20 @@ BOOL CQrvEntMapFile::Open()
             go = AfxMessageBox(question, MB_YESNO) == IDYES;
         }
     }
+    QrvDBaseSystemErrorClear();
     if (go && !path.IsEmpty() && OpenPath(path, error)) {
         if (asked)
             prefs->Write(kPrefEntMapFile, path);
         return TRUE;
     }
     CString message("Unable to open/create entity mapping file");
-    message += error;
+    if (!error.IsEmpty()) {
+        message += ":\n";
+        message += error;
+    }
+    const int system = QrvDBaseSystemError();
+    if (system == ENOSPC || system == EDQUOT)
+        message += "\nThe disk holding it is full: make room there, then try again.";
     AfxMessageBox(message, MB_OK);
     return FALSE;
 }

@@ -281,6 +281,8 @@ AcRx::AppRetCode Tessaplan::InitSteps()
     SetResourceModuleHandle(resources);
 
     SwitchTraceLogFromRegistry();
+    // A data folder that cannot be one is said now, not when the work can no longer be kept.
+    QrvTellDataFolderTrouble([](const char* text) { acutPrintf("%s", text); });
 
     {
         // Loaded outside a command (--load, the host's own load) no document is locked yet. The

@@ -53,6 +53,10 @@ int FromLibrary(Host& h, int rc)
 {
     if (h.db)
         NoteErrno(sqlite3_system_errno(h.db));
+    // The library answers a full disk without the system's error (it forgets ENOSPC): noted
+    // here, so that the caller can say the disk is full rather than that a write failed.
+    if ((rc & 0xFF) == SQLITE_FULL)
+        NoteErrno(ENOSPC);
     switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:

@@ -152,9 +152,11 @@ protected:
         const std::string file = run.file("host.scr");
         std::ofstream(file, std::ios::binary) << script;
         int out = -1, err = -1;
-        m_pid = vt::testing::SpawnChild({kHost, "--scenario", scenario, "--script", file,
-                                         "--load", kPlugins + "/libtessaplan.so"},
-                                        {}, nullptr, &out, &err);
+        std::vector<std::string> args = wrapper;
+        for (const std::string& a : {kHost, std::string("--scenario"), scenario, std::string("--script"), file,
+                                     std::string("--load"), kPlugins + "/libtessaplan.so"})
+            args.push_back(a);
+        m_pid = vt::testing::SpawnChild(args, {}, nullptr, &out, &err);
         ASSERT_GT(m_pid, 0);
         m_readers.emplace_back([this, out] { Read(out, m_transcript); });
         m_readers.emplace_back([this, err] { Read(err, m_errors); });
@@ -234,6 +236,9 @@ protected:
     // The scenario answering the host's and the plug-in's dialogs: the road's, unless a test
     // names its own.
     std::string scenario = kShare + "/road/road.scenario";
+    // A program the host is started through (its arguments, the host's command line following),
+    // such as one that gives it a file system of its own; none unless a test names one.
+    std::vector<std::string> wrapper;
     std::unique_ptr<vt::testing::PortalServer> portal;
 
 private:

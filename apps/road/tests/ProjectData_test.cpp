@@ -4,6 +4,7 @@
 // blocks no entity mapping knows.
 #include "apps/road/tests/PluginHost.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -92,6 +93,18 @@ std::string DumpedId(const std::string& transcript)
         return "";
     const size_t from = at + said.size();
     return transcript.substr(from, transcript.find_first_of("\r\n", from) - from);
+}
+
+// A file of the data drive as the host names it to the user: its POSIX path and, in brackets,
+// the Windows form.
+std::string ForUser(const std::string& posix)
+{
+    const std::string drive = vt::win32::DriveFolder('C');
+    if (posix.rfind(drive, 0) != 0)
+        return posix;
+    std::string windows = "C:" + posix.substr(drive.size());
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return vt::win32::PathForUser(windows);
 }
 
 std::string ProjectDatabase() { return vt::win32::DriveFolder('C') + "/Vellumtide/Projects.qrvprj"; }
@@ -237,6 +250,129 @@ TEST_F(PluginHost, APostOnASheetSaysSoAndModelSpaceIsReached)
     EXPECT_NE(inModel.find("Layout \"Layout1\" is current (paper space)."), std::string::npos) << t;
     const std::string report = vt::road::ProjectReport();
     EXPECT_NE(report.find("sheet.dwg: 3 assignment(s)"), std::string::npos) << report;
+}
+
+// The wrapper that runs the host with the data folder on a file system of its own with `free`
+// bytes left (a small file system mounted in a mount name space of the host's own, holding a
+// copy of the folder); when the host has ended the folder's files are copied to `out`. Empty
+// when this machine gives no such name space (no right to mount).
+std::vector<std::string> SmallDataFolder(const std::string& folder, long free, const std::string& out)
+{
+    static const bool can = vt::testing::ShellOutput("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt && "
+                                                     "echo yes' 2>/dev/null") == "yes\n";
+    if (!can)
+        return {};
+    const char* script = R"(set -e
+d="$1"; free="$2"; out="$3"; shift 3
+keep=$(mktemp -d)
+cp -a "$d/." "$keep/"
+mount -t tmpfs -o size=8m,mode=0700 tmpfs "$d"
+cp -a "$keep/." "$d/"
+rm -rf "$keep"
+avail=$(df --output=avail -B1 "$d" | tail -n 1)
+if [ "$avail" -gt "$free" ]; then fallocate -l $((avail - free)) "$d/.filler"; fi
+set +e
+"$@"
+rc=$?
+rm -f "$d/.filler"
+mkdir -p "$out"
+cp -a "$d/." "$out/"
+exit $rc)";
+    return {"/usr/bin/unshare", "-m", "--", "/bin/sh", "-c", script, "sh", folder, std::to_string(free), out};
+}
+
+// The data folder with 64 KB left: the entity-mapping file cannot be opened, and the post says
+// that the disk is full and how many doors it left out, not that their mapping is missing.
+// With room for the post but not for the save's writes, the save says the disk is full.
+TEST_F(PluginHost, AFullDataFolderIsToldAsAFullDisk)
+{
+    const std::string drawing = Doors(run, "doors.dwg", 1000);
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    struct Case {
+        long free;
+        std::vector<std::string> said;
+    } cases[] = {
+        {64 * 1024,
+         {"Unable to open/create entity mapping file:", "No space left on device",
+          "The disk holding it is full: make room there, then try again.",
+          "1000 entities were not posted: the entity-mapping file could not be opened."}},
+        {200 * 1024,
+         {"Some changes could not be written to the project database. / " + ForUser(ProjectDatabase()) +
+              ": / the disk holding it is full (No space left on device). / They are kept and written when the "
+              "drawing is saved again."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        wrapper = SmallDataFolder(DataFolder(), c.free, run.file("after-" + std::to_string(c.free)));
+        if (wrapper.empty())
+            GTEST_SKIP() << "this machine gives the host no file system of its own (no right to mount one)";
+        Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
+        WaitForEnd(300);
+        const std::string t = Transcript();
+        const size_t post = t.find("Command: QRVPostAll");
+        ASSERT_NE(post, std::string::npos) << t;
+        const std::string after = t.substr(post);
+        for (const std::string& text : c.said)
+            EXPECT_NE(after.find(text), std::string::npos) << text << "\n" << after.substr(0, 6000);
+        EXPECT_EQ(after.find("No map found"), std::string::npos) << after.substr(0, 6000);
+        EXPECT_EQ(after.find("no entity mapping was found"), std::string::npos) << after.substr(0, 6000);
+    }
+}
+
+// The disk fills while a save copies the changes from the database's log into the file: the
+// message says the disk is full and that the file is whole only with its -wal beside it, and
+// the two together hold every door's assignment.
+TEST_F(PluginHost, ASaveThatFillsTheDiskTellsTheTruthAboutTheLog)
+{
+    const std::string drawing = Doors(run, "doors.dwg", 1000);
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    // Room for the save's log (about 490 KB for the doors' pages and assignments), not for
+    // copying it into the file as well.
+    const std::string out = run.file("after");
+    wrapper = SmallDataFolder(DataFolder(), 700 * 1024, out);
+    if (wrapper.empty())
+        GTEST_SKIP() << "this machine gives the host no file system of its own (no right to mount one)";
+    Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
+    WaitForEnd(300);
+    const std::string t = Transcript();
+    const std::string file = ForUser(ProjectDatabase());
+    const size_t save = t.find("Command: QSAVE");
+    ASSERT_NE(save, std::string::npos) << t;
+    const std::string said = t.substr(save);
+    EXPECT_NE(said.find("The project database could not be written: the disk holding it is full (No space left on "
+                        "device) / " +
+                        file + " / The changes saved are in its log / " + file +
+                        "-wal / beside it, not yet in the file itself. Until they are, the file is whole only "
+                        "together with that log: copy, move or back up the two together, never the file alone"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("would lack"), std::string::npos) << said;
+    ASSERT_TRUE(std::filesystem::exists(out + "/Projects.qrvprj-wal")) << "the log stays beside the file";
+
+    // The file with its log, as a copy of the folder takes them: every door is assigned.
+    std::filesystem::remove_all(DataFolder());
+    std::filesystem::copy(out, DataFolder(), std::filesystem::copy_options::recursive);
+    const std::string report = vt::road::ProjectReport();
+    EXPECT_NE(report.find("doors.dwg: 1000 assignment(s)"), std::string::npos) << report.substr(0, 3000);
+}
+
+// The data folder is a plain file: the plug-in says so when it loads, before any drawing is
+// opened, naming the files the settings keep there.
+TEST_F(PluginHost, ADataFolderThatIsAFileIsToldAtTheStart)
+{
+    std::filesystem::remove_all(DataFolder());
+    ASSERT_TRUE(vt::testing::WriteFileBytes(DataFolder(), "not a folder"));
+    const std::string drawing = Doors(run, "doors.dwg", 3);
+    Start("OPEN " + drawing + "\n");
+    WaitForEnd(120);
+    const std::string t = Transcript();
+    const size_t told = t.find("The data folder " + DataFolder() +
+                               " is a file, not a folder: the project database " + ForUser(ProjectDatabase()) + ",");
+    EXPECT_NE(told, std::string::npos) << t;
+    EXPECT_LT(told, t.find("Command: OPEN")) << "said at the start\n" << t;
+    EXPECT_NE(t.find("the entity-mapping file " + ForUser(DataFolder() + "/Road.qrvmap")), std::string::npos) << t;
 }
 
 // A post of thousands of blocks that no entity mapping knows (windows and skylights, one after
