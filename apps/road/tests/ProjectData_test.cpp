@@ -258,9 +258,17 @@ TEST_F(PluginHost, APostOnASheetSaysSoAndModelSpaceIsReached)
 // when this machine gives no such name space (no right to mount).
 std::vector<std::string> SmallDataFolder(const std::string& folder, long free, const std::string& out)
 {
-    static const bool can = vt::testing::ShellOutput("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt && "
-                                                     "echo yes' 2>/dev/null") == "yes\n";
-    if (!can)
+    // A mount name space of its own, as root; else inside a user name space of its own, where
+    // an unprivileged user may mount too.
+    static const std::string how = [] {
+        for (const char* flags : {"-m", "-rm"})
+            if (vt::testing::ShellOutput(std::string("unshare ") + flags +
+                                         " sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt && echo yes' 2>/dev/null") ==
+                "yes\n")
+                return std::string(flags);
+        return std::string();
+    }();
+    if (how.empty())
         return {};
     const char* script = R"(set -e
 d="$1"; free="$2"; out="$3"; shift 3
@@ -278,7 +286,7 @@ rm -f "$d/.filler"
 mkdir -p "$out"
 cp -a "$d/." "$out/"
 exit $rc)";
-    return {"/usr/bin/unshare", "-m", "--", "/bin/sh", "-c", script, "sh", folder, std::to_string(free), out};
+    return {"/usr/bin/unshare", how, "--", "/bin/sh", "-c", script, "sh", folder, std::to_string(free), out};
 }
 
 // The data folder with 64 KB left: the entity-mapping file cannot be opened, and the post says
