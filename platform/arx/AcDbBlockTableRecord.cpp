@@ -213,7 +213,27 @@ Acad::ErrorStatus acdbResolveCurrentXRefs(AcDbDatabase* db)
         if (ids.length() == 0) continue;
         AcDbIdMapping map;
         AcDbObjectId owner = rid;
+        // The copies are held in memory only, never saved: the drawing's seed does not rise for
+        // them (a save after each open raised it by their number). What the copying added to
+        // the drawing itself (a layer, a block the copies insert) is saved, and keeps the seed
+        // above it.
+        const uint64_t seed = db->handseed().value();
         Acad::ErrorStatus es = db->deepCloneObjects(ids, owner, map);
+        uint64_t kept = seed;
+        for (uint64_t h = seed, after = db->handseed().value(); h < after && after != UINT64_MAX; ++h) {
+            AcDbObjectId id;
+            if (db->getAcDbObjectId(id, false, AcDbHandle(h)) != Acad::eOk || !id.stub()->obj) continue;
+            // A copy, or what a copy owns (an attribute, a dictionary): its owners lead to the block.
+            bool copy = false;
+            const AcDbObject* o = id.stub()->obj;
+            for (int depth = 0; o && !copy && depth < 32; ++depth) {
+                const AcDbObjectId up = o->ownerId();
+                copy = up == rid;
+                o = up.isValid() && up.stub() ? up.stub()->obj : nullptr;
+            }
+            if (!copy) kept = h + 1;
+        }
+        db->vtSetHandseedBack(kept);
         if (es != Acad::eOk) result = es;
     }
     return result;

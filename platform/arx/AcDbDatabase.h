@@ -215,6 +215,10 @@ public:
     // A handle no object, reference or record holds (0 when none is left).
     uint64_t vtNewHandle();
     void vtSetHandseed(uint64_t seed) { if (seed > m_handseed) m_handseed = seed; }
+    // The seed put back where it was before objects that are no part of the drawing's file were
+    // given handles (an external reference's copies, made again at each open): a save writes
+    // the seed without them, and the next handles given skip those they hold.
+    void vtSetHandseedBack(uint64_t seed) { if (seed < m_handseed && m_handseed != UINT64_MAX) m_handseed = seed; }
     void vtNotifyErased(const AcDbObject* obj, bool erasing);
     void vtNotifyAppended(const AcDbObject* obj);
     void vtNotifyModified(const AcDbObject* obj);
