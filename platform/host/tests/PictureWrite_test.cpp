@@ -42,13 +42,23 @@ TEST_F(PictureWrite, AFullDiskLeavesNoEmptyFileAndKeepsTheFormerPicture)
                               std::string(VT_HOST_PROGRAM) + "' --script '" + script + "'; status=$?; " +
                               "echo; echo LISTING; ls -A '" + full + "'; echo FORMER; cat '" + full +
                               "/old.png'; echo; exit $status";
-    int out = -1;
-    const int pid = vt::testing::SpawnChild({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", shell},
-                                            {}, nullptr, &out, nullptr, true);
-    ASSERT_GT(pid, 0);
-    const std::string t = vt::testing::ReadAll(out);
-    ::close(out);
-    const int status = vt::testing::WaitChild(pid, 60);
+    // A mount name space of its own; where the machine refuses one to this user, one inside a
+    // user name space of its own.
+    std::string t;
+    int status = 77;
+    for (const bool userSpace : {false, true}) {
+        std::vector<std::string> args{"/usr/bin/unshare"};
+        if (userSpace) args.push_back("-r");
+        for (const char* a : {"-m", "--propagation", "private", "/bin/sh", "-c"}) args.push_back(a);
+        args.push_back(shell);
+        int out = -1;
+        const int pid = vt::testing::SpawnChild(args, {}, nullptr, &out, nullptr, true);
+        ASSERT_GT(pid, 0);
+        t = vt::testing::ReadAll(out);
+        ::close(out);
+        status = vt::testing::WaitChild(pid, 60);
+        if (status != 77 && t.find("unshare: ") == std::string::npos) break;
+    }
     if (status == 77 || t.find("unshare: ") != std::string::npos) GTEST_SKIP() << "no file system can be mounted here: " << t;
     EXPECT_EQ(status, 0) << t;
     for (const char* name : {"new.png", "snap.png", "old.png"})
