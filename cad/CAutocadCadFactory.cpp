@@ -28,6 +28,7 @@
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbEntity.h"
 #include "platform/host/AcApDocManager.h"
+#include "platform/host/acdbDbmod.h"
 #include "platform/host/aced.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win32/files.h"
@@ -161,6 +162,12 @@ BOOL CAutocadCadFactory::FromAutomaticSave()
 {
     const char* read = m_database ? m_database->originalFileName() : nullptr;
     return read && *read && CFilePath(read).extension.CompareNoCase("sv$") == 0 ? TRUE : FALSE;
+}
+
+void CAutocadCadFactory::MarkChanged()
+{
+    if (m_database)
+        acdbSetDbmod(m_database, 1);
 }
 
 void CAutocadCadFactory::SetName(const char* name)

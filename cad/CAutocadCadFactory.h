@@ -27,6 +27,7 @@ public:
 
     BOOL GetName(CString& out) override;
     BOOL FromAutomaticSave() override;
+    void MarkChanged() override;
     void SetName(const char* name) override;
     CCadEntity* EntityFromHandle(const char* handle) override;
     CCadEntity* SelectEntity(const char* purpose) override;

@@ -13,6 +13,9 @@
 #include "cad/DocLock.h"
 #include "cad/XdataTags.h"
 #include "coordination/CQrvInterfaceX.h"
+#include "coordination/CQrvProjMgr.h"
+#include "coordination/CQrvProject.h"
+#include "coordination/CQrvUiSeam.h"
 #include "foundation/CRTraceLog.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbEntity.h"
@@ -234,6 +237,48 @@ void xqrvEditorReactor::saveComplete(AcDbDatabase* db, const ACHAR* pActualName)
         for (const CString& handle : begun.takenBack) pendingBefore.Add(handle);
     iface->OnDwgSave(pActualName);
     KeepPostedMarksTrue(db, pActualName, iface, dwgDBID, pendingBefore);
+}
+
+// A save of the drawing first asks about the data manager's unsaved edits (the page editors'
+// typed values), so that those the user keeps go into this save.
+void xqrvEditorReactor::commandWillStart(const ACHAR* cmdStr)
+{
+    if (!cmdStr || (strcasecmp(cmdStr, "QSAVE") != 0 && strcasecmp(cmdStr, "SAVE") != 0 &&
+                    strcasecmp(cmdStr, "SAVEAS") != 0))
+        return;
+    CadAppServices* s = ActiveServices();
+    CQrvInterfaceX* iface = s ? s->getInterface() : nullptr;
+    if (CQrvProject* project = iface ? iface->GetProject() : nullptr)
+        project->SaveWindowEdits(QrvEditsAsk);
+}
+
+// Before the host asks whether to save a drawing it closes, the data manager's unsaved edits
+// are asked about: Yes stores them as changes of the drawing (which then counts as changed, so
+// that the host asks), No drops them, Cancel keeps the drawing open with them.
+void xqrvEditorReactor::beginDocClose(AcDbDatabase*)
+{
+    CadAppServices* s = ActiveServices();
+    CQrvInterfaceX* iface = s ? s->getInterface() : nullptr;
+    CQrvProject* project = iface ? iface->GetProject() : nullptr;
+    if (project && !project->SaveWindowEdits(QrvEditsLeaving))
+        veto();
+}
+
+// The host ends on a signal: the unsaved edits of every project's windows are stored as Yes
+// would store them (as changes of their open drawings, which the automatic saves then keep);
+// those that cannot be are said to be lost.
+void xqrvEditorReactor::vtEndingOnSignal()
+{
+    if (!CadAppServicesGet())
+        return;
+    CQrvProjMgr* mgr = ProjMgrGet();
+    for (INT_PTR i = 0; mgr && i < mgr->Projects().GetSize(); ++i) {
+        CQrvProject* project = mgr->Projects()[i];
+        if (!project->SaveWindowEdits(QrvEditsUnasked))
+            acutPrintf("\nUnsaved edits in the data manager's windows of project %s could not be kept: they are "
+                       "lost.\n",
+                       project->GetProjDBID().GetString());
+    }
 }
 
 void xqrvEditorReactor::commandEnded(const ACHAR* cmdStr)

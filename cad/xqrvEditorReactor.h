@@ -38,6 +38,9 @@ public:
     void beginSave(AcDbDatabase* db, const ACHAR* pIntendedName) override;
     void saveComplete(AcDbDatabase* db, const ACHAR* pActualName) override;
     void abortSave(AcDbDatabase* db) override;
+    void commandWillStart(const ACHAR* cmdStr) override;
+    void beginDocClose(AcDbDatabase* db) override;
+    void vtEndingOnSignal() override;
     void commandEnded(const ACHAR* cmdStr) override;
     void unknownCommand(const ACHAR* cmdStr, AcDbVoidPtrArray* al) override;
     void commandCancelled(const ACHAR* cmdStr) override;

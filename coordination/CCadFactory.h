@@ -61,6 +61,10 @@ public:
     // chose that copy at its opening): its contents may be newer than anything saved.
     virtual BOOL FromAutomaticSave() { return FALSE; }
     virtual void SetName(const char* name) = 0;
+    // The open drawing now holds a change of the data manager's still to be saved (a page
+    // stored as a pending change of it): it counts as changed, so that the host asks to save
+    // it and its automatic saves hold it.
+    virtual void MarkChanged() {}
     // A new wrapper of the entity of a plain or composite ("outer|inner") handle; null when
     // the handle names nothing the data manager can handle.
     virtual CCadEntity* EntityFromHandle(const char* handle) = 0;

@@ -279,6 +279,10 @@ BOOL CQrvInterfaceX::OnDwgOpen(const char* dwgDBID)
                 m_factory->DataDelete(kQrvDwgDBIDKey);
         }
     }
+    // A drawing opened from an automatic save: its pages take the values it holds, so that page
+    // and drawing agree again once it is saved.
+    if (attached && m_factory && m_factory->FromAutomaticSave())
+        m_project->PagesFromRecoveredDwg(m_dwgDBID, m_factory);
     if (attached && PrefRefrDwgOpenGet()) {
         CQrvProjectPortal portal(m_project);
         CQrvWebDlgTmplt dlg(&portal, FALSE, nullptr);

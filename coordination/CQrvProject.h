@@ -15,6 +15,7 @@
 #include "platform/win32/types.h"
 
 class CCadEntity;
+class CCadFactory;
 class CQrvDwgInfo;
 class CQrvEntMap;
 class CQrvEntMapWks;
@@ -163,6 +164,10 @@ public:
     int OnWndClose(CQrvDlgAdv* wnd);
     void OnWndDestroy(CQrvDlgAdv* wnd);
     int OnDwgOff(CQrvInterface* iface);
+    // The unsaved edits of the page editors and schedule panels of every window, the windows
+    // staying open (`how` is a QrvEditsHow of CQrvUiSeam.h): FALSE when the user cancelled, or
+    // (unasked) some edit could not be stored, every other one stored all the same.
+    BOOL SaveWindowEdits(int how);
     void NotifyPanels(CRGuiVisitor* visitor);
     CQrvDlgAdv* Panel(int index) const { return index >= 0 && index < QRV_PANEL_COUNT ? m_panels[index] : nullptr; }
     const CQrvDlgAdvArray& Windows() const { return m_windows; }
@@ -171,6 +176,11 @@ public:
     int OnEntityAdd(CQrvEntMap* map, CCadEntity* entity, CQrvSheetPageArray& pages);
     int AddEntityToPages(CCadEntity* entity, CQrvSheetPageArray& pages);
     int OnEntityChg(CQrvEntMap* map, CCadEntity* entity);
+    // A drawing opened from an automatic save holds values its pages may lack (a page saved
+    // as a pending change of the drawing when the program ended): each assigned entity's
+    // mapped values go into its page, as pending changes of the drawing that its save stores.
+    // Answers the number of pages changed.
+    int PagesFromRecoveredDwg(const char* dwgDBID, CCadFactory* factory);
     void OnEntityDlt(const char* dwgDBID, const char* entInstId);
     void OnEntityUnDlt(const char* dwgDBID, const char* entInstId);
     void PushEntityValues(CQrvSheetPage* page, CCadEntity* entity, const CQrvEntMapWks* wks);

@@ -225,6 +225,40 @@ int CQrvProject::OnEntityChg(CQrvEntMap* map, CCadEntity* entity)
     return result;
 }
 
+int CQrvProject::PagesFromRecoveredDwg(const char* dwgDBID, CCadFactory* factory)
+{
+    if (!factory)
+        return 0;
+    CQrvEntityAsnArray asns;
+    ProjDBaseGet()->EntityAsnListGet(dwgDBID, asns);
+    int changed = 0;
+    for (INT_PTR i = 0; i < asns.GetSize(); ++i) {
+        const CQrvEntityAsn* asn = asns[i];
+        CQrvSheet* sheet = GetSheet(asn->SheetID);
+        CQrvEntMap* map = sheet ? EntMapFileGet()->MapGet(asn->EntMapID) : nullptr;
+        CQrvEntMapWks* wks = map ? FindMapWks(map, asn->SheetID, nullptr) : nullptr;
+        CCadEntity* entity = wks ? factory->EntityFromHandle(asn->EntInstID) : nullptr;
+        CQrvSheetPage* page =
+            entity ? sheet->PageValuesFromEntity(asn->Page, entity, wks, m_pageVersion, nullptr) : nullptr;
+        if (page) {
+            AddTrx(new CQrvTrxPageAddUpd(this, page, dwgDBID, 0, 0));
+            sheet->SpecDirty = TRUE;
+            WriteSheet(sheet);
+            NotifyPanels(QrvUi()->PageVisitor(QrvPageChanged, nullptr, page).get());
+            ++changed;
+        }
+        delete entity;
+        delete map;
+    }
+    EntityAsnArrayFree(asns);
+    if (changed > 0) {
+        factory->MarkChanged();
+        CRTraceLog::Get()->Printf("CQrvProject::PagesFromRecoveredDwg - %d page(s) of drawing %s take its values\n",
+                                  changed, dwgDBID);
+    }
+    return changed;
+}
+
 void CQrvProject::PushEntityValues(CQrvSheetPage* page, CCadEntity* entity, const CQrvEntMapWks* wks)
 {
     if (!page || !entity || !wks || wks->Props.GetSize() == 0)
@@ -345,6 +379,10 @@ CQrvSheetPage* CQrvProject::UpdateCadFromPage(CQrvSheetPage* copy)
         AddLiveCounts(sheet->SheetID, issueDelta, 0);
     if (openDwg) {
         AddTrx(new CQrvTrxPageAddUpd(this, merged, openDwgDBID, issueDelta, 0));
+        // The drawing holds the change until it is saved: it counts as changed.
+        DwgAccess dwg(this, openDwgDBID);
+        if (dwg.factory)
+            dwg.factory->MarkChanged();
     } else {
         sheet->SpecDirty = TRUE;
         WriteSheet(sheet);

@@ -99,6 +99,15 @@ CQrvDlgAdv* CQrvProject::CreatePanel(int index)
 void CQrvProject::OpenWorksheetWnd(CQrvSheetPage* page)
 {
     CQrvResourceGuard guard(GetResourceModule());
+    // Another page goes into the page editor window already open, whose unsaved edits are asked
+    // about first (Cancel keeps them, and the page they belong to, in it).
+    if (page) {
+        for (INT_PTR i = 0; i < m_windows.GetSize(); ++i) {
+            const int shown = QrvUi()->ShowPageIn(m_windows[i], page);
+            if (shown >= 0)
+                return;
+        }
+    }
     if (CQrvDlgAdv* wnd = QrvUi()->CreateWorksheet(this, page))
         m_windows.Add(wnd);
 }
@@ -238,6 +247,26 @@ int CQrvProject::OnDwgOff(CQrvInterface* iface)
         RefreshCmdStates(PanelCommand(i));
     }
     return 1;
+}
+
+BOOL CQrvProject::SaveWindowEdits(int how)
+{
+    const QrvEditsHow asked = static_cast<QrvEditsHow>(how);
+    BOOL all = TRUE;
+    std::vector<CQrvDlgAdv*> windows;
+    for (INT_PTR i = 0; i < m_windows.GetSize(); ++i)
+        windows.push_back(m_windows[i]);
+    for (CQrvDlgAdv* panel : m_panels)
+        if (panel)
+            windows.push_back(panel);
+    for (CQrvDlgAdv* wnd : windows) {
+        if (QrvUi()->SaveEdits(wnd, asked))
+            continue;
+        all = FALSE;
+        if (asked != QrvEditsUnasked)
+            break; // cancelled: nothing more is asked
+    }
+    return all;
 }
 
 void CQrvProject::NotifyPanels(CRGuiVisitor* visitor)

@@ -33,6 +33,10 @@ class CRGuiRoot;
 // What happened to a page, for the panels showing its worksheet.
 enum QrvPageEvent { QrvPageAdded, QrvPageChanged, QrvPageDeleted, QrvPageRestored };
 
+// How a window's unsaved edits are asked about while it stays open: as its close asks, as its
+// drawing's close asks (No drops them), or not at all, stored as the program ends.
+enum QrvEditsHow { QrvEditsAsk, QrvEditsLeaving, QrvEditsUnasked };
+
 class CQrvUiSeam {
 public:
     virtual ~CQrvUiSeam() = default;
@@ -72,6 +76,21 @@ public:
     // Whether such a window may close now (its widget tree may refuse), and its widget tree's
     // root (null when it has none), which the panel visitors walk.
     virtual BOOL CanClose(CQrvDlgAdv* wnd) = 0;
+    // The unsaved edits of such a window's page editors and schedule panels, the window staying
+    // open: FALSE when the user cancelled or (unasked) an edit could not be stored.
+    virtual BOOL SaveEdits(CQrvDlgAdv* wnd, QrvEditsHow how)
+    {
+        return how == QrvEditsUnasked ? TRUE : CanClose(wnd);
+    }
+    // Shows another page in a single page's editor ("QRV Worksheet"), once its unsaved edits
+    // were asked about (No drops them): 1 shown, 0 the user cancelled (nothing changed), -1 the
+    // window is no such editor.
+    virtual int ShowPageIn(CQrvDlgAdv* wnd, CQrvSheetPage* page)
+    {
+        (void)wnd;
+        (void)page;
+        return -1;
+    }
     virtual CRGuiRoot* Root(CQrvDlgAdv* wnd) = 0;
     // Shows or hides such a window (SW_SHOW, SW_HIDE), and destroys it (it deletes itself).
     virtual void ShowWnd(CQrvDlgAdv* wnd, int show) = 0;

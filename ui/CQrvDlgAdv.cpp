@@ -213,6 +213,7 @@ CQrvDlgAdv* CQrvDlgAdv::CreateWorksheet(CQrvProject* project, CQrvSheetPage* pag
     CQrvDlgAdv* wnd = MakeEmpty(project, parent, "QRV Worksheet", 6.0, 4.0, "DlgWksNMPos", true, editor);
     if (!wnd)
         return nullptr;
+    wnd->m_pageWindow = TRUE;
     CQrvSheet* sheet = project && page ? project->GetSheet(page->SheetID) : nullptr;
     CRGuiVisitorQrvPageSel select(nullptr, page, sheet, nullptr);
     editor->Accept(&select);

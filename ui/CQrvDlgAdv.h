@@ -57,6 +57,7 @@ public:
     int m_minWidth = 0;
     BOOL m_initialised = FALSE;
     BOOL m_modal = FALSE;
+    BOOL m_pageWindow = FALSE; // a single page's editor (CreateWorksheet)
     double m_minHeightIn = 0;
     double m_minWidthIn = 0;
     CString m_positionKey;

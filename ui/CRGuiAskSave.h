@@ -8,4 +8,11 @@ class CRGuiAskSave {
 public:
     virtual ~CRGuiAskSave() = default;
     virtual BOOL AskSave() = 0;
+    // The edits are about to leave the panel with its drawing (CLOSE, QUIT): as AskSave, except
+    // that No drops them, so that nothing is asked about them again.
+    virtual BOOL AskSaveLeaving() { return AskSave(); }
+    // The program ends and nothing can be asked: unsaved edits are stored as Yes would store
+    // them. FALSE when some could not be (an invalid pending value, a page the project refused).
+    // A panel without edits of its own keeps nothing.
+    virtual BOOL KeepUnasked() { return TRUE; }
 };

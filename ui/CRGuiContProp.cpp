@@ -149,6 +149,38 @@ BOOL CRGuiContProp::AskSave()
     }
 }
 
+BOOL CRGuiContProp::AskSaveLeaving()
+{
+    if (!FocusMayLeave())
+        return FALSE;
+    if (!m_modified)
+        return TRUE;
+    switch (AfxMessageBox("Save changes?", MB_YESNOCANCEL)) {
+    case IDYES: return Save();
+    case IDNO: DropEdits(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CRGuiContProp::KeepUnasked()
+{
+    if (!FocusMayLeave())
+        return FALSE;
+    return m_modified ? Save() : TRUE;
+}
+
+void CRGuiContProp::DropEdits()
+{
+    // The page as the project holds it goes back into the list, which ends the edit.
+    CRGuiListProp* list = GetList();
+    const CQrvSheetPage* copy = list->PageGet();
+    CQrvSheetPage* stored = m_project && copy ? m_project->GetPage(copy->SheetID, copy->Page) : nullptr;
+    if (stored)
+        list->SetPage(stored, list->SheetGet());
+    else
+        SetModified(FALSE);
+}
+
 BOOL CRGuiContProp::Save()
 {
     const BOOL r = FocusMayLeave();

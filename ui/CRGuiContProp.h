@@ -65,6 +65,8 @@ public:
     // Whether the caller may go on: an invalid pending edit refuses; unsaved edits ask
     // "Save changes?" (Yes saves, No keeps them in the list, Cancel refuses).
     BOOL AskSave() override;
+    BOOL AskSaveLeaving() override;
+    BOOL KeepUnasked() override;
     // Hands the edited copy to the project and takes back the stored page; FALSE when the
     // pending edit is invalid or the project refused the page (the edits are kept then).
     BOOL Save();
@@ -82,6 +84,8 @@ public:
 private:
     // Whether the root's focus widget may give up its pending edit (TRUE without a root).
     BOOL FocusMayLeave();
+    // The edits dropped: the stored page shown again.
+    void DropEdits();
     // Whether the list shows a page; deleted is set for a page in deletion state 1.
     BOOL PageShown(BOOL* deleted) const;
     // The number of stored versions of the page shown (0 without one).

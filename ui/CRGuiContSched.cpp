@@ -208,6 +208,15 @@ BOOL CRGuiContSched::AskSave()
     }
 }
 
+BOOL CRGuiContSched::KeepUnasked()
+{
+    if (!FocusMayLeave())
+        return FALSE;
+    if (m_modified)
+        Save();
+    return m_modified ? FALSE : TRUE;
+}
+
 void CRGuiContSched::Save()
 {
     if (!IsEditing() || !m_project)

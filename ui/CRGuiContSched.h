@@ -72,6 +72,7 @@ public:
     // Whether the caller may go on: an invalid pending cell edit refuses; a changed copy asks
     // "Save changes?" (Yes saves, No drops the edits, Cancel refuses).
     BOOL AskSave() override;
+    BOOL KeepUnasked() override;
     // Hands the working copy to the project; stored, the panels hear of the change. A page
     // the project refuses keeps the copy and its unsaved mark, and nobody is told.
     void Save();

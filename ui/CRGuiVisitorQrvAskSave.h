@@ -7,7 +7,11 @@
 
 class CRGuiVisitorQrvAskSave : public CRGuiVisitorQrv {
 public:
-    explicit CRGuiVisitorQrvAskSave(CRGui* source) : CRGuiVisitorQrv(source) {}
+    // How the panels are asked: AskSave, AskSaveLeaving, or KeepUnasked (nothing asked; the
+    // walk goes on past a panel that could not keep its edits, so that every other one does).
+    enum How { kAsk, kLeaving, kUnasked };
+
+    explicit CRGuiVisitorQrvAskSave(CRGui* source, How how = kAsk) : CRGuiVisitorQrv(source), m_how(how) {}
 
     void VisitContProp(CRGuiCont* w) override;
     void VisitContSched(CRGuiCont* w) override;
@@ -15,4 +19,5 @@ public:
     void Answer(BOOL panelAnswer);
 
     BOOL m_answer = 1;
+    How m_how;
 };

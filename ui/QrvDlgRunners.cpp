@@ -2,6 +2,7 @@
 // over the real dialogs, windows, rows and visitors.
 #include "ui/QrvDlgRunners.h"
 
+#include "coordination/CQrvProject.h"
 #include "coordination/CQrvResourceGuard.h"
 #include "coordination/CQrvUiSeam.h"
 #include "platform/win32/ui.h"
@@ -19,11 +20,14 @@
 #include "ui/CQrvDlgXRef.h"
 #include "ui/CRGuiImgStore.h"
 #include "ui/CRGuiLRowEntPgSel.h"
+#include "ui/CRGuiVisitorQrvAskSave.h"
 #include "ui/CRGuiVisitorQrvMenuReload.h"
 #include "ui/CRGuiVisitorQrvPageAdd.h"
 #include "ui/CRGuiVisitorQrvPageChg.h"
 #include "ui/CRGuiVisitorQrvPageDlt.h"
+#include "ui/CRGuiVisitorQrvPageSel.h"
 #include "ui/CRGuiVisitorQrvPageUnDlt.h"
+#include "widgets/CRGuiRoot.h"
 
 namespace {
 
@@ -147,6 +151,28 @@ public:
         return CQrvDlgAdv::CreateSpecifications(project, text, nullptr);
     }
     BOOL CanClose(CQrvDlgAdv* wnd) override { return wnd->CanClose(); }
+    BOOL SaveEdits(CQrvDlgAdv* wnd, QrvEditsHow how) override
+    {
+        if (!wnd->m_root)
+            return TRUE;
+        CRGuiVisitorQrvAskSave ask(nullptr, how == QrvEditsLeaving   ? CRGuiVisitorQrvAskSave::kLeaving
+                                            : how == QrvEditsUnasked ? CRGuiVisitorQrvAskSave::kUnasked
+                                                                     : CRGuiVisitorQrvAskSave::kAsk);
+        wnd->m_root->Accept(&ask);
+        return ask.m_answer;
+    }
+    int ShowPageIn(CQrvDlgAdv* wnd, CQrvSheetPage* page) override
+    {
+        if (!wnd->m_pageWindow || !wnd->m_root || !page)
+            return -1;
+        if (!SaveEdits(wnd, QrvEditsLeaving))
+            return 0;
+        CQrvProject* project = wnd->m_project;
+        CRGuiVisitorQrvPageSel select(nullptr, page, project ? project->GetSheet(page->SheetID) : nullptr, nullptr);
+        wnd->m_root->Accept(&select);
+        wnd->ShowWindow(SW_SHOW);
+        return 1;
+    }
     void ShowWnd(CQrvDlgAdv* wnd, int show) override { wnd->ShowWindow(show); }
     void DestroyWnd(CQrvDlgAdv* wnd) override { wnd->DestroyWindow(); }
     CRGuiRoot* Root(CQrvDlgAdv* wnd) override { return wnd->m_root; }

@@ -359,6 +359,15 @@ std::string ShownName(AcApDocument* doc)
 
 bool Host::Impl::closeDocument(AcApDocument* doc, bool askToSave)
 {
+    if (askToSave && editor) {
+        // Applications put their unsaved work into the drawing before the question, or keep it open.
+        AcEditor::vtTakeVeto();
+        for (AcEditorReactor* r : editor->vtReactors()) r->beginDocClose(doc->database());
+        if (AcEditor::vtTakeVeto()) {
+            print("\n" + ShownName(doc) + " stays open.\n");
+            return false;
+        }
+    }
     if (askToSave && doc->vtModified()) {
         // A question that finds no answer at all (the script or the terminal has ended) is
         // no decision to throw the changes away: they are kept in a copy, and said so.

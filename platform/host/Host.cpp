@@ -437,6 +437,9 @@ bool Host::Impl::actOnEndSignal()
     if (!sig) return false;
     endedBy = sig;
     quit = true;
+    // Applications put their unsaved work into their drawings first, so that the copies hold it.
+    if (editor)
+        for (AcEditorReactor* r : editor->vtReactors()) r->vtEndingOnSignal();
     // Every copy is written before anything is said: a message may block or fail (a terminal
     // gone, a pipe whose reader has ended), a copy must not wait for it.
     struct Kept {

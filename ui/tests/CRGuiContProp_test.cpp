@@ -785,7 +785,7 @@ TEST_F(PageEditor, AListArrivingAfterAReferenceChoiceKeepsItForSave)
     EXPECT_FALSE(editor->m_modified);
 }
 
-TEST_F(PageEditor, AnEditFromClickToDatabaseShowsInASecondWindow)
+TEST_F(PageEditor, AnEditFromClickToDatabaseShowsWhenThePageIsOpenedAgain)
 {
     CQrvSheetPage* page = StoredPage("36");
     p->OpenWorksheetWnd(page);
@@ -803,18 +803,62 @@ TEST_F(PageEditor, AnEditFromClickToDatabaseShowsInASecondWindow)
     Key(VK_TAB);
     ClickWidget(editor->GetButton(RGC_PROP_SAVE));
     EXPECT_EQ("52", StoredWidth(page));
-    // A second window opened on the page shows the stored value.
+    // The page opened again goes into the same window and shows the stored value.
     CQrvDlgAdv* first = wnd;
     p->OpenWorksheetWnd(p->GetPage("W1", page->Page));
-    ASSERT_EQ(2, p->Windows().GetSize());
-    wnd = p->Windows()[1];
-    ASSERT_NE(wnd, first);
+    ASSERT_EQ(1, p->Windows().GetSize());
+    EXPECT_EQ(first, p->Windows()[0]);
     PumpMessages();
-    editor = static_cast<CRGuiContProp*>(wnd->m_root->GetChild(0));
-    list = editor->GetList();
     EXPECT_EQ("52", list->PageGet()->ValueGet("w").str());
     EXPECT_FALSE(editor->m_modified);
-    Keep("page-editor-second-window");
+    Keep("page-editor-opened-again");
+}
+
+// Another page opened while the page editor's window holds a typed, unsaved value goes into the
+// same window once the value was asked about: Cancel keeps the edited page in the window, No
+// drops the value, Yes stores it first. The value is still in its field, not committed.
+TEST_F(PageEditor, AnotherPageOpenedInTheWindowAsksAboutTheTypedValueFirst)
+{
+    struct Case {
+        const char* id;
+        int answer;
+        bool switched;
+        const char* stored;
+    } cases[] = {
+        {"cancel", IDCANCEL, false, "36"},
+        {"no", IDNO, true, "36"},
+        {"yes", IDYES, true, "47"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CQrvSheetPage* page = StoredPage("36");
+        CQrvSheetPage* other = StoredPage("40");
+        p->OpenWorksheetWnd(page);
+        ASSERT_EQ(1, p->Windows().GetSize());
+        wnd = p->Windows()[0];
+        windows.push_back(wnd->m_hWnd);
+        PumpMessages();
+        editor = static_cast<CRGuiContProp*>(wnd->m_root->GetChild(0));
+        list = editor->GetList();
+        ClickWidget(Editor("w"));
+        Type("47");
+        {
+            vt::testing::UiScript answers;
+            answers.messageBox(kSave, c.answer);
+            p->OpenWorksheetWnd(other);
+            PumpMessages();
+        }
+        ASSERT_EQ(1, p->Windows().GetSize()) << "one window";
+        EXPECT_EQ(list->PageGet()->PageDBID, (c.switched ? other : page)->PageDBID);
+        EXPECT_EQ(c.stored, StoredWidth(page));
+        EXPECT_EQ(editor->m_modified, !c.switched);
+        vt::testing::UiScript answers;
+        if (editor->m_modified)
+            answers.messageBox(kSave, IDNO);
+        ::SendMessage(wnd->m_hWnd, WM_CLOSE, 0, 0);
+        PumpMessages();
+        ASSERT_EQ(0, p->Windows().GetSize());
+    }
 }
 
 } // namespace

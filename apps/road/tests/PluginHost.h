@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -57,6 +58,7 @@ struct DrawingFacts {
     int auditErrors = -1; // the audit's errors
     bool attached = false;
     std::vector<std::pair<std::string, bool>> doors; // handle, posted
+    std::map<std::string, std::string> attribs;      // "<handle> <tag>" -> value
     std::vector<std::string> lines;                  // "x0,y0 x1,y1"
 };
 
@@ -74,6 +76,10 @@ inline DrawingFacts ReadDrawingFacts(const std::string& posixPath, const std::st
             f.attached = true;
         } else if (line.rfind("DOOR ", 0) == 0 && line.size() > 7) {
             f.doors.emplace_back(line.substr(5, line.size() - 7), line.back() == '1');
+        } else if (line.rfind("ATTRIB ", 0) == 0) {
+            const size_t tagEnd = line.find(' ', line.find(' ', 7) + 1);
+            if (tagEnd != std::string::npos)
+                f.attribs[line.substr(7, tagEnd - 7)] = line.substr(tagEnd + 1);
         } else if (line.rfind("LINE ", 0) == 0) {
             f.lines.push_back(line.substr(5));
         }
@@ -138,8 +144,9 @@ protected:
         return out;
     }
 
-    // Starts the host with the plug-in on the script's lines (drawings named by full paths).
-    void Start(const std::string& script)
+    // Starts the host with the plug-in on the script's lines (drawings named by full paths); the
+    // rules given, if any, answer before those of the scenario.
+    void Start(const std::string& script, const std::string& scenarioRules = "")
     {
         {
             // A host started again in the test: what is read from here on is the new one's.
@@ -151,9 +158,14 @@ protected:
         }
         const std::string file = run.file("host.scr");
         std::ofstream(file, std::ios::binary) << script;
+        std::string answers = scenario;
+        if (!scenarioRules.empty()) {
+            answers = run.file("host.scenario");
+            std::ofstream(answers, std::ios::binary) << scenarioRules << "\n" << vt::testing::ReadFileBytes(scenario);
+        }
         int out = -1, err = -1;
         std::vector<std::string> args = wrapper;
-        for (const std::string& a : {kHost, std::string("--scenario"), scenario, std::string("--script"), file,
+        for (const std::string& a : {kHost, std::string("--scenario"), answers, std::string("--script"), file,
                                      std::string("--load"), kPlugins + "/libtessaplan.so"})
             args.push_back(a);
         m_pid = vt::testing::SpawnChild(args, {}, nullptr, &out, &err);

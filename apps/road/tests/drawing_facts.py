@@ -4,8 +4,9 @@
 changes it made: "AUDIT <errors>" (the audit's errors, 0 for a sound file), "ATTACHED" when the drawing's named
 data "QRV_DICTIONARY" holds its id "QrvDwgDBID", then "DOOR <handle> <0|1>" for every reference
 of BLOCK in model space, 1 when it carries the plug-in's posted mark (extended data "Tessaplan",
-tag 101 = 1), and "LINE <x0>,<y0> <x1>,<y1>" for every line in model space. Exits 2 when the
-drawing cannot be read."""
+tag 101 = 1), followed by "ATTRIB <handle> <tag> <value>" for each of its attributes, and
+"LINE <x0>,<y0> <x1>,<y1>" for every line in model space. Exits 2 when the drawing cannot be
+read."""
 import os
 import sys
 
@@ -29,6 +30,8 @@ def main():
         if door.dxf.name == block:
             t = tags(door)
             print("DOOR %s %d" % (door.dxf.handle, 1 if t and t.get(101) == 1 else 0))
+            for attrib in door.attribs:
+                print("ATTRIB %s %s %s" % (door.dxf.handle, attrib.dxf.tag, attrib.dxf.text))
     for line in doc.modelspace().query("LINE"):
         s, e = line.dxf.start, line.dxf.end
         print("LINE %g,%g %g,%g" % (s.x, s.y, e.x, e.y))

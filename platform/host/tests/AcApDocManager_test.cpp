@@ -280,6 +280,45 @@ TEST_F(DocumentOrder, ADrawingAnApplicationKeepsChangedThroughItsSaveStaysOpen)
     acedEditor->removeReactor(&app);
 }
 
+// CLOSE and QUIT tell applications before the save question: one may put its unsaved work into
+// the drawing (which then counts as changed, so that the question is asked), or keep the drawing
+// open, the command cancelled.
+TEST_F(DocumentOrder, AnApplicationActsOnADrawingBeforeItsCloseAsks)
+{
+    struct Closing : AcEditorReactor {
+        bool refuse = false;
+        std::vector<AcDbDatabase*> told;
+        void beginDocClose(AcDbDatabase* db) override
+        {
+            told.push_back(db);
+            if (refuse)
+                veto();
+            else
+                acdbSetDbmod(db, 1); // its own work, put into the drawing
+        }
+    } app;
+    acedEditor->addReactor(&app);
+    const std::string path = tmp.file("closing.dwg");
+    run("SAVEAS " + path + "\n");
+    for (const char* command : {"CLOSE", "QUIT"}) {
+        SCOPED_TRACE(command);
+        app.refuse = true;
+        app.told.clear();
+        AcDbDatabase* db = acDocManager->curDocument()->database();
+        const std::string t = run(std::string(command) + "\n");
+        EXPECT_EQ(app.told, std::vector<AcDbDatabase*>{db});
+        EXPECT_EQ(acDocManager->documentCount(), 1) << t;
+        EXPECT_NE(t.find(path + " stays open."), std::string::npos) << t;
+        EXPECT_FALSE(host.quitRequested());
+    }
+    app.refuse = false;
+    UiScript ui;
+    ui.commandPrompt(Kind::Keyword, "closing.dwg? [Yes/No]", "N");
+    const std::string t = run("CLOSE\n");
+    EXPECT_EQ(acDocManager->documentCount(), 0) << "asked, since the application changed it, and closed\n" << t;
+    acedEditor->removeReactor(&app);
+}
+
 TEST_F(DocumentOrder, UnansweredSaveQuestionKeepsTheChangesInACopyAndSaysSo)
 {
     run("LINE 0,0 1,0 \n");
