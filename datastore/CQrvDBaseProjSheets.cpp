@@ -430,7 +430,34 @@ BOOL CQrvDBaseProj::EntityAsnPut(CQrvEntityAsn* asn)
     CQrvDTbl* tbl = m_tbl[TBL_ENTITYASN];
     if (!tbl || !asn)
         return FALSE;
-    return tbl->Write(AsnKey1(asn->DwgDBID, asn->EntInstID), asn->PageDBID, RecWriteText(*asn));
+    // One row per entity and page, however often the assignment is stored (a copy of a posted
+    // entity, an undo, a post run again): a row that says the same already is kept; rows of the
+    // entity and page that differ, or are there twice, give way to the one written.
+    const CString payload = RecWriteText(*asn);
+    int same = 0;
+    BOOL identical = FALSE;
+    {
+        CQrvDCursor cursor(tbl, 0, TRUE);
+        CString stored;
+        for (BOOL more = cursor.First(Prefix(tbl, 0, asn->DwgDBID, asn->EntInstID), &stored, FALSE); more;
+             more = cursor.Next(&stored, FALSE)) {
+            CQrvEntityAsn row;
+            RecReadText(row, stored);
+            if (row.IsSame(*asn)) {
+                ++same;
+                identical = identical || stored.Compare(payload) == 0;
+            }
+        }
+    }
+    if (same == 1 && identical)
+        return TRUE;
+    CQrvDBaseWork work(DBaseGet());
+    for (int i = 0; i < same; ++i)
+        if (!EntityAsnDelete(asn))
+            return FALSE;
+    if (!tbl->Write(AsnKey1(asn->DwgDBID, asn->EntInstID), asn->PageDBID, payload))
+        return FALSE;
+    return !work.Began() || work.Commit();
 }
 
 BOOL CQrvDBaseProj::EntityAsnDelete(CQrvEntityAsn* asn)

@@ -189,6 +189,6 @@ void CQrvSheetPage::EntityAdd(CCadEntity* entity)
         asn->EntMapID = mapId;
     asn->PageSet(PageDBID);
     asn->SheetID = SheetID;
-    EntityAsns.Add(asn);
-    DwgAdd(asn->DwgDBID);
+    EntityAsnAdd(asn); // once: an entity assigned again keeps one assignment
+    delete asn;
 }

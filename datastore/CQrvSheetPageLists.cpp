@@ -130,6 +130,13 @@ BOOL CQrvSheetPage::EntityAsnAdd(const CQrvEntityAsn* asn)
 {
     if (!asn)
         return FALSE;
+    // A page lists an entity once: the entity assigned again replaces its assignment.
+    INT_PTR index = -1;
+    if (CQrvEntityAsn* known = EntityAsnFindAsn(asn, &index)) {
+        if (known != asn)
+            *known = *asn;
+        return FALSE;
+    }
     EntityAsns.Add(new CQrvEntityAsn(*asn));
     return DwgAdd(asn->DwgDBID);
 }

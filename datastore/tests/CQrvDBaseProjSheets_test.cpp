@@ -233,7 +233,7 @@ TEST_F(ProjSheets, LoadingAWorksheetGivesEachPageExactlyItsOwnAssignments)
     Asn("7-1", "E1", "7-2-1");
     Asn("7-4", "F1", "7-2-1");
     Asn("7-1", "E2", "7-2-10");
-    Asn("7-1", "E2", "7-2-10");   // stored twice, loaded twice
+    Asn("7-1", "E2", "7-2-10");   // stored twice, kept and loaded once
     Asn("7-1", "E3", "7-2-11");
     Asn("7-1", "E4", "7-20-1");
     CQrvSheet loaded;
@@ -251,7 +251,7 @@ TEST_F(ProjSheets, LoadingAWorksheetGivesEachPageExactlyItsOwnAssignments)
     } cases[] = {
         {1, {"7-1/E1@7-2-1", "7-4/F1@7-2-1"}},
         {2, {}},
-        {10, {"7-1/E2@7-2-10", "7-1/E2@7-2-10"}},
+        {10, {"7-1/E2@7-2-10"}},
         {11, {"7-1/E3@7-2-11"}},
     };
     for (const Case& c : cases) {
@@ -432,19 +432,25 @@ TEST_F(ProjSheets, LoadedPagesTakeTheirAssignmentsAndNoOthers)
     }
 }
 
-TEST_F(ProjSheets, DuplicateAssignmentsAreStoredTwiceAndDeletedOneAtATime)
+// An entity and page have one assignment, however often it is stored (a copy of a posted door,
+// an undo, a post run again): storing it again replaces it (the mapping id does not identify
+// it), and one delete takes it away.
+TEST_F(ProjSheets, AnAssignmentIsStoredOncePerEntityAndPage)
 {
     Asn("7-1", "1A", "7-2-1", "door");
-    Asn("7-1", "1A", "7-2-1", "window"); // the same assignment: the mapping id does not count
+    Asn("7-1", "1A", "7-2-1", "door");
+    Asn("7-1", "1A", "7-2-1", "window");
     Asn("7-1", "1A0", "7-2-1");
     Asn("7-1", "1A", "7-2-3");
     CQrvEntityAsn gone;
     gone.DwgDBID = "7-1";
     gone.EntInstID = "1A";
     gone.PageSet("7-2-1");
-    EXPECT_EQ(2u, Find("7-1", "1A", "7-2-1").size());
-    EXPECT_TRUE(db->EntityAsnDelete(&gone));
-    EXPECT_EQ(1u, Find("7-1", "1A", "7-2-1").size());
+    CQrvEntityAsnArray stored;
+    db->EntityAsnFind("7-1", "1A", "7-2-1", stored);
+    ASSERT_EQ(1, stored.GetSize());
+    EXPECT_EQ("window", stored[0]->EntMapID.str()) << "the one stored last";
+    EntityAsnArrayFree(stored);
     EXPECT_TRUE(db->EntityAsnDelete(&gone));
     EXPECT_FALSE(db->EntityAsnDelete(&gone));
     EXPECT_EQ((std::vector<std::string>{"7-1/1A0@7-2-1", "7-1/1A@7-2-3"}), Find("7-1", "", ""));

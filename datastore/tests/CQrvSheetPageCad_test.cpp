@@ -227,6 +227,8 @@ TEST(CQrvSheetPageCad, EntityAddAssignsTheEntityWithItsDrawing)
     EXPECT_EQ("", page.EntityAsns[1]->DwgDBID.str()) << "an entity no interface handles has no drawing";
     ASSERT_EQ(2, page.Drawings.GetSize());
     EXPECT_EQ("4-1", page.Drawings[0].str());
+    page.EntityAdd(first.get());
+    EXPECT_EQ(2, page.EntityAsns.GetSize()) << "an entity assigned again keeps its one assignment";
 }
 
 TEST(CQrvSheetPageCad, DCmpComparesThroughTheDefaults)

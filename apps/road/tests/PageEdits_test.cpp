@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -156,5 +157,39 @@ const LogOut kLogOuts[] = {
 
 INSTANTIATE_TEST_SUITE_P(LogOuts, PageEditsAtLogOut, ::testing::ValuesIn(kLogOuts),
                          [](const ::testing::TestParamInfo<LogOut>& i) { return std::string(i.param.name); });
+
+// The assignments the project database holds, one "<drawing> <entity> <worksheet> <page>" each.
+std::vector<std::string> AssignmentRows(const std::string& report)
+{
+    std::vector<std::string> rows;
+    const std::regex drawingLine("^      Drawing ([^ ]+) "),
+        entityLine("^        Entity ([^ ]+) -> worksheet ([^ ]+) page ([^ ]+)$");
+    std::istringstream in(report);
+    std::string drawing;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, drawingLine))
+            drawing = m[1];
+        else if (std::regex_search(line, m, entityLine))
+            rows.push_back(drawing + " " + std::string(m[1]) + " " + std::string(m[2]) + " " + std::string(m[3]));
+    }
+    return rows;
+}
+
+// A posted door copied twice, the drawing saved after each copy: the project database holds one
+// assignment for each entity and page, the copies' included.
+TEST_F(PluginHost, CopiesOfAPostedDoorLeaveOneAssignmentPerEntityAndPage)
+{
+    const std::string drawing = SampleDrawing(run);
+    Start(PostedDrawing(drawing) + "COPY\n#35\n\n0,0\n10,0\nQSAVE\nCOPY\n#35\n\n0,0\n20,0\nQSAVE\n");
+    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    const std::string report = vt::road::ProjectReport();
+    std::vector<std::string> rows = AssignmentRows(report);
+    ASSERT_GE(rows.size(), 3u) << report << Transcript();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a row stored twice\n" << report;
+    const DrawingFacts file = ReadDrawingFacts(drawing, "DOOR");
+    EXPECT_EQ(file.doors.size(), 5u) << Transcript();
+}
 
 } // namespace
