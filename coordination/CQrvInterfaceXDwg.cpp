@@ -5,6 +5,8 @@
 // itself (not only in the engine's log beside it), and may upload the changed worksheets.
 #include "coordination/CQrvInterfaceX.h"
 
+#include <cctype>
+
 #include "coordination/CCadFactory.h"
 #include "coordination/CQrvDlgDwgSaveAs.h"
 #include "coordination/CQrvProjMgr.h"
@@ -27,6 +29,22 @@
 #include "portal/CQrvWebQue.h"
 
 namespace {
+
+// A saved drawing's path as the project database keeps it: a name the user typed relative to
+// the current folder ("copies\plan.dwg") is resolved from it, as the host resolves it for the
+// file it writes; an absolute path is kept as given.
+CString AbsoluteDwgPath(const char* path)
+{
+    const CString given(path ? path : "");
+    const char* p = given.GetString();
+    const bool absolute = given.IsEmpty() || p[0] == '/' || (p[0] == '\\' && p[1] == '\\') ||
+                          (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && (p[2] == '\\' || p[2] == '/'));
+    if (absolute)
+        return given;
+    char full[MAX_PATH * 4];
+    const DWORD n = GetFullPathName(p, sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? CString(full) : given;
+}
 
 const char kNotWritten[] = "Some changes could not be written to the project database.\n"
                            "They are kept and written when the drawing is saved again.";
@@ -313,7 +331,7 @@ void CQrvInterfaceX::GetPendingEntities(CStringArray& out)
 BOOL CQrvInterfaceX::OnDwgSaveBegin(const char* path)
 {
     m_saveBegun.Empty();
-    const CString saved(path ? path : "");
+    const CString saved = AbsoluteDwgPath(path);
     if (!m_project || saved.IsEmpty() || (!m_newDwg && saved.Compare(m_dwgPath) != 0))
         return FALSE;
     QrvDBaseSystemErrorClear(); // so that a failure's reason is this save's
@@ -329,13 +347,13 @@ void CQrvInterfaceX::OnDwgSaveAbort()
 
 void CQrvInterfaceX::OnDwgSave(const char* path)
 {
-    const BOOL begun = !m_saveBegun.IsEmpty() && path && m_saveBegun.Compare(path) == 0;
+    const CString saved = AbsoluteDwgPath(path);
+    const BOOL begun = !m_saveBegun.IsEmpty() && path && m_saveBegun.Compare(saved) == 0;
     m_saveBegun.Empty();
     if (!m_project)
         return;
     if (!begun)
         QrvDBaseSystemErrorClear(); // so that a failure's reason is this save's
-    const CString saved(path ? path : "");
     CQrvTrxMgr* trx = m_project->GetTrxMgr();
     // The changes, unless the save wrote them before the file (OnDwgSaveBegin).
     auto writeChanges = [&]() { return begun ? m_saveBegunWritten : trx->OnDwgSave(m_dwgDBID); };

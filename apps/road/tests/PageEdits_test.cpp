@@ -192,4 +192,25 @@ TEST_F(PluginHost, CopiesOfAPostedDoorLeaveOneAssignmentPerEntityAndPage)
     EXPECT_EQ(file.doors.size(), 5u) << Transcript();
 }
 
+// SAVEAS to a path relative to the host's current folder, the data manager's information moved
+// to the new file: the project database records the new file by its absolute path, as the host
+// resolved it, and the copy opens again without a question about its name.
+TEST_F(PluginHost, ASaveUnderARelativePathIsRecordedByItsAbsolutePath)
+{
+    const std::string drawing = SampleDrawing(run);
+    std::filesystem::create_directories(run.file("copies"));
+    const std::string absolute = run.file("copies/plan-v2.dwg");
+    const std::string relative = std::filesystem::relative(absolute, std::filesystem::current_path()).string();
+    ASSERT_NE(relative.front(), '/');
+    Start(PostedDrawing(drawing) + "SAVEAS\n" + relative + "\nCLOSE\nOPEN " + absolute + "\nQRVDUMP\n",
+          "dialog \"Saving a drawing with a different name\" -> IDOK\n"
+          "control \"Saving a drawing with a different name\" -> 5094 = click\n"
+          "dialog \"Drawing Filename Conflict\" -> IDCANCEL");
+    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    const std::string report = vt::road::ProjectReport(), transcript = Transcript();
+    EXPECT_NE(report.find(" " + vt::win32::PosixToWindowsPath(absolute) + ": "), std::string::npos) << report;
+    EXPECT_EQ(report.find(relative), std::string::npos) << report;
+    EXPECT_EQ(transcript.find("Drawing Filename Conflict"), std::string::npos) << transcript;
+}
+
 } // namespace
