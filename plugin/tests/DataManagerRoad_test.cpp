@@ -683,8 +683,9 @@ TEST_F(DataManagerRoad, AWorksheetsRowMenuOpensTheRegisteredSpecificationDialogA
 // differences the system is known to make are listed beside the comparison).
 class ForeignDrawingRoad : public DataManagerRoad, public ::testing::WithParamInterface<std::string> {
 protected:
-    // Scripts what posting every block reference of the current drawing's model space asks: for
-    // a block no entity map names, the message that says so. Answers the number of doors.
+    // Scripts what posting every block reference of the current drawing's model space asks: where
+    // blocks no entity map names were posted, the one message at the post's end that lists them.
+    // Answers the number of doors.
     int ScriptPosting()
     {
         AcDbDatabase* db = acDocManager->curDocument()->database();
@@ -694,6 +695,7 @@ protected:
         const std::vector<AcDbObjectId> ids = model->vtEntities();
         model->close();
         int doors = 0;
+        bool unmapped = false;
         for (const AcDbObjectId& id : ids) {
             AcDbBlockReference* ref = nullptr;
             if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk)
@@ -709,10 +711,11 @@ protected:
             ref->close();
             if (name == "DOOR")
                 ++doors;
-            else if (!name.empty() && name[0] != '*') {
-                ui.messageBox("CQrvInterface::OnEntityAdd - no map for \"" + name + "\"", IDOK);
-            }
+            else if (!name.empty() && name[0] != '*')
+                unmapped = true;
         }
+        if (unmapped)
+            ui.messageBox("These entities were not posted: no entity mapping was found for their mapping ids.", IDOK);
         return doors;
     }
 };
