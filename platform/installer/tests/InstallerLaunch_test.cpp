@@ -14,6 +14,7 @@
 #include "platform/installer/testserver/UpdateServer.h"
 #include "platform/win32/path_map.h"
 #include "platform/win32/registry.h"
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
@@ -169,7 +170,7 @@ TEST_F(InstallProgramTest, AnInstallEndedBySignalLeavesNoStagingFolderBehind)
         ASSERT_GT(pid, 0);
         // Waits for the staging to be under way: its first file written.
         bool staging = false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto until = vt::testing::GuardDeadline();
         while (!staging && std::chrono::steady_clock::now() < until) {
             for (const std::string& f : StagingFolders(dir.file("product"))) {
                 std::error_code ec;
@@ -182,7 +183,7 @@ TEST_F(InstallProgramTest, AnInstallEndedBySignalLeavesNoStagingFolderBehind)
         ::kill(pid, c.signal);
         const std::string said = vt::testing::ReadAll(out);
         ::close(out);
-        EXPECT_EQ(vt::testing::WaitChild(pid, 120), 128 + c.signal) << said;
+        EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 128 + c.signal) << said;
         EXPECT_EQ(StagingFolders(dir.file("product")).size(), c.staysAfter ? 1u : 0u) << said;
         EXPECT_EQ(ReadFileBytes(dir.file("product/Plansmith.exe")), "old program");
         EXPECT_FALSE(std::filesystem::exists(dir.file("product/data")));
