@@ -312,11 +312,19 @@ bool Holds(const std::vector<int>& codes, int code) { return std::find(codes.beg
 
 AcGeVector3d VectorOf(const DxfGroup& g) { return AcGeVector3d(g.pt[0], g.pt[1], g.pt[2]); }
 
+// A coordinate the file left out (read as 0) is given where it is no longer 0, so that a save
+// writes it; one that stays 0 stays left out.
 void SetVector(DxfGroup& g, const AcGeVector3d& v)
 {
     g.pt[0] = v.x;
     g.pt[1] = v.y;
     if (g.dim == 3) g.pt[2] = v.z;
+    if (g.dim < 3 && v.z != 0) {
+        g.pt[2] = v.z;
+        g.dim = 3;
+    } else if (g.dim < 2 && v.y != 0) {
+        g.dim = 2;
+    }
 }
 
 // Moves the geometry of groups [from, to) of a record (see KeptGeometry); whether any moved.

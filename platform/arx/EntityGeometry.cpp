@@ -156,11 +156,22 @@ long Int(const DxfGroup& g) { return std::strtol(g.text.c_str(), nullptr, 10); }
 void SetReal(DxfGroup& g, double v) { g.text = AcDbDxfFiler::vtFormatDouble(v); }
 AcGePoint3d PointOf(const DxfGroup& g) { return AcGePoint3d(g.pt[0], g.pt[1], g.dim == 3 ? g.pt[2] : 0); }
 AcGeVector3d VectorOf(const DxfGroup& g) { return AcGeVector3d(g.pt[0], g.pt[1], g.dim == 3 ? g.pt[2] : 0); }
-void SetPoint(DxfGroup& g, double x, double y, double z)
+// Sets a point's coordinates. A coordinate its file left out (a 2D writer gives no z, a few give
+// x alone) reads as 0: where `grows` and the new value is not 0, the point gains it, so that a
+// save writes it; one that stays 0 stays left out, as read. A point that is 2D by its record's
+// layout (a hatch's boundary, a flat polyline's vertex at its elevation) never grows.
+void SetPoint(DxfGroup& g, double x, double y, double z, bool grows = true)
 {
     g.pt[0] = x;
     g.pt[1] = y;
     if (g.dim == 3) g.pt[2] = z;
+    if (!grows || g.dim == 0) return;
+    if (g.dim < 3 && z != 0) {
+        g.pt[2] = z;
+        g.dim = 3;
+    } else if (g.dim < 2 && y != 0) {
+        g.dim = 2;
+    }
 }
 
 // Where the entity's own groups begin: after the object header and the AcDbEntity part (or, in
@@ -424,8 +435,10 @@ struct Move {
     AcGeVector3d objectVector(const AcGeVector3d& v) const { return toPlane * (m * (toWorld * v)); }
 };
 
-// Moves the groups by their roles.
-void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move& mv)
+// Moves the groups by their roles. `objectZ`: points and vectors in the entity's own coordinates
+// gain a z the file left out where it is no longer 0 (no hatch path or flat polyline vertex,
+// whose z is the elevation).
+void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move& mv, bool objectZ)
 {
     const double turnDegrees = mv.turn * 180 / M_PI;
     double startBefore = 0, startAfter = 0;
@@ -442,7 +455,7 @@ void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move&
         case Role::kObjectPoint: {
             if (!d.dim) break;
             const AcGePoint3d p = mv.objectPoint(AcGePoint3d(d.pt[0], d.pt[1], d.dim == 3 ? d.pt[2] : mv.elevation));
-            SetPoint(d, p.x, p.y, p.z);
+            SetPoint(d, p.x, p.y, p.z, objectZ);
             break;
         }
         case Role::kElevationPoint: {
@@ -460,7 +473,7 @@ void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move&
         case Role::kObjectVector: {
             if (!d.dim) break;
             const AcGeVector3d v = mv.objectVector(VectorOf(d));
-            SetPoint(d, v.x, v.y, v.z);
+            SetPoint(d, v.x, v.y, v.z, objectZ);
             break;
         }
         case Role::kDirection: {
@@ -1373,11 +1386,11 @@ Acad::ErrorStatus TransformKept(AcDbProxyEntity& e, const AcGeMatrix3d& m)
     std::vector<DxfGroup> g = e.vtRaw();
     const std::vector<Role> roles = RolesOf(kind, g);
     const Move mv(m, NormalOf(g, roles), ElevationOf(g, roles));
-    Apply(g, roles, mv);
+    Apply(g, roles, mv, kind.reader == Reader::kFlat);
     GiveNormal(kind, g, roles, mv.moved);
     GiveAxis(kind, g, m);
     std::vector<DxfGroup> seq = e.vtSequence();
-    if (kind.reader == Reader::kPolyline && !seq.empty()) Apply(seq, SequenceRoles(e.vtRaw(), seq), mv);
+    if (kind.reader == Reader::kPolyline && !seq.empty()) Apply(seq, SequenceRoles(e.vtRaw(), seq), mv, false);
     // A dimension's picture is its block: it moves with the dimension unless a clone's
     // insertion point places it.
     if (IsDimension(kind.name)) {
