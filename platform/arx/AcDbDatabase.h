@@ -248,6 +248,8 @@ public:
     // of one before AC1021); "" for a new drawing and one of an older format, which a save
     // converts to the current format (AC1021, UTF-8).
     const std::string& vtFileVersion() const { return m_fileVersion; }
+    // Whether the drawing was read from a binary DXF file: a save writes it so again.
+    bool vtReadBinary() const { return m_readBinary; }
     // The format a save writes: vtFileVersion, or the current one (AC1021) for a new drawing;
     // where the drawing holds an object made since the read that its format cannot hold (a
     // table or a table style, from AC1018 on), the first format that holds every such object.
@@ -289,6 +291,10 @@ public:
     const std::map<uint64_t, AcDbObjectId>& vtPlacedOwners() const { return m_placedOwners; }
     // The comments (999) a drawing read in AC1015 or later opens with, written back before it.
     std::vector<vt::arx::DxfGroup>& vtComments() { return m_comments; }
+    // The comments a drawing holds at a section's start (by its name, before its first record)
+    // and after its end (by "/" and its name), written back there (Writer::sectionComments).
+    using SectionComments = std::map<std::string, std::vector<vt::arx::DxfGroup>>;
+    SectionComments& vtSectionComments() { return m_sectionComments; }
     // The header variables the model writes (name, groups), in the order a new drawing has them.
     using HeaderVariables = std::vector<std::pair<std::string, std::vector<vt::arx::DxfGroup>>>;
     // `allOthers`: with every variable the model does not hold (vtSetHeader's, written so by a
@@ -333,6 +339,7 @@ private:
     std::vector<std::vector<std::pair<int, std::string>>> m_proxyClasses;
     std::string m_fileVersion, m_convertedFrom;
     bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
+    bool m_readBinary = false;
     std::vector<KeptSection> m_keptSections;
     vt::arx::LineForm m_lineForm;
     std::vector<vt::arx::DxfGroup> m_headerRead;
@@ -341,6 +348,7 @@ private:
     std::vector<AcDbObjectId> m_ownerlessRead;
     std::map<uint64_t, AcDbObjectId> m_placedOwners;
     std::vector<vt::arx::DxfGroup> m_comments;
+    SectionComments m_sectionComments;
     // Writes the HEADER section: the file's, merged with what the model changed, or (a new or
     // converted drawing) the model's.
     void writeHeader(vt::arx::dxf::Writer& w, const std::string& version, const std::string& codePage) const;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ public:
             m_out += value;
         }
         endLine();
+        if (sectionComments && (code == 0 || code == 2)) commentsAfter(code, value);
     }
     void str(int code, std::string_view v) { group(code, v); }
     void num(int code, long long v)
@@ -139,8 +141,25 @@ public:
     // The caller asked the save to stop (DrawingStop.h), or the sink refused a piece: nothing
     // more is written, the text is thrown away.
     bool stopped = false;
+    // The comments the drawing's file held at sections' starts and ends (by the section's name,
+    // and "/" and its name; AcDbDatabase::vtSectionComments): written after a section's name and
+    // after its ENDSEC.
+    const std::map<std::string, std::vector<DxfGroup>>* sectionComments = nullptr;
 
 private:
+    void commentsAfter(int code, std::string_view value)
+    {
+        const bool name = code == 2 && m_sectionOpened;
+        m_sectionOpened = code == 0 && value == std::string_view("SECTION");
+        std::string key;
+        if (name) key = m_section = std::string(value);
+        else if (code == 0 && value == std::string_view("ENDSEC")) key = "/" + m_section;
+        else return;
+        const auto it = sectionComments->find(key);
+        if (it != sectionComments->end()) groups(it->second);
+    }
+    bool m_sectionOpened = false;
+    std::string m_section;
     static constexpr size_t kPiece = size_t(1) << 20;
     void codeLine(int code)
     {

@@ -5,7 +5,7 @@
 // what other DXF writers produce: unknown header variables and classes are kept and written
 // back; objects of classes no registered class claims become proxies that are written back
 // unchanged; an object whose record names no owner belongs to the dictionary whose entry names
-// it (or to the object whose extension dictionary it is). A binary DWG or binary DXF file is refused (eDwgNotSupported); a damaged file (a
+// it (or to the object whose extension dictionary it is). A binary DXF file is read as the same groups (DxfBinary.h), a damaged one repaired where it can be (DxfRecover.h); a binary DWG file is refused (eDwgNotSupported); a damaged file (a
 // group code that is not a number, a number that does not read, a missing end) fails with
 // eDwgNeedsRecovery and a message naming the line, and the database stays empty. A read its caller
 // stops (DrawingStop.h) ends with eUserBreak and the database empty too.
@@ -40,7 +40,9 @@
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingStop.h"
+#include "platform/arx/DxfBinary.h"
 #include "platform/arx/DxfFile.h"
+#include "platform/arx/DxfRecover.h"
 
 using vt::arx::DatabaseAccess;
 using vt::arx::DxfGroup;
@@ -1295,9 +1297,11 @@ bool Reader::run(std::string& error)
     std::string lastSection;
     while (i < m_count) {
         if (grp(i).code == 999) {
-            // A comment before the first section is kept, to be written back there.
+            // A comment before the first section is kept, to be written back there; one after
+            // a section, to be written after it.
             bool ok = true;
             if (lastSection.empty() && !m_db->vtFileVersion().empty() && !toGroups(i, i + 1, m_db->vtComments(), ok)) break;
+            if (!lastSection.empty() && !toGroups(i, i + 1, m_db->vtSectionComments()["/" + lastSection], ok)) break;
             ++i;
             continue;
         }
@@ -1314,13 +1318,30 @@ bool Reader::run(std::string& error)
             fail(i, "SECTION is expected, found \"" + v + "\"");
             break;
         }
-        if (i + 1 >= m_count || grp(i + 1).code != 2) {
-            fail(i + 1, "a section name (group 2) is expected");
+        // Comments may stand wherever a group may: those before a section's name are written
+        // after it, those after it before the section's first record, where a reader of the
+        // section's records does not look for them.
+        size_t comments = i + 1;
+        while (comments < m_count && grp(comments).code == 999) ++comments;
+        if (comments >= m_count || grp(comments).code != 2) {
+            fail(comments, "a section name (group 2) is expected");
             break;
         }
-        std::string name = trim(value(i + 1));
-        i += 2;
+        std::string name = trim(value(comments));
         bool ok = true;
+        const bool known = name == "HEADER" || name == "CLASSES" || name == "TABLES" || name == "BLOCKS" ||
+                           name == "ENTITIES" || name == "OBJECTS";
+        if (known || comments > i + 1) {
+            std::vector<DxfGroup>& start = m_db->vtSectionComments()[name];
+            if (!toGroups(i + 1, comments, start, ok)) break;
+            i = comments + 1;
+            while (known && i < m_count && grp(i).code == 999)
+                if (!toGroups(i, i + 1, start, ok)) break;
+                else ++i;
+            if (!ok) break;
+        } else {
+            i = comments + 1;
+        }
         if (name == "HEADER") ok = readHeader(i, lastSection.empty());
         else if (name == "CLASSES") ok = readClasses(i);
         else if (name == "TABLES") ok = readTables(i);
@@ -1482,12 +1503,22 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileError = "the file is a binary DWG drawing; only DXF drawings can be read";
         return Acad::eDwgNotSupported;
     }
-    if (data.compare(0, 18, "AutoCAD Binary DXF") == 0) {
-        m_lastFileError = "the file is a binary DXF drawing; only ASCII DXF drawings can be read";
-        return Acad::eDwgNotSupported;
+    // A binary DXF file becomes the same groups as ASCII DXF text, which is all that is read
+    // from here on (DxfBinary.h).
+    const bool binary = vt::arx::dxf::IsBinaryDxf(data);
+    if (binary) {
+        std::string text, why;
+        if (!vt::arx::dxf::BinaryDxfToText(data, text, why)) {
+            m_lastFileError = why;
+            return Acad::eDwgNeedsRecovery;
+        }
+        data.swap(text);
     }
+    // A damaged drawing is repaired where it can be, each repair told (DxfRecover.h).
+    const size_t bom = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const std::vector<std::string> repairs = vt::arx::dxf::RecoverText(data, bom);
     std::string_view text(data);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    text.remove_prefix(bom);
     // A first pass checks the file's framing and finds its version, code page and handles; the
     // reader then splits the groups again as it reads them, holding a record's at a time.
     TextScan scan;
@@ -1513,6 +1544,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_fileVersion.clear();
     m_convertedFrom.clear();
     m_readsUtf8 = true;
+    m_readBinary = false;
+    m_namedNoVersion = false;
     m_handseed = 1;
     m_headerRead.clear();
     m_headerBase.clear();
@@ -1520,6 +1553,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_ownerlessRead.clear();
     m_placedOwners.clear();
     m_comments.clear();
+    m_sectionComments.clear();
     m_lineForm = vt::arx::LineForm();
     if (error.empty()) {
         // The form of the file's lines: the end of its first line, and how its first code 0
@@ -1534,6 +1568,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         const std::string& version = scan.version;
         if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1015") m_fileVersion = version;
         else if (!version.empty()) m_convertedFrom = version;
+        m_namedNoVersion = version.empty();
         m_readsUtf8 = strings.readsUtf8();
     }
     if (error.empty()) {
@@ -1550,6 +1585,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_keptSections.clear();
         m_fileVersion.clear();
         m_convertedFrom.clear();
+        m_namedNoVersion = false;
         m_readsUtf8 = true;
         m_extraHeader.clear();
         m_headerAt.clear();
@@ -1558,11 +1594,18 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_ownerlessRead.clear();
         m_placedOwners.clear();
         m_comments.clear();
+        m_sectionComments.clear();
         m_lineForm = vt::arx::LineForm();
         m_lastFileError = error;
         return error == kStopped ? Acad::eUserBreak : Acad::eDwgNeedsRecovery;
     }
     m_lastFileNote = strings.note();
+    if (!repairs.empty()) {
+        std::string told = "The drawing was damaged and is repaired (a save writes it so):";
+        for (const std::string& r : repairs) told += "\n  " + r;
+        m_lastFileNote = m_lastFileNote.empty() ? told : m_lastFileNote + "\n" + told;
+    }
+    m_readBinary = binary;
     m_fileName = shown;
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said

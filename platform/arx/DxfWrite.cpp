@@ -30,6 +30,7 @@
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
 #include "platform/arx/DrawingStop.h"
+#include "platform/arx/DxfBinary.h"
 #include "platform/arx/DxfFile.h"
 #include "platform/arx/DxfKept.h"
 
@@ -695,7 +696,14 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     bool ascii = false;
     for (int pass = 0; pass < 3; ++pass) {
         const uint64_t seed = m_handseed;
-        Writer w(&strings, m_lineForm, ascii, [&file](std::string_view piece) { return file.write(piece); });
+        // A drawing read from binary DXF is written so again, a piece at a time (DxfBinary.h).
+        Writer w(&strings, m_lineForm, ascii, [&file, binary = m_readBinary, first = true](std::string_view piece) mutable {
+            if (!binary) return file.write(piece);
+            const std::string bytes = vt::arx::dxf::TextToBinaryDxf(piece, first);
+            first = false;
+            return file.write(bytes);
+        });
+        w.sectionComments = &m_sectionComments;
         if (!writeDrawing(w, version, codePage)) {
             if (file.ok()) file.stop(); // the caller asked the save to stop; else the file said why
             break;

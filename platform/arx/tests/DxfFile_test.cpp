@@ -606,7 +606,7 @@ TEST(DxfFile, RefusesBinaryAndDamagedFiles)
         std::string message;
     } cases[] = {
         {"binary DWG", std::string("AC1018\0\0\0\0", 10) + "garbage", Acad::eDwgNotSupported, "binary DWG"},
-        {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Acad::eDwgNotSupported, "binary DXF"},
+        {"binary DXF of no groups", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Acad::eDwgNeedsRecovery, "EOF is missing"},
         {"not a number", badNumber, Acad::eDwgNeedsRecovery, "line " + std::to_string(badLine) + ":"},
         {"not a group code", badCode, Acad::eDwgNeedsRecovery, "line " + std::to_string(lineOf("LINE\r\n") - 1) + ":"},
         {"cut short", good.substr(0, good.size() / 2), Acad::eDwgNeedsRecovery, "missing"},

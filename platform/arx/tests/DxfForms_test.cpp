@@ -4,6 +4,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbEntity.h"
+#include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -161,4 +162,311 @@ TEST(DxfForms, PointsWithoutZMovedInTheirPlaneStayWithoutZ)
         for (const char* z : {"\n 30\n", "\n 31\n", "\n 32\n", "\n 33\n"})
             EXPECT_EQ(std::string::npos, saved.find(z)) << z << "\n" << saved;
     }
+}
+
+namespace {
+
+AcDbObjectId FirstOfKind(AcDbDatabase& db, const char* kind)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    AcDbObjectId found;
+    for (const AcDbObjectId& id : ms->vtEntities()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool hit = std::string(e->isA()->dxfName()) == kind;
+        e->close();
+        if (hit) {
+            found = id;
+            break;
+        }
+    }
+    ms->close();
+    return found;
+}
+
+} // namespace
+
+// A binary DXF drawing of every version ezdxf writes is read; saved with no change it is the same
+// file byte for byte (R12, converted to the current format, is written as binary DXF too); edited,
+// it is saved as binary DXF that the reference reads with the edit.
+TEST(DxfForms, BinaryDrawingsAreReadAndSavedAsBinary)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    for (const char* version : {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"}) {
+        SCOPED_TRACE(version);
+        const std::string original = dir.file(std::string(version) + ".dxf");
+        const std::string made = Forms(std::string("make ") + version + " '" + original + "'");
+        ASSERT_EQ(0, Slurp(original).compare(0, 18, "AutoCAD Binary DXF")) << made;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+        EXPECT_TRUE(db.vtReadBinary());
+        const std::string same = dir.file(std::string(version) + "-same.dxf");
+        ASSERT_EQ(Acad::eOk, db.saveAs(same.c_str())) << db.vtLastFileError();
+        const std::string saved = Slurp(same);
+        ASSERT_EQ(0, saved.compare(0, 18, "AutoCAD Binary DXF"));
+        if (std::string(version) != "R12") {
+            EXPECT_TRUE(saved == Slurp(original)) << "the untouched save differs";
+        }
+        const std::string before = Forms("points '" + same + "'");
+        EXPECT_NE(std::string::npos, before.find("LINE end=10,5,0 start=0,0,0")) << before;
+        EXPECT_NE(std::string::npos, before.find("INSERT insert=8,5,0")) << before;
+
+        AcDbEntity* line = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(line, FirstOfKind(db, "LINE"), AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, line->transformBy(AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3))));
+        line->close();
+        const std::string moved = dir.file(std::string(version) + "-moved.dxf");
+        ASSERT_EQ(Acad::eOk, db.saveAs(moved.c_str())) << db.vtLastFileError();
+        ASSERT_EQ(0, Slurp(moved).compare(0, 18, "AutoCAD Binary DXF"));
+        const std::string after = Forms("points '" + moved + "'");
+        EXPECT_NE(std::string::npos, after.find("LINE end=11,7,3 start=1,2,3")) << after;
+        EXPECT_NE(std::string::npos, after.find("CIRCLE center=3,4,0")) << after;
+
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(Acad::eOk, again.readDwgFile(moved.c_str())) << again.vtLastFileError();
+    }
+}
+
+// Strings hold what an ASCII line cannot (a line feed, a carriage return, a caret before a
+// letter): read from binary DXF they are those characters, and written back as the same bytes.
+// A file that ends inside a group, or names a code no group has, is refused by its place.
+TEST(DxfForms, BinaryValuesComeBackAsTheirBytesAndDamageIsNamed)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string ascii = dir.file("in.dxf");
+    std::ofstream(ascii, std::ios::binary)
+        << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  9\n$HANDSEED\n  5\n100\n  0\nENDSEC\n"
+           "  0\nSECTION\n  2\nENTITIES\n"
+           "  0\nTEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1.5\n 20\n-0.1\n 30\n1e+300\n 40\n2.5\n"
+           "  1\nplan^Jx\n100\nAcDbText\n"
+           "  0\nENDSEC\n  0\nEOF\n";
+    const std::string binary = dir.file("in-bin.dxf");
+    const std::string made = Forms("binary '" + ascii + "' '" + binary + "'");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(binary.c_str())) << db.vtLastFileError() << made;
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("out.dxf").c_str())) << db.vtLastFileError();
+    EXPECT_TRUE(Slurp(dir.file("out.dxf")) == Slurp(binary));
+
+    const std::string bytes = Slurp(binary);
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    std::string badCode = bytes;
+    badCode[22] = '\x30';
+    badCode[23] = '\x75'; // code 30000
+    const std::vector<Damage> damages = {
+        {"cut in a real", bytes.substr(0, bytes.find("AcDbText") + 20), "ends inside its group"},
+        {"cut in a string", bytes.substr(0, bytes.size() - 2), "ends inside its group"},
+        {"no such code", badCode, "which no group has"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::ofstream(dir.file("bad.dxf"), std::ios::binary) << d.bytes;
+        AcDbDatabase bad(false, true);
+        EXPECT_EQ(Acad::eDwgNeedsRecovery, bad.readDwgFile(dir.file("bad.dxf").c_str()));
+        EXPECT_NE(std::string::npos, std::string(bad.vtLastFileError()).find(d.says)) << bad.vtLastFileError();
+    }
+}
+
+// Comments (999) stand wherever a group may: before the first section, as a section's first
+// groups (before and after its name), inside a header and a record, between records and between
+// sections. The drawing is read; saved with no change it is the file it was, byte for byte;
+// edited, each comment is still where it stood.
+TEST(DxfForms, CommentsAnywhereAreReadAndKeptWhereTheyStood)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string made = Forms("make R2000 '" + dir.file("ezdxf.dxf") + "' ascii");
+    std::string plain;
+    {
+        // The drawing as a save writes it, so that an untouched save gives back each byte.
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("ezdxf.dxf").c_str())) << db.vtLastFileError() << made;
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("plain.dxf").c_str())) << db.vtLastFileError();
+        plain = Slurp(dir.file("plain.dxf"));
+    }
+    struct Place {
+        const char* after; // the comment follows the first of these lines
+        const char* comment;
+    };
+    const std::vector<Place> places = {
+        {"", "opening"},
+        {"  2\nHEADER\n", "the header's first group"},
+        {"$ACADVER\n  1\nAC1015\n", "between header variables"},
+        {"  2\nTABLES\n", "the tables' first group"},
+        {"  2\nBLOCKS\n", "the blocks' first group"},
+        {"  2\nENTITIES\n", "the entities' first group"},
+        {"100\nAcDbLine\n", "inside a line"},
+        {"100\nAcDbCircle\n", "inside a circle"},
+        {"  2\nOBJECTS\n", "the objects' first group"},
+        {"  0\nENDSEC\n", "after the header"},
+    };
+    std::string text = plain;
+    for (const Place& p : places) {
+        const size_t at = *p.after ? text.find(p.after) : 0;
+        ASSERT_NE(std::string::npos, at) << p.after;
+        text.insert(at + std::string(p.after).size(), std::string("999\n") + p.comment + "\n");
+    }
+    // Between the last two records of the entities, and before the end of the file.
+    const size_t endEntities = text.find("  0\nENDSEC\n", text.find("ENTITIES\n"));
+    text.insert(text.rfind("  0\n", endEntities - 1), "999\nbetween entities\n");
+    text.insert(text.rfind("  0\nEOF\n"), "999\nbefore the end\n");
+    std::ofstream(dir.file("commented.dxf"), std::ios::binary) << text;
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("commented.dxf").c_str())) << db.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("same.dxf").c_str())) << db.vtLastFileError();
+    EXPECT_EQ(text, Slurp(dir.file("same.dxf")));
+
+    AcDbEntity* line = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(line, FirstOfKind(db, "LINE"), AcDb::kForWrite));
+    ASSERT_EQ(Acad::eOk, line->transformBy(AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3))));
+    line->close();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("moved.dxf").c_str())) << db.vtLastFileError();
+    const std::string moved = Slurp(dir.file("moved.dxf"));
+    for (const Place& p : places)
+        EXPECT_NE(std::string::npos, moved.find(std::string(p.after) + "999\n" + p.comment + "\n")) << p.comment;
+    EXPECT_NE(std::string::npos, moved.find("999\nbetween entities\n  0\n"));
+    EXPECT_NE(std::string::npos, moved.find("999\nbefore the end\n  0\nEOF\n"));
+    const std::string seen = Forms("points '" + dir.file("moved.dxf") + "'");
+    EXPECT_NE(std::string::npos, seen.find("LINE end=11,7,3 start=1,2,3")) << seen;
+
+    // A comment between a section's head and its name is written after the name.
+    std::string odd = plain;
+    odd.insert(odd.find("  0\nSECTION\n") + 12, "999\nbefore the name\n");
+    std::ofstream(dir.file("odd.dxf"), std::ios::binary) << odd;
+    AcDbDatabase oddDb(false, true);
+    ASSERT_EQ(Acad::eOk, oddDb.readDwgFile(dir.file("odd.dxf").c_str())) << oddDb.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, oddDb.saveAs(dir.file("odd-saved.dxf").c_str())) << oddDb.vtLastFileError();
+    EXPECT_NE(std::string::npos, Slurp(dir.file("odd-saved.dxf")).find("  2\nHEADER\n999\nbefore the name\n"));
+}
+
+namespace {
+
+// A small drawing (ezdxf's, R2000) as a save here writes it: a repaired drawing must give back
+// exactly this.
+std::string PlainDrawing(const vt::testing::TempDir& dir)
+{
+    const std::string made = Forms("make R2000 '" + dir.file("ezdxf.dxf") + "' ascii");
+    AcDbDatabase db(false, true);
+    EXPECT_EQ(Acad::eOk, db.readDwgFile(dir.file("ezdxf.dxf").c_str())) << db.vtLastFileError() << made;
+    EXPECT_EQ(Acad::eOk, db.saveAs(dir.file("plain.dxf").c_str())) << db.vtLastFileError();
+    return Slurp(dir.file("plain.dxf"));
+}
+
+// The groups from `from` up to (not with) the next "  0\n<end>\n" at or after it, with that line.
+std::string Cut(std::string& text, size_t from, const std::string& end)
+{
+    const size_t to = text.find("  0\n" + end + "\n", from);
+    if (from == std::string::npos || to == std::string::npos) return "";
+    const size_t stop = to + 5 + end.size();
+    std::string cut = text.substr(from, stop - from);
+    text.erase(from, stop - from);
+    return cut;
+}
+
+} // namespace
+
+// Damaged drawings other readers open are opened, each repair told, and the first save writes
+// the repaired drawing: what the drawing was before the damage, byte for byte; read again and
+// saved, it stays so.
+TEST(DxfForms, DamagedDrawingsAreRepairedAndEachRepairIsTold)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string plain = PlainDrawing(dir);
+    ASSERT_NE(std::string::npos, plain.find("  0\nLINE\n  5\n34\n"));
+    ASSERT_NE(std::string::npos, plain.find("  0\nCIRCLE\n  5\n35\n"));
+    struct Case {
+        const char* name;
+        std::string damaged;
+        std::string repaired; // what the save must be ("" for the plain drawing)
+        const char* told;
+    };
+    std::vector<Case> cases;
+    {
+        std::string t = plain;
+        t.insert(t.find("$ACADVER\n  1\nAC1015\n") + 20, "  0\nENDSEC\n");
+        cases.push_back({"an ENDSEC inside the header", t, "", "an ENDSEC inside the header"});
+    }
+    {
+        std::string t = plain;
+        const size_t tables = t.find("  2\nTABLES\n");
+        const std::string blockRecords = Cut(t, t.find("  0\nTABLE\n  2\nBLOCK_RECORD\n", tables), "ENDTAB");
+        t.insert(t.find("  0\nENDSEC\n", tables) + 11, "  0\nSECTION\n  2\nTABLES\n" + blockRecords + "  0\nENDSEC\n");
+        cases.push_back({"a second TABLES section of the block records", t, "", "a second TABLES section"});
+    }
+    {
+        std::string t = plain;
+        const size_t ws = t.rfind("  0\nLAYER\n", t.find("  2\nWalls\n")), we = t.find("  0\n", ws + 4);
+        const std::string walls = t.substr(ws, we - ws);
+        t.erase(ws, we - ws);
+        // The layer "0" again, of another colour: the first stays.
+        const std::string zero = "  0\nLAYER\n  5\n7E\n330\n7F\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n"
+                                 " 70\n0\n 62\n1\n  6\nContinuous\n";
+        t.insert(t.find("  0\nENDTAB\n", ws) + 11,
+                 "  0\nTABLE\n  2\nLAYER\n  5\n7F\n330\n0\n100\nAcDbSymbolTable\n 70\n2\n" + zero + walls + "  0\nENDTAB\n");
+        cases.push_back({"a second LAYER table", t, "", "the LAYER record \"0\" given again"});
+    }
+    {
+        std::string t = plain;
+        t.insert(t.find("  0\nSECTION\n  2\nOBJECTS\n"), "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n0\n");
+        std::string r = plain;
+        r.insert(r.find("  0\nSECTION\n  2\nOBJECTS\n"), "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n0\n  0\nENDSEC\n");
+        cases.push_back({"an unknown section without its ENDSEC", t, r, "the section ACDSDATA has no ENDSEC"});
+    }
+    {
+        std::string t = plain;
+        t.erase(t.rfind("  0\nENDSEC\n"), 11);
+        cases.push_back({"the last section without its ENDSEC", t, "", "the section OBJECTS has no ENDSEC"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file("damaged.dxf"), std::ios::binary) << c.damaged;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("damaged.dxf").c_str())) << db.vtLastFileError();
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileNote()).find(c.told)) << db.vtLastFileNote();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("repaired.dxf").c_str())) << db.vtLastFileError();
+        const std::string repaired = Slurp(dir.file("repaired.dxf"));
+        EXPECT_TRUE(repaired == (c.repaired.empty() ? plain : c.repaired)) << repaired;
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("repaired.dxf").c_str())) << again.vtLastFileError();
+        EXPECT_STREQ("", again.vtLastFileNote());
+        ASSERT_EQ(Acad::eOk, again.saveAs(dir.file("again.dxf").c_str())) << again.vtLastFileError();
+        EXPECT_TRUE(repaired == Slurp(dir.file("again.dxf")));
+    }
+}
+
+// A record whose handle a record before it gave takes a new handle: both are read and saved,
+// each handle once, and the reference reads both where they were.
+TEST(DxfForms, AHandleGivenTwiceIsGivenANewOne)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    std::string t = PlainDrawing(dir);
+    const size_t circle = t.find("  0\nCIRCLE\n  5\n35\n");
+    ASSERT_NE(std::string::npos, circle);
+    t.replace(circle + 15, 2, "34");
+    std::ofstream(dir.file("damaged.dxf"), std::ios::binary) << t;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("damaged.dxf").c_str())) << db.vtLastFileError();
+    EXPECT_NE(std::string::npos, std::string(db.vtLastFileNote()).find("the handle 34 is used twice")) << db.vtLastFileNote();
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("repaired.dxf").c_str())) << db.vtLastFileError();
+    const std::string repaired = Slurp(dir.file("repaired.dxf"));
+    EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(repaired));
+    const std::map<std::string, std::string> seen = PointsByHandle(dir.file("repaired.dxf"));
+    ASSERT_TRUE(seen.count("34"));
+    EXPECT_EQ("LINE end=10,5,0 start=0,0,0", seen.at("34"));
+    bool circleSeen = false;
+    for (const auto& [handle, line] : seen) circleSeen = circleSeen || line == "CIRCLE center=3,4,0";
+    EXPECT_TRUE(circleSeen) << repaired;
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("repaired.dxf").c_str())) << again.vtLastFileError();
+    ASSERT_EQ(Acad::eOk, again.saveAs(dir.file("again.dxf").c_str())) << again.vtLastFileError();
+    EXPECT_TRUE(repaired == Slurp(dir.file("again.dxf")));
 }

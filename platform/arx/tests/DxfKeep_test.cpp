@@ -603,9 +603,9 @@ TEST(DxfKeep, HandleEndingInACarriageReturnIsWrittenAsItReadsBack)
 }
 
 // The records that are no objects (a block's BLOCK and ENDBLK, an old-style polyline's VERTEX
-// records and SEQEND) are written with their handles too: a handle one of them gives that a
-// record read before gave, or that an object read after gives, refuses the drawing by the line
-// of the second record, saying which handle is used twice (a save would write it twice).
+// records and SEQEND) are written with their handles too: where one of them gives a handle that
+// a record read before gave, or an object read after gives that of one of them, the later record
+// takes a new handle, the repair is told, and every save gives each handle once.
 TEST(DxfKeep, RecordsThatAreNoObjectsGiveNoHandleTwice)
 {
     auto block = [](const std::string& name, const std::string& begin, const std::string& end) {
@@ -629,12 +629,12 @@ TEST(DxfKeep, RecordsThatAreNoObjectsGiveNoHandleTwice)
     struct Case {
         const char* what;
         std::string drawing;
-        const char* error;
+        const char* told;
     } cases[] = {
         {"a block's BLOCK of the ENDBLK's handle before it", drawing(block("PING", "100", "101") + block("PONG", "101", "103"), ""),
-         "line 47: the handle 101 is used twice"},
+         "line 49: the handle 101 is used twice"},
         {"two ENDBLK records of one handle", drawing(block("PING", "100", "22") + block("PONG", "102", "22"), ""),
-         "line 69: the handle 22 is used twice"},
+         "line 71: the handle 22 is used twice"},
         {"a line of an ENDBLK's handle", drawing(block("PING", "100", "101"), line("101")), "the handle 101 is used twice"},
         {"a VERTEX of a line's handle", drawing("", line("41") + polyline("41")), "the handle 41 is used twice"},
         {"a line of a VERTEX's handle", drawing("", polyline("41") + line("41")), "the handle 41 is used twice"},
@@ -644,8 +644,12 @@ TEST(DxfKeep, RecordsThatAreNoObjectsGiveNoHandleTwice)
         vt::testing::TempDir dir;
         ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
         AcDbDatabase db(false, true);
-        EXPECT_EQ(Acad::eDwgNeedsRecovery, db.readDwgFile(dir.file("in.dwg").c_str()));
-        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.error)) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileNote()).find(c.told)) << db.vtLastFileNote();
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, c.drawing, 2, saves));
+        EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
+        EXPECT_EQ(saves[0], saves[1]);
     }
     // Each handle once: the drawing reads, and its save gives each once.
     vt::testing::TempDir dir;
@@ -867,7 +871,7 @@ TEST(DxfKeep, HandlesAreUniqueTakesOnlyARecordsHandle)
 // repeats a line's handle, in two block records of one handle (a TABLES section whose name is
 // damaged). Its records are no objects here, nor for ezdxf: two saves are equal, the line is
 // read and written as it was, and a line drawn after the read takes none of the section's
-// handles. Records of one handle in the sections of objects refuse the drawing, with the reason.
+// handles. Of records of one handle in the sections of objects, the later takes a new handle.
 TEST(DxfKeep, UnknownSectionIsWrittenAsReadBesideTheRecordsOfItsHandles)
 {
     const std::string line = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
@@ -908,27 +912,32 @@ TEST(DxfKeep, UnknownSectionIsWrittenAsReadBesideTheRecordsOfItsHandles)
             EXPECT_EQ("", peer("handles '" + dir.file("drawn.dwg") + "'"));
         }
     }
-    // The same records in the sections of objects: the drawing is refused, saying why.
-    struct Refused {
+    // The same records in the sections of objects: the later record takes a new handle, and the
+    // repair is told.
+    struct Repaired {
         const char* what;
         std::string drawing;
-        const char* error;
-    } refused[] = {
+        const char* told;
+    } repaired[] = {
         {"two block records of one handle", drawing("  0\nSECTION\n  2\nTABLES\n" + twoRecords, line, ""),
-         "the handle of a BLOCK_RECORD record is used twice"},
+         "the handle 12 is used twice"},
         {"a line of a block record's handle",
          drawing("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n0\n" + blockRecord("PING") +
                      "  0\nENDTAB\n  0\nENDSEC\n",
                  "  0\nLINE\n  5\n12\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n", ""),
          "the handle 12 is used twice"},
     };
-    for (const Refused& c : refused) {
+    for (const Repaired& c : repaired) {
         SCOPED_TRACE(c.what);
         vt::testing::TempDir dir;
         ASSERT_TRUE(vt::testing::WriteFileBytes(dir.file("in.dwg"), c.drawing));
         AcDbDatabase db(false, true);
-        EXPECT_NE(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str()));
-        EXPECT_NE(std::string::npos, std::string(db.vtLastFileError()).find(c.error)) << db.vtLastFileError();
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
+        EXPECT_NE(std::string::npos, std::string(db.vtLastFileNote()).find(c.told)) << db.vtLastFileNote();
+        std::vector<std::string> saves;
+        ASSERT_NO_FATAL_FAILURE(SaveOverAndOver(dir, c.drawing, 2, saves));
+        EXPECT_TRUE(vt::arx::testing::HandlesAreUnique(saves[0])) << saves[0];
+        EXPECT_EQ(saves[0], saves[1]);
     }
 }
 

@@ -6,8 +6,10 @@
 #                         "<handle> <kind> <name>=x,y,z ..." (control and fit points of a spline too)
 #   binary IN OUT         IN (ASCII DXF) saved by ezdxf as binary DXF OUT
 #   ascii IN OUT          IN (any DXF) saved by ezdxf as ASCII DXF OUT
-#   make VERSION OUT      a small drawing of VERSION (R12 ... R2018) with a line, a circle, a text,
+#   make VERSION OUT [ascii]
+#                         a small drawing of VERSION (R12 ... R2018) with a line, a circle, a text,
 #                         a layer "Walls" and a block "Door" inserted twice, saved as binary DXF
+#                         (as ASCII DXF with "ascii")
 #   texts FILE            each text entity's string, one a line: "<handle> <text>"
 import sys
 
@@ -19,8 +21,17 @@ def fmt(v):
     return ",".join("%.9g" % (round(c, 9) + 0.0) for c in v)
 
 
-def points(path):
+def read(path):
+    """The drawing: binary DXF by ezdxf's reader (its recovering reader takes ASCII alone)."""
+    with open(path, "rb") as f:
+        if f.read(18) == b"AutoCAD Binary DXF":
+            return ezdxf.readfile(path)
     doc, auditor = recover.readfile(path)
+    return doc
+
+
+def points(path):
+    doc = read(path)
     for e in doc.modelspace():
         parts = []
         for key, value in sorted(e.dxf.all_existing_dxf_attribs().items()):
@@ -32,7 +43,7 @@ def points(path):
         print(e.dxf.handle, e.dxftype(), " ".join(parts))
 
 
-def make(version, out):
+def make(version, out, form="bin"):
     doc = ezdxf.new(version)
     doc.layers.add("Walls")
     door = doc.blocks.new("Door")
@@ -43,7 +54,7 @@ def make(version, out):
     msp.add_text("Plan 1", dxfattribs={"height": 2.5, "insert": (1, 1)})
     msp.add_blockref("Door", (5, 5))
     msp.add_blockref("Door", (8, 5), dxfattribs={"rotation": 90})
-    doc.saveas(out, fmt="bin")
+    doc.saveas(out, fmt="bin" if form == "bin" else "asc")
 
 
 def main(argv):
@@ -53,13 +64,11 @@ def main(argv):
         doc = ezdxf.readfile(argv[2])
         doc.saveas(argv[3], fmt="bin")
     elif argv[1] == "ascii":
-        doc, auditor = recover.readfile(argv[2])
-        doc.saveas(argv[3])
+        read(argv[2]).saveas(argv[3])
     elif argv[1] == "make":
-        make(argv[2], argv[3])
+        make(argv[2], argv[3], argv[4] if len(argv) > 4 else "bin")
     elif argv[1] == "texts":
-        doc, auditor = recover.readfile(argv[2])
-        for e in doc.modelspace():
+        for e in read(argv[2]).modelspace():
             if e.dxftype() in ("TEXT", "MTEXT"):
                 print(e.dxf.handle, e.dxf.text)
     else:
