@@ -248,6 +248,8 @@ public:
     // of one before AC1021); "" for a new drawing and one of an older format, which a save
     // converts to the current format (AC1021, UTF-8).
     const std::string& vtFileVersion() const { return m_fileVersion; }
+    // Whether the drawing read named no version ($ACADVER): a save writes the current one.
+    bool vtNamedNoVersion() const { return m_namedNoVersion; }
     // Whether the drawing was read from a binary DXF file: a save writes it so again.
     bool vtReadBinary() const { return m_readBinary; }
     // The format a save writes: vtFileVersion, or the current one (AC1021) for a new drawing;
@@ -340,6 +342,7 @@ private:
     std::string m_fileVersion, m_convertedFrom;
     bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
     bool m_readBinary = false;
+    bool m_namedNoVersion = false;
     std::vector<KeptSection> m_keptSections;
     vt::arx::LineForm m_lineForm;
     std::vector<vt::arx::DxfGroup> m_headerRead;

@@ -268,6 +268,11 @@ bool IsUtf8BeyondAscii(std::string_view s)
             cp = (cp << 6) | (t & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        // Characters no drawing's text holds but pairs of code-page bytes make (an accented
+        // capital or a sharp s before a symbol: "ß±" is U+07F1, of NKo): the C1 controls, and
+        // the scripts of U+0700 to U+08FF (Syriac, Thaana, NKo, Samaritan, Mandaic, Arabic
+        // supplements). Such a text is in its code page, not UTF-8.
+        if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0x700 && cp <= 0x8FF)) return false;
         beyond = true;
         i += len;
     }
@@ -450,11 +455,14 @@ std::string DrawingText::encodeAs(std::string_view s, bool ascii) const
         }
         const std::string_view character = s.substr(i, len);
         i += len;
-        if (m_utf8 && !ascii) {
-            out += character;
+        if (m_utf8 && !ascii && len == 1) {
+            out += character; // a byte of no character, as it was
             continue;
         }
-        std::string bytes = ascii ? std::string() : fromUtf8(character);
+        // A drawing read as UTF-8 under a header that names a code page: a text written anew is
+        // written as escapes, which read the same whether a reader follows the header or the
+        // text (its own texts keep their bytes, DxfGroup::raw).
+        std::string bytes = ascii || m_utf8 ? std::string() : fromUtf8(character);
         if (!bytes.empty()) {
             out += bytes;
         } else if (!m_escapes) {

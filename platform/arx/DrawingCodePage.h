@@ -14,7 +14,11 @@
 // refused: a byte the code page lacks is read as the character of the same number (U+0081 for
 // 0x81, as Windows reads them). Where the whole text of an older drawing is well-formed UTF-8
 // and holds a character beyond ASCII (many programs write older formats so whatever their header
-// says), its strings are read as UTF-8. Conversion is done by iconv (glibc), which has every code
+// says), and no character that only pairs of code-page bytes make (a C1 control, a letter of the
+// scripts of U+0700 to U+08FF: "ß±" of ANSI_1252 is U+07F1), its strings are read as UTF-8,
+// decided once for the file. A text written anew in such a drawing is written in escapes
+// (\U+XXXX), which read the same whether a reader follows the header or the text; never as
+// UTF-8 under a header that names a code page. Conversion is done by iconv (glibc), which has every code
 // page a drawing names; its Johab's 0x5C (the won sign there) is read as the backslash it is in
 // the drawings' Johab.
 #pragma once
@@ -37,8 +41,9 @@ std::vector<std::string> CodePageNames();
 // A drawing that names no version is taken as UTF-8, as this reader always took it.
 bool KeepsStringsInCodePage(const std::string& acadver);
 
-// Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF)
-// and holds at least one character of more than one byte.
+// Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF,
+// no C1 control nor a character of U+0700 to U+08FF) and holds at least one character of more
+// than one byte.
 bool IsUtf8BeyondAscii(std::string_view text);
 
 // The string values of one drawing as UTF-8.

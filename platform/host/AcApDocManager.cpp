@@ -819,10 +819,13 @@ bool Host::Impl::saveDocument(AcApDocument* doc, const std::string& windowsPath,
         doc->vtSetLastSaveTime(static_cast<double>(std::time(nullptr)));
         // The drawing holds its changes now: its automatic saves are no longer needed.
         dropAutosaves(doc);
-        // A drawing of a format older than R2000 is saved in the current one: said once.
-        if (!db->vtConvertedFrom().empty() && !doc->vtConversionTold()) {
-            print("\n" + EscapeControls(vt::win32::PathForUser(windowsPath)) + " was a drawing of " +
-                  FormatName(db->vtConvertedFrom()) + ": it is saved as one of " + FormatName(db->vtSavedVersion()) + ".\n");
+        // A drawing of a format older than R2000, or of none named, is saved in the current
+        // one: said once.
+        if ((!db->vtConvertedFrom().empty() || db->vtNamedNoVersion()) && !doc->vtConversionTold()) {
+            print("\n" + EscapeControls(vt::win32::PathForUser(windowsPath)) +
+                  (db->vtConvertedFrom().empty() ? std::string(" named no version")
+                                                 : " was a drawing of " + FormatName(db->vtConvertedFrom())) +
+                  ": it is saved as one of " + FormatName(db->vtSavedVersion()) + ".\n");
             doc->vtSetConversionTold();
         }
         // A drawing saved in a later format than it was read in, for objects its format

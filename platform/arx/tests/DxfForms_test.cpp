@@ -4,6 +4,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbText.h"
 #include "platform/arx/tests/SavedRecords.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
@@ -470,3 +471,62 @@ TEST(DxfForms, AHandleGivenTwiceIsGivenANewOne)
     ASSERT_EQ(Acad::eOk, again.saveAs(dir.file("again.dxf").c_str())) << again.vtLastFileError();
     EXPECT_TRUE(repaired == Slurp(dir.file("again.dxf")));
 }
+
+namespace {
+
+std::string TextOf(AcDbDatabase& db)
+{
+    AcDbText* t = nullptr;
+    if (acdbOpenObject(t, FirstOfKind(db, "TEXT"), AcDb::kForRead) != Acad::eOk) return "(no text)";
+    const std::string s = t->textStringConst();
+    t->close();
+    return s;
+}
+
+} // namespace
+
+// An R2000 drawing of ANSI_1252 whose accented text happens to be well-formed UTF-8 ("ß±" is
+// U+07F1, of NKo) is read in its code page; one whose text is UTF-8 is read so, and a text set
+// in it is written as escapes that the reference, which follows the header, reads as that text.
+TEST(DxfForms, TextsAreReadInTheCodePageUnlessTheFileIsUtf8AndWrittenSoThatEveryReaderAgrees)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string plain = PlainDrawing(dir);
+    ASSERT_NE(std::string::npos, plain.find("ANSI_1252"));
+    const size_t at = plain.find("  1\nPlan 1\n");
+    ASSERT_NE(std::string::npos, at);
+    {
+        std::string t = plain;
+        t.replace(at + 4, 6, "Ma\xDF\xB1" "0,5");
+        std::ofstream(dir.file("cp.dxf"), std::ios::binary) << t;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("cp.dxf").c_str())) << db.vtLastFileError();
+        EXPECT_EQ("Ma\xC3\x9F\xC2\xB1" "0,5", TextOf(db));
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("cp-same.dxf").c_str())) << db.vtLastFileError();
+        EXPECT_TRUE(t == Slurp(dir.file("cp-same.dxf")));
+    }
+    {
+        std::string t = plain;
+        t.replace(at + 4, 6, "Caf\xC3\xA9");
+        std::ofstream(dir.file("utf8.dxf"), std::ios::binary) << t;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("utf8.dxf").c_str())) << db.vtLastFileError();
+        EXPECT_EQ("Caf\xC3\xA9", TextOf(db));
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("utf8-same.dxf").c_str())) << db.vtLastFileError();
+        EXPECT_TRUE(t == Slurp(dir.file("utf8-same.dxf")));
+        AcDbText* text = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(text, FirstOfKind(db, "TEXT"), AcDb::kForWrite));
+        text->setTextString("Caf\xC3\xA9 \xC3\x98");
+        text->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("utf8-set.dxf").c_str())) << db.vtLastFileError();
+        const std::string saved = Slurp(dir.file("utf8-set.dxf"));
+        EXPECT_EQ(std::string::npos, saved.find("\xC3\x98")) << "UTF-8 under the header of ANSI_1252";
+        const std::string seen = Forms("texts '" + dir.file("utf8-set.dxf") + "'");
+        EXPECT_NE(std::string::npos, seen.find(" Caf\xC3\xA9 \xC3\x98\n")) << seen;
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(Acad::eOk, again.readDwgFile(dir.file("utf8-set.dxf").c_str())) << again.vtLastFileError();
+        EXPECT_EQ("Caf\xC3\xA9 \xC3\x98", TextOf(again));
+    }
+}
+

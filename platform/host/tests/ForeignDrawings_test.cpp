@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/arx/tests/ScheduleTable.h"
 #include "platform/host/tests/HostFixture.h"
@@ -101,6 +102,22 @@ TEST_F(OlderVersions, TheFirstSaveOfAnR12DrawingSaysItConvertsIt)
         EXPECT_NE(saved.find(std::string("$ACADVER\n  1\n") + (c.told ? "AC1021" : "AC1")), std::string::npos);
         run("CLOSE\n");
     }
+}
+
+// A drawing that names no version ($ACADVER) is saved as one of the current version: the first
+// save says so, as for an older one.
+TEST_F(OlderVersions, TheFirstSaveOfADrawingOfNoVersionSaysItConvertsIt)
+{
+    const std::string path = tmp.file("noversion.dwg");
+    std::ofstream(path, std::ios::binary) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                                             " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+    std::string said = run("OPEN " + path + "\n");
+    ASSERT_EQ(said.find("Cannot"), std::string::npos) << said;
+    said = run("LINE 1,1 5,5 \nQSAVE\n");
+    EXPECT_NE(said.find("\n" + path + " named no version: it is saved as one of R2007 (AC1021).\n"), std::string::npos) << said;
+    said = run("LINE 2,2 6,6 \nQSAVE\n");
+    EXPECT_EQ(said.find(" named no version"), std::string::npos) << said;
+    run("CLOSE\n");
 }
 
 // Draws a table of a table style of its own into model space of the current drawing, as a
