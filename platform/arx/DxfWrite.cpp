@@ -332,8 +332,10 @@ void Writer::Utf8State::feed(std::string_view bytes)
         }
         if (c < 0x80) continue;
         beyond = true;
-        if (c >= 0xC2 && c <= 0xDF) need = 1;
-        else if (c == 0xE0) need = 2, low = 0xA0;
+        // As IsUtf8BeyondAscii: no C1 control (0xC2 0x80-0x9F), nothing of U+0700 to U+08FF.
+        if (c == 0xC2) need = 1, low = 0xA0;
+        else if (c >= 0xC3 && c <= 0xDB) need = 1;
+        else if (c == 0xE0) need = 2, low = 0xA4;
         else if (c == 0xED) need = 2, high = 0x9F;
         else if (c >= 0xE1 && c <= 0xEF) need = 2;
         else if (c == 0xF0) need = 3, low = 0x90;
