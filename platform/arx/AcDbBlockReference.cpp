@@ -219,6 +219,7 @@ void AcDbBlockReference::vtResolveBlock(const AcDbSymbolTable& blockTable)
 // cannot follow. The axes' moved lengths along the new ones are the new scales and spacings.
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     // In world coordinates, then back to the object coordinates of the moved extrusion.
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
@@ -260,7 +261,8 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
         const double z = mz.dotProduct(normal);
         if (std::fabs(z - 1) >= 1e-12) m_scale.sz *= z;
     }
-    m_position = toPlane * (xform * (toWorld * m_position));
+    m_position = vt::arx::IsTranslation(xform) ? m_position + vt::arx::ObjectShift(xform, m_normal)
+                                               : toPlane * (xform * (toWorld * m_position));
     m_normal = normal;
     for (const AcDbObjectId& id : m_attributes) {
         AcDbAttribute* att = nullptr;

@@ -1,6 +1,5 @@
 // AcDbCurve.cpp: curve entities, their DXF groups and their extents.
 #include "platform/arx/AcDbCurve.h"
-#include "platform/arx/EntityGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/EntityGeometry.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "", nullptr)
 VT_ARX_DEFINE_MEMBERS(AcDbLine, AcDbCurve, "LINE", new AcDbLine())
@@ -463,6 +463,7 @@ static bool thicknessFollows(AcDbEntity* e, const AcGeMatrix3d& xform, const AcG
 // kept as read, and turn with the line.
 Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     std::vector<vt::arx::DxfGroup> groups = vt::arx::DatabaseAccess::kept(this).groups();
     AcGeVector3d normal = AcGeVector3d::kZAxis;
@@ -492,10 +493,15 @@ static vt::arx::KeptGeometry thicknessAlong(const AcGeVector3d& normal)
 // object coordinates of its moved extrusion direction.
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     // A circle whose plane the matrix does not keep in shape would be an ellipse.
     if (!vt::arx::KeepsShapeIn(xform, m_normal) || !thicknessFollows(this, xform, m_normal))
         return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    if (vt::arx::IsTranslation(xform)) { // the radius and the plane stay as they are
+        m_center += vt::arx::ObjectShift(xform, m_normal);
+        return Acad::eOk;
+    }
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGePoint3d center = xform * (toWorld * m_center);
     const AcGePoint3d edge = xform * (toWorld * (m_center + AcGeVector3d(m_radius, 0, 0)));
@@ -521,6 +527,12 @@ static double normalizedRadians(double a)
 // a x b (turned over by a mirror), so that the arc runs the same way between the moved ends.
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
+    if (vt::arx::IsTranslation(xform)) { // the axes, ratio and parameters stay as they are
+        if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+        m_center = xform * m_center;
+        return Acad::eOk;
+    }
     const AcGeVector3d a = xform * m_major, b = xform * minorAxis();
     const AcGeVector3d n = a.crossProduct(b);
     if (n.length() <= 1e-12 * a.length() * b.length() || a.isZeroLength() || b.isZeroLength())
@@ -555,6 +567,7 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 // uneven: a polyline with bulges or widths is refused under one. Widths stretch as its plane does.
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     if (!vt::arx::KeepsShapeIn(xform, m_normal)) {
         bool curvedOrWide = m_constWidth != 0;
         for (const Vertex& v : m_verts) curvedOrWide = curvedOrWide || v.bulge != 0 || v.startWidth > 0 || v.endWidth > 0;
@@ -562,6 +575,12 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
     }
     if (!thicknessFollows(this, xform, m_normal)) return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    if (vt::arx::IsTranslation(xform)) { // widths, bulges and the plane stay as they are
+        const AcGeVector3d d = vt::arx::ObjectShift(xform, m_normal);
+        for (Vertex& v : m_verts) v.pt = AcGePoint2d(v.pt.x + d.x, v.pt.y + d.y);
+        m_elevation += d.z;
+        return Acad::eOk;
+    }
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
@@ -585,14 +604,17 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 
 // The vertices are in world coordinates; the groups the file gave for the leader's plane (210),
 // its horizontal direction (211) and the offsets of its block and annotation (212, 213) are
-// kept as read and turn with it.
+// kept as read and turn with it; a leader that gave no horizontal direction (world x) gets the
+// turned one.
 Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     for (AcGePoint3d& p : m_verts) p = xform * p;
     vt::arx::KeptGeometry kept;
     kept.normal = 210;
     kept.directions = {211};
+    kept.xDirection = 211;
     kept.offsets = {212, 213};
     vtMoveKept(xform, 100, nullptr, kept);
     return Acad::eOk;

@@ -272,6 +272,14 @@ bool IsTranslation(const AcGeMatrix3d& m)
     return true;
 }
 
+AcGeVector3d ObjectShift(const AcGeMatrix3d& translation, const AcGeVector3d& normal)
+{
+    const AcGeVector3d t(translation.entry[0][3], translation.entry[1][3], translation.entry[2][3]);
+    const AcGeVector3d n = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
+    if (n.isEqualTo(AcGeVector3d::kZAxis) && n.x == 0 && n.y == 0) return t;
+    return AcGeMatrix3d::planeToWorld(n).inverse() * t;
+}
+
 AcGeVector3d MovedNormal(const AcGeMatrix3d& xform, const AcGeVector3d& normal)
 {
     if (IsTranslation(xform)) return normal;
@@ -463,6 +471,19 @@ void AcDbEntity::vtMoveKept(const AcGeMatrix3d& xform, int markerCode, const cha
             n.dim = 3;
             n.pt[0] = turned.x, n.pt[1] = turned.y, n.pt[2] = turned.z;
             g.insert(g.begin() + static_cast<std::ptrdiff_t>(end), n);
+            ++end;
+            moved = true;
+        }
+        bool hasX = false;
+        for (size_t i = 0; i < end && what.xDirection; ++i) hasX = hasX || (g[i].code == what.xDirection && g[i].dim);
+        const AcGeVector3d x = xform * AcGeVector3d::kXAxis;
+        if (what.xDirection && !hasX && !x.isZeroLength() && !x.normal().isEqualTo(AcGeVector3d::kXAxis)) {
+            const AcGeVector3d u = x.normal();
+            vt::arx::DxfGroup d;
+            d.code = what.xDirection;
+            d.dim = 3;
+            d.pt[0] = u.x, d.pt[1] = u.y, d.pt[2] = u.z;
+            g.insert(g.begin() + static_cast<std::ptrdiff_t>(end), d);
             moved = true;
         }
     } else {

@@ -137,6 +137,10 @@ KeptRule PartRule(const std::string& subclass, const char* mine, int code, std::
                   std::initializer_list<int> run = {}, std::initializer_list<int> standIn = {});
 // Whether the matrix only moves (no turn, scale or mirror).
 bool IsTranslation(const AcGeMatrix3d& m);
+// The move of a matrix that only moves (IsTranslation) in the object coordinates of the plane of
+// `normal`: a point of that plane moves by it, and a coordinate it moves by zero keeps its value
+// exactly (a translation changes no other value, nor the digits of what it does not move).
+AcGeVector3d ObjectShift(const AcGeMatrix3d& translation, const AcGeVector3d& normal);
 // The extrusion direction of an entity after a transformation of its points: the normal of the
 // moved plane, on the side that keeps the plane's sense of turning (a mirror turns the plane
 // over, so that an arc or a text's line that ran counter-clockwise seen along the extrusion
@@ -156,10 +160,12 @@ bool ExtrudesAlong(const AcGeMatrix3d& xform, const AcGeVector3d& normal);
 // stretch with it, directions turn (their length kept); the extrusion of code `normal` turns as
 // MovedNormal says, and a thickness of code `thickness`, extruded along the extrusion (the
 // model's `extrusion` where it holds one, else the group of code `normal`), keeps its world
-// extent: it changes sign where the extrusion turned over.
+// extent: it changes sign where the extrusion turned over. A direction of code `xDirection`
+// that the record does not give is world x (a leader's horizontal direction): where the matrix
+// turns that, the turned direction is written.
 struct KeptGeometry {
     std::vector<int> points, offsets, directions;
-    int normal = 0, thickness = 0;
+    int normal = 0, thickness = 0, xDirection = 0;
     std::optional<AcGeVector3d> extrusion;
 };
 // Binary filing of a built-in object through its DXF groups (object header left out).

@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/DxfKept.h"
+#include "platform/arx/EntityGeometry.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbText, AcDbEntity, "TEXT", new AcDbText())
 VT_ARX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, "ATTDEF", new AcDbAttributeDefinition())
@@ -593,6 +594,7 @@ bool AcDbText::vtCanTransformBy(const AcGeMatrix3d& xform)
 
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     double high = 1, wide = 1, oblique = 0;
     const Acad::ErrorStatus es = vtMovedFrame(xform, high, wide, oblique);
     if (es != Acad::eOk) return es;
@@ -601,13 +603,19 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const AcGeMatrix3d toPlane = AcGeMatrix3d::planeToWorld(normal).inverse();
-    m_position = toPlane * (xform * (toWorld * m_position));
-    m_alignPt = toPlane * (xform * (toWorld * m_alignPt));
-    const AcGeVector3d b = toPlane * baseline;
-    if (!vt::arx::IsTranslation(xform) && !b.isZeroLength()) m_rotation = std::atan2(b.y, b.x);
-    m_height *= high;
-    m_widthFactor *= wide / high;
-    m_oblique = oblique;
+    if (vt::arx::IsTranslation(xform)) { // its frame stays as it is
+        const AcGeVector3d d = vt::arx::ObjectShift(xform, m_normal);
+        m_position += d;
+        m_alignPt += d;
+    } else {
+        m_position = toPlane * (xform * (toWorld * m_position));
+        m_alignPt = toPlane * (xform * (toWorld * m_alignPt));
+        const AcGeVector3d b = toPlane * baseline;
+        if (!b.isZeroLength()) m_rotation = std::atan2(b.y, b.x);
+        m_height *= high;
+        m_widthFactor *= wide / high;
+        m_oblique = oblique;
+    }
     vt::arx::KeptGeometry thick;
     thick.thickness = 39;
     thick.extrusion = m_normal;
@@ -634,6 +642,7 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
 // or width factor: a matrix that does not keep its plane in shape is refused.
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
 {
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
     if (!vt::arx::KeepsShapeIn(xform, m_normal.isZeroLength() ? AcGeVector3d::kZAxis : m_normal))
         return Acad::eCannotScaleNonUniformly;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;

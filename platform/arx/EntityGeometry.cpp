@@ -420,9 +420,17 @@ struct Move {
     double scale = 1;      // how far lengths in the plane stretch
     double thickness = 1;  // how far a thickness along the extrusion stretches (negative: turned over)
 
+    bool shift = false;     // a translation: it moves points and changes nothing else
+    AcGeVector3d delta;     // its move in the entity's own coordinates
+
     Move(const AcGeMatrix3d& xform, const AcGeVector3d& n, double elev) : m(xform), normal(n), elevation(elev)
     {
         moved = MovedNormal(m, normal);
+        if (IsTranslation(m)) {
+            shift = true;
+            delta = ObjectShift(m, normal);
+            return;
+        }
         toWorld = AcGeMatrix3d::planeToWorld(normal);
         toPlane = AcGeMatrix3d::planeToWorld(moved).inverse();
         const AcGeVector3d x = toPlane * (m * (toWorld * AcGeVector3d::kXAxis));
@@ -431,8 +439,8 @@ struct Move {
         const double k = (m * normal).dotProduct(moved);
         thickness = std::fabs(k - 1) < 1e-12 ? 1 : k;
     }
-    AcGePoint3d objectPoint(const AcGePoint3d& p) const { return toPlane * (m * (toWorld * p)); }
-    AcGeVector3d objectVector(const AcGeVector3d& v) const { return toPlane * (m * (toWorld * v)); }
+    AcGePoint3d objectPoint(const AcGePoint3d& p) const { return shift ? p + delta : toPlane * (m * (toWorld * p)); }
+    AcGeVector3d objectVector(const AcGeVector3d& v) const { return shift ? v : toPlane * (m * (toWorld * v)); }
 };
 
 // Moves the groups by their roles. `objectZ`: points and vectors in the entity's own coordinates
@@ -444,6 +452,11 @@ void Apply(std::vector<DxfGroup>& g, const std::vector<Role>& roles, const Move&
     double startBefore = 0, startAfter = 0;
     for (size_t i = 0; i < g.size(); ++i) {
         DxfGroup& d = g[i];
+        // A translation moves points alone: vectors, directions, angles and lengths keep their
+        // values and their digits.
+        const bool point = roles[i] == Role::kWorldPoint || roles[i] == Role::kObjectPoint ||
+                           roles[i] == Role::kElevationPoint || roles[i] == Role::kPointX;
+        if (mv.shift && !point) continue;
         switch (roles[i]) {
         case Role::kNone: break;
         case Role::kWorldPoint: {
@@ -631,8 +644,16 @@ void BulgeArc(const AcGePoint3d& a, const AcGePoint3d& b, double bulge, const Ac
     out.insert(out.end(), arc.begin() + 1, arc.end());
 }
 
+// Splines up to this degree are sampled and their turning points found; one of a higher degree
+// (whose every point costs the square of its degree) is given by its control points, which hold
+// the whole curve between them (a B-spline lies in their convex hull): its extents are theirs.
+constexpr size_t kSampledDegree = 12;
+
 // A B-spline of `degree` through its control points (weights when rational), sampled over each
-// of its knot spans; empty when the groups do not make one.
+// of its knot spans; empty when the groups do not make one. The work is in proportion to the
+// number of control points: each span is sampled a fixed number of times, each point costs the
+// square of a degree no higher than kSampledDegree, and a search is made only where a coordinate
+// turns.
 std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& knots, const std::vector<AcGePoint3d>& cps,
                                       std::vector<double> weights)
 {
@@ -641,9 +662,19 @@ std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& kno
     if (degree < 1 || n <= static_cast<size_t>(degree) || knots.size() != n + degree + 1) return out;
     if (weights.size() != n) weights.assign(n, 1.0);
     const size_t p = static_cast<size_t>(degree);
+    const bool positive = std::all_of(weights.begin(), weights.end(), [](double w) { return w > 0; });
+    if (p > kSampledDegree || !positive) return cps;
+    // The span of t: the last span (from p to n - 1) whose first knot is not after t.
+    auto spanOf = [&](double t) {
+        const auto first = knots.begin() + static_cast<std::ptrdiff_t>(p + 1);
+        const auto last = knots.begin() + static_cast<std::ptrdiff_t>(n);
+        size_t span = static_cast<size_t>(std::upper_bound(first, last, t) - knots.begin()) - 1;
+        while (span > p && knots[span + 1] <= knots[span]) --span; // t at the end of the last span
+        return span;
+    };
     auto at = [&](size_t span, double t) {
         // de Boor's algorithm in homogeneous coordinates.
-        std::vector<double> x(p + 1), y(p + 1), z(p + 1), w(p + 1);
+        double x[kSampledDegree + 1], y[kSampledDegree + 1], z[kSampledDegree + 1], w[kSampledDegree + 1];
         for (size_t j = 0; j <= p; ++j) {
             const size_t i = span - p + j;
             w[j] = weights[i];
@@ -661,58 +692,84 @@ std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& kno
             }
         return w[p] == 0 ? cps[span] : AcGePoint3d(x[p] / w[p], y[p] / w[p], z[p] / w[p]);
     };
-    // Each span at 24 points, and where a coordinate turns (at a sample higher or lower than its
-    // neighbours, or between a span's end and the sample next to it) the point where it turns,
-    // found by golden-section search: the box of the points is the curve's.
+    // Each span at 24 points; where a coordinate turns (at a sample higher or lower than its
+    // neighbours) the point where it turns, found by golden-section search between the
+    // neighbours, goes among them: the box of the points is the curve's. The points are made in
+    // the order of their parameters, each turning point placed among the last few made.
+    auto coord = [](const AcGePoint3d& q, int axis) { return axis == 0 ? q.x : axis == 1 ? q.y : q.z; };
+    auto turning = [&](double lo, double hi, int axis, double sense) {
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        auto value = [&](double t) { return sense * coord(at(spanOf(t), t), axis); };
+        double a = lo, b = hi, c = b - g * (b - a), d = a + g * (b - a);
+        double fc = value(c), fd = value(d);
+        for (int it = 0; it < 80 && b - a > 1e-15 * (std::fabs(a) + std::fabs(b) + 1); ++it) {
+            if (fc > fd) {
+                b = d, d = c, fd = fc;
+                c = b - g * (b - a);
+                fc = value(c);
+            } else {
+                a = c, c = d, fc = fd;
+                d = a + g * (b - a);
+                fd = value(d);
+            }
+        }
+        return (a + b) / 2;
+    };
     const int perSpan = 24;
+    std::vector<double> ts;
+    // The samples before the newest, by parameter, and where each stands in `out`.
+    double t0s[2] = {0, 0};
+    AcGePoint3d p0s[2];
+    size_t made = 0;
+    auto place = [&](double t) {
+        const AcGePoint3d q = at(spanOf(t), t);
+        size_t i = ts.size();
+        while (i > 0 && ts[i - 1] > t) --i;
+        ts.insert(ts.begin() + static_cast<std::ptrdiff_t>(i), t);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), q);
+    };
+    auto sample = [&](double t, const AcGePoint3d& q) {
+        if (made >= 2)
+            for (int axis = 0; axis < 3; ++axis) {
+                const double before = coord(p0s[0], axis), here = coord(p0s[1], axis), after = coord(q, axis);
+                if (here >= before && here >= after && (here > before || here > after)) place(turning(t0s[0], t, axis, 1));
+                if (here <= before && here <= after && (here < before || here < after)) place(turning(t0s[0], t, axis, -1));
+            }
+        ts.push_back(t);
+        out.push_back(q);
+        t0s[0] = t0s[1], p0s[0] = p0s[1];
+        t0s[1] = t, p0s[1] = q;
+        ++made;
+    };
+    // Room for every sample and a turning point in every other span of each axis.
+    const size_t samples = (n - p) * perSpan + 1;
+    ts.reserve(samples + 3 * (n - p) / 2 + 8);
+    out.reserve(ts.capacity());
     for (size_t span = p; span < n; ++span) {
         const double t0 = knots[span], t1 = knots[span + 1];
         if (t1 <= t0) continue;
-        std::vector<std::pair<double, AcGePoint3d>> pts;
-        for (int k = 0; k <= perSpan; ++k) {
-            const double t = t0 + (t1 - t0) * k / perSpan;
-            pts.emplace_back(t, at(span, t));
+        for (int k = made ? 1 : 0; k <= perSpan; ++k) {
+            const double t = k == perSpan ? t1 : t0 + (t1 - t0) * k / perSpan;
+            sample(t, at(span, t));
         }
-        auto coord = [](const AcGePoint3d& q, int axis) { return axis == 0 ? q.x : axis == 1 ? q.y : q.z; };
-        auto turning = [&](double lo, double hi, int axis, double sense) {
-            const double g = (std::sqrt(5.0) - 1) / 2;
-            double a = lo, b = hi, c = b - g * (b - a), d = a + g * (b - a);
-            for (int it = 0; it < 80 && b - a > 1e-15 * (std::fabs(a) + std::fabs(b) + 1); ++it) {
-                if (sense * coord(at(span, c), axis) > sense * coord(at(span, d), axis)) b = d;
-                else a = c;
-                c = b - g * (b - a), d = a + g * (b - a);
-            }
-            const double t = (a + b) / 2;
-            return std::make_pair(t, at(span, t));
-        };
-        std::vector<std::pair<double, AcGePoint3d>> turns;
-        for (int axis = 0; axis < 3; ++axis)
-            for (size_t k = 0; k < pts.size(); ++k) {
-                const double here = coord(pts[k].second, axis);
-                const double before = k > 0 ? coord(pts[k - 1].second, axis) : here;
-                const double after = k + 1 < pts.size() ? coord(pts[k + 1].second, axis) : here;
-                const double lo = pts[k > 0 ? k - 1 : k].first, hi = pts[k + 1 < pts.size() ? k + 1 : k].first;
-                if (here >= before && here >= after && (here > before || here > after)) turns.push_back(turning(lo, hi, axis, 1));
-                if (here <= before && here <= after && (here < before || here < after)) turns.push_back(turning(lo, hi, axis, -1));
-            }
-        pts.insert(pts.end(), turns.begin(), turns.end());
-        std::sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t k = out.empty() ? 0 : 1; k < pts.size(); ++k) out.push_back(pts[k].second);
     }
     return out;
 }
 
-// The B-spline basis functions of degree p over the knots at t (count of them).
-std::vector<double> BasisAt(const std::vector<double>& u, size_t p, size_t count, double t)
+// The B-spline basis functions of degree p (at most kSampledDegree... any) over the knots u at t,
+// of the `count` control points: the p + 1 that are not zero go to `b`; the answer is the number
+// of the first of them.
+size_t BasisAt(const std::vector<double>& u, size_t p, size_t count, double t, std::vector<double>& b)
 {
-    std::vector<double> n(count, 0.0);
+    b.assign(p + 1, 0.0);
     if (t >= u[count]) {
-        n[count - 1] = 1;
-        return n;
+        b[p] = 1;
+        return count - 1 - p;
     }
-    size_t span = p;
-    while (span + 1 < count && t >= u[span + 1]) ++span;
-    std::vector<double> left(p + 1), right(p + 1), b(p + 1, 0.0);
+    const auto first = u.begin() + static_cast<std::ptrdiff_t>(p + 1);
+    const auto last = u.begin() + static_cast<std::ptrdiff_t>(count);
+    const size_t span = static_cast<size_t>(std::upper_bound(first, last, t) - u.begin()) - 1;
+    std::vector<double> left(p + 1), right(p + 1);
     b[0] = 1;
     for (size_t j = 1; j <= p; ++j) {
         left[j] = t - u[span + 1 - j];
@@ -726,13 +783,63 @@ std::vector<double> BasisAt(const std::vector<double>& u, size_t p, size_t count
         }
         b[j] = saved;
     }
-    for (size_t j = 0; j <= p; ++j) n[span - p + j] = b[j];
-    return n;
+    return span - p;
+}
+
+// A banded linear system: each row holds its values from its first column on. Rows are given in
+// the order of their first columns, so that elimination with partial pivoting only ever meets the
+// few rows that begin at the column it clears: time and memory in proportion to the rows.
+struct BandRow {
+    size_t first = 0;
+    std::vector<double> values;
+    AcGeVector3d rhs;
+    double at(size_t c) const { return c >= first && c - first < values.size() ? values[c - first] : 0.0; }
+};
+
+// Solves the system in place; false when it is singular.
+bool SolveBanded(std::vector<BandRow>& rows, std::vector<AcGeVector3d>& x)
+{
+    const size_t count = rows.size();
+    for (size_t c = 0; c < count; ++c) {
+        size_t pivot = c;
+        size_t end = c;
+        while (end < count && rows[end].first <= c) ++end;
+        for (size_t r = c + 1; r < end; ++r)
+            if (std::fabs(rows[r].at(c)) > std::fabs(rows[pivot].at(c))) pivot = r;
+        if (end == c || rows[pivot].at(c) == 0) return false;
+        std::swap(rows[c], rows[pivot]);
+        BandRow& top = rows[c];
+        // The pivot row from column c on.
+        if (top.first < c) {
+            top.values.erase(top.values.begin(), top.values.begin() + static_cast<std::ptrdiff_t>(c - top.first));
+            top.first = c;
+        }
+        for (size_t r = c + 1; r < end; ++r) {
+            BandRow& row = rows[r];
+            const double f = row.at(c) / top.values[0];
+            std::vector<double> values(std::max(top.values.size(), row.first + row.values.size() - c) - 1, 0.0);
+            for (size_t k = 1; k < std::max(top.values.size(), row.first + row.values.size() - c); ++k)
+                values[k - 1] = row.at(c + k) - (k < top.values.size() ? f * top.values[k] : 0.0);
+            row.values = std::move(values);
+            row.first = c + 1;
+            row.rhs = row.rhs - top.rhs * f;
+        }
+    }
+    x.assign(count, AcGeVector3d());
+    for (size_t c = count; c-- > 0;) {
+        const BandRow& row = rows[c];
+        AcGeVector3d sum = row.rhs;
+        for (size_t k = 1; k < row.values.size() && c + k < count; ++k) sum = sum - x[c + k] * row.values[k];
+        x[c] = sum / row.values[0];
+    }
+    return true;
 }
 
 // The cubic curve through fit points as drawing programs make it: global interpolation with
 // the end tangents (given, or along the first and last chords) as long as the whole chord
-// length, the fit points parametrized by chord length, the knots at their parameters.
+// length, the fit points parametrized by chord length, the knots at their parameters. The
+// system is banded (each point's row holds four basis functions): it is solved in time and
+// memory in proportion to the points.
 std::vector<AcGePoint3d> ThroughFitPoints(const std::vector<AcGePoint3d>& fit, AcGeVector3d start, AcGeVector3d end)
 {
     const size_t n = fit.size() - 1, count = n + 3, p = 3;
@@ -749,41 +856,22 @@ std::vector<AcGePoint3d> ThroughFitPoints(const std::vector<AcGePoint3d>& fit, A
     for (size_t i = 1; i < n; ++i) knots.push_back(t[i]);
     knots.insert(knots.end(), p + 1, 1.0);
     // Rows: the first point, the start tangent, the inner points, the end tangent, the last.
-    std::vector<std::vector<double>> a;
-    std::vector<AcGeVector3d> rhs;
+    std::vector<BandRow> rows;
+    rows.reserve(count);
+    std::vector<double> basis;
     for (size_t i = 0; i <= n; ++i) {
-        if (i == n) {
-            std::vector<double> row(count, 0.0);
-            row[count - 2] = -1, row[count - 1] = 1;
-            a.push_back(row);
-            rhs.push_back(end * ((1.0 - knots[knots.size() - p - 2]) / p));
-        }
-        a.push_back(BasisAt(knots, p, count, t[i]));
-        rhs.push_back(fit[i].asVector());
-        if (i == 0) {
-            std::vector<double> row(count, 0.0);
-            row[0] = -1, row[1] = 1;
-            a.push_back(row);
-            rhs.push_back(start * (knots[p + 1] / p));
-        }
+        if (i == n) rows.push_back({count - 2, {-1, 1}, end * ((1.0 - knots[knots.size() - p - 2]) / p)});
+        const size_t first = BasisAt(knots, p, count, t[i], basis);
+        rows.push_back({first, basis, fit[i].asVector()});
+        if (i == 0) rows.push_back({0, {-1, 1}, start * (knots[p + 1] / p)});
     }
-    // Gaussian elimination with partial pivoting.
-    for (size_t c = 0; c < count; ++c) {
-        size_t pivot = c;
-        for (size_t r = c + 1; r < count; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        if (a[pivot][c] == 0) return fit;
-        std::swap(a[c], a[pivot]);
-        std::swap(rhs[c], rhs[pivot]);
-        for (size_t r = 0; r < count; ++r) {
-            if (r == c || a[r][c] == 0) continue;
-            const double f = a[r][c] / a[c][c];
-            for (size_t k = c; k < count; ++k) a[r][k] -= f * a[c][k];
-            rhs[r] = rhs[r] - rhs[c] * f;
-        }
-    }
+    // The rows in the order of their first columns (they are, but for points at one place).
+    std::stable_sort(rows.begin(), rows.end(), [](const BandRow& a, const BandRow& b) { return a.first < b.first; });
+    std::vector<AcGeVector3d> x;
+    if (!SolveBanded(rows, x)) return fit;
     std::vector<AcGePoint3d> cps;
-    for (size_t c = 0; c < count; ++c) cps.push_back(AcGePoint3d::kOrigin + rhs[c] / a[c][c]);
+    cps.reserve(count);
+    for (const AcGeVector3d& v : x) cps.push_back(AcGePoint3d::kOrigin + v);
     return SplinePoints(3, knots, cps, {});
 }
 
@@ -808,6 +896,17 @@ std::vector<AcGePoint3d> SplineOf(const std::vector<DxfGroup>& g, size_t from, s
     std::vector<AcGePoint3d> curve = SplinePoints(degree, knots, cps, weights);
     if (curve.empty() && fit.size() >= 2) curve = ThroughFitPoints(fit, start, end);
     return !curve.empty() ? curve : cps;
+}
+
+// Whether a spline's groups give fit points and no control points.
+bool ByFitPointsAlone(const std::vector<DxfGroup>& g)
+{
+    bool fit = false;
+    for (size_t i = OwnGroupsFrom(g); i < OwnGroupsTo(g); ++i) {
+        if (g[i].code == 10 && g[i].dim) return false;
+        fit = fit || (g[i].code == 11 && g[i].dim);
+    }
+    return fit;
 }
 
 struct Shape {
@@ -1313,6 +1412,7 @@ const char* RefusalText(Refusal r)
     case Refusal::kUnknownKind: return "(geometry not known)";
     case Refusal::kNonUniformScale: return "under a non-uniform scale";
     case Refusal::kUprightFrame: return "(its frame only moves)";
+    case Refusal::kNotFinite: return "(its place would not be finite)";
     }
     return "";
 }
@@ -1324,6 +1424,27 @@ Acad::ErrorStatus RefusalStatus(Refusal r)
     case Refusal::kNonUniformScale: return Acad::eCannotScaleNonUniformly;
     default: return Acad::eNotApplicable;
     }
+}
+
+bool FiniteUnder(const AcDbEntity* e, const AcGeMatrix3d& m)
+{
+    // Beyond this a length's square would overflow.
+    constexpr double kLimit = 1e150;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(m.entry[r][c])) return false;
+    double reach = 1;
+    AcDbExtents box;
+    if (e && e->getGeomExtents(box) == Acad::eOk)
+        for (const AcGePoint3d& p : {box.minPoint(), box.maxPoint()})
+            for (int k = 0; k < 3; ++k) reach = std::max(reach, std::fabs(p[k]));
+    if (!std::isfinite(reach)) return false;
+    for (int r = 0; r < 3; ++r) {
+        double bound = std::fabs(m.entry[r][3]);
+        for (int c = 0; c < 3; ++c) bound += std::fabs(m.entry[r][c]) * reach;
+        if (!(bound < kLimit)) return false;
+    }
+    return true;
 }
 
 bool IsUniform(const AcGeMatrix3d& m)
@@ -1355,11 +1476,15 @@ Refusal RefusalFor(const AcDbProxyEntity& e, const AcGeMatrix3d& m)
     const Kind* kind = FindKind(e.originalDxfName());
     if (!kind) return Refusal::kUnknownKind;
     if (kind->refusal != Refusal::kNone) return kind->refusal;
+    if (!FiniteUnder(&e, m)) return Refusal::kNotFinite;
     if (kind->moveOnly && !IsTranslation(m)) return Refusal::kUprightFrame;
     if (IsUniform(m)) return Refusal::kNone;
     if (kind->reader == Reader::kHatch || IsDimension(kind->name)) return Refusal::kNonUniformScale;
     const std::vector<DxfGroup>& g = e.vtRaw();
     if (kind->textFrame && !KeepsShapeIn(m, NormalOf(g, RolesOf(*kind, g)))) return Refusal::kNonUniformScale;
+    // A curve given by fit points alone is drawn through them with their spacing as parameters,
+    // which a matrix that does not keep shapes changes: the moved points would make another curve.
+    if (kind->name == std::string("SPLINE") && ByFitPointsAlone(g)) return Refusal::kNonUniformScale;
     if (NeedsUniform(g, RolesOf(*kind, g), m)) return Refusal::kNonUniformScale;
     if (kind->reader == Reader::kPolyline &&
         SequenceNeedsUniform(e.vtSequence(), SequenceRoles(g, e.vtSequence())))
@@ -1370,6 +1495,7 @@ Refusal RefusalFor(const AcDbProxyEntity& e, const AcGeMatrix3d& m)
 Refusal RefusalOf(const AcDbEntity* e, const AcGeMatrix3d& m, Acad::ErrorStatus es)
 {
     if (es == Acad::eOk || !e) return Refusal::kNone;
+    if (!FiniteUnder(e, m)) return Refusal::kNotFinite;
     if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(e)) {
         const Refusal r = RefusalFor(*p, m);
         if (r != Refusal::kNone) return r;

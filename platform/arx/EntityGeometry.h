@@ -37,6 +37,7 @@ enum class Refusal {
     kUnknownKind,      // a kind whose groups are not described
     kNonUniformScale,  // arcs, angles, lengths or widths that a non-uniform scale would distort
     kUprightFrame,     // a viewport's or embedded object's frame, which stays upright and unscaled
+    kNotFinite,        // a matrix that would put a value beyond what a number holds (or is not finite)
 };
 
 // The words that follow the kind's name in a report: "(no body geometry)", "under a non-uniform
@@ -44,6 +45,12 @@ enum class Refusal {
 const char* RefusalText(Refusal r);
 // The status transformBy answers for the refusal.
 Acad::ErrorStatus RefusalStatus(Refusal r);
+
+// Whether every value the matrix gives the entity stays finite: the matrix's entries are finite
+// and the images of the entity's extents (and the lengths it stretches) stay well inside what a
+// number holds, with room for the squares a length is measured by. Every transformBy refuses
+// (kNotFinite) a matrix that fails it, the entity unchanged.
+bool FiniteUnder(const AcDbEntity* e, const AcGeMatrix3d& m);
 
 // Whether the matrix keeps shapes (a move, turn, mirror and the same scale along every axis).
 bool IsUniform(const AcGeMatrix3d& m);

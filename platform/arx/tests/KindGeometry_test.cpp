@@ -10,14 +10,18 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/EntityGeometry.h"
 #include "platform/arx/tests/ReferenceTransforms.h"
+#include "testing/ChildProcess.h"
 #include "testing/ForeignDrawings.h"
+#include "testing/HeapPeak.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,7 +201,29 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
                                   " 30\n0.0\n 40\n0.5\n  1\nFIRST\\PSECOND\n100\nAcDbAttribute\n  2\nNOTE\n 70\n0\n"
                                   "101\nEmbedded Object\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n0.5\n 41\n6.0\n"
                                   "  1\nFIRST\\PSECOND\n  0\nSEQEND\n  5\n32\n100\nAcDbEntity\n  8\n0\n";
+    // A spline given by fit points alone; a matrix whose images of the entity overflow.
+    const std::string fitSpline = "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n3\n"
+                                  " 72\n0\n 73\n0\n 74\n4\n 11\n0.0\n 21\n0.0\n 31\n0.0\n 11\n3.0\n 21\n4.0\n 31\n0.0\n"
+                                  " 11\n7.0\n 21\n1.0\n 31\n0.0\n 11\n9.0\n 21\n6.0\n 31\n0.0\n";
+    const AcGeMatrix3d huge = AcGeMatrix3d::scaling(1e300);
+    const AcGeMatrix3d notFinite = AcGeMatrix3d::translation(AcGeVector3d(std::nan(""), 0, 0));
     const Case cases[] = {
+        {"a fit-point spline stretched", fitSpline, stretch, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        {"a fit-point spline sheared", fitSpline, shear, Acad::eCannotScaleNonUniformly,
+         vt::arx::Refusal::kNonUniformScale},
+        {"a line scaled past what a number holds", "LINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"
+                                                  " 10\n1e200\n 20\n2.0\n 30\n0.0\n 11\n4.0\n 21\n5.0\n 31\n0.0\n",
+         huge, Acad::eNotApplicable, vt::arx::Refusal::kNotFinite},
+        {"a circle scaled past what a number holds", "CIRCLE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n"
+                                                    " 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n",
+         huge, Acad::eNotApplicable, vt::arx::Refusal::kNotFinite},
+        {"an arc scaled past what a number holds", arc, huge, Acad::eNotApplicable, vt::arx::Refusal::kNotFinite},
+        {"a text moved by no number", text, notFinite, Acad::eNotApplicable, vt::arx::Refusal::kNotFinite},
+        {"a reference scaled past what a number holds", insert, huge, Acad::eNotApplicable,
+         vt::arx::Refusal::kNotFinite},
+        {"a fit-point spline scaled past what a number holds", fitSpline, huge, Acad::eNotApplicable,
+         vt::arx::Refusal::kNotFinite},
         {"an arc under a non-uniform scale", arc, stretch, Acad::eCannotScaleNonUniformly,
          vt::arx::Refusal::kNonUniformScale},
         // A circle, a polyline's arcs and widths, a multi-line text: the scale would distort them.
@@ -404,5 +430,174 @@ TEST(KindGeometry, ExtentsOfCurvesAreTheirExactBox)
             EXPECT_NEAR(c.min[k], ext.minPoint()[k], 1e-9 * 1000) << "min " << k;
             EXPECT_NEAR(c.max[k], ext.maxPoint()[k], 1e-9 * 1000) << "max " << k;
         }
+    }
+}
+
+namespace {
+
+// A spline record (after "  0\n", handle 30) through `count` fit points alone, waving about the
+// x axis.
+std::string FitPointSpline(int count)
+{
+    std::string r = "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n0\n 73\n0\n 74\n" +
+                    std::to_string(count) + "\n";
+    for (int i = 0; i < count; ++i)
+        r += " 11\n" + std::to_string(i) + "\n 21\n" + std::to_string(5 * std::sin(i * 0.7)) + "\n 31\n0.0\n";
+    return r;
+}
+
+// A clamped spline record of `count` control points of the degree given, waving about the x axis.
+std::string HighDegreeSpline(int degree, int count)
+{
+    std::string r = "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n" + std::to_string(degree) +
+                    "\n 72\n" + std::to_string(count + degree + 1) + "\n 73\n" + std::to_string(count) + "\n 74\n0\n";
+    for (int k = 0; k < count + degree + 1; ++k)
+        r += " 40\n" + std::to_string(std::clamp(k - degree, 0, count - degree)) + "\n";
+    for (int i = 0; i < count; ++i)
+        r += " 10\n" + std::to_string(i) + "\n 20\n" + std::to_string(i % 2 ? 5 : -5) + "\n 30\n0.0\n";
+    return r;
+}
+
+} // namespace
+
+// A spline's extents cost in proportion to its bytes, however many its fit points and however
+// high its degree: a spline through 8,000 fit points and one of degree 60 over 3,000 control
+// points are read and measured in a child process within 64 bytes a byte of their file (the
+// curve through fit points was solved as a dense system, some 2,500 bytes a byte). Their boxes
+// hold the curve: the fit points' span exactly, the control points' box for the high degree.
+TEST(KindGeometry, SplineExtentsCostInProportionToTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string record;
+        AcGePoint3d min, max; // what the box must hold
+        double minX, maxX;    // its exact x range
+    };
+    const Case cases[] = {
+        {"8,000 fit points", FitPointSpline(8000), AcGePoint3d(0, -4.9, 0), AcGePoint3d(7999, 4.9, 0), 0, 7999},
+        {"degree 60 over 3,000 control points", HighDegreeSpline(60, 3000), AcGePoint3d(0, -5, 0),
+         AcGePoint3d(2999, 5, 0), 0, 2999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir, small;
+        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
+                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
+                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
+        const size_t bytes = std::filesystem::file_size(dir.file("in.dwg"));
+        const std::string path = dir.file("in.dwg");
+        vt::testing::ChildProcess child([&](vt::testing::ChildProcess& self) {
+            { // what the first read of a process sets up once is not the drawing's
+                AcDbDatabase first(false, true);
+                ReadOneEntityDrawing(small, "POINT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbPoint\n 10\n0.0\n 20\n0.0\n 30\n0.0\n", first);
+            }
+            vt::testing::HeapPeak peak;
+            AcDbDatabase* db = new AcDbDatabase(false, true);
+            if (db->readDwgFile(path.c_str()) != Acad::eOk) return 1;
+            const std::vector<AcDbObjectId> ids = ModelSpace(*db);
+            AcDbEntity* e = nullptr;
+            if (ids.size() != 1 || acdbOpenObject(e, ids[0], AcDb::kForRead) != Acad::eOk) return 2;
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) != Acad::eOk) return 3;
+            e->close();
+            const long long most = peak.Bytes();
+            char line[256];
+            std::snprintf(line, sizeof line, "%lld %.17g %.17g %.17g %.17g", most, ext.minPoint().x, ext.minPoint().y,
+                          ext.maxPoint().x, ext.maxPoint().y);
+            self.Send(line);
+            return 0; // the database is left to the child's end: only the read and the measure count
+        });
+        ASSERT_TRUE(child.started());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child did not measure the spline";
+        EXPECT_EQ(0, child.Wait());
+        long long peak = -1;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(5, std::sscanf(line.c_str(), "%lld %lf %lf %lf %lf", &peak, &x0, &y0, &x1, &y1)) << line;
+        EXPECT_NEAR(c.minX, x0, 1e-6);
+        EXPECT_NEAR(c.maxX, x1, 1e-6);
+        EXPECT_LE(y0, c.min.y);
+        EXPECT_GE(y1, c.max.y);
+        ASSERT_GE(peak, 0) << "the peak cannot be measured here";
+        EXPECT_LE(static_cast<size_t>(peak), 64 * bytes)
+                << "file " << bytes << " bytes, peak " << peak << " ("
+                << static_cast<double>(peak) / static_cast<double>(bytes) << " bytes a file byte)";
+    }
+}
+
+// A translation moves points and nothing else: radii, angles, ratios, heights, scales, widths,
+// bulges, knots, extrusions and directions keep their text, modelled kinds and kinds kept as
+// their groups alike, in planes turned off the world's too (a move of an ellipse wrote its ratio
+// 0.025 as 0.02499999999999991, a turned text's angle and a tilted circle's radius likewise); a
+// coordinate the move does not change (z here, for what lies in the world's plane) keeps its
+// text too.
+TEST(KindGeometry, ATranslationChangesOnlyTheCoordinatesItMoves)
+{
+    const std::string e = "100\nAcDbEntity\n  8\n0\n";
+    const std::string records =
+        "ELLIPSE\n  5\n30\n" + e + "100\nAcDbEllipse\n 10\n1.1\n 20\n2.2\n 30\n0.3\n 11\n4.0\n 21\n0.7\n 31\n0.0\n"
+        "210\n0.0\n220\n0.0\n230\n1.0\n 40\n0.025\n 41\n0.1\n 42\n3.0\n"
+        "  0\nCIRCLE\n  5\n31\n" + e + "100\nAcDbCircle\n 39\n0.5\n 10\n1.1\n 20\n2.2\n 30\n0.3\n 40\n0.025\n"
+        "210\n0.6\n220\n0.0\n230\n0.8\n"
+        "  0\nARC\n  5\n32\n" + e + "100\nAcDbCircle\n 10\n1.1\n 20\n2.2\n 30\n0.3\n 40\n0.025\n"
+        "210\n0.0\n220\n0.6\n230\n0.8\n100\nAcDbArc\n 50\n10.1\n 51\n80.3\n"
+        "  0\nTEXT\n  5\n33\n" + e + "100\nAcDbText\n 10\n1.1\n 20\n2.2\n 30\n0.3\n 40\n0.025\n  1\nA\n 50\n33.3\n"
+        " 41\n0.7\n 51\n12.5\n210\n0.6\n220\n0.0\n230\n0.8\n100\nAcDbText\n"
+        "  0\nINSERT\n  5\n34\n" + e + "100\nAcDbBlockReference\n  2\n*Model_Space\n 10\n1.1\n 20\n2.2\n 30\n0.3\n"
+        " 41\n0.025\n 42\n0.025\n 43\n0.025\n 50\n17.1\n210\n0.0\n220\n0.6\n230\n0.8\n"
+        "  0\nLWPOLYLINE\n  5\n35\n" + e + "100\nAcDbPolyline\n 90\n2\n 70\n0\n 38\n0.3\n 10\n1.1\n 20\n2.2\n"
+        " 40\n0.025\n 41\n0.025\n 42\n0.025\n 10\n4.1\n 20\n2.7\n210\n0.6\n220\n0.0\n230\n0.8\n"
+        "  0\nSPLINE\n  5\n36\n" + e + "100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 74\n0\n"
+        " 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n0.025\n 40\n0.025\n 40\n0.025\n 40\n0.025\n"
+        " 10\n0.1\n 20\n0.2\n 30\n0.3\n 10\n0.1\n 20\n1.2\n 30\n0.3\n 10\n3.1\n 20\n0.6\n 30\n0.3\n"
+        " 10\n1.1\n 20\n0.7\n 30\n0.3\n"
+        "  0\nMTEXT\n  5\n37\n" + e + "100\nAcDbMText\n 10\n1.1\n 20\n2.2\n 30\n0.3\n 40\n0.025\n 41\n0.7\n"
+        " 71\n1\n  1\nNOTE\n210\n0.6\n220\n0.0\n230\n0.8\n 11\n0.0\n 21\n1.0\n 31\n0.0\n";
+    vt::testing::TempDir dir;
+    AcDbDatabase db(false, true);
+    ReadOneEntityDrawing(dir, records, db);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("before.dwg").c_str())) << db.vtLastFileError();
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0));
+    const std::vector<AcDbObjectId> ids = ModelSpace(db);
+    ASSERT_EQ(8u, ids.size());
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* ent = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, id, AcDb::kForWrite));
+        EXPECT_EQ(Acad::eOk, ent->transformBy(move)) << vt::arx::KindOf(ent);
+        ent->close();
+    }
+    ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("after.dwg").c_str())) << db.vtLastFileError();
+    auto entities = [&](const char* name) {
+        std::ifstream in(dir.file(name));
+        std::vector<std::string> lines;
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line == "ENTITIES") inside = true;
+            else if (inside && line == "ENDSEC") break;
+            if (inside) lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> before = entities("before.dwg"), after = entities("after.dwg");
+    ASSERT_EQ(before.size(), after.size()) << "a translation added or removed groups";
+    std::string record;
+    bool tilted = false; // the record's plane is not the world's
+    for (size_t i = 1; i + 1 < before.size(); i += 2) {
+        const int code = std::atoi(before[i].c_str());
+        ASSERT_EQ(before[i], after[i]) << "line " << i;
+        if (code == 0) {
+            record = before[i + 1];
+            tilted = false;
+            for (size_t k = i + 2; k + 1 < before.size() && before[k] != "  0"; k += 2)
+                tilted = tilted || ((before[k] == "210" || before[k] == "220") && before[k + 1] != "0.0");
+        }
+        if (code >= 10 && code <= 29) continue; // x and y of points: moved
+        // z of a point: kept where the entity's points are in world coordinates or its plane
+        // is the world's.
+        const bool worldZ = !tilted || record == "ELLIPSE" || record == "MTEXT" || record == "SPLINE";
+        if (code >= 30 && code <= 39 && !worldZ) continue;
+        EXPECT_EQ(before[i + 1], after[i + 1]) << record << " group " << code;
     }
 }

@@ -285,6 +285,7 @@ def features(e):
     elif t == "LEADER":
         for i, v in enumerate(e.vertices):
             p("vertex %d" % i, v)
+        p("horizontal direction", Vec3(d.get("horizontal_direction", (1, 0, 0))).normalize())
     elif t == "TOLERANCE":
         p("insert", d.insert), p("x axis", Vec3(d.x_axis_vector).normalize())
         p("extrusion", Vec3(d.get("extrusion", (0, 0, 1))).normalize())
