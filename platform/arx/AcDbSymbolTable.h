@@ -209,6 +209,9 @@ public:
     int colorIndex() const { return m_color; }
     // The colour by index; a true colour or colour name the file gave goes with the old colour.
     void setColorIndex(int c);
+    // The layer's flags (group 70): frozen (1), locked (4).
+    bool isFrozen() const { return (m_flags & 1) != 0; }
+    bool isLocked() const { return (m_flags & 4) != 0; }
 
 protected:
     const char* vtSubclass() const override { return "AcDbLayerTableRecord"; }

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include <map>
 #include <set>
 
+#include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbEntity.h"
+#include "platform/arx/AcDbProxyObject.h"
+#include "platform/arx/AcDbSymbolTable.h"
 #include "platform/host/HostImpl.h"
 #include "platform/host/aced.h"
 
@@ -30,6 +34,61 @@ std::vector<AcDbObjectId> inWindow(AcApDocument* doc, const double a[3], const d
             out.push_back(id);
         e->close();
     }
+    return out;
+}
+
+// Whether the entity is a layout's own viewport (a VIEWPORT of id 1), the sheet the layout
+// shows, which no selection takes.
+bool IsOverallViewport(const AcDbEntity* e)
+{
+    const AcDbProxyEntity* p = AcDbProxyEntity::cast(e);
+    if (!p || p->originalDxfName() != "VIEWPORT") return false;
+    for (const vt::arx::DxfGroup& g : p->vtRaw())
+        if (g.code == 69) return std::atol(g.text.c_str()) == 1;
+    return false;
+}
+
+// What ALL selects: the current space's entities, but a layout's own viewport and what stands
+// on a frozen or a locked layer, as CAD programs leave them out; `leftOut` says what was left
+// out ("" when nothing was).
+std::vector<AcDbObjectId> AllSelectable(AcApDocument* doc, std::string& leftOut)
+{
+    std::vector<AcDbObjectId> out;
+    size_t viewports = 0, frozen = 0, locked = 0;
+    std::map<std::string, int> layerFlags; // by name: 1 frozen, 4 locked
+    AcDbLayerTable* layers = nullptr;
+    if (doc->database()->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) layers = nullptr;
+    auto flagsOf = [&](const std::string& name) {
+        auto it = layerFlags.find(name);
+        if (it != layerFlags.end()) return it->second;
+        int flags = 0;
+        AcDbLayerTableRecord* layer = nullptr;
+        if (layers && layers->getAt(name.c_str(), layer, AcDb::kForRead) == Acad::eOk) {
+            flags = (layer->isFrozen() ? 1 : 0) | (layer->isLocked() ? 4 : 0);
+            layer->close();
+        }
+        return layerFlags[name] = flags;
+    };
+    for (const AcDbObjectId& id : CurrentSpaceEntities(doc)) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool viewport = IsOverallViewport(e);
+        const int flags = viewport ? 0 : flagsOf(e->layer());
+        e->close();
+        if (viewport) ++viewports;
+        else if (flags & 1) ++frozen;
+        else if (flags & 4) ++locked;
+        else out.push_back(id);
+    }
+    if (layers) layers->close();
+    leftOut.clear();
+    auto say = [&](size_t n, const std::string& what) {
+        if (!n) return;
+        leftOut += (leftOut.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    say(viewports, viewports == 1 ? "layout viewport" : "layout viewports");
+    say(frozen, "on a frozen layer");
+    say(locked, "on a locked layer");
     return out;
 }
 
@@ -207,7 +266,11 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
     std::vector<AcDbObjectId>& chosen = picked.ids;
     std::string mode = str ? Upper(str) : "";
     while (!mode.empty() && mode[0] == '_') mode.erase(0, 1);
-    if (mode == "A" || mode == "X") {
+    if (mode == "A") {
+        std::string leftOut;
+        for (const AcDbObjectId& id : AllSelectable(doc, leftOut))
+            if (passes(id, filter)) chosen.push_back(id);
+    } else if (mode == "X") {
         for (const AcDbObjectId& id : CurrentSpaceEntities(doc))
             if (passes(id, filter)) chosen.push_back(id);
     } else if (mode.empty() || mode == ":$") {
@@ -224,8 +287,9 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
             if (rc == RTNONE) break;
             std::string up = Upper(answer);
             std::vector<AcDbObjectId> found;
+            std::string leftOut;
             if (up == "ALL") {
-                found = CurrentSpaceEntities(doc);
+                found = AllSelectable(doc, leftOut);
             } else if (up == "L") {
                 std::vector<AcDbObjectId> all = CurrentSpaceEntities(doc);
                 if (!all.empty()) found.push_back(all.back());
@@ -250,6 +314,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const resbuf* 
                     ++added;
                 }
             h->print(std::to_string(added) + " found\n");
+            if (!leftOut.empty()) h->print("Left out: " + leftOut + "\n");
         }
     } else {
         return RTERROR;

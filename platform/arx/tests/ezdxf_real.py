@@ -17,7 +17,8 @@
 #   second  the second save compared with the first the same way;
 #   move, copy, translate, turn, scale, mirror   each entity stands where ezdxf's own transform
 #           puts it (ezdxf_geometry.py): MOVE ALL, COPY ALL, and the entity's transform by each
-#           matrix; an entity the host's transform refused is skipped and named;
+#           matrix; an entity the host's transform refused is skipped and named, and so is one
+#           ALL leaves out (on a frozen or a locked layer) for MOVE ALL and COPY ALL;
 #   refused the host refused the drawing.
 # A drawing whose handles ezdxf does not read (an R12 drawing without them, or with them after
 # the layer) or that ezdxf cannot read is compared in order instead of by handle, and its
@@ -289,8 +290,31 @@ def feature(detail):
     return re.sub(r"\d+", "N", label.split(",")[0]).strip()
 
 
-def geometry(folder, name, transform, how, statuses, reference):
-    """Faults of one transform: (what, detail); entities the host refused are skipped. The
+def left_by_all(folder, reference):
+    """The handles of the model-space entities ALL leaves out: those on a frozen or a locked
+    layer (as CAD programs' ALL does)."""
+    path = os.path.join(folder, reference + ".dwg")
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception:  # noqa: BLE001 - as it recovers it
+        try:
+            doc, _ = recover.readfile(path)
+        except Exception:  # noqa: BLE001 - the reference cannot read it: nothing is left out
+            return set()
+    out = set()
+    for e in doc.modelspace():
+        try:
+            layer = doc.layers.get(e.dxf.get("layer", "0"))
+        except Exception:  # noqa: BLE001 - a kind without a layer attribute here
+            continue
+        if layer is not None and (layer.is_frozen() or layer.is_locked()):
+            out.add(e.dxf.handle.upper())
+    return out
+
+
+def geometry(folder, name, transform, how, statuses, reference, left=frozenset()):
+    """Faults of one transform: (what, detail); entities the host refused, and those ALL leaves
+    out (`left`, for MOVE ALL and COPY ALL), are skipped. The
     reference is the drawing ezdxf transforms: the original, or (for a drawing without handles)
     the host's save of it with no change, whose handles the host's entities have."""
     faults = []
@@ -310,6 +334,9 @@ def geometry(folder, name, transform, how, statuses, reference):
         text = fault[len(prefix):] if fault.startswith(prefix) else fault
         m = re.match(r"(\S+) (\S+): (.*)", text)
         kind, handle, detail = m.groups() if m else ("-", "-", text)
+        if how in ("move", "copy") and handle.upper() in left:
+            skipped.append("%s %s: ALL leaves it out (on a frozen or a locked layer)" % (kind, handle))
+            continue
         refusal = statuses.get(handle.upper())
         if refusal:
             skipped.append("%s %s: the host's transform refused it (%s)" % (kind, handle, refusal))
@@ -368,8 +395,9 @@ def check(folder, name):
     statuses, refused = refusals(folder, name)
     notes += refused
     reference = name + "-save1" if ordered else name
+    left = left_by_all(folder, reference)
     for check_name, transform, how in GEOMETRY:
-        out, skipped = geometry(folder, name, transform, how, statuses, reference)
+        out, skipped = geometry(folder, name, transform, how, statuses, reference, left)
         found.setdefault(check_name, []).extend(out)
         notes += ["SKIPPED %s %s %s %s" % (name, transform, how, s) for s in skipped]
     return found, notes
