@@ -15,6 +15,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingLinks.h"
 
 using vt::arx::DatabaseAccess;
@@ -148,6 +149,15 @@ AcDbObjectId addRecord(AcDbDatabase* db, AcDbSymbolTable* table, AcDbSymbolTable
     return rec->objectId();
 }
 
+// The table style a drawing gets when it has none: its text is in the drawing's Standard text
+// style, named by the record (so that it follows a rename), not by that name.
+AcDbTableStyle* StandardTableStyle(AcDbDatabase* db)
+{
+    AcDbTableStyle* style = new AcDbTableStyle();
+    style->setTextStyle(vt::arx::TextStyleByName(db, "Standard"));
+    return style;
+}
+
 AcDbObjectId addEntry(AcDbDatabase* db, AcDbDictionary* dict, const char* key, AcDbObject* obj)
 {
     db->addAcDbObject(obj);
@@ -221,7 +231,7 @@ void AcDbDatabase::buildDefault()
     DatabaseAccess::closeQuietly(layouts);
 
     DatabaseAccess::setFilingIn(styles, true);
-    addEntry(this, styles, "Standard", new AcDbTableStyle());
+    addEntry(this, styles, "Standard", StandardTableStyle(this));
     DatabaseAccess::setFilingIn(styles, false);
     DatabaseAccess::closeQuietly(styles);
 }
@@ -268,7 +278,7 @@ void AcDbDatabase::vtAddStandardObjects()
     }
     if (styles) {
         DatabaseAccess::setFilingIn(styles, true);
-        addEntry(this, styles, "Standard", new AcDbTableStyle());
+        addEntry(this, styles, "Standard", StandardTableStyle(this));
         DatabaseAccess::setFilingIn(styles, false);
         DatabaseAccess::closeQuietly(styles);
     }

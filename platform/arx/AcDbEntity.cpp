@@ -42,11 +42,25 @@ void AcDbExtents::addExt(const AcDbExtents& e)
     addPoint(e.maxPoint());
 }
 
+size_t AcDbEntity::renamesOf(bool layerTable) const
+{
+    const AcDbDatabase* db = database();
+    if (!db) return kOutside;
+    return AcDbSymbolTable::vtRenamesOf(layerTable ? db->layerTableId() : db->linetypeTableId());
+}
+
+void AcDbEntity::vtJoined()
+{
+    if (m_layerSince == kOutside) m_layerSince = renamesOf(true);
+    if (m_linetypeSince == kOutside) m_linetypeSince = renamesOf(false);
+}
+
 Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name)
 {
     if (!name || !*name) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_layer = name;
+    m_layerSince = renamesOf(true);
     return Acad::eOk;
 }
 
@@ -67,6 +81,7 @@ Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name)
     if (!name || !*name) return Acad::eInvalidInput;
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_linetype = name;
+    m_linetypeSince = renamesOf(false);
     return Acad::eOk;
 }
 
@@ -76,6 +91,8 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase*)
     m_layer = std::string("0");
     m_color = AcCmColor();
     m_linetype = std::string("ByLayer");
+    m_layerSince = renamesOf(true);
+    m_linetypeSince = renamesOf(false);
 }
 
 // An entity of a kind the model does not hold is measured from the groups it keeps.
@@ -103,13 +120,18 @@ vt::arx::KeptRule AcDbEntity::vtKeptRule(const std::string& subclass, int code) 
 const ACHAR* AcDbEntity::layer() const
 {
     const AcDbDatabase* db = database();
-    return db ? AcDbSymbolTable::vtNameNow(db->layerTableId(), m_layer).c_str() : m_layer.c_str();
+    // A name read from a file (before the entity joined the database) names its record as of
+    // the read.
+    if (!db) return m_layer.c_str();
+    return AcDbSymbolTable::vtNameNow(db->layerTableId(), m_layer, m_layerSince == kOutside ? 0 : m_layerSince).c_str();
 }
 
 const ACHAR* AcDbEntity::linetype() const
 {
     const AcDbDatabase* db = database();
-    return db ? AcDbSymbolTable::vtNameNow(db->linetypeTableId(), m_linetype).c_str() : m_linetype.c_str();
+    if (!db) return m_linetype.c_str();
+    return AcDbSymbolTable::vtNameNow(db->linetypeTableId(), m_linetype, m_linetypeSince == kOutside ? 0 : m_linetypeSince)
+        .c_str();
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
@@ -142,8 +164,12 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
 bool AcDbEntity::vtReadEntityGroup(const resbuf& rb)
 {
     switch (rb.restype) {
-    case 8: if (rb.resval.rstring && *rb.resval.rstring) m_layer = rb.resval.rstring; return true;
-    case 6: if (rb.resval.rstring && *rb.resval.rstring) m_linetype = rb.resval.rstring; return true;
+    case 8:
+        if (rb.resval.rstring && *rb.resval.rstring) m_layer = rb.resval.rstring, m_layerSince = renamesOf(true);
+        return true;
+    case 6:
+        if (rb.resval.rstring && *rb.resval.rstring) m_linetype = rb.resval.rstring, m_linetypeSince = renamesOf(false);
+        return true;
     case 62: m_color.setColorIndex(static_cast<uint16_t>(rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint)); return true;
     default: return false;
     }
@@ -173,8 +199,8 @@ void AcDbEntity::vtCopyEntityFields(const AcDbEntity& src)
 {
     vt::arx::DatabaseAccess::kept(this) = src.vtKept();
     // As the groups do: the linetype and the colour only when they are not by layer.
-    if (!src.m_layer.empty()) m_layer = src.m_layer;
-    if (src.m_linetype != "ByLayer" && !src.m_linetype.empty()) m_linetype = src.m_linetype;
+    if (!src.m_layer.empty()) m_layer = src.m_layer, m_layerSince = src.m_layerSince;
+    if (src.m_linetype != "ByLayer" && !src.m_linetype.empty()) m_linetype = src.m_linetype, m_linetypeSince = src.m_linetypeSince;
     if (src.m_color.colorIndex() != 256) m_color.setColorIndex(src.m_color.colorIndex());
 }
 

@@ -55,7 +55,7 @@ class AcDbEntity : public AcDbObject {
 public:
     AcDbObjectId blockId() const { return ownerId(); }
     // The layer's and line type's names of now: a record renamed since they were set is named
-    // by its new name.
+    // by its new name (the record that held the name then, whatever records hold it now).
     const ACHAR* layer() const;
     Acad::ErrorStatus setLayer(const ACHAR* name);
     uint16_t colorIndex() const { return m_color.colorIndex(); }
@@ -92,6 +92,9 @@ protected:
     bool vtReadEntityGroup(const resbuf& rb);
     // The entity part of vtCopyFiledFields: what the entity's groups carry from src.
     void vtCopyEntityFields(const AcDbEntity& src);
+    // Names given while the entity was in no database name the records that hold them when it
+    // joins one.
+    void vtJoined() override;
     // Moves the geometry of the groups the entity kept from its file but does not model (a save
     // writes them as read) with the matrix, as transformBy moves what it models: in each part of
     // the record that begins with a group of `markerCode` (100 or 101) holding `marker`, or in
@@ -102,6 +105,11 @@ private:
     std::string m_layer = "0";
     AcCmColor m_color;
     std::string m_linetype = "ByLayer";
+    // How many renames the layer and line type tables had when the names were given (kOutside
+    // while the entity is in no database): a name follows the renames after those.
+    static constexpr size_t kOutside = SIZE_MAX;
+    size_t m_layerSince = kOutside, m_linetypeSince = kOutside;
+    size_t renamesOf(bool layerTable) const;
 };
 
 // Opens an entity (eNotThatKindOfClass for an object that is not one).

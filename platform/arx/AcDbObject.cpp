@@ -164,6 +164,7 @@ void AcDbObject::fireClose()
     AcDbDatabase* db = database();
     AcDbObjectId id = objectId();
     if (appended) {
+        vtJoined();
         if (db) db->vtNotifyAppended(this);
     } else if (changed) {
         tellReactors(this, [this](AcDbObject* r) { r->modified(this); });

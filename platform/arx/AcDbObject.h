@@ -269,6 +269,8 @@ protected:
     void vtDropKept(int code);
     // Setters call this: false (and nothing changes) when the object is not open for write.
     bool vtBeginWrite();
+    // Called when the object, appended to a database, is closed for the first time.
+    virtual void vtJoined() {}
 
 private:
     friend class AcDbDatabase;

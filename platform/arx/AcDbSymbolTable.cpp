@@ -426,7 +426,7 @@ void AcDbSymbolTable::vtResetIndex()
 
 void AcDbSymbolTable::vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old)
 {
-    if (!old.empty()) m_formerNames[Folded(old.c_str())] = rec->objectId();
+    if (!old.empty()) m_renames.push_back({rec->objectId(), Folded(old.c_str()), Folded(rec->vtName().c_str())});
     // A record not indexed yet joins under its new name when it is.
     auto it = m_byName.find(Folded(old.c_str()));
     if (it == m_byName.end()) return;
@@ -441,23 +441,49 @@ void AcDbSymbolTable::vtRenamed(const AcDbSymbolTableRecord* rec, const std::str
     }
 }
 
-const AcDbSymbolTableRecord* AcDbSymbolTable::vtRenamedFrom(const std::string& name) const
+const AcDbSymbolTableRecord* AcDbSymbolTable::vtRenamedFrom(const std::string& name, size_t since) const
 {
-    if (m_formerNames.empty()) return nullptr;
-    auto it = m_formerNames.find(Folded(name.c_str()));
-    if (it == m_formerNames.end()) return nullptr;
-    const AcDbSymbolTableRecord* r = RecordOf(it->second);
-    if (!r || r->isErased() || strcasecmp(r->vtName().c_str(), name.c_str()) == 0) return nullptr;
+    if (since >= m_renames.size()) return nullptr;
+    const std::string folded = Folded(name.c_str());
     AcDbObjectId holder;
-    if (vtFind(name.c_str(), holder, false) == Acad::eOk) return nullptr;
+    bool known = false;
+    if (since == 0 && m_followedAt == m_renames.size()) {
+        auto it = m_followed.find(folded);
+        if (it != m_followed.end()) holder = it->second, known = true;
+    }
+    if (!known) {
+        // The record that left the name first is the one that held it; then its own renames.
+        std::string now = folded;
+        for (size_t i = since; i < m_renames.size(); ++i) {
+            const Rename& r = m_renames[i];
+            if (r.from == now && (holder.isNull() || holder == r.record)) {
+                holder = r.record;
+                now = r.to;
+            }
+        }
+        if (since == 0) {
+            if (m_followedAt != m_renames.size()) m_followed.clear();
+            m_followedAt = m_renames.size();
+            m_followed[folded] = holder;
+        }
+    }
+    if (holder.isNull()) return nullptr;
+    const AcDbSymbolTableRecord* r = RecordOf(holder);
+    if (!r || r->isErased() || strcasecmp(r->vtName().c_str(), name.c_str()) == 0) return nullptr;
     return r;
 }
 
-const std::string& AcDbSymbolTable::vtNameNow(const AcDbObjectId& table, const std::string& name)
+const std::string& AcDbSymbolTable::vtNameNow(const AcDbObjectId& table, const std::string& name, size_t since)
 {
     const AcDbSymbolTable* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->obj) : nullptr;
-    const AcDbSymbolTableRecord* r = t ? t->vtRenamedFrom(name) : nullptr;
+    const AcDbSymbolTableRecord* r = t ? t->vtRenamedFrom(name, since) : nullptr;
     return r ? r->vtName() : name;
+}
+
+size_t AcDbSymbolTable::vtRenamesOf(const AcDbObjectId& table)
+{
+    const AcDbSymbolTable* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->obj) : nullptr;
+    return t ? t->vtRenames() : 0;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const
@@ -573,10 +599,13 @@ Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const
         if (!id.isErased()) ++n;
     filer->writeInt16(70, static_cast<int16_t>(n));
     // A dimension style table's part of its own: written for a table made here, and for one
-    // read where the file had it.
+    // read where the file had it: the count of its styles and each style (a style added or
+    // erased since the read changes the list, which is otherwise written as read).
     if (std::string(vtTableName()) == "DIMSTYLE" && (vtKept().empty() || vtKept().has(71))) {
         filer->writeString(100, "AcDbDimStyleTable");
-        filer->writeInt16(71, 0);
+        filer->writeInt16(71, static_cast<int16_t>(n));
+        for (const AcDbObjectId& id : m_records)
+            if (!id.isErased()) filer->writeObjectId(340, id);
     }
     return filer->filerStatus();
 }

@@ -106,18 +106,23 @@ public:
     virtual const char* vtTableName() const { return ""; }
     const std::vector<AcDbObjectId>& vtRecords() const { return m_records; }
     void vtAdopt(AcDbObjectId id) { m_records.push_back(id); }
-    // A record of this table was renamed from `old` (kept in the name index, and as a name
-    // the record had: see vtRenamedFrom).
+    // A record of this table was renamed from `old` (kept in the name index, and in the list of
+    // renames: see vtRenamedFrom).
     void vtRenamed(const AcDbSymbolTableRecord* rec, const std::string& old);
-    // The live record renamed from `name` since the table was read or made, where no record
-    // holds `name` now (nor the renamed one again): a group another object kept from its file
-    // that names the record by `name` (an entity's layer, a reference's block) names it so. Null
-    // for any other name.
-    const AcDbSymbolTableRecord* vtRenamedFrom(const std::string& name) const;
-    bool vtAnyRenamed() const { return !m_formerNames.empty(); }
-    // `name` as a record of `table` is named now: the name of the record renamed from it
-    // (vtRenamedFrom), else `name` itself.
-    static const std::string& vtNameNow(const AcDbObjectId& table, const std::string& name);
+    // The live record that held `name` after the first `since` renames of the table (0: when it
+    // was read or made) and has been renamed since, followed through every rename it had in
+    // their order: a group another object kept from its file names its record by the name the
+    // record had then (an entity's layer, a reference's block), whatever names records took
+    // since (two records that swap names, a record renamed and another made under its old
+    // name). Null where `name` named no record then, or its record holds it still.
+    const AcDbSymbolTableRecord* vtRenamedFrom(const std::string& name, size_t since = 0) const;
+    bool vtAnyRenamed() const { return !m_renames.empty(); }
+    size_t vtRenames() const { return m_renames.size(); }
+    // `name`, as it named a record of `table` after its first `since` renames, as that record is
+    // named now (vtRenamedFrom), else `name` itself.
+    static const std::string& vtNameNow(const AcDbObjectId& table, const std::string& name, size_t since = 0);
+    // The renames of the table so far (0 for no table).
+    static size_t vtRenamesOf(const AcDbObjectId& table);
     // A table head read from a file keeps its groups as every object does (extension
     // dictionary, extended data, a dimension style table's 71 and 340 groups) and what its
     // model wrote at the end of the read (vtKeptBase, taken by vtRememberRead): a save writes
@@ -154,8 +159,16 @@ private:
     mutable std::unordered_map<std::string, std::vector<uint32_t>> m_byName;
     mutable std::vector<uint32_t> m_unnamed;
     mutable size_t m_indexed = 0;
-    // The records renamed, by each name they had before (folded to lower case).
-    std::unordered_map<std::string, AcDbObjectId> m_formerNames;
+    // The renames in their order: the record, its name before and after (folded to lower case).
+    struct Rename {
+        AcDbObjectId record;
+        std::string from, to;
+    };
+    std::vector<Rename> m_renames;
+    // Names of the file (as of no rename) already followed through the renames, while no rename
+    // came since.
+    mutable std::unordered_map<std::string, AcDbObjectId> m_followed;
+    mutable size_t m_followedAt = 0;
 };
 
 class AcDbSymbolTableIterator {

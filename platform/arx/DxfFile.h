@@ -208,8 +208,13 @@ bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db);
 // block, a text's style, a dimension's or leader's style, a layer's line type) name a record
 // renamed since by its name of now, not one it had (AcDbSymbolTable::vtRenamedFrom): a group
 // kept from the file, or written by a model that holds the name as text, is written while it
-// still names its record, and that record's name follows a rename.
+// still names its record, and that record's name follows a rename. Applied to the groups an
+// object kept from its file before they are merged with its model's (which names records by
+// their names of now already), and to a table record's merged groups (its model holds names as
+// its file gave them).
 void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs);
+// The type of an object's record ("LINE", "LAYER", a kept kind's own name).
+std::string typeName(const AcDbObject* obj);
 // A block's BLOCK or ENDBLK record: the groups the block holds (`own`) merged into those its
 // file gave (`kept`, none for a block made here), as every object's are (DxfKept.h). The layer
 // and whatever else the block does not hold are the file's; extended data follows as read.

@@ -17,6 +17,7 @@
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DxfFile.h"
 
 namespace vt::arx {
 
@@ -771,7 +772,8 @@ void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer)
     const size_t from = groups.size();
     obj->dxfOutFields(filer);
     if (obj->vtKept().empty()) return;
-    const std::vector<DxfGroup> kept = obj->vtKept().groups();
+    std::vector<DxfGroup> kept = obj->vtKept().groups();
+    dxf::followRenames(obj->database(), dxf::typeName(obj), AcDbEntity::cast(obj) != nullptr, kept);
     std::vector<DxfGroup> own(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(from)),
                               std::make_move_iterator(groups.end()));
     groups.resize(from);

@@ -86,13 +86,6 @@ void writeXData(Writer& w, const AcDbObject* obj)
     }
 }
 
-std::string typeName(const AcDbObject* obj)
-{
-    if (const AcDbProxyObject* p = AcDbProxyObject::cast(obj)) return p->originalDxfName();
-    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) return p->originalDxfName();
-    return obj->isA() ? obj->isA()->dxfName() : "";
-}
-
 // The owner group (330) of the header of a record's groups [from, to); `to` when the header
 // names no owner.
 size_t ownerGroup(const std::vector<DxfGroup>& gs, size_t from, size_t to)
@@ -146,6 +139,13 @@ const AcDbSymbolTable* tableOf(const AcDbDatabase* db, NamedTable t)
 }
 
 } // namespace
+
+std::string typeName(const AcDbObject* obj)
+{
+    if (const AcDbProxyObject* p = AcDbProxyObject::cast(obj)) return p->originalDxfName();
+    if (const AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) return p->originalDxfName();
+    return obj->isA() ? obj->isA()->dxfName() : "";
+}
 
 void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs)
 {
@@ -249,9 +249,14 @@ bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
         DatabaseAccess::setFiling(obj, true);
         obj->AcDbObject::dxfOutFields(&head);
         DatabaseAccess::setFiling(obj, false);
+        // Its groups are its file's (the names they give are followed through the renames),
+        // its header the model's.
+        followRenames(db, typeName(obj), AcDbEntity::cast(obj) != nullptr, gs);
         gs = vt::arx::MergeKeptGroups(*obj, gs, std::move(head.groups()));
+    } else if (AcDbSymbolTableRecord::cast(obj)) {
+        // A record's model holds the names it names as its file gave them (a layer's line type).
+        followRenames(db, typeName(obj), false, gs);
     }
-    followRenames(db, typeName(obj), AcDbEntity::cast(obj) != nullptr, gs);
     w.groups(gs);
     writeXData(w, obj);
     return std::any_of(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66 && std::atoi(g.text.c_str()) == 1; });

@@ -1013,6 +1013,217 @@ std::vector<std::string> modelNames(AcDbDatabase& db)
 
 } // namespace
 
+// Renames name records by what they are, in any order: two records that swap names through a
+// third (L1 to L1~, L2 to L1, L1~ to L2) swap what names them, and a record renamed and a new
+// one made under its old name leaves the new one nothing of the file's. Each object, opened
+// for write or not, stands on the record it stood on: the peer reads the names swapped (or
+// renamed), and this reader's model gives them so. (The names used to go by the name alone:
+// the three wall lines stood on the former L2 record after the swap, and the new L1 took the
+// file's entities.)
+TEST(DxfKeep, RenamesInAnyOrderLeaveEveryObjectOnItsRecord)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string original = dir.file("names.dxf");
+    ASSERT_EQ("", peer("make names '" + original + "'"));
+    const std::string before = namesOf(original);
+    auto swapped = [](const std::string& names, const std::string& a, const std::string& b) {
+        return renamed(renamed(renamed(names, a, "\x01"), b, a), "\x01", b);
+    };
+    struct Case {
+        const char* id;
+        AcDbObjectId (AcDbDatabase::*table)() const;
+        std::vector<std::pair<const char*, const char*>> renames;
+        const char* made; // a record made after the renames, or null
+        std::string expected;
+        const char* was; // a name the model gave before, and gives as `now` after
+        const char* now;
+    };
+    std::string withNewLayer = renamed(before, "L1", "L1NEW") + "LAYER linetype=Continuous\n";
+    {
+        std::istringstream in(withNewLayer);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        withNewLayer.clear();
+        for (const std::string& l : lines) withNewLayer += l + "\n";
+    }
+    const Case cases[] = {
+        {"layers swapped", &AcDbDatabase::layerTableId, {{"L1", "L1~"}, {"L2", "L1"}, {"L1~", "L2"}}, nullptr,
+         swapped(before, "L1", "L2"), "L1", "L2"},
+        {"dimension styles swapped", &AcDbDatabase::dimStyleTableId, {{"DS1", "DS1~"}, {"DS2", "DS1"}, {"DS1~", "DS2"}},
+         nullptr, swapped(before, "DS1", "DS2"), nullptr, nullptr},
+        {"a layer renamed and another made under its name", &AcDbDatabase::layerTableId, {{"L1", "L1NEW"}}, "L1",
+         withNewLayer, "L1", "L1NEW"},
+    };
+    for (const Case& c : cases)
+        for (bool opened : {false, true}) {
+            SCOPED_TRACE(std::string(c.id) + (opened ? ", every entity opened for write" : ""));
+            const std::string saved = dir.file(std::string(c.id).substr(0, 6) + (opened ? "-opened.dwg" : ".dwg"));
+            size_t wasBefore = 0;
+            {
+                AcDbDatabase db(false, true);
+                ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+                const std::vector<std::string> first = modelNames(db);
+                if (c.was) wasBefore = static_cast<size_t>(std::count(first.begin(), first.end(), c.was));
+                AcDbSymbolTable* table = nullptr;
+                ASSERT_EQ(Acad::eOk, acdbOpenObject(table, (db.*c.table)(), AcDb::kForWrite));
+                for (const auto& [from, to] : c.renames) {
+                    AcDbSymbolTableRecord* rec = nullptr;
+                    ASSERT_EQ(Acad::eOk, table->getAt(from, rec, AcDb::kForWrite)) << from;
+                    EXPECT_EQ(Acad::eOk, rec->setName(to));
+                    rec->close();
+                }
+                if (c.made) {
+                    AcDbLayerTableRecord* layer = new AcDbLayerTableRecord();
+                    layer->setName(c.made);
+                    ASSERT_EQ(Acad::eOk, table->add(layer));
+                    layer->close();
+                }
+                table->close();
+                if (c.was) {
+                    const std::vector<std::string> now = modelNames(db);
+                    EXPECT_EQ(wasBefore, static_cast<size_t>(std::count(now.begin(), now.end(), c.now)));
+                }
+                if (opened) {
+                    AcDbBlockTableRecord* ms = nullptr;
+                    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead));
+                    for (const AcDbObjectId& id : ms->vtEntities()) {
+                        AcDbEntity* e = nullptr;
+                        ASSERT_EQ(Acad::eOk, acdbOpenAcDbEntity(e, id, AcDb::kForWrite));
+                        e->close();
+                    }
+                    ms->close();
+                }
+                ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+            }
+            EXPECT_EQ(c.expected, namesOf(saved));
+            if (c.was) {
+                AcDbDatabase back(false, true);
+                ASSERT_EQ(Acad::eOk, back.readDwgFile(saved.c_str())) << back.vtLastFileError();
+                const std::vector<std::string> names = modelNames(back);
+                EXPECT_EQ(wasBefore, static_cast<size_t>(std::count(names.begin(), names.end(), c.now)));
+            }
+        }
+}
+
+// The dimension style table's head lists its styles (71, then a 340 for each) as it counts them
+// (70): a style added since the read is listed, one erased is not (an added style was counted
+// in 70 and missing from the list). The peer reads the save and its audit finds nothing.
+TEST(DxfKeep, DimensionStyleTableListsTheStylesItHolds)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string made = dir.file("names.dxf");
+    ASSERT_EQ("", peer("make names '" + made + "'"));
+    // As CAD programs write the head: the count of styles (71) and each style (340).
+    std::string text;
+    {
+        std::ifstream in(made);
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::string list;
+    int count = 0;
+    for (size_t at = 0; (at = text.find("\nDIMSTYLE\n105\n", at)) != std::string::npos; ++count) {
+        at += 14;
+        list += "340\n" + text.substr(at, text.find('\n', at) - at) + "\n";
+    }
+    const size_t head = text.find("AcDbDimStyleTable\n");
+    ASSERT_NE(std::string::npos, head);
+    ASSERT_EQ(3, count);
+    text.insert(head + 18, " 71\n" + std::to_string(count) + "\n" + list);
+    const std::string original = dir.file("listed.dxf");
+    std::ofstream(original) << text;
+    const std::string saved = dir.file("styles.dwg");
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+        AcDbDimStyleTable* table = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getDimStyleTable(table, AcDb::kForWrite));
+        AcDbDimStyleTableRecord* added = new AcDbDimStyleTableRecord();
+        added->setName("DS9");
+        ASSERT_EQ(Acad::eOk, table->add(added));
+        added->close();
+        AcDbDimStyleTableRecord* gone = nullptr;
+        ASSERT_EQ(Acad::eOk, table->getAt("DS2", gone, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, gone->erase());
+        gone->close();
+        table->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+    }
+    std::ifstream in(saved);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    // The head: from "2 DIMSTYLE" after "0 TABLE" to the first record; the records' handles (105).
+    size_t at = 0;
+    while (at + 3 < lines.size() && !(lines[at + 1] == "TABLE" && lines[at + 3] == "DIMSTYLE")) at += 2;
+    ASSERT_LT(at + 3, lines.size()) << "no DIMSTYLE table";
+    std::string count70, count71, names;
+    std::set<std::string> listed, held;
+    size_t i = at + 4;
+    for (; i + 1 < lines.size() && std::atoi(lines[i].c_str()) != 0; i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        if (code == 70) count70 = lines[i + 1];
+        if (code == 71) count71 = lines[i + 1];
+        if (code == 340) listed.insert(lines[i + 1]);
+    }
+    for (; i + 1 < lines.size() && lines[i + 1] != "ENDTAB"; i += 2) {
+        if (std::atoi(lines[i].c_str()) == 105) held.insert(lines[i + 1]);
+        if (std::atoi(lines[i].c_str()) == 2) names += lines[i + 1] + " ";
+    }
+    EXPECT_NE(std::string::npos, names.find("DS9 ")) << names;
+    EXPECT_EQ(std::string::npos, names.find("DS2 ")) << names;
+    EXPECT_EQ(held, listed) << names;
+    EXPECT_EQ(held.size(), static_cast<size_t>(std::atoi(count70.c_str())));
+    EXPECT_EQ(held.size(), static_cast<size_t>(std::atoi(count71.c_str())));
+    EXPECT_EQ(std::string::npos, namesOf(saved).find("AUDIT")) << namesOf(saved);
+}
+
+// The table style a save makes for an R12 drawing names its text style by the record: the
+// Standard text style renamed before the save is named by its new name (the style named
+// "Standard" by a literal, which no record held once it was renamed).
+TEST(DxfKeep, TableStyleMadeForAnR12DrawingNamesItsTextStyleByTheRecord)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    const std::string original = dir.file("r12.dxf");
+    ASSERT_EQ("", peer("make r12 '" + original + "'"));
+    const std::string saved = dir.file("r12-saved.dwg");
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
+        AcDbTextStyleTable* table = nullptr;
+        ASSERT_EQ(Acad::eOk, db.getTextStyleTable(table, AcDb::kForRead));
+        AcDbTextStyleTableRecord* standard = nullptr;
+        ASSERT_EQ(Acad::eOk, table->getAt("Standard", standard, AcDb::kForWrite));
+        ASSERT_EQ(Acad::eOk, standard->setName("Notes"));
+        standard->close();
+        table->close();
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+    }
+    std::ifstream in(saved);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    std::vector<std::string> styles; // the text styles the table style names
+    bool inStyle = false;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        if (code == 0) inStyle = lines[i + 1] == "TABLESTYLE";
+        else if (inStyle && code == 7) styles.push_back(lines[i + 1]);
+    }
+    ASSERT_FALSE(styles.empty()) << "no table style was made";
+    for (const std::string& s : styles) EXPECT_EQ("Notes", s);
+    EXPECT_EQ(std::string::npos, namesOf(saved).find("AUDIT")) << namesOf(saved);
+}
+
 // A record renamed (setName) is named by its new name wherever another object names it: in
 // the groups a reference, text, dimension, leader, vertex or layer kept from the file, whether
 // that object was opened for write since or not, and in the header ($CLAYER, $CELTYPE ...). The peer reads every such name as the new

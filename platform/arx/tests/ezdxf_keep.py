@@ -133,8 +133,10 @@ def names(doc):
     """Records of every table that other objects name by name, each named by entities."""
     doc.linetypes.add("LT1", pattern=[0.75, 0.5, -0.25])
     doc.layers.add("L1", linetype="LT1")
+    doc.layers.add("L2")
     doc.styles.add("S1", font="romans.shx")
     doc.dimstyles.new("DS1")
+    doc.dimstyles.new("DS2")
     block = doc.blocks.new("B1")
     block.add_line((0, 0), (1, 1))
     block.add_attdef("TAG", (0, 0), dxfattribs={"height": 0.5, "style": "S1"})
@@ -147,6 +149,9 @@ def names(doc):
     msp.add_mtext("notes", dxfattribs={"style": "S1", "char_height": 1})
     msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(10, 0), dimstyle="DS1").render()
     msp.add_leader([(0, 0), (5, 5)], dimstyle="DS1")
+    # A second layer and dimension style, for renames that swap names.
+    msp.add_line((0, 1), (5, 1), dxfattribs={"layer": "L2"})
+    msp.add_leader([(0, 1), (5, 6)], dimstyle="DS2")
     for variable, name in (("$CLAYER", "L1"), ("$CELTYPE", "LT1"), ("$TEXTSTYLE", "S1"), ("$DIMSTYLE", "DS1")):
         doc.header[variable] = name
 
