@@ -1433,6 +1433,10 @@ bool FiniteUnder(const AcDbEntity* e, const AcGeMatrix3d& m)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if (!std::isfinite(m.entry[r][c])) return false;
+    // A move adds a finite vector to finite coordinates and changes nothing else: the entity's
+    // extents (which cost a reference its block's) need not be measured.
+    if (IsTranslation(m)) return std::fabs(m.entry[0][3]) < kLimit && std::fabs(m.entry[1][3]) < kLimit &&
+                                 std::fabs(m.entry[2][3]) < kLimit;
     double reach = 1;
     AcDbExtents box;
     if (e && e->getGeomExtents(box) == Acad::eOk)
