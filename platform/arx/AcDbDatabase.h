@@ -236,6 +236,10 @@ public:
     void vtSetSpaces(AcDbObjectId model, AcDbObjectId paper) { m_modelSpace = model; m_paperSpace = paper; }
     // The CLASS entries of a read file, written back as read (see saveAs).
     std::vector<std::vector<std::pair<int, std::string>>>& vtProxyClasses() { return m_proxyClasses; }
+    // Whether the drawing read had a CLASSES section: a save in its format writes none where it
+    // had none and no class needs declaring.
+    bool vtReadClasses() const { return m_readClasses; }
+    void vtSetReadClasses() { m_readClasses = true; }
     // A header variable the model does not hold, read from a file of a format before AC1015 (or
     // none), written back by a save as it came (name -> groups); a later one's stand in
     // vtHeaderRead, where vtIndexHeader finds them. Each is found by name in constant time.
@@ -342,6 +346,8 @@ private:
     std::string m_fileVersion, m_convertedFrom;
     bool m_readsUtf8 = true; // the strings of the drawing read were UTF-8
     bool m_readBinary = false;
+    bool m_readClasses = true;     // a new drawing writes its CLASSES section
+    bool m_lastLineOpen = false;   // the file's last line had no line end
     bool m_namedNoVersion = false;
     std::vector<KeptSection> m_keptSections;
     vt::arx::LineForm m_lineForm;

@@ -802,6 +802,7 @@ bool Reader::readHeader(size_t& i, bool first)
 
 bool Reader::readClasses(size_t& i)
 {
+    m_db->vtSetReadClasses();
     while (i < m_count && grp(i).code == 0 && trim(value(i)) == "CLASS") {
         size_t line;
         bool ok;
@@ -852,6 +853,8 @@ bool Reader::readTableHead(AcDbSymbolTable* table, std::vector<DxfGroup> gs, siz
     // writes it).
     DatabaseAccess::xdata(table) = std::move(xdata);
     if (!table->extensionDictionary().isNull()) m_holders.push_back(table->objectId());
+    // A head names no owner, or 0: written as the file had it.
+    if (table->ownerId().isNull()) m_db->vtPlacedOwners()[table->objectId().handle().value()] = AcDbObjectId();
     DatabaseAccess::closeQuietly(table);
     m_heads.push_back(table->objectId());
     return true;
@@ -1166,6 +1169,9 @@ void Reader::adoptHeldObjects()
                 return;
             }
         DatabaseAccess::setOwner(o, holder);
+        // Its owner group is written as the file had it (none, 0, or an object that is no
+        // more) while it stays with the object that holds it.
+        m_db->vtPlacedOwners()[held.handle().value()] = holder;
     };
     for (const AcDbObjectId& id : m_holders) {
         AcDbObject* holder = id.stub()->obj;
@@ -1378,7 +1384,11 @@ bool Reader::run(std::string& error)
     // holds.
     adoptHeldObjects();
     for (const AcDbObjectId& id : m_db->vtObjectOrder())
-        if (id.isValid() && id.stub()->obj && id.stub()->obj->ownerId().isNull()) m_db->vtOwnerlessRead().push_back(id);
+        if (id.isValid() && id.stub()->obj && id.stub()->obj->ownerId().isNull()) {
+            m_db->vtOwnerlessRead().push_back(id);
+            // Its owner group is written as the file had it (none, or 0) while it has none.
+            m_db->vtPlacedOwners()[id.handle().value()] = AcDbObjectId();
+        }
     // What each table record writes, now that its block and layout are known, is what it
     // wrote when it was read.
     for (const AcDbObjectId& id : m_records)
@@ -1546,6 +1556,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_readsUtf8 = true;
     m_readBinary = false;
     m_namedNoVersion = false;
+    m_readClasses = false;
+    m_lastLineOpen = false;
     m_handseed = 1;
     m_headerRead.clear();
     m_headerBase.clear();
@@ -1606,6 +1618,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         m_lastFileNote = m_lastFileNote.empty() ? told : m_lastFileNote + "\n" + told;
     }
     m_readBinary = binary;
+    // The last line as the file ended it: without a line end where it had none.
+    m_lastLineOpen = !text.empty() && text.back() != '\n';
     m_fileName = shown;
     m_originalFileName = shown;
     updateExt(); // the extents of what was read, whatever the file's header said

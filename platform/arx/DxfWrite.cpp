@@ -165,6 +165,20 @@ const LaterKind* latestKindMade(const AcDbDatabase& db, const std::string& versi
 
 // The CLASS entries of the later kinds that the drawing holds one of made here and that the
 // file's classes (`named`) do not declare, each with its count of objects from AC1018 on.
+// Whether writeLaterClasses writes a class.
+bool writesLaterClasses(const AcDbDatabase& db, const std::set<std::string>& named)
+{
+    for (const LaterKind& k : kLaterKinds) {
+        if (named.count(k.dxfName)) continue;
+        for (const auto& [h, stub] : db.vtStubs()) {
+            (void)h;
+            const AcDbObject* o = stub->obj;
+            if (o && !o->isErased() && k.is(o) && madeHere(db, o)) return true;
+        }
+    }
+    return false;
+}
+
 void writeLaterClasses(Writer& w, const AcDbDatabase& db, const std::string& version, const std::set<std::string>& named)
 {
     for (const LaterKind& k : kLaterKinds) {
@@ -434,8 +448,6 @@ void AcDbDatabase::giveSaveHandles()
 
 void AcDbDatabase::writeClasses(Writer& w, const std::string& version) const
 {
-    w.str(0, "SECTION");
-    w.str(2, "CLASSES");
     std::map<const AcRxClass*, int> used, counts; // of this system's classes; of every class
     for (auto& [h, stub] : m_stubs) {
         (void)h;
@@ -443,6 +455,13 @@ void AcDbDatabase::writeClasses(Writer& w, const std::string& version) const
         ++counts[stub->obj->isA()];
         if (!isBuiltin(stub->obj->isA())) ++used[stub->obj->isA()];
     }
+    // A drawing whose file had no CLASSES section (dxflib writes none) gets none while it
+    // declares no class.
+    if (!m_fileVersion.empty() && !m_readClasses && m_proxyClasses.empty() && used.empty() &&
+        !writesLaterClasses(*this, {}))
+        return;
+    w.str(0, "SECTION");
+    w.str(2, "CLASSES");
     // The file's classes as read (the instance count of a class of this system's objects
     // brought up to date), then those of this system's objects the file did not name.
     std::set<std::string> named;
@@ -655,6 +674,13 @@ bool AcDbDatabase::writeDrawing(Writer& w, const std::string& version, const std
     writeObjects(w);
     writeKeptSections(w, m_keptSections, "OBJECTS");
     w.str(0, "EOF");
+    // The last line as the file ended it (the EOF's line end, held until the flush, left out).
+    if (m_lastLineOpen && !m_readBinary) {
+        std::string& held = w.text();
+        const std::string end = m_lineForm.end();
+        if (held.size() >= end.size() + 3 && held.compare(held.size() - end.size() - 3, 3 + end.size(), "EOF" + end) == 0)
+            held.resize(held.size() - end.size());
+    }
     return w.flush();
 }
 

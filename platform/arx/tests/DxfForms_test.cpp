@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -530,3 +531,50 @@ TEST(DxfForms, TextsAreReadInTheCodePageUnlessTheFileIsUtf8AndWrittenSoThatEvery
     }
 }
 
+
+// An R2000 drawing as dxflib writes them (QCAD, LibreCAD): no CLASSES section, table heads and
+// the root dictionary without an owner group, an object held by a dictionary that names owner 0,
+// a last line without its line end. Saved with no change, it is the same
+// file byte for byte; read again, the same.
+TEST(DxfForms, DxflibDrawingsAreGivenBackAsRead)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    vt::testing::TempDir dir;
+    std::string t = PlainDrawing(dir);
+    struct Edit {
+        const char* what;
+        std::string from, to;
+        bool all;
+    };
+    const std::vector<Edit> edits = {
+        {"table heads without owners", "\n330\n0\n100\nAcDbSymbolTable\n", "\n100\nAcDbSymbolTable\n", true},
+        {"the root dictionary without owner", "  0\nDICTIONARY\n  5\nA\n330\n0\n", "  0\nDICTIONARY\n  5\nA\n", false},
+        {"an owner named 0", "  0\nDICTIONARY\n  5\nB\n330\nA\n", "  0\nDICTIONARY\n  5\nB\n330\n0\n", false},
+    };
+    for (const Edit& e : edits) {
+        size_t at = t.find(e.from);
+        ASSERT_NE(std::string::npos, at) << e.what;
+        while (at != std::string::npos) {
+            t.replace(at, e.from.size(), e.to);
+            at = e.all ? t.find(e.from, at + e.to.size()) : std::string::npos;
+        }
+    }
+    const size_t classes = t.find("  0\nSECTION\n  2\nCLASSES\n");
+    ASSERT_NE(std::string::npos, classes);
+    t.erase(classes, t.find("  0\nENDSEC\n", classes) + 11 - classes);
+    ASSERT_EQ('\n', t.back());
+    t.pop_back(); // the last line without its line end
+    std::ofstream(dir.file("dxflib.dxf"), std::ios::binary) << t;
+    std::string file = dir.file("dxflib.dxf");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(Acad::eOk, db.readDwgFile(file.c_str())) << db.vtLastFileError();
+        const std::string saved = dir.file("saved" + std::to_string(round) + ".dxf");
+        ASSERT_EQ(Acad::eOk, db.saveAs(saved.c_str())) << db.vtLastFileError();
+        const std::string got = Slurp(saved);
+        EXPECT_TRUE(t == got) << "the save differs from the file from byte " << std::mismatch(t.begin(), t.end(), got.begin(), got.end()).first - t.begin()
+                              << ":\n" << got.substr(std::min(got.size(), static_cast<size_t>(std::mismatch(t.begin(), t.end(), got.begin(), got.end()).first - t.begin())), 200);
+        file = saved;
+    }
+}
