@@ -12,27 +12,6 @@ namespace {
 
 using namespace host_program;
 
-// The x of the far end of every line of the drawing file's model space, in the order held.
-std::vector<double> LineEnds(const std::string& posixPath)
-{
-    std::vector<double> ends;
-    AcDbDatabase db(false, true);
-    if (db.readDwgFile(vt::win32::PosixToWindowsPath(posixPath).c_str()) != Acad::eOk) return ends;
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return ends;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    for (; !it->done(); it->step()) {
-        AcDbEntity* e = nullptr;
-        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
-        if (auto* line = AcDbLine::cast(e)) ends.push_back(line->endPoint().x);
-        e->close();
-    }
-    delete it;
-    space->close();
-    return ends;
-}
-
 class ScriptInput : public ::testing::Test {
 protected:
     vt::testing::TempDir tmp;
