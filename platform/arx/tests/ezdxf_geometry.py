@@ -192,7 +192,11 @@ def features(e):
         f.append(("ends", "set", [tool.start_point, tool.end_point]))
         span = (tool.end_param - tool.start_param) % math.tau or math.tau
         p("middle", list(tool.vertices([tool.start_param + span / 2]))[0])
-        s("major", tool.major_axis.magnitude), s("minor", tool.minor_axis.magnitude)
+        # An ellipse written with a ratio above 1 (its minor axis the longer) is the same curve as
+        # its axes swapped, which ezdxf's recovering reader makes of it: the semi-axes compare by
+        # their lengths, the longer as the major.
+        a, b = tool.major_axis.magnitude, tool.minor_axis.magnitude
+        s("major", max(a, b)), s("minor", min(a, b))
     elif t in ("SOLID", "TRACE"):
         for name in ("vtx0", "vtx1", "vtx2", "vtx3"):
             if d.hasattr(name):
