@@ -448,7 +448,7 @@ TEST_F(Preview, TheProjectsWindowsStayInStep)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(Row("Deleted Pages"), moved->m_parentRow);
 
-    // New in the worksheets window selects the new row there; New in another window adds the
+    // New in the worksheets window selects the new row there; New in the page window adds the
     // row unselected and leaves this window's editor alone.
     ClickRow(PageCaption(doors, door[0]));
     click(editor->GetButton(RGC_PROP_NEW));
@@ -467,21 +467,20 @@ TEST_F(Preview, TheProjectsWindowsStayInStep)
     EXPECT_EQ(made->Page, list->PageGet()->Page);
     EXPECT_EQ(2, sched->GetGrid()->GetRecordCount()) << "the schedules window has the new page";
 
-    CQrvSheetPage* shownThere = singleList->PageGet();
+    // Another page opened goes into the page window already open (it has no unsaved edits, so
+    // nothing is asked).
     p->OpenWorksheetWnd(door[0]);
-    ASSERT_EQ(2, p->Windows().GetSize());
-    CQrvDlgAdv* second = p->Windows()[1];
-    windows.push_back(second->m_hWnd);
+    ASSERT_EQ(1, p->Windows().GetSize());
+    ASSERT_NE(singleList->PageGet(), nullptr);
+    EXPECT_EQ(door[0]->Page, singleList->PageGet()->Page);
     PumpMessages();
-    auto* secondEditor = FindWidget<CRGuiContProp>(second->m_root);
-    click(secondEditor->GetButton(RGC_PROP_NEW));
+    click(FindWidget<CRGuiContProp>(single->m_root)->GetButton(RGC_PROP_NEW));
     CQrvSheetPage* elsewhere = newest();
     ASSERT_NE(elsewhere, made);
     CRGuiLRowDivTree* elsewhereRow = Row(PageCaption(doors, elsewhere));
     ASSERT_NE(elsewhereRow, nullptr);
     EXPECT_EQ(madeRow->m_index, tree->m_selected) << "the selection stays";
     EXPECT_EQ(made->Page, list->PageGet()->Page) << "this window's editor is left alone";
-    EXPECT_EQ(shownThere, singleList->PageGet()) << "a single window hears nothing";
 }
 
 } // namespace
