@@ -160,11 +160,16 @@ BOOL CNotarbor::LoadTree()
 bool CNotarbor::DatabaseChanged(const CString& path) const
 {
     // A byte-wise comparison: a path differing only in letter case loads the tree again.
-    if (path != m_dbPath || !m_dbStamped)
+    if (path != m_dbPath)
         return true;
     long long size = 0;
     timespec time{};
-    if (!StatFile(m_dbPath, size, time))
+    const bool found = StatFile(m_dbPath, size, time);
+    // A file missing at the last load counts as changed once it is there: while it stays
+    // missing, showing the tree again does not say so again.
+    if (!m_dbStamped)
+        return found;
+    if (!found)
         return true;
     return size != m_dbSize || time.tv_sec != m_dbTime.tv_sec || time.tv_nsec != m_dbTime.tv_nsec;
 }
