@@ -8,9 +8,15 @@
 # VT_ENV (the environment list), VT_SOLO (full test names to run alone), VT_BATCH (tests per
 # batch), VT_LIST (the file holding the registrations).
 if(NOT EXISTS "${VT_LIST}" OR "${VT_EXE}" IS_NEWER_THAN "${VT_LIST}")
+  # The listing's limit is a guard against a hang (testing/Guard.h): a loaded machine or the
+  # sanitizers may make it slow, and VT_TEST_GUARD_FACTOR multiplies it.
+  set(guard 120)
+  if("$ENV{VT_TEST_GUARD_FACTOR}" MATCHES "^[1-9][0-9]*$")
+    math(EXPR guard "120 * $ENV{VT_TEST_GUARD_FACTOR}")
+  endif()
   execute_process(COMMAND "${VT_EXE}" --gtest_list_tests
     WORKING_DIRECTORY "${VT_WORKDIR}"
-    OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err RESULT_VARIABLE rc TIMEOUT 120)
+    OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err RESULT_VARIABLE rc TIMEOUT ${guard})
   set(out "")
   if(NOT rc EQUAL 0)
     # A program that cannot list its tests fails as one test that shows why.

@@ -1,6 +1,21 @@
 # Helpers shared by every folder: one static library per folder, one GoogleTest executable
 # per folder's tests/, one benchmark executable per folder's bench/.
 
+# The factor of the guards against a hang (testing/Guard.h) as the build is configured:
+# VT_TEST_GUARD_FACTOR, a whole number, 1 when unset. The limits CMake writes into the tests (a
+# test's own CTest limit, the time a test program's listing may take) are such guards and are
+# multiplied by it; scripts/test.sh multiplies the limit of the other tests when they run.
+set(VT_GUARD_FACTOR 1)
+if("$ENV{VT_TEST_GUARD_FACTOR}" MATCHES "^[1-9][0-9]*$")
+  set(VT_GUARD_FACTOR "$ENV{VT_TEST_GUARD_FACTOR}")
+endif()
+
+# vt_test_guard(<out> <seconds>): <seconds> times the guard factor, into <out>.
+function(vt_test_guard out seconds)
+  math(EXPR value "${seconds} * ${VT_GUARD_FACTOR}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
 # vt_library(<target> [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
 # Builds every .cpp directly in the current folder into a static library named <target>.
 function(vt_library target)
@@ -75,10 +90,11 @@ function(vt_tests target)
     return()
   endif()
   # Listing a test program's tests can take more than the default 5 s on a loaded machine or
-  # under the sanitizers; a slow listing must not fail the run.
+  # under the sanitizers; a slow listing must not fail the run: its limit is a guard.
+  vt_test_guard(listing 120)
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
+    DISCOVERY_TIMEOUT ${listing}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # The discovered tests get their environment from a script CTest reads after discovery:
   # ENVIRONMENT is a list, and a list given through gtest_discover_tests' PROPERTIES is flattened

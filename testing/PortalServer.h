@@ -37,7 +37,7 @@ public:
     // reply.
     bool Post(const std::string& path, const std::string& form, std::string* reply) const;
 
-    // The request log's lines so far; WaitForLog waits (up to 10 s) until there are at least n.
+    // The request log's lines so far; WaitForLog waits (the guard of Guard.h at most) until there are at least n.
     std::vector<std::string> Log() const;
     std::vector<std::string> WaitForLog(size_t n) const;
     // The names of the files in the uploads folder, sorted, and one file's bytes.

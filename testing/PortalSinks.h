@@ -17,6 +17,7 @@
 #include "portal/CQrvMem.h"
 #include "portal/CQrvWebDlg.h"
 #include "portal/CQrvWebItem.h"
+#include "portal/CQrvWebQue.h"
 
 namespace vt::testing {
 
@@ -81,6 +82,26 @@ inline bool PumpUntil(const std::function<bool()>& done, int seconds = kGuardSec
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+// Handles this thread's messages until every request the portal queue holds now has been
+// served and its result delivered or dropped, so that a test may look for a result that must
+// not have come (the reply of a cancelled request, of a widget that is gone). A marker request
+// goes in behind them: it names a system the user does not have, so it fails without reaching
+// the portal, and the queue's one worker serves in order and hands results to this thread in
+// the order they were posted, so the marker's arrives after theirs. False when the marker did
+// not come within the guard of Guard.h (a request ahead of it stalls).
+inline bool QueueServed()
+{
+    struct Marker : CQrvDynListSink {
+        void OnDynListLoaded(CQrvMemRoot*) override { arrived = true; }
+        bool arrived = false;
+    } marker;
+    const long long ticket = WebQueGet()->Add(new CQrvWebItemDynList(&marker, "", "", "VT-NO-SUCH-SYSTEM"));
+    const bool served = PumpUntil([&] { return marker.arrived; });
+    if (!served)
+        WebQueGet()->Cancel(ticket); // the marker goes before its result could reach it
+    return served;
 }
 
 } // namespace vt::testing

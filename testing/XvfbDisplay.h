@@ -42,7 +42,8 @@ public:
         }
         std::string number;
         pollfd p{out, POLLIN, 0};
-        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 15000) > 0) {
+        const int guardMs = GuardSeconds() * 1000;
+        while (number.find('\n') == std::string::npos && ::poll(&p, 1, guardMs) > 0) {
             char buf[64];
             const ssize_t n = ::read(out, buf, sizeof buf);
             if (n <= 0) break;
@@ -51,7 +52,7 @@ public:
         ::close(out);
         const size_t end = number.find('\n');
         if (end == std::string::npos || end == 0) {
-            why = "Xvfb named no display within 15 seconds";
+            why = "Xvfb named no display within " + std::to_string(GuardSeconds()) + " seconds";
             Stop();
             return false;
         }

@@ -55,6 +55,12 @@ else
   echo "source tree hidden: yes"
 fi
 bin=$prefix/bin
+# A program's run is bounded only by a guard against a hang (testing/Guard.h): minutes, times
+# VT_TEST_GUARD_FACTOR; a road's by three times that.
+factor=${VT_TEST_GUARD_FACTOR:-1}
+[[ $factor =~ ^[1-9][0-9]*$ ]] || factor=1
+guard=$((300 * factor))
+road_guard=$((900 * factor))
 cd "$work" || exit 1
 export VELLUMTIDE_HOME=$work/home VELLUMTIDE_REGISTRY=$work/registry
 failed=0
@@ -70,14 +76,14 @@ help)
     [ -x "$program" ] || continue
     name=$(basename "$program")
     count=$((count + 1))
-    timeout 20 "$program" --help > out 2> err <&-
+    timeout $guard "$program" --help > out 2> err <&-
     rc=$?
     [ $rc -eq 0 ] || bad "$name --help" "exit $rc, wanted 0: $(cat err)"
     grep -q "^usage: $name" out || bad "$name --help" "no usage on standard output: $(cat out)"
     [ -s err ] && bad "$name --help" "wrote on standard error: $(cat err)"
-    timeout 20 "$program" -h > out 2> err <&-
+    timeout $guard "$program" -h > out 2> err <&-
     [ $? -eq 0 ] && grep -q "^usage: $name" out || bad "$name -h" "no usage"
-    timeout 20 "$program" --no-such-option > out 2> err <&-
+    timeout $guard "$program" --no-such-option > out 2> err <&-
     rc=$?
     [ $rc -eq 2 ] || bad "$name --no-such-option" "exit $rc, wanted 2"
     grep -q "usage: $name" err || bad "$name --no-such-option" "no usage on standard error: $(cat err)"
@@ -96,7 +102,7 @@ cad)
   printf 'GARBAGE\x01\x02\x1b[31m\x07\x00\xff\xfe binary\n\x1b]0;title\x07\n' > garbage.dwg
   for d in missing empty truncated garbage; do
     drawing=$work/$d.dwg
-    timeout 60 "$bin/vellumtide-cad" "$d.dwg" > out 2> err <&-
+    timeout $guard "$bin/vellumtide-cad" "$d.dwg" > out 2> err <&-
     rc=$?
     [ $rc -eq 1 ] || bad "cad $d" "exit $rc, wanted 1"
     grep -qF "vellumtide-cad: Cannot open $drawing: " err || bad "cad $d" "no message naming $drawing: $(cat -v err)"
@@ -107,7 +113,7 @@ cad)
   grep -q "line [0-9]" err || bad "cad garbage" "the reader's line is not given: $(cat err)"
   # In a script: the failed OPEN ends it; its next lines are not taken as answers.
   printf 'OPEN\ngarbage.dwg\nQSAVE\nQUIT\n' > open.scr
-  timeout 60 "$bin/vellumtide-cad" --script open.scr > out 2> err <&-
+  timeout $guard "$bin/vellumtide-cad" --script open.scr > out 2> err <&-
   rc=$?
   [ $rc -eq 1 ] || bad "cad script" "exit $rc, wanted 1"
   grep -qF "vellumtide-cad: the script open.scr failed: Cannot open $work/garbage.dwg: " err ||
@@ -117,7 +123,7 @@ cad)
   # A good drawing still opens.
   cp "$template" good.dwg
   printf 'QUIT\n' > quit.scr
-  timeout 60 "$bin/vellumtide-cad" --script quit.scr good.dwg > out 2> err <&- || bad "cad good" "$(cat err)"
+  timeout $guard "$bin/vellumtide-cad" --script quit.scr good.dwg > out 2> err <&- || bad "cad good" "$(cat err)"
   ;;
 
 servers)
@@ -136,11 +142,10 @@ servers)
       # the signal sent before the program has taken over its termination signals.
       rm -f port
       "$program" "$@" > port 2> err <&- &
-      local pid=$! waited=0
+      local pid=$! waited=0 until=$((SECONDS + guard))
       until grep -q '^PORT [0-9]' port 2> /dev/null; do
         sleep 0.02
-        waited=$((waited + 1))
-        if [ $waited -gt 1000 ] || ! kill -0 $pid 2> /dev/null; then
+        if [ $SECONDS -gt $until ] || ! kill -0 $pid 2> /dev/null; then
           bad "$(basename "$program")" "round $i: no port: $(cat err)"; kill -9 $pid 2> /dev/null; return
         fi
       done
@@ -159,7 +164,7 @@ servers)
   run_server 50 "$bin/portal-server" --port 0 --data "$prefix/share/vellumtide/portal"
   run_server 10 "$bin/vellumtide-update-server" --root root
   # Standard input ending stops them as well.
-  out=$(: | timeout 20 "$bin/portal-server" --port 0 --data "$prefix/share/vellumtide/portal") ||
+  out=$(: | timeout $guard "$bin/portal-server" --port 0 --data "$prefix/share/vellumtide/portal") ||
     bad portal-server "did not end with its input: $out"
   ;;
 
@@ -167,7 +172,7 @@ moved-home)
   # The road's run folder moved, the data-manager steps' mapping file deleted: the next run goes
   # on from what it finds there (the kept drawing, its project), and asks for the mapping file
   # again and makes it.
-  road() { timeout 900 "$bin/vellumtide-road" --out "$2" > "$1" 2>&1 <&-; }
+  road() { timeout $road_guard "$bin/vellumtide-road" --out "$2" > "$1" 2>&1 <&-; }
   road out-first run || { cat out-first; fail "the first run"; }
   mv "$work/run" "$work/moved"
   maps=$work/moved/data-manager/home/c/Vellumtide/Entity\ maps.qrvmap
@@ -185,8 +190,8 @@ moved-home)
 two-runs)
   # Two roads at once on one run folder: the second waits for the first, then goes on from what
   # it kept; nothing is made twice, and each talks to its own loopback portals.
-  ( timeout 900 "$bin/vellumtide-road" --out run > one 2>&1 <&- ) & a=$!
-  ( timeout 900 "$bin/vellumtide-road" --out run > two 2>&1 <&- ) & b=$!
+  ( timeout $road_guard "$bin/vellumtide-road" --out run > one 2>&1 <&- ) & a=$!
+  ( timeout $road_guard "$bin/vellumtide-road" --out run > two 2>&1 <&- ) & b=$!
   wait $a; ra=$?
   wait $b; rb=$?
   [ $ra -eq 0 ] || { cat one; bad two-runs "the first road failed ($ra)"; }
@@ -230,18 +235,23 @@ two-runs)
 tray)
   # Without a display: the end of its input ends it, --exit-after ends it with its input still
   # open, and a typed menu command reaches it (113: Exit). Each would run until killed before.
-  timed() { # <seconds allowed> <what> <command...>: runs it, fails past the time or on an exit code
-    local allowed=$1 what=$2
-    shift 2
+  # The input stays open longer than the guard: a program that ran until its input closed took
+  # that long, one that ended by itself took less, however busy the machine.
+  held=$((2 * guard))
+  timed() { # <what> <command...>: runs it, fails on an exit code or when it ran the guard's time
+    local what=$1
+    shift
     local start=$SECONDS
-    timeout 60 "$@" > out 2> err
+    timeout $((3 * guard)) "$@" > out 2> err
     local rc=$?
     [ $rc -eq 0 ] || bad tray "$what: exit $rc: $(cat err)"
-    [ $((SECONDS - start)) -le "$allowed" ] || bad tray "$what: took $((SECONDS - start)) s"
+    [ $((SECONDS - start)) -lt "$guard" ] || bad tray "$what: took $((SECONDS - start)) s"
   }
-  timed 30 "input closed" "$bin/plansmith" <&-
-  timed 30 "--exit-after" "$bin/plansmith" --exit-after 500 < <(exec 2> /dev/null; sleep 45)
-  timed 30 "command 113" "$bin/plansmith" < <(exec 2> /dev/null; sleep 1; echo "command 113"; sleep 45)
+  timed "input closed" "$bin/plansmith" <&-
+  timed "--exit-after" "$bin/plansmith" --exit-after 500 < <(exec 2> /dev/null; sleep $held)
+  kill $! 2> /dev/null
+  timed "command 113" "$bin/plansmith" < <(exec 2> /dev/null; sleep 1; echo "command 113"; sleep $held)
+  kill $! 2> /dev/null
   grep -q "command <id>" err || bad tray "the terminal's usage line was not shown"
   ;;
 
@@ -264,7 +274,7 @@ numbers)
     read -ra tail <<<"$after"
     name=${head[0]}
     for value in abc "" -1 1.5 12abc " 5" "5 " +5 0x10 1e3 99999999999999999999999 $edges; do
-      timeout 20 "$bin/$name" "${head[@]:1}" "$value" "${tail[@]}" > out 2> err <&-
+      timeout $guard "$bin/$name" "${head[@]:1}" "$value" "${tail[@]}" > out 2> err <&-
       rc=$?
       [ $rc -eq 2 ] || bad numbers "$before \"$value\" $after: exit $rc, wanted 2: $(cat out err)"
       grep -q "usage: $name" err || bad numbers "$before \"$value\" $after: no usage on standard error: $(cat err)"
@@ -273,12 +283,12 @@ numbers)
   done
   [ -e "$VELLUMTIDE_REGISTRY" ] && bad numbers "a refused number still made settings in $VELLUMTIDE_REGISTRY"
   # A good number is taken: each ends by itself here, for its own reason.
-  timeout 60 "$bin/plansmith" --exit-after 0 > out 2> err < <(exec 2> /dev/null; sleep 45)
+  timeout $guard "$bin/plansmith" --exit-after 0 > out 2> err < <(exec 2> /dev/null; sleep 45)
   rc=$?
   [ $rc -eq 0 ] || bad numbers "plansmith --exit-after 0: exit $rc: $(cat err)"
-  timeout 60 "$bin/vt-widget-sample" --png "$work/sample.png" --exit-after 10 > out 2> err <&- ||
+  timeout $guard "$bin/vt-widget-sample" --png "$work/sample.png" --exit-after 10 > out 2> err <&- ||
     bad numbers "vt-widget-sample --exit-after 10: $(cat err)"
-  timeout 60 "$bin/vellumtide-jet-reader" missing.mdb 30 > out 2> err <&-
+  timeout $guard "$bin/vellumtide-jet-reader" missing.mdb 30 > out 2> err <&-
   rc=$?
   [ $rc -ne 2 ] || bad numbers "vellumtide-jet-reader missing.mdb 30: the usage: $(cat err)"
   ;;
@@ -297,7 +307,7 @@ com-servers)
   registered() {
     local library=$1 clsid
     shift
-    timeout 60 "$bin/vellumtide-regsvr" "$servers/$library" > out 2> err <&- ||
+    timeout $guard "$bin/vellumtide-regsvr" "$servers/$library" > out 2> err <&- ||
       { bad com-servers "$library: $(cat out err)"; return; }
     grep -qF "DllRegisterServer in $servers/$library succeeded." out || bad com-servers "$library: $(cat out)"
     local windows

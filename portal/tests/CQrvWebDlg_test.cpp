@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "datastore/PrefKeys.h"
 #include "foundation/CRPrefs.h"
@@ -13,6 +14,7 @@
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
 #include "portal/tests/PortalDialogFixture.h"
+#include "testing/Guard.h"
 
 namespace {
 
@@ -79,7 +81,8 @@ public:
     int OnDnldCmplt(const char* reply, CStdioFile* file) override
     {
         const int r = CQrvWebItemActvSys::OnDnldCmplt(reply, file);
-        for (int i = 0; i < 400 && !m_late->dialogLeaving.load(); ++i)
+        for (const auto until = vt::testing::GuardDeadline();
+             !m_late->dialogLeaving.load() && std::chrono::steady_clock::now() < until;)
             Sleep(5);
         Sleep(50); // the dialog's destruction is under way by now
         ReportStatus(CQrvWebDlg::STATUS_PROGRESS, "late");

@@ -20,6 +20,7 @@
 #include "portal/CQrvMemProj.h"
 #include "portal/CQrvWebActvSys.h"
 #include "portal/tests/PortalClientFixture.h"
+#include "testing/Guard.h"
 #include "testing/PortalServer.h"
 #include "testing/PortalSinks.h"
 
@@ -112,7 +113,7 @@ protected:
     std::vector<std::string> Requests(const std::string& text, size_t n)
     {
         std::vector<std::string> out;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = vt::testing::GuardDeadline();
         do {
             out.clear();
             for (const std::string& line : server->Log()) {
@@ -472,7 +473,7 @@ TEST_F(WebQue, ACancelledRequestsWaitingResultNeverReachesItsSink)
     std::atomic<bool> posted{false}, release{false};
     RecordingListSink sink;
     const long long ticket = WebQueGet()->Add(new PostThenStayItem(&sink, &posted, &release));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = vt::testing::GuardDeadline();
     while (!posted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(posted) << Trace();

@@ -19,6 +19,7 @@
 #include "portal/CQrvWebItem.h"
 #include "portal/CQrvWebQue.h"
 #include "portal/tests/PortalClientFixture.h"
+#include "testing/Guard.h"
 #include "testing/PortalServer.h"
 #include "testing/PortalSinks.h"
 #include "testing/SourceTree.h"
@@ -63,11 +64,12 @@ protected:
         ASSERT_EQ(WebQueGet()->GetActvSysCount(), 2);
     }
 
-    // The log lines holding the text, once there are at least n (or after 10 s).
+    // The log lines holding the text, once there are at least n (or after the guard of
+    // Guard.h).
     std::vector<std::string> Requests(const std::string& text, size_t n = 0)
     {
         std::vector<std::string> out;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = vt::testing::GuardDeadline();
         for (;;) {
             out.clear();
             for (const std::string& line : server->Log())
@@ -78,10 +80,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    // Waits (without dispatching messages) until the condition holds; answers it.
-    static bool WaitFor(const std::function<bool()>& done, int seconds = 10)
+    // Waits (without dispatching messages) until the condition holds, the guard of Guard.h at
+    // most; answers it.
+    static bool WaitFor(const std::function<bool()>& done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto deadline = vt::testing::GuardDeadline();
         while (!done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return done();

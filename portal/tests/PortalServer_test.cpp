@@ -16,6 +16,7 @@
 #include "portal/CQrvMemNode.h"
 #include "portal/CQrvMemProj.h"
 #include "portal/CQrvXmlRoot.h"
+#include "testing/Guard.h"
 #include "testing/SourceTree.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST(PortalServer, AHeldRequestWaitsForItsReleaseAndArrivalsAreCounted)
     ASSERT_TRUE(s.Control("/_control/rule?path=" + path + "&action=hold"));
     std::atomic<int> status{-1};
     std::thread client([&] { status = s.Get(path + "?username=ann"); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = vt::testing::GuardDeadline();
     while (s.Arrived(path) < 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(s.Arrived(path), 1);

@@ -17,6 +17,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "stress-tests.sh")
+# The bound of a wait for the script: a guard against a hang (testing/Guard.h), minutes times
+# VT_TEST_GUARD_FACTOR.
+_FACTOR = os.environ.get("VT_TEST_GUARD_FACTOR", "1")
+GUARD = 300 * (int(_FACTOR) if _FACTOR.isdigit() and int(_FACTOR) > 1 else 1)
 
 # Each test: the lines it prints on each run (by the run's number), and its exit code.
 FLAKY = """\
@@ -94,7 +98,7 @@ class StressTests(unittest.TestCase):
 
     def test_reports_each_failure_with_its_run_and_stops_the_load(self):
         r = subprocess.run([SCRIPT, "--runs", "3", "--load", "2", "--jobs", "2", "--timeout", "3", "--out", self.out,
-                            self.build], capture_output=True, text=True, timeout=120)
+                            self.build], capture_output=True, text=True, timeout=GUARD)
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         with open(os.path.join(self.out, "report.txt")) as f:
             report = f.read()
@@ -133,7 +137,7 @@ class StressTests(unittest.TestCase):
 
     def test_no_failure_no_report_of_tests(self):
         r = subprocess.run([SCRIPT, "--runs", "1", "--load", "1", "-R", "steady", "--out", self.out, self.build],
-                           capture_output=True, text=True, timeout=60)
+                           capture_output=True, text=True, timeout=GUARD)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("1 CTest tests (1 test cases), failed: none", r.stdout)
         self.assertIn("No test failed in 1 run(s).", r.stdout)
@@ -145,7 +149,7 @@ class StressTests(unittest.TestCase):
         p = subprocess.Popen([SCRIPT, "--runs", "1", "--load", "2", "-R", "slow", "--out", self.out, self.build],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         slow = os.path.join(self.dir, "slow.pid")
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + GUARD
         while not os.path.exists(slow) or not read(slow).strip():
             self.assertLess(time.monotonic(), deadline, "the hanging test started")
             self.assertIsNone(p.poll())
@@ -153,7 +157,7 @@ class StressTests(unittest.TestCase):
         pids = self.pids()
         self.assertTrue(all(alive(pid) for pid in pids))
         p.send_signal(signal.SIGTERM)
-        out, err = p.communicate(timeout=60)
+        out, err = p.communicate(timeout=GUARD)
         self.assertEqual(p.returncode, 143, out + err)
         self.assertIn("terminated", err)
         self.assertEqual([pid for pid in pids if alive(pid)], [], "the load stopped")
@@ -167,7 +171,7 @@ class StressTests(unittest.TestCase):
         os.close(read_end)
         try:
             p = subprocess.run([SCRIPT, "--runs", "1", "--load", "2", "-R", "steady", "--out", self.out, self.build],
-                               stdout=write_end, stderr=subprocess.DEVNULL, timeout=60)
+                               stdout=write_end, stderr=subprocess.DEVNULL, timeout=GUARD)
         finally:
             os.close(write_end)
         self.assertEqual(p.returncode, 141)
@@ -178,7 +182,7 @@ class StressTests(unittest.TestCase):
     def test_usage_errors(self):
         for args in ([], ["--runs", "x", self.build], ["--bogus", self.build], [self.dir]):
             with self.subTest(args=args):
-                r = subprocess.run([SCRIPT] + args, capture_output=True, text=True, timeout=30)
+                r = subprocess.run([SCRIPT] + args, capture_output=True, text=True, timeout=GUARD)
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertFalse(os.path.exists(self.out))
 

@@ -8,11 +8,13 @@
 #include <functional>
 #include <thread>
 
+#include "platform/inet/afxinet.h"
 #include "platform/inet/testserver/HttpTestServer.h"
 #include "platform/installer/testserver/UpdateServer.h"
 #include "platform/win32/message.h"
 #include "platform/win32/path_map.h"
 #include "plugin/CRegVal.h"
+#include "testing/Guard.h"
 #include "testing/UiScript.h"
 #include "tray/tests/TrayFixture.h"
 
@@ -83,10 +85,10 @@ protected:
     }
 
     // Runs the application thread's loop (thread messages to the application) until `done`
-    // answers true or the program quits; false on time-out.
-    bool Pump(const std::function<bool()>& done, int seconds = 30)
+    // answers true; false when it did not within the guard of Guard.h (a test that would hang).
+    bool Pump(const std::function<bool()>& done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto deadline = vt::testing::GuardDeadline();
         MSG msg;
         while (!done()) {
             if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -106,22 +108,15 @@ protected:
         }
         return true;
     }
-    // Until nothing is in flight, no message waits (a step that posts the next one, e.g. the
-    // version comparison after the download, is not over) and the notices have been the same
-    // for a moment.
+    // Until the update flow has ended, as the program sees it when it waits for an update to
+    // end before it exits: no download under way, no step of the flow posted (the version
+    // comparison after the version file's download, the installer's download after it), and
+    // no message waiting.
     bool Settle()
     {
-        auto quietSince = std::chrono::steady_clock::now();
-        size_t seen = 0;
         return Pump([&] {
-            const size_t n = vt::win32::Notices().size();
             MSG waiting;
-            if (g_bDownloading || n != seen || ::PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
-                seen = n;
-                quietSince = std::chrono::steady_clock::now();
-                return false;
-            }
-            return std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(400);
+            return !app->UpdateUnderWay() && !::PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE);
         });
     }
 
@@ -312,12 +307,20 @@ TEST_F(UpdateFlowTest, EndingTheProgramCancelsADownloadThatHangs)
     // A server that accepts nothing: the request would wait for the connect time-out.
     vt::inet_testing::SilentListener silent;
     SetValue("versionUrl", "https://127.0.0.1:" + std::to_string(silent.port()) + "/qrvcadver.txt");
+    const int waiting = silent.Waiting();
     ASSERT_TRUE(Start());
     app->CheckForUpdates(FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto until = vt::testing::GuardDeadline();
+    while (silent.Waiting() == waiting && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(silent.Waiting(), waiting) << "the download waits to connect";
+    // From the end's start: the connect time-out it would otherwise wait is 30 s.
+    CInternetSession defaults;
+    DWORD connectTimeoutMs = 0;
+    ASSERT_TRUE(defaults.QueryOption(INTERNET_OPTION_CONNECT_TIMEOUT, connectTimeoutMs));
     const auto before = std::chrono::steady_clock::now();
     End();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(connectTimeoutMs / 2));
 }
 
 TEST_F(UpdateFlowTest, WithTheIconHiddenTheFlowRunsWithoutNotices)

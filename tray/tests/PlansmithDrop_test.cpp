@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -200,7 +201,7 @@ TEST_F(PlansmithProgram, AKeynoteDraggedFromItsKeynoteDialogLandsInAHostDrawingA
         done = true;
     });
     host.takeTranscript();
-    host.feed("VTWAITDROP 60\n6,6\n");
+    host.feed("VTWAITDROP " + std::to_string(std::min(vt::testing::GuardSeconds(), 3600)) + "\n6,6\n");
     const std::string said = host.takeTranscript();
     while (!done) {
         vt::win32::test::PumpMessages();

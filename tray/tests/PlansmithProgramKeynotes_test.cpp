@@ -14,6 +14,7 @@
 #include "keynotes/tests/KeynoteTreeFixtures.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/win32/resources.h"
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "tray/tests/TrayFixture.h"
@@ -71,7 +72,7 @@ TEST_F(PlansmithProgramKeynotes, APortalThatCannotBeReachedIsAskedOncePerDialog)
     ASSERT_GT(pid, 0);
     const std::string said = vt::testing::ReadAll(out);
     ::close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 300), 0) << said.substr(0, 4000);
+    EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 0) << said.substr(0, 4000);
     EXPECT_NE(said.find("script: \"Qrv KeyNotes\" chosen in the icon's menu"), std::string::npos) << said.substr(0, 4000);
     EXPECT_EQ(Occurrences(said, "dialog \"Retrieving information from web site\""), 1u) << said.substr(0, 4000);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win32/path_map.h"
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "tray/tests/TrayFixture.h"
@@ -37,7 +38,7 @@ Ran RunToEnd(const std::vector<std::string>& args)
         return r;
     r.said = vt::testing::ReadAll(out);
     ::close(out);
-    r.code = vt::testing::WaitChild(pid, 120);
+    r.code = vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
     return r;
 }
 
@@ -158,7 +159,7 @@ TEST_F(PlansmithProgramSettings, ASecondCopySaysOneRunsAlready)
     ASSERT_GT(first, 0);
     // The first holds the tray once it shows its icon's tip on the terminal.
     std::string said;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto until = vt::testing::GuardDeadline();
     while (said.find("QRV Server") == std::string::npos && std::chrono::steady_clock::now() < until) {
         pollfd p{out, POLLIN, 0};
         if (::poll(&p, 1, 1000) <= 0)
@@ -179,7 +180,7 @@ TEST_F(PlansmithProgramSettings, ASecondCopySaysOneRunsAlready)
     EXPECT_NE(plain.said.find("the tray program runs already for this user"), std::string::npos) << plain.said;
 
     ::close(in);
-    EXPECT_EQ(vt::testing::WaitChild(first, 120), 0);
+    EXPECT_EQ(vt::testing::WaitChild(first, vt::testing::GuardSeconds()), 0);
     ::close(out);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/path_map.h"
 #include "platform/win32/registry.h"
 #include "plugin/CRegVal.h"
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/TempDir.h"
 #include "tray/tests/TrayFixture.h"
@@ -82,7 +83,7 @@ protected:
             return -1;
         said = vt::testing::ReadAll(out);
         ::close(out);
-        return vt::testing::WaitChild(pid, 120);
+        return vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
     }
 
     vt::testing::TempDir root;
@@ -100,7 +101,7 @@ TEST_F(PlansmithProgramUpdate, LookForUpdatesInAScriptRunsTheWholeUpdate)
     EXPECT_NE(said.find("Downloading the Latest version of TESSAPLAN!"), std::string::npos) << said;
     EXPECT_NE(said.find("Ready to install."), std::string::npos) << said;
     // The installer runs on after the program: its work is waited for.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto until = vt::testing::GuardDeadline();
     while (GetValue("version") != "5.1" && std::chrono::steady_clock::now() < until) {
         vt::win32::RegistryDropCache();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

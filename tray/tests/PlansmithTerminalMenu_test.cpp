@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 #include "tray/tests/TrayFixture.h"
 
@@ -62,11 +63,11 @@ public:
     }
     bool started() const { return m_pid > 0; }
     void type(const std::string& text) { EXPECT_EQ(::write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-    // What the program wrote up to and with `text`; "" when it did not come within a minute (a
-    // guard against a hanging test only) or the program ended first.
+    // What the program wrote up to and with `text`; "" when it did not come within the guard of
+    // Guard.h (against a hanging test only) or the program ended first.
     std::string waitFor(const std::string& text)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = vt::testing::GuardDeadline();
         for (;;) {
             const size_t at = m_seen.find(text);
             if (at != std::string::npos) {
@@ -87,7 +88,7 @@ public:
     }
     int wait()
     {
-        const int status = vt::testing::WaitChild(m_pid, 60);
+        const int status = vt::testing::WaitChild(m_pid, vt::testing::GuardSeconds());
         m_pid = -1;
         return status;
     }

@@ -228,7 +228,7 @@ TEST_F(CatSwapTest, ListsArriveAndValueChangesRequestThemAgainExceptFromTheLastR
     const size_t before = Fetches();
     ClickOn(swap->FormGet()->GetChild(CRGuiCatContProp::CHILD_CLEAR));
     EXPECT_EQ(Form()->RequestGet(), 0);
-    Settle(300);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Fetches(), before);
 }
 
@@ -264,7 +264,7 @@ TEST_F(CatSwapTest, ASecondWorksheetCancelsAStalledRequestBeforeItsRowsGo)
     ASSERT_TRUE(server->Release(fetch));
     ASSERT_TRUE(WaitUntil([&] { return form->RequestGet() == 0; }));
     ASSERT_TRUE(WaitUntil([&] { return Fetches() >= 2; })) << "the portal answered both";
-    Settle(300); // the first reply, were it delivered, has had its time
+    ASSERT_TRUE(Settle()); // the first reply, were it delivered, has come by now
     EXPECT_EQ(CountingForm::calls, 1) << "only the second worksheet's reply";
     root->RemoveAll(); // destroyed with nothing pending
 }

@@ -69,7 +69,7 @@ TEST_F(ImgQrvTest, AnEmptyNameSendsNothing)
     const size_t before = server->Log().size();
     auto* view = new CRGuiImgQrv("", "ARCH");
     Show(view, 0, 0);
-    Settle(300);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(view->TicketGet(), 0);
     EXPECT_EQ(server->Log().size(), before);
     EXPECT_EQ(view->m_cx, 20);
@@ -214,7 +214,7 @@ TEST_F(ImgQrvTest, AFailedDownloadLeavesItBlankAtItsDefaultSize)
         auto* view = new CRGuiImgQrv(name, "ARCH");
         Show(view, 0, 0);
         ASSERT_TRUE(WaitUntil([&] { return view->TicketGet() == 0; })) << "the request ended";
-        Settle(100);
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(view->ImageGet(), nullptr);
         EXPECT_EQ(view->m_cx, 20);
         EXPECT_EQ(view->m_cy, 20);
@@ -267,7 +267,13 @@ TEST_F(ImgQrvTest, AViewDestroyedWhileItsReplyIsOnItsWayIsNeverCalled)
             EXPECT_TRUE(WaitUntil([&] { return Requests("catalog_images/door-flush.jpg").size() > asked; }))
                 << "the portal did answer";
         }
-        Settle(300); // the reply, were it delivered, has had its time
+        // The reply, were it delivered, has come by now. A stalled reply never comes, and the
+        // queue's worker waits on it: what the view's removal posted is handled.
+        if (c.answered) {
+            ASSERT_TRUE(Settle());
+        } else {
+            PumpMessages();
+        }
         EXPECT_EQ(CountingImg::calls, 0);
         delete root;
         root = nullptr;

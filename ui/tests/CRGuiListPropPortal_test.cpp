@@ -17,6 +17,8 @@
 
 #include "datastore/CQrvList.h"
 #include "portal/CQrvWebDlg.h"
+#include "testing/Guard.h"
+#include "testing/PortalSinks.h"
 
 #include <chrono>
 #include <fstream>
@@ -133,15 +135,16 @@ protected:
     }
     // The fetch.do requests the portal answered so far.
     size_t Fetches() { return Requests("GET /portal/ARCH/fetch.do").size(); }
-    // Waits (up to 10 s) until the portal answered n fetch.do requests (it logs each before
-    // its reply goes out); true when it did.
+    // Waits (the guard of Guard.h at most) until the portal answered n fetch.do requests (it
+    // logs each before its reply goes out); true when it did.
     bool WaitForFetches(size_t n)
     {
-        for (int i = 0; i < 200 && Fetches() < n; ++i)
+        for (const auto until = vt::testing::GuardDeadline(); Fetches() < n && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Fetches() >= n;
     }
-    // Waits (up to 10 s, handling messages) until n fetch.do requests reached the portal.
+    // Waits (the guard of Guard.h at most, handling messages) until n fetch.do requests reached
+    // the portal.
     bool WaitForArrivals(int n)
     {
         return vt::testing::PumpUntil([&] { return server->Arrived(kFetch) >= n; });
@@ -238,8 +241,7 @@ TEST_F(ListPropPortal, ATypedFilterValueRequestsAgainAndOnlyTheSecondReplyArrive
     ASSERT_TRUE(server->Release(kFetch));
     ASSERT_TRUE(WaitForFetches(fetches + 2)) << "the portal answered both";
     ASSERT_TRUE(vt::testing::PumpUntil([&] { return counting->replies >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the first reply, were it delivered, has had its time
-    PumpMessages();
+    ASSERT_TRUE(vt::testing::QueueServed()); // the first reply, were it delivered, has come by now
     EXPECT_EQ(counting->replies, 2) << "the cancelled reply never reached the list";
     EXPECT_EQ(Labels(RowOf("P-FR-PROD")->OptionListGet()), (std::vector<std::string>{"F-200", "F-300"}));
     EXPECT_EQ(Requests("v[0]=Steel").size(), 1u);
@@ -259,8 +261,9 @@ TEST_F(ListPropPortal, AListDestroyedWithARequestOnItsWayIsNeverCalled)
     list = nullptr;
     ASSERT_TRUE(server->Release(kFetch));
     ASSERT_TRUE(WaitForFetches(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the reply, were it delivered, has had its time
-    PumpMessages(); // a reply handed to the destroyed list would be a use after free
+    // The reply, were it delivered, has come by now: handed to the destroyed list it would be
+    // a use after free.
+    ASSERT_TRUE(vt::testing::QueueServed());
     EXPECT_EQ(CountingList::delivered, 0);
 }
 

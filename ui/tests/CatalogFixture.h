@@ -5,6 +5,7 @@
 #pragma once
 
 #include "testing/Guard.h"
+#include "testing/PortalSinks.h"
 #include "ui/tests/UiCoordFixture.h"
 
 #include "coordination/CQrvResourceGuard.h"
@@ -116,14 +117,13 @@ protected:
         }
         return done();
     }
-    // Handles messages for a while (a reply that should not come has had its time).
-    static void Settle(int ms)
+    // Handles messages until every request queued so far has been served and its result
+    // delivered or dropped (vt::testing::QueueServed): a reply that should not come would have
+    // come by then.
+    static bool Settle()
     {
-        for (int i = 0; i < ms / 20; ++i) {
-            PumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        PumpMessages();
+        PumpMessages(); // what the user interface posted may add a request
+        return vt::testing::QueueServed();
     }
 
     COLORREF Pixel(int x, int y) { return GetWindowPixel(this->root->m_hWnd, x, y); }

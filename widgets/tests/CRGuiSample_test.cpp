@@ -5,6 +5,7 @@
 
 #include "widgets/CRGuiRootDrop.h"
 #include "widgets/tests/WidgetFixture.h"
+#include "testing/Guard.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -25,7 +26,7 @@ TEST(CRGuiSample, PaintsItsTreeAndItsDropList)
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
         EXPECT_EQ(GetWindowPixel(root->m_hWnd, focus->m_x + 1, focus->m_y + 5), root->m_colors[RGC_CLR_FRAMEFOCUS]);
-        ASSERT_TRUE(sample.WaitForPage(5000));
+        ASSERT_TRUE(sample.WaitForPage(vt::testing::GuardSeconds() * 1000));
         ::InvalidateRect(root->m_hWnd, nullptr, FALSE);
         PumpMessages();
         CRGuiRootDrop* drop = root->GetDropList();

@@ -1,8 +1,9 @@
 // HostSignals_test.cpp: a shut-down (SIGTERM) of the CAD host with the plug-in and the data
 // manager, run as the road runs it (PluginHost.h), while it waits for the portal in a dialog and
 // while it posts thousands of doors (hundreds in the sanitizer build). The host must end by the
-// signal within the time a shut-down gives it (2 s is what is measured; the test kills it 5 s
-// after the signal, and fails then), and keep what was done: the drawing's changes in its
+// signal within the time a shut-down gives it (the time is measured; a build without the address
+// checker kills it 5 s after the signal, and fails then: KillAfter in PluginHost.h), and keep
+// what was done: the drawing's changes in its
 // automatic save, read back with ezdxf, and for a post every door either posted in the
 // automatic save with its assignment in the project database, or in neither.
 #include "apps/road/tests/PluginHost.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace road_host;
-
-constexpr int kKillAfter = 5; // seconds after the signal
 
 // The drawing of `doors` door references, written in the run folder.
 std::string DoorDrawing(const vt::testing::TempDir& run, int doors)
@@ -82,11 +81,11 @@ TEST_F(PluginHost, ASignalWhileADialogWaitsForThePortalEndsTheHostAndKeepsTheCha
     })) << Transcript();
 
     double seconds = 0;
-    const int status = SignalAndWait(SIGTERM, kKillAfter, seconds);
+    const int status = SignalAndWait(SIGTERM, KillAfter(), seconds);
     std::printf("The host ended %.3f s after SIGTERM in the dialog waiting for the portal\n", seconds);
     RecordProperty("seconds_from_signal_to_end", std::to_string(seconds));
     const std::string transcript = Transcript(), errors = Errors();
-    ASSERT_EQ(status, 128 + SIGTERM) << "killed " << kKillAfter << " s after the signal (-1) or ended otherwise\n"
+    ASSERT_EQ(status, 128 + SIGTERM) << "killed " << KillAfter() << " s after the signal (-1) or ended otherwise\n"
                                      << transcript << errors;
     EXPECT_EQ(portal->Arrived(held), 1) << "a request went out after the signal";
     EXPECT_NE(transcript.find("SIGTERM: the host ends; changed drawings are kept in automatic saves."),
@@ -136,7 +135,7 @@ TEST_F(PluginHost, ASignalDuringAPostKeepsEachDoorPostedInBothTheCopyAndTheDatab
     ASSERT_EQ(saved.size(), 2u) << "the two doors inserted before the post were posted";
 
     double seconds = 0;
-    const int status = SignalAndWait(SIGTERM, kKillAfter, seconds);
+    const int status = SignalAndWait(SIGTERM, KillAfter(), seconds);
     const std::string transcript = Transcript(), errors = Errors();
     const std::string post = transcript.substr(transcript.find("Command: QRVPostAll"));
     const int announced = Count(post, added);
@@ -145,7 +144,7 @@ TEST_F(PluginHost, ASignalDuringAPostKeepsEachDoorPostedInBothTheCopyAndTheDatab
                 seconds, SecondsUntilSaid("*Cancel*"), SecondsUntilSaid("Changes to "), announced, kDoors);
     RecordProperty("seconds_from_signal_to_end", std::to_string(seconds));
     RecordProperty("doors_handed_over", announced);
-    ASSERT_EQ(status, 128 + SIGTERM) << "killed " << kKillAfter << " s after the signal (-1) or ended otherwise\n"
+    ASSERT_EQ(status, 128 + SIGTERM) << "killed " << KillAfter() << " s after the signal (-1) or ended otherwise\n"
                                      << errors;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(post, m, std::regex("\\*Cancel\\* ([0-9]+) of ([0-9]+) changes posted")))
@@ -200,11 +199,11 @@ TEST_F(PluginHost, ARecoveredPostedDrawingKeepsItsIdAndItsPages)
     })) << Transcript();
     ASSERT_EQ(Count(Transcript(), "QRV Worksheet item Added for DOOR/"), 3) << Transcript();
     double seconds = 0;
-    ASSERT_EQ(SignalAndWait(SIGTERM, kKillAfter, seconds), 128 + SIGTERM) << Transcript() << Errors();
+    ASSERT_EQ(SignalAndWait(SIGTERM, KillAfter(), seconds), 128 + SIGTERM) << Transcript() << Errors();
     ASSERT_EQ(Autosaves().size(), 1u) << Errors();
 
     Start("OPEN " + drawing + "\nYes\nQRVDUMP\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string again = Transcript();
     EXPECT_NE(again.find(drawing + " is opened from its automatic save "), std::string::npos) << again;
     EXPECT_EQ(again.find("has been deleted"), std::string::npos) << again;

@@ -17,8 +17,6 @@ namespace {
 
 using namespace road_host;
 
-constexpr int kKillAfter = 5; // seconds after the signal
-
 // The sample drawing, copied into the run folder.
 std::string SampleDrawing(const vt::testing::TempDir& run)
 {
@@ -86,7 +84,7 @@ TEST_P(PageEdits, ATypedValueAnsweredYesReachesThePageAndTheDrawing)
 {
     const std::string drawing = SampleDrawing(run);
     Start(PostedDrawing(drawing) + OpenPage("35") + TypeMark("D01-X") + GetParam().script, kSayYes);
-    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string transcript = Transcript();
     EXPECT_EQ(transcript.find("scenario: message box \"Save changes?\"") != std::string::npos, GetParam().asked)
         << transcript;
@@ -133,7 +131,7 @@ TEST_P(PageEditsAtLogOut, KeepsTheTypedValueAndTheRecoveredCopyBringsPageAndDraw
         return t.find("Seconds to wait for a drop: ") != std::string::npos;
     })) << Transcript();
     double seconds = 0;
-    ASSERT_EQ(SignalAndWait(SIGTERM, kKillAfter, seconds), 128 + SIGTERM) << Transcript() << Errors();
+    ASSERT_EQ(SignalAndWait(SIGTERM, KillAfter(), seconds), 128 + SIGTERM) << Transcript() << Errors();
     const std::string first = Transcript();
     EXPECT_EQ(first.find("could not be kept"), std::string::npos) << first;
     const std::vector<std::string> copies = Autosaves();
@@ -142,7 +140,7 @@ TEST_P(PageEditsAtLogOut, KeepsTheTypedValueAndTheRecoveredCopyBringsPageAndDraw
     EXPECT_EQ(MarkOf(ReadDrawingFacts(drawing, "DOOR"), "35"), "D01") << "the file is as saved";
 
     Start("OPEN " + drawing + "\nYes\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string again = Transcript();
     EXPECT_NE(again.find(" is opened from its automatic save "), std::string::npos) << again;
     EXPECT_EQ(Marks(), (std::vector<std::string>{"D01", "D01-X", "D02", "D03"})) << vt::road::ProjectReport() << again;
@@ -182,7 +180,7 @@ TEST_F(PluginHost, CopiesOfAPostedDoorLeaveOneAssignmentPerEntityAndPage)
 {
     const std::string drawing = SampleDrawing(run);
     Start(PostedDrawing(drawing) + "COPY\n#35\n\n0,0\n10,0\nQSAVE\nCOPY\n#35\n\n0,0\n20,0\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string report = vt::road::ProjectReport();
     std::vector<std::string> rows = AssignmentRows(report);
     ASSERT_GE(rows.size(), 3u) << report << Transcript();
@@ -206,7 +204,7 @@ TEST_F(PluginHost, ASaveUnderARelativePathIsRecordedByItsAbsolutePath)
           "dialog \"Saving a drawing with a different name\" -> IDOK\n"
           "control \"Saving a drawing with a different name\" -> 5094 = click\n"
           "dialog \"Drawing Filename Conflict\" -> IDCANCEL");
-    ASSERT_EQ(WaitForEnd(240), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string report = vt::road::ProjectReport(), transcript = Transcript();
     EXPECT_NE(report.find(" " + vt::win32::PosixToWindowsPath(absolute) + ": "), std::string::npos) << report;
     EXPECT_EQ(report.find(relative), std::string::npos) << report;

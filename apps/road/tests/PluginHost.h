@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -38,6 +39,19 @@
 #include "testing/UiScript.h"
 
 namespace road_host {
+
+// A log-out gives the host a few seconds after SIGTERM before it kills it: a host still running
+// this many seconds after the signal is killed, and the test fails. What the host does in them
+// (its automatic saves, its end) is work whose length depends on the machine: under the address
+// checker, on a busy machine, it may take longer without any fault, so there the kill waits for
+// the guard of Guard.h instead (what was kept is checked all the same); builds without the
+// checker (scripts/stress-tests.sh's RelWithDebInfo folder) kill the host at the end of the
+// grace, as a log-out does.
+#if defined(__SANITIZE_ADDRESS__)
+inline int KillAfter() { return vt::testing::GuardSeconds(); }
+#else
+inline int KillAfter() { return 5; }
+#endif
 
 const std::string kHost = VT_HOST_PROGRAM;    // <build>/bin/vellumtide-cad
 const std::string kShare = VT_ROAD_SHARE;     // <build>/share/vellumtide
@@ -176,7 +190,7 @@ protected:
 
     // Waits until `reached` holds (given the transcript so far; asked again on each piece of
     // output and at least every 20 ms, for a state outside the host such as the portal's): false
-    // when the host ended first, or when a minute went by (only a guard against a test that
+    // when the host ended first, or when the guard of Guard.h went by (only against a test that
     // would hang).
     bool WaitFor(const std::function<bool(const std::string&)>& reached)
     {
@@ -209,10 +223,11 @@ protected:
     }
 
     // Waits for the host's end at the end of its script: its exit status, -1 when it was still
-    // running after `seconds` (it is killed then).
-    int WaitForEnd(int seconds)
+    // running after the guard of Guard.h, or after `seconds` when that is longer (it is killed
+    // then).
+    int WaitForEnd(int seconds = vt::testing::kGuardSeconds)
     {
-        const int status = vt::testing::WaitChild(m_pid, seconds);
+        const int status = vt::testing::WaitChild(m_pid, vt::testing::GuardSeconds(std::max(seconds, vt::testing::kGuardSeconds)));
         m_pid = -1;
         JoinReaders();
         return status;

@@ -136,7 +136,7 @@ TEST_F(PluginHost, AConflictSaysWhichExistingFileLosesItsRecord)
 {
     const std::string original = Doors(run, "plan.dwg", 3);
     Start("OPEN " + original + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string id = DumpedId(Transcript());
     ASSERT_FALSE(id.empty()) << Transcript();
     const std::string copy = run.file("plan-copy.dwg");
@@ -146,7 +146,7 @@ TEST_F(PluginHost, AConflictSaysWhichExistingFileLosesItsRecord)
         SCOPED_TRACE(take ? "moved all the same" : "kept with the other file (the default)");
         scenario = ScenarioWith(run, take ? "message box \"Move the QRV information to this drawing?\" -> IDYES\n" : "");
         Start("OPEN " + copy + "\nQRVDUMP\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
-        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
         const std::string t = Transcript();
         ASSERT_NE(t.find("scenario: dialog \"Drawing Filename Conflict\""), std::string::npos) << t;
         EXPECT_NE(t.find(original + " loses its pages and assignments."), std::string::npos) << t;
@@ -176,7 +176,7 @@ TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
 {
     const std::string drawing = Doors(run, "plan.dwg", 3);
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\nQRVDUMP\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string id = DumpedId(Transcript());
     ASSERT_FALSE(id.empty()) << Transcript();
     ASSERT_EQ(Count(Transcript(), "QRV Worksheet item Added for DOOR/"), 3) << Transcript();
@@ -192,7 +192,7 @@ TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
                                                     : ""));
         const std::string before = vt::testing::ReadFileBytes(drawing);
         Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nLINE 0,0 5,5 \nQSAVE\nQRVDUMP\n");
-        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
         std::string t = Transcript();
         EXPECT_NE(t.find("as the project database from now on?"), std::string::npos) << t;
         if (!fromNowOn) {
@@ -213,7 +213,7 @@ TEST_F(PluginHost, ADrawingWhoseProjectDatabaseIsAwayKeepsItsIdAndItsPages)
         PrefsGet()->Write(kPrefDBaseProject, named.c_str());
         PrefsFree();
         Start("OPEN " + drawing + "\nQRVDUMP\nQRVPostAll\nQSAVE\n");
-        ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+        ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
         t = Transcript();
         EXPECT_EQ(DumpedId(t), id) << t;
         EXPECT_EQ(t.find("has been deleted"), std::string::npos) << t;
@@ -233,7 +233,7 @@ TEST_F(PluginHost, APostOnASheetSaysSoAndModelSpaceIsReached)
     const std::string drawing =
         BlockDrawing(run, "sheet.dwg", std::vector<std::string>(3, "DOOR"), std::vector<std::string>{"TITLEBLOCK"});
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nMODEL\nQRVPostAll\nLAYOUT\nS\nLayout1\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     const std::string t = Transcript();
     const size_t first = t.find("Command: QRVPostAll"), model = t.find("Command: MODEL");
     ASSERT_NE(first, std::string::npos) << t;
@@ -296,7 +296,7 @@ TEST_F(PluginHost, AFullDataFolderIsToldAsAFullDisk)
 {
     const std::string drawing = Doors(run, "doors.dwg", 1000);
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     struct Case {
         long free;
         std::vector<std::string> said;
@@ -316,7 +316,7 @@ TEST_F(PluginHost, AFullDataFolderIsToldAsAFullDisk)
         if (wrapper.empty())
             GTEST_SKIP() << "this machine gives the host no file system of its own (no right to mount one)";
         Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
-        WaitForEnd(300);
+        WaitForEnd();
         const std::string t = Transcript();
         const size_t post = t.find("Command: QRVPostAll");
         ASSERT_NE(post, std::string::npos) << t;
@@ -335,7 +335,7 @@ TEST_F(PluginHost, ASaveThatFillsTheDiskTellsTheTruthAboutTheLog)
 {
     const std::string drawing = Doors(run, "doors.dwg", 1000);
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQSAVE\n");
-    ASSERT_EQ(WaitForEnd(120), 0) << Transcript() << Errors();
+    ASSERT_EQ(WaitForEnd(), 0) << Transcript() << Errors();
     // Room for the save's log (about 490 KB for the doors' pages and assignments), not for
     // copying it into the file as well.
     const std::string out = run.file("after");
@@ -343,7 +343,7 @@ TEST_F(PluginHost, ASaveThatFillsTheDiskTellsTheTruthAboutTheLog)
     if (wrapper.empty())
         GTEST_SKIP() << "this machine gives the host no file system of its own (no right to mount one)";
     Start("OPEN " + drawing + "\nVTPANE 0 L\nQRVPostAll\nQSAVE\n");
-    WaitForEnd(300);
+    WaitForEnd();
     const std::string t = Transcript();
     const std::string file = ForUser(ProjectDatabase());
     const size_t save = t.find("Command: QSAVE");
@@ -374,7 +374,7 @@ TEST_F(PluginHost, ADataFolderThatIsAFileIsToldAtTheStart)
     ASSERT_TRUE(vt::testing::WriteFileBytes(DataFolder(), "not a folder"));
     const std::string drawing = Doors(run, "doors.dwg", 3);
     Start("OPEN " + drawing + "\n");
-    WaitForEnd(120);
+    WaitForEnd();
     const std::string t = Transcript();
     const size_t told = t.find("The data folder " + DataFolder() +
                                " is a file, not a folder: the project database " + ForUser(ProjectDatabase()) + ",");

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Guard.h"
 #include "testing/SpawnedProgram.h"
 
 namespace {
@@ -27,7 +28,9 @@ namespace fs = std::filesystem;
 
 const std::string kRoad = VT_ROAD;           // <build>/bin/vellumtide-road
 const std::string kRuns = VT_ROAD_RUNS;       // where each case keeps its run folder
-constexpr int kSeconds = 900;                 // one road under the sanitizers, two host runs at most
+// The guard of a road's run: one road under the sanitizers, two host runs at most, on a busy
+// machine (testing/Guard.h).
+const int kSeconds = vt::testing::GuardSeconds(900);
 
 struct Result {
     int code = -1;
@@ -232,7 +235,7 @@ void ExpectTheDataManagerSteps(const Result& r, const std::string& run, int numb
     ASSERT_GT(pid, 0);
     const std::string said = vt::testing::ReadAll(pipe);
     ::close(pipe);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 120), 0) << said;
+    EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 0) << said;
 }
 
 TEST(Road, RunsEndToEndAndASecondRunOnItsFolderDuplicatesNothing)
@@ -485,7 +488,7 @@ TEST(Road, ADrawingClosedWithoutSavingKeepsNoAssignmentAndStaysUnattached)
     ASSERT_GT(pid, 0);
     const std::string checked = vt::testing::ReadAll(out);
     ::close(out);
-    EXPECT_EQ(vt::testing::WaitChild(pid, 120), 0) << checked;
+    EXPECT_EQ(vt::testing::WaitChild(pid, vt::testing::GuardSeconds()), 0) << checked;
     EXPECT_NE(checked.find("ok: the drawing is not attached"), std::string::npos) << checked;
 }
 
@@ -521,9 +524,9 @@ TEST(Road, ARunLoggedOutMidwayIsFollowedByOneThatFinishes)
         ASSERT_NE(first.find("Seconds to wait for a drop: "), std::string::npos) << first;
         EXPECT_EQ(Count(first, "QRV Worksheet item Added for DOOR/"), 3) << first;
         ::kill(-pid, SIGTERM);
-        vt::testing::WaitChild(pid, 60);
+        vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
         // The road ends at once; its host ends once it has kept the drawing's changes.
-        const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto ended = vt::testing::GuardDeadline();
         while (::kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_NE(::kill(-pid, 0), 0) << "a process of the road's session outlived the log-out";

@@ -11,6 +11,11 @@ cmake=$1 build=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work/prefix" "$work/elsewhere"
 fail() { echo "FAILED: $*"; exit 1; }
+# The road's bound is a guard against a hang (testing/Guard.h): VT_TEST_GUARD_FACTOR multiplies it.
+factor=${VT_TEST_GUARD_FACTOR:-1}
+[[ $factor =~ ^[1-9][0-9]*$ ]] || factor=1
+guard=$((300 * factor))
+road_guard=$((900 * factor))
 
 "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
 for f in bin/vellumtide-road bin/vellumtide-cad bin/portal-server lib/vellumtide/libtessaplan.so \
@@ -24,9 +29,9 @@ mkdir -p run/registry
 printf '\x1f\x8b\x08\x00 not settings \x00\x01\n' > run/registry/HKEY_CURRENT_USER.reg
 status=0
 out=$(env -u VELLUMTIDE_HOME -u VELLUMTIDE_REGISTRY HOME="$work/elsewhere" \
-      timeout 900 "$work/prefix/bin/vellumtide-road" --out run 2>&1 <&-) || status=$?
+      timeout $road_guard "$work/prefix/bin/vellumtide-road" --out run 2>&1 <&-) || status=$?
 echo "$out"
-[ "$status" != 124 ] || fail "the installed road did not end within 900 s"
+[ "$status" != 124 ] || fail "the installed road did not end within $road_guard s"
 [ "$status" = 0 ] || fail "the installed road ended with $status"
 expect() { grep -qF -- "$1" <<<"$out" || fail "expected: $1"; }
 expect "Run folder $work/elsewhere/run (mode 0700)"
@@ -61,7 +66,7 @@ expect "Painted the widget sample"
 
 # Without its resource module nothing runs, and each says which file is missing.
 rm "$work/prefix/share/vellumtide/Tessaplan.rc"
-if out=$(timeout 300 "$work/prefix/bin/vellumtide-road" --out again 2>&1 <&-); then
+if out=$(timeout $guard "$work/prefix/bin/vellumtide-road" --out again 2>&1 <&-); then
   echo "$out"; fail "the road ran without its resource module"
 fi
 echo "$out"

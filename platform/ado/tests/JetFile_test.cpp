@@ -7,6 +7,7 @@
 
 #include "platform/ado/JetTableWire.h"
 #include "platform/ado/tests/fixtures/JetFixtureWriter.h"
+#include "testing/Guard.h"
 #include "testing/HeapInUse.h"
 #include "testing/TempDir.h"
 
@@ -16,10 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -164,6 +169,20 @@ void Send(int io, const std::string& bytes)
     (void)!::write(io, bytes.data(), bytes.size());
 }
 
+// When a hanging child began to hang (the steady clock's count, which is the machine's and so
+// the same in the child), in memory the test shares with its children; 0 before.
+std::atomic<int64_t>* g_hangingSince = nullptr;
+
+[[noreturn]] void HangForGood()
+{
+    g_hangingSince->store(static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (;;)
+        ::pause();
+}
+
+// The time-out of the cases whose child hangs.
+constexpr int kHangTimeoutMs = 300;
+
 // Children that do not read the file but misbehave as a child hit by a damaged file could.
 TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
 {
@@ -175,26 +194,24 @@ TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
     } cases[] = {
         {"a crash", [](int) { std::raise(SIGSEGV); }, {}},
         {"an abort", [](int) { std::abort(); }, {}},
-        {"a hang", [](int) { for (;;) ::pause(); }, {300, size_t{1} << 30, nullptr}},
+        {"a hang", [](int) { HangForGood(); }, {kHangTimeoutMs, size_t{1} << 30, nullptr}},
         {"a hang after some of the answer",
          [](int io) {
              std::string s;
              vt::ado::JetWireBegin(s);
              Send(io, Answer(s).substr(0, 8));
-             for (;;)
-                 ::pause();
+             HangForGood();
          },
-         {300, size_t{1} << 30, nullptr}},
+         {kHangTimeoutMs, size_t{1} << 30, nullptr}},
         {"a hang after the whole stream, its answer not closed",
          [](int io) {
              std::string s;
              vt::ado::JetWireBegin(s);
              vt::ado::JetWireEnd(s, 0);
              Send(io, Answer(s).substr(0, 4 + s.size()));
-             for (;;)
-                 ::pause();
+             HangForGood();
          },
-         {300, size_t{1} << 30, nullptr}},
+         {kHangTimeoutMs, size_t{1} << 30, nullptr}},
         {"garbage", [](int io) { Send(io, std::string("VTJ1\x7f garbage", 13)); }, {}},
         {"garbage in a closed answer", [](int io) { Send(io, Answer(std::string("VTJ1\x7f garbage", 13))); }, {}},
         {"nothing", [](int) {}, {}},
@@ -234,15 +251,38 @@ TEST_F(JetFileTest, ChildrenThatCrashHangOrSendGarbageAreRefused)
          {30000, size_t{1} << 20, nullptr}},
         {"a chunk announcing more than the size limit", [](int io) { Send(io, std::string("\x00\x00\x00\x40", 4)); }, {}},
     };
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_hangingSince = new (shared) std::atomic<int64_t>(0);
+    // How long the default time-out is: a refusal that came by it would be the fault.
+    const auto defaultTimeout = std::chrono::milliseconds(JetReadLimits().timeoutMs);
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.limits.childForTests = c.child;
+        const bool hangs = c.limits.timeoutMs == kHangTimeoutMs;
+        // A child that ends, fails or sends too much is refused on what it did: its time-out is
+        // then the guard of a test that would hang, so that only that would end the open late.
+        if (!hangs)
+            c.limits.timeoutMs = vt::testing::GuardSeconds() * 1000;
+        g_hangingSince->store(0);
         std::string why;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(JetFile::Open(path, why, c.limits));
+        const auto refused = std::chrono::steady_clock::now();
         EXPECT_EQ(why, Damaged(path));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        if (hangs) {
+            // A hanging child is given up at the case's time-out, not the default's: measured
+            // from when it began to hang, which a busy machine may put late.
+            const int64_t since = g_hangingSince->load();
+            ASSERT_NE(since, 0) << "the child began to hang";
+            const std::chrono::steady_clock::time_point hanging{std::chrono::steady_clock::duration(since)};
+            EXPECT_LT(refused - hanging, defaultTimeout / 2);
+        } else {
+            EXPECT_LT(refused - start, std::chrono::milliseconds(c.limits.timeoutMs)) << "refused on its time-out";
+        }
     }
+    g_hangingSince = nullptr;
+    ::munmap(shared, sizeof(std::atomic<int64_t>));
     // The same seam with a child that answers as the reading program does: the catalogue, then
     // the table asked for. The file opens with its tables and a query reads the rows.
     JetReadLimits limits;

@@ -1,6 +1,7 @@
 // BuiltinCommands_test.cpp: the host's drawing commands on the test application's data, panes,
 // context menus, the menu-bar model and text drops.
 #include "platform/host/tests/HostFixture.h"
+#include "testing/Guard.h"
 
 #include "platform/arx/AcDbBlockReference.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
@@ -23,6 +24,7 @@
 #include "platform/host/AcadFrame.h"
 #include "platform/win32/globalmem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <csignal>
@@ -179,11 +181,14 @@ TEST_F(Builtins, WaitDropEndsWithADropFromAnotherProgramOrFailsWhenItsTimeIsUp)
     GlobalUnlock(block);
     data.CacheGlobalData(CF_TEXT, block);
     DROPEFFECT effect = DROPEFFECT_NONE;
+    // The drop comes while the command waits, most likely (one that came before it counts
+    // too); the sender waits for the answer, and the command for the drop, as long as the
+    // guard of Guard.h.
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        effect = vt::win32::SendChannelDrop(getpid(), data, DROPEFFECT_COPY, at, 0);
+        effect = vt::win32::SendChannelDrop(getpid(), data, DROPEFFECT_COPY, at, 0, vt::testing::GuardSeconds() * 1000);
     });
-    const std::string said = run("VTWAITDROP 30\n");
+    const std::string said = run("VTWAITDROP " + std::to_string(std::min(vt::testing::GuardSeconds(), 3600)) + "\n");
     other.join();
     EXPECT_NE(said.find("A drop arrived."), std::string::npos) << said;
     EXPECT_EQ(effect, static_cast<DROPEFFECT>(DROPEFFECT_COPY));

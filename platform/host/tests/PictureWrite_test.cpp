@@ -56,7 +56,7 @@ TEST_F(PictureWrite, AFullDiskLeavesNoEmptyFileAndKeepsTheFormerPicture)
         ASSERT_GT(pid, 0);
         t = vt::testing::ReadAll(out);
         ::close(out);
-        status = vt::testing::WaitChild(pid, 60);
+        status = vt::testing::WaitChild(pid, vt::testing::GuardSeconds());
         if (status != 77 && t.find("unshare: ") == std::string::npos) break;
     }
     if (status == 77 || t.find("unshare: ") != std::string::npos) GTEST_SKIP() << "no file system can be mounted here: " << t;

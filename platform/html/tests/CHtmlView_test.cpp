@@ -8,6 +8,7 @@
 #include "platform/inet/testserver/HttpTestServer.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/display.h"
+#include "testing/Guard.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ namespace {
 
 using vt::win32::GetWindowPixel;
 using namespace vt::win32::test;
+
+// A wait for a document: the guard of Guard.h, in milliseconds.
+const DWORD kGuardMs = static_cast<DWORD>(vt::testing::GuardSeconds()) * 1000;
 
 // A view that cancels "APP:" links and records its notices.
 class View : public CHtmlView {
@@ -136,7 +140,7 @@ TEST_F(CHtmlViewTest, AHelpPageShowsTextABoxAndThePicture)
         "<p>Help text for the property</p><img src=\"pic.bmp\">");
     view->Navigate2(page.c_str());
     EXPECT_TRUE(view->GetNavigationLog().size() == 1) << "a file page loads at the next pump, not at once";
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     EXPECT_EQ(view->notices, (std::vector<std::string>{"before " + page, "complete " + page, "document " + page}));
     EXPECT_STREQ(view->GetLocationURL(), page.c_str());
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
@@ -153,7 +157,7 @@ TEST_F(CHtmlViewTest, LinksGoThroughTheHook)
     const std::string page = HelpPage("first.tmp",
         "<p><a href=\"APP:Open 12\">APPLINKXXXXXXXXXXXXX</a></p><p><a href=\"second.htm\">NEXTLINKXXXXXXXXXXXX</a></p>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     view->notices.clear();
     // The first paragraph's link sits at the top (margins 8 and 16).
     Click(20, 30);
@@ -167,7 +171,7 @@ TEST_F(CHtmlViewTest, FailuresShowAnErrorPageWithoutSecrets)
 {
     const std::string missing = (dir / "missing.htm").string() + "?user=a&password=hunter2";
     view->Navigate2(missing.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     for (const std::string& line : view->GetNavigationLog())
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     EXPECT_NE(view->GetNavigationLog().back().find("password=***"), std::string::npos);
@@ -195,7 +199,7 @@ TEST_F(CHtmlViewTest, ImportsAreBoundedAndNeverRepeated)
     const std::string page = Write("imports.htm",
                                    "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head><body><p>x</p></body></html>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     int refused = 0;
     for (const std::string& line : view->GetNavigationLog())
         refused += line.rfind("refused", 0) == 0;
@@ -218,7 +222,7 @@ TEST_F(CHtmlViewTest, ScrollsByWheelAndKeys)
     for (int i = 0; i < 80; ++i)
         body += "<p>Paragraph " + std::to_string(i) + "</p>";
     view->Navigate2(HelpPage("long.htm", body).c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     ASSERT_GT(view->GetDocumentHeight(), 1000);
     ::SetFocus(view->m_hWnd);
     WheelInput(view->m_hWnd, -120, 100, 100);
@@ -243,7 +247,7 @@ TEST_F(CHtmlViewTest, WebPagesLoadOnAWorkerAndANewerNavigationWins)
     const std::string hello = server.Url("/hello");
     view->Navigate2(hello.c_str());
     EXPECT_EQ(view->GetNavigationLog().size(), 1u) << "Navigate2 returns at once";
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 10000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     EXPECT_EQ(std::string(view->GetLocationURL()), hello);
     // A stalled page, then a file page: only the file page is shown.
     const std::string file = HelpPage("after.htm", "<p>after</p>");
@@ -251,7 +255,7 @@ TEST_F(CHtmlViewTest, WebPagesLoadOnAWorkerAndANewerNavigationWins)
     view->Navigate2(stall.c_str());
     const int stalled = view->GetNavigation();
     view->Navigate2(file.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     EXPECT_EQ(std::string(view->GetLocationURL()), file);
     EXPECT_FALSE(view->WaitForDocument(stalled, 5000)) << "the older navigation never completes";
     for (const std::string& line : view->GetNavigationLog())
@@ -273,7 +277,7 @@ TEST_F(CHtmlViewTest, AWaitIsForTheDocumentOfOneNavigation)
     EXPECT_EQ(one, 1);
     PumpMessages(); // a file page completes at the next pump, before any wait
     ASSERT_EQ(view->GetNavigationLog().back(), "document " + first);
-    EXPECT_TRUE(view->WaitForDocument(one, 5000)) << "a document that completed before the wait counts";
+    EXPECT_TRUE(view->WaitForDocument(one, kGuardMs)) << "a document that completed before the wait counts";
     EXPECT_TRUE(view->WaitForDocument(one, 0));
 
     view->Navigate2("about:blank"); // shown within Navigate2
@@ -294,7 +298,7 @@ TEST_F(CHtmlViewTest, AWaitIsForTheDocumentOfOneNavigation)
     EXPECT_EQ(view->GetNavigationLog().size(), logged) << "and is not waited for: no message was pumped";
     EXPECT_FALSE(view->WaitForDocument(latest + 1, 5000)) << "a navigation not started";
     EXPECT_EQ(view->GetNavigationLog().size(), logged);
-    EXPECT_TRUE(view->WaitForDocument(latest, 5000));
+    EXPECT_TRUE(view->WaitForDocument(latest, kGuardMs));
     EXPECT_STREQ(view->GetLocationURL(), second.c_str());
     EXPECT_TRUE(view->WaitForDocument(one, 0)) << "an earlier completed navigation stays completed";
     EXPECT_FALSE(view->WaitForDocument(replaced, 0));
@@ -322,7 +326,7 @@ TEST_F(CHtmlViewTest, RoundedCornersBorderStylesBackgroundsAndClipping)
         "<div style=\"position:absolute;left:110px;top:150px;width:80px;height:20px\">"
         "<div style=\"height:100px;background-color:#ffff00\"></div></div>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();
     Save("html-shapes");
@@ -377,7 +381,7 @@ TEST_F(CHtmlViewTest, HugeBorderWidthsAndRadiiAreClamped)
         "border:3px solid #0000ff;border-radius:99999999999px\"></div>"
         "<div style=\"position:absolute;left:200px;top:10px;width:40px;height:20px;background-color:#ff0000\"></div>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();
     EXPECT_EQ(GetWindowPixel(view->m_hWnd, 220, 20), RGB(255, 0, 0)) << "the page goes on being painted";
@@ -389,7 +393,7 @@ TEST_F(CHtmlViewTest, DragSelectsTextAndCtrlCCopiesIt)
 {
     const std::string page = HelpPage("select.htm", "<p>Alpha Beta <a href=\"APP:x\">Gamma</a></p><p>Second line</p>");
     view->Navigate2(page.c_str());
-    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), 5000));
+    ASSERT_TRUE(view->WaitForDocument(view->GetNavigation(), kGuardMs));
     view->notices.clear();
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     PumpMessages();

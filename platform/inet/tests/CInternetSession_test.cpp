@@ -21,6 +21,16 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Half of a default session's time-out of that kind, in seconds: a wait that ends sooner did
+// not end by that time-out, however long a busy machine made the rest of it.
+double HalfTheDefault(DWORD option)
+{
+    CInternetSession defaults;
+    DWORD ms = 0;
+    EXPECT_TRUE(defaults.QueryOption(option, ms));
+    return ms / 2000.0;
+}
+
 class CInternetSessionTest : public InetTest {};
 
 TEST_F(CInternetSessionTest, OpenUrlAnswersTheReplyWithItsStatusHeadersAndBody)
@@ -188,7 +198,7 @@ TEST_F(CInternetSessionTest, ASilentServerTimesOut)
     CInternetException error;
     EXPECT_EQ(session.OpenURL(server.Url("/stallheaders").c_str(), 1, INTERNET_FLAG_TRANSFER_BINARY, nullptr, 0, &error), nullptr);
     EXPECT_EQ(error.m_dwError, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_LT(SecondsSince(start), HalfTheDefault(INTERNET_OPTION_RECEIVE_TIMEOUT)) << "the session's own time-out";
 
     // Silent in the middle of its body: the read fails after what did arrive.
     std::unique_ptr<CStdioFile> file(session.OpenURL(server.Url("/stall").c_str()));
@@ -198,7 +208,7 @@ TEST_F(CInternetSessionTest, ASilentServerTimesOut)
     EXPECT_EQ(ReadAll(file.get(), &readError), "0123456789");
     EXPECT_EQ(readError, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
     EXPECT_GE(SecondsSince(start), 0.25);
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_LT(SecondsSince(start), HalfTheDefault(INTERNET_OPTION_RECEIVE_TIMEOUT)) << "the session's own time-out";
     EXPECT_FALSE(file->Close());
 }
 
@@ -213,7 +223,7 @@ TEST_F(CInternetSessionTest, AServerThatNeverAcceptsTimesOutConnecting)
     std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
     EXPECT_EQ(session.OpenURL(url.c_str(), 1, INTERNET_FLAG_TRANSFER_BINARY, nullptr, 0, &error), nullptr);
     EXPECT_EQ(error.m_dwError, static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
-    EXPECT_LT(SecondsSince(start), 10.0);
+    EXPECT_LT(SecondsSince(start), HalfTheDefault(INTERNET_OPTION_CONNECT_TIMEOUT)) << "the session's own time-out";
 }
 
 TEST_F(CInternetSessionTest, OptionsOutOfRangeAreRefused)
@@ -243,7 +253,7 @@ TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsABlockedRead)
     canceller.join();
     EXPECT_EQ(body, "0123456789");
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
-    EXPECT_LT(waited, 5.0);
+    EXPECT_LT(waited, HalfTheDefault(INTERNET_OPTION_RECEIVE_TIMEOUT)) << "the cancel, not the time-out, ended it";
     EXPECT_FALSE(file->Close());
 
     // The session itself goes on working.
@@ -257,7 +267,8 @@ TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsAnOpenWaitingForHeaders)
     CInternetSession session;
     // The cancel ends the requests in progress: it is made once the server has the request
     // (the open is then waiting for the headers).
-    std::thread canceller([this, &session] {
+    Clock::time_point cancelled;
+    std::thread canceller([this, &session, &cancelled] {
         CInternetSession asking;
         const auto until = vt::testing::GuardDeadline();
         while (Clock::now() < until) {
@@ -266,17 +277,19 @@ TEST_F(CInternetSessionTest, CancelFromAnotherThreadEndsAnOpenWaitingForHeaders)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        cancelled = Clock::now();
         session.Cancel();
     });
-    auto start = Clock::now();
     CInternetException error;
     CStdioFile* file = session.OpenURL(server.Url("/stallheaders").c_str(), 1, INTERNET_FLAG_TRANSFER_BINARY, nullptr, 0, &error);
-    double waited = SecondsSince(start);
+    const auto returned = Clock::now();
     canceller.join();
     EXPECT_EQ(file, nullptr);
     delete file;
     EXPECT_EQ(error.m_dwError, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
-    EXPECT_LT(waited, 5.0);
+    // From the cancel: the wait for the request's arrival before it is the machine's.
+    EXPECT_LT(std::chrono::duration<double>(returned - cancelled).count(), HalfTheDefault(INTERNET_OPTION_RECEIVE_TIMEOUT))
+        << "the cancel, not the time-out, ended it";
 }
 
 TEST_F(CInternetSessionTest, AClosedSessionRefusesNewRequests)

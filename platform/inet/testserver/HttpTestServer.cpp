@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -149,7 +152,8 @@ SilentListener::SilentListener()
         return;
     m_port = BoundPort(m_listen);
     addr.sin_port = htons(static_cast<uint16_t>(m_port));
-    // Fill the accept queue; further connection attempts then go unanswered.
+    // Fill the accept queue; further connection attempts then go unanswered. The queue of a
+    // backlog of 0 holds one connection: it is full once the first has connected.
     for (int i = 0; i < 3; ++i) {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
@@ -157,7 +161,30 @@ SilentListener::SilentListener()
         ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         m_fill.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!m_fill.empty()) {
+        pollfd p{m_fill[0], POLLOUT, 0};
+        ::poll(&p, 1, vt::testing::GuardSeconds() * 1000);
+    }
+}
+
+int SilentListener::Waiting() const
+{
+    // /proc/net/tcp: "sl local_address rem_address st ...", addresses as hex IP:port, state 02
+    // SYN_SENT.
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    int n = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const size_t colon = remote.find(':');
+        if (state == "02" && colon != std::string::npos &&
+            std::strtol(remote.c_str() + colon + 1, nullptr, 16) == m_port)
+            ++n;
+    }
+    return n;
 }
 
 SilentListener::~SilentListener()

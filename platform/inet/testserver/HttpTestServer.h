@@ -45,6 +45,9 @@ public:
     SilentListener& operator=(const SilentListener&) = delete;
 
     int port() const { return m_port; }
+    // The connection attempts to it that wait for an answer (the kernel's SYN_SENT), its own
+    // fillers of the queue among them.
+    int Waiting() const;
 
 private:
     int m_listen = -1;

@@ -516,9 +516,12 @@ TEST_F(DialogTest, AModalDialogWhoseWindowIsDestroyedEndsItsLoop)
     vt::testing::UiScript script;
     script.dialogAs<CSampleDlg>(100, "", [](CSampleDlg& d) { d.DestroyWindow(); });
     CSampleDlg dlg;
-    const auto start = std::chrono::steady_clock::now();
+    // A loop that missed the window's end would wait for input until a scripted dialog counts
+    // as left open, and say so.
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(dlg.DoModal(), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no wait for input";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("its script left it open"), std::string::npos) << "no wait for input: " << said;
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 

@@ -1,5 +1,6 @@
 // CEvent_test.cpp: manual-reset events release every waiter, automatic ones one wait per set.
 #include "platform/mfc/CEvent.h"
+#include "testing/Guard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,12 @@
 
 namespace {
 
-// Polls until pred() holds or ten seconds pass (a loaded machine may be slow to wake a thread).
+// Polls until pred() holds (a loaded machine may be slow to wake a thread), the guard of
+// Guard.h at most.
 template <class Pred>
 bool Eventually(Pred pred)
 {
-    for (int i = 0; i < 2000 && !pred(); ++i)
+    for (const auto until = vt::testing::GuardDeadline(); !pred() && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pred();
 }

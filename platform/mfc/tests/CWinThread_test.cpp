@@ -9,8 +9,12 @@
 #include <thread>
 
 #include "platform/mfc/CEvent.h"
+#include "testing/Guard.h"
 
 namespace {
+
+// A wait for a thread's end or its object's deletion: the guard of Guard.h, in milliseconds.
+const DWORD kGuardMs = static_cast<DWORD>(vt::testing::GuardSeconds()) * 1000;
 
 struct Job {
     std::atomic<int> runs{0};
@@ -77,7 +81,7 @@ TEST(CWinThread, FunctionThreadRunsAndIsJoinedThroughItsHandle)
             EXPECT_EQ(t->ResumeThread(), 1u);
         else
             gate.SetEvent();
-        ASSERT_EQ(WaitForSingleObject(t->m_hThread, 5000), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(t->m_hThread, kGuardMs), WAIT_OBJECT_0);
         ASSERT_TRUE(GetExitCodeThread(t->m_hThread, &code));
         EXPECT_EQ(code, 42u);
         EXPECT_EQ(job.runs, 1);
@@ -93,7 +97,7 @@ TEST(CWinThread, ThreadClassRunsItsInstanceAndDeletesItself)
     g_phases = 0;
     CWinThread* t = AfxBeginThread(RUNTIME_CLASS(CCountingThread));
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(destroyed.Lock(5000)) << "the thread object was not deleted at the end";
+    EXPECT_TRUE(destroyed.Lock(kGuardMs)) << "the thread object was not deleted at the end";
     EXPECT_EQ(g_phases, 11); // InitInstance, then Run -> ExitInstance
     g_destroyed = nullptr;
     // CWinThread itself cannot be made from its class record.
@@ -112,7 +116,7 @@ TEST(CWinThread, OwnerMayDeleteTheObjectWhileTheThreadRuns)
     t->ResumeThread();
     delete t; // the thread keeps running and must not touch the deleted object
     gate.SetEvent();
-    EXPECT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(h, kGuardMs), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(h));
     EXPECT_EQ(job.runs, 1);

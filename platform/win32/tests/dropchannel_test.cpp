@@ -271,14 +271,21 @@ TEST_F(DropChannel, TheSenderStopsWaitingAndALateDropIsNotRun)
         const auto start = std::chrono::steady_clock::now();
         const DROPEFFECT effect = vt::win32::SendChannelDrop(parent, *data, DROPEFFECT_COPY, POINT{150, 150}, 0, 300);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        self.Send(std::to_string(effect) + (ms.count() < 3000 ? " in time" : " too slow"));
+        // Its own limit, not the default one, ended the wait.
+        self.Send(std::to_string(effect) + (ms.count() < vt::win32::kDropChannelTimeoutMs ? " in time" : " too slow"));
         return 0;
     }, 30);
     std::string line;
     ASSERT_TRUE(child.ReadLine(line)) << "nothing pumps here meanwhile";
     EXPECT_EQ(line, std::to_string(DROPEFFECT_NONE) + " in time");
     EXPECT_EQ(child.Wait(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The channel serves one drop at a time: a drop it refuses by itself (over the size cap) is
+    // answered once it is done with the late one, whose run it has then given up.
+    std::unique_ptr<DragData> tooLarge(TextData(std::string(vt::win32::kDropChannelMaxBytes + 1, 'x')));
+    EXPECT_EQ(vt::win32::SendChannelDrop(getpid(), *tooLarge, DROPEFFECT_COPY, POINT{150, 150}, 0,
+                                         vt::testing::GuardSeconds() * 1000),
+              static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    EXPECT_EQ(vt::win32::test::LastDropChannelRefusal(), "size");
     vt::win32::test::PumpMessages();
     EXPECT_TRUE(sink.heard.empty()) << "a drop whose sender gave up is dropped";
 }

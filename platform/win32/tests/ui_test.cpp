@@ -4,6 +4,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/ui_backend.h"
+#include "testing/Guard.h"
 #include "testing/TempDir.h"
 #include "testing/UiScript.h"
 
@@ -496,7 +497,7 @@ TEST(TerminalUi, ProgramsStartFromAnArgumentVectorWithoutAShell)
     vt::win32::TerminalUiBackend term(in, out, false, "touch");
     const std::string target = dir.file("opened -x.txt");
     EXPECT_EQ(term.shellOpen({"open", target, "", ""}), ERROR_SUCCESS);
-    for (int i = 0; i < 500 && !std::filesystem::exists(target); ++i)
+    for (const auto until = vt::testing::GuardDeadline(); !std::filesystem::exists(target) && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(target));
 }

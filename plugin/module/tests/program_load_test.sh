@@ -8,6 +8,10 @@ program=$1 work=$2
 shift 2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 fail() { echo "$1"; cat "$2"; exit 1; }
+# A run's bound is a guard against a hang (testing/Guard.h): VT_TEST_GUARD_FACTOR multiplies it.
+factor=${VT_TEST_GUARD_FACTOR:-1}
+[[ $factor =~ ^[1-9][0-9]*$ ]] || factor=1
+guard=$((300 * factor))
 for spec in "$@"; do
   edition=${spec%%=*} module=${spec#*=}
   dir=$work/$edition && mkdir -p "$dir" && cd "$dir"
@@ -16,7 +20,7 @@ for spec in "$@"; do
   flags=()
   [ "$edition" = aec ] && flags=(--aec)
   status=0
-  timeout 120 "$program" "${flags[@]}" --load "$module" --script click.scr > transcript.txt 2> questions.txt < /dev/null || status=$?
+  timeout $guard "$program" "${flags[@]}" --load "$module" --script click.scr > transcript.txt 2> questions.txt < /dev/null || status=$?
   [ "$status" = 0 ] || { echo "$edition: exit status $status"; cat questions.txt; fail "transcript:" transcript.txt; }
   if [ "$edition" = aec ]; then
     grep -q 'Tessaplan Version 1.56.19 - Initializing' transcript.txt || fail "$edition: no start-up line" transcript.txt

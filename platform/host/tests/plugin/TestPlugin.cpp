@@ -32,6 +32,7 @@
 #include "platform/host/aced.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/ui.h"
+#include "testing/Guard.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -89,8 +90,9 @@ void pauseStep()
 {
     if (g_pause.seen < 0 || ++g_pause.seen != g_pause.at) return;
     logLine("paused at " + std::to_string(g_pause.at));
-    // A guard against a test that never asks: the work goes on after ten minutes.
-    for (int i = 0; i < 600000 && !vt::host::StopRequested(); ++i) ::usleep(1000);
+    // A guard against a test that never asks: the work goes on after ten minutes (times
+    // VT_TEST_GUARD_FACTOR, testing/Guard.h).
+    for (long i = 0, n = vt::testing::GuardSeconds(600) * 1000L; i < n && !vt::host::StopRequested(); ++i) ::usleep(1000);
 }
 
 bool checkWithPause()
