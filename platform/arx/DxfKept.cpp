@@ -33,7 +33,8 @@ size_t HeaderLength(const std::vector<DxfGroup>& g)
 }
 
 // The values of a record's header: its handle, owner and extension dictionary, and its
-// persistent reactors in order of handle (their order is the file's, not a value).
+// persistent reactors in order of handle, each once (their order, and a reactor the file lists
+// twice, are the file's, not values: the model holds each reactor once).
 struct HeaderValues {
     uint64_t handle = 0, owner = 0, xdict = 0;
     bool hasOwner = false;
@@ -57,6 +58,7 @@ HeaderValues ValuesOf(const std::vector<DxfGroup>& g)
         for (size_t i = h.reactors + 1; i < h.end && g[i].code != 102; ++i)
             if (g[i].code == 330) v.reactors.push_back(handle(i));
     std::sort(v.reactors.begin(), v.reactors.end());
+    v.reactors.erase(std::unique(v.reactors.begin(), v.reactors.end()), v.reactors.end());
     return v;
 }
 

@@ -498,9 +498,10 @@ std::string makeOddDrawing(const std::string& path, bool dim71)
 
 // A drawing another program wrote in its own forms (LF line ends, right-aligned integers, a real
 // in other digits than the shortest of its value, extended-data numbers and a hatch's seed
-// point as written, reactors after the extension dictionary and out of handle order, OBJECTS
-// out of handle order, the LAYER head's extension dictionary of layer states, a DIMSTYLE head
-// with and without its 71 and 340), saved with no change, is the same file byte for byte.
+// point as written, reactors after the extension dictionary and out of handle order, a reactor
+// listed twice (by a line, an object and a dictionary), OBJECTS out of handle order, the LAYER
+// head's extension dictionary of layer states, a DIMSTYLE head with and without its 71 and
+// 340), saved with no change, is the same file byte for byte.
 TEST(DxfExact, AnUntouchedDrawingOfOtherProgramsFormsIsSavedByteForByte)
 {
     if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";

@@ -11,8 +11,10 @@
 #                                          other digits than the shortest, extended-data numbers
 #                                          and a hatch's seed point of their own, reactors after
 #                                          the extension dictionary and out of handle order,
-#                                          OBJECTS out of handle order, the LAYER table's head
-#                                          with an extension dictionary of layer states; with
+#                                          a reactor listed twice (a line's, an object's and a
+#                                          dictionary's), OBJECTS out of handle order, the
+#                                          LAYER table's head with an extension dictionary of
+#                                          layer states; with
 #                                          dim71, a DIMSTYLE head with its 71 and 340 groups
 # The drawing holds: every entity kind ezdxf writes in that version; texts, references and
 # multi-line texts turned by angles whose radians do not come back to the same degrees; a long
@@ -153,6 +155,7 @@ def odd(path, dim71):
     pairs[at:at] = [["102", "{ACAD_XDICTIONARY"], ["360", "F004"], ["102", "}"]]
     holder = pairs[at - 1][1]
     pairs[at + 4:at + 4] = [["330", "F004"]]
+    pairs[at + 5:at + 5] = [["330", pairs[at + 5][1]]]  # listed twice, as some writers do
     # OBJECTS after the root dictionary in reverse order, then the new ones.
     objects = find("2", "OBJECTS") + 1
     end = find("0", "ENDSEC", objects)
@@ -167,7 +170,7 @@ def odd(path, dim71):
     new = [
         [["  0", "DICTIONARY"], ["  5", "F001"], ["330", layer_head], ["100", "AcDbDictionary"], ["281", "     1"],
          ["  3", "ACAD_LAYERSTATES"], ["360", "F002"]],
-        [["  0", "DICTIONARY"], ["  5", "F002"], ["102", "{ACAD_REACTORS"], ["330", "F001"], ["102", "}"],
+        [["  0", "DICTIONARY"], ["  5", "F002"], ["102", "{ACAD_REACTORS"], ["330", "F001"], ["330", "F001"], ["102", "}"],
          ["330", "F001"], ["100", "AcDbDictionary"], ["281", "     1"], ["  3", "Walls only"], ["350", "F003"]],
         [["  0", "XRECORD"], ["  5", "F003"], ["102", "{ACAD_REACTORS"], ["330", "F002"], ["102", "}"],
          ["330", "F002"], ["100", "AcDbXrecord"], ["280", "     1"], ["  1", "Walls only"], ["  2", "Saved for the plan"],
@@ -176,6 +179,11 @@ def odd(path, dim71):
     ]
     records = records[:1] + records[:0:-1] + new
     pairs[objects:end] = [p for r in records for p in r]
+    # The line names the layer state's record as its reactor, twice.
+    at = find("10", "91.25601042459312")
+    while pairs[at][1] != "LINE":
+        at -= 1
+    pairs[at + 2:at + 2] = [["102", "{ACAD_REACTORS"], ["330", "F003"], ["330", "F003"], ["102", "}"]]
     seed_at = next(k for k, p in enumerate(pairs) if p[1] == "$HANDSEED")
     pairs[seed_at + 1][1] = "F005"
     with open(path, "wt", encoding="utf-8", errors="surrogateescape", newline="") as fp:
