@@ -12,6 +12,7 @@
 #include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/DrawingLinks.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
 
@@ -260,6 +261,10 @@ void AcDbObject::setErasedState(bool erasing)
     if (AcDbDatabase* db = database()) db->vtNotifyErased(this, erasing);
     std::vector<AcDbObjectId> owned;
     vtOwnedIds(owned);
+    // What it owns through its pointers (an image's IMAGEDEF_REACTOR) goes and comes back with
+    // it: read back, an object whose owner is gone is no object of the drawing.
+    for (const AcDbObjectId& id : vt::arx::OwnedThroughPointers(*this))
+        if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
     for (const AcDbObjectId& id : owned)
         if (id.isValid()) id.stub()->obj->setErasedState(erasing);
 }

@@ -154,6 +154,64 @@ bool NamesErased(const AcDbDatabase* db, const std::string& handle)
     return IdOf(db, handle).isErased();
 }
 
+void DropErasedLinks(const AcDbDatabase* db, const std::string& type, std::vector<DxfGroup>& g)
+{
+    if (!db) return;
+    const bool drawOrder = type == "SORTENTSTABLE";
+    const size_t header = ReadObjectHeader(g).end;
+    std::vector<char> drop; // made at the first group left out: most records leave none
+    auto leave = [&](size_t i) {
+        if (drop.empty()) drop.assign(g.size(), 0);
+        drop[i] = 1;
+    };
+    for (size_t i = 0; i < g.size(); ++i) {
+        const bool reactors = i < header && g[i].code == 102 && g[i].text == "{ACAD_REACTORS";
+        if (reactors || (g[i].code == 102 && g[i].text == "{BLKREFS")) {
+            // A list's entries (330 of reactors, 331 of references) up to its closing 102.
+            const int code = reactors ? 330 : 331;
+            size_t end = i + 1, kept = 0;
+            for (; end < g.size() && g[end].code != 102; ++end) {
+                if (g[end].code == code && NamesErased(db, g[end].text)) leave(end);
+                else ++kept;
+            }
+            if (end < g.size() && kept == 0 && end > i + 1) { // emptied: the list goes too
+                leave(i);
+                leave(end);
+            }
+            i = end;
+        } else if (drawOrder && i >= header && g[i].code == 331 && NamesErased(db, g[i].text)) {
+            leave(i);
+            if (i + 1 < g.size() && g[i + 1].code == 5) leave(i + 1);
+        }
+    }
+    if (drop.empty()) return;
+    size_t out = 0;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (drop[i]) continue;
+        if (out != i) g[out] = std::move(g[i]);
+        ++out;
+    }
+    g.resize(out);
+}
+
+std::vector<AcDbObjectId> OwnedThroughPointers(const AcDbObject& obj)
+{
+    std::vector<AcDbObjectId> out;
+    auto take = [&](const std::vector<DxfGroup>& g) {
+        for (size_t i = ReadObjectHeader(g).end; i < g.size(); ++i) {
+            if (g[i].code != 360) continue;
+            const AcDbObjectId id = IdOf(obj.database(), g[i].text);
+            if (id.isValid() && id != obj.objectId() && id.stub()->obj->ownerId() == obj.objectId() &&
+                std::find(out.begin(), out.end(), id) == out.end())
+                out.push_back(id);
+        }
+    };
+    if (const AcDbProxyObject* p = AcDbProxyObject::cast(&obj)) take(p->vtRaw());
+    else if (const AcDbProxyEntity* e = AcDbProxyEntity::cast(&obj)) take(e->vtRaw());
+    else if (obj.vtKept().has(360)) take(obj.vtKept().groups());
+    return out;
+}
+
 bool IsAssociativeHatch(const AcDbObject& obj)
 {
     const AcDbProxyEntity* h = AsHatch(obj);

@@ -10,7 +10,11 @@
 // - A multi-column text's column texts (ACAD_MTEXT_COLUMNS_BEGIN ... 1005 ... of its ACAD extended
 //   data) are parts of it: a copy of the text copies them with it, into the same owner.
 // - A group's entries naming erased objects are not written (an unerased object is in its
-//   group again); nor is a persistent reactor that is erased.
+//   group again); nor is a persistent reactor that is erased, nor any other entry of a list of
+//   what names a record: a block record's references (331 of its {BLKREFS list) and a draw
+//   order's entities (SORTENTSTABLE's 331, each with its sort handle).
+// - What an object owns through its hard-owner pointers (360 after its header, naming an object
+//   whose owner it is: an image's IMAGEDEF_REACTOR) is erased and unerased with it.
 // - An associative hatch whose boundary object is erased, or that is transformed without each
 //   of its boundary objects moving with it (MovedTogether), is associative no more: its flag
 //   (71) is 0, its paths name no boundary objects (97 0, the 330 groups dropped) and the
@@ -36,6 +40,14 @@ std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj);
 
 // Whether a group entry's handle names an object of db that is erased.
 bool NamesErased(const AcDbDatabase* db, const std::string& handle);
+
+// Leaves out of the groups a record of `type` (its DXF name) writes the entries of its lists of
+// what names it that name erased objects (see above); a list left empty goes with its entries.
+void DropErasedLinks(const AcDbDatabase* db, const std::string& type, std::vector<DxfGroup>& g);
+
+// The objects obj owns through the 360 groups after its header (an object named so whose owner
+// is another is not its).
+std::vector<AcDbObjectId> OwnedThroughPointers(const AcDbObject& obj);
 
 // Whether obj is a hatch associative to its boundary objects.
 bool IsAssociativeHatch(const AcDbObject& obj);

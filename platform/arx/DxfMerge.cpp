@@ -16,6 +16,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingLinks.h"
 #include "platform/arx/DrawingStop.h"
 #include "platform/arx/DxfKept.h"
 
@@ -257,6 +258,9 @@ bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
         // A record's model holds the names it names as its file gave them (a layer's line type).
         followRenames(db, typeName(obj), false, gs);
     }
+    // Lists of what names the record name no erased object (a block record's references, a
+    // draw order's entities, reactors kept as read).
+    vt::arx::DropErasedLinks(db, typeName(obj), gs);
     w.groups(gs);
     writeXData(w, obj);
     return std::any_of(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66 && std::atoi(g.text.c_str()) == 1; });

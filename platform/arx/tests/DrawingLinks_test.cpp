@@ -362,3 +362,68 @@ TEST(DrawingLinks, AnErasedAnnotationLeavesItsLeader)
     EXPECT_TRUE(l->annotationObjId().isNull());
     l->close();
 }
+
+// An erased entity leaves every list that names it without owning it: the draw order, its
+// block's list of references, an image definition's reactors (the image's IMAGEDEF_REACTOR goes
+// with the image), an underlay definition's, a dimension style's and a text's reactors. Nothing
+// of the save names an object the save left out (read from the files' text), and the
+// independent reader's audit finds nothing. Unerased, it is in every list again.
+TEST(DrawingLinks, AnErasedEntityLeavesEveryListThatNamesIt)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    // "{KIND}" is the last entity of a kind, "{KIND0}" the first; the lists are in handle order.
+    struct Case {
+        const char* erased; // the last entity of the kind
+        std::vector<std::string> expected, absent;
+    } cases[] = {
+        {"INSERT", {"BLKREFS DOOR {INSERT0}", "SORTENTS {IMAGE},{LEADER},{LINE}"}, {}},
+        {"IMAGE",
+         {"DEFREACTORS IMAGEDEF {IMAGEDEF} {IMAGEDICT},{IMAGE0-REACTOR}", "SORTENTS {INSERT},{LEADER},{LINE}"},
+         {"IMAGE {IMAGE} {IMAGE-REACTOR}"}},
+        {"PDFUNDERLAY", {"DEFREACTORS PDFDEFINITION {PDFDEFINITION} {PDFDICT}"}, {}},
+        {"DIMENSION", {}, {"STYLEREACTORS Standard {DIMENSION}"}},
+        {"LEADER", {"SORTENTS {INSERT},{IMAGE},{LINE}"}, {"REACTORS {MTEXT} {LEADER}"}},
+        {"LINE", {"SORTENTS {INSERT},{IMAGE},{LEADER}"}, {}},
+    };
+    vt::testing::TempDir fixture;
+    const std::string made = Links("make erase '" + fixture.file("erase.dwg") + "'");
+    ASSERT_TRUE(made.empty()) << made;
+    const std::string asMade = Links("read '" + fixture.file("erase.dwg") + "'");
+    // The handles the expectations name, from what the reader lists of the fixture.
+    std::map<std::string, std::string> names;
+    for (const std::string& l : LinesOf(asMade)) {
+        std::istringstream in(l);
+        std::string what, a, b, c;
+        in >> what >> a >> b >> c;
+        if (what == "ENTITY" && !names.count(a + "0")) names[a + "0"] = b; // the first of a kind
+        if (what == "IMAGE") names[names.count("IMAGE0-REACTOR") ? "IMAGE-REACTOR" : "IMAGE0-REACTOR"] = b;
+        if (what == "DEFREACTORS") { // the definition, and its dictionary (its first reactor)
+            names[a] = b;
+            names[a == "IMAGEDEF" ? "IMAGEDICT" : "PDFDICT"] = c.substr(0, c.find(','));
+        }
+    }
+    auto expand = [&](std::string text, Linked& d) {
+        for (size_t at; (at = text.find('{')) != std::string::npos;) {
+            const size_t end = text.find('}', at);
+            const std::string name = text.substr(at + 1, end - at - 1);
+            text.replace(at, end - at + 1, names.count(name) ? names[name] : d.handle(name));
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("erased: ") + c.erased);
+        Linked d("erase", fixture.file("erase.dwg"));
+        ASSERT_TRUE(d.why.empty()) << d.why;
+        const std::string before = d.saved();
+        ASSERT_TRUE(d.erase(c.erased));
+        const std::string report = d.saved();
+        EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+        EXPECT_FALSE(Has(report, expand(std::string("ENTITY ") + c.erased + " {" + c.erased + "}", d))) << report;
+        for (const std::string& e : c.expected) EXPECT_TRUE(Has(report, expand(e, d))) << expand(e, d) << "\n" << report;
+        for (const std::string& e : c.absent) EXPECT_FALSE(Has(report, expand(e, d))) << expand(e, d) << "\n" << report;
+        const std::string links = Links("dangling '" + d.dir.file("in.dwg") + "' '" + d.dir.file("out.dwg") + "'");
+        EXPECT_TRUE(Has(links, "DANGLING 0")) << links;
+        ASSERT_TRUE(d.erase(c.erased, false));
+        EXPECT_EQ(d.saved(), before);
+    }
+}

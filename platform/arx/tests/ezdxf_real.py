@@ -6,6 +6,7 @@
 # host's reason for refusing it) or what the host made of it:
 #   <name>-save1.dwg, <name>-save2.dwg   the drawing saved with no change, and saved again;
 #   <name>-move-move.dwg, <name>-move-copy.dwg   MOVE ALL and COPY ALL (by 3,-2), saved;
+#   <name>-erase.dwg   ERASE ALL, saved;
 #   <name>-<move|turn|scale|mirror>-api.dwg (.txt)   every model-space entity transformed
 #       through the entity's transform (see ezdxf_geometry.py), saved.
 # Checks, each a name in the allowed list:
@@ -19,6 +20,10 @@
 #           puts it (ezdxf_geometry.py): MOVE ALL, COPY ALL, and the entity's transform by each
 #           matrix; an entity the host's transform refused is skipped and named, and so is one
 #           ALL leaves out (on a frozen or a locked layer) for MOVE ALL and COPY ALL;
+#   erase   after ERASE ALL no group of the save links to an object the original held and the
+#           save holds no more (read from the files' text: ezdxf_links.py dangling; a draw
+#           order, a block record's references, reactors), no model-space entity ALL selects
+#           is left, and the save is read as for keep (strict reader, audit);
 #   refused the host refused the drawing.
 # A drawing whose handles ezdxf does not read (an R12 drawing without them, or with them after
 # the layer) or that ezdxf cannot read is compared in order instead of by handle, and its
@@ -43,11 +48,12 @@ from ezdxf import recover
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ezdxf_compare  # noqa: E402
 import ezdxf_geometry  # noqa: E402
+import ezdxf_links  # noqa: E402
 
 # (check, transform, how): MOVE ALL and COPY ALL, and the entity's transform of each matrix.
 GEOMETRY = [("move", "move", "move"), ("copy", "move", "copy"), ("translate", "move", "api"),
             ("turn", "turn", "api"), ("scale", "scale", "api"), ("mirror", "mirror", "api")]
-CHECKS = ["refused", "keep", "exact", "second"] + [g[0] for g in GEOMETRY]
+CHECKS = ["refused", "keep", "exact", "second"] + [g[0] for g in GEOMETRY] + ["erase"]
 
 
 # ----- text records ------------------------------------------------------------------------
@@ -348,6 +354,22 @@ def geometry(folder, name, transform, how, statuses, reference, left=frozenset()
     return out, skipped
 
 
+def erased(folder, name, left):
+    """erase differences of the save after ERASE ALL: (what, detail)."""
+    original, saved = os.path.join(folder, name + ".dwg"), os.path.join(folder, name + "-erase.dwg")
+    out = [("link:%s" % kind, "%s %d names %s" % (handle, code, target))
+           for kind, handle, code, target in ezdxf_links.dangling_links(original, saved)]
+    faults = []
+    doc, strict = ezdxf_compare.read_saved(saved, faults)
+    if strict:
+        ezdxf_compare.audit_saved(doc, faults)
+    out += [("%s:%s" % (kind, attr), "%s %s" % (handle, detail)) for kind, attr, handle, detail in faults]
+    for e in doc.modelspace() if doc is not None else []:
+        if e.dxf.handle.upper() not in left:
+            out.append(("left:" + e.dxftype(), e.dxf.handle))
+    return out
+
+
 def refusals(folder, name):
     """{handle: status} of the entities the host's transform refused (from the API runs), and
     a line naming each with its kind and the transforms."""
@@ -400,6 +422,8 @@ def check(folder, name):
         out, skipped = geometry(folder, name, transform, how, statuses, reference, left)
         found.setdefault(check_name, []).extend(out)
         notes += ["SKIPPED %s %s %s %s" % (name, transform, how, s) for s in skipped]
+    if os.path.exists(os.path.join(folder, name + "-erase.dwg")):
+        found["erase"] = erased(folder, name, left)
     return found, notes
 
 

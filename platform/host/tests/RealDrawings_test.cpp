@@ -1,8 +1,9 @@
 // RealDrawings_test.cpp: the drawings other programs wrote (shared/drawings/real beside the
 // project, each copied to a scratch folder first) opened in the host, saved with no change and
-// saved again, moved and copied whole (MOVE ALL, COPY ALL), and every model-space entity moved,
-// turned, scaled and mirrored through the entity's transform; an independent reader (ezdxf,
-// platform/arx/tests/ezdxf_real.py, one process for a batch of drawings) checks every result.
+// saved again, moved, copied and erased whole (MOVE ALL, COPY ALL, ERASE ALL), and every
+// model-space entity moved, turned, scaled and mirrored through the entity's transform; an
+// independent reader (ezdxf, platform/arx/tests/ezdxf_real.py, one process for a batch of
+// drawings) checks every result.
 // The differences known today are listed, each with its reason, in
 // platform/arx/tests/ezdxf_real_allowed.txt; one it does not list fails, and so does a listed
 // one that no longer happens.
@@ -155,6 +156,12 @@ protected:
             acDocManager->curDocument()->database()->setTilemode(true);
             EXPECT_EQ("", commandAndSave(stem, std::string(command) + " ALL\n\n0,0 3,-2\n"));
         }
+        // ERASE ALL: what named the erased entities (draw order, block references, reactors)
+        // names them no more.
+        copyOriginal(name, name + "-erase");
+        ASSERT_EQ("", open(name + "-erase"));
+        acDocManager->curDocument()->database()->setTilemode(true);
+        EXPECT_EQ("", commandAndSave(name + "-erase", "ERASE ALL\n\n"));
         for (const vt::arx::testing::ReferenceTransform& t : vt::arx::testing::kReferenceTransforms) transformAll(name, t);
     }
 };
