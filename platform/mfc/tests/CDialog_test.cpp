@@ -240,6 +240,9 @@ TEST_F(DialogTest, AModalDialogEndsFromAnotherThread)
         std::thread other;
         script.dialogAs<CSampleDlg>(100, "", [&](CSampleDlg& d) {
             HWND h = d.m_hWnd;
+            // The other thread's end is the dialog's own work: its scripted loop waits for it
+            // however long a busy machine keeps that thread from running.
+            vt::win32::SetDialogWorking(h, true);
             other = std::thread([h, &c] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 c.fromThread(h);

@@ -320,6 +320,9 @@ TEST_F(DialogManagerTest, AModalDialogDisablesItsOwnerAndEndsFromAnotherThread)
     script.dialog(100, "", [&](const vt::win32::ModalDialogRequest& r) {
         ownerEnabled = IsWindowEnabled(owner) != FALSE;
         HWND d = r.window;
+        // The other thread's end is the dialog's own work: its scripted loop waits for it
+        // however long a busy machine keeps that thread from running.
+        vt::win32::SetDialogWorking(d, true);
         other = std::thread([d] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             EndDialog(d, 55);
