@@ -502,6 +502,8 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
             if (AcDbEntity::cast(copy)) btr->vtAdoptEntity(copy->objectId());
     map.assign(AcDbIdPair(src->objectId(), copy->objectId(), true, primary));
     made.emplace_back(src, copy);
+    // A table shows a block of its own: its copy shows a copy of it.
+    if (const AcDbTable* table = AcDbTable::cast(src)) table->vtCopyBlock(*AcDbTable::cast(copy), db, map);
 
     std::vector<AcDbObjectId> owned;
     src->vtOwnedIds(owned);

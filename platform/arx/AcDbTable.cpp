@@ -1,10 +1,15 @@
 // AcDbTable.cpp: table styles and tables, their cells, DXF groups and extents.
 #include "platform/arx/AcDbTable.h"
 
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DxfKept.h"
+#include "platform/arx/EntityGeometry.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 VT_ARX_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, "TABLESTYLE", new AcDbTableStyle())
@@ -198,6 +203,15 @@ Acad::ErrorStatus AcDbTable::setPosition(const AcGePoint3d& p)
 {
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     m_position = p;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::setDirection(const AcGeVector3d& d)
+{
+    const AcGeVector3d flat(d.x, d.y, 0);
+    if (flat.isZeroLength() || !std::isfinite(flat.x) || !std::isfinite(flat.y)) return Acad::eInvalidInput;
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    m_direction = flat.normal();
     return Acad::eOk;
 }
 
@@ -414,10 +428,100 @@ Acad::ErrorStatus AcDbTable::recomputeTableBlock(bool) { return isWriteEnabled()
 
 Acad::ErrorStatus AcDbTable::getGeomExtents(AcDbExtents& e) const
 {
+    const AcGeVector3d along = m_direction * width(), down = AcGeVector3d(m_direction.y, -m_direction.x, 0) * height();
     e = AcDbExtents();
-    e.addPoint(m_position);
-    e.addPoint(AcGePoint3d(m_position.x + width(), m_position.y - height(), m_position.z));
+    for (const AcGePoint3d& p : {m_position, m_position + along, m_position + down, m_position + along + down}) e.addPoint(p);
     return Acad::eOk;
+}
+
+namespace {
+
+// The extrusion the table's file gave (210 of its block reference part), world z when none.
+AcGeVector3d ExtrusionOf(const AcDbObject& o)
+{
+    AcGeVector3d n = AcGeVector3d::kZAxis;
+    std::string part;
+    for (const vt::arx::DxfGroup& g : o.vtKept().groups()) {
+        if (g.code == 100) part = g.text;
+        else if (g.code == 210 && g.dim && part == "AcDbBlockReference") n = AcGeVector3d(g.pt[0], g.pt[1], g.pt[2]);
+    }
+    return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
+}
+
+} // namespace
+
+bool AcDbTable::vtCarries(const AcGeMatrix3d& m)
+{
+    if (vt::arx::IsTranslation(m)) return true;
+    const AcGeVector3d z = AcGeVector3d::kZAxis;
+    return vt::arx::KeepsShapeIn(m, z) && vt::arx::StretchOf(m, AcGeVector3d::kXAxis) == 1 &&
+           vt::arx::MovedNormal(m, z).isEqualTo(z, 1e-12);
+}
+
+Acad::ErrorStatus AcDbTable::transformBy(const AcGeMatrix3d& xform)
+{
+    if (!vt::arx::FiniteUnder(this, xform)) return Acad::eNotApplicable;
+    const AcGeVector3d normal = ExtrusionOf(*this);
+    const bool flat = normal.isEqualTo(AcGeVector3d::kZAxis, 0);
+    if (!vt::arx::IsTranslation(xform)) {
+        if (!vt::arx::KeepsShapeIn(xform, AcGeVector3d::kZAxis)) return Acad::eCannotScaleNonUniformly;
+        if (!flat || !vtCarries(xform)) return Acad::eNotApplicable;
+    }
+    if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
+    if (vt::arx::IsTranslation(xform)) { // the direction stays, and so do the coordinates it does not move
+        m_position += vt::arx::ObjectShift(xform, normal);
+        return Acad::eOk;
+    }
+    m_position = xform * m_position;
+    const AcGeVector3d d = xform * m_direction;
+    m_direction = AcGeVector3d(d.x, d.y, 0).normal();
+    return Acad::eOk;
+}
+
+AcDbObjectId AcDbTable::vtBlock() const
+{
+    AcDbDatabase* db = database();
+    if (!db) return AcDbObjectId::kNull;
+    std::string part, name;
+    for (const vt::arx::DxfGroup& g : vtKept().groups()) {
+        if (g.code == 100) {
+            part = g.text;
+        } else if (g.code == 343 && part == "AcDbTable") {
+            auto it = db->vtStubs().find(std::strtoull(g.text.c_str(), nullptr, 16));
+            if (it != db->vtStubs().end() && it->second->obj && AcDbBlockTableRecord::cast(it->second->obj))
+                return AcDbObjectId(it->second);
+        } else if (g.code == 2 && part == "AcDbBlockReference" && name.empty()) {
+            name = g.text;
+        }
+    }
+    AcDbObjectId id;
+    AcDbBlockTable* table = nullptr;
+    if (name.empty() || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return id;
+    table->getAt(name.c_str(), id);
+    table->close();
+    return id;
+}
+
+void AcDbTable::vtCopyBlock(AcDbTable& copy, AcDbDatabase* db, AcDbIdMapping& map) const
+{
+    const AcDbObjectId block = vtBlock();
+    const AcDbBlockTableRecord* record = block.isValid() ? AcDbBlockTableRecord::cast(block.stub()->obj) : nullptr;
+    if (!record || record->isLayout()) return;
+    AcDbObjectId made;
+    const std::string name = vt::arx::CopyOfBlock(db, block, record->vtName(), &made);
+    if (name.empty()) return;
+    map.assign(AcDbIdPair(block, made, true, false));
+    std::vector<vt::arx::DxfGroup> g = copy.vtKept().groups();
+    std::string part;
+    for (vt::arx::DxfGroup& d : g) {
+        if (d.code == 100) part = d.text;
+        if (d.code == 2 && part == "AcDbBlockReference") {
+            d.text = name;
+            d.raw.clear();
+            break;
+        }
+    }
+    vt::arx::DatabaseAccess::kept(&copy) = g;
 }
 
 // DXF: the table's own groups (rows, columns, sizes, cells with text, colour, style, height,
@@ -430,6 +534,7 @@ Acad::ErrorStatus AcDbTable::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeString(100, "AcDbTable");
     filer->writeInt16(280, 0);
     if (!m_style.isNull()) filer->writeObjectId(342, m_style);
+    filer->writeVector3d(11, m_direction);
     filer->writeInt32(91, static_cast<int32_t>(numRows()));
     filer->writeInt32(92, static_cast<int32_t>(numColumns()));
     for (double h : m_rowHeights) filer->writeDouble(141, h);
@@ -527,6 +632,12 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer)
         auto own = [&]() -> Cell& { return cellAt(static_cast<size_t>(cellIndex)); };
         switch (rb.restype) {
         case 342: if (!inCells) acdbGetObjectId(m_style, rb.resval.rlname); break;
+        case 11:
+            if (!inCells) {
+                const AcGeVector3d d(rb.resval.rpoint[0], rb.resval.rpoint[1], 0);
+                if (!d.isZeroLength() && std::isfinite(d.x) && std::isfinite(d.y)) m_direction = d.normal();
+            }
+            break;
         case 91: if (!inCells) rows = rb.resval.rlong; break;
         case 92: {
             if (inCells) break;

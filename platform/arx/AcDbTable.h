@@ -8,7 +8,14 @@
 // Row types: kTitleRow 1, kHeaderRow 2, kDataRow 4 (a mask may name several). Row 0 is the title
 // row, row 1 the header row, the rest are data rows. A table takes its style's values for every
 // cell that was not set on its own. Extents: position is the table's top-left corner; the table
-// extends the sum of the column widths to the right and the sum of the row heights downwards.
+// extends the sum of the column widths along its direction (group 11, world x unless set) and
+// the sum of the row heights downwards, at right angles to it in the world's xy plane.
+//
+// A table read from a file shows the anonymous block its groups name (2, 343: "*T..."), whose
+// entities stand in the table's own coordinates (its top-left corner at the block's origin, its
+// direction along the block's x axis), as every writer's tables do. So a transformation moves the
+// position and turns the direction, and the block stays as it is; a copy (a deep clone) shows a
+// block of its own, a copy of the original's under a new anonymous name.
 #pragma once
 
 #include <map>
@@ -84,6 +91,9 @@ public:
     Acad::ErrorStatus setNumColumns(int n);
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    // The direction of the table's rows (a unit vector in the world's xy plane).
+    AcGeVector3d direction() const { return m_direction; }
+    Acad::ErrorStatus setDirection(const AcGeVector3d& d);
     double columnWidth(int col) const;
     Acad::ErrorStatus setColumnWidth(int col, double w);
     Acad::ErrorStatus setColumnWidth(double w);
@@ -125,6 +135,20 @@ public:
     Acad::ErrorStatus recomputeTableBlock(bool forceUpdate = true);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    // Moves and turns the table in the world's xy plane (its position and direction). A table
+    // is laid out along its direction at right angles in that plane, at its sizes: a matrix that
+    // would scale, mirror or lean it, or turn it out of that plane, is refused, the table as it
+    // was (eCannotScaleNonUniformly for one that does not keep shapes, else eNotApplicable).
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+    // Whether the matrix only moves and turns the table in the world's xy plane.
+    static bool vtCarries(const AcGeMatrix3d& xform);
+    // The block the table's groups name (its block record, 343, else the block of its name, 2);
+    // null for a table made here, which names none.
+    AcDbObjectId vtBlock() const;
+    // Gives `copy`, this table's deep clone into db (map: the clone's), a block of its own: a
+    // copy of the block this table names under a new anonymous name, which the copy's groups
+    // name; the map takes the block to its copy, so that the copy's handle of it follows.
+    void vtCopyBlock(AcDbTable& copy, AcDbDatabase* db, AcDbIdMapping& map) const;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     // Read from a file, a table keeps its record's groups; a save writes those the program did
@@ -168,6 +192,7 @@ private:
 
     AcDbObjectId m_style;
     AcGePoint3d m_position;
+    AcGeVector3d m_direction{1, 0, 0};
     std::vector<double> m_colWidths, m_rowHeights;
     // The cells in row order, each as the place of its values in m_cellValues plus one, or 0
     // for a cell of no values of its own (most of a table read are): a table's memory stays in

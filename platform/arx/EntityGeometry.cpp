@@ -14,6 +14,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "platform/arx/AcDbTable.h"
 
 namespace vt::arx {
 
@@ -1288,42 +1289,6 @@ Shape ShapeOf(const AcDbProxyEntity& e)
     return s;
 }
 
-// Copies the entities of a block into a new anonymous block of the database; its name, or "" when
-// none could be made.
-std::string CopyOfBlock(AcDbDatabase* db, AcDbObjectId block, const std::string& name)
-{
-    AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return "";
-    AcDbObjectIdArray parts;
-    for (const AcDbObjectId& id : record->vtEntities())
-        if (id.isValid() && !id.isErased()) parts.append(id);
-    record->close();
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return "";
-    // The name's letters, then the first number free ("*D12").
-    std::string stem = name;
-    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
-    std::string copyName;
-    for (int n = 1;; ++n) {
-        copyName = stem + std::to_string(n);
-        AcDbObjectId taken;
-        if (table->getAt(copyName.c_str(), taken, true) != Acad::eOk) break;
-    }
-    AcDbBlockTableRecord* copy = new AcDbBlockTableRecord();
-    copy->setName(copyName.c_str());
-    AcDbObjectId copyId;
-    const Acad::ErrorStatus es = table->add(copyId, copy);
-    table->close();
-    if (es != Acad::eOk) {
-        delete copy;
-        return "";
-    }
-    copy->close();
-    AcDbIdMapping map;
-    if (parts.length() && db->deepCloneObjects(parts, copyId, map) != Acad::eOk) return "";
-    return copyName;
-}
-
 // A record of a kind in its own coordinates that gave no extrusion is extruded along +z; where
 // a matrix turns that, the moved extrusion is written into the part that holds it (the first
 // part after the entity's: after the elevation point where there is one).
@@ -1373,6 +1338,45 @@ void GiveAxis(const Kind& kind, std::vector<DxfGroup>& g, const AcGeMatrix3d& m)
 
 } // namespace
 
+std::string CopyOfBlock(AcDbDatabase* db, AcDbObjectId block, const std::string& name, AcDbObjectId* made)
+{
+    AcDbBlockTableRecord* record = nullptr;
+    if (!db || acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return "";
+    AcDbObjectIdArray parts;
+    for (const AcDbObjectId& id : record->vtEntities())
+        if (id.isValid() && !id.isErased()) parts.append(id);
+    const int flags = record->vtFlags() & 1; // anonymous, as the original is
+    const AcGePoint3d origin = record->origin();
+    record->close();
+    AcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return "";
+    // The name's letters, then the first number free ("*D12").
+    std::string stem = name;
+    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+    std::string copyName;
+    for (int n = 1;; ++n) {
+        copyName = stem + std::to_string(n);
+        AcDbObjectId taken;
+        if (table->getAt(copyName.c_str(), taken, true) != Acad::eOk) break;
+    }
+    AcDbBlockTableRecord* copy = new AcDbBlockTableRecord();
+    copy->setName(copyName.c_str());
+    copy->vtSetFlags(flags);
+    copy->setOrigin(origin);
+    AcDbObjectId copyId;
+    const Acad::ErrorStatus es = table->add(copyId, copy);
+    table->close();
+    if (es != Acad::eOk) {
+        delete copy;
+        return "";
+    }
+    copy->close();
+    AcDbIdMapping map;
+    if (parts.length() && db->deepCloneObjects(parts, copyId, map) != Acad::eOk) return "";
+    if (made) *made = copyId;
+    return copyName;
+}
+
 Outline OutlineOfKept(const AcDbProxyEntity& e) { return ShapeOf(e).outline; }
 
 Acad::ErrorStatus ExtentsOfKept(const AcDbProxyEntity& e, AcDbExtents& extents)
@@ -1413,6 +1417,7 @@ const char* RefusalText(Refusal r)
     case Refusal::kNonUniformScale: return "under a non-uniform scale";
     case Refusal::kUprightFrame: return "(its frame only moves)";
     case Refusal::kNotFinite: return "(its place would not be finite)";
+    case Refusal::kInPlaneOnly: return "(it only moves and turns in its plane)";
     }
     return "";
 }
@@ -1505,6 +1510,7 @@ Refusal RefusalOf(const AcDbEntity* e, const AcGeMatrix3d& m, Acad::ErrorStatus 
         if (r != Refusal::kNone) return r;
     }
     if (es == Acad::eCannotScaleNonUniformly) return Refusal::kNonUniformScale;
+    if (AcDbTable::cast(e) && !AcDbTable::vtCarries(m)) return Refusal::kInPlaneOnly;
     return Refusal::kUnknownKind;
 }
 

@@ -38,6 +38,7 @@ enum class Refusal {
     kNonUniformScale,  // arcs, angles, lengths or widths that a non-uniform scale would distort
     kUprightFrame,     // a viewport's or embedded object's frame, which stays upright and unscaled
     kNotFinite,        // a matrix that would put a value beyond what a number holds (or is not finite)
+    kInPlaneOnly,      // a table, laid out at its sizes in the world's xy plane: it only moves and turns there
 };
 
 // The words that follow the kind's name in a report: "(no body geometry)", "under a non-uniform
@@ -70,6 +71,11 @@ Refusal RefusalOf(const AcDbEntity* e, const AcGeMatrix3d& m, Acad::ErrorStatus 
 // a dimension's block moves with it. The entity is open for write.
 Acad::ErrorStatus TransformKept(AcDbProxyEntity& e, const AcGeMatrix3d& m);
 Acad::ErrorStatus ExtentsOfKept(const AcDbProxyEntity& e, AcDbExtents& extents);
+
+// Copies the entities of a block into a new block of the database (its flags and origin the
+// block's), named as `name` with the first number free ("*D12", "*T3"): its name ("" when none
+// could be made) and, in `made`, its id. The block may be another database's.
+std::string CopyOfBlock(AcDbDatabase* db, AcDbObjectId block, const std::string& name, AcDbObjectId* made = nullptr);
 
 // What a view draws of an entity kept as its groups, in world coordinates.
 struct Outline {

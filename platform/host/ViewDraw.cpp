@@ -361,16 +361,20 @@ void Painter::mtext(AcDbMText* t)
 }
 
 // A table: its grid (no line inside a merged range) and each cell's text in the middle of its
-// cell, coloured as the cell says (1 red, 2 yellow, anything else white). A text too large for
-// its cell is made smaller until it fits, and nothing of it is drawn outside the cell.
+// cell, coloured as the cell says (1 red, 2 yellow, anything else white), laid out along the
+// table's direction. A text too large for its cell is made smaller until it fits, and (in a table
+// along the world's x axis) nothing of it is drawn outside the cell.
 void Painter::table(AcDbTable* t)
 {
     const int rows = static_cast<int>(t->numRows()), cols = static_cast<int>(t->numColumns());
     const AcGePoint3d at = t->position();
-    std::vector<double> x(1, at.x), y(1, at.y);
+    const AcGeVector3d along = t->direction(), up(-along.y, along.x, 0);
+    // Cells' corners as offsets along the rows (x) and up (y) from the table's corner.
+    std::vector<double> x(1, 0.0), y(1, 0.0);
     for (int c = 0; c < cols; ++c) x.push_back(x.back() + t->columnWidth(c));
     for (int r = 0; r < rows; ++r) y.push_back(y.back() - t->rowHeight(r));
-    auto pt = [&](double px, double py) { return pixel(AcGePoint3d(px, py, at.z)); };
+    auto world = [&](double px, double py) { return at + along * px + up * py; };
+    auto pt = [&](double px, double py) { return pixel(world(px, py)); };
     line(pt(x.front(), y.front()), pt(x.back(), y.front()));
     line(pt(x.front(), y.front()), pt(x.front(), y.back()));
     for (int r = 0; r < rows; ++r)
@@ -402,8 +406,9 @@ void Painter::table(AcDbTable* t)
             h *= fit;
             const PixelPoint a = pt(x[c0], y[r0]), b = pt(x[c1 + 1], y[r1 + 1]);
             const int saved = SaveDC(m_dc);
-            IntersectClipRect(m_dc, Round(std::min(a.x, b.x)), Round(std::min(a.y, b.y)), Round(std::max(a.x, b.x)),
-                              Round(std::max(a.y, b.y)));
+            if (along.isEqualTo(AcGeVector3d::kXAxis, 0))
+                IntersectClipRect(m_dc, Round(std::min(a.x, b.x)), Round(std::min(a.y, b.y)), Round(std::max(a.x, b.x)),
+                                  Round(std::max(a.y, b.y)));
             const AcCmColor colour = t->contentColor(r, c);
             SetTextColor(m_dc, colour.colorIndex() == 1 ? RGB(255, 64, 64)
                                : colour.colorIndex() == 2 ? RGB(255, 255, 0) : kInk);
@@ -411,7 +416,7 @@ void Painter::table(AcDbTable* t)
             for (size_t k = 0; k < lines.size(); ++k) {
                 const double lineY = midY + fit * textHeight / 2 - h - static_cast<double>(k) * h * 5.0 / 3.0;
                 const double lineX = midX - vt::arx::TextWidth(lines[k], h) / 2;
-                textLine(lines[k], AcGePoint3d(lineX, lineY, at.z), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, h, 1.0);
+                textLine(lines[k], world(lineX, lineY), along, up, h, 1.0);
             }
             SetTextColor(m_dc, kInk);
             RestoreDC(m_dc, saved);

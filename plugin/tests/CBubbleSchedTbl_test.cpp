@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "cad/DocLock.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "coordination/CQrvSchedGen.h"
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/tests/ReferenceTransforms.h"
 #include "plugin/CAutoCadQrvSchedGen.h"
 #include "plugin/tests/ShellHost.h"
+#include "testing/ForeignDrawings.h"
+#include "testing/SourceTree.h"
+#include "testing/SpawnedProgram.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -101,6 +110,93 @@ TEST_F(KeynoteChart, ThroughTheTextWriter)
     text.WriteText(out);
     EXPECT_EQ(out.str(), "MyTitle SCHEDULE~~TKeyID:   K-1\n~~IDescription:   Window\n~~XNote Text:   Window\n~~X"
                          "KeyID:   K-2\n~~IDescription:   Door\n~~XNote Text:   Door~~X");
+}
+
+std::vector<AcDbObjectId> Tables(AcDbDatabase* db)
+{
+    std::vector<AcDbObjectId> out;
+    AcDbBlockTableRecord* model = nullptr;
+    if (acdbOpenObject(model, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+        return out;
+    for (const AcDbObjectId& id : model->vtEntities())
+        if (!id.isErased() && AcDbTable::cast(id.stub()->obj))
+            out.push_back(id);
+    model->close();
+    return out;
+}
+
+std::string Python(const std::string& script, const std::string& args)
+{
+    return vt::testing::ShellOutput("/usr/bin/python3 '" + vt::testing::SourceFile(script) + "' " + args + " 2>&1");
+}
+
+// The chart moves, copies and turns with the sheet: MOVE ALL and COPY ALL, and a turn of the
+// tables through transformBy, put the chart's corner and direction where an independent library
+// (ezdxf, platform/arx/tests/ezdxf_geometry.py) moves them; the copy stays a table whose cells
+// can be set, its own alone.
+TEST_F(KeynoteChart, MovesCopiesAndTurnsWithTheSheet)
+{
+    if (!vt::testing::HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    DrawingBuilder b(Db());
+    b.Label("K-1", "Window");
+    b.Label("K-2", "Door");
+    CBubbleSchedTbl chart;
+    {
+        CAutoCadQrvSchedGen writer(&chart, AcGePoint3d(10, 10, 0), nullptr);
+        writer.Generate();
+    }
+    vt::testing::TempDir dir;
+    auto save = [&](const std::string& name) { ASSERT_EQ(Db()->saveAs(dir.file(name + ".dwg").c_str()), Acad::eOk); };
+    save("chart");
+    std::string said = Run("MOVE ALL\n\n0,0 3,-2\n");
+    EXPECT_EQ(said.find("not moved"), std::string::npos) << said;
+    save("chart-move-move");
+    save("moved");
+    said = Run("COPY ALL\n\n0,0 3,-2\n");
+    EXPECT_EQ(said.find("not copied"), std::string::npos) << said;
+    save("moved-move-copy");
+    save("copied");
+    const std::vector<AcDbObjectId> tables = Tables(Db());
+    ASSERT_EQ(tables.size(), 2u);
+    {
+        DocLock lock(Db());
+        std::ofstream out(dir.file("copied-turn-api.txt"));
+        out.precision(17);
+        for (const AcDbObjectId& id : tables) {
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+            const Acad::ErrorStatus es = e->transformBy(vt::arx::testing::kReferenceTransforms[1].m);
+            EXPECT_EQ(es, Acad::eOk);
+            out << vt::arx::testing::HandleOf(e) << " ACAD_TABLE " << acadErrorStatusText(es);
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) == Acad::eOk)
+                for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()})
+                    out << " " << p.x << " " << p.y << " " << p.z;
+            out << "\n";
+            e->close();
+        }
+    }
+    save("copied-turn-api");
+    const std::string report = Python("platform/arx/tests/ezdxf_geometry.py",
+                                      "check '" + dir.path() + "' chart:move:move:ACAD_TABLE moved:move:copy:ACAD_TABLE "
+                                      "copied:turn:api:ACAD_TABLE");
+    EXPECT_NE(report.find("4 entities compared, 0 faults"), std::string::npos) << report;
+
+    {
+        DocLock lock(Db());
+        AcDbTable* copy = nullptr;
+        ASSERT_EQ(acdbOpenObject(copy, tables[1], AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(copy->numRows(), 4u);
+        EXPECT_EQ(copy->setTextString(3, 0, "K-9"), Acad::eOk);
+        copy->close();
+    }
+    save("cells");
+    const std::string cells = Python("plugin/tests/table_cells.py", "'" + dir.file("cells.dwg") + "'");
+    const size_t second = cells.find("TABLE 4 3", cells.find("TABLE 4 3") + 1);
+    ASSERT_NE(second, std::string::npos) << cells;
+    EXPECT_NE(cells.substr(0, second).find("CELL 3 0 K-2\n"), std::string::npos) << cells;
+    EXPECT_NE(cells.substr(second).find("CELL 3 0 K-9\n"), std::string::npos) << cells;
 }
 
 } // namespace

@@ -5,14 +5,15 @@
 #       about the x axis (extrusion 0,0,-1 for the kinds in their own coordinates)
 #   ezdxf_geometry.py samples <drawing>
 #       prints points on each model-space entity's geometry (see samples)
-#   ezdxf_geometry.py check <folder> <VERSION>:<TRANSFORM>:<HOW> ...
+#   ezdxf_geometry.py check <folder> <VERSION>:<TRANSFORM>:<HOW>[:<KIND>,...] ...
 #       compares what the host made of <VERSION>.dwg (<VERSION>-<TRANSFORM>-<HOW>.dwg) with
 #       ezdxf's own transform of each entity of the original: the same points, vectors and angles
 #       in world coordinates within 1e-9 of the drawing's size. HOW is "api" (every model-space
 #       entity moved through transformBy; <...>.txt holds per handle the kind, the status and the
 #       extents the host gave after the move, compared with ezdxf's bbox), "move" (the MOVE
 #       command) or "copy" (the COPY command: the originals stay, each copy is the moved original).
-#       Kinds the host refuses stay as they were (and have no copy).
+#       Kinds the host refuses stay as they were (and have no copy). Where kinds are named, only
+#       the entities of those kinds are compared.
 # Prints one line per fault; exit status 1 when there is one.
 import math
 import os
@@ -41,7 +42,8 @@ INEXACT = (ezdxf.math.transformtools.NonUniformScalingError, ezdxf.math.transfor
 REFUSED = {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY"}
 # Kinds measured with their texts, which the host measures by its own model of text (no fonts):
 # their extents need only hold the reference's geometry other than text.
-WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "TOLERANCE", "SHAPE"}
+WITH_TEXT = {"TEXT", "ATTDEF", "MTEXT", "INSERT", "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "TOLERANCE", "SHAPE",
+             "ACAD_TABLE"}
 # Kinds with curves: extents within the reference's flattening distance.
 CURVED = {"ARC", "CIRCLE", "ELLIPSE", "SPLINE", "HELIX", "HATCH", "LWPOLYLINE", "POLYLINE", "DIMENSION", "ARC_DIMENSION",
           "MPOLYGON"}
@@ -54,6 +56,8 @@ AMBIGUOUS = set()
 # The matrices that do not keep shapes, and the (version, matrix, kind) the host refused under one.
 NON_UNIFORM = {"stretch"}
 REFUSALS = set()
+# The matrices the reference moved each table (by id) by: see table_picture.
+TABLE_MOVES = {}
 
 
 def further_kinds(doc, msp):
@@ -313,7 +317,37 @@ def features(e):
                     p("leader %d line %d vertex %d" % (i, k, j), v)
     elif t == "PDFUNDERLAY":
         p("insert", d.insert)
+    elif t == "ACAD_TABLE":
+        # Its frame (its corner and direction) and its block's entities where the frame shows
+        # them (ezdxf cannot move a table: the reference moves the frame and each block entity by
+        # ezdxf's transform, see moved).
+        insert, direction, parts = table_picture(e)
+        f.append(("insert", "pt", insert))
+        f.append(("direction", "v", direction))
+        for i, part in enumerate(parts):
+            for label, how, value in features(part):
+                f.append(("block part %d %s %s" % (i, part.dxftype(), label), how, value))
     return f
+
+
+def table_picture(e):
+    """A table's corner, direction and its block's entities in world coordinates (the block is in
+    the table's own: its corner at the origin, its direction the x axis), moved by what moved()
+    gave the table."""
+    insert = Vec3(e._block_reference_tags().get_first_value(10, (0, 0, 0)))
+    table = e.xtags.get_subclass("AcDbTable")
+    direction = Vec3(table.get_first_value(11, (1, 0, 0))).normalize()
+    name = e._block_reference_tags().get_first_value(2, None)
+    frame = Matrix44.ucs(ux=direction, uy=Vec3(0, 0, 1).cross(direction), uz=Vec3(0, 0, 1), origin=insert)
+    moved_by = TABLE_MOVES.get(id(e))
+    parts = []
+    for part in (e.doc.blocks.get(name) if name and e.doc else None) or []:
+        c = part.copy()
+        c.transform(frame if moved_by is None else frame @ moved_by)
+        parts.append(c)
+    if moved_by is not None:
+        insert, direction = moved_by.transform(insert), moved_by.transform_direction(direction).normalize()
+    return insert, direction, parts
 
 
 def close(a, b, tol):
@@ -368,6 +402,9 @@ def image(before, m):
 def moved(entity, m):
     """Moves the entity by ezdxf (a dimension's block too): True, False when ezdxf cannot move the
     kind, "inexact" when it refuses the matrix as one the entity cannot follow exactly."""
+    if entity.dxftype() == "ACAD_TABLE":
+        TABLE_MOVES[id(entity)] = TABLE_MOVES[id(entity)] @ m if id(entity) in TABLE_MOVES else m
+        return True
     try:
         seeds = []
         if entity.dxftype() == "HATCH":
@@ -483,7 +520,10 @@ def reference_box(entity):
             points += [end, end + Vec3(leader.dogleg_vector).normalize(leader.dogleg_length)]
             points += [v for line in leader.lines for v in line.vertices]
         return ezdxf.math.BoundingBox(points)
-    parts = list(ezdxf.disassemble.recursive_decompose([entity]))
+    if t == "ACAD_TABLE":  # its block's entities where its frame shows them
+        parts = table_picture(entity)[2]
+    else:
+        parts = list(ezdxf.disassemble.recursive_decompose([entity]))
     if entity.dxftype() in WITH_TEXT:
         parts = [x for x in parts if x.dxftype() not in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF")]
     return parts_box(parts)
@@ -496,10 +536,12 @@ def drawing_size(doc):
 
 
 def check(folder, case, faults):
-    version, name, how = case.split(":")
+    version, name, how, *only = case.split(":")
+    kinds = set(only[0].split(",")) if only else None
     m = TRANSFORMS[name]
     original = ezdxf.readfile(os.path.join(folder, version + ".dwg"))
     AMBIGUOUS.clear()
+    TABLE_MOVES.clear()
     for t in original.entitydb.values():
         if t.dxftype() == "MTEXT" and Vec3(t.dxf.extrusion).z < 0 and (not t.dxf.hasattr("text_direction") or t.has_columns):
             AMBIGUOUS.add(t.dxf.handle)
@@ -521,8 +563,12 @@ def check(folder, case, faults):
     handles = {e.dxf.handle.upper() for e in original.modelspace()}
     copies = [e for e in host.modelspace() if e.dxf.handle.upper() not in handles]
     checked = 0
+    if kinds:
+        copies = [c for c in copies if c.dxftype() in kinds]
     for e in original.modelspace():
         kind, handle = e.dxftype(), e.dxf.handle.upper()
+        if kinds and kind not in kinds:
+            continue
         originals.add(handle)
         where = "%s %s %s: %s %s" % (version, name, how, kind, handle)
         h = hosted.get(handle)

@@ -343,7 +343,9 @@ def geometry(folder, name, transform, how, statuses, reference, left=frozenset()
         if how in ("move", "copy") and handle.upper() in left:
             skipped.append("%s %s: ALL leaves it out (on a frozen or a locked layer)" % (kind, handle))
             continue
-        refusal = statuses.get(handle.upper())
+        # (A refusal of one matrix skips that matrix's checks alone: MOVE ALL and COPY ALL move by
+        # the "move" matrix.)
+        refusal = statuses.get((transform, handle.upper()))
         if refusal:
             skipped.append("%s %s: the host's transform refused it (%s)" % (kind, handle, refusal))
             continue
@@ -371,8 +373,8 @@ def erased(folder, name, left):
 
 
 def refusals(folder, name):
-    """{handle: status} of the entities the host's transform refused (from the API runs), and
-    a line naming each with its kind and the transforms."""
+    """{(transform, handle): status} of the entities the host's transform refused (from the API
+    runs), and a line naming each with its kind and the transforms."""
     out, named = {}, {}
     for transform in ("move", "turn", "scale", "mirror"):
         path = os.path.join(folder, "%s-%s-api.txt" % (name, transform))
@@ -382,7 +384,7 @@ def refusals(folder, name):
             for line in fp:
                 parts = line.split()
                 if len(parts) >= 3 and parts[2] != "eOk":
-                    out.setdefault(parts[0].upper(), parts[2])
+                    out[(transform, parts[0].upper())] = parts[2]
                     named.setdefault((parts[1], parts[0].upper(), parts[2]), []).append(transform)
     lines = ["SKIPPED %s %s %s: the host's transform refuses it (%s: %s)" % (name, kind, handle, status, ",".join(t))
              for (kind, handle, status), t in sorted(named.items())]
