@@ -7,6 +7,7 @@
 
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbFiler.h"
+#include "platform/arx/DrawingLinks.h"
 #include "platform/arx/EntityGeometry.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "", nullptr)
@@ -459,6 +460,13 @@ static bool thicknessFollows(AcDbEntity* e, const AcGeMatrix3d& xform, const AcG
     return !vt::arx::DatabaseAccess::kept(e).has(39) || vt::arx::ExtrudesAlong(xform, normal);
 }
 
+// A transformation done: noted for the associative hatches the entity bounds (DrawingLinks.h).
+static Acad::ErrorStatus noteMoved(AcDbEntity* e, const AcGeMatrix3d& xform)
+{
+    vt::arx::NoteMoved(*e, xform);
+    return Acad::eOk;
+}
+
 // A thickness (39) the file gave is extruded along the extrusion direction (210): both are
 // kept as read, and turn with the line.
 Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
@@ -476,7 +484,7 @@ Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform)
     kept.normal = 210;
     kept.thickness = 39;
     vtMoveKept(xform, 100, nullptr, kept);
-    return Acad::eOk;
+    return noteMoved(this, xform);
 }
 
 // The thickness the file gave (kept as read) of an entity extruded along `normal`: it turns over
@@ -500,7 +508,7 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     if (vt::arx::IsTranslation(xform)) { // the radius and the plane stay as they are
         m_center += vt::arx::ObjectShift(xform, m_normal);
-        return Acad::eOk;
+        return noteMoved(this, xform);
     }
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGePoint3d center = xform * (toWorld * m_center);
@@ -509,7 +517,7 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
     m_normal = vt::arx::MovedNormal(xform, m_normal);
     m_center = AcGeMatrix3d::planeToWorld(m_normal).inverse() * center;
     m_radius = (edge - center).length();
-    return Acad::eOk;
+    return noteMoved(this, xform);
 }
 
 // The angle in [0, 2 pi).
@@ -531,7 +539,7 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
     if (vt::arx::IsTranslation(xform)) { // the axes, ratio and parameters stay as they are
         if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
         m_center = xform * m_center;
-        return Acad::eOk;
+        return noteMoved(this, xform);
     }
     const AcGeVector3d a = xform * m_major, b = xform * minorAxis();
     const AcGeVector3d n = a.crossProduct(b);
@@ -560,7 +568,7 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
         const double end = m_start + span;
         m_end = std::fmod(span, 2 * M_PI) == 0 ? end : normalizedRadians(end);
     }
-    return Acad::eOk;
+    return noteMoved(this, xform);
 }
 
 // A non-uniform scale in the polyline's plane would make its arcs elliptic and its widths
@@ -579,7 +587,7 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
         const AcGeVector3d d = vt::arx::ObjectShift(xform, m_normal);
         for (Vertex& v : m_verts) v.pt = AcGePoint2d(v.pt.x + d.x, v.pt.y + d.y);
         m_elevation += d.z;
-        return Acad::eOk;
+        return noteMoved(this, xform);
     }
     const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     const AcGeVector3d normal = vt::arx::MovedNormal(xform, m_normal);
@@ -599,7 +607,7 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
     if (stretch != 1) m_constWidth *= stretch;
     vtMoveKept(xform, 100, nullptr, thicknessAlong(m_normal));
     m_normal = normal;
-    return Acad::eOk;
+    return noteMoved(this, xform);
 }
 
 // The vertices are in world coordinates; the groups the file gave for the leader's plane (210),

@@ -51,6 +51,7 @@ void AcDbDatabase::clearAll()
     m_stubs.clear();
     m_stubStore.clear();
     m_freeFrom = 1;
+    m_movedApart.clear();
 }
 
 vt::arx::Stub* AcDbDatabase::vtStub(uint64_t handle, bool create)

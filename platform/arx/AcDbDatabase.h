@@ -297,6 +297,9 @@ public:
     const std::map<uint64_t, AcDbObjectId>& vtPlacedOwners() const { return m_placedOwners; }
     // The comments (999) a drawing read in AC1015 or later opens with, written back before it.
     std::vector<vt::arx::DxfGroup>& vtComments() { return m_comments; }
+    // What each object an associative hatch links (the hatch and its boundary objects) moved by
+    // since they were last in step, where they were moved one at a time: see DrawingLinks.h.
+    std::map<AcDbObjectId, AcGeMatrix3d>& vtMovedApart() { return m_movedApart; }
     // The comments a drawing holds at a section's start (by its name, before its first record)
     // and after its end (by "/" and its name), written back there (Writer::sectionComments).
     using SectionComments = std::map<std::string, std::vector<vt::arx::DxfGroup>>;
@@ -357,6 +360,7 @@ private:
     std::vector<AcDbObjectId> m_ownerlessRead;
     std::map<uint64_t, AcDbObjectId> m_placedOwners;
     std::vector<vt::arx::DxfGroup> m_comments;
+    std::map<AcDbObjectId, AcGeMatrix3d> m_movedApart;
     SectionComments m_sectionComments;
     // Writes the HEADER section: the file's, merged with what the model changed, or (a new or
     // converted drawing) the model's.

@@ -469,9 +469,14 @@ Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
     if (r != vt::arx::Refusal::kNone) return vt::arx::RefusalStatus(r);
     if (!vtBeginWrite()) return Acad::eNotOpenForWrite;
     const Acad::ErrorStatus es = vt::arx::TransformKept(*p, xform);
-    // A hatch moved away from its boundary objects is associative to them no more.
-    if (es == Acad::eOk && vt::arx::IsAssociativeHatch(*p) && !vt::arx::MovedTogether::Holds(vt::arx::HatchBoundaries(*p)))
+    if (es != Acad::eOk) return es;
+    // A hatch moved away from its boundary objects is associative to them no more: moved in a
+    // selection that leaves one out, at once; moved alone, unless they follow by the same
+    // matrix before the next save (DrawingLinks.h).
+    if (vt::arx::IsAssociativeHatch(*p) && vt::arx::MovedTogether::Active() &&
+        !vt::arx::MovedTogether::Holds(vt::arx::HatchBoundaries(*p)))
         vt::arx::DropHatchAssociation(*p);
+    vt::arx::NoteMoved(*this, xform);
     return es;
 }
 

@@ -2,7 +2,9 @@
 #include "platform/arx/DrawingLinks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/arx/AcDbCurve.h"
@@ -259,6 +261,62 @@ void DropHatchAssociation(AcDbProxyEntity& hatch)
     for (const AcDbObjectId& b : boundaries) ForgetReactor(b, hatch.objectId());
 }
 
+namespace {
+
+// Whether two matrices move alike (within what rounding leaves of matrices composed in another
+// order).
+bool SameMove(const AcGeMatrix3d& a, const AcGeMatrix3d& b)
+{
+    double size = 1;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) size = std::max({size, std::fabs(a.entry[r][c]), std::fabs(b.entry[r][c])});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::fabs(a.entry[r][c] - b.entry[r][c]) > 1e-9 * size) return false;
+    return true;
+}
+
+// Whether the entity takes part in a hatch's association: the hatch, or a boundary object
+// that names one as a reactor.
+bool Linked(const AcDbEntity& e)
+{
+    if (IsAssociativeHatch(e)) return true;
+    for (const AcDbObjectId& r : e.persistentReactorIds())
+        if (r.isValid() && !r.isErased() && r.stub()->obj && IsAssociativeHatch(*r.stub()->obj)) return true;
+    return false;
+}
+
+} // namespace
+
+void NoteMoved(AcDbEntity& e, const AcGeMatrix3d& m)
+{
+    AcDbDatabase* db = e.database();
+    if (!db || e.objectId().isNull()) return;
+    std::map<AcDbObjectId, AcGeMatrix3d>& moved = db->vtMovedApart();
+    auto it = moved.find(e.objectId());
+    if (it != moved.end()) it->second = m * it->second;
+    else if (Linked(e)) moved.emplace(e.objectId(), m);
+}
+
+void SettleHatchMoves(AcDbDatabase* db)
+{
+    if (!db || db->vtMovedApart().empty()) return;
+    std::map<AcDbObjectId, AcGeMatrix3d> moved;
+    moved.swap(db->vtMovedApart());
+    for (const auto& [id, m] : moved) {
+        if (!id.isValid() || id.isErased() || !id.stub()->obj || !IsAssociativeHatch(*id.stub()->obj)) continue;
+        bool inStep = true;
+        for (const AcDbObjectId& b : HatchBoundaries(*AsHatch(*id.stub()->obj))) {
+            auto it = moved.find(b);
+            inStep = inStep && SameMove(m, it == moved.end() ? AcGeMatrix3d() : it->second);
+        }
+        AcDbProxyEntity* hatch = nullptr;
+        if (inStep || acdbOpenObject(hatch, id, AcDb::kForWrite) != Acad::eOk) continue;
+        DropHatchAssociation(*hatch);
+        hatch->close();
+    }
+}
+
 MovedTogether::MovedTogether(const std::vector<AcDbObjectId>& ids) : m_ids(ids), m_outer(g_together)
 {
     std::sort(m_ids.begin(), m_ids.end());
@@ -266,6 +324,8 @@ MovedTogether::MovedTogether(const std::vector<AcDbObjectId>& ids) : m_ids(ids),
 }
 
 MovedTogether::~MovedTogether() { g_together = m_outer; }
+
+bool MovedTogether::Active() { return g_together != nullptr; }
 
 bool MovedTogether::Holds(const std::vector<AcDbObjectId>& ids)
 {

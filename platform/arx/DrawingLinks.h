@@ -16,16 +16,20 @@
 // - What an object owns through its hard-owner pointers (360 after its header, naming an object
 //   whose owner it is: an image's IMAGEDEF_REACTOR) is erased and unerased with it.
 // - An associative hatch whose boundary object is erased, or that is transformed without each
-//   of its boundary objects moving with it (MovedTogether), is associative no more: its flag
-//   (71) is 0, its paths name no boundary objects (97 0, the 330 groups dropped) and the
-//   boundary objects no longer name it as a reactor.
+//   of its boundary objects moving with it, is associative no more: its flag (71) is 0, its
+//   paths name no boundary objects (97 0, the 330 groups dropped) and the boundary objects no
+//   longer name it as a reactor. Moved with it means: in a command's selection (MovedTogether),
+//   or one at a time (transformBy, in any order) by the same matrices, which the next save
+//   settles (SettleHatchMoves); a boundary object moved without its hatch leaves it associative.
 #pragma once
 
 #include <vector>
 
 #include "platform/arx/AcDbObject.h"
 
+class AcDbEntity;
 class AcDbProxyEntity;
+class AcGeMatrix3d;
 
 namespace vt::arx {
 
@@ -56,9 +60,17 @@ std::vector<AcDbObjectId> HatchBoundaries(const AcDbProxyEntity& hatch);
 // Makes the hatch associative no more (see above). The hatch is open for write.
 void DropHatchAssociation(AcDbProxyEntity& hatch);
 
+// Notes that the entity was transformed by the matrix: an associative hatch, or a boundary object
+// of one, is remembered with what it moved by since it was last in step with the others
+// (AcDbDatabase::vtMovedApart); anything else is not.
+void NoteMoved(AcDbEntity& e, const AcGeMatrix3d& m);
+// Settles the moves noted: a hatch that moved otherwise than one of its boundary objects is
+// associative no more (DropHatchAssociation); then every object is in step again.
+void SettleHatchMoves(AcDbDatabase* db);
+
 // While one lives, the objects it names are moved together by one matrix (a command's
 // selection): a hatch transformed meanwhile stays associative where each of its boundary objects
-// is among them. Scopes nest; the innermost counts.
+// is among them, and is associative no more where one is not. Scopes nest; the innermost counts.
 class MovedTogether {
 public:
     explicit MovedTogether(const std::vector<AcDbObjectId>& ids);
@@ -67,6 +79,8 @@ public:
     MovedTogether& operator=(const MovedTogether&) = delete;
     // Whether every one of the ids moves with the objects of the innermost living scope.
     static bool Holds(const std::vector<AcDbObjectId>& ids);
+    // Whether a scope lives.
+    static bool Active();
 
 private:
     std::vector<AcDbObjectId> m_ids; // sorted

@@ -26,6 +26,7 @@
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/DrawingLinks.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingCodePage.h"
 #include "platform/arx/DrawingFile.h"
@@ -697,6 +698,9 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
         m_lastFileError = "the drawing of an external reference is never saved into its own file";
         return Acad::eNotApplicable;
     }
+    // A hatch moved one object at a time otherwise than its boundary is saved without its
+    // association (DrawingLinks.h).
+    vt::arx::SettleHatchMoves(this);
     updateExt();
     // A drawing read in AC1015 (R2000) or later is written in its format, its strings in the
     // form they were read in (an older format's code page); a new one, and one of R12, in the

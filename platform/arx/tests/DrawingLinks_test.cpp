@@ -9,6 +9,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/DrawingLinks.h"
 #include "platform/arx/EntityGeometry.h"
+#include "platform/arx/tests/ReferenceTransforms.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/SourceTree.h"
 #include "testing/SpawnedProgram.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -322,6 +325,74 @@ TEST(DrawingLinks, AHatchLosesItsAssociationToAnErasedOrUnmovedBoundary)
         EXPECT_TRUE(Has(report, "HATCH " + h + (c.associative ? " 1 " + p : " 0 -"))) << report;
         EXPECT_EQ(Has(report, "REACTORS " + p + " " + h), c.boundaryNamesHatch) << report;
         EXPECT_EQ(ReadBack(d.dir.file("out.dwg")), c.associative ? "HATCH 1 " + p + "\n" : "HATCH 0\n");
+    }
+}
+
+// An associative hatch and its boundary transformed one at a time through transformBy, as an
+// application does, in either order: by the same matrices (a turn, a scale, a mirror, a move;
+// a turn in two steps and the same turn in one), the hatch stays associative, and both stand
+// where the reference's transform puts them (its paths and pattern with them); by another
+// matrix, the hatch is associative no more.
+TEST(DrawingLinks, AHatchTransformedWithItsBoundaryStaysAssociative)
+{
+    if (!vt::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    using vt::arx::testing::kReferenceTransforms;
+    const AcGeMatrix3d turn = kReferenceTransforms[1].m, half = AcGeMatrix3d::rotation(M_PI / 12, AcGeVector3d::kZAxis, AcGePoint3d(1, 2, 0));
+    struct Step {
+        const char* kind;
+        AcGeMatrix3d m;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* reference; // the reference's transform of both, or null
+        bool associative;
+    } cases[] = {
+        {"turned, the hatch first", {{"HATCH", turn}, {"LWPOLYLINE", turn}}, "turn", true},
+        {"turned, the boundary first", {{"LWPOLYLINE", turn}, {"HATCH", turn}}, "turn", true},
+        {"scaled", {{"HATCH", kReferenceTransforms[2].m}, {"LWPOLYLINE", kReferenceTransforms[2].m}}, "scale", true},
+        {"mirrored", {{"LWPOLYLINE", kReferenceTransforms[3].m}, {"HATCH", kReferenceTransforms[3].m}}, "mirror", true},
+        {"moved", {{"HATCH", kReferenceTransforms[0].m}, {"LWPOLYLINE", kReferenceTransforms[0].m}}, "move", true},
+        {"turned in two steps, the boundary in one", {{"HATCH", half}, {"LWPOLYLINE", turn}, {"HATCH", half}}, "turn", true},
+        {"turned, the boundary moved", {{"HATCH", turn}, {"LWPOLYLINE", kReferenceTransforms[0].m}}, nullptr, false},
+        {"turned alone", {{"HATCH", turn}}, nullptr, false},
+    };
+    vt::testing::TempDir fixture;
+    const std::string made = Links("make hatch '" + fixture.file("hatch.dwg") + "'");
+    ASSERT_TRUE(made.empty()) << made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Linked d("hatch", fixture.file("hatch.dwg"));
+        ASSERT_TRUE(d.why.empty()) << d.why;
+        for (const Step& s : c.steps) ASSERT_EQ(Acad::eOk, d.move(s.kind, s.m));
+        const std::string report = d.saved();
+        EXPECT_TRUE(Has(report, "ERRORS 0") && Has(report, "FIXES 0")) << report;
+        const std::string h = d.handle("HATCH"), p = d.handle("LWPOLYLINE");
+        EXPECT_TRUE(Has(report, "HATCH " + h + (c.associative ? " 1 " + p : " 0 -"))) << report;
+        EXPECT_EQ(Has(report, "REACTORS " + p + " " + h), c.associative) << report;
+        if (!c.reference) continue;
+        // The reference's check of both: the original beside the save, with the status and
+        // extents of each entity.
+        const std::string stem = d.dir.file(std::string("hatch-") + c.reference + "-api");
+        ASSERT_TRUE(vt::testing::WriteFileBytes(d.dir.file("hatch.dwg"), vt::testing::ReadFileBytes(fixture.file("hatch.dwg"))));
+        ASSERT_EQ(Acad::eOk, d.db.saveAs((stem + ".dwg").c_str())) << d.db.vtLastFileError();
+        std::ofstream out(stem + ".txt");
+        out.precision(17);
+        for (const char* kind : {"HATCH", "LWPOLYLINE"}) {
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(Acad::eOk, acdbOpenObject(e, d[kind], AcDb::kForRead));
+            out << d.handle(kind) << " " << kind << " eOk";
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) == Acad::eOk)
+                for (const AcGePoint3d& q : {ext.minPoint(), ext.maxPoint()}) out << " " << q.x << " " << q.y << " " << q.z;
+            out << "\n";
+            e->close();
+        }
+        out.close();
+        const std::string check = vt::testing::ShellOutput("/usr/bin/python3 '" +
+                                                           vt::testing::SourceFile("platform/arx/tests/ezdxf_geometry.py") +
+                                                           "' check '" + d.dir.path() + "' hatch:" + c.reference + ":api 2>&1");
+        EXPECT_NE(check.find("2 entities compared, 0 faults"), std::string::npos) << check;
     }
 }
 
