@@ -105,11 +105,14 @@ CAutocadCadFactory::~CAutocadCadFactory()
     m_database = nullptr;
 }
 
-void CAutocadCadFactory::WriteBack()
+bool CAutocadCadFactory::WriteBack()
 {
     // A drawing that was only read stays as it is, bytes and time.
-    if (m_database->vtChangeCount() == m_changesAtRead)
-        return;
+    const uint64_t changes = m_database->vtChangeCount();
+    if (changes == m_changesAtRead)
+        return true;
+    // Tried once: a failure is said here, and the factory's deletion does not try again.
+    m_changesAtRead = changes;
     // The file the database was read from (the factory's path, as it was read).
     CString original(m_path);
     if (original.IsEmpty())
@@ -120,13 +123,13 @@ void CAutocadCadFactory::WriteBack()
     if (tmp.path.IsEmpty()) {
         acutPrintf("\nERROR: Unable to save database [%s] - %s", (tmp.folder + "qrv*.dwg").GetString(),
                    CLastError().text.GetString());
-        return;
+        return false;
     }
     Acad::ErrorStatus es = m_database->saveAs(tmp.path);
     if (es != Acad::eOk) {
         acutPrintf("\nERROR: Unable to save database [%s] - %s", tmp.path.GetString(), ArxDbgUtils::statusText(es));
         DeleteFile(tmp.path);
-        return;
+        return false;
     }
     uint64_t size = 0;
     FILETIME time;
@@ -134,14 +137,25 @@ void CAutocadCadFactory::WriteBack()
         time.dwHighDateTime != m_fileTime.dwHighDateTime) {
         acutPrintf("\nERROR: drawing [%s] changed since it was read - changes kept in [%s]", original.GetString(),
                    tmp.path.GetString());
-        return;
+        return false;
     }
     if (!MoveFileEx(tmp.path, original, MOVEFILE_REPLACE_EXISTING)) {
         CLastError error;
         AfxMessageBox(error.text, MB_ICONINFORMATION);
         acutPrintf("\nERROR: drawing [%s] not replaced - changes kept in [%s]", original.GetString(),
                    tmp.path.GetString());
+        return false;
     }
+    // A later write-back compares with the file written now.
+    FileStamp(original, m_fileSize, m_fileTime);
+    return true;
+}
+
+BOOL CAutocadCadFactory::Store()
+{
+    if (!m_database)
+        return FALSE;
+    return !m_readByMe || WriteBack() ? TRUE : FALSE;
 }
 
 BOOL CAutocadCadFactory::GetName(CString& out)

@@ -39,6 +39,11 @@ public:
     int DataDelete(const char* key) override;
     int DataGet(const char* key, CString& value) override;
     int DataSet(const char* key, const char* value) override;
+    // A drawing read from its file: writes its changes back now (as the factory's deletion
+    // would), TRUE when they are in the file or there were none; FALSE when the write-back
+    // failed (said on the command line, the drawing's file as it was) or the drawing could not
+    // be read. The deletion writes back only what changes after.
+    BOOL Store() override;
     void SetButtonState(int paneId, BOOL state, BOOL enabled) override;
     void Printf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     HWND GetMainWnd() override;
@@ -56,7 +61,8 @@ public:
     bool ReadByMe() const { return m_readByMe != 0; }
 
 private:
-    void WriteBack();
+    // Whether the changes since the read (or the last write-back) are in the file.
+    bool WriteBack();
 
     CString m_path;
     AcDbDatabase* m_database = nullptr;

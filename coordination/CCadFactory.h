@@ -85,6 +85,10 @@ public:
     virtual int DataDelete(const char* key) = 0;
     virtual int DataGet(const char* key, CString& value) = 0;
     virtual int DataSet(const char* key, const char* value) = 0;
+    // Writes the drawing's changes into its file now, where the factory read the file itself
+    // (its deletion would write them otherwise): whether the file holds them. A drawing open in
+    // the host keeps them in its document, which the user saves: TRUE.
+    virtual BOOL Store() { return TRUE; }
     // Shows a data-manager command's state in the host's user interface.
     virtual void SetButtonState(int command, BOOL checked, BOOL enabled) = 0;
     // A message on the host's command line (a host without one ignores it).

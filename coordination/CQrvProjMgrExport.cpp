@@ -4,7 +4,7 @@
 // writer. The import reads and checks the whole file before it writes anything, so that a
 // damaged file or a refused project leaves the database as it was; ids are re-homed into the
 // new project (its id, "-" and the old id's part after its first "-"), and every drawing found
-// on this machine gets its new id written into its file.
+// on this machine gets its new id written into its file before the project names it.
 #include "coordination/CQrvProjMgr.h"
 
 #include <map>
@@ -106,6 +106,21 @@ CString Rehome(const char* id, const char* projDBID)
     return out;
 }
 
+// Writes the drawing id into the drawing's file: true when the drawing took it but its file
+// could not be written. A drawing this program cannot read (or a program without a CAD layer)
+// leaves the file as it was, as the import always did.
+bool IdWriteFails(const char* path, const CString& id)
+{
+    CCadFactory* factory = OpenCadFactory(path);
+    if (!factory)
+        return false;
+    CString held;
+    factory->DataSet(kQrvDwgDBIDKey, id);
+    const bool fails = factory->DataGet(kQrvDwgDBIDKey, held) && held == id && !factory->Store();
+    delete factory;
+    return fails;
+}
+
 } // namespace
 
 void CQrvProjMgr::Export(CQrvProject* project, CRStrmOut* out)
@@ -190,15 +205,27 @@ BOOL CQrvProjMgr::ImportProject()
     info.ProjDBID = projId;
     db->ProjPut(&info);
 
+    // The file still carries the exporting database's id, which may name an unrelated drawing
+    // here: it gets its new one before the project names it. A drawing whose file could not be
+    // written (a full disk, an error; the file stays as it was) is left out, as one the user
+    // leaves out, so that the project never names an id its drawing does not hold.
+    CString unwritten;
     for (CQrvDwgInfo* dwg : found) {
-        dwg->DwgDBID = Rehome(dwg->DwgDBID, projId);
-        db->DwgPut(dwg);
-        // The file still carries the exporting database's id, which may name an unrelated
-        // drawing here: it gets its new one.
-        if (CCadFactory* factory = OpenCadFactory(dwg->Pathname)) {
-            factory->DataSet(kQrvDwgDBIDKey, dwg->DwgDBID);
-            delete factory;
+        const CString newId = Rehome(dwg->DwgDBID, projId);
+        if (IdWriteFails(dwg->Pathname, newId)) {
+            leftOut.insert(dwg->DwgDBID.str());
+            unwritten += "\n";
+            unwritten += dwg->Pathname;
+            continue;
         }
+        dwg->DwgDBID = newId;
+        db->DwgPut(dwg);
+    }
+    if (!unwritten.IsEmpty()) {
+        CString text;
+        text.Format("Unable to write the new drawing id into these drawings; they are left out of the project:%s",
+                    unwritten.GetString());
+        AfxMessageBox(text);
     }
 
     if (file.root) {

@@ -1,10 +1,12 @@
 // CAutocadCadFactory_test.cpp: the host's factory of one drawing: open drawings found by path
 // without case, closed drawings read and written back only when changed (through a temporary
-// drawing beside them, never over a drawing changed on disk meanwhile), unreadable drawings,
+// drawing beside them, never over a drawing changed on disk meanwhile; at once by Store, which
+// says whether the file holds the changes), unreadable drawings,
 // values written into entities, entity strings read, picking, showing, panes and printing, and
 // the drawing registry as the maker of factories.
 #include "cad/CAutocadCadFactory.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "cad/XqrvAcDbStringObject.h"
 #include "cad/tests/DrawingBuilder.h"
 #include "cad/tests/DrawingHost.h"
+#include "platform/arx/DrawingFile.h"
 #include "platform/host/EndSignals.h"
 #include "platform/win32/path_map.h"
 #include "testing/RecordingAppServices.h"
@@ -228,6 +231,7 @@ TEST_F(FactoryTest, AStopAskedOfTheHostLetsASideReadAndWriteBackFinish)
         CAutocadCadFactory f(path.c_str());
         ASSERT_NE(f.Database(), nullptr) << "the read ran whole";
         EXPECT_EQ(f.DataSet(kQrvDwgDBIDKey, "P1-D3"), 1);
+        EXPECT_TRUE(f.Store()) << "the write-back ran whole";
     });
     vt::host::TakeInterrupt();
     vt::host::RestoreEndSignals();
@@ -237,6 +241,76 @@ TEST_F(FactoryTest, AStopAskedOfTheHostLetsASideReadAndWriteBackFinish)
     CString id;
     EXPECT_EQ(again.DataGet(kQrvDwgDBIDKey, id), 1) << "the write-back is in the file";
     EXPECT_STREQ(id, "P1-D3");
+}
+
+// Store writes a changed closed drawing back at once and says whether its file holds the
+// changes: a write-back that fails (a full disk, the file changed on disk meanwhile) answers
+// FALSE with the reason on the command line and the file as it was, and the factory's deletion
+// does not write it again; a drawing that could not be read answers FALSE; a change made after
+// a Store is written at the deletion.
+TEST_F(FactoryTest, StoreSaysWhetherTheFileHoldsTheChanges)
+{
+    struct Case {
+        const char* name;
+        bool fullDisk, changedOnDisk, unreadable;
+        const char* said; // on the command line by Store
+    } cases[] = {
+        {"written", false, false, false, ""},
+        {"a full disk", true, false, false, "\nERROR: Unable to save database ["},
+        {"the file changed on disk meanwhile", false, true, false, "] changed since it was read - changes kept in ["},
+        {"an unreadable drawing", false, false, true, "\nERROR: could not read drawing database ["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = WriteDrawing("Closed.dwg");
+        if (c.unreadable) std::ofstream(path, std::ios::trunc) << "not a drawing\n";
+        for (const std::string& name : Leftovers()) fs::remove(tmp.path() + "/" + name);
+        std::unique_ptr<CAutocadCadFactory> f;
+        BOOL stored = TRUE;
+        std::string before;
+        const std::string said = printed([&] {
+            f = std::make_unique<CAutocadCadFactory>(path.c_str());
+            f->DataSet(kQrvDwgDBIDKey, "P1-D3");
+            if (c.changedOnDisk) std::ofstream(path, std::ios::app) << "999\nEOF\n"; // someone else's save
+            before = FileText(path);
+            const vt::arx::DrawingSaveCalls calls = vt::arx::SaveCalls();
+            if (c.fullDisk)
+                vt::arx::SaveCalls().write = [](int, const void*, size_t) -> ssize_t {
+                    errno = ENOSPC;
+                    return -1;
+                };
+            stored = f->Store();
+            vt::arx::SaveCalls() = calls;
+        });
+        const bool written = !c.fullDisk && !c.changedOnDisk && !c.unreadable;
+        EXPECT_EQ(stored, written ? TRUE : FALSE);
+        if (*c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        if (!written) {
+            EXPECT_EQ(FileText(path), before) << "the file is as it was";
+            EXPECT_EQ(printed([&] { f.reset(); }), "") << "the deletion does not try again";
+            EXPECT_EQ(FileText(path), before);
+            continue;
+        }
+        EXPECT_TRUE(Leftovers().empty());
+        {
+            CAutocadCadFactory read(path.c_str());
+            CString id;
+            EXPECT_EQ(read.DataGet(kQrvDwgDBIDKey, id), 1) << "the file holds the change";
+            EXPECT_STREQ(id, "P1-D3");
+        }
+        const fs::file_time_type time = fs::last_write_time(path);
+        EXPECT_TRUE(f->Store()) << "nothing more to write";
+        EXPECT_EQ(fs::last_write_time(path), time);
+        f->DataSet("later", "yes");
+        f.reset();
+        CAutocadCadFactory again(path.c_str());
+        CString later;
+        EXPECT_EQ(again.DataGet("later", later), 1) << "a change after the Store is written at the deletion";
+    }
 }
 
 TEST_F(FactoryTest, ADrawingChangedOnDiskMeanwhileIsNotOverwritten)

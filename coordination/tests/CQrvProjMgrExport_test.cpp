@@ -1,8 +1,8 @@
 // CQrvProjMgrExport_test.cpp: the project export file (its exact text, the refusal while
 // changes wait, create and write failures) and its import as a new project (ids re-homed,
 // the project-number conflict, locating moved drawings, drawings left out, damaged files,
-// pages made for assignments, the new drawing id written into the drawing's file), and the
-// round trip into an empty database.
+// pages made for assignments, the new drawing id written into the drawing's file, a drawing
+// whose file cannot take it left out), and the round trip into an empty database.
 #include "coordination/CQrvProjMgr.h"
 
 #include <gtest/gtest.h>
@@ -509,6 +509,50 @@ TEST_F(ProjExport, DrawingRemovedByTheUser)
 TEST_F(ProjExport, MissingDrawingDialogDismissed)
 {
     ImportWithoutD3(true); // left out, not asked again
+}
+
+// A drawing whose file cannot take its new id (a full disk, an error) is left out of the
+// project as one the user leaves out: the project never names an id its drawing does not hold,
+// the file keeps the id it had, its assignments and the page made for its entity go, the user is
+// told which drawings, and the other drawing is imported.
+TEST_F(ProjExport, ADrawingWhoseFileCannotBeWrittenIsLeftOut)
+{
+    ExportFixture();
+    const std::string d2 = dir.windows("d2.dwg"), d3 = dir.windows("d3.dwg");
+    store.files[d3]["QrvDwgDBID"] = "1-3"; // as the exporting database wrote it
+    store.unwritable.insert(d3);
+    SwitchDatabase("other.qrvprj");
+    CQrvDBaseProj* db = ProjDBaseGet();
+    CQrvProjInfo first; // a project already there: the import's is 2
+    ASSERT_TRUE(db->ProjDBIDAlloc(first.ProjDBID));
+    first.ProjNum = "OTHER";
+    ASSERT_TRUE(db->ProjPut(&first));
+
+    ExpectImportFile();
+    ui.messageBox("Unable to write the new drawing id into these drawings; they are left out of the project:\n" + d3,
+                  IDOK);
+    ui.messageBox("Import Complete", IDOK);
+    EXPECT_TRUE(Import());
+
+    CQrvDwgInfoArray dwgs;
+    db->DwgListGet("2", dwgs);
+    ASSERT_EQ(1, dwgs.GetSize());
+    EXPECT_EQ("2-2", dwgs[0]->DwgDBID.str());
+    DwgInfoArrayFree(dwgs);
+    CQrvDwgInfo gone;
+    EXPECT_FALSE(db->DwgGet("2-3", &gone)) << "the project does not name the drawing";
+    EXPECT_EQ("2-2", store.Get(d2, "QrvDwgDBID"));
+    EXPECT_EQ("1-3", store.Get(d3, "QrvDwgDBID")) << "the file keeps the id it held";
+    CQrvEntityAsnArray asns;
+    db->EntityAsnListGet("2-3", asns);
+    EXPECT_EQ(0, asns.GetSize()) << "its assignments are dropped";
+    EntityAsnArrayFree(asns);
+    db->EntityAsnListGet("2-2", asns);
+    EXPECT_EQ(1, asns.GetSize()) << "the other drawing's stay";
+    EntityAsnArrayFree(asns);
+    CQrvSheetPage page, made;
+    EXPECT_TRUE(db->PageGet("2-1-1", &page));
+    EXPECT_FALSE(db->PageGet("2-1-2", &made)) << "the page made for its entity goes with it";
 }
 
 TEST_F(ProjExport, FileWithoutMenuRoot)

@@ -1,11 +1,13 @@
 // DwgFileStore.h: drawing files kept in memory for the tests of operations that open a
 // drawing which is not the current document: a factory made for any path reads that file's
 // named data (none for a path not seen before), and its destructor stores the data back (as
-// a host factory stores the file). Installing the store replaces the maker of OpenCadFactory
+// a host factory stores the file), or Store stores it at once; a path marked unwritable keeps
+// what it held. Installing the store replaces the maker of OpenCadFactory
 // until it goes. (testing/DrawingStore keeps entities too, but opens only the paths added.)
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "comserver/CFactory.h"
@@ -41,6 +43,7 @@ public:
 
     std::map<std::string, std::map<std::string, std::string>> files; // path -> key -> value
     std::map<std::string, int> opened;                               // factories made per path
+    std::set<std::string> unwritable; // paths whose files cannot be written (a full disk)
 
 private:
     class StoredDrawing : public CFactory {
@@ -51,14 +54,17 @@ private:
             for (const auto& kv : Current()->files[this->path])
                 CadTestPairSet(namedData, kv.first.c_str(), kv.second.c_str());
         }
-        ~StoredDrawing() override
+        ~StoredDrawing() override { Store(); }
+        // The named data into the file, but for a path the store cannot write.
+        BOOL Store() override
         {
-            if (!Current())
-                return;
+            if (!Current() || Current()->unwritable.count(path))
+                return FALSE;
             auto& stored = Current()->files[path];
             stored.clear();
             for (INT_PTR i = 0; i < namedData.GetSize(); ++i)
                 stored[namedData[i]->name.str()] = namedData[i]->value.str();
+            return TRUE;
         }
         std::string path;
     };
