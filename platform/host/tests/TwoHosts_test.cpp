@@ -1,8 +1,9 @@
 // TwoHosts_test.cpp: one drawing and two hosts (the program run as real processes beside the
 // test's own host): the lock beside an open drawing, read-only opening, taking over a lock left
 // by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
-// the program on SIGTERM and SIGHUP, its changes kept: a read under way stopped, a save under way
-// finished, a long command stopped at its next safe point, within two seconds of the signal.
+// the program on SIGTERM and SIGHUP, its changes kept: a read under way stopped (a long header's
+// read too, the host ended within two seconds), a save under way finished within a log-out's grace,
+// a long command stopped at its next safe point, within two seconds of the signal.
 #include "testing/Guard.h"
 #include "platform/host/tests/HostFixture.h"
 #include "platform/host/tests/HostProgram.h"
@@ -23,10 +24,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <fstream>
@@ -504,36 +507,23 @@ constexpr int kPauseAt = kLarge / 2;
 // Within this many seconds of a signal the host acts on it: the work stops.
 constexpr double kActedOnWithin = 2.0;
 // Within this many seconds of a signal that ends it the host has kept the work and ended: a
-// desktop's log-out gives a few seconds before SIGKILL. What the host does in them (the rest of
-// a save, the automatic saves, its end) is work whose length depends on the machine: under the
-// address checker, on a busy machine, it may take longer than the grace without any fault, so
-// there the grace is not timed (the work kept, and nothing written twice, is checked all the
-// same); builds without the checker (scripts/stress-tests.sh's RelWithDebInfo folder) kill the
-// host at the end of the grace, as a log-out does.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kGraceTimed = false;
-#else
-constexpr bool kGraceTimed = true;
-#endif
+// desktop's log-out gives a few seconds before SIGKILL, which the tests send then.
 constexpr int kGraceSeconds = 5;
-int GraceOrGuard()
-{
-    return kGraceTimed ? kGraceSeconds : vt::testing::GuardSeconds();
-}
 
-// The program on `drawing` with the test application loaded, paused at the kPauseAt-th step of
+// The program on `drawing` with the test application loaded, paused at the `at`-th step of
 // `command`'s work; its log is `log`.
-Program::Options PausedIn(const std::string& command, const std::string& log, bool terminal = false)
+Program::Options PausedIn(const std::string& command, const std::string& log, bool terminal = false, long at = kPauseAt)
 {
-    return Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=" + command + " " + std::to_string(kPauseAt), "VT_TEST_PLUGIN_LOG=" + log},
+    return Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=" + command + " " + std::to_string(at), "VT_TEST_PLUGIN_LOG=" + log},
                             {"--load", VT_HOST_TEST_PLUGIN},
                             terminal};
 }
 
-// Waits until the test application says that the work is paused (a guard only against a hang).
-bool WaitForThePause(const std::string& log)
+// Waits until the test application says that the work is paused at step `at` (a guard only
+// against a hang).
+bool WaitForThePause(const std::string& log, long at = kPauseAt)
 {
-    const std::string line = "paused at " + std::to_string(kPauseAt) + "\n";
+    const std::string line = "paused at " + std::to_string(at) + "\n";
     const auto until = vt::testing::GuardDeadline();
     while (Slurp(log).find(line) == std::string::npos) {
         if (std::chrono::steady_clock::now() > until) return false;
@@ -594,9 +584,7 @@ TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsAtOnce)
     EXPECT_EQ(a.stopLine, " " + large + " was not opened.\n") << "the read was under way at the signal";
     EXPECT_LE(a.stopped, kActedOnWithin);
     EXPECT_EQ(a.status, 128 + SIGTERM) << err;
-    if (kGraceTimed) {
-        EXPECT_LE(a.ended, kGraceSeconds);
-    }
+    EXPECT_LE(a.ended, kGraceSeconds);
     const std::vector<std::string> copies = FilesHolding(autosaves(), "changed_");
     ASSERT_EQ(copies.size(), 1u) << err;
     EXPECT_EQ(EntitiesInFile(autosaves() + "/" + copies[0]), 2);
@@ -605,13 +593,120 @@ TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsAtOnce)
     EXPECT_FALSE(Exists(vt::host::LockFileOf(large)));
 }
 
-// A signal that ends the host into the save of a large drawing with a change (QSAVE, SAVEAS,
-// CLOSE's save): the save finishes instead of being abandoned and written again whole as an
-// automatic save, and within a log-out's grace (SIGKILL after it; see kGraceTimed) the host has
-// ended by the signal, the change in the file saved, no automatic save of it, its lock gone with
-// the host, nothing half-written left, and the other drawing's change in its automatic save.
+// An R2018 drawing whose header holds `variables` variables of names of their own besides its
+// version (texts, integers, reals and points in turn) and whose model space holds one line.
+std::string ManyVariablesDrawing(int variables)
+{
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n";
+    for (int i = 0; i < variables; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 4) {
+        case 0: text += "  9\n$VTTEXT" + n + "\n  1\nvalue " + n + "\n"; break;
+        case 1: text += "  9\n$VTINT" + n + "\n 70\n" + std::to_string(i % 30000) + "\n"; break;
+        case 2: text += "  9\n$VTREAL" + n + "\n 40\n" + n + ".25\n"; break;
+        default: text += "  9\n$VTPOINT" + n + "\n 10\n" + n + ".5\n 20\n-1.0\n 30\n0.0\n"; break;
+        }
+    }
+    return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n"
+                  "100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n0.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// SIGTERM into the OPEN of a drawing whose header holds very many variables, which the read once
+// went through in time of their square without asking its stop (80,000 variables: the host ended
+// some 18 s after the signal): the OPEN is paused at the last step of its read (counted in a first
+// OPEN of the same drawing) until the signal, and that step lets the work go on, so that all the
+// read does after it and the rest of the OPEN run with the signal pending. The host has ended by
+// the signal within two seconds of it, the drawing's file as it was.
+TEST_F(EndSignals, ASignalDuringTheOpenOfAHeaderOfManyVariablesEndsTheHostWithinTwoSeconds)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"header-40000", ManyVariablesDrawing(40000)},
+        {"header-80000", ManyVariablesDrawing(80000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string drawing = tmp.file(std::string(c.name) + ".dwg");
+        ASSERT_TRUE(vt::testing::WriteFileBytes(drawing, c.text));
+        const FileState before(drawing);
+        long steps = 0;
+        {
+            const std::string log = tmp.file(std::string(c.name) + "-count.log");
+            Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN 2000000000", "VT_TEST_PLUGIN_LOG=" + log},
+                                           {"--load", VT_HOST_TEST_PLUGIN}});
+            p.type("OPEN\n" + drawing + "\n");
+            ASSERT_NE(p.ready(), "");
+            EXPECT_EQ(p.end(), 0);
+            const std::string logged = Slurp(log);
+            const size_t at = logged.find("OPEN steps ");
+            ASSERT_NE(at, std::string::npos) << logged;
+            steps = std::atol(logged.c_str() + at + std::strlen("OPEN steps "));
+            ASSERT_GT(steps, 0) << "the read asked its stop";
+        }
+        const std::string log = tmp.file(std::string(c.name) + ".log");
+        DefaultAction defaultAction(SIGTERM);
+        Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN " + std::to_string(steps) + " on", "VT_TEST_PLUGIN_LOG=" + log},
+                                       {"--load", VT_HOST_TEST_PLUGIN}});
+        p.type("OPEN\n" + drawing + "\n");
+        ASSERT_TRUE(WaitForThePause(log, steps)) << Slurp(log);
+        const AfterSignal a = SignalAndWait(p, SIGTERM, false, vt::testing::GuardSeconds());
+        EXPECT_EQ(a.status, 128 + SIGTERM) << p.errors();
+        EXPECT_LE(a.ended, kActedOnWithin) << "the host ended " << a.ended << " s after the signal";
+        EXPECT_TRUE(FileState(drawing) == before);
+        EXPECT_FALSE(Exists(vt::host::LockFileOf(drawing)));
+    }
+}
+
+// A drawing whose save takes seconds in the build at hand, and the step of its save about one
+// second into it. A host saves a drawing of kLarge lines with a change (timed from its having
+// opened it to its having saved it, states it reports, and its steps counted by the test
+// application); the lines are scaled so that a save takes about kSaveSeconds, and the step is
+// the one a second's work into the save (its middle where the largest drawing saves quicker).
+// The address checker slows a save many times, a busy machine more: a fixed size would take
+// milliseconds in one build and a minute in another.
+constexpr double kSaveSeconds = 2.0;
+struct SecondsLongSave {
+    int lines = 0;
+    long oneSecondIn = 0;
+};
+SecondsLongSave MeasureASave(const std::string& folder)
+{
+    SecondsLongSave out;
+    const std::string drawing = folder + "/measured.dwg", log = folder + "/measured.log";
+    WriteLargeDrawing(drawing, kLarge);
+    Program p(drawing, PausedIn("QSAVE", log, false, 2000000000));
+    p.type("LINE 0,0 777,0 \n");
+    if (p.ready() == "") return out;
+    const auto began = std::chrono::steady_clock::now();
+    p.type("QSAVE\n");
+    if (p.ready() == "") return out;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    p.type("QUIT\n");
+    if (p.wait() != 0) return out;
+    const std::string logged = Slurp(log);
+    const size_t at = logged.find("QSAVE steps ");
+    if (at == std::string::npos) return out;
+    const long steps = std::atol(logged.c_str() + at + std::strlen("QSAVE steps "));
+    // Between a twentieth and thirty times kLarge lines (the largest some 100 MB).
+    const double scale = std::clamp(kSaveSeconds / std::max(seconds, 1e-3), 0.05, 30.0);
+    out.lines = static_cast<int>(kLarge * scale);
+    const double perSecond = static_cast<double>(steps) / std::max(seconds, 1e-3);
+    out.oneSecondIn = std::max(1L, static_cast<long>(std::min(perSecond, steps * scale / 2)));
+    return out;
+}
+
+// A signal that ends the host about one second into the save of a drawing whose save takes
+// seconds (QSAVE, SAVEAS, CLOSE's save; the signal sent at the save's step that far in, paused at
+// until it comes): the save finishes instead of being abandoned and written again whole as an
+// automatic save, and within a log-out's grace (SIGKILL after it) the host has ended by the
+// signal, the change in the file saved, no automatic save of it, its lock gone with the host,
+// nothing half-written left, and the other drawing's change in its automatic save.
 TEST_F(EndSignals, ASignalDuringASaveOfALargeDrawingKeepsTheChangeWithinTheGrace)
 {
+    const SecondsLongSave save = MeasureASave(tmp.path());
+    ASSERT_GT(save.lines, 0) << "the save was not measured";
     struct Case {
         const char* command;
         int signal;
@@ -623,23 +718,23 @@ TEST_F(EndSignals, ASignalDuringASaveOfALargeDrawingKeepsTheChangeWithinTheGrace
         {"CLOSE", SIGTERM, "Y\n", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(std::string(c.command) + " of " + std::to_string(save.lines) + " lines");
         const std::string folder = tmp.file(c.command);
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
         const std::string changed = folder + "/changed.dwg", large = folder + "/large.dwg", log = folder + "/plugin.log";
         const std::string saved = c.newName ? folder + "/saved-as.dwg" : large;
         WriteDrawing(changed, 1);
-        WriteLargeDrawing(large, kLarge);
+        WriteLargeDrawing(large, save.lines);
         DefaultAction defaultAction(c.signal);
-        Program p(changed, PausedIn(c.command, log));
+        Program p(changed, PausedIn(c.command, log, false, save.oneSecondIn));
         p.type("LINE 0,0 1,0 \nOPEN\n" + large + "\nLINE 0,0 777,0 \n" + c.command + "\n" +
                (c.newName ? folder + "/" + c.answers : c.answers));
-        ASSERT_TRUE(WaitForThePause(log)) << Slurp(log);
-        const AfterSignal a = SignalAndWait(p, c.signal, false, GraceOrGuard());
+        ASSERT_TRUE(WaitForThePause(log, save.oneSecondIn)) << Slurp(log);
+        const AfterSignal a = SignalAndWait(p, c.signal, false, kGraceSeconds);
         const std::string err = p.errors();
         EXPECT_EQ(a.status, 128 + c.signal) << "ended by the signal, not killed at the end of the grace: " << err;
         const std::string bytes = ReadFileBytes(saved);
-        EXPECT_EQ(Occurrences(bytes, "  0\r\nLINE\r\n"), static_cast<size_t>(kLarge) + 1) << err;
+        EXPECT_EQ(Occurrences(bytes, "  0\r\nLINE\r\n"), static_cast<size_t>(save.lines) + 1) << err;
         EXPECT_EQ(Occurrences(bytes, " 11\r\n777.0\r\n"), 1u) << "the change is in the file saved";
         EXPECT_TRUE(FilesHolding(autosaves(), "large_").empty()) << "nothing of it was left to keep";
         EXPECT_TRUE(FilesHolding(folder, vt::arx::SavingInfix()).empty()) << "nothing half-written is left";

@@ -77,38 +77,44 @@ void signalInSave(const std::string& target)
 // an object appended to a drawing or modified, as MOVE's are), logs "paused at <n>" and waits there
 // until the host is asked to stop (a signal, a Ctrl-C), then the work goes on. A test so sends
 // its signal while the work is under way whatever the machine's speed, and times what follows
-// from its own sending.
+// from its own sending. "<COMMAND> <n> on": the question it paused at answers that the work goes
+// on, so that what follows is the work up to its next step (none after the last). When the
+// command is over, "<COMMAND> steps <k>" logs how many steps its work had.
 struct PauseIn {
     std::string command;
     long at = 0;
+    bool goesOn = false;
     long seen = -1; // -1: the command is not running
 };
 PauseIn g_pause;
 vt::arx::DrawingStopCheck g_hostCheck = nullptr;
 
-void pauseStep()
+// Whether this step is the one paused at (then over: a stop was asked).
+bool pauseStep()
 {
-    if (g_pause.seen < 0 || ++g_pause.seen != g_pause.at) return;
+    if (g_pause.seen < 0 || ++g_pause.seen != g_pause.at) return false;
     logLine("paused at " + std::to_string(g_pause.at));
     // A guard against a test that never asks: the work goes on after ten minutes (times
     // VT_TEST_GUARD_FACTOR, testing/Guard.h).
     for (long i = 0, n = vt::testing::GuardSeconds(600) * 1000L; i < n && !vt::host::StopRequested(); ++i) ::usleep(1000);
+    return true;
 }
 
 bool checkWithPause()
 {
-    pauseStep();
+    if (pauseStep() && g_pause.goesOn) return false;
     return g_hostCheck && g_hostCheck();
 }
 
 void pauseInstall()
 {
     const char* spec = std::getenv("VT_TEST_PLUGIN_PAUSE_IN");
-    char command[64] = "";
+    char command[64] = "", on[8] = "";
     long at = 0;
-    if (!spec || std::sscanf(spec, "%63s %ld", command, &at) != 2 || at <= 0) return;
+    if (!spec || std::sscanf(spec, "%63s %ld %7s", command, &at, on) < 2 || at <= 0) return;
     g_pause.command = command;
     g_pause.at = at;
+    g_pause.goesOn = std::strcmp(on, "on") == 0;
     g_hostCheck = vt::arx::SetDrawingStopCheck(&checkWithPause);
 }
 
@@ -128,7 +134,9 @@ void commandBegins(const ACHAR* c)
 
 void commandOver(const ACHAR* c)
 {
-    if (g_pause.command == c) g_pause.seen = -1;
+    if (g_pause.command.empty() || g_pause.command != c) return;
+    logLine(g_pause.command + " steps " + std::to_string(g_pause.seen));
+    g_pause.seen = -1;
 }
 
 class LogEditorReactor : public AcEditorReactor {
