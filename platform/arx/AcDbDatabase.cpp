@@ -468,6 +468,14 @@ void AcDbDatabase::vtNotifyModified(const AcDbObject* obj)
 
 namespace {
 
+bool isAttributeOf(const AcDbObject* src, const AcDbObjectId& child)
+{
+    const AcDbBlockReference* br = AcDbBlockReference::cast(src);
+    if (!br) return false;
+    const std::vector<AcDbObjectId>& attributes = br->vtAttributes();
+    return std::find(attributes.begin(), attributes.end(), child) != attributes.end();
+}
+
 AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner, AcDbIdMapping& map, bool primary,
                      std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made)
 {
@@ -517,7 +525,10 @@ AcDbObject* cloneOne(AcDbDatabase* db, const AcDbObject* src, AcDbObjectId owner
         AcDbObject* c = cloneOne(db, child.stub()->obj, copy->objectId(), map, false, made);
         if (!c) continue;
         if (child == src->extensionDictionary()) DatabaseAccess::setXdict(copy, c->objectId());
-        else if (AcDbBlockReference* br = AcDbBlockReference::cast(copy)) br->vtAdoptAttribute(c->objectId());
+        else if (AcDbBlockReference* br = AcDbBlockReference::cast(copy); br && isAttributeOf(src, child))
+            br->vtAdoptAttribute(c->objectId());
+        // Other owned objects (an image's reactor, a field's child fields) are named by the copy's
+        // groups, which the translation makes name their copies.
     }
     // A multi-column text's column texts are its parts, though its owner holds them: they are
     // copied into the copy's owner with it (once, whether the selection held them too or not).
@@ -564,6 +575,7 @@ void translate(std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, con
         }
         rs.erase(std::remove(rs.begin(), rs.end(), AcDbObjectId::kNull), rs.end());
     }
+    if (!from) vt::arx::ShareReactors(made, map);
 }
 
 // ---- copies from another drawing ----------------------------------------------------------------

@@ -281,6 +281,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing)
 void AcDbObject::vtOwnedIds(std::vector<AcDbObjectId>& out) const
 {
     if (!m_xdict.isNull()) out.push_back(m_xdict);
+    for (const AcDbObjectId& id : vt::arx::HardOwned(*this)) out.push_back(id);
 }
 
 bool AcDbObject::vtCopyFiledFields(const AcDbObject* src)

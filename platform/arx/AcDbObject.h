@@ -137,6 +137,8 @@ public:
     std::vector<DxfGroup> groups() const;
     // Whether a group of the code is kept.
     bool has(int code) const;
+    // Whether a group of a code from `first` to `last` is kept.
+    bool hasIn(int first, int last) const;
     // Forgets every group of the code.
     void drop(int code);
 
@@ -236,7 +238,9 @@ public:
     virtual void reappended(const AcDbObject* dbObj);
     virtual void objectClosed(const AcDbObjectId objId);
 
-    // Objects this one owns hard (erased and copied with it): extension dictionary, entries.
+    // Objects this one owns hard (erased and copied with it): extension dictionary, entries, and
+    // the objects its hard-owner groups name that name it as their owner (an image's reactor, a
+    // field's child fields: vt::arx::HardOwned).
     virtual void vtOwnedIds(std::vector<AcDbObjectId>& out) const;
     // Gives this fresh copy the fields that filing src out and back in would give it, for a
     // deep clone. True when the class copies them directly; false (nothing changed) when the

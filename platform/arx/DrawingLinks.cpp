@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbDictionary.h"
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbText.h"
 
@@ -61,6 +63,24 @@ bool TranslateGroups(std::vector<DxfGroup>& g, const AcDbDatabase* db, const AcD
         changed = true;
     }
     return changed;
+}
+
+bool IsHardOwnerCode(int code)
+{
+    return code >= 360 && code <= 369;
+}
+
+// Calls f(group) for each group after the header of the object's groups: a proxy's, else its
+// kept groups where hasCode answers true of them (a cheap test before they are unpacked).
+template <class HasCode, class F>
+void EachGroupAfterHeader(const AcDbObject& obj, HasCode&& hasCode, F&& f)
+{
+    auto each = [&](const std::vector<DxfGroup>& g) {
+        for (size_t i = ReadObjectHeader(g).end; i < g.size(); ++i) f(g[i]);
+    };
+    if (const AcDbProxyObject* p = AcDbProxyObject::cast(&obj)) each(p->vtRaw());
+    else if (const AcDbProxyEntity* e = AcDbProxyEntity::cast(&obj)) each(e->vtRaw());
+    else if (hasCode(obj.vtKept())) each(obj.vtKept().groups());
 }
 
 // The part of a hatch's groups after its subclass marker [from, end of groups); g.size() when
@@ -129,6 +149,65 @@ void TranslateHandles(AcDbObject* copy, const AcDbIdMapping& map, const AcDbData
             const std::string to = CopyOf(it.text, db, map);
             if (!to.empty()) it.text = to;
         }
+}
+
+std::vector<AcDbObjectId> HardOwned(const AcDbObject& obj)
+{
+    std::vector<AcDbObjectId> out;
+    if (AcDbDictionary::cast(&obj) || !obj.database()) return out;
+    const AcDbObjectId self = obj.objectId();
+    EachGroupAfterHeader(
+        obj, [](const KeptGroups& k) { return k.hasIn(360, 369); },
+        [&](const DxfGroup& g) {
+            if (!IsHardOwnerCode(g.code)) return;
+            const AcDbObjectId id = IdOf(obj.database(), g.text);
+            if (!id.isValid() || id == self || id == obj.extensionDictionary() || id.stub()->obj->ownerId() != self) return;
+            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        });
+    return out;
+}
+
+void ShareReactors(const std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map)
+{
+    auto copyOf = [&](const AcDbObjectId& id, bool ownedOnly) {
+        AcDbIdPair p(id, AcDbObjectId::kNull, false);
+        if (!map.compute(p) || !p.isCloned() || (ownedOnly && p.isPrimary())) return AcDbObjectId::kNull;
+        return p.value();
+    };
+    bool anyOwned = false;
+    for (const auto& [src, copy] : made) anyOwned = anyOwned || !copyOf(src->objectId(), true).isNull();
+    if (!anyOwned) return;
+    std::set<AcDbObjectId> named; // objects outside the clone that the copies name
+    for (const auto& [src, copy] : made) {
+        (void)src;
+        EachGroupAfterHeader(
+            *copy, [](const KeptGroups& k) { return !k.empty(); },
+            [&](const DxfGroup& g) {
+                if (!IsPointerCode(g.code)) return;
+                const AcDbObjectId id = IdOf(copy->database(), g.text);
+                AcDbIdPair p(id, AcDbObjectId::kNull, false);
+                if (id.isValid() && !id.isErased() && !(map.compute(p) && p.isCloned()))
+                    named.insert(id);
+            });
+    }
+    for (const AcDbObjectId& id : named) {
+        std::vector<AcDbObjectId> add;
+        for (const AcDbObjectId& r : id.stub()->obj->persistentReactorIds()) {
+            const AcDbObjectId c = copyOf(r, true);
+            if (!c.isNull() && !id.stub()->obj->hasPersistentReactor(c)) add.push_back(c);
+        }
+        if (add.empty()) continue;
+        // Through a write-open where it can be had (the drawing is told of the change); an object
+        // open elsewhere, or a drawing not locked for write, takes the reactors in place.
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForWrite) == Acad::eOk) {
+            for (const AcDbObjectId& c : add) o->addPersistentReactor(c);
+            o->close();
+        } else {
+            std::vector<AcDbObjectId>& rs = DatabaseAccess::reactorIds(id.stub()->obj);
+            rs.insert(rs.end(), add.begin(), add.end());
+        }
+    }
 }
 
 std::vector<AcDbObjectId> LinkedColumns(const AcDbObject& obj)

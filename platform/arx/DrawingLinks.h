@@ -7,6 +7,11 @@
 //   proxy's groups after the header, 1005 items of its extended data (the header's owner and
 //   reactors are the model's). A handle of an object not copied stays as it was; arbitrary
 //   handles (320-329) are never translated.
+// - An object owns what its hard-owner groups (360-369 after its header) name where that names it
+//   as its owner (HardOwned): an image its definition's reactor, a field its child fields. A copy
+//   gets copies of them, an erasure takes them along. An object outside a clone that has one of
+//   them as a reactor (an image definition has each of its images' reactors) gets its copy as a
+//   reactor too (ShareReactors).
 // - A multi-column text's column texts (ACAD_MTEXT_COLUMNS_BEGIN ... 1005 ... of its ACAD extended
 //   data) are parts of it: a copy of the text copies them with it, into the same owner.
 // - A group's entries naming erased objects are not written (an unerased object is in its
@@ -23,6 +28,7 @@
 //   settles (SettleHatchMoves); a boundary object moved without its hatch leaves it associative.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/arx/AcDbObject.h"
@@ -37,6 +43,17 @@ namespace vt::arx {
 // mapped to one of this drawing) the handle of that copy. `from` is the drawing copied from;
 // null when it is the copy's own.
 void TranslateHandles(AcDbObject* copy, const AcDbIdMapping& map, const AcDbDatabase* from);
+
+// The objects obj owns through the hard-owner groups after its header (a proxy's groups, or the
+// kept groups of a built-in object that is no dictionary: a dictionary's entries are its model's):
+// each that names obj as its owner, once; never obj itself or its extension dictionary.
+std::vector<AcDbObjectId> HardOwned(const AcDbObject& obj);
+
+// After a deep clone within one drawing (`made`: each source with its copy): each object outside
+// the clone that the copies name (pointer groups after their headers) and that has, among its
+// reactors, an object copied with its owner (not a primary copy) gets that copy as a reactor too:
+// an image definition lists the copied image's own reactor beside the original's.
+void ShareReactors(const std::vector<std::pair<const AcDbObject*, AcDbObject*>>& made, const AcDbIdMapping& map);
 
 // The column texts (multi-line texts) a multi-column text links to, in order (none for another
 // object).

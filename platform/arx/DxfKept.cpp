@@ -906,6 +906,13 @@ bool KeptGroups::has(int code) const
     return found;
 }
 
+bool KeptGroups::hasIn(int first, int last) const
+{
+    bool found = false;
+    each([&](int c, const char*, const char*) { return !(found = c >= first && c <= last); });
+    return found;
+}
+
 void KeptGroups::drop(int code)
 {
     std::string kept;

@@ -664,7 +664,12 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
         return nullptr;
     }
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
-    if (AcDbDictionary::cast(obj) || AcDbProxyObject::cast(obj) || !obj->extensionDictionary().isNull()) m_holders.push_back(obj->objectId());
+    // An entity of a kind not modelled holds what its hard-owner groups name (an image its
+    // definition's reactor), as a dictionary holds its entries.
+    const bool holdsOwned = AcDbProxyEntity::cast(obj) && std::any_of(filer.groups().begin(), filer.groups().end(),
+                                                                      [](const DxfGroup& g) { return g.code == 360; });
+    if (AcDbDictionary::cast(obj) || AcDbProxyObject::cast(obj) || !obj->extensionDictionary().isNull() || holdsOwned)
+        m_holders.push_back(obj->objectId());
     if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
     // A built-in object keeps its record's groups, to be written back with the model's values
@@ -1190,6 +1195,14 @@ void Reader::adoptHeldObjects()
                 AcDbObjectId held;
                 if ((g.code == 350 || g.code == 360) && m_db->getAcDbObjectId(held, false, AcDbHandle(g.text.c_str())) == Acad::eOk)
                     adopt(id, held);
+            }
+        // So does an entity of a kind not modelled, through its hard-owner groups (an image whose
+        // reactor names no owner).
+        if (AcDbProxyEntity* proxy = AcDbProxyEntity::cast(holder))
+            for (size_t i = vt::arx::ReadObjectHeader(proxy->vtRaw()).end; i < proxy->vtRaw().size(); ++i) {
+                const DxfGroup& g = proxy->vtRaw()[i];
+                AcDbObjectId held;
+                if (g.code == 360 && m_db->getAcDbObjectId(held, false, AcDbHandle(g.text.c_str())) == Acad::eOk) adopt(id, held);
             }
     }
 }
