@@ -178,8 +178,8 @@ void ShareReactors(const std::vector<std::pair<const AcDbObject*, AcDbObject*>>&
     for (const auto& [src, copy] : made) anyOwned = anyOwned || !copyOf(src->objectId(), true).isNull();
     if (!anyOwned) return;
     std::set<AcDbObjectId> named; // objects outside the clone that the copies name
-    for (const auto& [src, copy] : made) {
-        (void)src;
+    for (const auto& entry : made) {
+        AcDbObject* copy = entry.second;
         EachGroupAfterHeader(
             *copy, [](const KeptGroups& k) { return !k.empty(); },
             [&](const DxfGroup& g) {
