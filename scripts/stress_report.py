@@ -16,7 +16,9 @@ import os
 import re
 import sys
 
-STATUS = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(\S.*?)\s+[\d.]+ sec\s*$")
+# A test's status line; the name of a parameterised GoogleTest case may be followed by its
+# parameter ("Sizes/Page.Fits/0  # GetParam() = 3"), which the dots before the status end.
+STATUS = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+)(?:\s+#.* \.+| \.*)\s*(\S.*?)\s+[\d.]+ sec\s*$")
 START = re.compile(r"^\s*Start\s+\d+: ")
 SUMMARY = re.compile(r"^\d+% tests passed, (\d+) tests? failed out of (\d+)")
 RUN = re.compile(r"^\[ RUN      \] (\S+)")

@@ -46,6 +46,11 @@ echo '[ RUN      ] Steady.Passes'
 for pid in $(cat "$OUT/load.pids"); do ps -o ni= -p $pid; done >> "$DIR/nice.txt"
 echo '[       OK ] Steady.Passes (0 ms)'
 """
+# A parameterised case, named by CTest with its parameter as GoogleTest's discovery names it.
+PARAM = """\
+echo '[ RUN      ] Sizes/Page.Fits/0'
+echo '[       OK ] Sizes/Page.Fits/0 (0 ms)'
+"""
 SLOW = """\
 n=$(cat "$DIR/slow.count" 2>/dev/null || echo 0); n=$((n + 1)); echo $n > "$DIR/slow.count"
 echo '[ RUN      ] Slow.Hangs'
@@ -137,6 +142,20 @@ class StressTests(unittest.TestCase):
 
     def test_no_failure_no_report_of_tests(self):
         r = subprocess.run([SCRIPT, "--runs", "1", "--load", "1", "-R", "steady", "--out", self.out, self.build],
+                           capture_output=True, text=True, timeout=GUARD)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("1 CTest tests (1 test cases), failed: none", r.stdout)
+        self.assertIn("No test failed in 1 run(s).", r.stdout)
+
+    def test_a_parameterised_case_that_passed_is_not_reported(self):
+        # Named as GoogleTest's discovery names a case of a parameterised test, its parameter
+        # after the name.
+        path = os.path.join(self.dir, "param.sh")
+        with open(path, "w") as f:
+            f.write(PARAM)
+        with open(os.path.join(self.build, "CTestTestfile.cmake"), "a") as f:
+            f.write(f'add_test([=[Sizes/Page.Fits/0  # GetParam() = "a . b"]=] "/bin/sh" "{path}")\n')
+        r = subprocess.run([SCRIPT, "--runs", "1", "--load", "1", "-R", "Sizes", "--out", self.out, self.build],
                            capture_output=True, text=True, timeout=GUARD)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("1 CTest tests (1 test cases), failed: none", r.stdout)
