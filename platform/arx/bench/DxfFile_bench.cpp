@@ -32,6 +32,7 @@
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/AcDbSymbolTable.h"
+#include "testing/DxfTexts.h"
 
 namespace {
 
@@ -315,17 +316,7 @@ const std::string& HeaderDrawing(int variables)
     static Folder folder;
     static std::map<int, std::string> made;
     if (auto it = made.find(variables); it != made.end()) return it->second;
-    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n";
-    for (int i = 0; i < variables; ++i) {
-        const std::string n = std::to_string(i);
-        switch (i % 4) {
-        case 0: text += "  9\n$VTTEXT" + n + "\n  1\nvalue " + n + "\n"; break;
-        case 1: text += "  9\n$VTINT" + n + "\n 70\n" + std::to_string(i % 30000) + "\n"; break;
-        case 2: text += "  9\n$VTREAL" + n + "\n 40\n" + n + ".25\n"; break;
-        default: text += "  9\n$VTPOINT" + n + "\n 10\n" + n + ".5\n 20\n-1.0\n 30\n0.0\n"; break;
-        }
-    }
-    text += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
+    const std::string text = vt::testing::ManyVariablesDrawing(variables);
     const std::string path = folder.path + "/header-" + std::to_string(variables) + ".dwg";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);

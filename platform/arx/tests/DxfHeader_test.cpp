@@ -4,6 +4,7 @@
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/DrawingStop.h"
 #include "testing/ChildProcess.h"
+#include "testing/DxfTexts.h"
 #include "testing/HeapInUse.h"
 #include "testing/HeapPeak.h"
 #include "testing/TempDir.h"
@@ -17,22 +18,7 @@
 
 namespace {
 
-// An R2018 drawing whose header holds `variables` variables besides its version: texts,
-// integers, reals and points in turn, each of a name of its own.
-std::string ManyVariables(int variables)
-{
-    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n";
-    for (int i = 0; i < variables; ++i) {
-        const std::string n = std::to_string(i);
-        switch (i % 4) {
-        case 0: text += "  9\n$VTTEXT" + n + "\n  1\nvalue " + n + "\n"; break;
-        case 1: text += "  9\n$VTINT" + n + "\n 70\n" + std::to_string(i % 30000) + "\n"; break;
-        case 2: text += "  9\n$VTREAL" + n + "\n 40\n" + n + ".25\n"; break;
-        default: text += "  9\n$VTPOINT" + n + "\n 10\n" + n + ".5\n 20\n-1.0\n 30\n0.0\n"; break;
-        }
-    }
-    return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
-}
+using vt::testing::ManyVariablesDrawing;
 
 // The HEADER section of a drawing's text, from its name to its end.
 std::string HeaderOf(const std::string& text)
@@ -59,10 +45,10 @@ std::string WithoutVariable(const std::string& header, const std::string& name)
 TEST(DxfHeader, ManyVariablesAreHeldInProportionToTheFileAndWrittenBackAsRead)
 {
     vt::testing::TempDir dir;
-    const std::string bytes = ManyVariables(40000);
+    const std::string bytes = ManyVariablesDrawing(40000);
     const std::string path = dir.file("many.dwg"), small = dir.file("small.dwg");
     ASSERT_TRUE(vt::testing::WriteFileBytes(path, bytes));
-    ASSERT_TRUE(vt::testing::WriteFileBytes(small, ManyVariables(4)));
+    ASSERT_TRUE(vt::testing::WriteFileBytes(small, ManyVariablesDrawing(4)));
     vt::testing::ChildProcess child([&](vt::testing::ChildProcess& self) {
         { // what the first read of a process sets up once is not the drawing's
             AcDbDatabase first(false, true);
@@ -133,7 +119,7 @@ struct StopAfter {
 TEST(DxfHeader, AReadOfManyVariablesStopsSoonAfterItIsAsked)
 {
     vt::testing::TempDir dir;
-    const std::string bytes = ManyVariables(80000);
+    const std::string bytes = ManyVariablesDrawing(80000);
     const std::string path = dir.file("many.dwg");
     ASSERT_TRUE(vt::testing::WriteFileBytes(path, bytes));
     long lines = 0;

@@ -11,6 +11,7 @@
 #include "platform/arx/EntityGeometry.h"
 #include "platform/arx/tests/ReferenceTransforms.h"
 #include "testing/ChildProcess.h"
+#include "testing/DxfTexts.h"
 #include "testing/ForeignDrawings.h"
 #include "testing/HeapPeak.h"
 #include "testing/SourceTree.h"
@@ -50,9 +51,7 @@ std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
 // Writes a drawing of one entity record (R2007) into the folder and reads it.
 void ReadOneEntityDrawing(const vt::testing::TempDir& dir, const std::string& record, AcDbDatabase& db)
 {
-    std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
-                                         "  0\nSECTION\n  2\nENTITIES\n  0\n"
-                                      << record << "  0\nENDSEC\n  0\nEOF\n";
+    std::ofstream(dir.file("in.dwg")) << vt::testing::OneEntityDrawing(record);
     ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
 }
 
@@ -433,33 +432,6 @@ TEST(KindGeometry, ExtentsOfCurvesAreTheirExactBox)
     }
 }
 
-namespace {
-
-// A spline record (after "  0\n", handle 30) through `count` fit points alone, waving about the
-// x axis.
-std::string FitPointSpline(int count)
-{
-    std::string r = "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n0\n 73\n0\n 74\n" +
-                    std::to_string(count) + "\n";
-    for (int i = 0; i < count; ++i)
-        r += " 11\n" + std::to_string(i) + "\n 21\n" + std::to_string(5 * std::sin(i * 0.7)) + "\n 31\n0.0\n";
-    return r;
-}
-
-// A clamped spline record of `count` control points of the degree given, waving about the x axis.
-std::string HighDegreeSpline(int degree, int count)
-{
-    std::string r = "SPLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n 70\n8\n 71\n" + std::to_string(degree) +
-                    "\n 72\n" + std::to_string(count + degree + 1) + "\n 73\n" + std::to_string(count) + "\n 74\n0\n";
-    for (int k = 0; k < count + degree + 1; ++k)
-        r += " 40\n" + std::to_string(std::clamp(k - degree, 0, count - degree)) + "\n";
-    for (int i = 0; i < count; ++i)
-        r += " 10\n" + std::to_string(i) + "\n 20\n" + std::to_string(i % 2 ? 5 : -5) + "\n 30\n0.0\n";
-    return r;
-}
-
-} // namespace
-
 // A spline's extents cost in proportion to its bytes, however many its fit points and however
 // high its degree: a spline through 8,000 fit points and one of degree 60 over 3,000 control
 // points are read and measured in a child process within 64 bytes a byte of their file (the
@@ -474,16 +446,14 @@ TEST(KindGeometry, SplineExtentsCostInProportionToTheirBytes)
         double minX, maxX;    // its exact x range
     };
     const Case cases[] = {
-        {"8,000 fit points", FitPointSpline(8000), AcGePoint3d(0, -4.9, 0), AcGePoint3d(7999, 4.9, 0), 0, 7999},
-        {"degree 60 over 3,000 control points", HighDegreeSpline(60, 3000), AcGePoint3d(0, -5, 0),
+        {"8,000 fit points", vt::testing::FitPointSpline(8000), AcGePoint3d(0, -4.9, 0), AcGePoint3d(7999, 4.9, 0), 0, 7999},
+        {"degree 60 over 3,000 control points", vt::testing::ControlPointSpline(60, 3000), AcGePoint3d(0, -5, 0),
          AcGePoint3d(2999, 5, 0), 0, 2999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vt::testing::TempDir dir, small;
-        std::ofstream(dir.file("in.dwg")) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
-                                             "  0\nSECTION\n  2\nENTITIES\n  0\n"
-                                          << c.record << "  0\nENDSEC\n  0\nEOF\n";
+        std::ofstream(dir.file("in.dwg")) << vt::testing::OneEntityDrawing(c.record);
         const size_t bytes = std::filesystem::file_size(dir.file("in.dwg"));
         const std::string path = dir.file("in.dwg");
         vt::testing::ChildProcess child([&](vt::testing::ChildProcess& self) {

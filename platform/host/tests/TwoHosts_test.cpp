@@ -13,6 +13,7 @@
 #include "platform/arx/DrawingFile.h"
 #include "platform/host/DrawingLock.h"
 #include "platform/win32/path_map.h"
+#include "testing/DxfTexts.h"
 #include "testing/SpawnedProgram.h"
 #include "testing/UiScript.h"
 
@@ -593,23 +594,9 @@ TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsAtOnce)
     EXPECT_FALSE(Exists(vt::host::LockFileOf(large)));
 }
 
-// An R2018 drawing whose header holds `variables` variables of names of their own besides its
-// version (texts, integers, reals and points in turn) and whose model space holds one line.
-std::string ManyVariablesDrawing(int variables)
-{
-    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n";
-    for (int i = 0; i < variables; ++i) {
-        const std::string n = std::to_string(i);
-        switch (i % 4) {
-        case 0: text += "  9\n$VTTEXT" + n + "\n  1\nvalue " + n + "\n"; break;
-        case 1: text += "  9\n$VTINT" + n + "\n 70\n" + std::to_string(i % 30000) + "\n"; break;
-        case 2: text += "  9\n$VTREAL" + n + "\n 40\n" + n + ".25\n"; break;
-        default: text += "  9\n$VTPOINT" + n + "\n 10\n" + n + ".5\n 20\n-1.0\n 30\n0.0\n"; break;
-        }
-    }
-    return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n"
-                  "100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n0.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
-}
+// A line, the model space of the drawings of many header variables below.
+const char kOneLine[] = "LINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                        " 11\n1.0\n 21\n0.0\n 31\n0.0\n";
 
 // SIGTERM into the OPEN of a drawing whose header holds very many variables, which the read once
 // went through in time of their square without asking its stop (80,000 variables: the host ended
@@ -623,8 +610,8 @@ TEST_F(EndSignals, ASignalDuringTheOpenOfAHeaderOfManyVariablesEndsTheHostWithin
         const char* name;
         std::string text;
     } cases[] = {
-        {"header-40000", ManyVariablesDrawing(40000)},
-        {"header-80000", ManyVariablesDrawing(80000)},
+        {"header-40000", vt::testing::ManyVariablesDrawing(40000, {kOneLine})},
+        {"header-80000", vt::testing::ManyVariablesDrawing(80000, {kOneLine})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
