@@ -10,6 +10,7 @@
 #include "platform/arx/AcDbFiler.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbText.h"
+#include "platform/arx/DrawingStop.h"
 #include "platform/arx/EntityGeometry.h"
 
 VT_ARX_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", new AcDbBlockReference())
@@ -111,9 +112,13 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
     if (btr && (t_measuring.size() >= kMaxBlockNesting ||
                 std::find(t_measuring.begin(), t_measuring.end(), m_block) != t_measuring.end()))
         btr = nullptr;
+    bool stopped = false;
     if (btr) {
         t_measuring.push_back(m_block);
         for (const AcDbObjectId& id : btr->vtEntities()) {
+            // A read or save that measures its drawing may be asked to stop (DrawingStop.h): a
+            // block of many entities is asked once each, as the drawing's own entities are.
+            if ((stopped = vt::arx::DrawingStopRequested())) break;
             if (!id.isValid() || id.isErased()) continue;
             AcDbEntity* ent = AcDbEntity::cast(id.stub()->obj);
             AcDbExtents sub;
@@ -126,6 +131,7 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const
         }
         t_measuring.pop_back();
     }
+    if (stopped) return Acad::eUserBreak;
     for (const AcDbObjectId& id : m_attributes) {
         if (!id.isValid() || id.isErased()) continue;
         AcDbExtents sub;

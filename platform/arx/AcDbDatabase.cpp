@@ -17,6 +17,7 @@
 #include "platform/arx/AcDbTable.h"
 #include "platform/arx/AcDbText.h"
 #include "platform/arx/DrawingLinks.h"
+#include "platform/arx/DrawingStop.h"
 
 using vt::arx::DatabaseAccess;
 
@@ -410,17 +411,22 @@ Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& origin, const AcGeVect
     return Acad::eOk;
 }
 
+// Within a read or save that may be stopped (DrawingStop.h), the stop is asked before each
+// entity, and inside the work on one that takes long (a curve of many points); a stopped
+// measure answers eUserBreak and leaves the extents as they were.
 Acad::ErrorStatus AcDbDatabase::updateExt(bool)
 {
     AcDbExtents all;
     if (m_modelSpace.isValid())
         if (AcDbBlockTableRecord* ms = AcDbBlockTableRecord::cast(m_modelSpace.stub()->obj))
             for (const AcDbObjectId& id : ms->vtEntities()) {
+                if (vt::arx::DrawingStopRequested()) return Acad::eUserBreak;
                 if (!id.isValid() || id.isErased()) continue;
                 AcDbEntity* e = AcDbEntity::cast(id.stub()->obj);
                 AcDbExtents ext;
                 if (e && e->getGeomExtents(ext) == Acad::eOk) all.addExt(ext);
             }
+    if (vt::arx::DrawingStopped()) return Acad::eUserBreak; // the last entity's measure stopped
     if (all.isEmpty()) {
         m_extmin = AcGePoint3d(1e20, 1e20, 1e20);
         m_extmax = AcGePoint3d(-1e20, -1e20, -1e20);

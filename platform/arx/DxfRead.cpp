@@ -1601,6 +1601,9 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         if (!r.run(error)) error = error.empty() ? "damaged drawing" : error;
         else error.clear();
     }
+    // The extents of what was read, whatever the file's header said: work on every entity (a
+    // curve through many points among them), which the caller may stop as the rest of the read.
+    if (error.empty() && updateExt() == Acad::eUserBreak) error = kStopped;
     if (!error.empty()) {
         clearAll();
         m_handseed = 1;
@@ -1635,7 +1638,6 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_lastLineOpen = !text.empty() && text.back() != '\n';
     m_fileName = shown;
     m_originalFileName = shown;
-    updateExt(); // the extents of what was read, whatever the file's header said
     m_seedAtRead = m_handseed;
     if (!m_headerRead.empty()) m_headerBase = vtHeaderVariables(vtSavedVersion(), vtCodePageName(), false);
     return Acad::eOk;

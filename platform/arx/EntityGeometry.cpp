@@ -15,6 +15,7 @@
 #include "platform/arx/AcDbProxyObject.h"
 #include "platform/arx/AcDbSymbolTable.h"
 #include "platform/arx/AcDbTable.h"
+#include "platform/arx/DrawingStop.h"
 
 namespace vt::arx {
 
@@ -650,6 +651,15 @@ void BulgeArc(const AcGePoint3d& a, const AcGePoint3d& b, double bulge, const Ac
 // the whole curve between them (a B-spline lies in their convex hull): its extents are theirs.
 constexpr size_t kSampledDegree = 12;
 
+// A curve of very many spans or fit points is work a read or save may be asked to stop
+// (DrawingStop.h) while it measures the drawing: its sampling asks every so many spans, its
+// fitting every so many points, and a stopped one gives up (what it would have given is of no
+// use, the work being abandoned).
+constexpr size_t kSpansAsked = 16;
+constexpr size_t kPointsAsked = 256;
+// The box of a shape's points asks every so many points.
+constexpr size_t kPointsBoxed = 65536;
+
 // A B-spline of `degree` through its control points (weights when rational), sampled over each
 // of its knot spans; empty when the groups do not make one. The work is in proportion to the
 // number of control points: each span is sampled a fixed number of times, each point costs the
@@ -747,6 +757,7 @@ std::vector<AcGePoint3d> SplinePoints(int degree, const std::vector<double>& kno
     ts.reserve(samples + 3 * (n - p) / 2 + 8);
     out.reserve(ts.capacity());
     for (size_t span = p; span < n; ++span) {
+        if ((span - p + 1) % kSpansAsked == 0 && DrawingStopRequested()) return {};
         const double t0 = knots[span], t1 = knots[span + 1];
         if (t1 <= t0) continue;
         for (int k = made ? 1 : 0; k <= perSpan; ++k) {
@@ -802,6 +813,7 @@ bool SolveBanded(std::vector<BandRow>& rows, std::vector<AcGeVector3d>& x)
 {
     const size_t count = rows.size();
     for (size_t c = 0; c < count; ++c) {
+        if ((c + 1) % kPointsAsked == 0 && DrawingStopRequested()) return false;
         size_t pivot = c;
         size_t end = c;
         while (end < count && rows[end].first <= c) ++end;
@@ -861,6 +873,7 @@ std::vector<AcGePoint3d> ThroughFitPoints(const std::vector<AcGePoint3d>& fit, A
     rows.reserve(count);
     std::vector<double> basis;
     for (size_t i = 0; i <= n; ++i) {
+        if ((i + 1) % kPointsAsked == 0 && DrawingStopRequested()) return {};
         if (i == n) rows.push_back({count - 2, {-1, 1}, end * ((1.0 - knots[knots.size() - p - 2]) / p)});
         const size_t first = BasisAt(knots, p, count, t[i], basis);
         rows.push_back({first, basis, fit[i].asVector()});
@@ -896,7 +909,8 @@ std::vector<AcGePoint3d> SplineOf(const std::vector<DxfGroup>& g, size_t from, s
         }
     std::vector<AcGePoint3d> curve = SplinePoints(degree, knots, cps, weights);
     if (curve.empty() && fit.size() >= 2) curve = ThroughFitPoints(fit, start, end);
-    return !curve.empty() ? curve : cps;
+    if (curve.empty()) curve = std::move(cps);
+    return curve; // moved, not copied: a curve of many spans holds hundreds of thousands of points
 }
 
 // Whether a spline's groups give fit points and no control points.
@@ -1382,9 +1396,14 @@ Outline OutlineOfKept(const AcDbProxyEntity& e) { return ShapeOf(e).outline; }
 Acad::ErrorStatus ExtentsOfKept(const AcDbProxyEntity& e, AcDbExtents& extents)
 {
     const Shape s = ShapeOf(e);
+    if (DrawingStopped()) return Acad::eUserBreak; // its curve was not worked out whole
     AcDbExtents box;
+    size_t boxed = 0;
     for (const auto& path : s.outline.paths)
-        for (const AcGePoint3d& p : path) box.addPoint(p);
+        for (const AcGePoint3d& p : path) {
+            if (++boxed % kPointsBoxed == 0 && DrawingStopRequested()) return Acad::eUserBreak;
+            box.addPoint(p);
+        }
     for (const AcGePoint3d& p : s.outline.marks) box.addPoint(p);
     AcDbBlockTableRecord* record = nullptr;
     if (s.outline.block.isValid() && acdbOpenObject(record, s.outline.block, AcDb::kForRead) == Acad::eOk) {
@@ -1392,6 +1411,7 @@ Acad::ErrorStatus ExtentsOfKept(const AcDbProxyEntity& e, AcDbExtents& extents)
         record->close();
         const AcGeMatrix3d shift = AcGeMatrix3d::translation(s.outline.blockOffset);
         for (const AcDbObjectId& id : ids) {
+            if (DrawingStopRequested()) return Acad::eUserBreak;
             AcDbEntity* part = nullptr;
             if (!id.isValid() || id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
             AcDbExtents pe;

@@ -1,13 +1,15 @@
 // DrawingStop_test.cpp: a read or save that its caller stops part-way (DrawingStop.h): the check
-// is asked at least once a record, a stopped read leaves the database empty and usable, a stopped
-// save leaves the drawing's file exactly as it was and no temporary file beside it, wherever in
-// the work the stop comes; and the stop reaches only the database its caller named, never a
-// drawing read or saved beside it.
+// is asked at least once a record, and while a read measures what it read (a curve of many
+// points, a block a reference shows); a stopped read leaves the database empty and usable, a
+// stopped save leaves the drawing's file exactly as it was and no temporary file beside it,
+// wherever in the work the stop comes; and the stop reaches only the database its caller named,
+// never a drawing read or saved beside it.
 #include "platform/arx/AcDbBlockTableRecord.h"
 #include "platform/arx/AcDbCurve.h"
 #include "platform/arx/AcDbDatabase.h"
 #include "platform/arx/DrawingStop.h"
 #include "testing/ChildProcess.h"
+#include "testing/DxfTexts.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,35 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
+// The questions a read of `path` without a stop asks; its model space then holds `entities`.
+long QuestionsOfARead(const std::string& path, int entities)
+{
+    CountingStop never(0);
+    AcDbDatabase db(false, true);
+    const vt::arx::StoppableWork stoppable(&db);
+    EXPECT_EQ(Acad::eOk, db.readDwgFile(path.c_str())) << db.vtLastFileError();
+    EXPECT_EQ(entities, linesIn(db));
+    return CountingStop::asked;
+}
+
+// A read of `path` stopped at its `at`-th question answers eUserBreak and "stopped" having asked
+// no more, and leaves the database empty; read again without a stop, the same database holds the
+// drawing (`entities` in its model space).
+void ExpectAReadStoppedAt(const std::string& path, long at, int entities)
+{
+    AcDbDatabase db(false, true);
+    {
+        CountingStop stop(at);
+        const vt::arx::StoppableWork stoppable(&db);
+        EXPECT_EQ(Acad::eUserBreak, db.readDwgFile(path.c_str()));
+        EXPECT_EQ(at, CountingStop::asked) << "nothing read after the stop asked for it";
+    }
+    EXPECT_STREQ("stopped", db.vtLastFileError());
+    EXPECT_TRUE(db.modelSpaceId().isNull()) << "the half-read drawing is dropped";
+    EXPECT_EQ(Acad::eOk, db.readDwgFile(path.c_str()));
+    EXPECT_EQ(entities, linesIn(db));
+}
+
 // 10,000 lines: more than 65,536 lines of text (the split asks the check every 65,536) and more
 // than a megabyte (the file is written a megabyte at a time, each piece after the check).
 constexpr int kLines = 10000;
@@ -93,29 +124,11 @@ protected:
 // and leaves the database empty; read again without a stop, the same database holds the drawing.
 TEST_F(DrawingStop, AStoppedReadLeavesTheDatabaseEmptyAndUsable)
 {
-    long checks = 0;
-    {
-        CountingStop never(0);
-        AcDbDatabase db(false, true);
-        const vt::arx::StoppableWork stoppable(&db);
-        ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
-        EXPECT_EQ(kLines, linesIn(db));
-        checks = CountingStop::asked;
-        EXPECT_GE(checks, kLines) << "asked once a record";
-    }
+    const long checks = QuestionsOfARead(plan, kLines);
+    EXPECT_GE(checks, kLines) << "asked once a record";
     for (long at : {1L, 2L, checks / 2, checks}) {
         SCOPED_TRACE("stopped at question " + std::to_string(at) + " of " + std::to_string(checks));
-        AcDbDatabase db(false, true);
-        {
-            CountingStop stop(at);
-            const vt::arx::StoppableWork stoppable(&db);
-            EXPECT_EQ(Acad::eUserBreak, db.readDwgFile(plan.c_str()));
-            EXPECT_EQ(at, CountingStop::asked) << "nothing read after the stop asked for it";
-        }
-        EXPECT_STREQ("stopped", db.vtLastFileError());
-        EXPECT_TRUE(db.modelSpaceId().isNull()) << "the half-read drawing is dropped";
-        ASSERT_EQ(Acad::eOk, db.readDwgFile(plan.c_str()));
-        EXPECT_EQ(kLines, linesIn(db));
+        ExpectAReadStoppedAt(plan, at, kLines);
     }
 }
 
@@ -200,6 +213,54 @@ TEST_F(DrawingStop, ADrawingBesideTheDocumentIsNeverStopped)
         EXPECT_EQ(Acad::eUserBreak, document.readDwgFile(plan.c_str()));
         EXPECT_EQ(Acad::eUserBreak, document.saveAs(dir.file("other.dwg").c_str()));
         EXPECT_EQ(2, CountingStop::asked);
+    }
+}
+
+// An R12 drawing of a block of `lines` lines that one reference in model space shows.
+std::string BlockOfLines(int lines)
+{
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n";
+    for (int i = 0; i < lines; ++i)
+        text += "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n" + std::to_string(i) + "\n 30\n0.0\n 11\n1.0\n 21\n" +
+                std::to_string(i) + "\n 31\n0.0\n";
+    return text + "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                  "  0\nINSERT\n  8\n0\n  2\nB\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// A read works out the extents of what it read, work in proportion to the drawing's contents
+// that asks the stop too: a curve through 8,000 fit points is fitted and sampled, one of 8,000
+// control points sampled, asking at least once every 64 points; a reference's block is measured
+// asking once each of its entities (as its records were read, once each). Before, nothing was
+// asked after the last record: a host asked to end waited for the whole curve. Stopped at the
+// first question after those a small drawing of the same kind asks, midway through the rest or
+// at the last, the read answers eUserBreak and "stopped", asks nothing more, and leaves the
+// database empty; read again without a stop, it holds the drawing.
+TEST(DrawingStopMeasure, AReadStopsWhileItMeasuresWhatItRead)
+{
+    struct Case {
+        const char* what;
+        std::string text, small; // the drawing, and one of the same kind of a few points
+        long questions;          // at least this many more than the small one's
+    } cases[] = {
+        {"8,000 fit points", vt::testing::OneEntityDrawing(vt::testing::FitPointSpline(8000)),
+         vt::testing::OneEntityDrawing(vt::testing::FitPointSpline(4)), 8000 / 64},
+        {"8,000 control points", vt::testing::OneEntityDrawing(vt::testing::ControlPointSpline(3, 8000)),
+         vt::testing::OneEntityDrawing(vt::testing::ControlPointSpline(3, 4)), 8000 / 64},
+        {"a block of 8,000 lines", BlockOfLines(8000), BlockOfLines(4), 2 * (8000 - 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::testing::TempDir dir;
+        const std::string path = dir.file("in.dwg"), small = dir.file("small.dwg");
+        ASSERT_TRUE(vt::testing::WriteFileBytes(path, c.text));
+        ASSERT_TRUE(vt::testing::WriteFileBytes(small, c.small));
+        const long base = QuestionsOfARead(small, 1), checks = QuestionsOfARead(path, 1);
+        ASSERT_GE(checks - base, c.questions) << "asked " << checks << " times, the small drawing " << base;
+        for (long at : {base + 1, (base + checks) / 2, checks}) {
+            SCOPED_TRACE("stopped at question " + std::to_string(at) + " of " + std::to_string(checks));
+            ExpectAReadStoppedAt(path, at, 1);
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // test's own host): the lock beside an open drawing, read-only opening, taking over a lock left
 // by a host that ended, hosts racing to open; a save of a file changed on disk; and the end of
 // the program on SIGTERM and SIGHUP, its changes kept: a read under way stopped (a long header's
-// read too, the host ended within two seconds), a save under way finished within a log-out's grace,
-// a long command stopped at its next safe point, within two seconds of the signal.
+// or a long curve's read too, the host ended within two seconds), a save under way finished
+// within a log-out's grace, a long command stopped at its next safe point, within two seconds of
+// the signal.
 #include "testing/Guard.h"
 #include "platform/host/tests/HostFixture.h"
 #include "platform/host/tests/HostProgram.h"
@@ -598,51 +599,66 @@ TEST_F(EndSignals, ASignalDuringAnOpenDropsTheHalfReadDrawingAndEndsAtOnce)
 const char kOneLine[] = "LINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
                         " 11\n1.0\n 21\n0.0\n 31\n0.0\n";
 
-// SIGTERM into the OPEN of a drawing whose header holds very many variables, which the read once
-// went through in time of their square without asking its stop (80,000 variables: the host ended
-// some 18 s after the signal): the OPEN is paused at the last step of its read (counted in a first
-// OPEN of the same drawing) until the signal, and that step lets the work go on, so that all the
-// read does after it and the rest of the OPEN run with the signal pending. The host has ended by
-// the signal within two seconds of it, the drawing's file as it was.
-TEST_F(EndSignals, ASignalDuringTheOpenOfAHeaderOfManyVariablesEndsTheHostWithinTwoSeconds)
+// SIGTERM into the OPEN of `text`, written into `folder` as `name`.dwg: the OPEN is paused at the
+// last step of its read (counted in a first OPEN of the same drawing) until the signal, and that
+// step lets the work go on, so that all the read does after it and the rest of the OPEN run with
+// the signal pending. The host has ended by the signal within two seconds of it, the drawing's
+// file as it was.
+void SignalAtTheLastStepOfAnOpen(const vt::testing::TempDir& folder, const std::string& name, const std::string& text)
 {
-    struct Case {
-        const char* name;
-        std::string text;
-    } cases[] = {
-        {"header-40000", vt::testing::ManyVariablesDrawing(40000, {kOneLine})},
-        {"header-80000", vt::testing::ManyVariablesDrawing(80000, {kOneLine})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string drawing = tmp.file(std::string(c.name) + ".dwg");
-        ASSERT_TRUE(vt::testing::WriteFileBytes(drawing, c.text));
-        const FileState before(drawing);
-        long steps = 0;
-        {
-            const std::string log = tmp.file(std::string(c.name) + "-count.log");
-            Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN 2000000000", "VT_TEST_PLUGIN_LOG=" + log},
-                                           {"--load", VT_HOST_TEST_PLUGIN}});
-            p.type("OPEN\n" + drawing + "\n");
-            ASSERT_NE(p.ready(), "");
-            EXPECT_EQ(p.end(), 0);
-            const std::string logged = Slurp(log);
-            const size_t at = logged.find("OPEN steps ");
-            ASSERT_NE(at, std::string::npos) << logged;
-            steps = std::atol(logged.c_str() + at + std::strlen("OPEN steps "));
-            ASSERT_GT(steps, 0) << "the read asked its stop";
-        }
-        const std::string log = tmp.file(std::string(c.name) + ".log");
-        DefaultAction defaultAction(SIGTERM);
-        Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN " + std::to_string(steps) + " on", "VT_TEST_PLUGIN_LOG=" + log},
+    const std::string drawing = folder.file(name + ".dwg");
+    ASSERT_TRUE(vt::testing::WriteFileBytes(drawing, text));
+    const FileState before(drawing);
+    long steps = 0;
+    {
+        const std::string log = folder.file(name + "-count.log");
+        Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN 2000000000", "VT_TEST_PLUGIN_LOG=" + log},
                                        {"--load", VT_HOST_TEST_PLUGIN}});
         p.type("OPEN\n" + drawing + "\n");
-        ASSERT_TRUE(WaitForThePause(log, steps)) << Slurp(log);
-        const AfterSignal a = SignalAndWait(p, SIGTERM, false, vt::testing::GuardSeconds());
-        EXPECT_EQ(a.status, 128 + SIGTERM) << p.errors();
-        EXPECT_LE(a.ended, kActedOnWithin) << "the host ended " << a.ended << " s after the signal";
-        EXPECT_TRUE(FileState(drawing) == before);
-        EXPECT_FALSE(Exists(vt::host::LockFileOf(drawing)));
+        ASSERT_NE(p.ready(), "");
+        EXPECT_EQ(p.end(), 0);
+        const std::string logged = Slurp(log);
+        const size_t at = logged.find("OPEN steps ");
+        ASSERT_NE(at, std::string::npos) << logged;
+        steps = std::atol(logged.c_str() + at + std::strlen("OPEN steps "));
+        ASSERT_GT(steps, 0) << "the read asked its stop";
+    }
+    const std::string log = folder.file(name + ".log");
+    DefaultAction defaultAction(SIGTERM);
+    Program p("", Program::Options{{"VT_TEST_PLUGIN_PAUSE_IN=OPEN " + std::to_string(steps) + " on", "VT_TEST_PLUGIN_LOG=" + log},
+                                   {"--load", VT_HOST_TEST_PLUGIN}});
+    p.type("OPEN\n" + drawing + "\n");
+    ASSERT_TRUE(WaitForThePause(log, steps)) << Slurp(log);
+    const AfterSignal a = SignalAndWait(p, SIGTERM, false, vt::testing::GuardSeconds());
+    EXPECT_EQ(a.status, 128 + SIGTERM) << p.errors();
+    EXPECT_LE(a.ended, kActedOnWithin) << "the host ended " << a.ended << " s after the signal";
+    EXPECT_TRUE(FileState(drawing) == before);
+    EXPECT_FALSE(Exists(vt::host::LockFileOf(drawing)));
+}
+
+// SIGTERM into the OPEN of a drawing whose header holds very many variables, which the read once
+// went through in time of their square without asking its stop (80,000 variables: the host ended
+// some 18 s after the signal), at the last step of the read: the host ends within two seconds.
+TEST_F(EndSignals, ASignalDuringTheOpenOfAHeaderOfManyVariablesEndsTheHostWithinTwoSeconds)
+{
+    for (int variables : {40000, 80000}) {
+        const std::string name = "header-" + std::to_string(variables);
+        SCOPED_TRACE(name);
+        SignalAtTheLastStepOfAnOpen(tmp, name, vt::testing::ManyVariablesDrawing(variables, {kOneLine}));
+    }
+}
+
+// SIGTERM into the OPEN of a drawing of a spline through many fit points, whose curve the read
+// fits and samples for the drawing's extents after its last record, at the last step of the read:
+// the host ends within two seconds. Before, that work asked no stop: under the address checker
+// the host ended 0.6 s after the signal with 8,000 fit points (3 s on a busy machine) and 3.7 s
+// with 32,000.
+TEST_F(EndSignals, ASignalDuringTheOpenOfASplineOfManyFitPointsEndsTheHostWithinTwoSeconds)
+{
+    for (int points : {8000, 32000}) {
+        const std::string name = "spline-" + std::to_string(points);
+        SCOPED_TRACE(name);
+        SignalAtTheLastStepOfAnOpen(tmp, name, vt::testing::OneEntityDrawing(vt::testing::FitPointSpline(points)));
     }
 }
 
