@@ -3,8 +3,8 @@
 #include "platform/arx/AcDbObject.h"
 
 #include <algorithm>
-
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 #include <strings.h>
 
@@ -34,7 +34,11 @@ AcDbHandle::AcDbHandle(const ACHAR* hex)
 void AcDbHandle::getIntoAsciiBuffer(ACHAR* buf, size_t size) const
 {
     if (!buf || size == 0) return;
-    std::snprintf(buf, size, "%llX", static_cast<unsigned long long>(m_value));
+    char digits[16];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, m_value, 16).ptr - digits);
+    const size_t kept = std::min(n, size - 1); // as much as fits, as snprintf would
+    for (size_t i = 0; i < kept; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(digits[i])));
+    buf[kept] = '\0';
 }
 
 bool AcDbObjectId::isErased() const { return m_stub && m_stub->obj && m_stub->obj->isErased(); }
@@ -561,8 +565,11 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
     return filer->filerStatus();
 }
 
-vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from, size_t to)
+namespace {
+template <class Group>
+vt::arx::ObjectHeader ReadHeader(const std::vector<Group>& g, size_t from, size_t to)
 {
+    using vt::arx::ObjectHeader;
     ObjectHeader h;
     to = std::min(to, g.size());
     size_t i = from;
@@ -575,8 +582,8 @@ vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroup>& g, 
             size_t j = i + 1;
             while (j < to && g[j].code != 102) ++j;
             if (j == to) break;
-            if (g[i].text == "{ACAD_REACTORS" && h.reactors == ObjectHeader::kNone) h.reactors = i;
-            else if (g[i].text == "{ACAD_XDICTIONARY" && h.xdict == ObjectHeader::kNone)
+            if (std::string_view(g[i].text) == std::string_view("{ACAD_REACTORS") && h.reactors == ObjectHeader::kNone) h.reactors = i;
+            else if (std::string_view(g[i].text) == std::string_view("{ACAD_XDICTIONARY") && h.xdict == ObjectHeader::kNone)
                 for (size_t k = i + 1; k < j; ++k)
                     if (g[k].code == 360) h.xdict = k;
             i = j + 1;
@@ -588,6 +595,17 @@ vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroup>& g, 
     }
     h.end = i;
     return h;
+}
+} // namespace
+
+vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from, size_t to)
+{
+    return ReadHeader(g, from, to);
+}
+
+vt::arx::ObjectHeader vt::arx::ReadObjectHeader(const std::vector<DxfGroupView>& g, size_t from, size_t to)
+{
+    return ReadHeader(g, from, to);
 }
 
 // ---- opening by id -----------------------------------------------------------------------------

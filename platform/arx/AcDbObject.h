@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +83,16 @@ struct DxfGroup {
     // otherwise.
     std::string raw;
 };
+// A group read where it is kept (KeptGroups::views): what DxfGroup holds, its texts not copied.
+struct DxfGroupView {
+    int code = 0;
+    int dim = 0;
+    std::string_view text;
+    double pt[3] = {0, 0, 0};
+    std::string_view raw;
+    DxfGroupView() = default;
+    DxfGroupView(const DxfGroup& g) : code(g.code), dim(g.dim), text(g.text), pt{g.pt[0], g.pt[1], g.pt[2]}, raw(g.raw) {}
+};
 // How a drawing's file writes its lines: each line's end (CR LF, or LF alone) and whether a
 // group code stands right-aligned in three places ("  8", as most writers put it) or alone
 // ("8"). A save writes the drawing's lines in its file's form.
@@ -112,6 +123,7 @@ struct ObjectHeader {
     size_t end = 0;          // the first group after the header
 };
 ObjectHeader ReadObjectHeader(const std::vector<DxfGroup>& g, size_t from = 0, size_t to = ObjectHeader::kNone);
+ObjectHeader ReadObjectHeader(const std::vector<DxfGroupView>& g, size_t from = 0, size_t to = ObjectHeader::kNone);
 // How a save treats a group an object kept from its file, of a code its class writes too, in a
 // subclass part of the record (see DxfKept.h): kKeep, the kept groups the model does not
 // replace one by one are written as read; kModel, the model decides: kept groups of the code it
@@ -135,6 +147,9 @@ public:
     KeptGroups& operator=(const std::vector<DxfGroup>& groups);
     bool empty() const { return m_bytes.empty(); }
     std::vector<DxfGroup> groups() const;
+    // Sets `out` to the groups read where they are kept, none copied: valid while these groups
+    // are left as they are.
+    void views(std::vector<DxfGroupView>& out) const;
     // Whether a group of the code is kept.
     bool has(int code) const;
     // Whether a group of a code from `first` to `last` is kept.

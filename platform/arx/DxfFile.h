@@ -5,6 +5,7 @@
 // DxfKept.h). The declarations here are internal to those files.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +41,32 @@ bool parseReal(std::string_view s, double& v);
 
 // Whether a group's raw lines (DxfGroup::raw) still read as its code and value: a save writes
 // them in place of the group only then.
-bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings);
+bool RawReadsAs(const DxfGroupView& g, const vt::arx::DrawingText* strings);
+
+// The objects a save wrote so far. Those of the sections before OBJECTS (every entity) are
+// listed, and the list sorted once when it is first asked; the few written after are held in a
+// set: no allocation an object for a drawing of a million entities.
+class WrittenObjects {
+public:
+    void add(const AcDbObject* o)
+    {
+        if (m_sorted) m_late.insert(o);
+        else m_early.push_back(o);
+    }
+    bool has(const AcDbObject* o) const
+    {
+        if (!m_sorted) {
+            std::sort(m_early.begin(), m_early.end());
+            m_sorted = true;
+        }
+        return std::binary_search(m_early.begin(), m_early.end(), o) || m_late.count(o);
+    }
+
+private:
+    mutable std::vector<const AcDbObject*> m_early;
+    mutable bool m_sorted = false;
+    std::unordered_set<const AcDbObject*> m_late;
+};
 
 // Writes a drawing's lines as they are made: each group's code and value formatted in place
 // (numbers by std::to_chars, strings encoded for the drawing's file as they are written), a piece
@@ -106,7 +132,7 @@ public:
         AcDbHandle(h).getIntoAsciiBuffer(buf, sizeof buf);
         group(code, buf);
     }
-    void one(const DxfGroup& g)
+    void one(const DxfGroupView& g)
     {
         if (!g.raw.empty() && RawReadsAs(g, m_strings)) { // the group as its file wrote it
             if (m_ascii) rawAscii(g.raw);
@@ -137,7 +163,14 @@ public:
     std::function<bool(const AcDbObjectId&)> writes;
     // Objects already written: an object of the OBJECTS section is written only when its
     // owner is, so that what is written reads back the same.
-    std::unordered_set<const AcDbObject*>& written() { return m_written; }
+    WrittenObjects& written() { return m_written; }
+    // Room for a record's kept groups read in place and for its model's header, reused from
+    // record to record (writeObjectGroups), so that a record written as kept costs no allocation.
+    std::vector<DxfGroupView> keptViews;
+    std::vector<DxfGroup> headerGroups;
+    // Whether a table of the drawing renamed a record (followRenames), asked at the first record
+    // written: -1 before.
+    int renamed = -1;
     // The caller asked the save to stop (DrawingStop.h), or the sink refused a piece: nothing
     // more is written, the text is thrown away.
     bool stopped = false;
@@ -194,7 +227,7 @@ private:
     Sink m_sink;
     std::string m_out;
     Utf8State m_utf8;
-    std::unordered_set<const AcDbObject*> m_written;
+    WrittenObjects m_written;
 };
 
 // An object's record: its groups merged with those it kept (DxfKept.h), then its extended data.

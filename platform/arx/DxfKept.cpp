@@ -3,11 +3,13 @@
 #include "platform/arx/DxfKept.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/arx/AcDbCurve.h"
@@ -45,10 +47,22 @@ struct HeaderValues {
     }
 };
 
-HeaderValues ValuesOf(const std::vector<DxfGroup>& g)
+// A handle's text read as strtoull reads it (base 16): most are hexadecimal digits alone, read
+// without a copy.
+uint64_t HandleValue(std::string_view text)
+{
+    uint64_t v = 0;
+    if (!text.empty() && text.size() <= 16) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+        if (ec == std::errc() && end == text.data() + text.size()) return v;
+    }
+    return std::strtoull(std::string(text).c_str(), nullptr, 16);
+}
+
+template <class Group> HeaderValues ValuesOf(const std::vector<Group>& g)
 {
     const ObjectHeader h = ReadObjectHeader(g);
-    auto handle = [&](size_t i) { return i == ObjectHeader::kNone ? 0 : std::strtoull(g[i].text.c_str(), nullptr, 16); };
+    auto handle = [&](size_t i) { return i == ObjectHeader::kNone ? 0 : HandleValue(g[i].text); };
     HeaderValues v;
     v.handle = handle(h.handle);
     v.owner = handle(h.owner);
@@ -680,14 +694,54 @@ void FollowEmbeddedText(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>
 
 } // namespace
 
-std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+namespace {
+
+// What the model wrote when obj was read, where it keeps that (DxfKept.h): table styles and table
+// heads from the read on, other objects from their first open for write. Null while it is as read.
+const KeptGroups* ReadBaseOf(const AcDbObject& obj)
 {
-    auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
-    const AcDbTable* table = AcDbTable::cast(&obj);
     const AcDbTableStyle* style = AcDbTableStyle::cast(&obj);
-    const AcDbSymbolTable* head = AcDbSymbolTable::cast(&obj);
+    const AcDbSymbolTable* head = style ? nullptr : AcDbSymbolTable::cast(&obj);
     const KeptGroups* readBase = style ? style->vtKeptBase() : head ? head->vtKeptBase() : nullptr;
-    if (!readBase) readBase = obj.vtReadBase();
+    return readBase ? readBase : obj.vtReadBase();
+}
+
+template <class Group> DxfGroup ToGroup(const Group& g)
+{
+    if constexpr (std::is_same_v<Group, DxfGroup>) {
+        return g;
+    } else {
+        DxfGroup out;
+        out.code = g.code;
+        out.dim = g.dim;
+        out.text = g.text;
+        for (int k = 0; k < 3; ++k) out.pt[k] = g.pt[k];
+        out.raw = g.raw;
+        return out;
+    }
+}
+
+// KeepFileOwner (DxfKept.h), of kept groups or of their views.
+template <class Group> void KeepOwnerOf(const std::vector<Group>& kept, std::vector<DxfGroup>& own)
+{
+    const ObjectHeader kh = ReadObjectHeader(kept), oh = ReadObjectHeader(own);
+    if (kh.handle == ObjectHeader::kNone || oh.owner == ObjectHeader::kNone) return;
+    if (kh.owner != ObjectHeader::kNone) own[oh.owner] = ToGroup(kept[kh.owner]);
+    else own.erase(own.begin() + static_cast<std::ptrdiff_t>(oh.owner));
+}
+
+template <class Group> void KeepPlacedOwner(const AcDbObject& obj, const std::vector<Group>& kept, std::vector<DxfGroup>& own)
+{
+    const AcDbDatabase* db = obj.database();
+    if (!db || db->vtFileVersion().empty()) return;
+    const auto placed = db->vtPlacedOwners().find(obj.objectId().handle().value());
+    if (placed != db->vtPlacedOwners().end() && placed->second == obj.ownerId()) KeepOwnerOf(kept, own);
+}
+
+// The owner group of the model's header (`own`) as the file's record (`kept`) had it where the
+// file's stands (KeepFileOwner; an attribute's that names its reference's owner).
+template <class Group> void FileOwnerOf(const AcDbObject& obj, const std::vector<Group>& kept, std::vector<DxfGroup>& own)
+{
     // An attribute whose record names its reference's owner as its own (as some writers put
     // it) keeps that owner group while the reference is still there.
     if (AcDbAttribute::cast(&obj)) {
@@ -695,17 +749,46 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
         const AcDbObjectId ref = obj.ownerId();
         const AcDbObject* r = ref.isValid() ? ref.stub()->obj : nullptr;
         if (r && kh.owner != ObjectHeader::kNone && oh.owner != ObjectHeader::kNone &&
-            std::strtoull(kept[kh.owner].text.c_str(), nullptr, 16) == r->ownerId().handle().value())
-            own[oh.owner] = kept[kh.owner];
+            HandleValue(kept[kh.owner].text) == r->ownerId().handle().value())
+            own[oh.owner] = ToGroup(kept[kh.owner]);
     }
-    KeepFileOwner(obj, kept, own);
-    // An object whose model is as it was read, in a drawing saved in the format it was read in,
-    // is its record as read: every group, in its order, with its text (a dictionary writes
-    // its entries of objects the save writes, which the merge decides).
+    KeepPlacedOwner(obj, kept, own);
+}
+
+// Whether obj's record is written as its kept groups, each as read, given the model's header
+// (`own`, its owner as FileOwnerOf leaves it): an object whose model is as it was read, in a
+// drawing saved in the format it was read in, is its record as read: every group, in its order,
+// with its text (a dictionary writes its entries of objects the save writes, which the merge
+// decides).
+template <class Group> bool StandsAsRead(const AcDbObject& obj, const std::vector<Group>& kept, const std::vector<DxfGroup>& own)
+{
     const AcDbDatabase* db = obj.database();
-    if (!readBase && obj.vtAsRead() && db && !db->vtFileVersion().empty() && !AcDbDictionary::cast(&obj) &&
-        ValuesOf(kept) == ValuesOf(own))
-        return kept;
+    return obj.vtAsRead() && db && !db->vtFileVersion().empty() && !ReadBaseOf(obj) && !AcDbDictionary::cast(&obj) &&
+           ValuesOf(kept) == ValuesOf(own);
+}
+
+} // namespace
+
+bool KeptStandsAsRead(const AcDbObject& obj, const std::vector<DxfGroupView>& kept, std::vector<DxfGroup>& scratch)
+{
+    const AcDbDatabase* db = obj.database();
+    if (kept.empty() || !obj.vtAsRead() || !db || db->vtFileVersion().empty()) return false;
+    AcDbDxfFiler f(obj.database());
+    scratch.clear();
+    f.groups().swap(scratch); // its room reused, record after record
+    obj.AcDbObject::dxfOutFields(&f); // the header alone: every class writes it so
+    f.groups().swap(scratch);
+    FileOwnerOf(obj, kept, scratch);
+    return StandsAsRead(obj, kept, scratch);
+}
+
+std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own)
+{
+    auto rule = [&obj](const std::string& subclass, int code) { return obj.vtKeptRule(subclass, code); };
+    const AcDbTable* table = AcDbTable::cast(&obj);
+    const KeptGroups* readBase = ReadBaseOf(obj);
+    FileOwnerOf(obj, kept, own);
+    if (StandsAsRead(obj, kept, own)) return kept;
     // What the model wrote when the object was read: taken when it was first opened for write
     // (or when it was read, for table styles and table heads), or what it writes now while it
     // is as read.
@@ -747,18 +830,12 @@ std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<
 
 void KeepFileOwner(const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own)
 {
-    const ObjectHeader kh = ReadObjectHeader(kept), oh = ReadObjectHeader(own);
-    if (kh.handle == ObjectHeader::kNone || oh.owner == ObjectHeader::kNone) return;
-    if (kh.owner != ObjectHeader::kNone) own[oh.owner] = kept[kh.owner];
-    else own.erase(own.begin() + static_cast<std::ptrdiff_t>(oh.owner));
+    KeepOwnerOf(kept, own);
 }
 
 void KeepFileOwner(const AcDbObject& obj, const std::vector<DxfGroup>& kept, std::vector<DxfGroup>& own)
 {
-    const AcDbDatabase* db = obj.database();
-    if (!db || db->vtFileVersion().empty()) return;
-    const auto placed = db->vtPlacedOwners().find(obj.objectId().handle().value());
-    if (placed != db->vtPlacedOwners().end() && placed->second == obj.ownerId()) KeepFileOwner(kept, own);
+    KeepPlacedOwner(obj, kept, own);
 }
 
 void KeepReadGroups(const AcDbObject* obj, AcDbDatabase* db, KeptGroups& base)
@@ -815,6 +892,34 @@ size_t lengthBytes(size_t n)
     size_t k = 1;
     while (n >= 0x80) { n >>= 7; ++k; }
     return k;
+}
+
+// Reads the group at p into v, its texts where they are kept, and answers the byte after it.
+const char* readView(const char* p, DxfGroupView& v)
+{
+    int16_t code;
+    std::memcpy(&code, p, sizeof code);
+    p += sizeof code;
+    const unsigned char flags = static_cast<unsigned char>(*p++);
+    const size_t n = getLength(p);
+    v.code = code;
+    v.dim = flags & 3;
+    v.text = std::string_view(p, n);
+    p += n;
+    for (int k = 0; k < 3; ++k) {
+        v.pt[k] = 0;
+        if (flags & (kCoordinate << k)) {
+            std::memcpy(&v.pt[k], p, sizeof(double));
+            p += sizeof(double);
+        }
+    }
+    v.raw = {};
+    if (flags & kRaw) {
+        const size_t r = getLength(p);
+        v.raw = std::string_view(p, r);
+        p += r;
+    }
+    return p;
 }
 
 // Reads the group at p into g (when g is not null) and answers the byte after it.
@@ -897,6 +1002,14 @@ std::vector<DxfGroup> KeptGroups::groups() const
     const char* end = p + m_bytes.size();
     while (p < end) p = readGroup(p, &out.emplace_back());
     return out;
+}
+
+void KeptGroups::views(std::vector<DxfGroupView>& out) const
+{
+    out.clear();
+    const char* p = m_bytes.data();
+    const char* end = p + m_bytes.size();
+    while (p < end) p = readView(p, out.emplace_back());
 }
 
 bool KeptGroups::has(int code) const

@@ -50,6 +50,11 @@ std::vector<DxfGroup> MergeKeptGroups(const AcDbObject& obj, const std::vector<D
 // answers for each subclass part and code what AcDbObject::vtKeptRule answers for an object.
 using KeptRuleOf = std::function<KeptRule(const std::string& subclass, int code)>;
 std::vector<DxfGroup> MergeKeptGroups(const KeptRuleOf& rule, const std::vector<DxfGroup>& kept, std::vector<DxfGroup> own);
+// Whether a save writes obj's record as its kept groups alone, each as read (`kept`, read where
+// they are kept), as MergeKeptGroups does where the model is as read and its header holds what
+// the file's holds: then nothing of the model need be written to be merged. `scratch`: room for
+// the model's header, reused from record to record.
+bool KeptStandsAsRead(const AcDbObject& obj, const std::vector<DxfGroupView>& kept, std::vector<DxfGroup>& scratch);
 // Files obj out into filer (dxfOutFields) and merges its kept groups in.
 void DxfOutKept(const AcDbObject* obj, AcDbDxfFiler* filer);
 // Sets `base` to the groups obj's model writes now (its dxfOutFields): tables, table styles and

@@ -148,17 +148,28 @@ std::string typeName(const AcDbObject* obj)
     return obj->isA() ? obj->isA()->dxfName() : "";
 }
 
-void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs)
+namespace {
+
+// The tables that renamed a record since the read (null each other), by NamedTable; false where
+// none did.
+bool renamingTables(const AcDbDatabase* db, const AcDbSymbolTable* (&tables)[5])
 {
-    if (!db) return;
-    const AcDbSymbolTable* tables[5];
     bool any = false;
     for (int t = 0; t < 5; ++t) {
         tables[t] = tableOf(db, static_cast<NamedTable>(t));
         if (tables[t] && !tables[t]->vtAnyRenamed()) tables[t] = nullptr;
         any = any || tables[t];
     }
-    if (!any) return;
+    return any;
+}
+
+} // namespace
+
+void followRenames(const AcDbDatabase* db, const std::string& type, bool entity, std::vector<DxfGroup>& gs)
+{
+    if (!db) return;
+    const AcDbSymbolTable* tables[5];
+    if (!renamingTables(db, tables)) return;
     static const std::string embedded; // an embedded object's part names no record
     const std::string* subclass = nullptr; // the part's marker; none before the first
     for (DxfGroup& g : gs) {
@@ -181,7 +192,7 @@ void followRenames(const AcDbDatabase* db, const std::string& type, bool entity,
     }
 }
 
-bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings)
+bool RawReadsAs(const DxfGroupView& g, const vt::arx::DrawingText* strings)
 {
     std::string_view lines[6];
     const size_t want = 2 * static_cast<size_t>(g.dim > 0 ? g.dim : 1);
@@ -209,7 +220,7 @@ bool RawReadsAs(const DxfGroup& g, const vt::arx::DrawingText* strings)
     }
     const std::string_view v = lines[1];
     const int type = acdbGroupCodeToType(g.code);
-    if (isHandleCode(g.code)) return (type == RTSTR && strings ? strings->value(trimView(v)) : std::string(trimView(v))) == g.text;
+    if (isHandleCode(g.code)) return type == RTSTR && strings ? strings->value(trimView(v)) == g.text : trimView(v) == g.text;
     if (type == RTSTR) return strings && strings->value(v) == g.text;
     if (type == RTREAL) {
         double a = 0, b = 0;
@@ -230,11 +241,43 @@ bool writeObject(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
     return writeObjectGroups(w, obj, db);
 }
 
+// An object whose record a save writes as it kept it (KeptStandsAsRead), where no record it
+// may name by its name was renamed: its groups are written from where they are kept, none
+// copied and nothing of the model filed. False, with nothing written, for any other.
+bool writeAsKept(Writer& w, const AcDbObject* obj, AcDbDatabase* db, bool& sequenceFollows)
+{
+    if (obj->vtKept().empty()) return false;
+    if (w.renamed < 0) {
+        const AcDbSymbolTable* tables[5];
+        w.renamed = db && renamingTables(db, tables) ? 1 : 0;
+    }
+    if (w.renamed) return false;
+    obj->vtKept().views(w.keptViews);
+    // A list of what names the record that may name an erased object (a block record's
+    // references, a draw order's entities) is left to the merge, which drops those entries
+    // (DropErasedLinks); reactors that name one make the header differ from the model's.
+    if (typeName(obj) == "SORTENTSTABLE") return false;
+    for (const DxfGroupView& g : w.keptViews)
+        if (g.code == 102 && g.text == std::string_view("{BLKREFS")) return false;
+    if (!vt::arx::KeptStandsAsRead(*obj, w.keptViews, w.headerGroups)) return false;
+    sequenceFollows = false;
+    for (const DxfGroupView& g : w.keptViews) {
+        w.one(g);
+        if (g.code == 66) sequenceFollows = std::atoi(std::string(g.text).c_str()) == 1 || sequenceFollows;
+    }
+    writeXData(w, obj);
+    return true;
+}
+
 bool writeObjectGroups(Writer& w, const AcDbObject* obj, AcDbDatabase* db)
 {
     if (!w.stopped) w.stopped = vt::arx::DrawingStopRequested();
     if (w.stopped) return false;
-    w.written().insert(obj);
+    w.written().add(obj);
+    bool sequenceFollows = false;
+    if (!AcDbProxyObject::cast(obj) && !AcDbProxyEntity::cast(obj) && !AcDbSymbolTableRecord::cast(obj) &&
+        writeAsKept(w, obj, db, sequenceFollows))
+        return sequenceFollows;
     AcDbDxfFiler f(db);
     if (w.writes) f.vtSetWritesObject(w.writes);
     DatabaseAccess::setFiling(obj, true);

@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 #include <strings.h>
@@ -305,6 +306,15 @@ private:
     // the groups there are not so.
     size_t xsFirst(size_t i, size_t to) const;
     AcDbObject* build(const std::string& type, std::vector<DxfGroup> groups, bool entity, size_t line, bool& ok);
+    // The class registered for a record's type (vtAcrxClassByDxfName; null for none), looked up
+    // once a type for the whole read, not once a record.
+    AcRxClass* classOf(const std::string& type)
+    {
+        const auto [at, added] = m_classes.try_emplace(type, nullptr);
+        if (added) at->second = vtAcrxClassByDxfName(type.c_str());
+        return at->second;
+    }
+    std::unordered_map<std::string, AcRxClass*> m_classes;
     // `first`: the header is the file's first section, the one whose version and code page the
     // strings were read in (headerEncoding).
     bool readHeader(size_t& i, bool first);
@@ -624,7 +634,7 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
 {
     if (entity) handleFirst(groups);
     std::vector<vt::arx::XApp> xdata = takeXData(groups);
-    AcRxClass* cls = vtAcrxClassByDxfName(type.c_str());
+    AcRxClass* cls = classOf(type);
     if (cls && (cls->isDerivedFrom(AcDbSymbolTable::desc()) || cls->isDerivedFrom(AcDbSymbolTableRecord::desc()))) cls = nullptr;
     if (cls && entity != cls->isDerivedFrom(AcDbEntity::desc())) cls = nullptr;
     AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;

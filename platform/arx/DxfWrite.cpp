@@ -616,7 +616,7 @@ void AcDbDatabase::writeObjects(Writer& w)
         }
     }
     auto known = [&](const AcDbObject* o, bool& answer) {
-        if (o == root || w.written().count(o)) return answer = true;
+        if (o == root || w.written().has(o)) return answer = true;
         const auto it = held.find(o);
         if (it == held.end()) return false;
         answer = it->second;
@@ -649,10 +649,10 @@ void AcDbDatabase::writeObjects(Writer& w)
     if (root) writeObject(w, root, this);
     for (const AcDbObjectId& id : m_objectOrder) {
         AcDbObject* o = id.isValid() ? id.stub()->obj : nullptr;
-        if (o && candidate.count(o) && isHeld(o) && !w.written().count(o)) writeObject(w, o, this);
+        if (o && candidate.count(o) && isHeld(o) && !w.written().has(o)) writeObject(w, o, this);
     }
     for (AcDbObject* o : objects)
-        if (isHeld(o) && !w.written().count(o)) writeObject(w, o, this);
+        if (isHeld(o) && !w.written().has(o)) writeObject(w, o, this);
     w.writes = nullptr;
     w.str(0, "ENDSEC");
 }
