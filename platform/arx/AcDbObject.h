@@ -22,6 +22,7 @@
 // upgradeFromNotify/downgradeToNotify let it change itself.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,52 @@ struct XApp {
     std::string name;
     std::vector<XItem> items;
 };
+// The lines of a group as its file wrote them (DxfGroup::raw). Most groups have none: where it
+// is empty it costs one pointer, not a string's 32 bytes, in every group a record holds while it
+// is read or merged; where it is not, its length and bytes are one block of their own.
+class RawLines {
+public:
+    RawLines() = default;
+    RawLines(const RawLines& other) { assign(other.view()); }
+    RawLines(RawLines&&) noexcept = default;
+    RawLines& operator=(const RawLines& other)
+    {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    RawLines& operator=(RawLines&&) noexcept = default;
+    RawLines& operator=(std::string_view lines)
+    {
+        assign(lines);
+        return *this;
+    }
+    void assign(std::string_view lines)
+    {
+        if (lines.empty()) {
+            m_block.reset();
+            return;
+        }
+        m_block.reset(new char[sizeof(size_t) + lines.size()]);
+        const size_t n = lines.size();
+        std::memcpy(m_block.get(), &n, sizeof n);
+        std::memcpy(m_block.get() + sizeof n, lines.data(), n);
+    }
+    void assign(const char* p, size_t n) { assign(std::string_view(p, n)); }
+    void clear() { m_block.reset(); }
+    bool empty() const { return !m_block; }
+    size_t size() const
+    {
+        size_t n = 0;
+        if (m_block) std::memcpy(&n, m_block.get(), sizeof n);
+        return n;
+    }
+    const char* data() const { return m_block ? m_block.get() + sizeof(size_t) : ""; }
+    std::string_view view() const { return std::string_view(data(), size()); }
+    operator std::string_view() const { return view(); }
+
+private:
+    std::unique_ptr<char[]> m_block; // the length (a size_t), then the bytes; null when empty
+};
 // One DXF group as the file holds it: its code and its value as text (a point: dim 2 or 3
 // coordinates in pt, text empty).
 struct DxfGroup {
@@ -81,7 +128,7 @@ struct DxfGroup {
     // character the code page holds, a tab, a code not aligned as the file aligns codes): a
     // save writes them in place of the group while they still read as its value. Empty
     // otherwise.
-    std::string raw;
+    RawLines raw;
 };
 // A group read where it is kept (KeptGroups::views): what DxfGroup holds, its texts not copied.
 struct DxfGroupView {

@@ -162,6 +162,7 @@ bool nextGroup(std::string_view text, size_t& pos, size_t& line, RawGroup& g, st
 // code 0 stands, and every handle a record gives itself (see Reader::reserveHandles).
 struct TextScan {
     size_t groups = 0;
+    size_t headerGroups = 0; // the groups of the first section's variables, when it is the header
     std::string version, codePage;
     bool codesAlone = false;
     uint64_t top = 0;
@@ -744,6 +745,9 @@ bool Reader::readHeader(size_t& i, bool first)
     // variables the model holds are read from there, the others found there by name.
     const bool keeps = !m_db->vtFileVersion().empty();
     std::vector<DxfGroup>& kept = m_db->vtHeaderRead();
+    // Held as many as the header has, not as a vector grows (up to twice that, and the former
+    // block beside the new one while it grows).
+    if (keeps && first) kept.reserve(kept.size() + m_scan.headerGroups);
     std::vector<DxfGroup> values;
     for (size_t count = 1; i < m_count && grp(i).code != 0; ++count) {
         if (grp(i).code != 9) return fail(i, "a header variable name (group 9) is expected");
@@ -1466,6 +1470,7 @@ std::string scanText(std::string_view text, TextScan& out)
         if (header == kStart && g.code != 999) header = g.code == 0 && trimView(v) == std::string_view("SECTION") ? kSection : kAfter;
         else if (header == kSection) header = g.code == 2 && trimView(v) == std::string_view("HEADER") ? kHeader : kAfter;
         else if (header == kHeader) {
+            ++out.headerGroups;
             if (g.code == 0) header = kAfter;
             else if (g.code == 1 && variable == "$ACADVER") out.version = std::string(trimView(v));
             else if (g.code == 3 && variable == "$DWGCODEPAGE") out.codePage = std::string(trimView(v));
