@@ -110,9 +110,7 @@ stop_tests() {
     tests=""
   fi
 }
-# The clean-up is not cut short by a second signal (a second Ctrl-C, a TERM sent to every
-# process of a session): it would leave the load running.
-trap 'trap "" INT TERM HUP PIPE; stop_tests; stop_load' EXIT
+trap 'stop_tests; stop_load' EXIT
 trap 'echo "stress-tests: interrupted" >&2; exit 130' INT
 trap 'echo "stress-tests: terminated" >&2; exit 143' TERM
 # A closed terminal or output (e.g. piped into a program that ended) ends the run the same way.

@@ -46,14 +46,6 @@ echo '[ RUN      ] Steady.Passes'
 for pid in $(cat "$OUT/load.pids"); do ps -o ni= -p $pid; done >> "$DIR/nice.txt"
 echo '[       OK ] Steady.Passes (0 ms)'
 """
-# A test that ignores SIGTERM (its sleep inherits that): stopping it takes the script's 10 s
-# before it kills it.
-STUBBORN = """\
-echo '[ RUN      ] Stubborn.Hangs'
-trap '' TERM
-echo $$ > "$DIR/stubborn.pid"
-exec sleep 60
-"""
 # A parameterised case, named by CTest with its parameter as GoogleTest's discovery names it.
 PARAM = """\
 echo '[ RUN      ] Sizes/Page.Fits/0'
@@ -190,41 +182,6 @@ class StressTests(unittest.TestCase):
         self.assertEqual([pid for pid in pids if alive(pid)], [], "the load stopped")
         with open(slow) as f:
             self.assertFalse(alive(int(f.read())), "the running test stopped")
-
-    def test_a_second_signal_during_the_clean_up_still_stops_the_load(self):
-        path = os.path.join(self.dir, "stubborn.sh")
-        with open(path, "w") as f:
-            f.write(f"DIR={self.dir}\n" + STUBBORN)
-        with open(os.path.join(self.build, "CTestTestfile.cmake"), "a") as f:
-            f.write(f'add_test(suite.01.stubborn "/bin/sh" "{path}")\n')
-        p = subprocess.Popen([SCRIPT, "--runs", "1", "--load", "2", "-R", "stubborn", "--out", self.out, self.build],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        stubborn = os.path.join(self.dir, "stubborn.pid")
-        deadline = time.monotonic() + GUARD
-        while not os.path.exists(stubborn) or not read(stubborn).strip():
-            self.assertLess(time.monotonic(), deadline, "the stubborn test started")
-            self.assertIsNone(p.poll())
-            time.sleep(0.05)
-        pids = self.pids()
-        p.send_signal(signal.SIGTERM)
-        # Once it says so, it is stopping the test, which holds it there for 10 s.
-        said = ""
-        while "terminated" not in said:
-            line = p.stderr.readline()
-            self.assertNotEqual(line, "", "the script said it was terminated: " + said)
-            said += line
-        p.send_signal(signal.SIGTERM)
-        try:
-            p.wait(timeout=GUARD)
-            left = [pid for pid in pids + [int(read(stubborn))] if alive(pid)]
-        finally:
-            p.stderr.close()
-            for pid in pids + [int(read(stubborn))]:  # what the script left running goes with the test
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-        self.assertEqual(left, [], "the load and the running test stopped")
 
     def test_output_closed_stops_the_load(self):
         # Its output read by nothing (a pipe whose reader is gone): the first line it writes
