@@ -37,14 +37,24 @@ Acad::ErrorStatus inRaw(std::string& type, std::vector<vt::arx::DxfGroup>& group
     return f->filerStatus();
 }
 
-// Reads the object header (owner, reactors, extension dictionary) and keeps every group.
+// Reads the object header (owner, reactors, extension dictionary) and keeps every group. Where
+// the filer holds this record alone (it was read from its first group), its groups are taken
+// from it, not copied: a record of a million groups is not held twice while it is read. The
+// filer is left empty then, past its end.
 template <class Base>
 Acad::ErrorStatus readRaw(Base* self, std::vector<vt::arx::DxfGroup>& keep, AcDbDxfFiler* filer)
 {
-    keep.assign(filer->groups().begin() + static_cast<long>(filer->vtPosition()), filer->groups().end());
+    const size_t from = filer->vtPosition();
     Acad::ErrorStatus es = self->AcDbObject::dxfInFields(filer);
     resbuf rb;
     while (filer->readItem(&rb) == Acad::eOk) {
+    }
+    std::vector<vt::arx::DxfGroup>& groups = filer->groups();
+    if (from == 0) {
+        keep = std::move(groups);
+        groups.clear();
+    } else {
+        keep.assign(groups.begin() + static_cast<long>(std::min(from, groups.size())), groups.end());
     }
     return es;
 }

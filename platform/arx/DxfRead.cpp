@@ -639,17 +639,11 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     if (cls && (cls->isDerivedFrom(AcDbSymbolTable::desc()) || cls->isDerivedFrom(AcDbSymbolTableRecord::desc()))) cls = nullptr;
     if (cls && entity != cls->isDerivedFrom(AcDbEntity::desc())) cls = nullptr;
     AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;
-    if (!obj) {
-        if (entity) {
-            AcDbProxyEntity* p = new AcDbProxyEntity();
-            p->vtSetRaw(type, {});
-            obj = p;
-        } else {
-            AcDbProxyObject* p = new AcDbProxyObject();
-            p->vtSetRaw(type, {});
-            obj = p;
-        }
-    }
+    if (!obj) obj = entity ? static_cast<AcDbObject*>(new AcDbProxyEntity()) : new AcDbProxyObject();
+    // An object of a class not known here is of the record's type; it takes its groups as it
+    // reads them.
+    if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, {});
+    else if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, {});
     uint64_t h = handleOf(groups);
     Acad::ErrorStatus es = h && m_recordHandles.count(h) ? Acad::eHandleInUse
                            : h                           ? m_db->vtAddWithHandle(obj, h)
@@ -677,15 +671,15 @@ AcDbObject* Reader::build(const std::string& type, std::vector<DxfGroup> groups,
     if (AcDbBlockReference::cast(obj)) m_inserts.push_back(obj->objectId());
     // An entity of a kind not modelled holds what its hard-owner groups name (an image its
     // definition's reactor), as a dictionary holds its entries.
-    const bool holdsOwned = AcDbProxyEntity::cast(obj) && std::any_of(filer.groups().begin(), filer.groups().end(),
-                                                                      [](const DxfGroup& g) { return g.code == 360; });
+    const AcDbProxyEntity* proxyEntity = AcDbProxyEntity::cast(obj);
+    const bool holdsOwned = proxyEntity && std::any_of(proxyEntity->vtRaw().begin(), proxyEntity->vtRaw().end(),
+                                                       [](const DxfGroup& g) { return g.code == 360; });
     if (AcDbDictionary::cast(obj) || AcDbProxyObject::cast(obj) || !obj->extensionDictionary().isNull() || holdsOwned)
         m_holders.push_back(obj->objectId());
-    if (AcDbProxyObject* p = AcDbProxyObject::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
-    else if (AcDbProxyEntity* p = AcDbProxyEntity::cast(obj)) p->vtSetRaw(type, std::move(filer.groups()));
-    // A built-in object keeps its record's groups, to be written back with the model's values
-    // merged in (DxfKept.h); a custom class files itself.
-    else if (isBuiltin(obj->isA())) {
+    // An object of a class not known here took its record's groups from the filer as it read
+    // them (AcDbProxyObject.cpp). A built-in object keeps its record's groups, to be written back
+    // with the model's values merged in (DxfKept.h); a custom class files itself.
+    if (!AcDbProxyObject::cast(obj) && !proxyEntity && isBuiltin(obj->isA())) {
         DatabaseAccess::kept(obj) = std::move(filer.groups());
         DatabaseAccess::setAsRead(obj);
     }

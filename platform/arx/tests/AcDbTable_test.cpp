@@ -182,6 +182,15 @@ std::string SavedLines(const vt::testing::TempDir& dir, int count)
     return vt::testing::ReadFileBytes(dir.file("lines.dwg"));
 }
 
+// `text` (a drawing of one table) with its table's record made one of a type no class here
+// reads: an object of a class not known here, kept as its groups.
+std::string AsUnknownObject(std::string text)
+{
+    const size_t at = text.find("\nACAD_TABLE\n", text.find("ENTITIES"));
+    EXPECT_NE(std::string::npos, at);
+    return text.replace(at + 1, 10, "VT_UNKNOWN");
+}
+
 } // namespace
 
 // A table of many cells each described in the fewest bytes a file can give a cell holds memory
@@ -203,10 +212,11 @@ TEST(AcDbTable, ATableOfManyCellsOfFewBytesHoldsMemoryInProportionToTheFile)
 }
 
 // While a drawing is read, the memory held at once stays in proportion to the file too: at most
-// 48 bytes a byte of file (a record is held unpacked while it is read, some 100 bytes a group,
-// which a table of cells of 3 bytes makes the most of), for a table of many cells of few bytes
-// and for a drawing of many lines. Measured in a child process of its own, which reads the
-// drawing and nothing else.
+// 48 bytes a byte of file (a record is held unpacked while it is read, 72 bytes a group, which
+// a record of groups of 3 bytes makes the most of), for a table of many cells of few bytes, an
+// object of a class not known here of as many groups (whose groups were held twice while it
+// was read, 54 bytes a byte) and a drawing of many lines. Measured in a child process of its
+// own, which reads the drawing and nothing else.
 TEST(AcDbTable, ReadingPeaksInProportionToTheFile)
 {
     vt::testing::TempDir dir;
@@ -215,6 +225,7 @@ TEST(AcDbTable, ReadingPeaksInProportionToTheFile)
         std::string bytes;
     } cases[] = {
         {"a table of 600 x 600 cells of 3 bytes", TableOfFewBytesACell(dir, 600)},
+        {"an object of a class not known here of 600 x 600 groups of 3 bytes", AsUnknownObject(TableOfFewBytesACell(dir, 600))},
         {"a drawing of 20,000 lines", SavedLines(dir, 20000)},
     };
     const std::string small = dir.file("small.dwg");
