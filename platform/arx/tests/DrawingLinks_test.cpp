@@ -382,9 +382,7 @@ TEST(DrawingLinks, AHatchTransformedWithItsBoundaryStaysAssociative)
             AcDbEntity* e = nullptr;
             ASSERT_EQ(Acad::eOk, acdbOpenObject(e, d[kind], AcDb::kForRead));
             out << d.handle(kind) << " " << kind << " eOk";
-            AcDbExtents ext;
-            if (e->getGeomExtents(ext) == Acad::eOk)
-                for (const AcGePoint3d& q : {ext.minPoint(), ext.maxPoint()}) out << " " << q.x << " " << q.y << " " << q.z;
+            vt::arx::testing::WriteExtents(out, e);
             out << "\n";
             e->close();
         }

@@ -39,15 +39,6 @@ std::string Reference(const std::string& args)
                                     "' " + args + " 2>&1");
 }
 
-std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
-{
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
-    std::vector<AcDbObjectId> ids = ms->vtEntities();
-    ms->close();
-    return ids;
-}
-
 // Writes a drawing of one entity record (R2007) into the folder and reads it.
 void ReadOneEntityDrawing(const vt::testing::TempDir& dir, const std::string& record, AcDbDatabase& db)
 {
@@ -76,7 +67,7 @@ TEST(KindGeometry, EveryKindMovesAndMeasuresAsTheReferenceDoes)
             ASSERT_EQ(Acad::eOk, db.readDwgFile(original.c_str())) << db.vtLastFileError();
             const std::string stem = dir.file(std::string(version) + "-" + t.name + "-api");
             std::ofstream out(stem + ".txt");
-            for (const AcDbObjectId& id : ModelSpace(db)) {
+            for (const AcDbObjectId& id : vt::arx::testing::ModelSpace(db)) {
                 AcDbEntity* e = nullptr;
                 ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
                 const Acad::ErrorStatus es = e->transformBy(t.m);
@@ -148,7 +139,7 @@ TEST(KindGeometry, KindsTheReferenceCannotMoveMoveAsTheirGroupsSay)
         AcDbDatabase db(false, true);
         ReadOneEntityDrawing(dir, c.record, db);
         if (HasFatalFailure()) return;
-        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         AcDbEntity* e = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
@@ -266,7 +257,7 @@ TEST(KindGeometry, WhatAMatrixCannotCarryIsRefusedAndLeftAsItWas)
         AcDbDatabase db(false, true);
         ReadOneEntityDrawing(dir, c.record, db);
         if (HasFatalFailure()) return;
-        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("before.dwg").c_str())) << db.vtLastFileError();
         AcDbEntity* e = nullptr;
@@ -302,7 +293,7 @@ TEST(KindGeometry, CopyOfAnObjectOfAnR12DrawingKeepsItsGroups)
                                          " 40\n3.0\n 50\n10.0\n 51\n80.0\n  0\nENDSEC\n  0\nEOF\n";
     AcDbDatabase db(false, true);
     ASSERT_EQ(Acad::eOk, db.readDwgFile(dir.file("in.dwg").c_str())) << db.vtLastFileError();
-    for (const AcDbObjectId& id : ModelSpace(db)) {
+    for (const AcDbObjectId& id : vt::arx::testing::ModelSpace(db)) {
         AcDbEntity* e = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForRead));
         const std::string kind = vt::arx::KindOf(e);
@@ -356,7 +347,7 @@ TEST(KindGeometry, MovedInATurnedOverPlaneWritesNoNegativeZero)
         AcDbDatabase db(false, true);
         ReadOneEntityDrawing(dir, r, db);
         if (HasFatalFailure()) return;
-        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         AcDbEntity* e = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForWrite));
@@ -418,7 +409,7 @@ TEST(KindGeometry, ExtentsOfCurvesAreTheirExactBox)
         AcDbDatabase db(false, true);
         ReadOneEntityDrawing(dir, c.record, db);
         if (HasFatalFailure()) return;
-        const std::vector<AcDbObjectId> ids = ModelSpace(db);
+        const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(db);
         ASSERT_EQ(1u, ids.size());
         AcDbEntity* e = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(e, ids[0], AcDb::kForRead));
@@ -464,7 +455,7 @@ TEST(KindGeometry, SplineExtentsCostInProportionToTheirBytes)
             vt::testing::HeapPeak peak;
             AcDbDatabase* db = new AcDbDatabase(false, true);
             if (db->readDwgFile(path.c_str()) != Acad::eOk) return 1;
-            const std::vector<AcDbObjectId> ids = ModelSpace(*db);
+            const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(*db);
             AcDbEntity* e = nullptr;
             if (ids.size() != 1 || acdbOpenObject(e, ids[0], AcDb::kForRead) != Acad::eOk) return 2;
             AcDbExtents ext;
@@ -529,7 +520,7 @@ TEST(KindGeometry, ATranslationChangesOnlyTheCoordinatesItMoves)
     if (HasFatalFailure()) return;
     ASSERT_EQ(Acad::eOk, db.saveAs(dir.file("before.dwg").c_str())) << db.vtLastFileError();
     const AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(3, -2, 0));
-    const std::vector<AcDbObjectId> ids = ModelSpace(db);
+    const std::vector<AcDbObjectId> ids = vt::arx::testing::ModelSpace(db);
     ASSERT_EQ(8u, ids.size());
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* ent = nullptr;

@@ -3,11 +3,16 @@
 // non-uniform scale), by their names there.
 #pragma once
 
+#include "platform/arx/AcDbBlockTableRecord.h"
+#include "platform/arx/AcDbDatabase.h"
+#include "platform/arx/AcDbEntity.h"
 #include "platform/arx/AcDbObject.h"
 #include "platform/arx/AcGeMatrix3d.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace vt::arx::testing {
 
@@ -57,5 +62,24 @@ inline std::string HandleOf(const AcDbObject* o)
     char buf[32];
     h.getIntoAsciiBuffer(buf, sizeof buf);
     return buf;
+}
+
+// The entities of a drawing's model space in their order (none where it cannot be opened).
+inline std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    std::vector<AcDbObjectId> ids = ms->vtEntities();
+    ms->close();
+    return ids;
+}
+
+// Writes " minx miny minz maxx maxy maxz" of an entity's extents where it has them, as the lines
+// the ezdxf reference check reads end.
+inline void WriteExtents(std::ostream& out, const AcDbEntity* e)
+{
+    AcDbExtents ext;
+    if (e->getGeomExtents(ext) == Acad::eOk)
+        for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()}) out << " " << p.x << " " << p.y << " " << p.z;
 }
 } // namespace vt::arx::testing

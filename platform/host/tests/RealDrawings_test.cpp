@@ -125,9 +125,7 @@ protected:
             ASSERT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForWrite));
             const Acad::ErrorStatus es = e->transformBy(t.m);
             out << vt::arx::testing::HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
-            AcDbExtents ext;
-            if (e->getGeomExtents(ext) == Acad::eOk)
-                for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()}) out << " " << p.x << " " << p.y << " " << p.z;
+            vt::arx::testing::WriteExtents(out, e);
             out << "\n";
             e->close();
         }

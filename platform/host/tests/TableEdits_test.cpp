@@ -52,19 +52,10 @@ std::vector<std::string> TableDrawings()
     return out;
 }
 
-std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
-{
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
-    std::vector<AcDbObjectId> ids = ms->vtEntities();
-    ms->close();
-    return ids;
-}
-
 std::vector<AcDbObjectId> Tables(AcDbDatabase& db)
 {
     std::vector<AcDbObjectId> out;
-    for (const AcDbObjectId& id : ModelSpace(db))
+    for (const AcDbObjectId& id : vt::arx::testing::ModelSpace(db))
         if (AcDbTable::cast(id.stub()->obj)) out.push_back(id);
     return out;
 }
@@ -146,9 +137,7 @@ TEST_P(TableEdits, MoveCopyAndTurnCarryTheTableAndItsBlock)
             const Acad::ErrorStatus es = e->transformBy(vt::arx::testing::kReferenceTransforms[1].m);
             EXPECT_EQ(Acad::eOk, es);
             out << vt::arx::testing::HandleOf(e) << " " << vt::arx::KindOf(e) << " " << acadErrorStatusText(es);
-            AcDbExtents ext;
-            if (e->getGeomExtents(ext) == Acad::eOk)
-                for (const AcGePoint3d& p : {ext.minPoint(), ext.maxPoint()}) out << " " << p.x << " " << p.y << " " << p.z;
+            vt::arx::testing::WriteExtents(out, e);
             out << "\n";
             e->close();
         }
